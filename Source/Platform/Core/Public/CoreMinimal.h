@@ -1,0 +1,33 @@
+#pragma once
+
+// The common include of engine-facing code: types, containers, strings, names, math,
+// shared pointers, delegates and logging.
+
+#include "CoreTypes.h"
+#include "Templates/TypeHash.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
+#include "Containers/StringConv.h"
+#include "Containers/Map.h"
+#include "Containers/Set.h"
+#include "Containers/Queue.h"
+#include "Misc/CString.h"
+#include "Misc/Char.h"
+#include "UObject/NameTypes.h"
+#include "Internationalization/Text.h"
+#include "Math/UnrealMathUtility.h"
+#include "Math/Range.h"
+#include "Math/IntPoint.h"
+#include "Math/IntRect.h"
+#include "Math/IntVector.h"
+#include "Math/Vector.h"
+#include "Math/Vector2D.h"
+#include "Math/Vector4.h"
+#include "Math/Rotator.h"
+#include "Math/Quat.h"
+#include "Math/Transform.h"
+#include "Math/Color.h"
+#include "Delegates/Delegate.h"
+#include "Logging/LogMacros.h"

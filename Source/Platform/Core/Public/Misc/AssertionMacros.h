@@ -1,0 +1,35 @@
+#pragma once
+
+// check / ensure with the engine's behaviour: a failed check is fatal, a failed ensure is logged
+// (with its message) once per call site and the program goes on.
+
+#include "HAL/Platform.h"
+
+struct CORE_API FDebug
+{
+    // Logs the failed expression with an optional printf-style message (TCHAR format) and aborts.
+    [[noreturn]] static void AssertFailed(const char* Expr, const char* File, int Line,
+                                          const TCHAR* Format = nullptr, ...);
+    // Logs the failed expression and message; returns false so that ensure() yields false.
+    static bool EnsureFailed(const char* Expr, const char* File, int Line,
+                             const TCHAR* Format = nullptr, ...);
+};
+
+#define check(expr)                                                                       \
+    do { if (UNLIKELY(!(expr))) { FDebug::AssertFailed(#expr, __FILE__, __LINE__); } } while (0)
+#define checkf(expr, format, ...)                                                         \
+    do { if (UNLIKELY(!(expr))) { FDebug::AssertFailed(#expr, __FILE__, __LINE__, format, ##__VA_ARGS__); } } while (0)
+#define verify(expr) check(expr)
+#define verifyf(expr, format, ...) checkf(expr, format, ##__VA_ARGS__)
+#define checkNoEntry() FDebug::AssertFailed("Enclosing block should never be called", __FILE__, __LINE__)
+#define checkNoReentry() do {} while (0)
+#define unimplemented() FDebug::AssertFailed("Unimplemented function called", __FILE__, __LINE__)
+#define checkSlow(expr) check(expr)
+#define checkfSlow(expr, format, ...) checkf(expr, format, ##__VA_ARGS__)
+
+#define ensure(expr)                                                                      \
+    (LIKELY(!!(expr)) || FDebug::EnsureFailed(#expr, __FILE__, __LINE__))
+#define ensureMsgf(expr, format, ...)                                                     \
+    (LIKELY(!!(expr)) || FDebug::EnsureFailed(#expr, __FILE__, __LINE__, format, ##__VA_ARGS__))
+#define ensureAlways(expr) ensure(expr)
+#define ensureAlwaysMsgf(expr, format, ...) ensureMsgf(expr, format, ##__VA_ARGS__)
