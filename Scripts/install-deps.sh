@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the host need; quick when all are present.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ clang python3 ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev libpng-dev zlib1g-dev nlohmann-json3-dev
+  fonts-dejavu-core
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
