@@ -1,0 +1,139 @@
+#include "Containers/StringConv.h"
+
+namespace StringConv
+{
+    uint32 DecodeUtf16(const TCHAR*& It, const TCHAR* End)
+    {
+        const uint32 First = *It++;
+        if (IsHighSurrogate(First))
+        {
+            if (It < End && IsLowSurrogate(*It))
+            {
+                const uint32 Second = *It++;
+                return 0x10000 + ((First - 0xD800) << 10) + (Second - 0xDC00);
+            }
+            return ReplacementChar;
+        }
+        return IsLowSurrogate(First) ? ReplacementChar : First;
+    }
+
+    uint32 DecodeUtf8(const char*& It, const char* End)
+    {
+        const uint8 Lead = static_cast<uint8>(*It++);
+        if (Lead < 0x80) { return Lead; }
+
+        int32 Continuations = 0;
+        uint32 CodePoint = 0;
+        // The first continuation byte has a narrower range for some leads: this rejects overlong
+        // forms, encoded surrogates and values above U+10FFFF before reading further.
+        uint8 Low = 0x80, High = 0xBF;
+        if (Lead >= 0xC2 && Lead <= 0xDF) { Continuations = 1; CodePoint = Lead & 0x1F; }
+        else if (Lead >= 0xE0 && Lead <= 0xEF)
+        {
+            Continuations = 2; CodePoint = Lead & 0x0F;
+            if (Lead == 0xE0) { Low = 0xA0; }
+            if (Lead == 0xED) { High = 0x9F; }
+        }
+        else if (Lead >= 0xF0 && Lead <= 0xF4)
+        {
+            Continuations = 3; CodePoint = Lead & 0x07;
+            if (Lead == 0xF0) { Low = 0x90; }
+            if (Lead == 0xF4) { High = 0x8F; }
+        }
+        else
+        {
+            return ReplacementChar; // stray continuation byte or a lead that is never valid
+        }
+
+        for (int32 I = 0; I < Continuations; ++I)
+        {
+            if (It >= End) { return ReplacementChar; }
+            const uint8 Byte = static_cast<uint8>(*It);
+            if (Byte < Low || Byte > High)
+            {
+                // The bytes read so far are one malformed piece; Byte starts the next one.
+                return ReplacementChar;
+            }
+            ++It;
+            CodePoint = (CodePoint << 6) | (Byte & 0x3F);
+            Low = 0x80; High = 0xBF;
+        }
+        return CodePoint;
+    }
+
+    int32 Utf16Length(uint32 CodePoint)
+    {
+        return (CodePoint >= 0x10000 && CodePoint <= 0x10FFFF) ? 2 : 1;
+    }
+
+    int32 EncodeUtf16(uint32 CodePoint, TCHAR Out[2])
+    {
+        if (CodePoint >= 0x10000 && CodePoint <= 0x10FFFF)
+        {
+            const uint32 Offset = CodePoint - 0x10000;
+            Out[0] = static_cast<TCHAR>(0xD800 + (Offset >> 10));
+            Out[1] = static_cast<TCHAR>(0xDC00 + (Offset & 0x3FF));
+            return 2;
+        }
+        const bool bInvalid = CodePoint > 0x10FFFF || IsHighSurrogate(CodePoint) || IsLowSurrogate(CodePoint);
+        Out[0] = static_cast<TCHAR>(bInvalid ? ReplacementChar : CodePoint);
+        return 1;
+    }
+
+    void AppendUtf8(uint32 CodePoint, std::string& Out)
+    {
+        if (CodePoint > 0x10FFFF || IsHighSurrogate(CodePoint) || IsLowSurrogate(CodePoint))
+        {
+            CodePoint = ReplacementChar;
+        }
+        if (CodePoint < 0x80)
+        {
+            Out += static_cast<char>(CodePoint);
+        }
+        else if (CodePoint < 0x800)
+        {
+            Out += static_cast<char>(0xC0 | (CodePoint >> 6));
+            Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+        }
+        else if (CodePoint < 0x10000)
+        {
+            Out += static_cast<char>(0xE0 | (CodePoint >> 12));
+            Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+            Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+        }
+        else
+        {
+            Out += static_cast<char>(0xF0 | (CodePoint >> 18));
+            Out += static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F));
+            Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+            Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+        }
+    }
+
+    std::string Utf16ToUtf8(const TCHAR* Src, int32 Len)
+    {
+        std::string Out;
+        if (!Src || Len <= 0) { return Out; }
+        Out.reserve(static_cast<SIZE_T>(Len));
+        const TCHAR* End = Src + Len;
+        for (const TCHAR* It = Src; It < End;)
+        {
+            AppendUtf8(DecodeUtf16(It, End), Out);
+        }
+        return Out;
+    }
+
+    std::u16string Utf8ToUtf16(const char* Src, int32 Len)
+    {
+        std::u16string Out;
+        if (!Src || Len <= 0) { return Out; }
+        Out.reserve(static_cast<SIZE_T>(Len));
+        const char* End = Src + Len;
+        for (const char* It = Src; It < End;)
+        {
+            TCHAR Units[2];
+            Out.append(Units, static_cast<SIZE_T>(EncodeUtf16(DecodeUtf8(It, End), Units)));
+        }
+        return Out;
+    }
+}
