@@ -1,7 +1,9 @@
 #pragma once
 
-// check / ensure with the engine's behaviour: a failed check is fatal, a failed ensure is logged
-// (with its message) once per call site and the program goes on.
+// check / ensure with the engine's behaviour: a failed check logs
+// "Assertion failed: expr [File:Line] message" at Fatal and aborts; a failed ensure logs
+// "Ensure condition failed: expr [File:Line] message" at Error (once per call site) and the
+// program goes on. Both go through the LogCore category.
 
 #include "HAL/Platform.h"
 
@@ -10,9 +12,13 @@ struct CORE_API FDebug
     // Logs the failed expression with an optional printf-style message (TCHAR format) and aborts.
     [[noreturn]] static void AssertFailed(const char* Expr, const char* File, int Line,
                                           const TCHAR* Format = nullptr, ...);
-    // Logs the failed expression and message; returns false so that ensure() yields false.
+    // Logs the failed expression and message at Error with a stack trace, the first time only for
+    // each call site (file, line and expression); returns false so that ensure() yields false.
     static bool EnsureFailed(const char* Expr, const char* File, int Line,
                              const TCHAR* Format = nullptr, ...);
+    // As EnsureFailed, but logs every time.
+    static bool EnsureAlwaysFailed(const char* Expr, const char* File, int Line,
+                                   const TCHAR* Format = nullptr, ...);
 };
 
 #define check(expr)                                                                       \
@@ -31,5 +37,7 @@ struct CORE_API FDebug
     (LIKELY(!!(expr)) || FDebug::EnsureFailed(#expr, __FILE__, __LINE__))
 #define ensureMsgf(expr, format, ...)                                                     \
     (LIKELY(!!(expr)) || FDebug::EnsureFailed(#expr, __FILE__, __LINE__, format, ##__VA_ARGS__))
-#define ensureAlways(expr) ensure(expr)
-#define ensureAlwaysMsgf(expr, format, ...) ensureMsgf(expr, format, ##__VA_ARGS__)
+#define ensureAlways(expr)                                                                \
+    (LIKELY(!!(expr)) || FDebug::EnsureAlwaysFailed(#expr, __FILE__, __LINE__))
+#define ensureAlwaysMsgf(expr, format, ...)                                               \
+    (LIKELY(!!(expr)) || FDebug::EnsureAlwaysFailed(#expr, __FILE__, __LINE__, format, ##__VA_ARGS__))
