@@ -55,7 +55,14 @@ namespace
         bool bNegative = false;
         if (It < Last && (*It == '+' || *It == '-')) { bNegative = *It == '-'; ++It; }
         double Value = 0.0;
-        const std::from_chars_result Result = std::from_chars(It, Last, Value, std::chars_format::general);
+        std::from_chars_result Result = std::from_chars(It, Last, Value, std::chars_format::general);
+        if (Last - It > 2 && It[0] == '0' && (It[1] == 'x' || It[1] == 'X'))
+        {
+            // Hexadecimal form; without hex digits after "0x" only the "0" counts, as in strtod.
+            double HexValue = 0.0;
+            const std::from_chars_result Hex = std::from_chars(It + 2, Last, HexValue, std::chars_format::hex);
+            if (Hex.ec != std::errc::invalid_argument) { Result = Hex; Value = HexValue; }
+        }
         if (Result.ec == std::errc::invalid_argument)
         {
             if (OutUsed) { *OutUsed = 0; }
@@ -65,7 +72,7 @@ namespace
         {
             // Like strtod: overflow gives infinity, underflow gives zero.
             const char* Exponent = It;
-            while (Exponent < Result.ptr && *Exponent != 'e' && *Exponent != 'E') { ++Exponent; }
+            while (Exponent < Result.ptr && *Exponent != 'e' && *Exponent != 'E' && *Exponent != 'p' && *Exponent != 'P') { ++Exponent; }
             const bool bTiny = Exponent < Result.ptr && Exponent[1] == '-';
             Value = bTiny ? 0.0 : std::numeric_limits<double>::infinity();
         }
@@ -78,73 +85,50 @@ namespace
 
 int32 FCString::Strlen(const TCHAR* String) { return StringConv::Strlen16(String); }
 
-int32 FCString::Strcmp(const TCHAR* A, const TCHAR* B)
+namespace
 {
-    for (;; ++A, ++B)
+    TCHAR SameUnit(TCHAR C) { return C; }
+
+    // Compares at most Count units after mapping each through Fold.
+    template <TCHAR (*Fold)(TCHAR)>
+    int32 CompareUnits(const TCHAR* A, const TCHAR* B, SIZE_T Count)
     {
-        if (*A != *B) { return *A < *B ? -1 : 1; }
-        if (*A == 0) { return 0; }
+        for (; Count > 0; --Count, ++A, ++B)
+        {
+            const TCHAR FoldedA = Fold(*A);
+            const TCHAR FoldedB = Fold(*B);
+            if (FoldedA != FoldedB) { return FoldedA < FoldedB ? -1 : 1; }
+            if (FoldedA == 0) { return 0; }
+        }
+        return 0;
     }
+
+    template <TCHAR (*Fold)(TCHAR)>
+    const TCHAR* FindUnits(const TCHAR* String, const TCHAR* Find)
+    {
+        if (!String || !Find) { return nullptr; }
+        const SIZE_T FindLen = static_cast<SIZE_T>(FCString::Strlen(Find));
+        for (; ; ++String)
+        {
+            if (CompareUnits<Fold>(String, Find, FindLen) == 0) { return String; }
+            if (*String == 0) { return nullptr; }
+        }
+    }
+
+    constexpr SIZE_T Unlimited = ~SIZE_T(0);
 }
 
-int32 FCString::Stricmp(const TCHAR* A, const TCHAR* B)
-{
-    for (;; ++A, ++B)
-    {
-        const TCHAR FoldedA = FChar::ToLower(*A);
-        const TCHAR FoldedB = FChar::ToLower(*B);
-        if (FoldedA != FoldedB) { return FoldedA < FoldedB ? -1 : 1; }
-        if (FoldedA == 0) { return 0; }
-    }
-}
+int32 FCString::Strcmp(const TCHAR* A, const TCHAR* B) { return CompareUnits<SameUnit>(A, B, Unlimited); }
+int32 FCString::Stricmp(const TCHAR* A, const TCHAR* B) { return CompareUnits<FChar::ToLower>(A, B, Unlimited); }
+int32 FCString::Strncmp(const TCHAR* A, const TCHAR* B, SIZE_T Count) { return CompareUnits<SameUnit>(A, B, Count); }
+int32 FCString::Strnicmp(const TCHAR* A, const TCHAR* B, SIZE_T Count) { return CompareUnits<FChar::ToLower>(A, B, Count); }
 
-int32 FCString::Strncmp(const TCHAR* A, const TCHAR* B, SIZE_T Count)
-{
-    for (; Count > 0; --Count, ++A, ++B)
-    {
-        if (*A != *B) { return *A < *B ? -1 : 1; }
-        if (*A == 0) { return 0; }
-    }
-    return 0;
-}
-
-int32 FCString::Strnicmp(const TCHAR* A, const TCHAR* B, SIZE_T Count)
-{
-    for (; Count > 0; --Count, ++A, ++B)
-    {
-        const TCHAR FoldedA = FChar::ToLower(*A);
-        const TCHAR FoldedB = FChar::ToLower(*B);
-        if (FoldedA != FoldedB) { return FoldedA < FoldedB ? -1 : 1; }
-        if (FoldedA == 0) { return 0; }
-    }
-    return 0;
-}
-
-const TCHAR* FCString::Strstr(const TCHAR* String, const TCHAR* Find)
-{
-    if (!String || !Find) { return nullptr; }
-    const SIZE_T FindLen = static_cast<SIZE_T>(Strlen(Find));
-    for (; ; ++String)
-    {
-        if (Strncmp(String, Find, FindLen) == 0) { return String; }
-        if (*String == 0) { return nullptr; }
-    }
-}
+const TCHAR* FCString::Strstr(const TCHAR* String, const TCHAR* Find) { return FindUnits<SameUnit>(String, Find); }
+const TCHAR* FCString::Stristr(const TCHAR* String, const TCHAR* Find) { return FindUnits<FChar::ToLower>(String, Find); }
 
 TCHAR* FCString::Strstr(TCHAR* String, const TCHAR* Find)
 {
     return const_cast<TCHAR*>(Strstr(static_cast<const TCHAR*>(String), Find));
-}
-
-const TCHAR* FCString::Stristr(const TCHAR* String, const TCHAR* Find)
-{
-    if (!String || !Find) { return nullptr; }
-    const SIZE_T FindLen = static_cast<SIZE_T>(Strlen(Find));
-    for (; ; ++String)
-    {
-        if (Strnicmp(String, Find, FindLen) == 0) { return String; }
-        if (*String == 0) { return nullptr; }
-    }
 }
 
 TCHAR* FCString::Stristr(TCHAR* String, const TCHAR* Find)
