@@ -1,0 +1,57 @@
+#pragma once
+
+// Loading the plugin's content assets by path. An asset path "/Quorvin/<Dir>/<Name>.<Name>",
+// with or without a "Class'...'" wrapper and with or without the ".<Name>" suffix, names the file
+// <content folder>/<Dir>/<Name>.json. Data tables load from such files; other asset classes load
+// through factories registered for them, and code-defined assets (materials, widget blueprints)
+// are registered under their paths. A loaded asset is rooted and the same object is returned
+// for the same path until the loaded assets are forgotten.
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+
+class ENGINE_API FContentMount
+{
+public:
+    /**
+     * Makes a loaded asset of Class (or of a child class) from its file. Returns null and fills
+     * OutError when the file is bad. Outer is the package the object should live in.
+     */
+    using FAssetFactory = TFunction<UObject*(UClass* Class, const FString& FilePath, FName ObjectName, FString& OutError)>;
+
+    /**
+     * The folder asset paths map into. By default the QUORVIN_CONTENT_DIR environment variable,
+     * else the first "Content" folder found beside the executable or above it.
+     */
+    static FString GetContentDir();
+    static void SetContentDir(const FString& Dir);
+
+    /** Loads files of BaseClass and its children with Factory. */
+    static void RegisterAssetFactory(UClass* BaseClass, FAssetFactory Factory);
+
+    /** Serves Object (rooted) for AssetPath from now on, without reading a file. */
+    static bool RegisterAsset(const FString& AssetPath, UObject* Object);
+
+    /** Unroots and forgets every loaded or registered asset; the next load reads its file again. */
+    static void ForgetLoadedAssets();
+
+    /**
+     * Splits an asset path into the content-relative folder and the asset name ("Themes" and
+     * "DT_Foo" for "DataTable'/Quorvin/Themes/DT_Foo.DT_Foo'"). False for a path outside
+     * "/Quorvin/", with a "." or ".." segment, or whose object name differs from the asset name.
+     */
+    static bool ParseAssetPath(const FString& AssetPath, FString& OutDir, FString& OutName);
+};
+
+/**
+ * The asset of Class at Name (an asset path, see above); loads it on first use. Null, with a
+ * logged error, when the path is bad, the asset is missing or bad, or it is not a Class.
+ */
+ENGINE_API UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
+                                     uint32 LoadFlags = 0);
+
+template <typename T>
+T* LoadObject(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nullptr, uint32 LoadFlags = 0)
+{
+    return static_cast<T*>(StaticLoadObject(T::StaticClass(), Outer, Name, Filename, LoadFlags));
+}
