@@ -473,7 +473,7 @@ TEST(StringNumbers, IsNumericTable)
 TEST(StringNumbers, AtoiAndAtofMatchTheCLibrary)
 {
     const char* Inputs[] = { "42", "  -17xyz", "+8", "\t\n 12", "abc", "", "3.9", "-", "0x1A", "2147483647",
-                             "1e3", " -0.5e-2tail", ".5", "inf", "-infinity", "9" "\xC3\xA9", "007", "0x1p4", "0x", "-0XAg" };
+                             "1e3", " -0.5e-2tail", ".5", "inf", "-infinity", "9\xC3\xA9", "007", "0x1p4", "0x", "-0XAg" };
     for (const char* Input : Inputs)
     {
         const FString Text(Input);
