@@ -1,0 +1,144 @@
+#include "Utils/QVBaseWorker.h"
+
+#include "Debug/QVLogUtils.h"
+#include "HAL/Event.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTLS.h"
+#include "HAL/RunnableThread.h"
+#include "Utils/QVUtils.h"
+
+namespace
+{
+// Platforms that can report having no threads say so; the others always have them.
+template <typename TPlatformProcess>
+bool SupportsMultithreading()
+{
+    if constexpr (requires { TPlatformProcess::SupportsMultithreading(); })
+    {
+        return TPlatformProcess::SupportsMultithreading();
+    }
+    else
+    {
+        return true;
+    }
+}
+} // namespace
+
+FQVBaseWorker::FQVBaseWorker()
+{
+    if (!SupportsMultithreading<FPlatformProcess>())
+    {
+        return;
+    }
+    RunSemaphore = FPlatformProcess::GetSynchEventFromPool(false);
+    // Named here so that names follow the order in which workers are made.
+    ThreadName = QVUtils::GenUniqueName(TEXT("QuorvinWorker")).ToString();
+}
+
+FQVBaseWorker::~FQVBaseWorker()
+{
+    RequestShutdownAndWait();
+    if (RunSemaphore)
+    {
+        FPlatformProcess::ReturnSynchEventToPool(RunSemaphore);
+        RunSemaphore = nullptr;
+    }
+}
+
+void FQVBaseWorker::StartThread()
+{
+    if (Thread || !SupportsMultithreading<FPlatformProcess>())
+    {
+        return;
+    }
+    Thread = FRunnableThread::Create(this, *ThreadName, 0, TPri_BelowNormal);
+}
+
+bool FQVBaseWorker::Init()
+{
+    return true;
+}
+
+uint32 FQVBaseWorker::Run()
+{
+    WorkerThreadId.store(FPlatformTLS::GetCurrentThreadId());
+    bFinished.exchange(0);
+    if (SupportsMultithreading<FPlatformProcess>())
+    {
+        if (!RunSemaphore)
+        {
+            QVLogUtils::Error(TEXT("ERROR :: FQVBaseWorker::Run() :: RunSemaphore is nullptr. Shutting down thread."));
+        }
+        else
+        {
+            while (!IsStopRequested())
+            {
+                if (IsPauseRequested())
+                {
+                    bWaiting.exchange(1);
+                    RunSemaphore->Wait();
+                    bWaiting.exchange(0);
+                }
+                else
+                {
+                    FPlatformProcess::Sleep(0.001f);
+                }
+                // A stop that arrived during the wait or the sleep starts no further step.
+                if (IsStopRequested())
+                {
+                    break;
+                }
+                DoWork();
+            }
+        }
+    }
+    bFinished.exchange(1);
+    return 0;
+}
+
+void FQVBaseWorker::Stop()
+{
+    bStopRequested.exchange(1);
+    bPauseRequested.exchange(0);
+    if (RunSemaphore)
+    {
+        RunSemaphore->Trigger();
+    }
+}
+
+void FQVBaseWorker::Exit()
+{
+}
+
+void FQVBaseWorker::Wake()
+{
+    bPauseRequested.exchange(0);
+    if (RunSemaphore)
+    {
+        RunSemaphore->Trigger();
+    }
+}
+
+bool FQVBaseWorker::IsInWorkerThread() const
+{
+    const uint32 Id = WorkerThreadId.load();
+    return Id != 0 && Id == FPlatformTLS::GetCurrentThreadId();
+}
+
+void FQVBaseWorker::RequestShutdownAndWait()
+{
+    if (!Thread)
+    {
+        return;
+    }
+    checkf(!IsInWorkerThread(),
+           TEXT("FQVBaseWorker::RequestShutdownAndWait() :: Worker %s cannot shut itself down: its last reference was released on its own thread."),
+           *ThreadName);
+    // The run event is auto-reset: a trigger that finds no waiter stays signalled, so the thread
+    // cannot miss it whether it is waiting now or about to wait. Kill then blocks until it ends.
+    Stop();
+    Thread->Kill(true);
+    delete Thread;
+    Thread = nullptr;
+    WorkerThreadId.store(0);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "QuorvinDelegates.generated.h"
+
+/**
+ * Holds no data: its presence makes the reflection generator process this header, which declares
+ * the module's delegate types.
+ */
+USTRUCT()
+struct QUORVIN_API FQuorvinDelegateCompileHelper
+{
+    GENERATED_BODY()
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// Workers for the worker-base tests: they count their steps and can hold a step open.
+
+#include "CoreMinimal.h"
+#include "Utils/QVBaseWorker.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <condition_variable>
+
+/** A latch that a step can wait on and a test can open; opening is remembered. */
+class FQVTestGate
+{
+public:
+    void Open();
+    void Close();
+    void Wait();
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool bOpen = true;
+};
+
+/** Polls Condition until it holds or Seconds pass; true when it held. */
+bool QVWaitFor(const std::function<bool()>& Condition, double Seconds = 10.0);
+
+class FQVCountingWorker : public FQVBaseWorker
+{
+public:
+    /** BuildDelaySeconds: time the constructor spends before it marks the object complete. */
+    explicit FQVCountingWorker(bool bStartPaused = false, float BuildDelaySeconds = 0.0f);
+    virtual ~FQVCountingWorker() override;
+
+    std::atomic<int32> Steps{0};
+    std::atomic<bool> bSawPartlyBuilt{false};
+    std::atomic<bool> bStepOutsideWorkerThread{false};
+    /** The step pauses the worker itself after counting. */
+    std::atomic<bool> bPauseAfterStep{false};
+    /** Set while a step waits on StepGate. */
+    std::atomic<bool> bInsideStep{false};
+    /** Steps wait here; open unless a test closes it. */
+    FQVTestGate StepGate;
+    /** Extra time each step takes, in seconds. */
+    std::atomic<float> StepSeconds{0.0f};
+    /** Runs at the end of each step on the worker thread when set before the thread starts. */
+    std::function<void()> OnStep;
+
+protected:
+    virtual void DoWork() override;
+
+private:
+    std::atomic<bool> bBuilt{false};
+};

@@ -1,0 +1,155 @@
+#include "Support/QVTestWorkers.h"
+
+#include "HAL/PlatformProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <time.h>
+
+namespace
+{
+constexpr int Repeats = 20;
+
+double ThreadCpuSeconds()
+{
+    timespec Time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Time);
+    return static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_nsec) * 1e-9;
+}
+
+int64 NameSuffix(const FString& Name)
+{
+    int32 Underscore = INDEX_NONE;
+    EXPECT_TRUE(Name.FindLastChar(TEXT('_'), Underscore));
+    return std::stoll(TCHAR_TO_UTF8(*Name.Mid(Underscore + 1)));
+}
+} // namespace
+
+TEST(QVBaseWorkerThreadTest, NoStepRunsBeforeTheObjectIsComplete)
+{
+    for (int Repeat = 0; Repeat < 3; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(false, 0.02f);
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() >= 3; }));
+        EXPECT_FALSE(Worker->bSawPartlyBuilt.load());
+        EXPECT_FALSE(Worker->bStepOutsideWorkerThread.load());
+    }
+}
+
+TEST(QVBaseWorkerThreadTest, AWorkerThatWasNeverStartedRunsNothing)
+{
+    TSharedPtr<FQVCountingWorker> Worker = MakeShared<FQVCountingWorker>();
+    FPlatformProcess::Sleep(0.02f);
+    EXPECT_EQ(Worker->Steps.load(), 0);
+    EXPECT_FALSE(Worker->IsInWorkerThread());
+}
+
+TEST(QVBaseWorkerThreadTest, ThreadNamesCarryIncreasingCounterValues)
+{
+    TSharedPtr<FQVCountingWorker> A = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+    TSharedPtr<FQVCountingWorker> B = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+    TSharedPtr<FQVCountingWorker> C = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+    EXPECT_TRUE(A->GetThreadName().StartsWith(TEXT("QuorvinWorker_")));
+    EXPECT_LT(NameSuffix(A->GetThreadName()), NameSuffix(B->GetThreadName()));
+    EXPECT_LT(NameSuffix(B->GetThreadName()), NameSuffix(C->GetThreadName()));
+    EXPECT_FALSE(A->IsInWorkerThread());
+}
+
+TEST(QVBaseWorkerThreadTest, PauseBlocksAfterTheCurrentStepUntilWake)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() >= 1; }));
+        Worker->Pause();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
+        const int32 StepsWhenPaused = Worker->Steps.load();
+        FPlatformProcess::Sleep(0.005f);
+        EXPECT_EQ(Worker->Steps.load(), StepsWhenPaused);
+
+        Worker->Wake();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() > StepsWhenPaused; }));
+        EXPECT_FALSE(Worker->IsPauseRequested());
+    }
+}
+
+TEST(QVBaseWorkerThreadTest, WakeRacingTheWorkersOwnPauseRunsOneStep)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+        Worker->bPauseAfterStep = true;
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
+
+        // Hold the next step open, wake the worker while it works: the wake lands before the
+        // step's own Pause, so the event stays signalled and exactly one more step follows.
+        Worker->StepGate.Close();
+        Worker->Wake();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->bInsideStep.load(); }));
+        Worker->Wake();
+        Worker->StepGate.Open();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() == 2 && Worker->IsWaiting(); }));
+        FPlatformProcess::Sleep(0.005f);
+        EXPECT_EQ(Worker->Steps.load(), 2);
+        EXPECT_TRUE(Worker->IsPauseRequested());
+    }
+}
+
+TEST(QVBaseWorkerThreadTest, DestroyingAPausedWorkerRunsNoFurtherStep)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
+        EXPECT_EQ(Worker->Steps.load(), 0);
+        Worker.Reset(); // returns only after the thread has ended
+    }
+}
+
+TEST(QVBaseWorkerThreadTest, StopDuringAStepLetsItFinishAndStartsNoOther)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
+        Worker->StepGate.Close();
+        Worker->Wake();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->bInsideStep.load(); }));
+
+        Worker->Stop();
+        EXPECT_TRUE(Worker->IsStopRequested());
+        Worker->StepGate.Open();
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->IsFinished(); }));
+        EXPECT_EQ(Worker->Steps.load(), 1);
+    }
+}
+
+TEST(QVBaseWorkerThreadTest, ShutdownWaitsWithoutSpinning)
+{
+    TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+    ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
+    Worker->StepSeconds = 0.3f;
+    Worker->Wake();
+    ASSERT_TRUE(QVWaitFor([&] { return Worker->bInsideStep.load(); }));
+
+    const double CpuBefore = ThreadCpuSeconds();
+    Worker.Reset(); // waits out the rest of the 0.3 s step
+    const double CpuSpent = ThreadCpuSeconds() - CpuBefore;
+    EXPECT_LT(CpuSpent, 0.1) << "the releasing thread busy-waited for the worker";
+}
+
+TEST(QVBaseWorkerThreadTest, RepeatedStartAndShutdownWhileRunning)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>();
+        if (Repeat % 2 == 0)
+        {
+            ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() >= 1; }));
+        }
+        std::thread Releaser([Moved = std::move(Worker)]() mutable { Moved.Reset(); });
+        Releaser.join();
+    }
+}

@@ -1,0 +1,129 @@
+#include "Support/QVGatedNode.h"
+#include "Utils/MathUtils.h"
+#include "Utils/QVStackGate.h"
+#include "Support/QVTestWorkers.h"
+
+#include "HAL/PlatformProcess.h"
+
+#include "HAL/PlatformTLS.h"
+#include "Logging/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int32 CountRefusals(const FLogCapture& Capture)
+{
+    return Capture.Count(TEXT("LogTemp: Error: STACK GATE PREVENTED INFINITE LOOP"));
+}
+} // namespace
+
+TEST(QVStackGateTest, CycleIsWalkedOnceAndRefusedOnEveryPass)
+{
+    FLogCapture Capture;
+    FQVGatedNode Root, Child, Grandchild;
+    Root.Children.Add(&Child);
+    Child.Children.Add(&Grandchild);
+    Grandchild.Children.Add(&Root); // Root is its own ancestor
+
+    for (int32 Pass = 1; Pass <= 2; ++Pass)
+    {
+        EXPECT_EQ(Root.CountVisits(), 3);
+        EXPECT_EQ(Root.Visits.load(), Pass);
+        EXPECT_EQ(Grandchild.Visits.load(), Pass);
+        EXPECT_EQ(CountRefusals(Capture), Pass);
+    }
+}
+
+TEST(QVStackGateTest, ReentryOnTheSameObjectIsRefusedOthersPass)
+{
+    FLogCapture Capture;
+    FQVGatedNode Node, Other;
+    int32 SelfResult = -1;
+    int32 OtherResult = -1;
+    Node.OnVisit = [&](FQVGatedNode& Self)
+    {
+        SelfResult = Self.CountVisits();
+        OtherResult = Other.CountVisits();
+    };
+    EXPECT_EQ(Node.CountVisits(), 1);
+    EXPECT_EQ(SelfResult, 0);
+    EXPECT_EQ(OtherResult, 1);
+    EXPECT_EQ(CountRefusals(Capture), 1);
+
+    // The first entry released normally: the next walk is allowed again.
+    Node.OnVisit = nullptr;
+    EXPECT_EQ(Node.CountVisits(), 1);
+    EXPECT_EQ(CountRefusals(Capture), 1);
+}
+
+TEST(QVStackGateTest, DifferentGuardedFunctionsNestOnOneObject)
+{
+    FLogCapture Capture;
+    FQVGatedNode Node, Child;
+    Node.Children.Add(&Child);
+    bool bInner = false;
+    Node.OnVisit = [&](FQVGatedNode& Self)
+    {
+        Self.OnVisit = nullptr;
+        bInner = Self.AnyChildren();
+    };
+    EXPECT_EQ(Node.CountVisits(), 2);
+    EXPECT_TRUE(bInner);
+    EXPECT_EQ(CountRefusals(Capture), 0);
+}
+
+TEST(QVStackGateTest, TableKeepsEntriesOnlyWhileHeld)
+{
+    FQVStackGateTable Table;
+    int Object = 0;
+    {
+        const FQVStackGate Outer(Table, &Object);
+        EXPECT_TRUE(Outer.IsAcquired());
+        {
+            const FQVStackGate Inner(Table, &Object);
+            EXPECT_FALSE(Inner.IsAcquired());
+        }
+        // The refused gate released nothing.
+        ASSERT_EQ(Table.EntriesByThread.Num(), 1);
+        EXPECT_TRUE(Table.EntriesByThread.Find(FPlatformTLS::GetCurrentThreadId())->Contains(&Object));
+    }
+    EXPECT_EQ(Table.EntriesByThread.Num(), 0);
+}
+
+TEST(QuorvinMathUtilsTest, RandomSignIsOneOrMinusOneAboutEvenly)
+{
+    int32 Positive = 0;
+    constexpr int32 Draws = 4000;
+    for (int32 Draw = 0; Draw < Draws; ++Draw)
+    {
+        const int32 Sign = UQuorvinMathUtils::GetRandomSign();
+        ASSERT_TRUE(Sign == 1 || Sign == -1);
+        Positive += Sign == 1 ? 1 : 0;
+    }
+    // Far outside five standard deviations (about 158) of a fair coin only when broken.
+    EXPECT_NEAR(Positive, Draws / 2, 400);
+}
+
+namespace
+{
+// Drops the last reference to a worker from inside its own step.
+void ReleaseLastReferenceOnTheWorkerThread()
+{
+    TSharedPtr<FQVCountingWorker> Holder = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+    QVWaitFor([&] { return Holder->IsWaiting(); });
+    FQVCountingWorker* Raw = Holder.Get();
+    TSharedPtr<FQVCountingWorker> Kept = Holder;
+    Holder.Reset();
+    // Set while the thread is blocked; the wake below publishes it to the thread.
+    Raw->OnStep = [&Kept] { Kept.Reset(); };
+    Raw->Wake();
+    FPlatformProcess::Sleep(10.0f);
+}
+} // namespace
+
+TEST(QVBaseWorkerDeathTest, ReleasingTheLastReferenceOnTheWorkerThreadFailsACheck)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ReleaseLastReferenceOnTheWorkerThread(), "cannot shut itself down");
+}
