@@ -24,6 +24,47 @@ std::string ToUtf8(const FString& Text)
     return std::string(reinterpret_cast<const char*>(TCHAR_TO_UTF8(*Text)));
 }
 
+// The Index-th template argument of a declared type ("TMap<FName, FLinearColor>", 1 gives
+// "FLinearColor"); empty when there is none.
+FString TemplateArgument(const FString& CppType, int32 Index)
+{
+    const int32 Open = CppType.Find(TEXT("<"));
+    if (Open == INDEX_NONE)
+    {
+        return FString();
+    }
+    int32 Depth = 0;
+    int32 Start = Open + 1;
+    int32 Argument = 0;
+    for (int32 Position = Open + 1; Position < CppType.Len(); ++Position)
+    {
+        const TCHAR Character = CppType[Position];
+        const bool bEnd = (Character == TEXT(',') && Depth == 0) || (Character == TEXT('>') && Depth == 0);
+        if (Character == TEXT('<'))
+        {
+            ++Depth;
+        }
+        else if (Character == TEXT('>') && Depth > 0)
+        {
+            --Depth;
+        }
+        if (bEnd)
+        {
+            if (Argument == Index)
+            {
+                return CppType.Mid(Start, Position - Start).TrimStartAndEnd();
+            }
+            ++Argument;
+            Start = Position + 1;
+            if (Character == TEXT('>'))
+            {
+                break;
+            }
+        }
+    }
+    return FString();
+}
+
 // Reads JSON values into reflected memory. Each failure names the field path it happened at.
 class FRowReader
 {
@@ -57,7 +98,8 @@ public:
                 }
                 continue;
             }
-            if (!ReadValue(*Property->GetType(), Property->ContainerPtrToValuePtr<void>(Data), It.value(), FieldPath))
+            if (!ReadValue(*Property->GetType(), Property->ContainerPtrToValuePtr<void>(Data), It.value(), FieldPath,
+                           Property->GetCPPType()))
             {
                 return false;
             }
@@ -81,12 +123,114 @@ private:
         for (int32 Index = 0; Index < int32(Json.size()); ++Index)
         {
             if (!ReadValue(*Property.GetType(), Property.ContainerPtrToValuePtr<void>(Data, Index), Json[Index],
-                           FString::Printf(TEXT("%s[%d]"), *Path, Index)))
+                           FString::Printf(TEXT("%s[%d]"), *Path, Index), Property.GetCPPType()))
             {
                 return false;
             }
         }
         return true;
+    }
+
+    // Reads the named number fields of Json into Out; every field must be given.
+    template <typename NumberType, int32 Count>
+    bool ReadFields(const FJson& Json, const FString& Path, const char* const (&Names)[Count], NumberType* Out)
+    {
+        if (!Json.is_object() || int32(Json.size()) != Count)
+        {
+            FString Expected;
+            for (const char* Name : Names)
+            {
+                Expected += (Expected.IsEmpty() ? TEXT("") : TEXT(", ")) + FString(Name);
+            }
+            return Fail(Path, FString::Printf(TEXT("expected an object with exactly the fields %s"), *Expected));
+        }
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            const FString FieldPath = Path + TEXT(".") + FString(Names[Index]);
+            if (!Json.contains(Names[Index]))
+            {
+                return Fail(FieldPath, TEXT("missing"));
+            }
+            const FJson& Field = Json[Names[Index]];
+            if constexpr (std::is_integral_v<NumberType>)
+            {
+                if (!Field.is_number_integer() || Field.get<int64>() < std::numeric_limits<NumberType>::min() ||
+                    Field.get<int64>() > std::numeric_limits<NumberType>::max())
+                {
+                    return Fail(FieldPath, TEXT("expected a whole number in range"));
+                }
+                Out[Index] = NumberType(Field.get<int64>());
+            }
+            else
+            {
+                if (!Field.is_number())
+                {
+                    return Fail(FieldPath, TEXT("expected a number"));
+                }
+                Out[Index] = NumberType(Field.get<double>());
+            }
+        }
+        return true;
+    }
+
+    // The engine's math structs, which the reflection does not describe field by field.
+    bool ReadMathValue(const FPropertyType& Type, void* Value, const FJson& Json, const FString& Path,
+                       const FString& CppType)
+    {
+        static const char* const RGBA[] = {"R", "G", "B", "A"};
+        static const char* const XY[] = {"X", "Y"};
+        static const char* const XYZ[] = {"X", "Y", "Z"};
+        if (CppType == TEXT("FLinearColor") && Type.Size == sizeof(FLinearColor))
+        {
+            float Channels[4];
+            if (!ReadFields(Json, Path, RGBA, Channels))
+            {
+                return false;
+            }
+            *static_cast<FLinearColor*>(Value) = FLinearColor(Channels[0], Channels[1], Channels[2], Channels[3]);
+            return true;
+        }
+        if (CppType == TEXT("FColor") && Type.Size == sizeof(FColor))
+        {
+            uint8 Channels[4];
+            if (!ReadFields(Json, Path, RGBA, Channels))
+            {
+                return false;
+            }
+            *static_cast<FColor*>(Value) = FColor(Channels[0], Channels[1], Channels[2], Channels[3]);
+            return true;
+        }
+        if (CppType == TEXT("FIntPoint") && Type.Size == sizeof(FIntPoint))
+        {
+            int32 Coordinates[2];
+            if (!ReadFields(Json, Path, XY, Coordinates))
+            {
+                return false;
+            }
+            *static_cast<FIntPoint*>(Value) = FIntPoint(Coordinates[0], Coordinates[1]);
+            return true;
+        }
+        if (CppType == TEXT("FVector2D") && Type.Size == sizeof(FVector2D))
+        {
+            double Coordinates[2];
+            if (!ReadFields(Json, Path, XY, Coordinates))
+            {
+                return false;
+            }
+            *static_cast<FVector2D*>(Value) = FVector2D(Coordinates[0], Coordinates[1]);
+            return true;
+        }
+        if (CppType == TEXT("FVector") && Type.Size == sizeof(FVector))
+        {
+            double Coordinates[3];
+            if (!ReadFields(Json, Path, XYZ, Coordinates))
+            {
+                return false;
+            }
+            *static_cast<FVector*>(Value) = FVector(Coordinates[0], Coordinates[1], Coordinates[2]);
+            return true;
+        }
+        return false;
     }
 
     bool ReadInteger(const FPropertyType& Type, void* Value, const FJson& Json, const FString& Path)
@@ -149,17 +293,32 @@ private:
             return Fail(Path, FString::Printf(TEXT("expected a value name of %s"), *Enum->GetName()));
         }
         const FString Name = FromUtf8(Json.get<std::string>());
+        // "Value" or "EType::Value".
         FString Short = Name;
         int32 Separator = INDEX_NONE;
         if (Name.FindLastChar(TEXT(':'), Separator))
         {
             Short = Name.RightChop(Separator + 1);
         }
-        const int64 Number = Enum->GetValueByNameString(Short);
-        if (Number == INDEX_NONE)
+        int32 Found = INDEX_NONE;
+        for (int32 Index = 0; Index < Enum->NumEnums() && Found == INDEX_NONE; ++Index)
+        {
+            FString EntryShort = Enum->GetNameStringByIndex(Index);
+            int32 EntrySeparator = INDEX_NONE;
+            if (EntryShort.FindLastChar(TEXT(':'), EntrySeparator))
+            {
+                EntryShort = EntryShort.RightChop(EntrySeparator + 1);
+            }
+            if (EntryShort.Equals(Short, ESearchCase::CaseSensitive))
+            {
+                Found = Index;
+            }
+        }
+        if (Found == INDEX_NONE)
         {
             return Fail(Path, FString::Printf(TEXT("'%s' is not a value of %s"), *Name, *Enum->GetName()));
         }
+        const int64 Number = Enum->GetValueByIndex(Found);
         Type.SetIntegerValue(Value, Number);
         return true;
     }
@@ -203,7 +362,8 @@ private:
     }
 
     // A map key written as JSON object key text.
-    bool ReadKeyText(const FPropertyType& KeyType, void* Key, const std::string& Text, const FString& Path)
+    bool ReadKeyText(const FPropertyType& KeyType, void* Key, const std::string& Text, const FString& Path,
+                     const FString& KeyCppType)
     {
         if (KeyType.IsInteger() || KeyType.IsFloatingPoint())
         {
@@ -214,10 +374,11 @@ private:
             }
             return ReadValue(KeyType, Key, Number, Path);
         }
-        return ReadValue(KeyType, Key, FJson(Text), Path);
+        return ReadValue(KeyType, Key, FJson(Text), Path, KeyCppType);
     }
 
-    bool ReadMap(const FPropertyType& Type, void* Map, const FJson& Json, const FString& Path)
+    bool ReadMap(const FPropertyType& Type, void* Map, const FJson& Json, const FString& Path, const FString& KeyCppType,
+                 const FString& ValueCppType)
     {
         const FPropertyType& KeyType = *Type.Inner;
         if (Type.MapOps->FindOrAdd == nullptr || KeyType.Construct == nullptr)
@@ -236,7 +397,7 @@ private:
             bool bRead = ReadKey(KeyStorage);
             if (bRead)
             {
-                bRead = ReadValue(*Type.ValueType, Type.MapOps->FindOrAdd(Map, KeyStorage), ValueJson, PairPath);
+                bRead = ReadValue(*Type.ValueType, Type.MapOps->FindOrAdd(Map, KeyStorage), ValueJson, PairPath, ValueCppType);
             }
             KeyType.Destruct(KeyStorage);
             return bRead;
@@ -246,7 +407,7 @@ private:
             for (auto It = Json.begin(); It != Json.end(); ++It)
             {
                 const FString PairPath = FString::Printf(TEXT("%s[%s]"), *Path, *FromUtf8(It.key()));
-                if (!ReadPair([&](void* Key) { return ReadKeyText(KeyType, Key, It.key(), PairPath); }, It.value(), PairPath))
+                if (!ReadPair([&](void* Key) { return ReadKeyText(KeyType, Key, It.key(), PairPath, KeyCppType); }, It.value(), PairPath))
                 {
                     return false;
                 }
@@ -263,7 +424,7 @@ private:
                 {
                     return Fail(PairPath, TEXT("expected an object with Key and Value"));
                 }
-                if (!ReadPair([&](void* Key) { return ReadValue(KeyType, Key, Pair["Key"], PairPath + TEXT(".Key")); },
+                if (!ReadPair([&](void* Key) { return ReadValue(KeyType, Key, Pair["Key"], PairPath + TEXT(".Key"), KeyCppType); },
                               Pair["Value"], PairPath + TEXT(".Value")))
                 {
                     return false;
@@ -274,7 +435,7 @@ private:
         return Fail(Path, TEXT("expected an object or an array of Key and Value pairs"));
     }
 
-    bool ReadSet(const FPropertyType& Type, void* Set, const FJson& Json, const FString& Path)
+    bool ReadSet(const FPropertyType& Type, void* Set, const FJson& Json, const FString& Path, const FString& ElementCppType)
     {
         const FPropertyType& ElementType = *Type.Inner;
         if (!Json.is_array())
@@ -290,7 +451,8 @@ private:
         {
             alignas(16) uint8 Storage[256];
             ElementType.Construct(Storage);
-            const bool bRead = ReadValue(ElementType, Storage, Json[Index], FString::Printf(TEXT("%s[%d]"), *Path, Index));
+            const bool bRead =
+                ReadValue(ElementType, Storage, Json[Index], FString::Printf(TEXT("%s[%d]"), *Path, Index), ElementCppType);
             if (bRead)
             {
                 Type.SetOps->Add(Set, Storage);
@@ -304,7 +466,8 @@ private:
         return true;
     }
 
-    bool ReadValue(const FPropertyType& Type, void* Value, const FJson& Json, const FString& Path)
+    bool ReadValue(const FPropertyType& Type, void* Value, const FJson& Json, const FString& Path,
+                   const FString& CppType = FString())
     {
         switch (Type.Kind)
         {
@@ -384,7 +547,7 @@ private:
             for (int32 Index = 0; Index < int32(Json.size()); ++Index)
             {
                 if (!ReadValue(*Type.Inner, Type.GetArrayElement(Value, Index), Json[Index],
-                               FString::Printf(TEXT("%s[%d]"), *Path, Index)))
+                               FString::Printf(TEXT("%s[%d]"), *Path, Index), TemplateArgument(CppType, 0)))
                 {
                     return false;
                 }
@@ -392,9 +555,20 @@ private:
             return true;
         }
         case EPropertyKind::Set:
-            return ReadSet(Type, Value, Json, Path);
+            return ReadSet(Type, Value, Json, Path, TemplateArgument(CppType, 0));
         case EPropertyKind::Map:
-            return ReadMap(Type, Value, Json, Path);
+            return ReadMap(Type, Value, Json, Path, TemplateArgument(CppType, 0), TemplateArgument(CppType, 1));
+        case EPropertyKind::Opaque:
+            if (ReadMathValue(Type, Value, Json, Path, CppType))
+            {
+                return true;
+            }
+            if (!Error.IsEmpty())
+            {
+                return false;
+            }
+            return Fail(Path, FString::Printf(TEXT("a %s value cannot be read from a table"),
+                                              CppType.IsEmpty() ? TEXT("opaque") : *CppType));
         default:
             return Fail(Path, FString::Printf(TEXT("a %s value cannot be read from a table"), LexToString(Type.Kind)));
         }
