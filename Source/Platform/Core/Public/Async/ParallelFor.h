@@ -1,1 +1,36 @@
 #pragma once
+
+// ParallelFor(Num, Body) calls Body(Index) once for every Index in [0, Num), spread over the
+// worker pool with the calling thread taking part, and returns when every call has returned.
+// Safe to call from a pool thread (nested ParallelFor): the caller works through the indices
+// itself, so it never waits on queued work.
+
+#include "HAL/Platform.h"
+#include "Templates/Function.h"
+
+enum class EParallelForFlags
+{
+    None = 0,
+    ForceSingleThread = 1,
+    Unbalanced = 2,
+    PumpRenderingThread = 4,
+    BackgroundPriority = 8,
+};
+
+constexpr EParallelForFlags operator|(EParallelForFlags Lhs, EParallelForFlags Rhs)
+{
+    return static_cast<EParallelForFlags>(static_cast<int32>(Lhs) | static_cast<int32>(Rhs));
+}
+
+constexpr EParallelForFlags operator&(EParallelForFlags Lhs, EParallelForFlags Rhs)
+{
+    return static_cast<EParallelForFlags>(static_cast<int32>(Lhs) & static_cast<int32>(Rhs));
+}
+
+// Unbalanced hands out one index at a time (for bodies of very different cost); otherwise
+// indices are handed out in small batches. PumpRenderingThread and BackgroundPriority are
+// accepted and have no effect.
+CORE_API void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Flags);
+
+CORE_API void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, bool bForceSingleThread = false,
+                          bool bPumpRenderingThread = false);

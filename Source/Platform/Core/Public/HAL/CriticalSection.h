@@ -1,1 +1,42 @@
 #pragma once
+
+// FCriticalSection is a recursive mutex: the thread that holds it may lock it again (and must
+// unlock it as many times). FRWLock is a shared/exclusive lock; it is not recursive.
+
+#include "HAL/Platform.h"
+
+#include <mutex>
+#include <shared_mutex>
+
+class FCriticalSection
+{
+public:
+    FCriticalSection() = default;
+    FCriticalSection(const FCriticalSection&) = delete;
+    FCriticalSection& operator=(const FCriticalSection&) = delete;
+
+    void Lock() { Mutex.lock(); }
+    bool TryLock() { return Mutex.try_lock(); }
+    void Unlock() { Mutex.unlock(); }
+
+private:
+    std::recursive_mutex Mutex;
+};
+
+class FRWLock
+{
+public:
+    FRWLock() = default;
+    FRWLock(const FRWLock&) = delete;
+    FRWLock& operator=(const FRWLock&) = delete;
+
+    void ReadLock() { Mutex.lock_shared(); }
+    void ReadUnlock() { Mutex.unlock_shared(); }
+    void WriteLock() { Mutex.lock(); }
+    void WriteUnlock() { Mutex.unlock(); }
+    bool TryReadLock() { return Mutex.try_lock_shared(); }
+    bool TryWriteLock() { return Mutex.try_lock(); }
+
+private:
+    std::shared_mutex Mutex;
+};

@@ -1,1 +1,23 @@
 #pragma once
+
+#include "HAL/Platform.h"
+
+class FEvent;
+
+struct CORE_API FPlatformProcess
+{
+    // Sleeps the calling thread. Sleep(0) yields the rest of the time slice.
+    static void Sleep(float Seconds);
+    static void SleepNoStats(float Seconds);
+    static void SleepInfinite();
+    static void YieldThread();
+
+    // An event from the process-wide pool; give it back with ReturnSynchEventToPool (which resets
+    // it) rather than deleting it.
+    static FEvent* GetSynchEventFromPool(bool bIsManualReset = false);
+    static void ReturnSynchEventToPool(FEvent* Event);
+
+    static uint32 GetCurrentProcessId();
+    // Hardware threads available to the process (at least 1).
+    static int32 NumberOfCores();
+};

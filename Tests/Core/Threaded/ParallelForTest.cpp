@@ -1,0 +1,105 @@
+#include "Async/ParallelFor.h"
+#include "Async/WorkerThreadPool.h"
+#include "HAL/PlatformTLS.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace
+{
+// One counter per index; every index must end at exactly one visit.
+struct FVisitCounts
+{
+    explicit FVisitCounts(int32 Num) : Num(Num), Counts(new std::atomic<int32>[Num]) {}
+
+    void Visit(int32 Index) { Counts[Index].fetch_add(1); }
+
+    int32 NumNotVisitedOnce() const
+    {
+        int32 Wrong = 0;
+        for (int32 Index = 0; Index < Num; ++Index)
+        {
+            Wrong += Counts[Index].load() != 1 ? 1 : 0;
+        }
+        return Wrong;
+    }
+
+    const int32 Num;
+    std::unique_ptr<std::atomic<int32>[]> Counts;
+};
+} // namespace
+
+TEST(ParallelForTest, VisitsEveryIndexExactlyOnce)
+{
+    for (const int32 Num : {0, 1, 2, 7, 1000, 100003})
+    {
+        FVisitCounts Visits(Num);
+        ParallelFor(Num, [&](int32 Index) { Visits.Visit(Index); });
+        EXPECT_EQ(Visits.NumNotVisitedOnce(), 0) << "Num " << Num;
+    }
+}
+
+TEST(ParallelForTest, FlagsVisitEveryIndexExactlyOnce)
+{
+    for (const EParallelForFlags Flags :
+         {EParallelForFlags::None, EParallelForFlags::Unbalanced, EParallelForFlags::ForceSingleThread,
+          EParallelForFlags::Unbalanced | EParallelForFlags::BackgroundPriority})
+    {
+        FVisitCounts Visits(513);
+        ParallelFor(513, [&](int32 Index) { Visits.Visit(Index); }, Flags);
+        EXPECT_EQ(Visits.NumNotVisitedOnce(), 0) << "flags " << static_cast<int32>(Flags);
+    }
+}
+
+TEST(ParallelForTest, UsesSeveralThreadsAndSingleThreadStaysOnCaller)
+{
+    std::mutex Mutex;
+    std::set<uint32> Threads;
+    ParallelFor(64, [&](int32) {
+        // Slow bodies give the workers time to join in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard Lock(Mutex);
+        Threads.insert(FPlatformTLS::GetCurrentThreadId());
+    }, EParallelForFlags::Unbalanced);
+    EXPECT_GT(Threads.size(), 1u);
+
+    Threads.clear();
+    ParallelFor(64, [&](int32) {
+        std::lock_guard Lock(Mutex);
+        Threads.insert(FPlatformTLS::GetCurrentThreadId());
+    }, /*bForceSingleThread=*/true);
+    EXPECT_EQ(Threads, (std::set<uint32>{FPlatformTLS::GetCurrentThreadId()}));
+}
+
+TEST(ParallelForTest, NestedParallelForVisitsEveryPairOnceWithoutDeadlock)
+{
+    constexpr int32 Outer = 3 * 16; // more outer bodies than workers, all nesting at once
+    constexpr int32 Inner = 200;
+    FVisitCounts Visits(Outer * Inner);
+    std::atomic<int32> NestedOnWorker{0};
+    ParallelFor(Outer, [&](int32 OuterIndex) {
+        NestedOnWorker += FWorkerThreadPool::IsWorkerThread() ? 1 : 0;
+        ParallelFor(Inner, [&](int32 InnerIndex) { Visits.Visit(OuterIndex * Inner + InnerIndex); });
+    });
+    EXPECT_EQ(Visits.NumNotVisitedOnce(), 0);
+    EXPECT_GT(NestedOnWorker.load(), 0);
+}
+
+TEST(ParallelForTest, RunsFromAPoolTask)
+{
+    std::atomic<bool> bDone{false};
+    FVisitCounts Visits(1000);
+    FWorkerThreadPool::Enqueue([&] {
+        ParallelFor(1000, [&](int32 Index) { Visits.Visit(Index); });
+        bDone = true;
+    });
+    while (!bDone)
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Visits.NumNotVisitedOnce(), 0);
+}
