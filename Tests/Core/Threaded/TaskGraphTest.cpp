@@ -140,3 +140,19 @@ TEST(TaskGraphDeathTest, PumpingTheGameThreadQueueElsewhereIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(std::thread(PumpGameThread).join(), "can only be processed on that thread");
 }
+
+TEST(TaskGraphTest, FrameCounterStartsAboveZeroAndIsReadableFromOtherThreads)
+{
+    EXPECT_GT(GFrameCounter.load(), 0u);
+    const uint64 Before = GFrameCounter;
+    uint64 SeenOnOtherThread = 0;
+    std::thread Reader([&] {
+        while (SeenOnOtherThread <= Before)
+        {
+            SeenOnOtherThread = GFrameCounter;
+        }
+    });
+    ++GFrameCounter;
+    Reader.join();
+    EXPECT_EQ(SeenOnOtherThread, Before + 1);
+}

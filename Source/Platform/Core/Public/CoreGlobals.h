@@ -1,11 +1,16 @@
 #pragma once
 
-// Process-wide state of the engine layer: which thread is the game thread, and whether the
-// engine has been asked to exit.
+// Process-wide state of the engine layer: the frame counter, which thread is the game thread,
+// and whether the engine has been asked to exit.
 
 #include "HAL/Platform.h"
 
 #include <atomic>
+
+// The engine frame number: starts at 1 and is advanced once per frame by the engine loop (and by
+// test harnesses that step frames). Atomic because worker threads read it to stamp their work;
+// pass GFrameCounter.load() where a plain uint64 is needed (printf-style arguments, templates).
+extern CORE_API std::atomic<uint64> GFrameCounter;
 
 // The game thread's id (FPlatformTLS::GetCurrentThreadId). It is the thread that loads the Core
 // library -- the process's main thread -- unless a host or test moves it with

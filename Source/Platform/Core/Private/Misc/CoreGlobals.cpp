@@ -3,6 +3,8 @@
 #include "HAL/PlatformTLS.h"
 #include "Logging/LogMacros.h"
 
+std::atomic<uint64> GFrameCounter{1};
+
 // Dynamic initialisation runs on the thread that loads the Core library.
 std::atomic<uint32> GGameThreadId{FPlatformTLS::GetCurrentThreadId()};
 
