@@ -7,6 +7,7 @@
 // Calling an empty TFunction or TUniqueFunction is a check failure.
 
 #include "CoreTypes.h"
+#include "Templates/UnrealTemplate.h"
 
 #include <functional>
 #include <memory>

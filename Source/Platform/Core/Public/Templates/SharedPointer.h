@@ -11,6 +11,7 @@
 
 #include "CoreTypes.h"
 #include "Templates/TypeHash.h"
+#include "Templates/UnrealTemplate.h"
 
 #include <memory>
 #include <type_traits>
@@ -60,7 +61,8 @@ public:
     TSharedRef(TSharedRef&& Other) : Pointer(Other.Pointer) {}
     TSharedRef& operator=(TSharedRef&& Other) { Pointer = Other.Pointer; return *this; }
 
-    T* Get() const { return Pointer.get(); }
+    // A reference, as a shared reference is never null.
+    std::add_lvalue_reference_t<T> Get() const { return *Pointer; }
     T* operator->() const { return Pointer.get(); }
     std::add_lvalue_reference_t<T> operator*() const { return *Pointer; }
     bool IsValid() const { return true; }
@@ -275,19 +277,19 @@ TSharedPtr<To, Mode> StaticCastWeakPtr(const TWeakPtr<From, Mode>& Weak)
 template <typename T, typename U, ESPMode M1, ESPMode M2>
 bool operator==(const TSharedPtr<T, M1>& A, const TSharedPtr<U, M2>& B) { return A.Get() == B.Get(); }
 template <typename T, typename U, ESPMode M1, ESPMode M2>
-bool operator==(const TSharedRef<T, M1>& A, const TSharedRef<U, M2>& B) { return A.Get() == B.Get(); }
+bool operator==(const TSharedRef<T, M1>& A, const TSharedRef<U, M2>& B) { return FSharedPointerInternals::Get(A).get() == FSharedPointerInternals::Get(B).get(); }
 template <typename T, typename U, ESPMode M1, ESPMode M2>
-bool operator==(const TSharedPtr<T, M1>& A, const TSharedRef<U, M2>& B) { return A.Get() == B.Get(); }
+bool operator==(const TSharedPtr<T, M1>& A, const TSharedRef<U, M2>& B) { return A.Get() == FSharedPointerInternals::Get(B).get(); }
 template <typename T, ESPMode M>
 bool operator==(const TSharedPtr<T, M>& A, std::nullptr_t) { return !A.IsValid(); }
 template <typename T, typename U, ESPMode M1, ESPMode M2>
 bool operator<(const TSharedPtr<T, M1>& A, const TSharedPtr<U, M2>& B) { return A.Get() < B.Get(); }
 template <typename T, typename U, ESPMode M1, ESPMode M2>
-bool operator<(const TSharedRef<T, M1>& A, const TSharedRef<U, M2>& B) { return A.Get() < B.Get(); }
+bool operator<(const TSharedRef<T, M1>& A, const TSharedRef<U, M2>& B) { return FSharedPointerInternals::Get(A).get() < FSharedPointerInternals::Get(B).get(); }
 
 template <typename T, ESPMode Mode>
 uint32 GetTypeHash(const TSharedPtr<T, Mode>& Pointer) { return GetTypeHash(static_cast<const void*>(Pointer.Get())); }
 template <typename T, ESPMode Mode>
-uint32 GetTypeHash(const TSharedRef<T, Mode>& Ref) { return GetTypeHash(static_cast<const void*>(Ref.Get())); }
+uint32 GetTypeHash(const TSharedRef<T, Mode>& Ref) { return GetTypeHash(static_cast<const void*>(FSharedPointerInternals::Get(Ref).get())); }
 template <typename T, ESPMode Mode>
 uint32 GetTypeHash(const TWeakPtr<T, Mode>& Weak) { return GetTypeHash(static_cast<const void*>(Weak.Pin().Get())); }
