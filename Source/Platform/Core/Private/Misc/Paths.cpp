@@ -118,7 +118,11 @@ bool Collapse(const FPathString& InPath, FPathString& OutPath)
         }
         Kept.push_back(std::move(Part));
     }
-    OutPath = bRooted ? u"/" : u"";
+    OutPath.clear();
+    if (bRooted)
+    {
+        OutPath += u'/';
+    }
     for (size_t Index = 0; Index < Kept.size(); ++Index)
     {
         OutPath += Kept[Index];
