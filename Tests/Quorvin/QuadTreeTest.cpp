@@ -40,7 +40,7 @@ TEST(QVQuadTreeTest, RootSquareIsTheNextPowerOfTwo)
         {FQVIntRect(0, 0, 5, 5), FQVIntRect(0, 0, 8, 8)},
         {FQVIntRect(-1, 0, 5, 5), FQVIntRect()},
         {FQVIntRect(2, 2, 2, 5), FQVIntRect()},
-        {FQVIntRect(2000000000, 0, 2100000000, 1), FQVIntRect()}, // its square would pass the int32 range
+        {FQVIntRect(2100000000, 0, 2147483647, 1), FQVIntRect()}, // its square would pass the int32 range
     };
     for (const FCase& Case : Cases)
     {

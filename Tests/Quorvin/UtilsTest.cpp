@@ -1,8 +1,10 @@
 #include "Support/QVGatedNode.h"
 #include "Utils/MathUtils.h"
+#include "Utils/QVFrameDelayedActions.h"
 #include "Utils/QVStackGate.h"
 #include "Support/QVTestWorkers.h"
 
+#include "CoreGlobals.h"
 #include "HAL/PlatformProcess.h"
 
 #include "HAL/PlatformTLS.h"
@@ -126,4 +128,65 @@ TEST(QVBaseWorkerDeathTest, ReleasingTheLastReferenceOnTheWorkerThreadFailsAChec
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ReleaseLastReferenceOnTheWorkerThread(), "cannot shut itself down");
+}
+
+namespace
+{
+// Frames for the frame-delayed actions: each test starts at a fresh frame.
+class FQVFrameDelayedActionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AdvanceFrame(); }
+    static void AdvanceFrame() { ++GFrameCounter; }
+};
+} // namespace
+
+TEST_F(FQVFrameDelayedActionsTest, DelayZeroRunsInTheNextTickedFrame)
+{
+    FQVFrameDelayedActions Actions;
+    int32 Runs = 0;
+    Actions.Add(0, [&Runs] { ++Runs; });
+    EXPECT_TRUE(Actions.Tick());
+    EXPECT_EQ(Runs, 0);
+    AdvanceFrame();
+    Actions.Tick();
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(Actions.Num(), 0);
+    AdvanceFrame();
+    Actions.Tick();
+    EXPECT_EQ(Runs, 1);
+}
+
+TEST_F(FQVFrameDelayedActionsTest, ActionRunsDelayFramesLaterCountingOneTickPerFrame)
+{
+    FQVFrameDelayedActions Actions;
+    const uint64 AddedIn = GFrameCounter.load();
+    uint64 RanIn = 0;
+    Actions.Add(3, [&RanIn] { RanIn = GFrameCounter.load(); });
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        Actions.Tick();
+        Actions.Tick(); // a second tick in the same frame counts nothing
+        AdvanceFrame();
+    }
+    EXPECT_EQ(RanIn, AddedIn + 3);
+}
+
+TEST_F(FQVFrameDelayedActionsTest, ActionAddedDuringATickWaitsItsOwnFrames)
+{
+    FQVFrameDelayedActions Actions;
+    TArray<FString> Order;
+    Actions.Add(1, [&]
+    {
+        Order.Add(TEXT("first"));
+        Actions.Add(1, [&Order] { Order.Add(TEXT("second")); });
+    });
+    AdvanceFrame();
+    Actions.Tick();
+    EXPECT_EQ(Order, TArray<FString>({TEXT("first")}));
+    EXPECT_EQ(Actions.Num(), 1);
+    AdvanceFrame();
+    Actions.Tick();
+    EXPECT_EQ(Order, TArray<FString>({TEXT("first"), TEXT("second")}));
+    EXPECT_EQ(Actions.Num(), 0);
 }
