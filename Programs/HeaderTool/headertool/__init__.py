@@ -1,0 +1,1 @@
+"""The reflection generator: reads reflected C++ headers and writes their generated code."""

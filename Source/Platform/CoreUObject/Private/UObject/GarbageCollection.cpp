@@ -1,0 +1,308 @@
+// Mark and sweep over the object array. Marking starts from the root set, the class default
+// objects and the external referencers (FGCObject) and follows every reflected object reference
+// -- raw and TObjectPtr members, TSubclassOf, and those inside arrays, sets, maps (keys and
+// values) and reflected structs, nested to any depth -- plus what AddReferencedObjects reports.
+// References to objects marked as garbage are nulled instead of followed. Sweeping calls
+// BeginDestroy and FinishDestroy on every unmarked object, then destroys and frees it.
+
+#include "ObjectConstruction.h"
+#include "ObjectHash.h"
+#include "UObjectArray.h"
+#include "UObject/GCObject.h"
+#include "UObject/UObjectGlobals.h"
+
+#include "CoreGlobals.h"
+
+#include <mutex>
+#include <vector>
+
+namespace
+{
+    struct FGCObjectRegistry
+    {
+        std::mutex Mutex;
+        std::vector<FGCObject*> Referencers;
+    };
+
+    FGCObjectRegistry& GetGCObjects()
+    {
+        static FGCObjectRegistry* Registry = new FGCObjectRegistry();
+        return *Registry;
+    }
+
+    bool GIsCollecting = false;
+    int32 GNumCollections = 0;
+    // Objects whose BeginDestroy ran but that were not ready to finish; retried every collection.
+    std::vector<UObject*> GPendingFinishDestroy;
+}
+
+FGCObject::FGCObject()
+{
+    FGCObjectRegistry& Registry = GetGCObjects();
+    std::lock_guard<std::mutex> Lock(Registry.Mutex);
+    Registry.Referencers.push_back(this);
+}
+
+FGCObject::FGCObject(const FGCObject&) : FGCObject()
+{
+}
+
+FGCObject::~FGCObject()
+{
+    FGCObjectRegistry& Registry = GetGCObjects();
+    std::lock_guard<std::mutex> Lock(Registry.Mutex);
+    std::erase(Registry.Referencers, this);
+}
+
+class FGarbageCollector final : public FReferenceCollector
+{
+public:
+    void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override
+    {
+        if (Object == nullptr)
+        {
+            return;
+        }
+        FUObjectItem* Item = FUObjectArray::Get().GetItem(Object->InternalIndex);
+        checkf(Item != nullptr && Item->Object.load(std::memory_order_relaxed) == Object,
+               TEXT("Garbage collection found a reference to a freed object (held by %s)"),
+               ReferencingObject ? *ReferencingObject->GetFullName() : TEXT("an external referencer"));
+        if (Item->HasAnyFlags(EInternalObjectFlags::Garbage) && !Item->HasAnyFlags(EInternalObjectFlags::RootSet))
+        {
+            Object = nullptr;
+            ++NumNulledReferences;
+            return;
+        }
+        Mark(Object, *Item);
+    }
+
+    void AddPropertyReferences(const UStruct* Struct, void* Instance, const UObject* ReferencingObject) override
+    {
+        for (const FProperty* Property : Struct->GetReferenceProperties())
+        {
+            if (Property == nullptr)
+            {
+                continue;
+            }
+            for (int32 Index = 0; Index < Property->GetArrayDim(); ++Index)
+            {
+                VisitValue(Property->GetType(), Property->ContainerPtrToValuePtr(Instance, Index), ReferencingObject);
+            }
+        }
+    }
+
+    void Collect(EObjectFlags KeepFlags)
+    {
+        FUObjectArray& Array = FUObjectArray::Get();
+        for (int32 Index = 0; Index < Array.GetMaxIndex(); ++Index)
+        {
+            Array.GetItem(Index)->ClearFlags(EInternalObjectFlags::Reachable);
+        }
+        MarkRoots(KeepFlags);
+        while (!Pending.empty())
+        {
+            UObject* Object = Pending.back();
+            Pending.pop_back();
+            VisitObject(Object);
+        }
+        Sweep();
+    }
+
+private:
+    void Mark(UObject* Object, FUObjectItem& Item)
+    {
+        if (!Item.HasAnyFlags(EInternalObjectFlags::Reachable))
+        {
+            Item.SetFlags(EInternalObjectFlags::Reachable);
+            Pending.push_back(Object);
+        }
+    }
+
+    void MarkRoots(EObjectFlags KeepFlags)
+    {
+        FUObjectArray& Array = FUObjectArray::Get();
+        const EObjectFlags RootFlags = RF_ClassDefaultObject | KeepFlags;
+        for (int32 Index = 0; Index < Array.GetMaxIndex(); ++Index)
+        {
+            FUObjectItem& Item = *Array.GetItem(Index);
+            UObject* Object = Item.Object.load(std::memory_order_relaxed);
+            if (Object == nullptr || Item.HasAnyFlags(EInternalObjectFlags::Unreachable))
+            {
+                continue;
+            }
+            const bool bRooted = Item.HasAnyFlags(EInternalObjectFlags::RootSet);
+            const bool bGarbage = Item.HasAnyFlags(EInternalObjectFlags::Garbage);
+            if (bRooted || (!bGarbage && Object->HasAnyFlags(RootFlags)))
+            {
+                Mark(Object, Item);
+            }
+        }
+        std::vector<FGCObject*> Referencers;
+        {
+            FGCObjectRegistry& Registry = GetGCObjects();
+            std::lock_guard<std::mutex> Lock(Registry.Mutex);
+            Referencers = Registry.Referencers;
+        }
+        for (FGCObject* Referencer : Referencers)
+        {
+            Referencer->AddReferencedObjects(*this);
+        }
+    }
+
+    void VisitObject(UObject* Object)
+    {
+        // An object keeps its outer (and its class) alive; those references cannot be nulled.
+        for (UObject* Kept : {Object->OuterPrivate, static_cast<UObject*>(Object->ClassPrivate)})
+        {
+            if (Kept != nullptr)
+            {
+                Mark(Kept, *FUObjectArray::Get().GetItem(Kept->InternalIndex));
+            }
+        }
+        UClass* Class = Object->GetClass();
+        AddPropertyReferences(Class, Object, Object);
+        if (Class->ClassAddReferencedObjects != nullptr)
+        {
+            Class->ClassAddReferencedObjects(Object, *this);
+        }
+    }
+
+    void VisitValue(const FPropertyType* Type, void* Value, const UObject* Referencer)
+    {
+        switch (Type->Kind)
+        {
+        case EPropertyKind::Object:
+        case EPropertyKind::Class:
+            // T*, TObjectPtr<T> and TSubclassOf<T> are all one object pointer.
+            HandleObjectReference(*static_cast<UObject**>(Value), Referencer);
+            break;
+        case EPropertyKind::Struct:
+            if (const UScriptStruct* Struct = Type->GetStruct())
+            {
+                AddPropertyReferences(Struct, Value, Referencer);
+            }
+            break;
+        case EPropertyKind::Array:
+        {
+            const int32 Num = Type->ArrayOps->Num(Value);
+            for (int32 Index = 0; Index < Num; ++Index)
+            {
+                VisitValue(Type->Inner, Type->GetArrayElement(Value, Index), Referencer);
+            }
+            break;
+        }
+        case EPropertyKind::Set:
+        {
+            const int32 NulledBefore = NumNulledReferences;
+            Type->ForEachSetElement(Value, [this, Type, Referencer](void* Element)
+            {
+                VisitValue(Type->Inner, Element, Referencer);
+            });
+            if (NumNulledReferences != NulledBefore)
+            {
+                // Nulled elements hash differently now.
+                Type->SetOps->Rehash(Value);
+            }
+            break;
+        }
+        case EPropertyKind::Map:
+        {
+            int32 NulledInKeys = 0;
+            Type->ForEachMapPair(Value, [this, Type, Referencer, &NulledInKeys](void* Key, void* MapValue)
+            {
+                const int32 NulledBefore = NumNulledReferences;
+                VisitValue(Type->Inner, Key, Referencer);
+                NulledInKeys += NumNulledReferences - NulledBefore;
+                VisitValue(Type->ValueType, MapValue, Referencer);
+            });
+            if (NulledInKeys > 0)
+            {
+                Type->MapOps->Rehash(Value);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void Sweep()
+    {
+        FUObjectArray& Array = FUObjectArray::Get();
+        std::vector<UObject*> Unreachable;
+        for (int32 Index = 0; Index < Array.GetMaxIndex(); ++Index)
+        {
+            FUObjectItem& Item = *Array.GetItem(Index);
+            UObject* Object = Item.Object.load(std::memory_order_relaxed);
+            if (Object != nullptr && !Item.HasAnyFlags(EInternalObjectFlags::Reachable | EInternalObjectFlags::Unreachable))
+            {
+                Item.SetFlags(EInternalObjectFlags::Unreachable);
+                Unreachable.push_back(Object);
+            }
+        }
+        for (UObject* Object : Unreachable)
+        {
+            Object->BeginDestroy();
+            checkf(Object->HasAnyFlags(RF_BeginDestroyed),
+                   TEXT("%s::BeginDestroy did not call Super::BeginDestroy"), *Object->GetClass()->GetName());
+        }
+        std::vector<UObject*> ToFinish = std::move(GPendingFinishDestroy);
+        GPendingFinishDestroy.clear();
+        ToFinish.insert(ToFinish.end(), Unreachable.begin(), Unreachable.end());
+        std::vector<UObject*> Finished;
+        for (UObject* Object : ToFinish)
+        {
+            if (!Object->IsReadyForFinishDestroy())
+            {
+                GPendingFinishDestroy.push_back(Object);
+                continue;
+            }
+            Object->FinishDestroy();
+            checkf(Object->HasAnyFlags(RF_FinishDestroyed),
+                   TEXT("%s::FinishDestroy did not call Super::FinishDestroy"), *Object->GetClass()->GetName());
+            Finished.push_back(Object);
+        }
+        for (UObject* Object : Finished)
+        {
+            ObjectHash::Remove(Object);
+            Array.FreeIndex(Object->InternalIndex);
+            const SIZE_T Alignment = static_cast<SIZE_T>(Object->GetClass()->GetMinAlignment());
+            Object->~UObject();
+            FreeObjectMemory(Object, Alignment);
+        }
+        UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects; %d live"), int32(Finished.size()), Array.GetNumLive());
+    }
+
+    std::vector<UObject*> Pending;
+    int32 NumNulledReferences = 0;
+};
+
+void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+{
+    checkf(IsInGameThread(), TEXT("CollectGarbage must run on the game thread"));
+    if (GIsCollecting)
+    {
+        UE_LOG(LogGarbage, Warning, TEXT("CollectGarbage called during a collection; ignored"));
+        return;
+    }
+    GIsCollecting = true;
+    FGarbageCollector Collector;
+    Collector.Collect(KeepFlags);
+    ++GNumCollections;
+    GIsCollecting = false;
+}
+
+bool IsGarbageCollecting()
+{
+    return GIsCollecting;
+}
+
+int32 GetNumCollections()
+{
+    return GNumCollections;
+}
+
+int32 GetNumLiveObjects()
+{
+    return FUObjectArray::Get().GetNumLive();
+}

@@ -1,0 +1,40 @@
+#include "GarbageTestObjects.h"
+
+int32 UQvGcTracked::NumBeginDestroy = 0;
+int32 UQvGcTracked::NumFinishDestroy = 0;
+int32 UQvGcTracked::NumDestructed = 0;
+
+UQvGcTracked::~UQvGcTracked()
+{
+    ++NumDestructed;
+}
+
+void UQvGcTracked::BeginDestroy()
+{
+    ++NumBeginDestroy;
+    Super::BeginDestroy();
+}
+
+void UQvGcTracked::FinishDestroy()
+{
+    ++NumFinishDestroy;
+    Super::FinishDestroy();
+}
+
+void UQvGcHolder::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(InThis, Collector);
+    Collector.AddReferencedObject(static_cast<UQvGcHolder*>(InThis)->Manual, InThis);
+}
+
+void UQvGcHolder::DropChild(UObject* Child)
+{
+    ArrayRefs.Remove(Child);
+}
+
+int32 UQvGcSelfRemover::RemoveSelfAndReport()
+{
+    Owner->DropChild(this);
+    Owner = nullptr;
+    return IsValid(this) ? Payload : -1;
+}
