@@ -10,7 +10,8 @@ namespace
     struct FCounter
     {
         int32 Total = 0;
-        int32 Add(int32 Amount) { return Total += Amount; }
+        int32 Calls = 0;
+        int32 Add(int32 Amount) { ++Calls; return Total += Amount; }
     };
 }
 
@@ -29,6 +30,7 @@ TEST(FunctionTest, TFunctionCopiesItsCallable)
     TFunction<int32(FCounter&, int32)> Member = &FCounter::Add;
     FCounter Target;
     EXPECT_EQ(Member(Target, 3), 3);
+    EXPECT_EQ(Target.Calls, 1); // called on Target itself, not a copy
 
     // A result is converted to the declared return type, or dropped for void.
     TFunction<double(int32)> Widened = [](int32 Value) { return Value * 2; };
@@ -86,6 +88,7 @@ TEST(FunctionTest, TFunctionRefCallsWithoutOwning)
     EXPECT_EQ(CallTwice(Accumulate), 5);
     EXPECT_EQ(Sum, 5);
     EXPECT_EQ(CallTwice(&AddOne), 4);
+    EXPECT_EQ(CallTwice(AddOne), 4);
 
     TFunction<int32(int32)> Owner = [](int32 Value) { return Value * 10; };
     EXPECT_EQ(CallTwice(Owner), 30);

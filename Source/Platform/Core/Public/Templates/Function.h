@@ -211,7 +211,7 @@ public:
     template <typename F>
         requires(!std::is_same_v<std::decay_t<F>, TFunctionRef> && QvFunctionPrivate::CallableAs<std::remove_reference_t<F>, R, ArgsT...>)
     TFunctionRef(F&& InCallable)
-        : Object(const_cast<void*>(static_cast<const void*>(std::addressof(InCallable))))
+        : Object(AddressOf(InCallable))
         , Thunk(&CallThunk<std::remove_reference_t<F>>)
     {
         if constexpr (std::is_pointer_v<std::decay_t<F>> || std::is_member_pointer_v<std::decay_t<F>>)
@@ -230,10 +230,25 @@ public:
     R operator()(ArgsT... Args) const { return Thunk(Object, std::forward<ArgsT>(Args)...); }
 
 private:
+    // A plain function (named without &) is kept as its own address; anything else as a pointer to it.
+    template <typename F>
+    static void* AddressOf(F& Callable)
+    {
+        if constexpr (std::is_function_v<F>) { return reinterpret_cast<void*>(&Callable); }
+        else { return const_cast<void*>(static_cast<const void*>(std::addressof(Callable))); }
+    }
+
     template <typename F>
     static R CallThunk(void* InObject, ArgsT... Args)
     {
-        return QvFunctionPrivate::InvokeAs<R>(*static_cast<F*>(InObject), std::forward<ArgsT>(Args)...);
+        if constexpr (std::is_function_v<F>)
+        {
+            return QvFunctionPrivate::InvokeAs<R>(*reinterpret_cast<F*>(InObject), std::forward<ArgsT>(Args)...);
+        }
+        else
+        {
+            return QvFunctionPrivate::InvokeAs<R>(*static_cast<F*>(InObject), std::forward<ArgsT>(Args)...);
+        }
     }
 
     void* Object;
