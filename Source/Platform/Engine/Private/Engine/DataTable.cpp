@@ -597,6 +597,19 @@ UDataTable::~UDataTable()
     EmptyTable();
 }
 
+void UDataTable::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UDataTable* Table = static_cast<UDataTable*>(InThis);
+    if (Table->RowStruct != nullptr)
+    {
+        for (uint8* Row : Table->RowData)
+        {
+            Collector.AddPropertyReferences(Table->RowStruct, Row, Table);
+        }
+    }
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
 void UDataTable::DestroyRows(UScriptStruct* Struct, TArray<uint8*>& Rows)
 {
     for (uint8* Row : Rows)

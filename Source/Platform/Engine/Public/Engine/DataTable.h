@@ -15,6 +15,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/ReferenceCollector.h"
 #include "DataTable.generated.h"
 
 /** The base of every data-table row struct. */
@@ -39,6 +40,9 @@ class ENGINE_API UDataTable : public UObject
 
 public:
     virtual ~UDataTable() override;
+
+    /** Reports the object references held in the rows, so that the assets they name stay alive. */
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
     /** The struct every row is; null while the table is empty and was never loaded. */
     UScriptStruct* RowStruct = nullptr;

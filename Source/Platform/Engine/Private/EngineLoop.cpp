@@ -1,0 +1,77 @@
+#include "EngineLoop.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "CoreGlobals.h"
+#include "Engine/Engine.h"
+
+DEFINE_LOG_CATEGORY(LogEngineLoop)
+
+FEngineLoop::~FEngineLoop()
+{
+    if (bInitialized)
+    {
+        Exit();
+    }
+}
+
+int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
+{
+    SetGameThreadToCurrentThread();
+    ResetEngineExitRequest();
+    bPreInitialized = true;
+    UE_LOG(LogEngineLoop, Display, TEXT("PreInit: game thread is %u; command line \"%s\""),
+           GGameThreadId.load(), CommandLine ? CommandLine : TEXT(""));
+    return 0;
+}
+
+int32 FEngineLoop::Init(UClass* EngineClass)
+{
+    checkf(bPreInitialized, TEXT("FEngineLoop::Init before PreInit"));
+    checkf(!bInitialized && GEngine == nullptr, TEXT("FEngineLoop::Init: an engine is already running"));
+    UClass* Class = EngineClass ? EngineClass : UEngine::StaticClass();
+    UEngine* Engine = NewObject<UEngine>(GetTransientPackage(), Class, FName(TEXT("Engine")));
+    if (Engine == nullptr)
+    {
+        UE_LOG(LogEngineLoop, Error, TEXT("Init: could not make the engine object of class %s"), *Class->GetName());
+        return 1;
+    }
+    Engine->AddToRoot();
+    GEngine = Engine;
+    GEngine->Init();
+    bInitialized = true;
+    NumTicks = 0;
+    UE_LOG(LogEngineLoop, Display, TEXT("Init: engine %s started at frame %llu"), *Class->GetName(),
+           static_cast<unsigned long long>(GFrameCounter.load()));
+    return 0;
+}
+
+void FEngineLoop::Tick(float DeltaSeconds)
+{
+    checkf(bInitialized, TEXT("FEngineLoop::Tick before Init"));
+    check(IsInGameThread());
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    GEngine->Tick(DeltaSeconds, false);
+    OnTick.Broadcast(DeltaSeconds);
+    GEngine->TickOnScreenDebugMessages(DeltaSeconds);
+    ++GFrameCounter;
+    ++NumTicks;
+    CollectGarbage();
+}
+
+void FEngineLoop::Exit()
+{
+    if (!bInitialized)
+    {
+        return;
+    }
+    // Work queued for the game thread still runs, so nothing waits on it forever.
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    GEngine->PreExit();
+    GEngine->RemoveFromRoot();
+    GEngine = nullptr;
+    bInitialized = false;
+    const int32 Before = GetNumLiveObjects();
+    CollectGarbage();
+    UE_LOG(LogEngineLoop, Display, TEXT("Exit: engine stopped after %llu frames; %d objects collected"),
+           static_cast<unsigned long long>(NumTicks), Before - GetNumLiveObjects());
+}

@@ -1,0 +1,124 @@
+// The frame harness and the engine's on-screen debug messages.
+
+#include "EngineLoop.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "CoreGlobals.h"
+#include "Engine/Engine.h"
+#include "Logging/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class EngineLoopTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_EQ(Loop.PreInit(), 0);
+            ASSERT_EQ(Loop.Init(), 0);
+        }
+        void TearDown() override { Loop.Exit(); }
+
+        static TArray<FString> MessageTexts()
+        {
+            TArray<FString> Texts;
+            for (const FScreenMessageString& Message : GEngine->GetOnScreenDebugMessages())
+            {
+                Texts.Add(Message.ScreenMessage);
+            }
+            return Texts;
+        }
+
+        FEngineLoop Loop;
+    };
+}
+
+TEST_F(EngineLoopTest, TickRunsQueuedGameThreadTasksAdvancesTheFrameAndCollectsGarbage)
+{
+    const uint64 FrameBefore = GFrameCounter.load();
+    EXPECT_GT(FrameBefore, 0u);
+
+    int32 Runs = 0;
+    AsyncTask(ENamedThreads::GameThread, [&Runs] { ++Runs; });
+    EXPECT_EQ(Runs, 0); // queued, never inline
+
+    const TWeakObjectPtr<UObject> Unreferenced(NewObject<UObject>());
+    ASSERT_TRUE(Unreferenced.IsValid());
+
+    Loop.Tick(1.0f / 60.0f);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(GFrameCounter.load(), FrameBefore + 1);
+    EXPECT_FALSE(Unreferenced.IsValid());
+    EXPECT_TRUE(IsValid(GEngine)); // rooted by the loop
+
+    float HookDelta = 0.0f;
+    Loop.OnTick.AddLambda([&HookDelta](float DeltaSeconds) { HookDelta = DeltaSeconds; });
+    Loop.Tick(0.25f);
+    EXPECT_FLOAT_EQ(HookDelta, 0.25f);
+    EXPECT_EQ(GFrameCounter.load(), FrameBefore + 2);
+    EXPECT_EQ(Loop.GetNumTicks(), 2u);
+}
+
+TEST_F(EngineLoopTest, KeyedMessagesReplaceAndUnkeyedOnesAccumulate)
+{
+    GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, TEXT("first"));
+    GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, TEXT("second"));
+    GEngine->AddOnScreenDebugMessage(7, 5.0f, FColor::Green, TEXT("keyed"));
+    GEngine->AddOnScreenDebugMessage(7, 5.0f, FColor::Blue, TEXT("keyed again"));
+    GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, TEXT("bottom"), /*bNewerOnTop*/ false, FVector2D(2.0, 2.0));
+
+    EXPECT_EQ(MessageTexts(), (TArray<FString>{TEXT("keyed again"), TEXT("second"), TEXT("first"), TEXT("bottom")}));
+    EXPECT_EQ(GEngine->GetOnScreenDebugMessages()[0].DisplayColor, FColor::Blue);
+    EXPECT_EQ(GEngine->GetOnScreenDebugMessages().Last().TextScale, FVector2D(2.0, 2.0));
+    EXPECT_TRUE(GEngine->OnScreenDebugMessageExists(7));
+
+    GEngine->RemoveOnScreenDebugMessage(7);
+    EXPECT_FALSE(GEngine->OnScreenDebugMessageExists(7));
+    GEngine->ClearOnScreenDebugMessages();
+    EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
+}
+
+TEST_F(EngineLoopTest, MessagesExpireAsFramesAdvance)
+{
+    GEngine->AddOnScreenDebugMessage(-1, 1.0f, FColor::White, TEXT("short"));
+    GEngine->AddOnScreenDebugMessage(-1, 2.5f, FColor::White, TEXT("long"));
+    GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::White, TEXT("one frame"));
+
+    Loop.Tick(0.5f);
+    EXPECT_EQ(MessageTexts(), (TArray<FString>{TEXT("long"), TEXT("short")}));
+    Loop.Tick(0.5f);
+    EXPECT_EQ(MessageTexts(), (TArray<FString>{TEXT("long")}));
+    Loop.Tick(1.0f);
+    EXPECT_EQ(MessageTexts().Num(), 1);
+    Loop.Tick(1.0f);
+    EXPECT_TRUE(MessageTexts().IsEmpty());
+}
+
+TEST(EngineLoopLifecycleTest, StartAndStopAreLoggedAndClearGEngine)
+{
+    FLogCapture Capture;
+    {
+        FEngineLoop Loop;
+        EXPECT_EQ(Loop.PreInit(TEXT("-offscreen")), 0);
+        EXPECT_EQ(Loop.Init(), 0);
+        EXPECT_NE(GEngine, nullptr);
+        const TWeakObjectPtr<UEngine> Engine(GEngine);
+        Loop.Tick(0.1f);
+        Loop.Exit();
+        EXPECT_EQ(GEngine, nullptr);
+        EXPECT_FALSE(Engine.IsValid()); // collected once the loop let go
+    }
+    EXPECT_TRUE(Capture.Contains(TEXT("LogEngineLoop: Display: PreInit")));
+    EXPECT_TRUE(Capture.Contains(TEXT("-offscreen")));
+    EXPECT_TRUE(Capture.Contains(TEXT("Init: engine Engine started")));
+    EXPECT_TRUE(Capture.Contains(TEXT("Exit: engine stopped after 1 frames")));
+
+    FEngineLoop Refused;
+    Refused.PreInit();
+    Capture.Clear();
+    EXPECT_EQ(Refused.Init(UObject::StaticClass()), 1);
+    EXPECT_EQ(GEngine, nullptr);
+    EXPECT_TRUE(Capture.Contains(TEXT("not a child")));
+}
