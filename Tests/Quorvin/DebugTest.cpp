@@ -1,5 +1,8 @@
 #include "Debug/QVLogUtils.h"
 
+#include "Support/QVEngineFixture.h"
+
+#include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
 #include "Logging/LogCapture.h"
 
@@ -10,11 +13,12 @@
 namespace
 {
 // Restores the process-wide switches that a test changes.
-class FQVLogUtilsTest : public ::testing::Test
+class FQVLogUtilsTest : public FQVEngineFixture
 {
 protected:
     void TearDown() override
     {
+        FQVEngineFixture::TearDown();
         QVLogUtils::bLoggingEnabled = true;
         QVLogUtils::bLogOnScreenMessages = true;
         QVLogUtils::bShowOnScreenMessages = true;
@@ -47,14 +51,28 @@ TEST_F(FQVLogUtilsTest, ErrorsAndWarningsFollowTheLoggingSwitch)
     EXPECT_TRUE(QVLogUtils::bLoggingEnabled);
 }
 
+TEST_F(FQVLogUtilsTest, OnScreenMessagesAreShownInYellowAndKeyedOnesReplaceTheirLine)
+{
+    QVLogUtils::AddOnScreenDebugMessage(TEXT("bFoo TRUE"), -1, 5.0f);
+    QVLogUtils::AddOnScreenDebugMessage(TEXT("bFoo FALSE"), -1, 5.0f);
+    QVLogUtils::AddOnScreenDebugMessage(TEXT("keyed line"), 42, 5.0f);
+    QVLogUtils::AddOnScreenDebugMessage(TEXT("keyed line again"), 42, 5.0f);
+    EXPECT_EQ(ScreenMessageTexts(),
+              TArray<FString>({TEXT("keyed line again"), TEXT("bFoo FALSE"), TEXT("bFoo TRUE")}));
+    EXPECT_EQ(GEngine->GetOnScreenDebugMessages()[0].DisplayColor, FColor::Yellow);
+    EXPECT_EQ(GEngine->GetOnScreenDebugMessages()[0].TimeToDisplay, 5.0f);
+}
+
 TEST_F(FQVLogUtilsTest, OnlyKeyMinusOneMessagesAreEchoedToTheLog)
 {
     QVLogUtils::AddOnScreenDebugMessage(TEXT("keyed line"), 42, 5.0f);
     EXPECT_EQ(Capture.Count(TEXT("keyed line")), 0);
 
+    GEngine->ClearOnScreenDebugMessages();
     QVLogUtils::bShowOnScreenMessages = false;
     QVLogUtils::AddOnScreenDebugMessage(TEXT("DEBUG PRINT DISABLED [THIS SHOULD NOT PRINT TO THE SCREEN!]"), -1, 5.0f);
     EXPECT_TRUE(Capture.Contains(TEXT("LogQuorvin: Warning: DEBUG PRINT DISABLED [THIS SHOULD NOT PRINT TO THE SCREEN!]")));
+    EXPECT_EQ(ScreenMessageTexts().Num(), 0);
 
     QVLogUtils::bLogOnScreenMessages = false;
     QVLogUtils::AddOnScreenDebugMessage(TEXT("not echoed"), -1, 5.0f);

@@ -5,8 +5,13 @@
 #include "Support/QVTestWorkers.h"
 
 #include "CoreGlobals.h"
+#include "FloatLerper/QVFloatLerperBlueprintInterface.h"
+#include "TickCounter/QVTickCounterBlueprintInterface.h"
 #include "HAL/PlatformProcess.h"
 
+#include "Support/QVEngineFixture.h"
+
+#include "Engine/Engine.h"
 #include "HAL/PlatformTLS.h"
 #include "Logging/LogCapture.h"
 
@@ -20,7 +25,9 @@ int32 CountRefusals(const FLogCapture& Capture)
 }
 } // namespace
 
-TEST(QVStackGateTest, CycleIsWalkedOnceAndRefusedOnEveryPass)
+using FQVStackGateTest = FQVEngineFixture;
+
+TEST_F(FQVStackGateTest, CycleIsWalkedOnceAndRefusedOnEveryPass)
 {
     FLogCapture Capture;
     FQVGatedNode Root, Child, Grandchild;
@@ -34,6 +41,14 @@ TEST(QVStackGateTest, CycleIsWalkedOnceAndRefusedOnEveryPass)
         EXPECT_EQ(Root.Visits.load(), Pass);
         EXPECT_EQ(Grandchild.Visits.load(), Pass);
         EXPECT_EQ(CountRefusals(Capture), Pass);
+    }
+    // Every refusal adds a red line of its own for one second.
+    ASSERT_EQ(GEngine->GetOnScreenDebugMessages().Num(), 2);
+    for (const FScreenMessageString& Message : GEngine->GetOnScreenDebugMessages())
+    {
+        EXPECT_EQ(Message.ScreenMessage, FString(TEXT("STACK GATE PREVENTED INFINITE LOOP")));
+        EXPECT_EQ(Message.DisplayColor, FColor::Red);
+        EXPECT_EQ(Message.TimeToDisplay, 1.0f);
     }
 }
 
@@ -132,12 +147,11 @@ TEST(QVBaseWorkerDeathTest, ReleasingTheLastReferenceOnTheWorkerThreadFailsAChec
 
 namespace
 {
-// Frames for the frame-delayed actions: each test starts at a fresh frame.
-class FQVFrameDelayedActionsTest : public ::testing::Test
+// Frames for the frame-delayed actions come from the engine loop.
+class FQVFrameDelayedActionsTest : public FQVEngineFixture
 {
 protected:
-    void SetUp() override { AdvanceFrame(); }
-    static void AdvanceFrame() { ++GFrameCounter; }
+    void AdvanceFrame() { Loop.Tick(1.0f / 60.0f); }
 };
 } // namespace
 
@@ -189,4 +203,28 @@ TEST_F(FQVFrameDelayedActionsTest, ActionAddedDuringATickWaitsItsOwnFrames)
     Actions.Tick();
     EXPECT_EQ(Order, TArray<FString>({TEXT("first"), TEXT("second")}));
     EXPECT_EQ(Actions.Num(), 0);
+}
+
+// The timing tools as their owners drive them: once per engine frame with that frame's delta.
+TEST_F(FQVFrameDelayedActionsTest, CountersAndLerpersFollowTheFrames)
+{
+    FQVTickCounter Counter;
+    UQVTickCounterBlueprintInterface::SetTime(Counter, 0.5f);
+    FQVFloatLerper Lerper;
+    int32 CounterDone = 0;
+    int32 LerperLegs = 0;
+    Loop.OnTick.AddLambda([&](float DeltaSeconds)
+    {
+        CounterDone += UQVTickCounterBlueprintInterface::Tick(Counter, DeltaSeconds, true) ? 1 : 0;
+        LerperLegs += UQVFloatLerperBlueprintInterface::Tick(Lerper, DeltaSeconds, false, true) ? 1 : 0;
+    });
+    for (int32 Frame = 0; Frame < 8; ++Frame)
+    {
+        Loop.Tick(0.25f);
+    }
+    // 2 s of frames: the 0.5 s budget filled four times, the 1 s lerper went to B and back.
+    EXPECT_EQ(CounterDone, 4);
+    EXPECT_EQ(LerperLegs, 2);
+    EXPECT_EQ(UQVFloatLerperBlueprintInterface::GetVal(Lerper), 0.0f);
+    EXPECT_FALSE(Lerper.bLerpToA);
 }
