@@ -20,7 +20,10 @@ namespace
 {
     struct FGCObjectRegistry
     {
-        std::mutex Mutex;
+        // Held while the collector calls the referencers, so that one being destroyed on
+        // another thread waits until its last call is over. Recursive: a referencer may make or
+        // drop other referencers from inside its call.
+        std::recursive_mutex Mutex;
         std::vector<FGCObject*> Referencers;
     };
 
@@ -39,7 +42,7 @@ namespace
 FGCObject::FGCObject()
 {
     FGCObjectRegistry& Registry = GetGCObjects();
-    std::lock_guard<std::mutex> Lock(Registry.Mutex);
+    std::lock_guard<std::recursive_mutex> Lock(Registry.Mutex);
     Registry.Referencers.push_back(this);
 }
 
@@ -50,7 +53,7 @@ FGCObject::FGCObject(const FGCObject&) : FGCObject()
 FGCObject::~FGCObject()
 {
     FGCObjectRegistry& Registry = GetGCObjects();
-    std::lock_guard<std::mutex> Lock(Registry.Mutex);
+    std::lock_guard<std::recursive_mutex> Lock(Registry.Mutex);
     std::erase(Registry.Referencers, this);
 }
 
@@ -137,15 +140,12 @@ private:
                 Mark(Object, Item);
             }
         }
-        std::vector<FGCObject*> Referencers;
+        FGCObjectRegistry& Registry = GetGCObjects();
+        std::lock_guard<std::recursive_mutex> Lock(Registry.Mutex);
+        // By index: a referencer may add others while it is called.
+        for (SIZE_T Index = 0; Index < Registry.Referencers.size(); ++Index)
         {
-            FGCObjectRegistry& Registry = GetGCObjects();
-            std::lock_guard<std::mutex> Lock(Registry.Mutex);
-            Referencers = Registry.Referencers;
-        }
-        for (FGCObject* Referencer : Referencers)
-        {
-            Referencer->AddReferencedObjects(*this);
+            Registry.Referencers[Index]->AddReferencedObjects(*this);
         }
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // FGCObject: a non-object that holds objects. While it exists, the garbage collector asks it
-// for its references each collection. Usable from any thread for creation and destruction; the
-// callbacks run on the game thread during a collection.
+// for its references each collection (on the game thread). Make it on the game thread: it is
+// registered by this base constructor, before the derived part exists. It may be destroyed on
+// any thread; the destructor waits for a running collection to finish with it.
 
 #include "UObject/ReferenceCollector.h"
 

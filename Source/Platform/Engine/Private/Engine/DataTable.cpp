@@ -707,8 +707,10 @@ bool UDataTable::CreateTableFromJSONString(const FString& Json, const FString& S
             DestroyRows(Struct, NewRows);
             return false;
         }
-        const FName RowName(*FromUtf8(Row["Name"].get<std::string>()));
-        RowLabel = FString::Printf(TEXT("row '%s'"), *RowName.ToString());
+        const FString RowText = FromUtf8(Row["Name"].get<std::string>());
+        const FName RowName(*RowText);
+        // As written in the file: a name keeps the spelling it was first made with anywhere.
+        RowLabel = FString::Printf(TEXT("row '%s'"), *RowText);
         if (NewIndex.Contains(RowName))
         {
             OutError = FString::Printf(TEXT("%s: %s: a row of that name is already in the table"), *SourceName, *RowLabel);

@@ -1,0 +1,121 @@
+// Weak object pointers are read from worker threads while the game thread makes objects, marks
+// them as garbage and collects them: readers see the object or null, never a torn state, and
+// external referencers made on the game thread are dropped on other threads mid-collection.
+
+#include "../Support/GarbageTestObjects.h"
+
+#include "UObject/GCObject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    class FThreadReferencer : public FGCObject
+    {
+    public:
+        void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObject(Held); }
+        FString GetReferencerName() const override { return TEXT("FThreadReferencer"); }
+        UObject* Held = nullptr;
+    };
+}
+
+TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollects)
+{
+    constexpr int32 NumObjects = 64;
+    std::vector<TWeakObjectPtr<UQvGcTracked>> Weak(NumObjects);
+    UQvGcHolder* Holder = NewObject<UQvGcHolder>();
+    Holder->AddToRoot();
+    for (int32 Index = 0; Index < NumObjects; ++Index)
+    {
+        UQvGcTracked* Object = NewObject<UQvGcTracked>();
+        Holder->ArrayRefs.Add(Object);
+        Weak[Index] = Object;
+    }
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int64> ValidReads{0};
+    std::atomic<int32> ReadersReady{0};
+    std::vector<std::unique_ptr<FThreadReferencer>> Referencers;
+    std::vector<TWeakObjectPtr<UQvGcTracked>> WeakReferenced;
+    for (int32 Thread = 0; Thread < 3; ++Thread)
+    {
+        Referencers.push_back(std::make_unique<FThreadReferencer>());
+        UQvGcTracked* Referenced = NewObject<UQvGcTracked>();
+        Referencers.back()->Held = Referenced;
+        WeakReferenced.push_back(Referenced);
+    }
+    std::vector<std::thread> Readers;
+    for (int32 Thread = 0; Thread < 3; ++Thread)
+    {
+        Readers.emplace_back([&, Thread]
+        {
+            bool bFirstPass = true;
+            while (!bStop.load())
+            {
+                for (const TWeakObjectPtr<UQvGcTracked>& Ptr : Weak)
+                {
+                    ValidReads += Ptr.IsValid() ? 1 : 0;
+                }
+                if (bFirstPass)
+                {
+                    ++ReadersReady;
+                    bFirstPass = false;
+                }
+                else if (Referencers[Thread])
+                {
+                    // Dropped while the game thread may be collecting.
+                    Referencers[Thread].reset();
+                }
+            }
+        });
+    }
+
+    while (ReadersReady.load() < 3)
+    {
+        std::this_thread::yield();
+    }
+    // The game thread drops and marks objects, collects, and reuses the freed slots.
+    for (int32 Round = 0; Round < 8; ++Round)
+    {
+        for (int32 Index = Round; Index < NumObjects; Index += 8)
+        {
+            if (UQvGcTracked* Object = Weak[Index].Get())
+            {
+                Object->MarkAsGarbage();
+            }
+        }
+        CollectGarbage();
+        for (int32 Index = 0; Index < 8; ++Index)
+        {
+            Holder->ArrayRefs.Add(NewObject<UQvGcTracked>());
+        }
+    }
+    bStop = true;
+    for (std::thread& Reader : Readers)
+    {
+        Reader.join();
+    }
+
+    for (const TWeakObjectPtr<UQvGcTracked>& Ptr : Weak)
+    {
+        EXPECT_FALSE(Ptr.IsValid());
+    }
+    EXPECT_GT(ValidReads.load(), 0);
+    // A reader that stopped before its second pass still has its referencer.
+    for (std::unique_ptr<FThreadReferencer>& Referencer : Referencers)
+    {
+        Referencer.reset();
+    }
+    CollectGarbage();
+    for (const TWeakObjectPtr<UQvGcTracked>& Ptr : WeakReferenced)
+    {
+        EXPECT_FALSE(Ptr.IsValid());
+    }
+    Holder->RemoveFromRoot();
+    CollectGarbage();
+}
