@@ -36,13 +36,6 @@ namespace
         UQvGcHolder* Holder = nullptr;
     };
 
-    class FTestReferencer : public FGCObject
-    {
-    public:
-        void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObject(Held); }
-        FString GetReferencerName() const override { return TEXT("FTestReferencer"); }
-        UQvGcTracked* Held = nullptr;
-    };
 }
 
 TEST_F(GarbageCollectionTest, UnreachableObjectsAreFreedWhileReflectedReferencesKeepTheirs)
@@ -146,7 +139,7 @@ TEST_F(GarbageCollectionTest, RootSetAndExternalReferencersKeepObjects)
     RootedGarbage->MarkAsGarbage();
     Holder->Direct = RootedGarbage;
 
-    std::unique_ptr<FTestReferencer> Referencer = std::make_unique<FTestReferencer>();
+    std::unique_ptr<FQvTestReferencer> Referencer = std::make_unique<FQvTestReferencer>();
     Referencer->Held = MakeTracked();
     const TWeakObjectPtr<UQvGcTracked> WeakHeld(Referencer->Held);
 
@@ -167,7 +160,7 @@ TEST_F(GarbageCollectionTest, RootSetAndExternalReferencersKeepObjects)
 
 TEST_F(GarbageCollectionTest, ExternalReferencesToGarbageAreNulled)
 {
-    FTestReferencer Referencer;
+    FQvTestReferencer Referencer;
     Referencer.Held = MakeTracked();
     Referencer.Held->MarkAsGarbage();
     CollectGarbage();

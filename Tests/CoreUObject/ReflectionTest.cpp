@@ -128,7 +128,7 @@ TEST(ReflectionTest, PropertyKindsAreDeducedFromTheDeclaredTypes)
         {TEXT("Nested"), EPropertyKind::Struct},      {TEXT("bEnabled"), EPropertyKind::Bool},
         {TEXT("Big"), EPropertyKind::UInt64},         {TEXT("Caption"), EPropertyKind::Text},
         {TEXT("Id"), EPropertyKind::Name},            {TEXT("NotReflectable"), EPropertyKind::Opaque},
-        {TEXT("Health"), EPropertyKind::Int32},
+        {TEXT("Health"), EPropertyKind::Int32},       {TEXT("OnValue"), EPropertyKind::Delegate},
     };
     for (const FCase& Case : Cases)
     {
@@ -360,6 +360,24 @@ TEST(ReflectionTest, CastsFollowTheClassTree)
     TObjectPtr<UQvTestConcrete> Ptr = Concrete;
     EXPECT_TRUE(Ptr == Concrete);
     EXPECT_EQ(Cast<UQvTestAbstractBase>(Ptr), Concrete);
+}
+
+TEST(ReflectionTest, InterfacesAreAnsweredByClassAndCast)
+{
+    UQvTestConcrete* Concrete = NewObject<UQvTestConcrete>();
+    UClass* Interface = UQvTestInterface::StaticClass();
+    EXPECT_TRUE(Interface->HasAnyClassFlags(CLASS_Interface));
+    EXPECT_EQ(Interface->GetSuperClass(), UInterface::StaticClass());
+    EXPECT_TRUE(UQvTestConcrete::StaticClass()->ImplementsInterface(Interface));
+    EXPECT_FALSE(UQvTestAbstractBase::StaticClass()->ImplementsInterface(Interface));
+    EXPECT_TRUE(Concrete->Implements<UQvTestInterface>());
+
+    UObject* AsObject = Concrete;
+    IQvTestInterface* AsInterface = Cast<IQvTestInterface>(AsObject);
+    ASSERT_NE(AsInterface, nullptr);
+    EXPECT_EQ(AsInterface->GetInterfaceName(), FString(TEXT("concrete")));
+    EXPECT_EQ(Cast<IQvTestInterface>(static_cast<UObject*>(NewObject<UQvTestInitializerObject>())), nullptr);
+    EXPECT_EQ(Cast<UQvTestConcrete>(AsInterface), Concrete);
 }
 
 TEST(ReflectionTestDeathTest, CastCheckedFailsOnTheWrongClass)

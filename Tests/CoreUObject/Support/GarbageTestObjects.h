@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/GCObject.h"
 #include "GarbageTestObjects.generated.h"
 
 UCLASS()
@@ -104,4 +105,14 @@ public:
 
     UPROPERTY()
     int32 Payload = 42;
+};
+
+// An external referencer holding one tracked object.
+class FQvTestReferencer : public FGCObject
+{
+public:
+    void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObject(Held); }
+    FString GetReferencerName() const override { return TEXT("FQvTestReferencer"); }
+
+    UQvGcTracked* Held = nullptr;
 };

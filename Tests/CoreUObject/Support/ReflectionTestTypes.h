@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/Interface.h"
 #include "ReflectionTestTypes.generated.h"
 
 UENUM(BlueprintType)
@@ -52,6 +53,22 @@ struct FQvTestOuter
     TArray<FQvTestInner> Many;
 };
 
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQvTestOnValue, int32, Value);
+
+UINTERFACE(MinimalAPI)
+class UQvTestInterface : public UInterface
+{
+    GENERATED_BODY()
+};
+
+class IQvTestInterface
+{
+    GENERATED_BODY()
+
+public:
+    virtual FString GetInterfaceName() const = 0;
+};
+
 UCLASS(Abstract, Blueprintable, meta = (ShortTooltip = "base (abstract)"))
 class UQvTestAbstractBase : public UObject
 {
@@ -76,12 +93,14 @@ public:
 };
 
 UCLASS()
-class UQvTestConcrete : public UQvTestAbstractBase
+class UQvTestConcrete : public UQvTestAbstractBase, public IQvTestInterface
 {
     GENERATED_BODY()
 
 public:
     UQvTestConcrete();
+
+    FString GetInterfaceName() const override { return TEXT("concrete"); }
 
     int32 ComputeScore_Implementation(int32 Base, const FString& Label) const override;
 
@@ -126,6 +145,9 @@ public:
 
     UPROPERTY()
     TFunction<void()> NotReflectable;
+
+    UPROPERTY(BlueprintAssignable)
+    FQvTestOnValue OnValue;
 };
 
 // The older declaration style: an FObjectInitializer constructor declared by the body macro.

@@ -13,17 +13,6 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
-    class FThreadReferencer : public FGCObject
-    {
-    public:
-        void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObject(Held); }
-        FString GetReferencerName() const override { return TEXT("FThreadReferencer"); }
-        UObject* Held = nullptr;
-    };
-}
-
 TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollects)
 {
     constexpr int32 NumObjects = 64;
@@ -40,11 +29,11 @@ TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollect
     std::atomic<bool> bStop{false};
     std::atomic<int64> ValidReads{0};
     std::atomic<int32> ReadersReady{0};
-    std::vector<std::unique_ptr<FThreadReferencer>> Referencers;
+    std::vector<std::unique_ptr<FQvTestReferencer>> Referencers;
     std::vector<TWeakObjectPtr<UQvGcTracked>> WeakReferenced;
     for (int32 Thread = 0; Thread < 3; ++Thread)
     {
-        Referencers.push_back(std::make_unique<FThreadReferencer>());
+        Referencers.push_back(std::make_unique<FQvTestReferencer>());
         UQvGcTracked* Referenced = NewObject<UQvGcTracked>();
         Referencers.back()->Held = Referenced;
         WeakReferenced.push_back(Referenced);
@@ -107,7 +96,7 @@ TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollect
     }
     EXPECT_GT(ValidReads.load(), 0);
     // A reader that stopped before its second pass still has its referencer.
-    for (std::unique_ptr<FThreadReferencer>& Referencer : Referencers)
+    for (std::unique_ptr<FQvTestReferencer>& Referencer : Referencers)
     {
         Referencer.reset();
     }

@@ -171,6 +171,19 @@ private:
     TArray<UClass* (*)()> InterfaceGetters;
 };
 
+template <typename InterfaceType>
+bool UObject::Implements() const
+{
+    if constexpr (requires { typename InterfaceType::UClassType; })
+    {
+        return GetClass()->ImplementsInterface(InterfaceType::UClassType::StaticClass());
+    }
+    else
+    {
+        return GetClass()->ImplementsInterface(InterfaceType::StaticClass());
+    }
+}
+
 // Iteration of a struct's properties (TFieldIterator<FProperty>) or a class's functions
 // (TFieldIterator<UFunction>): its own first, then those of its super structs unless
 // ExcludeSuper.

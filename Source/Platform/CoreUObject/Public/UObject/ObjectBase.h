@@ -49,6 +49,9 @@ public:
     bool IsA(const UClass* SomeBase) const;
     template <typename T>
     bool IsA() const { return IsA(T::StaticClass()); }
+    // The class implements the UINTERFACE InterfaceType (its U- or I-class).
+    template <typename InterfaceType>
+    bool Implements() const;
 
     // --- flags and lifetime ---
     EObjectFlags GetFlags() const { return ObjectFlags; }
