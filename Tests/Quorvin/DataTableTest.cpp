@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 
@@ -42,7 +43,7 @@ protected:
     void TearDown() override
     {
         FContentMount::ForgetLoadedAssets();
-        FContentMount::SetContentDir(TEXT(QV_CONTENT_DIR));
+        FContentMount::SetContentDir(FString(QV_CONTENT_DIR));
         std::filesystem::remove_all(ContentDir);
     }
 
@@ -234,7 +235,7 @@ TEST_F(FDataTableTest, BadRowsNameFileRowAndField)
 TEST(DefaultThemesTable, LoadsAndEveryRowIsValid)
 {
     FContentMount::ForgetLoadedAssets();
-    FContentMount::SetContentDir(TEXT(QV_CONTENT_DIR));
+    FContentMount::SetContentDir(FString(QV_CONTENT_DIR));
     // The font asset ships separately; a stand-in is registered under its path.
     UFont* Font = NewObject<UFont>();
     ASSERT_TRUE(FContentMount::RegisterAsset(DefaultFontPath, Font));
@@ -280,5 +281,55 @@ TEST(DefaultThemesTable, LoadsAndEveryRowIsValid)
     EXPECT_EQ(Default->EffectsOptions.AfterimageOpacity, Defaults.EffectsOptions.AfterimageOpacity);
     EXPECT_EQ(Default->EffectsOptions.MaxFlickerOpacity, Defaults.EffectsOptions.MaxFlickerOpacity);
 
+    FContentMount::ForgetLoadedAssets();
+}
+
+// Random damage to a good table: the reader either loads every row or fails whole with an error
+// that names the source, and never crashes (the sanitizers watch the rest).
+TEST(DataTableReader, SurvivesDamagedInput)
+{
+    std::string Good;
+    {
+        std::ifstream File(std::filesystem::path(QV_CONTENT_DIR) / "Themes" / "DT_Quorvin_DefaultThemes.json");
+        Good.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(Good.empty());
+    FContentMount::ForgetLoadedAssets();
+    FContentMount::SetContentDir(FString(QV_CONTENT_DIR));
+    ASSERT_TRUE(FContentMount::RegisterAsset(DefaultFontPath, NewObject<UFont>()));
+
+    const std::string Alphabet = "{}[]\",:0123456789.-eE truefalsnul\\xR";
+    std::mt19937 Random(2024);
+    for (int32 Run = 0; Run < 300; ++Run)
+    {
+        std::string Damaged = Good;
+        const int32 Edits = std::uniform_int_distribution<int32>(1, 4)(Random);
+        for (int32 Edit = 0; Edit < Edits && !Damaged.empty(); ++Edit)
+        {
+            const size_t At = std::uniform_int_distribution<size_t>(0, Damaged.size() - 1)(Random);
+            const char Character = Alphabet[std::uniform_int_distribution<size_t>(0, Alphabet.size() - 1)(Random)];
+            switch (std::uniform_int_distribution<int32>(0, 2)(Random))
+            {
+            case 0: Damaged[At] = Character; break;
+            case 1: Damaged.erase(At, 1); break;
+            default: Damaged.insert(At, 1, Character); break;
+            }
+        }
+        UDataTable* Target = NewObject<UDataTable>();
+        FString Error;
+        if (Target->CreateTableFromJSONString(FString(Damaged.c_str()), TEXT("Damaged.json"), Error))
+        {
+            EXPECT_GT(Target->GetRowNames().Num(), 0);
+            for (const FName& Name : Target->GetRowNames())
+            {
+                EXPECT_NE(Target->FindRow<FQuorvinTheme>(Name, TEXT("Damaged"), false), nullptr);
+            }
+        }
+        else
+        {
+            EXPECT_EQ(Utf8(Error).rfind("Damaged.json: ", 0), 0u) << Utf8(Error);
+            EXPECT_EQ(Target->GetRowNames().Num(), 0);
+        }
+    }
     FContentMount::ForgetLoadedAssets();
 }

@@ -212,13 +212,16 @@ TEST(QVGlyphString, PrependRemoveTrailingNewLineAndConversions)
 TEST(QVGlyphArray, ToStringKeepsTheLow16Bits)
 {
     FQVGlyphArray Array;
-    Array.Glyphs = {'A', 10, 0x1F600, -1};
+    Array.Glyphs = {'A', 10, 0x1F600, -1, 0x10000, 0};
     const FString Text = Array.ToString();
-    ASSERT_EQ(Text.Len(), 4);
+    ASSERT_EQ(Text.Len(), 6);
     EXPECT_EQ(Text[0], TCHAR('A'));
     EXPECT_EQ(Text[1], TCHAR('\n'));
     EXPECT_EQ(Text[2], TCHAR(0xF600));
     EXPECT_EQ(Text[3], TCHAR(0xFFFF));
+    // Codes whose low 16 bits are 0 cannot become NUL inside a string.
+    EXPECT_EQ(Text[4], TCHAR(0xFFFD));
+    EXPECT_EQ(Text[5], TCHAR(0xFFFD));
 
     const FQVGlyphArray Joined(GlyphsOf("ab"), GlyphsOf("cd"));
     EXPECT_EQ(TextOf(Joined), "abcd");
@@ -262,7 +265,8 @@ TEST(QVGlyphString, BookkeepingMatchesARecountAfterRandomEdits)
                 FString Text;
                 for (int32 I = 0; I < 4; ++I)
                 {
-                    const int32 Glyph = PickGlyph() & 0xFFFF;
+                    // A string holds no NUL.
+                    const int32 Glyph = FMath::Max(PickGlyph() & 0xFFFF, 1);
                     Text.AppendChar(TCHAR(Glyph));
                     if (Keeps(Glyph))
                     {

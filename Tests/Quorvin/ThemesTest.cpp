@@ -34,7 +34,7 @@ TEST(QuorvinTheme, Defaults)
     const FQuorvinTheme Theme;
     EXPECT_EQ(Theme.Font, nullptr);
     EXPECT_EQ(Theme.DefaultFontSize, 14);
-    EXPECT_EQ(Theme.GlyphOverridesDataTable, nullptr);
+    EXPECT_EQ(Theme.GlyphOverridesDataTable.Get(), nullptr);
     EXPECT_EQ(Theme.GlyphOverrides.Num(), 0);
     EXPECT_TRUE(Theme.bBlinkCursor);
     EXPECT_FLOAT_EQ(Theme.CursorBlinkRate, 0.3f);
@@ -188,7 +188,8 @@ TEST(QVGlyphUtils, ImportGlyphOverridesDoesNotGrowWhenAThemeIsAppliedAgain)
     EXPECT_EQ(Theme.GlyphOverrides.Num(), 0) << "without a table nothing happens";
 
     // A map the theme already had stays first; imported rows follow it.
-    Theme.GlyphOverrides.AddDefaulted_GetRef().GlyphCodeMap.Add(117, 42);
+    Theme.GlyphOverrides.AddDefaulted();
+    Theme.GlyphOverrides[0].GlyphCodeMap.Add(117, 42);
     Theme.SetGlyphOverridesDataTable(MakeGlyphOverridesTable());
     QVGlyphUtils::ImportGlyphOverrides(Theme);
     ASSERT_EQ(Theme.GlyphOverrides.Num(), 3);

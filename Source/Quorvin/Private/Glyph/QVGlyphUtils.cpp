@@ -55,7 +55,7 @@ const FQVTilesetTile* GetTile(const TArray<FQuorvinGlyphOverrides>& GlyphOverrid
 
 void ImportGlyphOverrides(FQuorvinTheme& Theme)
 {
-    UDataTable* Table = Theme.GlyphOverridesDataTable;
+    UDataTable* Table = Theme.GlyphOverridesDataTable.Get();
     if (Table == nullptr)
     {
         return;
@@ -72,7 +72,8 @@ void ImportGlyphOverrides(FQuorvinTheme& Theme)
             { return Existing.SourceTable.Get() == Table && Existing.SourceRowName == RowName; });
         if (Target == nullptr)
         {
-            Target = &Theme.GlyphOverrides.AddDefaulted_GetRef();
+            const int32 Index = Theme.GlyphOverrides.AddDefaulted();
+            Target = &Theme.GlyphOverrides[Index];
         }
         *Target = *Row;
         Target->SourceTable = Table;

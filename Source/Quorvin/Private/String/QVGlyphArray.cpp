@@ -49,7 +49,9 @@ FString FQVGlyphArray::ToString() const
     Result.Reserve(Glyphs.Num());
     for (const int32 Glyph : Glyphs)
     {
-        Result.AppendChar(TCHAR(uint16(uint32(Glyph) & 0xFFFFu)));
+        const TCHAR Character = TCHAR(uint16(uint32(Glyph) & 0xFFFFu));
+        // A string cannot hold NUL (it would end the text there): such a glyph shows as U+FFFD.
+        Result.AppendChar(Character != 0 ? Character : TCHAR(0xFFFD));
     }
     return Result;
 }

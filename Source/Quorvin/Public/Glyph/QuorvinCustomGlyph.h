@@ -1,10 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/Texture2D.h"
 #include "QuorvinEnums.h"
 #include "QuorvinCustomGlyph.generated.h"
-
-class UTexture2D;
 
 /** A texture bound to a glyph code, overriding tilesets and font faces. */
 USTRUCT(BlueprintType, meta = (ToolTip = "QUORVIN CUSTOM GLYPH"))

@@ -33,7 +33,10 @@ public:
     /** Empties the glyphs and frees their memory. */
     virtual void Reset();
 
-    /** One 16-bit character per glyph: the low 16 bits of its code. */
+    /**
+     * One 16-bit character per glyph: the low 16 bits of its code; a glyph whose low 16 bits are
+     * 0 gives U+FFFD, since a string cannot hold NUL.
+     */
     FString ToString() const;
 
     /**

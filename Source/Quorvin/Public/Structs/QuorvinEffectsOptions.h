@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Curves/CurveFloat.h"
 #include "QuorvinEffectsOptions.generated.h"
-
-class UCurveFloat;
 
 /** The settings of the eight screen effects; each effect's fields after its enable flag tune it. */
 USTRUCT(BlueprintType, meta = (ToolTip = "QUORVIN EFFECTS OPTIONS"))

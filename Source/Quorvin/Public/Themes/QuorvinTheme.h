@@ -2,12 +2,11 @@
 
 #include "CoreMinimal.h"
 #include "Engine/DataTable.h"
+#include "Engine/Font.h"
 #include "Glyph/QuorvinGlyphOverrides.h"
+#include "Materials/Material.h"
 #include "Structs/QuorvinEffectsOptions.h"
 #include "QuorvinTheme.generated.h"
-
-class UFont;
-class UMaterial;
 
 /**
  * One row of a themes data table: the font and its size, the rules for the cell size, colours,
@@ -29,9 +28,10 @@ public:
     /**
      * Table of FQuorvinGlyphOverrides rows that QVGlyphUtils::ImportGlyphOverrides brings into
      * GlyphOverrides. Not stored in data tables: native code sets it (SetGlyphOverridesDataTable)
-     * before the theme is applied.
+     * before the theme is applied. Weak, since nothing reflected holds it: a table that was
+     * collected is simply not imported.
      */
-    UDataTable* GlyphOverridesDataTable = nullptr;
+    TWeakObjectPtr<UDataTable> GlyphOverridesDataTable;
 
     /** The terminal's glyph maps, custom glyphs and tilesets; the first map that answers wins. */
     TArray<FQuorvinGlyphOverrides> GlyphOverrides;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/Texture2D.h"
 #include "Tileset/QVTilesetTile.h"
 #include "QuorvinTileset.generated.h"
-
-class UTexture2D;
 
 /** Textures cut into tiles that take consecutive glyph codes from StartGlyphCode on. */
 USTRUCT(BlueprintType, meta = (ToolTip = "TILESET"))
