@@ -80,6 +80,20 @@ TEST(ReflectionTest, NewObjectRefusesAbstractAndUnrelatedClassesWithAnError)
     EXPECT_EQ(Made->GetClass(), UQvTestConcrete::StaticClass());
 }
 
+TEST(ReflectionTest, AbstractCppTypesHaveNoDefaultsAndProtectedConstructorsWork)
+{
+    UClass* PureVirtual = UQvTestPureVirtual::StaticClass();
+    EXPECT_EQ(PureVirtual->GetDefaultObject(), nullptr);
+    EXPECT_EQ(PureVirtual->ClassConstructor, nullptr);
+    FLogCapture Capture;
+    EXPECT_EQ(StaticConstructObject_Internal(PureVirtual, GetTransientPackage(), NAME_None, RF_NoFlags), nullptr);
+    EXPECT_TRUE(Capture.Contains(TEXT("abstract")));
+
+    UQvTestProtectedConstructor* Object = NewObject<UQvTestProtectedConstructor>();
+    ASSERT_NE(Object, nullptr);
+    EXPECT_EQ(Object->Value, 5);
+}
+
 TEST(ReflectionTest, NewObjectNamesOuterAndPath)
 {
     UQvTestConcrete* First = NewObject<UQvTestConcrete>();

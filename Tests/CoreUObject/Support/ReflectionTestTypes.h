@@ -159,3 +159,26 @@ class UQvTestInitializerObject : public UObject
     UPROPERTY()
     TObjectPtr<UQvTestConcrete> Subobject;
 };
+
+// A class whose C++ type is abstract: it has no default object and cannot be made.
+UCLASS(Abstract)
+class UQvTestPureVirtual : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    virtual int32 GetValue() const = 0;
+};
+
+// Constructors need not be public: the generated code is a friend.
+UCLASS()
+class UQvTestProtectedConstructor : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    int32 Value = 0;
+
+protected:
+    UQvTestProtectedConstructor() { Value = 5; }
+};

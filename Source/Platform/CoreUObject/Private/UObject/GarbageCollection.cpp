@@ -16,6 +16,10 @@
 #include <mutex>
 #include <vector>
 
+// The collector reads and nulls these as plain object pointers.
+static_assert(sizeof(TObjectPtr<UObject>) == sizeof(UObject*) && std::is_standard_layout_v<TObjectPtr<UObject>>);
+static_assert(sizeof(TSubclassOf<UObject>) == sizeof(UClass*) && std::is_standard_layout_v<TSubclassOf<UObject>>);
+
 namespace
 {
     struct FGCObjectRegistry

@@ -18,15 +18,14 @@
 #define QV_GENERATED_CODE_END _Pragma("GCC diagnostic pop")
 
 // Runs the constructor of T in the memory NewObject prepared: the FObjectInitializer one when T
-// has it, else the default one. Called from the generated code's friend struct, which is what
-// gives it access to protected constructors.
+// has it, else the default one. Expanded in a member template of the generated code's friend
+// struct, which is what gives it access to protected constructors.
 #define QV_CONSTRUCT_OBJECT(T, Initializer)                                                        \
     do                                                                                             \
     {                                                                                              \
         if constexpr (!std::is_abstract_v<T>)                                                      \
         {                                                                                          \
-            if constexpr (std::is_constructible_v<T, const FObjectInitializer&> ||                 \
-                          !std::is_default_constructible_v<T>)                                     \
+            if constexpr (requires { T(Initializer); })                                            \
             {                                                                                      \
                 new (Initializer.GetObj()) T(Initializer);                                         \
             }                                                                                      \
