@@ -9,7 +9,7 @@
 #include "ObjectHash.h"
 #include "UObjectArray.h"
 #include "UObject/GCObject.h"
-#include "UObject/UObjectGlobals.h"
+#include "UObject/Object.h"
 
 #include "CoreGlobals.h"
 
