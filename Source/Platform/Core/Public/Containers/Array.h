@@ -82,16 +82,29 @@ public:
     template <typename... ArgsT>
     int32 Emplace(ArgsT&&... Args)
     {
+        if (ArrayNum == ArrayMax)
+        {
+            // The arguments may refer to elements of this array: build the new element before
+            // growing moves the old ones.
+            T Item(std::forward<ArgsT>(Args)...);
+            const int32 Index = AddUninitialized(1);
+            new (Data + Index) T(std::move(Item));
+            return Index;
+        }
         const int32 Index = AddUninitialized(1);
         new (Data + Index) T(std::forward<ArgsT>(Args)...);
         return Index;
     }
     template <typename... ArgsT>
-    T& Emplace_GetRef(ArgsT&&... Args) { return Data[Emplace(std::forward<ArgsT>(Args)...)]; }
+    T& Emplace_GetRef(ArgsT&&... Args)
+    {
+        const int32 Index = Emplace(std::forward<ArgsT>(Args)...);
+        return Data[Index];
+    }
     int32 Add(const T& Item) { return Emplace(Item); }
     int32 Add(T&& Item) { return Emplace(std::move(Item)); }
-    T& Add_GetRef(const T& Item) { return Data[Emplace(Item)]; }
-    T& Add_GetRef(T&& Item) { return Data[Emplace(std::move(Item))]; }
+    T& Add_GetRef(const T& Item) { return Emplace_GetRef(Item); }
+    T& Add_GetRef(T&& Item) { return Emplace_GetRef(std::move(Item)); }
     void Push(const T& Item) { Add(Item); }
     void Push(T&& Item) { Add(std::move(Item)); }
     int32 AddUnique(const T& Item)
@@ -105,7 +118,11 @@ public:
         for (int32 I = 0; I < Count; ++I) { new (Data + Index + I) T(); }
         return Index;
     }
-    T& AddDefaulted_GetRef() { return Data[AddDefaulted(1)]; }
+    T& AddDefaulted_GetRef()
+    {
+        const int32 Index = AddDefaulted(1);
+        return Data[Index];
+    }
     int32 AddZeroed(int32 Count = 1)
     {
         const int32 Index = AddUninitialized(Count);
@@ -161,7 +178,8 @@ public:
     T& EmplaceAt_GetRef(int32 Index, ArgsT&&... Args)
     {
         T Item(std::forward<ArgsT>(Args)...);
-        return Data[Insert(std::move(Item), Index)];
+        const int32 At = Insert(std::move(Item), Index);
+        return Data[At];
     }
 
     // --- removing ---
