@@ -1,0 +1,137 @@
+#include "Utils/QuorvinConsole.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Misc/ScopeLock.h"
+#include "ScreenObjects/QuorvinScreenObject.h"
+
+#include <atomic>
+
+namespace
+{
+// The instance is published through an atomic shared pointer: readers that find it need no lock,
+// and only the calls that find none serialise on the creation lock.
+std::atomic<std::shared_ptr<FQuorvinConsole>>& InstanceSlot()
+{
+    static std::atomic<std::shared_ptr<FQuorvinConsole>> Slot;
+    return Slot;
+}
+
+FCriticalSection& CreationLock()
+{
+    static FCriticalSection Lock;
+    return Lock;
+}
+}
+
+TSharedPtr<FQuorvinConsole> FQuorvinConsole::Get()
+{
+    std::shared_ptr<FQuorvinConsole> Instance = InstanceSlot().load(std::memory_order_acquire);
+    if (!Instance)
+    {
+        FScopeLock ScopeLock(&CreationLock());
+        Instance = InstanceSlot().load(std::memory_order_acquire);
+        if (!Instance)
+        {
+            Instance = std::make_shared<FQuorvinConsole>();
+            InstanceSlot().store(Instance, std::memory_order_release);
+        }
+    }
+    return TSharedPtr<FQuorvinConsole>(Instance->AsShared());
+}
+
+void FQuorvinConsole::Shutdown()
+{
+    FScopeLock ScopeLock(&CreationLock());
+    InstanceSlot().store(nullptr, std::memory_order_release);
+}
+
+void FQuorvinConsole::Hook(const FQuorvinID& ID, UQuorvinScreenObject* Object)
+{
+    if (!ID.IsValid() || Object == nullptr)
+    {
+        return;
+    }
+    FScopeLock ScopeLock(&Lock);
+    HookedObjects.FindOrAdd(ID).AddUnique(Object);
+}
+
+void FQuorvinConsole::Unhook(const FQuorvinID& ID, UQuorvinScreenObject* Object)
+{
+    if (!ID.IsValid() || Object == nullptr)
+    {
+        return;
+    }
+    FScopeLock ScopeLock(&Lock);
+    if (TArray<UQuorvinScreenObject*>* Objects = HookedObjects.Find(ID))
+    {
+        Objects->Remove(Object);
+        if (Objects->Num() == 0)
+        {
+            HookedObjects.Remove(ID);
+        }
+    }
+}
+
+void FQuorvinConsole::WriteStyledLine(const FQuorvinID& ID, const FQuorvinString& Line)
+{
+    if (!ID.IsValid() || Line.String.IsEmpty())
+    {
+        return;
+    }
+    FScopeLock ScopeLock(&Lock);
+    if (!HookedObjects.Contains(ID))
+    {
+        return;
+    }
+    // The task keeps the hub alive, so a line in flight survives a shut-down of the hub.
+    TSharedPtr<FQuorvinConsole> Self = AsShared();
+    AsyncTask(ENamedThreads::GameThread, [Self, ID, Line]() { Self->Deliver(ID, Line); });
+}
+
+void FQuorvinConsole::WriteLine(const FQuorvinID& ID, const FString& Text)
+{
+    FQuorvinString Line;
+    Line.String = Text;
+    Line.Style.CellStyle = EQuorvinCellStyle::Normal;
+    Line.Style.FontName = FName(TEXT("DEFAULT"));
+    Line.Style.bUseCustomColors = false;
+    Line.Style.ForegroundColor = FLinearColor::White;
+    Line.Style.BackgroundColor = FLinearColor::Transparent;
+    Line.Style.Brightness = 1.0f;
+    WriteStyledLine(ID, Line);
+}
+
+void FQuorvinConsole::WriteErrorLine(const FQuorvinID& ID, const FString& Text)
+{
+    FQuorvinString Line;
+    Line.String = Text;
+    Line.Style.CellStyle = EQuorvinCellStyle::Normal;
+    Line.Style.FontName = FName(TEXT("DEFAULT"));
+    Line.Style.bUseCustomColors = true;
+    Line.Style.ForegroundColor = ErrorColor;
+    Line.Style.BackgroundColor = FLinearColor::Transparent;
+    Line.Style.Brightness = 1.0f;
+    WriteStyledLine(ID, Line);
+}
+
+TArray<UQuorvinScreenObject*> FQuorvinConsole::GetHookedObjects(const FQuorvinID& ID) const
+{
+    FScopeLock ScopeLock(&Lock);
+    const TArray<UQuorvinScreenObject*>* Objects = HookedObjects.Find(ID);
+    return Objects ? *Objects : TArray<UQuorvinScreenObject*>();
+}
+
+void FQuorvinConsole::Deliver(const FQuorvinID& ID, const FQuorvinString& Line) const
+{
+    // Handlers run outside the lock: they may write further lines or hook and unhook objects.
+    // An object unhooked by an earlier handler of this same line is still called; objects being
+    // destroyed are skipped.
+    const TArray<UQuorvinScreenObject*> Objects = GetHookedObjects(ID);
+    for (UQuorvinScreenObject* Object : Objects)
+    {
+        if (IsValid(Object))
+        {
+            Object->ReceiveConsoleMessage(Line);
+        }
+    }
+}
