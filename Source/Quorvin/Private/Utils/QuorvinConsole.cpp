@@ -88,30 +88,30 @@ void FQuorvinConsole::WriteStyledLine(const FQuorvinID& ID, const FQuorvinString
     AsyncTask(ENamedThreads::GameThread, [Self, ID, Line]() { Self->Deliver(ID, Line); });
 }
 
-void FQuorvinConsole::WriteLine(const FQuorvinID& ID, const FString& Text)
+namespace
+{
+FQuorvinString MakeConsoleLine(const FString& Text, bool bUseCustomColors, const FLinearColor& Foreground)
 {
     FQuorvinString Line;
     Line.String = Text;
     Line.Style.CellStyle = EQuorvinCellStyle::Normal;
     Line.Style.FontName = FName(TEXT("DEFAULT"));
-    Line.Style.bUseCustomColors = false;
-    Line.Style.ForegroundColor = FLinearColor::White;
+    Line.Style.bUseCustomColors = bUseCustomColors;
+    Line.Style.ForegroundColor = Foreground;
     Line.Style.BackgroundColor = FLinearColor::Transparent;
     Line.Style.Brightness = 1.0f;
-    WriteStyledLine(ID, Line);
+    return Line;
+}
+}
+
+void FQuorvinConsole::WriteLine(const FQuorvinID& ID, const FString& Text)
+{
+    WriteStyledLine(ID, MakeConsoleLine(Text, false, FLinearColor::White));
 }
 
 void FQuorvinConsole::WriteErrorLine(const FQuorvinID& ID, const FString& Text)
 {
-    FQuorvinString Line;
-    Line.String = Text;
-    Line.Style.CellStyle = EQuorvinCellStyle::Normal;
-    Line.Style.FontName = FName(TEXT("DEFAULT"));
-    Line.Style.bUseCustomColors = true;
-    Line.Style.ForegroundColor = ErrorColor;
-    Line.Style.BackgroundColor = FLinearColor::Transparent;
-    Line.Style.Brightness = 1.0f;
-    WriteStyledLine(ID, Line);
+    WriteStyledLine(ID, MakeConsoleLine(Text, true, ErrorColor));
 }
 
 TArray<UQuorvinScreenObject*> FQuorvinConsole::GetHookedObjects(const FQuorvinID& ID) const
