@@ -73,7 +73,7 @@ endfunction()
 # ThreadSanitizer (label "threaded").
 function(quorvin_add_test NAME)
   cmake_parse_arguments(ARG "THREADED;REFLECTED" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  if(QV_THREADED_TESTS_ONLY AND NOT ARG_THREADED)
+  if((QV_THREADED_TESTS_ONLY AND NOT ARG_THREADED) OR QV_BUILD_FUZZERS)
     return()
   endif()
   find_package(GTest REQUIRED)
