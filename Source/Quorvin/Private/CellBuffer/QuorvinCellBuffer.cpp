@@ -1,0 +1,778 @@
+#include "CellBuffer/QuorvinCellBuffer.h"
+
+#include "Async/Async.h"
+#include "CellBuffer/QVCellBufferOwner.h"
+#include "CellBuffer/QVCellComposite.h"
+#include "CellBuffer/QVPixelBuffer.h"
+#include "CellBuffer/QuorvinFontAtlas.h"
+#include "Debug/QVLogUtils.h"
+#include "Themes/QuorvinTheme.h"
+
+#include <cmath>
+
+namespace
+{
+const FLinearColor ExtraCellDataClearColor(-1.0f, -1.0f, -1.0f, -1.0f);
+
+bool NeedsNewBuffer(const TSharedPtr<FQVPixelBuffer>& Buffer, int32 Width, int32 Height)
+{
+    return !Buffer.IsValid() || Buffer->Width != Width || Buffer->Height != Height;
+}
+} // namespace
+
+FQuorvinCellBuffer::FQuorvinCellBuffer(IQVCellBufferOwner* InOwner, FQuorvinFontAtlas* InFontAtlas)
+    : RootID(InOwner ? InOwner->GetCellBufferRootID() : -1)
+    , Owner(InOwner)
+    , FontAtlas(InFontAtlas)
+{
+    SliceResults.SetNum(NumFlattenSlices);
+}
+
+FQuorvinCellBuffer::~FQuorvinCellBuffer() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle and settings
+
+bool FQuorvinCellBuffer::Resize(int32 NewWidth, int32 NewHeight)
+{
+    if (NewWidth < 1 || NewHeight < 1 || (NewWidth == Width && NewHeight == Height))
+    {
+        return false;
+    }
+    Width = NewWidth;
+    Height = NewHeight;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            AllPositions.Add(FIntPoint(X, Y));
+        }
+    }
+    if (RootLayer.IsValid())
+    {
+        RootLayer->SetSize(Width, Height);
+    }
+    Clear();
+    return true;
+}
+
+void FQuorvinCellBuffer::Clear()
+{
+    if (RootLayer.IsValid())
+    {
+        RootLayer->HardReset();
+    }
+    CreateDataBuffers();
+    for (FQVFlattenSliceResult& Slice : SliceResults)
+    {
+        Slice.GlyphWrites.Empty();
+        Slice.GlyphErases.Empty();
+    }
+    MarkAllClean();
+}
+
+void FQuorvinCellBuffer::SetMode(EQuorvinCellBufferMode NewMode)
+{
+    if (NewMode == Mode)
+    {
+        return;
+    }
+    Mode = NewMode;
+    RootLayer.Reset();
+    CreateDataBuffers();
+}
+
+void FQuorvinCellBuffer::SetSpecialScreenMode(EQuorvinSpecialScreenMode NewMode)
+{
+    if (NewMode != SpecialScreenMode)
+    {
+        SpecialScreenMode = NewMode;
+        bFullRedraw = true;
+    }
+}
+
+void FQuorvinCellBuffer::OnThemeChanged(const FQuorvinTheme& Theme)
+{
+    Clear();
+    if (RootLayer.IsValid())
+    {
+        RootLayer->SetBGColor(Theme.BGColor);
+    }
+}
+
+bool FQuorvinCellBuffer::IsWorkerStopRequested() const { return Owner && Owner->IsCellBufferStopRequested(); }
+
+uint64 FQuorvinCellBuffer::GetWorkerIteration() const { return Owner ? Owner->GetCellBufferIteration() : 0; }
+
+const FQuorvinTheme* FQuorvinCellBuffer::GetTermTheme() const { return Owner ? &Owner->GetCellBufferTheme() : nullptr; }
+
+void FQuorvinCellBuffer::CreateDataBuffers()
+{
+    if (Width < 1 || Height < 1)
+    {
+        return;
+    }
+    auto MakeOrClear = [this](TSharedPtr<FQVPixelBuffer>& Buffer, auto&& Make)
+    {
+        if (NeedsNewBuffer(Buffer, Width, Height))
+        {
+            Buffer = Make();
+        }
+        else
+        {
+            Buffer->Clear();
+        }
+    };
+    MakeOrClear(ForegroundColors, [this] { return MakeSharedColorPixelBuffer(Width, Height, FLinearColor::Transparent); });
+    MakeOrClear(BackgroundColors, [this] { return MakeSharedColorPixelBuffer(Width, Height, FLinearColor::Transparent); });
+    MakeOrClear(ExtraCellData, [this] { return MakeSharedScalarPixelBuffer(Width, Height, ExtraCellDataClearColor); });
+    MakeOrClear(GlyphHeaders, [this] { return MakeSharedColorPixelBuffer(Width, Height, FLinearColor::Transparent); });
+    MakeOrClear(GlyphCoords, [this] { return MakeSharedFloatPixelBuffer(Width, Height, FLinearColor::Transparent); });
+    const int32 NumCells = Width * Height;
+    GlyphUseCounts.Empty(NumCells);
+    GlyphsInUse.Empty(NumCells);
+    CellGlyphs.Empty(NumCells);
+}
+
+void FQuorvinCellBuffer::ResetRenderData()
+{
+    for (TSharedPtr<FQVPixelBuffer>* Buffer :
+         {&ForegroundColors, &BackgroundColors, &ExtraCellData, &GlyphHeaders, &GlyphCoords})
+    {
+        if (Buffer->IsValid())
+        {
+            (*Buffer)->Clear();
+        }
+    }
+    GlyphUseCounts.Reset();
+    GlyphsInUse.Empty();
+    CellGlyphs.Empty();
+}
+
+bool FQuorvinCellBuffer::HasAllDataBuffers() const
+{
+    return ForegroundColors.IsValid() && BackgroundColors.IsValid() && ExtraCellData.IsValid() &&
+           GlyphHeaders.IsValid() && GlyphCoords.IsValid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers
+
+FQVCellBufLayerBase* FQuorvinCellBuffer::GetOrCreateLayer(const FQVLayerKeyChain& Chain,
+                                                          const FQVCellBufLayerSettings& Settings)
+{
+    if (Chain.RootID == -1 || Chain.Num() == 0)
+    {
+        QVLogUtils::Warning(TEXT("WARNING :: FQuorvinCellBuffer::GetOrCreateLayer() :: KeyChain is invalid."));
+        return nullptr;
+    }
+    if (Chain.Links.Last().ScreenObjectID == -1)
+    {
+        QVLogUtils::Warning(TEXT("WARNING :: FQuorvinCellBuffer::GetOrCreateLayer() :: ScreenObjectID is invalid."));
+        return nullptr;
+    }
+    // A single layer is the only kind of its mode, so a write mode never replaces it.
+    const bool bKindMatches = Mode == EQuorvinCellBufferMode::SingleLayer || Chain.Num() > 1 ||
+                              (RootLayer.IsValid() && RootLayer->WriteMode == Settings.LayerWriteMode);
+    const bool bKeepRoot = RootLayer.IsValid() && RootLayer->IsValid() &&
+                           RootLayer->LayerKeyChain.RootID == Chain.RootID && bKindMatches;
+    if (!bKeepRoot)
+    {
+        const bool bHadRoot = RootLayer.IsValid();
+        RootLayer = FQVCellBufLayerBase::Create(this, Settings, Chain.GetRootChain(), Width, Height);
+        if (Owner)
+        {
+            RootLayer->SetBGColor(Owner->GetCellBufferTheme().BGColor);
+        }
+        if (bHadRoot)
+        {
+            // The old tree's pixels must not stay on screen: everything is composited anew.
+            if (Mode == EQuorvinCellBufferMode::SingleLayer)
+            {
+                ResetRenderData();
+            }
+            bFullRedraw = true;
+        }
+    }
+    FQVCellBufLayerBase* Layer = RootLayer->GetOrCreateLayer(Chain, Settings);
+    if (!Layer)
+    {
+        QVLogUtils::Error(TEXT("FQuorvinCellBuffer::GetOrCreateLayear() :: OutLayer is nullptr!"));
+        return nullptr;
+    }
+    ObjectLayers.FindOrAdd(Chain.Links.Last().ScreenObjectID).AddChain(Chain, 0);
+    return Layer;
+}
+
+void FQuorvinCellBuffer::RemoveScreenObjectLayers(const int32& ScreenObjectID)
+{
+    const FQVLayerChainNode* Node = ObjectLayers.Find(ScreenObjectID);
+    if (!Node)
+    {
+        return;
+    }
+    for (const FQVLayerKeyChain& Chain : Node->GetMarkedChains())
+    {
+        if (!RootLayer.IsValid() || !Chain.IsValid())
+        {
+            continue;
+        }
+        if (Mode == EQuorvinCellBufferMode::SingleLayer ||
+            (Chain.Num() == 1 && Chain.RootID == RootLayer->LayerKeyChain.RootID))
+        {
+            RootLayer->HardReset();
+        }
+        else
+        {
+            RootLayer->DeleteLayer(Chain);
+        }
+    }
+    ObjectLayers.Remove(ScreenObjectID);
+}
+
+void FQuorvinCellBuffer::HideLayer(const FQVLayerKeyChain& Chain)
+{
+    FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr;
+    if (Layer && !Layer->bHidden)
+    {
+        Layer->bHidden = true;
+        Layer->bSoftHidden = false;
+        MarkLayerDirty(Layer);
+        Layer->OnVisibilityChanged();
+    }
+}
+
+void FQuorvinCellBuffer::ShowLayer(const FQVLayerKeyChain& Chain)
+{
+    if (FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr)
+    {
+        Layer->Show();
+    }
+}
+
+void FQuorvinCellBuffer::SoftHideLayer(const FQVLayerKeyChain& Chain)
+{
+    if (FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr)
+    {
+        Layer->SoftHide();
+    }
+}
+
+void FQuorvinCellBuffer::SoftShowLayer(const FQVLayerKeyChain& Chain)
+{
+    if (FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr)
+    {
+        Layer->SoftShow();
+    }
+}
+
+void FQuorvinCellBuffer::SetLayerOpacity(const FQVLayerKeyChain& Chain, float NewOpacity)
+{
+    if (FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr)
+    {
+        Layer->SetOpacity(NewOpacity);
+    }
+}
+
+void FQuorvinCellBuffer::SetLayerBrightness(const FQVLayerKeyChain& Chain, float NewBrightness)
+{
+    if (FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr)
+    {
+        Layer->SetBrightness(NewBrightness);
+    }
+}
+
+void FQuorvinCellBuffer::SetLayerVisibility(const FQVLayerKeyChain& Chain, bool bNewHidden, float NewOpacity)
+{
+    FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr;
+    if (!Layer)
+    {
+        return;
+    }
+    if (bNewHidden)
+    {
+        Layer->Hide();
+    }
+    else
+    {
+        Layer->Show();
+    }
+    Layer->SetOpacity(NewOpacity);
+}
+
+void FQuorvinCellBuffer::ClearLayer(const FQVLayerKeyChain& Chain)
+{
+    if (FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr)
+    {
+        Layer->Clear();
+    }
+}
+
+bool FQuorvinCellBuffer::IsLayerVisible(const FQVLayerKeyChain& Chain, bool bCheckSoftHidden)
+{
+    FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr;
+    return Layer && Layer->IsVisible(bCheckSoftHidden);
+}
+
+void FQuorvinCellBuffer::OffsetLayer(const FQVLayerKeyChain& Chain, const FIntPoint& Delta)
+{
+    AddLayerOffset(RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr, Delta);
+}
+
+void FQuorvinCellBuffer::AddLayerOffset(FQVCellBufLayerBase* Layer, const FIntPoint& Delta)
+{
+    if (Layer)
+    {
+        Layer->AddOffset(Delta);
+    }
+}
+
+bool FQuorvinCellBuffer::EraseCell(FIntPoint Coordinate, int32 ZIndex, const FQVLayerKeyChain& Chain)
+{
+    FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr;
+    return Layer && Layer->EraseCell(Coordinate, ZIndex);
+}
+
+const FQuorvinCell* FQuorvinCellBuffer::GetCell(FIntPoint Coordinate, const FQVLayerKeyChain& Chain, bool bRequireGlyph)
+{
+    FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr;
+    return Layer ? Layer->GetCell(Coordinate, bRequireGlyph) : nullptr;
+}
+
+bool FQuorvinCellBuffer::DeleteLayer(const FQVLayerKeyChain& Chain)
+{
+    if (!RootLayer.IsValid() || !Chain.IsValid())
+    {
+        return false;
+    }
+    const bool bRootChain = Chain.Num() == 1 && Chain.RootID == RootLayer->LayerKeyChain.RootID;
+    if (Mode == EQuorvinCellBufferMode::MultiLayer && !bRootChain)
+    {
+        return RootLayer->DeleteLayer(Chain);
+    }
+    RootLayer->HardReset();
+    return true;
+}
+
+void FQuorvinCellBuffer::MoveLayer(const FQVLayerKeyChain& From, const FQVLayerKeyChain& To)
+{
+    if (!RootLayer.IsValid() || !RootLayer->MoveLayer(From, To))
+    {
+        return;
+    }
+    for (FQVLayerKeyChain Chain = To; Chain.Num() >= 1; Chain.ChopInline(1))
+    {
+        ObjectLayers.FindOrAdd(Chain.Links.Last().ScreenObjectID).AddChain(Chain, 0);
+    }
+}
+
+FQVCellBufLayerBase* FQuorvinCellBuffer::GetPayloadLayer(const FQVLayerKeyChain& Chain, uint64 FrameNumber,
+                                                         const FQVCellBufLayerSettings& Settings, bool bCreate,
+                                                         bool bAllowClear)
+{
+    FQVCellBufLayerBase* Layer = nullptr;
+    if (bCreate)
+    {
+        Layer = GetOrCreateLayer(Chain, Settings);
+    }
+    else if (RootLayer.IsValid())
+    {
+        Layer = RootLayer->GetLayer(Chain);
+    }
+    if (Layer)
+    {
+        Layer->ApplyLayerSettings(Settings, FrameNumber, bAllowClear);
+    }
+    return Layer;
+}
+
+int32 FQuorvinCellBuffer::GetNumLayers() const { return RootLayer.IsValid() ? RootLayer->GetNumSubLayers() + 1 : 0; }
+
+int32 FQuorvinCellBuffer::GetNumCells() const
+{
+    if (!RootLayer.IsValid() || !RootLayer->IsVisible(false))
+    {
+        return 0;
+    }
+    return RootLayer->GetCellPositions(false).Num();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change tracking
+
+bool FQuorvinCellBuffer::MarkLayerDirty(FQVCellBufLayerBase* Layer)
+{
+    if (!Layer)
+    {
+        return false;
+    }
+    Layer->AddCellPositions(DirtyCells, false);
+    Layer->AddRects(DirtyRects, false, 1.0f);
+    return true;
+}
+
+bool FQuorvinCellBuffer::MarkLayerDirtyByChain(const FQVLayerKeyChain& Chain)
+{
+    return RootLayer.IsValid() && MarkLayerDirty(RootLayer->GetLayer(Chain));
+}
+
+bool FQuorvinCellBuffer::MarkLayerChanged(FQVCellBufLayerBase* Layer)
+{
+    if (!Layer)
+    {
+        return false;
+    }
+    ChangedLayers.AddChain(Layer->LayerKeyChain, 0);
+    return true;
+}
+
+void FQuorvinCellBuffer::AddDirtyRect(const FQVIntRect& Rect)
+{
+    DirtyRects.Add(FQVFastRect(Rect, -1, FLinearColor::Transparent, FLinearColor::Transparent, 0));
+}
+
+bool FQuorvinCellBuffer::HasPendingChanges() const
+{
+    return bFullRedraw || DirtyCells.Num() > 0 || DirtyRects.Num() > 0 || ChangedLayers.HasMarkedChain();
+}
+
+void FQuorvinCellBuffer::MarkCellDirty(const FIntPoint& Position) { DirtyCells.Add(Position); }
+
+void FQuorvinCellBuffer::MarkAllClean()
+{
+    bFullRedraw = false;
+    DirtyCells.Empty();
+    DirtyRects.Empty();
+    ChangedLayers.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compositing and pixel writes
+
+bool FQuorvinCellBuffer::Flatten()
+{
+    if (!HasPendingChanges())
+    {
+        return false;
+    }
+    FQVCellBufLayerBase* Root = RootLayer.Get();
+    if (!bFullRedraw)
+    {
+        if (Root)
+        {
+            const int64 NumTerminalCells = static_cast<int64>(Width) * Height;
+            for (const FQVLayerKeyChain& Chain : ChangedLayers.GetMarkedChains())
+            {
+                if (FQVCellBufLayerBase* Layer = Root->GetLayer(Chain))
+                {
+                    if (DirtyCells.Num() < NumTerminalCells)
+                    {
+                        Layer->AddCellPositions(DirtyCells, false);
+                    }
+                    Layer->AddRects(DirtyRects, false, 1.0f);
+                }
+            }
+        }
+        if (DirtyRects.Num() > 0 && Root)
+        {
+            for (const FIntPoint& Position : Root->GetCellPositions(true))
+            {
+                if (DirtyCells.Contains(Position))
+                {
+                    continue;
+                }
+                for (const FQVFastRect& Dirty : DirtyRects)
+                {
+                    if (Dirty.Rect.Contains(Position))
+                    {
+                        DirtyCells.Add(Position);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    else if (Mode != EQuorvinCellBufferMode::SingleLayer)
+    {
+        ResetRenderData();
+        if (Root)
+        {
+            Root->AddCellPositions(DirtyCells, true);
+        }
+    }
+    // A single layer wrote its cells into the pixel buffers itself; compositing its (empty) tree
+    // would erase them.
+    if (DirtyCells.Num() > 0 && Mode == EQuorvinCellBufferMode::MultiLayer)
+    {
+        if (!HasAllDataBuffers())
+        {
+            CreateDataBuffers();
+        }
+        TArray<FIntPoint> Positions;
+        Positions.Reserve(DirtyCells.Num());
+        for (const FIntPoint& Position : DirtyCells)
+        {
+            Positions.Add(Position);
+        }
+        FlattenSlice(Positions, Root, 0);
+    }
+    MarkAllClean();
+    return true;
+}
+
+void FQuorvinCellBuffer::FlattenSlice(const TArray<FIntPoint>& Positions, FQVCellBufLayerBase* Root, int32 SliceIndex)
+{
+    if (Positions.Num() == 0 || SliceIndex >= NumFlattenSlices || SliceIndex < 0)
+    {
+        return;
+    }
+    const double Count = static_cast<double>(Positions.Num());
+    const int32 Start = static_cast<int32>(SliceIndex * 0.125 * Count);
+    const int32 End = static_cast<int32>((SliceIndex + 1) * 0.125 * Count) - 1;
+
+    FQVFlattenSliceResult& Result = SliceResults[SliceIndex];
+    Result.GlyphWrites.Reset();
+    Result.GlyphErases.Reset();
+
+    // Each task composites only its own positions and appends only to its own result record.
+    TFuture<void> Task = Async(EAsyncExecution::ThreadPool,
+                               [this, &Positions, Root, &Result, Start, End]
+                               {
+                                   for (int32 Index = Start; Index <= End; ++Index)
+                                   {
+                                       FlattenCell(Positions[Index], Root, Result);
+                                   }
+                               });
+    if (End < Positions.Num() - 1)
+    {
+        FlattenSlice(Positions, Root, SliceIndex + 1);
+    }
+    Task.Wait();
+    ApplySliceResult(Result);
+}
+
+void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)
+{
+    for (const FQVCellGlyphWrite& Write : Result.GlyphWrites)
+    {
+        FLinearColor Foreground = Write.Foreground;
+        WriteCellToTextures(Write.Coord, Write.Key, Foreground);
+    }
+    for (const FIntPoint& Position : Result.GlyphErases)
+    {
+        ReleaseCellGlyph(Position);
+    }
+}
+
+bool FQuorvinCellBuffer::CompositePosition(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVCellComposite& Out)
+{
+    Out = FQVCellComposite();
+    return Root->CompositeCell(Position, Out, 1.0f);
+}
+
+void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result)
+{
+    if (!Root || Position.X < 0 || Position.Y < 0 || Position.X >= Width || Position.Y >= Height)
+    {
+        return;
+    }
+    FQVCellComposite Composite;
+    if (!CompositePosition(Position, Root, Composite))
+    {
+        Result.GlyphErases.Add(Position);
+        BackgroundColors->ErasePixelAt(Position);
+        ExtraCellData->ErasePixelAt(Position);
+        return;
+    }
+    const FQuorvinCell* GlyphCell = Composite.GlyphCell;
+    if (!GlyphCell)
+    {
+        Result.GlyphErases.Add(Position);
+        BackgroundColors->ErasePixelAt(Position);
+    }
+    else
+    {
+        if (Composite.bGlyphCovered || (GlyphCell->Glyph & ~32) == 0 || GlyphCell->FGColor.A <= 0.0f)
+        {
+            Result.GlyphErases.Add(Position);
+        }
+        else
+        {
+            FQVCellGlyphWrite& Write = Result.GlyphWrites.AddDefaulted_GetRef();
+            Write.Coord = Position;
+            Write.Key = FQVGlyphKey(static_cast<uint32>(GlyphCell->Glyph), GlyphCell->FontName);
+            Write.Foreground = Composite.FGColor;
+        }
+        const FColor Background = Composite.BGColor.QuantizeRound();
+        if (Background.A != 0)
+        {
+            BackgroundColors->WriteColorAt(Position, Background);
+        }
+        else
+        {
+            BackgroundColors->ErasePixelAt(Position);
+        }
+    }
+    ExtraCellData->WriteFloatAt(Position, Composite.Brightness);
+}
+
+void FQuorvinCellBuffer::WriteCompositeCell(const FIntPoint& Position, FQVCellBufLayerBase* Layer)
+{
+    if (!HasAllDataBuffers())
+    {
+        return;
+    }
+    FQVFlattenSliceResult Result;
+    FlattenCell(Position, Layer, Result);
+    ApplySliceResult(Result);
+}
+
+void FQuorvinCellBuffer::WriteCellToTextures(const FIntPoint& Coord, const FQVGlyphKey& Key, FLinearColor& Foreground)
+{
+    ReleaseCellGlyph(Coord);
+    GlyphUseCounts.FindOrAdd(Key) += 1;
+    GlyphsInUse.Add(Key);
+    CellGlyphs.Add(Coord, Key);
+    if (FontAtlas)
+    {
+        FontAtlas->AddGlyph(Key, GlyphsInUse, true);
+    }
+    if (ForegroundColors.IsValid())
+    {
+        Foreground.R *= Foreground.A;
+        Foreground.G *= Foreground.A;
+        Foreground.B *= Foreground.A;
+        ForegroundColors->WriteColorAt(Coord, Foreground.QuantizeRound());
+    }
+    if (GlyphHeaders.IsValid() && GlyphCoords.IsValid() && FontAtlas)
+    {
+        if (const FQVAtlasGlyph* Entry = FontAtlas->FindGlyph(Key))
+        {
+            GlyphHeaders->WriteGlyphHeaderAt(Coord, *Entry);
+            GlyphCoords->WriteGlyphCoordsAt(Coord, *Entry);
+        }
+    }
+}
+
+void FQuorvinCellBuffer::ReleaseCellGlyph(const FIntPoint& Coord)
+{
+    const FQVGlyphKey* Found = CellGlyphs.Find(Coord);
+    if (!Found)
+    {
+        return;
+    }
+    const FQVGlyphKey Key = *Found;
+    if (int32* UseCount = GlyphUseCounts.Find(Key))
+    {
+        *UseCount -= 1;
+        if (*UseCount < 1)
+        {
+            GlyphUseCounts.Remove(Key);
+        }
+    }
+    if (!GlyphUseCounts.Contains(Key))
+    {
+        GlyphsInUse.Remove(Key);
+    }
+    CellGlyphs.Remove(Coord);
+    if (ForegroundColors.IsValid())
+    {
+        ForegroundColors->ErasePixelAt(Coord);
+    }
+    if (GlyphHeaders.IsValid() && GlyphCoords.IsValid())
+    {
+        GlyphHeaders->ErasePixelAt(Coord);
+        GlyphCoords->ErasePixelAt(Coord);
+    }
+}
+
+FString FQuorvinCellBuffer::ToString()
+{
+    FString Result = TEXT("\n");
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            const FQuorvinCell* Cell = GetTopCellPtr(FIntPoint(X, Y), true, TArray<FQVLayerKeyChain>());
+            Result.AppendChar(Cell ? static_cast<TCHAR>(Cell->Glyph & 0xFFFF) : TEXT(' '));
+        }
+        Result += TEXT("\n");
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+FQuorvinCell FQuorvinCellBuffer::GetTopCell(FIntPoint Coordinate, TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    FQuorvinCell Result;
+    Result.ZIndex = 0;
+    Result.ScreenObjectID = FQuorvinID(-1);
+    if (Mode == EQuorvinCellBufferMode::SingleLayer || !RootLayer.IsValid())
+    {
+        return Result;
+    }
+    const FQuorvinCell* Cell = nullptr;
+    const FQVFastRect* Rect = nullptr;
+    if (!RootLayer->GetTopCellOrRect(Coordinate, Cell, Rect, true, MoveTemp(IgnoredLayers)))
+    {
+        return Result;
+    }
+    if (Cell)
+    {
+        return *Cell;
+    }
+    Result.bEmpty = false;
+    Result.BGColor = Rect->BGColor;
+    Result.FGColor = Rect->FGColor;
+    Result.ZIndex = Rect->ZIndex;
+    Result.ScreenObjectID = FQuorvinID(Rect->ScreenObjectID);
+    return Result;
+}
+
+const FQuorvinCell* FQuorvinCellBuffer::GetTopCellPtr(FIntPoint Coordinate, bool bRequireGlyph,
+                                                      TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    if (Mode != EQuorvinCellBufferMode::MultiLayer || !RootLayer.IsValid())
+    {
+        return nullptr;
+    }
+    return RootLayer->GetTopCell(Coordinate, bRequireGlyph, true, MoveTemp(IgnoredLayers));
+}
+
+const FQuorvinCell* FQuorvinCellBuffer::GetTopCellInLayer(FIntPoint Coordinate, const FQVLayerKeyChain& Chain,
+                                                          bool bRequireGlyph, TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    FQVCellBufLayerBase* Layer = RootLayer.IsValid() ? RootLayer->GetLayer(Chain) : nullptr;
+    return Layer ? Layer->GetTopCell(Coordinate, bRequireGlyph, true, MoveTemp(IgnoredLayers)) : nullptr;
+}
+
+TSharedPtr<FQVRectRenderData> FQuorvinCellBuffer::BuildRectData()
+{
+    if (!RootLayer.IsValid())
+    {
+        return nullptr;
+    }
+    TSharedPtr<FQVRectRenderData> Data = MakeShared<FQVRectRenderData>();
+    const TArray<FQVFastRect> Rects = RootLayer->GetRects(true);
+    if (Rects.Num() == 0)
+    {
+        return Data;
+    }
+    Data->NumRects = Rects.Num();
+    int32 Side = static_cast<int32>(std::sqrt(static_cast<double>(Rects.Num())));
+    while (Side * Side < Rects.Num())
+    {
+        ++Side;
+    }
+    Data->RectCoords = MakeSharedFloatPixelBuffer(Side, Side, FLinearColor::Transparent);
+    Data->RectColors = MakeSharedColorPixelBuffer(Side, Side, FLinearColor::Transparent);
+    for (int32 Index = 0; Index < Rects.Num(); ++Index)
+    {
+        const FQVIntRect& R = Rects[Index].Rect;
+        Data->RectCoords->WriteVector4(Index, FVector4d(R.X0, R.Y0, R.X1, R.Y1));
+        Data->RectColors->WriteColor(Index, Rects[Index].BGColor.QuantizeRound());
+    }
+    return Data;
+}

@@ -1,0 +1,1138 @@
+#include "CellBuffer/QuorvinMultiLayer.h"
+
+#include "CellBuffer/QVCellBufOverwriteLayer.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "Colors/QVColorUtils.h"
+#include "Debug/QVLogUtils.h"
+
+namespace
+{
+bool IsBefore(const FIntPoint& A, const FIntPoint& B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); }
+
+int32 CountRects(const FQVRectQuadTree& Node)
+{
+    int32 Count = Node.GetItems().Num();
+    for (const TSharedPtr<FQVRectQuadTree>& Child : Node.GetChildren())
+    {
+        Count += CountRects(*Child);
+    }
+    return Count;
+}
+
+void CollectRects(const FQVRectQuadTree& Node, TArray<FQVFastRect>& Out)
+{
+    Out.Append(Node.GetItems());
+    for (const TSharedPtr<FQVRectQuadTree>& Child : Node.GetChildren())
+    {
+        CollectRects(*Child, Out);
+    }
+}
+
+void AddRectEntries(const FQVRectQuadTree& Node, const FIntPoint& P, TArray<FQVCompositeEntry>& Out)
+{
+    if (!Node.GetQuadRect().Contains(P))
+    {
+        return;
+    }
+    for (const FQVFastRect& Item : Node.GetItems())
+    {
+        if (Item.Rect.Contains(P))
+        {
+            FQVCompositeEntry& Entry = Out.AddDefaulted_GetRef();
+            Entry.ZIndex = Item.ZIndex;
+            Entry.FGColor = Item.FGColor;
+            Entry.BGColor = Item.BGColor;
+            Entry.Brightness = 1.0f;
+        }
+    }
+    for (const TSharedPtr<FQVRectQuadTree>& Child : Node.GetChildren())
+    {
+        AddRectEntries(*Child, P, Out);
+    }
+}
+
+void FindTopRect(const FQVRectQuadTree& Node, const FIntPoint& P, const FQVFastRect*& Best)
+{
+    if (!Node.GetQuadRect().Contains(P))
+    {
+        return;
+    }
+    for (const FQVFastRect& Item : Node.GetItems())
+    {
+        if (Item.Rect.Contains(P) && (!Best || Item.ZIndex > Best->ZIndex))
+        {
+            Best = &Item;
+        }
+    }
+    for (const TSharedPtr<FQVRectQuadTree>& Child : Node.GetChildren())
+    {
+        FindTopRect(*Child, P, Best);
+    }
+}
+
+/** Highest z-index first; equal z-indices keep their order. Small arrays, no allocation. */
+template <typename T>
+void SortByZIndexDescending(TArray<T>& Items)
+{
+    for (int32 I = 1; I < Items.Num(); ++I)
+    {
+        if (Items[I - 1].ZIndex >= Items[I].ZIndex)
+        {
+            continue;
+        }
+        T Moving = MoveTemp(Items[I]);
+        int32 J = I;
+        while (J > 0 && Items[J - 1].ZIndex < Moving.ZIndex)
+        {
+            Items[J] = MoveTemp(Items[J - 1]);
+            --J;
+        }
+        Items[J] = MoveTemp(Moving);
+    }
+}
+
+void Premultiply(FLinearColor& Color, float Opacity)
+{
+    Color.A *= Opacity;
+    Color.R *= Color.A;
+    Color.G *= Color.A;
+    Color.B *= Color.A;
+}
+
+FQVCellBufLayerSettings DefaultSettings() { return FQVCellBufLayerSettings(); }
+
+/** Chain's keys start with every key of Prefix. */
+bool StartsWithKeys(const FQVLayerKeyChain& Chain, const FQVLayerKeyChain& Prefix)
+{
+    if (Chain.Num() < Prefix.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < Prefix.Num(); ++Index)
+    {
+        if (Chain.Links[Index].Key != Prefix.Links[Index].Key)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+FQVCellBufMultiLayer::FQVCellBufMultiLayer(FQuorvinCellBuffer* InOwnerBuffer, const FQVLayerKeyChain& InLayerKeyChain,
+                                           int32 InWidth, int32 InHeight)
+    : FQVCellBufLayerBase(InOwnerBuffer, InLayerKeyChain, InWidth, InHeight)
+    , RectTree(FQVIntRect(0, 0, InWidth + 1, InHeight + 1))
+{
+}
+
+FQVCellBufMultiLayer::~FQVCellBufMultiLayer() = default;
+
+FQVRectQuadTree FQVCellBufMultiLayer::MakeRectTree() const { return FQVRectQuadTree(FQVIntRect(0, 0, Width + 1, Height + 1)); }
+
+FQVCellBufMultiLayer* FQVCellBufMultiLayer::AsMulti(const TSharedPtr<FQVCellBufLayerBase>& Layer)
+{
+    // Sub-layers are only ever made by CreateSubLayer, so every one is a multi-layer kind.
+    return static_cast<FQVCellBufMultiLayer*>(Layer.Get());
+}
+
+TSharedPtr<FQVCellBufLayerBase> FQVCellBufMultiLayer::CreateSubLayer(FQuorvinCellBuffer* Buffer,
+                                                                     const FQVCellBufLayerSettings& Settings,
+                                                                     const FQVLayerKeyChain& Chain, int32 InWidth,
+                                                                     int32 InHeight)
+{
+    TSharedPtr<FQVCellBufLayerBase> Layer;
+    if (Settings.LayerWriteMode == EQuorvinLayerWriteMode::Overwrite)
+    {
+        Layer = MakeShared<FQVCellBufOverwriteLayer>(Buffer, Chain, InWidth, InHeight);
+        Layer->WriteMode = EQuorvinLayerWriteMode::Overwrite;
+    }
+    else
+    {
+        Layer = MakeShared<FQVCellBufMultiLayer>(Buffer, Chain, InWidth, InHeight);
+    }
+    Layer->UpdateSettings(Settings);
+    return Layer;
+}
+
+void FQVCellBufMultiLayer::SetSize(int32 InWidth, int32 InHeight)
+{
+    Width = InWidth;
+    Height = InHeight;
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Entry.Layer->SetSize(InWidth, InHeight);
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::SetBGColor(const FLinearColor& Color)
+{
+    BGColor = Color;
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Entry.Layer->SetBGColor(Color);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-layer tree
+
+int32 FQVCellBufMultiLayer::LowerBoundSubLayer(int32 Key) const
+{
+    int32 Low = 0;
+    int32 High = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    while (Low < High)
+    {
+        const int32 Mid = Low + (High - Low) / 2;
+        if ((*SubLayers)[Mid].Key < Key)
+        {
+            Low = Mid + 1;
+        }
+        else
+        {
+            High = Mid;
+        }
+    }
+    return Low;
+}
+
+TSharedPtr<FQVCellBufLayerBase> FQVCellBufMultiLayer::GetSubLayer(int32 Key) const
+{
+    if (!SubLayers.IsValid())
+    {
+        return nullptr;
+    }
+    const int32 Index = LowerBoundSubLayer(Key);
+    if (Index < SubLayers->Num() && (*SubLayers)[Index].Key == Key)
+    {
+        return (*SubLayers)[Index].Layer;
+    }
+    return nullptr;
+}
+
+TSharedPtr<FQVCellBufLayerBase> FQVCellBufMultiLayer::AddSubLayer(int32 Key, const TSharedPtr<FQVCellBufLayerBase>& Layer)
+{
+    if (!SubLayers.IsValid())
+    {
+        SubLayers = MakeShared<TArray<FQVSubLayerEntry>>();
+    }
+    const int32 Index = LowerBoundSubLayer(Key);
+    if (Index < SubLayers->Num() && (*SubLayers)[Index].Key == Key)
+    {
+        (*SubLayers)[Index].Layer = Layer;
+    }
+    else
+    {
+        FQVSubLayerEntry Entry;
+        Entry.Key = Key;
+        Entry.Layer = Layer;
+        SubLayers->Insert(Entry, Index);
+    }
+    return (*SubLayers)[Index].Layer;
+}
+
+FQVCellBufLayerBase* FQVCellBufMultiLayer::GetLayer(const FQVLayerKeyChain& Chain)
+{
+    if (LayerKeyChain.Num() == 1 && Chain.Num() == 1)
+    {
+        return this;
+    }
+    return FindSubLayer(Chain).Get();
+}
+
+TSharedPtr<FQVCellBufLayerBase> FQVCellBufMultiLayer::FindSubLayer(const FQVLayerKeyChain& Chain) const
+{
+    const int32 Depth = LayerKeyChain.Num();
+    if (!Chain.IsValid() || Chain.RootID != LayerKeyChain.RootID || !SubLayers.IsValid() || Depth >= Chain.Num())
+    {
+        return nullptr;
+    }
+    const FQVLayerKeyLink& Link = Chain.Links[Depth];
+    TSharedPtr<FQVCellBufLayerBase> Sub = GetSubLayer(Link.Key.Value);
+    if (!Sub.IsValid())
+    {
+        return nullptr;
+    }
+    if (Chain.Num() == Depth + 1)
+    {
+        return Link.ScreenObjectID == Sub->OwnerObjectID ? Sub : nullptr;
+    }
+    return AsMulti(Sub)->FindSubLayer(Chain);
+}
+
+FQVCellBufLayerBase* FQVCellBufMultiLayer::GetOrCreateLayer(const FQVLayerKeyChain& Chain,
+                                                            const FQVCellBufLayerSettings& Settings)
+{
+    if (LayerKeyChain.Num() == 1 && Chain.Num() == 1)
+    {
+        return this;
+    }
+    FQVCellBufLayerBase* Layer = GetOrCreateSubLayer(Chain, Settings);
+    if (!Layer)
+    {
+        return nullptr;
+    }
+    if (Layer->WriteMode == Settings.LayerWriteMode)
+    {
+        return Layer;
+    }
+    DeleteLayer(Chain);
+    return GetOrCreateSubLayer(Chain, Settings);
+}
+
+FQVCellBufLayerBase* FQVCellBufMultiLayer::GetOrCreateSubLayer(const FQVLayerKeyChain& Chain,
+                                                               const FQVCellBufLayerSettings& Settings)
+{
+    if (Chain.RootID == -1 || Chain.Num() == 0)
+    {
+        QVLogUtils::Warning(TEXT("FQVCellBufMultiLayer::GetOrCreateSubLayer() :: Key chain is invalid. Returning nullptr layer."));
+        return nullptr;
+    }
+    if (Chain.RootID != LayerKeyChain.RootID)
+    {
+        HardReset();
+        LayerKeyChain.RootID = Chain.RootID;
+    }
+    const int32 Depth = LayerKeyChain.Num();
+    const int32 Index = Depth - 1;
+    if (Index < 0 || Index >= Chain.Num())
+    {
+        QVLogUtils::Warning(TEXT("FQVCellBufMultiLayer::GetOrCreateSubLayer() :: No chain link at ChainIndex. Returning nullptr layer."));
+        return nullptr;
+    }
+    const FQVLayerKeyLink& Link = Chain.Links[Index];
+    if (Link.Key.Value != GetLayerKey())
+    {
+        QVLogUtils::Warning(TEXT("FQVCellBufMultiLayer::GetOrCreateSubLayer() :: Chain link key does not match. Returning nullptr layer."));
+        return nullptr;
+    }
+    if (Link.ScreenObjectID != OwnerObjectID)
+    {
+        HardReset();
+        OwnerObjectID = Link.ScreenObjectID;
+    }
+    if (Depth == Chain.Num())
+    {
+        return this;
+    }
+    const FQVLayerKeyLink& Next = Chain.Links[Depth];
+    if (TSharedPtr<FQVCellBufLayerBase> Existing = GetSubLayer(Next.Key.Value))
+    {
+        return AsMulti(Existing)->GetOrCreateSubLayer(Chain, Settings);
+    }
+    TSharedPtr<FQVCellBufLayerBase> Sub =
+        AddSubLayer(Next.Key.Value, CreateSubLayer(OwnerBuffer, Settings, FQVLayerKeyChain(LayerKeyChain, Next), Width, Height));
+    if (!Sub.IsValid())
+    {
+        QVLogUtils::Error(TEXT("FQVCellBufMultiLayer::GetOrCreateSubLayer() :: NewSubLayer is nullptr."));
+        return nullptr;
+    }
+    FQVCellBufMultiLayer* SubMulti = AsMulti(Sub);
+    for (const int32 ParentID : HiddenParents)
+    {
+        SubMulti->AddHiddenParent(ParentID);
+    }
+    if (bHidden || Opacity <= 0.0f)
+    {
+        SubMulti->AddHiddenParent(LayerID.GetID());
+    }
+    SubMulti->SetBGColor(BGColor);
+    return SubMulti->GetOrCreateSubLayer(Chain, Settings);
+}
+
+bool FQVCellBufMultiLayer::DeleteLayer(const FQVLayerKeyChain& Chain)
+{
+    const int32 Depth = LayerKeyChain.Num();
+    if (!Chain.IsValid() || Chain.RootID != LayerKeyChain.RootID || !SubLayers.IsValid() || Depth >= Chain.Num())
+    {
+        return false;
+    }
+    const FQVLayerKeyLink& Link = Chain.Links[Depth];
+    TSharedPtr<FQVCellBufLayerBase> Sub = GetSubLayer(Link.Key.Value);
+    if (Depth + 1 < Chain.Num())
+    {
+        return Sub.IsValid() && Sub->DeleteLayer(Chain);
+    }
+    if (!Sub.IsValid() || Sub->OwnerObjectID != Link.ScreenObjectID)
+    {
+        return false;
+    }
+    if (Sub->IsVisible(true) && OwnerBuffer)
+    {
+        OwnerBuffer->MarkLayerDirty(Sub.Get());
+    }
+    SubLayers->RemoveAt(LowerBoundSubLayer(Link.Key.Value));
+    return true;
+}
+
+bool FQVCellBufMultiLayer::MoveLayer(const FQVLayerKeyChain& From, const FQVLayerKeyChain& To)
+{
+    TSharedPtr<FQVCellBufLayerBase> Moved = FindSubLayer(From);
+    if (!Moved.IsValid() || To.Num() < 2)
+    {
+        return false;
+    }
+    const FQVLayerKeyChain ParentChain = To.Chop(1);
+    // A layer cannot go below itself: its new parent would be dropped with it.
+    if (StartsWithKeys(ParentChain, From))
+    {
+        return false;
+    }
+    // The target must accept the layer before the source is given up.
+    FQVCellBufLayerBase* Parent = GetOrCreateSubLayer(ParentChain, DefaultSettings());
+    if (!Parent)
+    {
+        return false;
+    }
+    FQVCellBufMultiLayer* ParentMulti = static_cast<FQVCellBufMultiLayer*>(Parent);
+    DeleteLayer(From);
+    DeleteLayer(To);
+    ParentMulti->AddSubLayer(To.Links.Last().Key.Value, Moved);
+    Moved->SetLayerKeyChain(To);
+
+    // Hidden below the new parent exactly while an ancestor there hides it: the parent's own hidden
+    // parents, and the parent itself when its own flags hide it. Taking the parent's identifier for
+    // an inherited hiding would keep the layer hidden after that ancestor shows again.
+    FQVCellBufMultiLayer* MovedMulti = AsMulti(Moved);
+    MovedMulti->ResetHiddenParents();
+    for (const int32 ParentID : ParentMulti->HiddenParents)
+    {
+        MovedMulti->AddHiddenParent(ParentID);
+    }
+    if (ParentMulti->bHidden || ParentMulti->Opacity <= 0.0f)
+    {
+        MovedMulti->AddHiddenParent(ParentMulti->LayerID.GetID());
+    }
+    // Its positions now show through another place of the tree.
+    if (OwnerBuffer)
+    {
+        OwnerBuffer->MarkLayerDirty(Moved.Get());
+    }
+    return true;
+}
+
+bool FQVCellBufMultiLayer::EraseCellInLayer(FIntPoint Coordinate, int32 ZIndex, const FQVLayerKeyChain& Chain)
+{
+    TSharedPtr<FQVCellBufLayerBase> Layer = FindSubLayer(Chain);
+    return Layer.IsValid() && Layer->EraseCell(Coordinate, ZIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hidden parents
+
+void FQVCellBufMultiLayer::OnVisibilityChanged()
+{
+    if (!SubLayers.IsValid())
+    {
+        return;
+    }
+    const bool bShown = !bHidden && Opacity > 0.0f;
+    for (const FQVSubLayerEntry& Entry : *SubLayers)
+    {
+        if (bShown)
+        {
+            AsMulti(Entry.Layer)->RemoveHiddenParent(LayerID.GetID());
+        }
+        else
+        {
+            AsMulti(Entry.Layer)->AddHiddenParent(LayerID.GetID());
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::AddHiddenParent(int32 ParentLayerID)
+{
+    const bool bWasEmpty = HiddenParents.Num() == 0;
+    HiddenParents.Add(ParentLayerID);
+    if (bWasEmpty && HiddenParents.Num() > 0 && OwnerBuffer)
+    {
+        OwnerBuffer->MarkLayerDirty(this);
+    }
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            AsMulti(Entry.Layer)->AddHiddenParent(ParentLayerID);
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::RemoveHiddenParent(int32 ParentLayerID)
+{
+    if (HiddenParents.Num() > 0)
+    {
+        HiddenParents.Remove(ParentLayerID);
+        if (HiddenParents.Num() == 0 && OwnerBuffer)
+        {
+            OwnerBuffer->MarkLayerDirty(this);
+        }
+    }
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            AsMulti(Entry.Layer)->RemoveHiddenParent(ParentLayerID);
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::ResetHiddenParents()
+{
+    HiddenParents.Empty();
+    const bool bVisible = IsVisible(false);
+    if (!SubLayers.IsValid())
+    {
+        return;
+    }
+    for (const FQVSubLayerEntry& Entry : *SubLayers)
+    {
+        FQVCellBufMultiLayer* Sub = AsMulti(Entry.Layer);
+        Sub->ResetHiddenParents();
+        if (!bVisible)
+        {
+            Sub->AddHiddenParent(LayerID.GetID());
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::UpdateSubLayerKeyChains()
+{
+    if (!SubLayers.IsValid())
+    {
+        return;
+    }
+    for (const FQVSubLayerEntry& Entry : *SubLayers)
+    {
+        const FQVLayerKeyChain& SubChain = Entry.Layer->LayerKeyChain;
+        const FQVLayerKeyLink Last = SubChain.Num() > 0 ? SubChain.Links.Last() : FQVLayerKeyLink::Invalid();
+        Entry.Layer->LayerKeyChain = FQVLayerKeyChain(LayerKeyChain, Last);
+        Entry.Layer->UpdateSubLayerKeyChains();
+    }
+}
+
+bool FQVCellBufMultiLayer::IsVisible(bool bCheckSoftHidden) const
+{
+    if (bHidden || Opacity <= 0.0f || HiddenParents.Num() > 0)
+    {
+        return false;
+    }
+    return !(bCheckSoftHidden && bSoftHidden);
+}
+
+bool FQVCellBufMultiLayer::IsValid() const { return OwnerObjectID != -1 && Width >= 1 && Height >= 1; }
+
+// ---------------------------------------------------------------------------------------------
+// Cells and rectangles
+
+int32 FQVCellBufMultiLayer::LowerBoundStack(const FIntPoint& P) const
+{
+    int32 Low = 0;
+    int32 High = CellStacks.Num();
+    while (Low < High)
+    {
+        const int32 Mid = Low + (High - Low) / 2;
+        if (IsBefore(CellStacks[Mid].Position, P))
+        {
+            Low = Mid + 1;
+        }
+        else
+        {
+            High = Mid;
+        }
+    }
+    return Low;
+}
+
+FQVCellStack* FQVCellBufMultiLayer::FindStack(const FIntPoint& P)
+{
+    const int32 Index = LowerBoundStack(P);
+    return Index < CellStacks.Num() && CellStacks[Index].Position == P ? &CellStacks[Index] : nullptr;
+}
+
+bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate)
+{
+    if (Cell.bEmpty)
+    {
+        return EraseCell(Coordinate, Cell.ZIndex);
+    }
+    const FIntPoint P = ToLocal(Coordinate);
+    const int32 Index = LowerBoundStack(P);
+    if (Index >= CellStacks.Num() || CellStacks[Index].Position != P)
+    {
+        FQVCellStack NewStack;
+        NewStack.Position = P;
+        CellStacks.Insert(MoveTemp(NewStack), Index);
+    }
+    FQVCellStack& Stack = CellStacks[Index];
+    bool bReplaced = false;
+    for (FQuorvinCell& Stored : Stack.Cells)
+    {
+        if (Stored.ZIndex == Cell.ZIndex)
+        {
+            Stored = Cell;
+            bReplaced = true;
+            break;
+        }
+    }
+    if (!bReplaced)
+    {
+        OccupiedPositions.Add(P);
+        Stack.Cells.Add(Cell);
+    }
+    if (IsVisible(true) && OwnerBuffer)
+    {
+        OwnerBuffer->MarkCellDirty(Coordinate);
+    }
+    return true;
+}
+
+bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)
+{
+    const FIntPoint P = ToLocal(Coordinate);
+    const int32 Index = LowerBoundStack(P);
+    if (Index >= CellStacks.Num() || CellStacks[Index].Position != P)
+    {
+        return false;
+    }
+    TArray<FQuorvinCell>& Cells = CellStacks[Index].Cells;
+    int32 Found = INDEX_NONE;
+    for (int32 CellIndex = Cells.Num() - 1; CellIndex >= 0; --CellIndex)
+    {
+        if (Cells[CellIndex].ZIndex == ZIndex)
+        {
+            Found = CellIndex;
+            break;
+        }
+    }
+    if (Found == INDEX_NONE)
+    {
+        return false;
+    }
+    Cells.RemoveAt(Found);
+    if (Cells.Num() == 0)
+    {
+        OccupiedPositions.Remove(P);
+        CellStacks.RemoveAt(Index);
+    }
+    if (IsVisible(true) && OwnerBuffer)
+    {
+        OwnerBuffer->MarkCellDirty(Coordinate);
+    }
+    return true;
+}
+
+bool FQVCellBufMultiLayer::EraseCellsAt(FIntPoint Coordinate)
+{
+    const FIntPoint P = ToLocal(Coordinate);
+    OccupiedPositions.Remove(P);
+    const int32 Index = LowerBoundStack(P);
+    if (Index < CellStacks.Num() && CellStacks[Index].Position == P)
+    {
+        CellStacks.RemoveAt(Index);
+    }
+    if (IsVisible(true) && OwnerBuffer)
+    {
+        OwnerBuffer->MarkCellDirty(Coordinate);
+    }
+    return true;
+}
+
+bool FQVCellBufMultiLayer::AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& InBGColor,
+                                   int32 ZIndex)
+{
+    if (!RectTree.Insert(FQVFastRect(Rect, OwnerObjectID, FGColor, InBGColor, ZIndex)))
+    {
+        return false;
+    }
+    if (IsVisible(true) && OwnerBuffer)
+    {
+        OwnerBuffer->AddDirtyRect(Rect);
+    }
+    return true;
+}
+
+void FQVCellBufMultiLayer::Clear()
+{
+    if (IsVisible(true) && OwnerBuffer)
+    {
+        OwnerBuffer->MarkLayerDirty(this);
+    }
+    OccupiedPositions.Empty();
+    CellStacks.Empty();
+    RectTree = FQVRectQuadTree(RectTree.GetQuadRect());
+}
+
+void FQVCellBufMultiLayer::HardReset()
+{
+    ResetState();
+    OccupiedPositions.Empty();
+    CellStacks.Empty();
+    HiddenParents.Empty();
+    RectTree = MakeRectTree();
+    SubLayers.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+bool FQVCellBufMultiLayer::PassesReportClip(const FIntPoint& Coordinate) const
+{
+    return OverflowMode != EQuorvinOverflowMode::Hidden || ClippedDrawRect.Contains(Coordinate);
+}
+
+void FQVCellBufMultiLayer::AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleOnly)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return;
+    }
+    if (!(bVisibleOnly && bSoftHidden))
+    {
+        const FIntPoint LayerOffset = GetOffset();
+        if (LayerOffset == FIntPoint(0, 0))
+        {
+            for (const FIntPoint& P : OccupiedPositions)
+            {
+                if (!OwnerBuffer || OwnerBuffer->AllPositions.Contains(P))
+                {
+                    Out.Add(P);
+                }
+            }
+        }
+        else if (static_cast<int64>(Width) * Height < OccupiedPositions.Num())
+        {
+            for (int32 Y = 0; Y < Height; ++Y)
+            {
+                for (int32 X = 0; X < Width; ++X)
+                {
+                    const FIntPoint Terminal(X, Y);
+                    if (PassesReportClip(Terminal) && OccupiedPositions.Contains(Terminal - LayerOffset))
+                    {
+                        Out.Add(Terminal);
+                    }
+                }
+            }
+        }
+        else
+        {
+            for (const FIntPoint& P : OccupiedPositions)
+            {
+                const FIntPoint Terminal = P + LayerOffset;
+                if (PassesReportClip(Terminal))
+                {
+                    Out.Add(Terminal);
+                }
+            }
+        }
+    }
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Entry.Layer->AddCellPositions(Out, bVisibleOnly);
+        }
+    }
+}
+
+TSet<FIntPoint> FQVCellBufMultiLayer::GetCellPositions(bool bVisibleOnly)
+{
+    TSet<FIntPoint> Positions;
+    AddCellPositions(Positions, bVisibleOnly);
+    return Positions;
+}
+
+void FQVCellBufMultiLayer::AddRects(TArray<FQVFastRect>& Out, bool bVisibleOnly, float ParentOpacity)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return;
+    }
+    const float LayerOpacity = ParentOpacity * Opacity;
+    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        (*SubLayers)[Index].Layer->AddRects(Out, bVisibleOnly, LayerOpacity);
+    }
+    if (!(bVisibleOnly && bSoftHidden))
+    {
+        TArray<FQVFastRect> Own;
+        CollectRects(RectTree, Own);
+        SortByZIndexDescending(Own);
+        for (FQVFastRect& Rect : Own)
+        {
+            Premultiply(Rect.FGColor, LayerOpacity);
+            Premultiply(Rect.BGColor, LayerOpacity);
+            Out.Add(Rect);
+        }
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        (*SubLayers)[Index].Layer->AddRects(Out, bVisibleOnly, LayerOpacity);
+    }
+}
+
+TArray<FQVFastRect> FQVCellBufMultiLayer::GetRects(bool bVisibleOnly)
+{
+    TArray<FQVFastRect> Rects;
+    AddRects(Rects, bVisibleOnly, 1.0f);
+    return Rects;
+}
+
+int32 FQVCellBufMultiLayer::GetNumSubLayers() const
+{
+    if (!SubLayers.IsValid())
+    {
+        return 0;
+    }
+    int32 Count = SubLayers->Num();
+    for (const FQVSubLayerEntry& Entry : *SubLayers)
+    {
+        Count += Entry.Layer->GetNumSubLayers();
+    }
+    return Count;
+}
+
+int32 FQVCellBufMultiLayer::GetNumCells() const
+{
+    int32 Count = OccupiedPositions.Num();
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Count += Entry.Layer->GetNumCells();
+        }
+    }
+    return Count;
+}
+
+int32 FQVCellBufMultiLayer::GetNumRects() const
+{
+    int32 Count = CountRects(RectTree);
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Count += Entry.Layer->GetNumRects();
+        }
+    }
+    return Count;
+}
+
+bool FQVCellBufMultiLayer::UpdateSettings(const FQVCellBufLayerSettings& Settings)
+{
+    const bool bBlendChanged = bBlendForegroundColors != Settings.bBlendForegroundColors;
+    bBlendForegroundColors = Settings.bBlendForegroundColors;
+    const bool bBaseChanged = FQVCellBufLayerBase::UpdateSettings(Settings);
+    return bBaseChanged || bBlendChanged;
+}
+
+FQVCellBufLayerSettings FQVCellBufMultiLayer::GetLayerSettings() const
+{
+    FQVCellBufLayerSettings Settings = FQVCellBufLayerBase::GetLayerSettings();
+    Settings.bBlendForegroundColors = bBlendForegroundColors;
+    return Settings;
+}
+
+FString FQVCellBufMultiLayer::ToString(bool bIncludeHidden)
+{
+    if (!bIncludeHidden && !IsVisible(true))
+    {
+        return FString();
+    }
+    FString Result;
+    for (int32 Index = 0; Index < LayerKeyChain.Num(); ++Index)
+    {
+        Result += TEXT("   ");
+    }
+    Result += FString::Printf(
+        TEXT("DEPTH: %d | KEY: %d | SUBLAYERS: %d | CELLS: %d | RECTS: %d | HIDDEN_PARENTS: %d | ID: %d"),
+        LayerKeyChain.Num() - 1, GetLayerKey(), GetNumDirectSubLayers(), OccupiedPositions.Num(), CountRects(RectTree),
+        HiddenParents.Num(), LayerID.GetID());
+    if (!IsVisible(false))
+    {
+        Result += TEXT(" [HIDDEN]");
+    }
+    if (bSoftHidden)
+    {
+        Result += TEXT(" [SOFT HIDDEN]");
+    }
+    Result += TEXT("\n");
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Result += Entry.Layer->ToString(true);
+        }
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compositing and queries
+
+const FQuorvinCell* FQVCellBufMultiLayer::GetCell(FIntPoint Coordinate, bool bRequireGlyph)
+{
+    FQVCellStack* Stack = FindStack(ToLocal(Coordinate));
+    if (!Stack)
+    {
+        return nullptr;
+    }
+    SortByZIndexDescending(Stack->Cells);
+    for (const FQuorvinCell& Cell : Stack->Cells)
+    {
+        if (!bRequireGlyph || Cell.Glyph != 0)
+        {
+            return &Cell;
+        }
+    }
+    return nullptr;
+}
+
+const FQuorvinCell* FQVCellBufMultiLayer::GetOwnGlyphCell(FIntPoint Coordinate)
+{
+    FQVCellStack* Stack = FindStack(ToLocal(Coordinate));
+    if (!Stack || Stack->Cells.Num() == 0)
+    {
+        return nullptr;
+    }
+    SortByZIndexDescending(Stack->Cells);
+    for (const FQuorvinCell& Cell : Stack->Cells)
+    {
+        if (Cell.Glyph != 0)
+        {
+            return &Cell;
+        }
+    }
+    return &Stack->Cells[0];
+}
+
+TArray<FQVCompositeEntry> FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort)
+{
+    TArray<FQVCompositeEntry> Entries;
+    GetCompositeEntries(Coordinate, bSort, Entries);
+    return Entries;
+}
+
+void FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort, TArray<FQVCompositeEntry>& Out)
+{
+    const FIntPoint P = ToLocal(Coordinate);
+    if (const FQVCellStack* Stack = FindStack(P))
+    {
+        for (const FQuorvinCell& Cell : Stack->Cells)
+        {
+            FQVCompositeEntry Entry;
+            Entry.ZIndex = Cell.ZIndex;
+            Entry.FGColor = Cell.FGColor;
+            Entry.BGColor = Cell.BGColor;
+            Entry.Brightness = Cell.Brightness;
+            if (Cell.CellStyle == EQuorvinCellStyle::Invert)
+            {
+                Entry.FGColor = Cell.BGColor;
+                Entry.BGColor = Cell.FGColor;
+                if (Entry.FGColor.A == 0.0f)
+                {
+                    Entry.FGColor = BGColor.A == 0.0f ? FLinearColor::Black : BGColor;
+                }
+            }
+            if (Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f)
+            {
+                Out.Add(Entry);
+            }
+        }
+    }
+    AddRectEntries(RectTree, P, Out);
+    if (bSort)
+    {
+        SortByZIndexDescending(Out);
+    }
+}
+
+bool FQVCellBufMultiLayer::CompositeCell(FIntPoint Coordinate, FQVCellComposite& Composite, float ParentOpacity)
+{
+    if (!IsVisible(false) || Composite.IsOpaque())
+    {
+        return false;
+    }
+    const float LayerOpacity = ParentOpacity * Opacity;
+    bool bContributed = false;
+    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative && !Composite.IsOpaque(); --Index)
+    {
+        bContributed |= (*SubLayers)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
+    }
+    if (!bSoftHidden && !Composite.IsOpaque())
+    {
+        bContributed |= CompositeOwnCell(Coordinate, Composite, LayerOpacity);
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0 && !Composite.IsOpaque(); --Index)
+    {
+        bContributed |= (*SubLayers)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
+    }
+    if (bContributed)
+    {
+        Composite.Brightness *= Brightness;
+    }
+    return bContributed;
+}
+
+bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposite& Composite, float InOpacity)
+{
+    if (bClipToDrawRect && !ClippedDrawRect.Contains(Coordinate))
+    {
+        return false;
+    }
+    bool bOwnGlyph = false;
+    bool bGlyphVisible = Composite.GlyphCell && Composite.GlyphCell->Glyph != 0 && Composite.GlyphCell->FGColor.A > 0.0f;
+    if (!bGlyphVisible)
+    {
+        if (const FQuorvinCell* Cell = GetOwnGlyphCell(Coordinate))
+        {
+            Composite.GlyphCell = Cell;
+            bOwnGlyph = true;
+            bGlyphVisible = Cell->Glyph != 0 && Cell->FGColor.A > 0.0f;
+        }
+    }
+
+    // One scratch list per thread: compositing never nests this call, and pool threads composite
+    // different positions at once.
+    thread_local TArray<FQVCompositeEntry> Entries;
+    Entries.Reset();
+    GetCompositeEntries(Coordinate, true, Entries);
+    if (Entries.Num() == 0)
+    {
+        return bOwnGlyph;
+    }
+    for (FQVCompositeEntry& Entry : Entries)
+    {
+        Premultiply(Entry.FGColor, InOpacity);
+        Premultiply(Entry.BGColor, InOpacity);
+        if (bGlyphVisible && bOwnGlyph)
+        {
+            const int32 GlyphZ = Composite.GlyphCell->ZIndex;
+            if (Entry.ZIndex > GlyphZ)
+            {
+                Composite.FGColor = QVColorUtils::AlphaComposite(
+                    QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+            }
+            else if (Entry.ZIndex == GlyphZ)
+            {
+                Composite.FGColor = bBlendForegroundColors ? QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor)
+                                                           : QVColorUtils::AlphaComposite(Composite.BGColor, Entry.FGColor);
+            }
+        }
+        else if (!bGlyphVisible)
+        {
+            Composite.FGColor = QVColorUtils::AlphaComposite(
+                QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+        }
+        Composite.BGColor = QVColorUtils::AlphaComposite(Composite.BGColor, Entry.BGColor);
+        Composite.Brightness *= Entry.Brightness;
+        if (Composite.IsOpaque())
+        {
+            if (bOwnGlyph && Composite.GlyphCell && Entry.ZIndex > Composite.GlyphCell->ZIndex)
+            {
+                Composite.bGlyphCovered = true;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+const FQuorvinCell* FQVCellBufMultiLayer::GetTopCell(FIntPoint Coordinate, bool bRequireGlyph, bool bVisibleOnly,
+                                                     TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return nullptr;
+    }
+    if (IgnoredLayers.Contains(LayerKeyChain))
+    {
+        return nullptr;
+    }
+    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        if (const FQuorvinCell* Cell = (*SubLayers)[Index].Layer->GetTopCell(Coordinate, bRequireGlyph, bVisibleOnly, IgnoredLayers))
+        {
+            return Cell;
+        }
+    }
+    if (!bSoftHidden)
+    {
+        if (const FQuorvinCell* Cell = GetCell(Coordinate, bRequireGlyph))
+        {
+            return Cell;
+        }
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        if (const FQuorvinCell* Cell = (*SubLayers)[Index].Layer->GetTopCell(Coordinate, bRequireGlyph, bVisibleOnly, IgnoredLayers))
+        {
+            return Cell;
+        }
+    }
+    return nullptr;
+}
+
+const FQVFastRect* FQVCellBufMultiLayer::FindTopRectAt(const FIntPoint& P) const
+{
+    const FQVFastRect* Best = nullptr;
+    FindTopRect(RectTree, P, Best);
+    return Best;
+}
+
+bool FQVCellBufMultiLayer::GetTopCellOrRect(FIntPoint Coordinate, const FQuorvinCell*& OutCell,
+                                            const FQVFastRect*& OutRect, bool bVisibleOnly,
+                                            TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return false;
+    }
+    if (IgnoredLayers.Contains(LayerKeyChain))
+    {
+        return false;
+    }
+    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        if ((*SubLayers)[Index].Layer->GetTopCellOrRect(Coordinate, OutCell, OutRect, bVisibleOnly, IgnoredLayers))
+        {
+            return true;
+        }
+    }
+    if (!bSoftHidden)
+    {
+        const FQuorvinCell* Cell = GetCell(Coordinate, false);
+        const FQVFastRect* Rect = FindTopRectAt(ToLocal(Coordinate));
+        if (Rect && (!Cell || Cell->ZIndex < Rect->ZIndex))
+        {
+            OutRect = Rect;
+            return true;
+        }
+        if (Cell)
+        {
+            OutCell = Cell;
+            return true;
+        }
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        if ((*SubLayers)[Index].Layer->GetTopCellOrRect(Coordinate, OutCell, OutRect, bVisibleOnly, IgnoredLayers))
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "CellBuffer/QVCellComposite.h"
+#include "CellBuffer/QuorvinCellBufferLayer.h"
+#include "QuadTree/QVRectQuadTree.h"
+
+/** The cells stored at one layer position: at most one per z-index. */
+struct QUORVIN_API FQVCellStack
+{
+    FIntPoint Position = FIntPoint(0, 0);
+    /** Arrival order until a query sorts them by z-index, highest first. */
+    TArray<FQuorvinCell> Cells;
+};
+
+/** A sub-layer stored under its layer key. */
+struct QUORVIN_API FQVSubLayerEntry
+{
+    int32 Key = 0;
+    TSharedPtr<FQVCellBufLayerBase> Layer;
+};
+
+/**
+ * The layer kind of multi-layer mode. Stores cells (several per position, one per z-index) and
+ * fast rectangles in layer coordinates (terminal coordinate minus GetOffset), and holds sub-layers
+ * sorted by key, so that the layers mirror the screen-object tree. A hidden or fully transparent
+ * layer hides everything below it through the hidden-parent sets of its descendants.
+ *
+ * Front to back below a layer: sub-layers with key >= 0 (highest first), the layer's own cells and
+ * rectangles (highest z-index first), then the sub-layers with negative keys (highest first).
+ */
+class QUORVIN_API FQVCellBufMultiLayer : public FQVCellBufLayerBase
+{
+public:
+    FQVCellBufMultiLayer(FQuorvinCellBuffer* InOwnerBuffer, const FQVLayerKeyChain& InLayerKeyChain, int32 InWidth,
+                         int32 InHeight);
+    virtual ~FQVCellBufMultiLayer() override;
+
+    /** An overwrite layer for an Overwrite write mode, else a multi-layer; Settings taken over. */
+    static TSharedPtr<FQVCellBufLayerBase> CreateSubLayer(FQuorvinCellBuffer* Buffer,
+                                                          const FQVCellBufLayerSettings& Settings,
+                                                          const FQVLayerKeyChain& Chain, int32 Width, int32 Height);
+
+    virtual void SetSize(int32 InWidth, int32 InHeight) override;
+    virtual void SetBGColor(const FLinearColor& Color) override;
+    virtual FQVCellBufLayerBase* GetLayer(const FQVLayerKeyChain& Chain) override;
+    virtual FQVCellBufLayerBase* GetOrCreateLayer(const FQVLayerKeyChain& Chain,
+                                                  const FQVCellBufLayerSettings& Settings) override;
+    virtual bool DeleteLayer(const FQVLayerKeyChain& Chain) override;
+    virtual bool MoveLayer(const FQVLayerKeyChain& From, const FQVLayerKeyChain& To) override;
+    virtual const FQuorvinCell* GetCell(FIntPoint Coordinate, bool bRequireGlyph) override;
+    virtual bool CompositeCell(FIntPoint Coordinate, FQVCellComposite& Composite, float ParentOpacity) override;
+    virtual const FQuorvinCell* GetTopCell(FIntPoint Coordinate, bool bRequireGlyph, bool bVisibleOnly,
+                                           TArray<FQVLayerKeyChain> IgnoredLayers) override;
+    virtual bool GetTopCellOrRect(FIntPoint Coordinate, const FQuorvinCell*& OutCell, const FQVFastRect*& OutRect,
+                                  bool bVisibleOnly, TArray<FQVLayerKeyChain> IgnoredLayers) override;
+    virtual bool EraseCell(FIntPoint Coordinate, int32 ZIndex) override;
+    virtual bool EraseCellsAt(FIntPoint Coordinate) override;
+    virtual void AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleOnly) override;
+    virtual TSet<FIntPoint> GetCellPositions(bool bVisibleOnly) override;
+    virtual void AddRects(TArray<FQVFastRect>& Out, bool bVisibleOnly, float ParentOpacity) override;
+    virtual TArray<FQVFastRect> GetRects(bool bVisibleOnly) override;
+    virtual void HardReset() override;
+    virtual void Clear() override;
+    virtual int32 GetNumSubLayers() const override;
+    virtual int32 GetNumCells() const override;
+    virtual int32 GetNumRects() const override;
+    virtual bool UpdateSettings(const FQVCellBufLayerSettings& Settings) override;
+    virtual FQVCellBufLayerSettings GetLayerSettings() const override;
+    virtual void OnVisibilityChanged() override;
+    virtual bool IsVisible(bool bCheckSoftHidden) const override;
+    virtual void UpdateSubLayerKeyChains() override;
+    virtual bool IsValid() const override;
+    virtual FString ToString(bool bIncludeHidden) override;
+    virtual bool StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate) override;
+    virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor,
+                         int32 ZIndex) override;
+    /** Composites this layer's own cells and rectangles at Coordinate, premultiplied by Opacity. */
+    virtual bool CompositeOwnCell(FIntPoint Coordinate, FQVCellComposite& Composite, float InOpacity);
+
+    /** The layer Chain addresses below this one, or null. */
+    TSharedPtr<FQVCellBufLayerBase> FindSubLayer(const FQVLayerKeyChain& Chain) const;
+    /** Walks down Chain from this layer, making every missing layer on the way. */
+    FQVCellBufLayerBase* GetOrCreateSubLayer(const FQVLayerKeyChain& Chain, const FQVCellBufLayerSettings& Settings);
+    /** Stores Layer under Key at its sorted place, replacing a layer stored under that key. */
+    TSharedPtr<FQVCellBufLayerBase> AddSubLayer(int32 Key, const TSharedPtr<FQVCellBufLayerBase>& Layer);
+    void AddHiddenParent(int32 ParentLayerID);
+    void RemoveHiddenParent(int32 ParentLayerID);
+    void ResetHiddenParents();
+    bool EraseCellInLayer(FIntPoint Coordinate, int32 ZIndex, const FQVLayerKeyChain& Chain);
+
+    /** The own cells and rectangles at Coordinate, with invert applied; sorted highest z first on request. */
+    TArray<FQVCompositeEntry> GetCompositeEntries(FIntPoint Coordinate, bool bSort);
+    void GetCompositeEntries(FIntPoint Coordinate, bool bSort, TArray<FQVCompositeEntry>& Out);
+    /** The first stored cell with a glyph at Coordinate (highest z first), else the topmost, else null. */
+    const FQuorvinCell* GetOwnGlyphCell(FIntPoint Coordinate);
+
+    const TSet<int32>& GetHiddenParents() const { return HiddenParents; }
+    const TSet<FIntPoint>& GetOccupiedPositions() const { return OccupiedPositions; }
+    int32 GetNumDirectSubLayers() const { return SubLayers.IsValid() ? SubLayers->Num() : 0; }
+    /** The sub-layer stored directly under Key, or null. */
+    TSharedPtr<FQVCellBufLayerBase> GetSubLayer(int32 Key) const;
+
+    bool bBlendForegroundColors = false;
+
+protected:
+    /** The cell stack at layer position P, or null. */
+    FQVCellStack* FindStack(const FIntPoint& P);
+    /** Index of the first stack not ordered before P (row-major). */
+    int32 LowerBoundStack(const FIntPoint& P) const;
+    int32 LowerBoundSubLayer(int32 Key) const;
+    /** Own rectangles containing layer position P, appended as composite entries. */
+    void AddRectEntriesAt(const FIntPoint& P, TArray<FQVCompositeEntry>& Out) const;
+    /** The topmost own rectangle at layer position P (first found among equal z-indices). */
+    const FQVFastRect* FindTopRectAt(const FIntPoint& P) const;
+    /** Whether the own content at Coordinate passes the Hidden overflow clip for reports. */
+    bool PassesReportClip(const FIntPoint& Coordinate) const;
+    static FQVCellBufMultiLayer* AsMulti(const TSharedPtr<FQVCellBufLayerBase>& Layer);
+    FQVRectQuadTree MakeRectTree() const;
+
+    TSet<FIntPoint> OccupiedPositions;
+    TArray<FQVCellStack> CellStacks;
+    FQVRectQuadTree RectTree;
+    TSharedPtr<TArray<FQVSubLayerEntry>> SubLayers;
+    TSet<int32> HiddenParents;
+};
