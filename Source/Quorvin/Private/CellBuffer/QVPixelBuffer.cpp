@@ -1,0 +1,256 @@
+#include "CellBuffer/QVPixelBuffer.h"
+
+#include "CellBuffer/QVAtlasGlyph.h"
+#include "CellBuffer/QVTextureUtils.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+int32 BytesPerPixelOf(EPixelFormat Format)
+{
+    switch (Format)
+    {
+    case PF_A32B32G32R32F:
+        return 16;
+    case PF_B8G8R8A8:
+        return 4;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+FQVPixelBuffer::FQVPixelBuffer(int32 InWidth, int32 InHeight, bool bInSRGB, EPixelFormat InPixelFormat,
+                               const FLinearColor& InClearColor)
+    : Width(InWidth), Height(InHeight), bSRGB(bInSRGB), PixelFormat(InPixelFormat), ClearColor(InClearColor)
+{
+    ClampAndSize();
+    if (DataSize < 1)
+    {
+        return;
+    }
+    Data = static_cast<uint8*>(std::malloc((size_t)DataSize));
+    if (Data == nullptr || NumPixels < 1)
+    {
+        return;
+    }
+    FillWithClearColor();
+}
+
+FQVPixelBuffer::FQVPixelBuffer(const FQVPixelBuffer& Other)
+    : bOwnsData(true), Width(Other.Width), Height(Other.Height), bSRGB(Other.bSRGB),
+      PixelFormat(Other.PixelFormat), ClearColor(Other.ClearColor)
+{
+    bIsClear.store(Other.IsClear(), std::memory_order_relaxed);
+    ClampAndSize();
+    // The source may have handed its pixels to an upload; then the copy has none either.
+    if (DataSize < 1 || Other.Data == nullptr || Other.DataSize != DataSize)
+    {
+        return;
+    }
+    Data = static_cast<uint8*>(std::malloc((size_t)DataSize));
+    if (Data != nullptr)
+    {
+        std::memcpy(Data, Other.Data, (size_t)DataSize);
+    }
+}
+
+FQVPixelBuffer::~FQVPixelBuffer()
+{
+    if (bOwnsData)
+    {
+        std::free(Data);
+    }
+    Data = nullptr;
+}
+
+void FQVPixelBuffer::ClampAndSize()
+{
+    const int32 MaxDimension = TextureUtils::GetMaxTextureDimension();
+    TextureUtils::ClampTextureSize(Width, Height, MaxDimension, MaxDimension, true);
+    BytesPerPixel = BytesPerPixelOf(PixelFormat);
+    NumPixels = Width * Height;
+    DataSize = NumPixels * BytesPerPixel;
+}
+
+uint8* FQVPixelBuffer::ReleaseData()
+{
+    uint8* Released = Data;
+    bOwnsData = false;
+    Data = nullptr;
+    return Released;
+}
+
+bool FQVPixelBuffer::WriteColor(int32 Index, const FColor& Color)
+{
+    if (!IsWritable(Index))
+    {
+        return false;
+    }
+    if (IsColor8())
+    {
+        uint8* Pixel = Data + (SIZE_T)Index * 4;
+        Pixel[0] = Color.B;
+        Pixel[1] = Color.G;
+        Pixel[2] = Color.R;
+        Pixel[3] = Color.A;
+    }
+    else if (IsFloat())
+    {
+        float* Pixel = FloatPixel(Index);
+        Pixel[0] = (float)Color.R;
+        Pixel[1] = (float)Color.G;
+        Pixel[2] = (float)Color.B;
+        Pixel[3] = (float)Color.A;
+    }
+    MarkWritten();
+    return true;
+}
+
+bool FQVPixelBuffer::WriteFloat(int32 Index, float Value)
+{
+    if (!IsWritable(Index))
+    {
+        return false;
+    }
+    if (IsFloat())
+    {
+        FloatPixel(Index)[0] = Value;
+    }
+    MarkWritten();
+    return true;
+}
+
+bool FQVPixelBuffer::WriteVector4(int32 Index, const FVector4d& Value)
+{
+    if (!IsWritable(Index))
+    {
+        return false;
+    }
+    if (IsFloat())
+    {
+        float* Pixel = FloatPixel(Index);
+        Pixel[0] = (float)Value.X;
+        Pixel[1] = (float)Value.Y;
+        Pixel[2] = (float)Value.Z;
+        Pixel[3] = (float)Value.W;
+    }
+    MarkWritten();
+    return true;
+}
+
+bool FQVPixelBuffer::WriteGlyphHeader(int32 Index, const FQVAtlasGlyph& Glyph)
+{
+    if (!IsWritable(Index))
+    {
+        return false;
+    }
+    if (IsColor8())
+    {
+        uint8* Pixel = Data + (SIZE_T)Index * 4;
+        Pixel[0] = 0;
+        Pixel[1] = Glyph.bUseActualColor != 0 ? 1 : 0;
+        Pixel[2] = Glyph.PageIndex;
+        Pixel[3] = 1;
+    }
+    MarkWritten();
+    return true;
+}
+
+bool FQVPixelBuffer::WriteGlyphCoords(int32 Index, const FQVAtlasGlyph& Glyph)
+{
+    if (!IsWritable(Index))
+    {
+        return false;
+    }
+    if (IsFloat())
+    {
+        float* Pixel = FloatPixel(Index);
+        Pixel[0] = (float)Glyph.X;
+        Pixel[1] = (float)Glyph.Y;
+        Pixel[2] = (float)Glyph.Width;
+        Pixel[3] = (float)Glyph.Height;
+    }
+    MarkWritten();
+    return true;
+}
+
+bool FQVPixelBuffer::ErasePixel(int32 X, int32 Y)
+{
+    if (X < 0 || X >= Width || Y < 0 || Y >= Height)
+    {
+        return false;
+    }
+    return WriteColor(ToIndex(FIntPoint(X, Y)), ClearColor.QuantizeRound());
+}
+
+bool FQVScalarPixelBuffer::ErasePixel(int32 X, int32 Y)
+{
+    if (X < 0 || X >= Width || Y < 0 || Y >= Height)
+    {
+        return false;
+    }
+    return WriteFloat(ToIndex(FIntPoint(X, Y)), ClearColor.R);
+}
+
+void FQVPixelBuffer::ZeroPixels(int32 StartIndex, int32 Count)
+{
+    if (Data == nullptr || StartIndex < 0 || Count < 1 || StartIndex >= NumPixels)
+    {
+        return;
+    }
+    const int32 NumToZero = FMath::Min(Count, NumPixels - StartIndex);
+    std::memset(Data + (SIZE_T)StartIndex * BytesPerPixel, 0, (size_t)NumToZero * BytesPerPixel);
+}
+
+void FQVPixelBuffer::Clear()
+{
+    if (IsClear() || Data == nullptr || NumPixels < 1)
+    {
+        return;
+    }
+    FillWithClearColor();
+}
+
+void FQVPixelBuffer::FillWithClearColor()
+{
+    if (ClearColor == FLinearColor::Transparent)
+    {
+        std::memset(Data, 0, (size_t)DataSize);
+    }
+    else if (IsFloat())
+    {
+        const float Pixel[4] = {ClearColor.R, ClearColor.G, ClearColor.B, ClearColor.A};
+        for (int32 Index = 0; Index < NumPixels; ++Index)
+        {
+            std::memcpy(FloatPixel(Index), Pixel, sizeof(Pixel));
+        }
+    }
+    else if (IsColor8())
+    {
+        const FColor Color = ClearColor.QuantizeRound();
+        const uint8 Pixel[4] = {Color.B, Color.G, Color.R, Color.A};
+        for (int32 Index = 0; Index < NumPixels; ++Index)
+        {
+            std::memcpy(Data + (SIZE_T)Index * 4, Pixel, sizeof(Pixel));
+        }
+    }
+    bIsClear.store(true, std::memory_order_relaxed);
+}
+
+TSharedPtr<FQVPixelBuffer> MakeSharedColorPixelBuffer(int32 Width, int32 Height, const FLinearColor& ClearColor)
+{
+    return MakeShared<FQVPixelBuffer>(Width, Height, false, PF_B8G8R8A8, ClearColor);
+}
+
+TSharedPtr<FQVPixelBuffer> MakeSharedFloatPixelBuffer(int32 Width, int32 Height, const FLinearColor& ClearColor)
+{
+    return MakeShared<FQVPixelBuffer>(Width, Height, false, PF_A32B32G32R32F, ClearColor);
+}
+
+TSharedPtr<FQVPixelBuffer> MakeSharedScalarPixelBuffer(int32 Width, int32 Height, const FLinearColor& ClearColor)
+{
+    return MakeShared<FQVScalarPixelBuffer>(Width, Height, false, PF_A32B32G32R32F, ClearColor);
+}
