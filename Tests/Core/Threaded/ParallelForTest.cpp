@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -82,7 +84,20 @@ TEST(ParallelForTest, NestedParallelForVisitsEveryPairOnceWithoutDeadlock)
     FVisitCounts Visits(Outer * Inner);
     std::atomic<int32> NestedOnWorker{0};
     ParallelFor(Outer, [&](int32 OuterIndex) {
-        NestedOnWorker += FWorkerThreadPool::IsWorkerThread() ? 1 : 0;
+        if (FWorkerThreadPool::IsWorkerThread())
+        {
+            ++NestedOnWorker;
+        }
+        else
+        {
+            // On a busy machine the calling thread could finish every body before a worker wakes;
+            // wait (bounded) so that some outer bodies, and their nested loops, run on workers.
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (NestedOnWorker.load() == 0 && std::chrono::steady_clock::now() < Deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
         ParallelFor(Inner, [&](int32 InnerIndex) { Visits.Visit(OuterIndex * Inner + InnerIndex); });
     });
     EXPECT_EQ(Visits.NumNotVisitedOnce(), 0);

@@ -8,12 +8,15 @@
 
 namespace
 {
-// The instance is published through an atomic shared pointer: readers that find it need no lock,
-// and only the calls that find none serialise on the creation lock.
-std::atomic<std::shared_ptr<FQuorvinConsole>>& InstanceSlot()
+// The instance is owned by Holder (written only under the creation lock) and published through
+// an atomic raw pointer: readers that find it take a shared reference from the object itself
+// without the lock; only the calls that find none serialise on the creation lock.
+std::atomic<FQuorvinConsole*> GPublishedInstance{nullptr};
+
+TSharedPtr<FQuorvinConsole>& Holder()
 {
-    static std::atomic<std::shared_ptr<FQuorvinConsole>> Slot;
-    return Slot;
+    static TSharedPtr<FQuorvinConsole> Instance;
+    return Instance;
 }
 
 FCriticalSection& CreationLock()
@@ -25,24 +28,24 @@ FCriticalSection& CreationLock()
 
 TSharedPtr<FQuorvinConsole> FQuorvinConsole::Get()
 {
-    std::shared_ptr<FQuorvinConsole> Instance = InstanceSlot().load(std::memory_order_acquire);
-    if (!Instance)
+    if (FQuorvinConsole* Published = GPublishedInstance.load(std::memory_order_acquire))
     {
-        FScopeLock ScopeLock(&CreationLock());
-        Instance = InstanceSlot().load(std::memory_order_acquire);
-        if (!Instance)
-        {
-            Instance = std::make_shared<FQuorvinConsole>();
-            InstanceSlot().store(Instance, std::memory_order_release);
-        }
+        return Published->AsShared();
     }
-    return TSharedPtr<FQuorvinConsole>(Instance->AsShared());
+    FScopeLock ScopeLock(&CreationLock());
+    if (!Holder().IsValid())
+    {
+        Holder() = MakeShared<FQuorvinConsole>();
+        GPublishedInstance.store(Holder().Get(), std::memory_order_release);
+    }
+    return Holder();
 }
 
 void FQuorvinConsole::Shutdown()
 {
     FScopeLock ScopeLock(&CreationLock());
-    InstanceSlot().store(nullptr, std::memory_order_release);
+    GPublishedInstance.store(nullptr, std::memory_order_release);
+    Holder().Reset();
 }
 
 void FQuorvinConsole::Hook(const FQuorvinID& ID, UQuorvinScreenObject* Object)

@@ -21,7 +21,10 @@ public:
     /** The process-wide hub; never null. */
     static TSharedPtr<FQuorvinConsole> Get();
 
-    /** Drops the process-wide hub (module shut-down); a later Get makes a new one. */
+    /**
+     * Drops the process-wide hub (module shut-down); a later Get makes a new one. Only while no
+     * other thread is asking for the hub; holders of a shared reference keep theirs alive.
+     */
     static void Shutdown();
 
     /** Game thread. Nothing for identifier -1 or a null object; an object is hooked at most once. */
