@@ -1,9 +1,17 @@
 // The Quorvin host program: brings the engine layer up, loads the plugin's default themes,
-// runs a few frames, and shuts everything down again, saying what it did at each step.
-// Pass --frames N to run N frames (default 3).
+// draws a small scene through draw-command payloads into a cell buffer and prints it with ANSI
+// colours, runs a few frames, and shuts everything down again, saying what it did at each step.
+// Pass --frames N to run N frames (default 3), --plain to print the scene without colours.
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "CellBuffer/Payloads/QVBoxPayload.h"
+#include "CellBuffer/Payloads/QVDrawTextPayload.h"
+#include "CellBuffer/Payloads/QVEllipsePayload.h"
+#include "CellBuffer/Payloads/QVQuorFontTextPayload.h"
+#include "CellBuffer/QVRectRenderData.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "Debug/QVCellBufferDump.h"
 #include "CoreGlobals.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
@@ -50,6 +58,92 @@ std::vector<std::string> BlockLetters(const TCHAR* Word)
     return Rows;
 }
 
+// The scene's terminal: one root screen, each drawing in a layer of its own.
+constexpr int32 SceneColumns = 64;
+constexpr int32 SceneRows = 20;
+constexpr int32 SceneRootID = 1;
+
+template <typename T>
+TSharedRef<T> MakeScenePayload(int32 ObjectID, int32 Key, const FQVIntRect& DrawRect)
+{
+    TSharedRef<T> Payload = MakeShared<T>();
+    Payload->RootID = FQuorvinID(SceneRootID);
+    Payload->ScreenObjectID = FQuorvinID(ObjectID);
+    Payload->LayerKeyChain = FQVLayerKeyChain(FQVLayerKeyLink(SceneRootID, SceneRootID, 0));
+    Payload->LayerKeyChain.AddKey(FQVLayerKeyLink(SceneRootID, ObjectID, Key));
+    Payload->DrawRect = DrawRect;
+    Payload->ClippedDrawRect = DrawRect;
+    Payload->ScreenRect = DrawRect;
+    Payload->LayerSettings.DrawRect = DrawRect;
+    Payload->LayerSettings.ClippedDrawRect = DrawRect;
+    return Payload;
+}
+
+FQVGlyphString StyledText(const TCHAR* Text, const FLinearColor& Foreground)
+{
+    FQVGlyphString String{FString(Text)};
+    String.Style.ForegroundColor = Foreground;
+    return String;
+}
+
+// Boxes, text, block letters and an ellipse drawn by payloads, flattened, and printed.
+void PrintPayloadScene(bool bColors)
+{
+    FQuorvinCellBuffer Buffer(nullptr, nullptr);
+    Buffer.Resize(SceneColumns, SceneRows);
+    const FQVIntRect Screen(0, 0, SceneColumns, SceneRows);
+
+    TSharedRef<FQVBoxPayload> Frame = MakeScenePayload<FQVBoxPayload>(2, 0, Screen);
+    Frame->Rect = Screen;
+    Frame->BoxOptions.BoxStyle = EQuorvinBoxStyle::SingleLineLight;
+    Frame->BoxOptions.BorderColor = FLinearColor(0.3f, 0.9f, 1.0f);
+    Frame->BoxOptions.BackgroundColor = FLinearColor(0.02f, 0.03f, 0.25f);
+    Frame->ForegroundColor = FLinearColor::White;
+    Frame->Deploy(Buffer);
+
+    TSharedRef<FQVDrawTextPayload> Title = MakeScenePayload<FQVDrawTextPayload>(3, 1, FQVIntRect(2, 0, 62, 1));
+    Title->GlyphString = StyledText(TEXT(" Quorvin cell buffer, drawn by payloads "), FLinearColor::Yellow);
+    Title->Deploy(Buffer);
+
+    TSharedRef<FQVQuorFontTextPayload> Letters = MakeScenePayload<FQVQuorFontTextPayload>(4, 2, FQVIntRect(2, 2, 34, 14));
+    Letters->GlyphString = StyledText(TEXT("QV"), FLinearColor(1.0f, 0.55f, 0.1f));
+    Letters->Deploy(Buffer);
+
+    TSharedRef<FQVEllipsePayload> Ellipse = MakeScenePayload<FQVEllipsePayload>(5, 3, Screen);
+    Ellipse->CenterLocation = FQVCoord(48, 7);
+    Ellipse->Width = 22;
+    Ellipse->Height = 10;
+    Ellipse->bFastEllipse = false;
+    Ellipse->GlyphCode = 0x2591;
+    Ellipse->FGColor = FLinearColor(1.0f, 0.3f, 0.5f);
+    Ellipse->BGColor = FLinearColor(0.35f, 0.0f, 0.15f);
+    Ellipse->Deploy(Buffer);
+
+    const FQVIntRect NoteRect(34, 14, 62, 19);
+    TSharedRef<FQVBoxPayload> NoteBox = MakeScenePayload<FQVBoxPayload>(6, 4, NoteRect);
+    NoteBox->Rect = FQVIntRect(0, 0, NoteRect.Width(), NoteRect.Height());
+    NoteBox->BoxOptions.BoxStyle = EQuorvinBoxStyle::WindowB;
+    NoteBox->BoxOptions.BorderColor = FLinearColor(0.5f, 0.5f, 0.55f);
+    NoteBox->BoxOptions.BackgroundColor = FLinearColor(0.15f, 0.15f, 0.17f);
+    NoteBox->BoxOptions.bFastBackground = false;
+    NoteBox->ForegroundColor = FLinearColor::White;
+    NoteBox->Deploy(Buffer);
+
+    TSharedRef<FQVDrawTextPayload> Note = MakeScenePayload<FQVDrawTextPayload>(7, 5, FQVIntRect(36, 15, 60, 18));
+    Note->GlyphString = StyledText(TEXT("Boxes, text, block letters and an ellipse, one layer each."),
+                                   FLinearColor(0.8f, 1.0f, 0.8f));
+    Note->GlyphString.Style.BackgroundColor = FLinearColor(0.15f, 0.15f, 0.17f);
+    Note->WrapMode = EQuorvinTextWrapMode::Word;
+    Note->bClipToDrawRect = true;
+    Note->Deploy(Buffer);
+
+    Buffer.Flatten();
+    const TSharedPtr<FQVRectRenderData> Rects = Buffer.BuildRectData();
+    const FString Picture = bColors ? QVCellBufferDump::ToAnsiText(Buffer, Rects.Get()) : QVCellBufferDump::ToPlainText(Buffer);
+    std::printf("%s", Picture.ToUTF8().c_str());
+    std::fflush(stdout);
+}
+
 int32 CountClasses()
 {
     int32 Count = 0;
@@ -64,15 +158,20 @@ int32 CountClasses()
 int main(int ArgC, char** ArgV)
 {
     int32 Frames = 3;
+    bool bColors = true;
     for (int Arg = 1; Arg < ArgC; ++Arg)
     {
         if (std::strcmp(ArgV[Arg], "--frames") == 0 && Arg + 1 < ArgC)
         {
             Frames = std::max(0, std::atoi(ArgV[++Arg]));
         }
+        else if (std::strcmp(ArgV[Arg], "--plain") == 0)
+        {
+            bColors = false;
+        }
         else
         {
-            std::fprintf(stderr, "usage: %s [--frames N]\n", ArgV[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--plain]\n", ArgV[0]);
             return 2;
         }
     }
@@ -89,6 +188,9 @@ int main(int ArgC, char** ArgV)
     {
         std::printf("%s\n", Row.c_str());
     }
+
+    Say(TEXT("A cell buffer scene drawn through payloads:"));
+    PrintPayloadScene(bColors);
 
     Say(FString::Printf(TEXT("Content folder: %s"), *FContentMount::GetContentDir()));
     const TCHAR* ThemesPath = TEXT("DataTable'/Quorvin/Themes/DT_Quorvin_DefaultThemes.DT_Quorvin_DefaultThemes'");

@@ -1,0 +1,155 @@
+#include "CellBuffer/Payloads/QVCellBufferPayload.h"
+
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "CellBuffer/QuorvinCellBufferLayer.h"
+
+#include <cstdlib>
+#include <limits>
+
+FQVCellBufferPayload::~FQVCellBufferPayload() = default;
+
+TSharedPtr<FQVCellBufferPayload> FQVCellBufferPayload::Clone() const
+{
+    return MakeShared<FQVCellBufferPayload>(*this);
+}
+
+void FQVCellBufferPayload::AddFilterPayload(const TSharedPtr<FQVFilterPayload>& FilterPayload)
+{
+    if (!FilterPayload.IsValid())
+    {
+        return;
+    }
+    FilterPayload->OnAttachedToPayload(this);
+    FilterPayloads.Add(FilterPayload);
+}
+
+void FQVCellBufferPayload::Deploy(FQuorvinCellBuffer& Buffer)
+{
+    // Finds (or creates) the target layer and hands it the settings, with the per-frame clear.
+    FQVCellBufLayerBase* Layer =
+        Buffer.GetPayloadLayer(LayerKeyChain, FrameNumber, LayerSettings, bCreateLayer, bAllowClear);
+    if (Layer == nullptr)
+    {
+        OnLayerMissing(Buffer);
+        return;
+    }
+
+    if (FilterPayloads.Num() > 0 && LendsFilterPayloads())
+    {
+        Layer->LentFilterPayloads = &FilterPayloads;
+        OnDispatch(Buffer, Layer);
+        Layer->LentFilterPayloads = nullptr;
+    }
+    else
+    {
+        OnDispatch(Buffer, Layer);
+    }
+}
+
+bool FQVCellBufferPayload::DrawFastRect(FQVCellBufLayerBase* Layer, FQVIntRect Rect, const FLinearColor& Foreground,
+                                        const FLinearColor& Background, int32 InZIndex,
+                                        const TArray<FQVDrawOverflowData>& Modifiers)
+{
+    return Layer != nullptr && Layer->DrawFastRect(Rect, Foreground, Background, InZIndex, Modifiers);
+}
+
+bool FQVCellBufferPayload::AddFastRect(FQVCellBufLayerBase* Layer, FQVIntRect Rect, const FLinearColor& Foreground,
+                                       const FLinearColor& Background, int32 InZIndex)
+{
+    return Layer != nullptr && Layer->AddFastRect(Rect, Foreground, Background, InZIndex);
+}
+
+void FQVCellBufferPayload::EraseRange(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer, FQVCoord& From,
+                                      FQVCoord& To, const FQuorvinCell& Cell)
+{
+    From = FQVCoord(ToTerminal(From.ToIntPoint()));
+    To = FQVCoord(ToTerminal(To.ToIntPoint()));
+    if (Layer == nullptr || From.Y > To.Y)
+    {
+        return;
+    }
+
+    // 64-bit counters: a run that ends at the largest column must not overflow its loop.
+    const auto WriteRow = [this, Layer, &Cell](int32 Row, int64 FirstX, int64 LastX)
+    {
+        for (int64 X = FirstX; X <= LastX; ++X)
+        {
+            WriteCell(Layer, Cell, X, Row);
+        }
+    };
+
+    if (From.Y == To.Y)
+    {
+        WriteRow(From.Y, From.X, To.X);
+        return;
+    }
+    const int64 LastColumn = static_cast<int64>(Buffer.GetWidth()) - 1;
+    WriteRow(From.Y, From.X, LastColumn);
+    for (int64 Row = static_cast<int64>(From.Y) + 1; Row < To.Y; ++Row)
+    {
+        WriteRow(static_cast<int32>(Row), 0, LastColumn);
+    }
+    WriteRow(To.Y, 0, To.X);
+}
+
+FIntPoint FQVCellBufferPayload::GetDrawOrigin() const
+{
+    return bAbsoluteLocation ? FIntPoint(0, 0) : FIntPoint(DrawRect.X0, DrawRect.Y0);
+}
+
+FIntPoint FQVCellBufferPayload::ToTerminal(const FIntPoint& Point) const
+{
+    const FIntPoint Origin = GetDrawOrigin();
+    return FIntPoint(SaturatingAdd(Point.X, Origin.X), SaturatingAdd(Point.Y, Origin.Y));
+}
+
+FQVIntRect FQVCellBufferPayload::ToTerminal(const FQVIntRect& Rect) const
+{
+    const FIntPoint Origin = GetDrawOrigin();
+    return FQVIntRect(SaturatingAdd(Rect.X0, Origin.X), SaturatingAdd(Rect.Y0, Origin.Y), SaturatingAdd(Rect.X1, Origin.X),
+                      SaturatingAdd(Rect.Y1, Origin.Y));
+}
+
+FQuorvinCell FQVCellBufferPayload::MakeCell(int32 Glyph, const FLinearColor& BGColor, const FLinearColor& FGColor) const
+{
+    FQuorvinCell Cell;
+    Cell.bEmpty = false;
+    Cell.Glyph = Glyph;
+    Cell.BGColor = BGColor;
+    Cell.FGColor = FGColor;
+    Cell.Brightness = 1.0f;
+    Cell.ZIndex = ZIndex;
+    Cell.ScreenObjectID = ScreenObjectID;
+    return Cell;
+}
+
+bool FQVCellBufferPayload::WriteCell(FQVCellBufLayerBase* Layer, FQuorvinCell Cell, FIntPoint Coordinate) const
+{
+    return Layer->SetCell(Cell, Coordinate, OverflowData);
+}
+
+bool FQVCellBufferPayload::WriteCell(FQVCellBufLayerBase* Layer, const FQuorvinCell& Cell, int64 X, int64 Y) const
+{
+    if (X != SaturateToInt32(X) || Y != SaturateToInt32(Y))
+    {
+        return false;
+    }
+    return WriteCell(Layer, Cell, FIntPoint(static_cast<int32>(X), static_cast<int32>(Y)));
+}
+
+int32 FQVCellBufferPayload::RandomPrintableGlyph()
+{
+    const int32 Random = std::rand() & 0x7FFF;
+    return 33 + FMath::Min(89, static_cast<int32>(static_cast<float>(Random) * 0.0027466659f));
+}
+
+int32 FQVCellBufferPayload::SaturateToInt32(int64 Value)
+{
+    return static_cast<int32>(FMath::Clamp<int64>(Value, std::numeric_limits<int32>::min(),
+                                                  std::numeric_limits<int32>::max()));
+}
+
+int32 FQVCellBufferPayload::SaturatingAdd(int32 A, int32 B)
+{
+    return SaturateToInt32(static_cast<int64>(A) + B);
+}
