@@ -446,3 +446,41 @@ TEST_F(FQVImagePayloadTest, AbsoluteImagesDrawAtTheOffsetInsideTheScreenRect)
     // Offset (2, 1) inside the screen rectangle; the bottom limit, row 3, is measured the same way.
     EXPECT_EQ(ToStd(Grid(4, 4)), "....|..@.|..@.|....|");
 }
+
+TEST_F(FQVPayloadTest, ShapePayloadClonesKeepTheirClassAndFields)
+{
+    TSharedRef<FQVBoxPayload> Box = Make<FQVBoxPayload>();
+    Box->Rect = FQVIntRect(1, 2, 3, 4);
+    Box->BoxOptions.BoxStyle = EQuorvinBoxStyle::WindowC;
+    TSharedRef<FQVDrawBlocksPayload> Blocks = Make<FQVDrawBlocksPayload>();
+    Blocks->GlyphString = Glyphs({'x', 'y'});
+    TSharedRef<FQVQuorFontTextPayload> Letters = Make<FQVQuorFontTextPayload>();
+    Letters->QuorFontName = FName(TEXT("ASCIIBlock"));
+    TSharedRef<FQVEllipsePayload> Ellipse = Make<FQVEllipsePayload>();
+    Ellipse->Width = 8;
+    TSharedRef<FQVImagePayload> Image = Make<FQVImagePayload>();
+    Image->Pixels = {FColor(1, 2, 3)};
+
+    const TSharedRef<FQVCellBufferPayload> Originals[] = {Box, Blocks, Letters, Ellipse, Image, Make<FQVDrawTextPayload>()};
+    for (const TSharedRef<FQVCellBufferPayload>& Original : Originals)
+    {
+        const TSharedPtr<FQVCellBufferPayload> Copy = Original->Clone();
+        ASSERT_TRUE(Copy.IsValid());
+        const FQVCellBufferPayload& CopyRef = *Copy;
+        const FQVCellBufferPayload& OriginalRef = *Original;
+        EXPECT_EQ(typeid(CopyRef), typeid(OriginalRef));
+        EXPECT_EQ(Copy->GetCost(), Original->GetCost());
+    }
+
+    const TSharedPtr<FQVCellBufferPayload> BoxCopy = Box->Clone();
+    EXPECT_EQ(static_cast<FQVBoxPayload&>(*BoxCopy).Rect, FQVIntRect(1, 2, 3, 4));
+    EXPECT_EQ(static_cast<FQVBoxPayload&>(*BoxCopy).BoxOptions.BoxStyle, EQuorvinBoxStyle::WindowC);
+
+    // The copy owns its glyphs: drawing it (or changing it) leaves the original as it was.
+    const TSharedPtr<FQVCellBufferPayload> BlocksCopy = Blocks->Clone();
+    static_cast<FQVDrawBlocksPayload&>(*BlocksCopy).GlyphString.Append('z');
+    EXPECT_EQ(Blocks->GlyphString.Glyphs.Num(), 2);
+    EXPECT_EQ(BlocksCopy->GetCost(), 3);
+    EXPECT_EQ(static_cast<FQVQuorFontTextPayload&>(*Letters->Clone()).QuorFontName, FName(TEXT("ASCIIBlock")));
+    EXPECT_EQ(static_cast<FQVImagePayload&>(*Image->Clone()).Pixels[0], FColor(1, 2, 3));
+}
