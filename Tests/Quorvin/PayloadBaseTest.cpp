@@ -456,12 +456,7 @@ TEST_F(FQVPayloadTest, ClonesAreIndependentCopiesOfTheirClass)
         Make<FQVVTEmulatorPayload>(), Make<FQVCellBufferPayload>()};
     for (const TSharedRef<FQVCellBufferPayload>& Other : Others)
     {
-        const TSharedPtr<FQVCellBufferPayload> OtherCopy = Other->Clone();
-        ASSERT_TRUE(OtherCopy.IsValid());
-        const FQVCellBufferPayload& CopyRef = *OtherCopy;
-        const FQVCellBufferPayload& OtherRef = *Other;
-        EXPECT_EQ(typeid(CopyRef), typeid(OtherRef));
-        EXPECT_NE(OtherCopy.Get(), &Other.Get());
+        ExpectFaithfulClone(*Other);
     }
 }
 

@@ -464,12 +464,7 @@ TEST_F(FQVPayloadTest, ShapePayloadClonesKeepTheirClassAndFields)
     const TSharedRef<FQVCellBufferPayload> Originals[] = {Box, Blocks, Letters, Ellipse, Image, Make<FQVDrawTextPayload>()};
     for (const TSharedRef<FQVCellBufferPayload>& Original : Originals)
     {
-        const TSharedPtr<FQVCellBufferPayload> Copy = Original->Clone();
-        ASSERT_TRUE(Copy.IsValid());
-        const FQVCellBufferPayload& CopyRef = *Copy;
-        const FQVCellBufferPayload& OriginalRef = *Original;
-        EXPECT_EQ(typeid(CopyRef), typeid(OriginalRef));
-        EXPECT_EQ(Copy->GetCost(), Original->GetCost());
+        ExpectFaithfulClone(*Original);
     }
 
     const TSharedPtr<FQVCellBufferPayload> BoxCopy = Box->Clone();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 /** A screen worker stand-in whose iteration count the test advances. */
 class FQVTestBufferOwner : public IQVCellBufferOwner
 {
@@ -108,6 +110,17 @@ protected:
     FQuorvinCellBuffer Buffer{&Owner, nullptr};
     uint64 Frame = 100;
 };
+
+/** Clone gives a separate object of the same class with the same cost. */
+inline void ExpectFaithfulClone(const FQVCellBufferPayload& Original)
+{
+    const TSharedPtr<FQVCellBufferPayload> Copy = Original.Clone();
+    ASSERT_TRUE(Copy.IsValid());
+    const FQVCellBufferPayload& CopyRef = *Copy;
+    EXPECT_EQ(typeid(CopyRef), typeid(Original));
+    EXPECT_NE(&CopyRef, &Original);
+    EXPECT_EQ(CopyRef.GetCost(), Original.GetCost());
+}
 
 inline std::string ToStd(const FString& Text)
 {
