@@ -79,6 +79,38 @@ bool FQVFontAtlasPage::BeginGlyph(const FQVGlyphKey& Key, bool bUseActualColor)
     return true;
 }
 
+void FQVFontAtlasPage::WriteClippedToSlot(int32 Width, int32 Height, int32 OffsetX, int32 OffsetY,
+                                          TFunctionRef<bool(int32, int32, FColor&)> Pixel)
+{
+    const int32 BufferWidth = PixelBuffer->Width;
+    for (int32 Row = 0; Row < Height; ++Row)
+    {
+        const int32 Y = OffsetY + Row;
+        if (Y < 0)
+        {
+            continue;
+        }
+        if (Y >= SlotHeight)
+        {
+            break;
+        }
+        for (int32 Column = 0; Column < Width; ++Column)
+        {
+            const int32 X = OffsetX + Column;
+            if (X < 0)
+            {
+                continue;
+            }
+            FColor Color;
+            if (X >= SlotWidth || !Pixel(Row, Column, Color))
+            {
+                break;
+            }
+            PixelBuffer->WriteColor((CursorPixel.Y + Y) * BufferWidth + CursorPixel.X + X, Color);
+        }
+    }
+}
+
 bool FQVFontAtlasPage::AddGlyph(const FQVGlyphKey& Key, int32 Width, int32 Height, int32 OffsetX, int32 OffsetY,
                                 const uint8* Coverage, bool bThreshold)
 {
@@ -94,34 +126,12 @@ bool FQVFontAtlasPage::AddGlyph(const FQVGlyphKey& Key, int32 Width, int32 Heigh
     {
         return false;
     }
-    const int32 BufferWidth = PixelBuffer->Width;
-    for (int32 Row = 0; Row < Height; ++Row)
+    WriteClippedToSlot(Width, Height, OffsetX, OffsetY, [Coverage, Width, bThreshold](int32 Row, int32 Column, FColor& Out)
     {
-        const int32 Y = OffsetY + Row;
-        if (Y < 0)
-        {
-            continue;
-        }
-        if (Y >= SlotHeight)
-        {
-            break;
-        }
-        const uint8* SourceRow = Coverage + (SIZE_T)Row * Width;
-        for (int32 Column = 0; Column < Width; ++Column)
-        {
-            const int32 X = OffsetX + Column;
-            if (X < 0)
-            {
-                continue;
-            }
-            if (X >= SlotWidth)
-            {
-                break;
-            }
-            const uint8 Alpha = bThreshold ? (SourceRow[Column] != 0 ? 255 : 0) : SourceRow[Column];
-            PixelBuffer->WriteColor((CursorPixel.Y + Y) * BufferWidth + CursorPixel.X + X, FColor(255, 255, 255, Alpha));
-        }
-    }
+        const uint8 Value = Coverage[(SIZE_T)Row * Width + Column];
+        Out = FColor(255, 255, 255, bThreshold ? (Value != 0 ? 255 : 0) : Value);
+        return true;
+    });
     AdvanceCursor();
     return true;
 }
@@ -141,33 +151,16 @@ bool FQVFontAtlasPage::AddGlyph(const FQVGlyphKey& Key, int32 Width, int32 Heigh
     {
         return false;
     }
-    const int32 BufferWidth = PixelBuffer->Width;
-    for (int32 Row = 0; Row < Height; ++Row)
+    WriteClippedToSlot(Width, Height, OffsetX, OffsetY, [&Pixels, Width](int32 Row, int32 Column, FColor& Out)
     {
-        const int32 Y = OffsetY + Row;
-        if (Y < 0)
+        const int32 SourceIndex = Row * Width + Column;
+        if (SourceIndex >= Pixels.Num())
         {
-            continue;
+            return false;
         }
-        if (Y >= SlotHeight)
-        {
-            break;
-        }
-        for (int32 Column = 0; Column < Width; ++Column)
-        {
-            const int32 X = OffsetX + Column;
-            const int32 SourceIndex = Row * Width + Column;
-            if (X < 0)
-            {
-                continue;
-            }
-            if (X >= SlotWidth || SourceIndex >= Pixels.Num())
-            {
-                break;
-            }
-            PixelBuffer->WriteColor((CursorPixel.Y + Y) * BufferWidth + CursorPixel.X + X, Pixels[SourceIndex]);
-        }
-    }
+        Out = Pixels[SourceIndex];
+        return true;
+    });
     AdvanceCursor();
     return true;
 }

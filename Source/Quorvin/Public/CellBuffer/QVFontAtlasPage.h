@@ -57,6 +57,10 @@ public:
 private:
     /** Begins a glyph entry at the cursor; false when the slot is not prepared. */
     bool BeginGlyph(const FQVGlyphKey& Key, bool bUseActualColor);
+    // Copies a Width x Height source into the current slot at the offset, clipped to the slot.
+    // Pixel(Row, Column, OutColor) gives each source pixel; returning false ends that row.
+    void WriteClippedToSlot(int32 Width, int32 Height, int32 OffsetX, int32 OffsetY,
+                            TFunctionRef<bool(int32, int32, FColor&)> Pixel);
     void WipeSlotPixels(const FIntPoint& Slot);
 
     TSharedPtr<FQVPixelBuffer> PixelBuffer;
