@@ -5,13 +5,6 @@
 #include "Structs/QVIntRect.h"
 #include "QVCellBufLayerSettings.generated.h"
 
-UENUM(BlueprintType, meta = (ToolTip = "Set in each cell buffer payload"))
-enum class EQuorvinLayerWriteMode : uint8
-{
-    ClearEveryFrame = 0 UMETA(ToolTip = "Entire layer is wiped clean at the beginning of the draw frame before being written to"),
-    Overwrite = 1 UMETA(ToolTip = "Write operations overwrite the layer's current contents"),
-};
-
 /** The layer state every draw-command payload carries; its target layer takes it over before drawing. */
 struct QUORVIN_API FQVCellBufLayerSettings
 {

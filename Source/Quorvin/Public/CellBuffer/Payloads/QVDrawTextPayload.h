@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
-#include "CellBuffer/Payloads/QVPayloadEnums.h"
+#include "QuorvinEnums.h"
 #include "String/QVGlyphString.h"
 
 /**

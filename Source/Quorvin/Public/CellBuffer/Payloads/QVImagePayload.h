@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
-#include "CellBuffer/Payloads/QVPayloadEnums.h"
+#include "QuorvinEnums.h"
 
 /**
  * An image of Width x Height cells made from a row-major pixel array: two pixel rows per cell

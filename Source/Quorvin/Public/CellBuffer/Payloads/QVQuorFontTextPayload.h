@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
-#include "CellBuffer/Payloads/QVPayloadEnums.h"
+#include "QuorvinEnums.h"
 #include "String/QVGlyphString.h"
 
 /** Text in the built-in block-letter font: each glyph is 15 columns by 12 rows of cells. */

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "CellBuffer/Payloads/QVPayloadEnums.h"
+#include "QuorvinEnums.h"
 #include "QuorvinEnums.h"
 #include "QuorvinBoxElementOptions.generated.h"
 
