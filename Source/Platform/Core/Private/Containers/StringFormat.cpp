@@ -12,7 +12,7 @@ namespace
 {
     enum class ELength { None, Char, Short, Long, LongLong, Size, IntMax, PtrDiff };
 
-    struct FFormatSpec
+    struct FConversion
     {
         std::string Flags;
         int32 Width = -1;
@@ -28,12 +28,12 @@ namespace
 
     // Formats one number with snprintf, ConversionSuffix being the length modifier and conversion.
     template <typename ValueType>
-    void AppendNumber(FString& Out, const FFormatSpec& Spec, const char* ConversionSuffix, ValueType Value)
+    void AppendNumber(FString& Out, const FConversion& Conv, const char* ConversionSuffix, ValueType Value)
     {
-        std::string Format = "%" + Spec.Flags;
-        if (Spec.bLeftAlign) { Format += '-'; }
-        if (Spec.Width >= 0) { Format += std::to_string(Spec.Width); }
-        if (Spec.Precision >= 0) { Format += '.' + std::to_string(Spec.Precision); }
+        std::string Format = "%" + Conv.Flags;
+        if (Conv.bLeftAlign) { Format += '-'; }
+        if (Conv.Width >= 0) { Format += std::to_string(Conv.Width); }
+        if (Conv.Precision >= 0) { Format += '.' + std::to_string(Conv.Precision); }
         Format += ConversionSuffix;
         char Small[128];
         const int Needed = std::snprintf(Small, sizeof Small, Format.c_str(), Value);
@@ -48,12 +48,12 @@ namespace
         AppendAscii(Out, Large.data(), Needed);
     }
 
-    void AppendPadded(FString& Out, const FFormatSpec& Spec, const TCHAR* Text, int32 Count)
+    void AppendPadded(FString& Out, const FConversion& Conv, const TCHAR* Text, int32 Count)
     {
-        const int32 Padding = Spec.Width > Count ? Spec.Width - Count : 0;
-        if (!Spec.bLeftAlign) { for (int32 I = 0; I < Padding; ++I) { Out.AppendChar(TEXT(' ')); } }
+        const int32 Padding = Conv.Width > Count ? Conv.Width - Count : 0;
+        if (!Conv.bLeftAlign) { for (int32 I = 0; I < Padding; ++I) { Out.AppendChar(TEXT(' ')); } }
         Out.Append(Text, Count);
-        if (Spec.bLeftAlign) { for (int32 I = 0; I < Padding; ++I) { Out.AppendChar(TEXT(' ')); } }
+        if (Conv.bLeftAlign) { for (int32 I = 0; I < Padding; ++I) { Out.AppendChar(TEXT(' ')); } }
     }
 
     long long ReadSigned(va_list& Args, ELength Length)
@@ -114,39 +114,39 @@ namespace
             const TCHAR* SpecStart = It++;
             if (*It == TEXT('%')) { Out.AppendChar(TEXT('%')); ++It; continue; }
 
-            FFormatSpec Spec;
+            FConversion Conv;
             for (;; ++It)
             {
-                if (*It == TEXT('-')) { Spec.bLeftAlign = true; }
+                if (*It == TEXT('-')) { Conv.bLeftAlign = true; }
                 else if (*It == TEXT('+') || *It == TEXT(' ') || *It == TEXT('#') || *It == TEXT('0'))
                 {
-                    Spec.Flags += static_cast<char>(*It);
+                    Conv.Flags += static_cast<char>(*It);
                 }
                 else { break; }
             }
             if (*It == TEXT('*'))
             {
                 ++It;
-                Spec.Width = va_arg(Args, int);
-                if (Spec.Width < 0) { Spec.bLeftAlign = true; Spec.Width = -Spec.Width; }
+                Conv.Width = va_arg(Args, int);
+                if (Conv.Width < 0) { Conv.bLeftAlign = true; Conv.Width = -Conv.Width; }
             }
-            else if (FChar::IsDigit(*It)) { Spec.Width = ReadNumberField(It); }
+            else if (FChar::IsDigit(*It)) { Conv.Width = ReadNumberField(It); }
             if (*It == TEXT('.'))
             {
                 ++It;
                 if (*It == TEXT('*'))
                 {
                     ++It;
-                    Spec.Precision = va_arg(Args, int);
-                    if (Spec.Precision < 0) { Spec.Precision = -1; } // a negative precision is none
+                    Conv.Precision = va_arg(Args, int);
+                    if (Conv.Precision < 0) { Conv.Precision = -1; } // a negative precision is none
                 }
-                else { Spec.Precision = ReadNumberField(It); }
+                else { Conv.Precision = ReadNumberField(It); }
             }
-            if (*It == TEXT('h')) { ++It; Spec.Length = ELength::Short; if (*It == TEXT('h')) { ++It; Spec.Length = ELength::Char; } }
-            else if (*It == TEXT('l')) { ++It; Spec.Length = ELength::Long; if (*It == TEXT('l')) { ++It; Spec.Length = ELength::LongLong; } }
-            else if (*It == TEXT('z')) { ++It; Spec.Length = ELength::Size; }
-            else if (*It == TEXT('j')) { ++It; Spec.Length = ELength::IntMax; }
-            else if (*It == TEXT('t')) { ++It; Spec.Length = ELength::PtrDiff; }
+            if (*It == TEXT('h')) { ++It; Conv.Length = ELength::Short; if (*It == TEXT('h')) { ++It; Conv.Length = ELength::Char; } }
+            else if (*It == TEXT('l')) { ++It; Conv.Length = ELength::Long; if (*It == TEXT('l')) { ++It; Conv.Length = ELength::LongLong; } }
+            else if (*It == TEXT('z')) { ++It; Conv.Length = ELength::Size; }
+            else if (*It == TEXT('j')) { ++It; Conv.Length = ELength::IntMax; }
+            else if (*It == TEXT('t')) { ++It; Conv.Length = ELength::PtrDiff; }
 
             const TCHAR Conversion = *It;
             if (Conversion) { ++It; }
@@ -154,23 +154,23 @@ namespace
             {
             case TEXT('d'):
             case TEXT('i'):
-                AppendNumber(Out, Spec, "lld", ReadSigned(Args, Spec.Length));
+                AppendNumber(Out, Conv, "lld", ReadSigned(Args, Conv.Length));
                 break;
-            case TEXT('u'): AppendNumber(Out, Spec, "llu", ReadUnsigned(Args, Spec.Length)); break;
-            case TEXT('x'): AppendNumber(Out, Spec, "llx", ReadUnsigned(Args, Spec.Length)); break;
-            case TEXT('X'): AppendNumber(Out, Spec, "llX", ReadUnsigned(Args, Spec.Length)); break;
-            case TEXT('o'): AppendNumber(Out, Spec, "llo", ReadUnsigned(Args, Spec.Length)); break;
-            case TEXT('f'): AppendNumber(Out, Spec, "f", va_arg(Args, double)); break;
-            case TEXT('F'): AppendNumber(Out, Spec, "F", va_arg(Args, double)); break;
-            case TEXT('e'): AppendNumber(Out, Spec, "e", va_arg(Args, double)); break;
-            case TEXT('E'): AppendNumber(Out, Spec, "E", va_arg(Args, double)); break;
-            case TEXT('g'): AppendNumber(Out, Spec, "g", va_arg(Args, double)); break;
-            case TEXT('G'): AppendNumber(Out, Spec, "G", va_arg(Args, double)); break;
-            case TEXT('a'): AppendNumber(Out, Spec, "a", va_arg(Args, double)); break;
-            case TEXT('A'): AppendNumber(Out, Spec, "A", va_arg(Args, double)); break;
+            case TEXT('u'): AppendNumber(Out, Conv, "llu", ReadUnsigned(Args, Conv.Length)); break;
+            case TEXT('x'): AppendNumber(Out, Conv, "llx", ReadUnsigned(Args, Conv.Length)); break;
+            case TEXT('X'): AppendNumber(Out, Conv, "llX", ReadUnsigned(Args, Conv.Length)); break;
+            case TEXT('o'): AppendNumber(Out, Conv, "llo", ReadUnsigned(Args, Conv.Length)); break;
+            case TEXT('f'): AppendNumber(Out, Conv, "f", va_arg(Args, double)); break;
+            case TEXT('F'): AppendNumber(Out, Conv, "F", va_arg(Args, double)); break;
+            case TEXT('e'): AppendNumber(Out, Conv, "e", va_arg(Args, double)); break;
+            case TEXT('E'): AppendNumber(Out, Conv, "E", va_arg(Args, double)); break;
+            case TEXT('g'): AppendNumber(Out, Conv, "g", va_arg(Args, double)); break;
+            case TEXT('G'): AppendNumber(Out, Conv, "G", va_arg(Args, double)); break;
+            case TEXT('a'): AppendNumber(Out, Conv, "a", va_arg(Args, double)); break;
+            case TEXT('A'): AppendNumber(Out, Conv, "A", va_arg(Args, double)); break;
             case TEXT('p'):
             {
-                FFormatSpec PointerSpec = Spec;
+                FConversion PointerSpec = Conv;
                 PointerSpec.Flags.clear();
                 AppendNumber(Out, PointerSpec, "p", va_arg(Args, void*));
                 break;
@@ -180,14 +180,14 @@ namespace
                 // A TCHAR, or any code point (written as a surrogate pair when needed).
                 TCHAR Units[2];
                 const int32 Count = StringConv::EncodeUtf16(va_arg(Args, unsigned int), Units);
-                AppendPadded(Out, Spec, Units, Count);
+                AppendPadded(Out, Conv, Units, Count);
                 break;
             }
             case TEXT('s'):
             {
                 FString Converted;
                 const TCHAR* Text = nullptr;
-                if (Spec.Length == ELength::Short || Spec.Length == ELength::Char)
+                if (Conv.Length == ELength::Short || Conv.Length == ELength::Char)
                 {
                     const char* Narrow = va_arg(Args, const char*);
                     Converted = Narrow ? FString::FromUTF8(Narrow) : FString(TEXT("(null)"));
@@ -199,8 +199,8 @@ namespace
                     if (!Text) { Text = TEXT("(null)"); }
                 }
                 int32 Count = 0;
-                while (Text[Count] && (Spec.Precision < 0 || Count < Spec.Precision)) { ++Count; }
-                AppendPadded(Out, Spec, Text, Count);
+                while (Text[Count] && (Conv.Precision < 0 || Count < Conv.Precision)) { ++Count; }
+                AppendPadded(Out, Conv, Text, Count);
                 break;
             }
             default:
