@@ -3,7 +3,6 @@
 #include "CoreMinimal.h"
 #include "QuorvinEnums.h"
 #include "Structs/QVIntRect.h"
-#include "QVCellBufLayerSettings.generated.h"
 
 /** The layer state every draw-command payload carries; its target layer takes it over before drawing. */
 struct QUORVIN_API FQVCellBufLayerSettings
