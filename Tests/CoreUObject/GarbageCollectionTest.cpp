@@ -260,3 +260,13 @@ TEST(GarbageCollectionDeathTest, CollectionOnlyRunsOnTheGameThread)
         },
         "game thread");
 }
+
+TEST(GarbageCollectionDeathTest, ExternalReferencerDestroyedOffTheGameThreadIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            FQvTestReferencer* Referencer = new FQvTestReferencer();
+            std::thread([Referencer] { delete Referencer; }).join();
+        },
+        "off the game thread");
+}

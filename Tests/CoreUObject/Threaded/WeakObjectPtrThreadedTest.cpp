@@ -1,6 +1,7 @@
 // Weak object pointers are read from worker threads while the game thread makes objects, marks
-// them as garbage and collects them: readers see the object or null, never a torn state, and
-// external referencers made on the game thread are dropped on other threads mid-collection.
+// them as garbage and collects them: readers see the object or null, never a torn state. External
+// referencers are dropped between collections (on the game thread, as they must be) while the
+// readers keep reading.
 
 #include "../Support/GarbageTestObjects.h"
 
@@ -55,11 +56,6 @@ TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollect
                     ++ReadersReady;
                     bFirstPass = false;
                 }
-                else if (Referencers[Thread])
-                {
-                    // Dropped while the game thread may be collecting.
-                    Referencers[Thread].reset();
-                }
             }
         });
     }
@@ -79,6 +75,12 @@ TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollect
             }
         }
         CollectGarbage();
+        if (Round < static_cast<int32>(Referencers.size()))
+        {
+            // Kept alive by its referencer alone until the referencer goes.
+            EXPECT_TRUE(WeakReferenced[static_cast<size_t>(Round)].IsValid());
+            Referencers[static_cast<size_t>(Round)].reset();
+        }
         for (int32 Index = 0; Index < 8; ++Index)
         {
             Holder->ArrayRefs.Add(NewObject<UQvGcTracked>());
@@ -95,7 +97,7 @@ TEST(WeakObjectPtrThreadedTest, WorkersReadWeakPointersWhileTheGameThreadCollect
         EXPECT_FALSE(Ptr.IsValid());
     }
     EXPECT_GT(ValidReads.load(), 0);
-    // A reader that stopped before its second pass still has its referencer.
+    // Every referencer is gone by now; drop the vector's empty slots.
     for (std::unique_ptr<FQvTestReferencer>& Referencer : Referencers)
     {
         Referencer.reset();

@@ -56,6 +56,7 @@ FGCObject::FGCObject(const FGCObject&) : FGCObject()
 
 FGCObject::~FGCObject()
 {
+    checkf(IsInGameThread(), TEXT("FGCObject destroyed off the game thread: a collection could be calling into it"));
     FGCObjectRegistry& Registry = GetGCObjects();
     std::lock_guard<std::recursive_mutex> Lock(Registry.Mutex);
     std::erase(Registry.Referencers, this);

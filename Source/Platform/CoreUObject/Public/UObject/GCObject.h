@@ -1,9 +1,10 @@
 #pragma once
 
 // FGCObject: a non-object that holds objects. While it exists, the garbage collector asks it
-// for its references each collection (on the game thread). Make it on the game thread: it is
-// registered by this base constructor, before the derived part exists. It may be destroyed on
-// any thread; the destructor waits for a running collection to finish with it.
+// for its references each collection (on the game thread). Make and destroy it on the game
+// thread: it is registered by this base constructor before the derived part exists and
+// unregistered by the base destructor after the derived part is gone, so a collection running
+// at the same time on the game thread would call into a half-made or half-destroyed referencer.
 
 #include "UObject/ReferenceCollector.h"
 
