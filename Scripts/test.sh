@@ -8,6 +8,9 @@ bash Scripts/install-deps.sh
 
 JOBS=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quorvin-ccache}"
+# Clones in other folders share cached objects: paths are taken relative to the repository.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 
 cmake -S . -B build/asan -G Ninja -DQV_SANITIZE="address;undefined" -DQV_WERROR=ON
 cmake --build build/asan -j "$JOBS" --target qv_all_tests
