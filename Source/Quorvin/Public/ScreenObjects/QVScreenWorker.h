@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "CellBuffer/QVCellBufferOwner.h"
 #include "CellBuffer/QuorvinCell.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
@@ -38,7 +37,7 @@ struct FQVRenderData;
  * (tests, benchmarks) keeps its thread waiting: producers do not wake it, and each Step releases
  * it for exactly one iteration and waits for that iteration to end.
  */
-class QUORVIN_API FQVScreenWorker : public FQVBaseWorker, public IQVCellBufferOwner
+class QUORVIN_API FQVScreenWorker : public FQVBaseWorker
 {
 public:
     enum class ERunMode : uint8
@@ -106,11 +105,15 @@ public:
     /** Stepped workers: whether the last step's iteration paused the worker by itself (it was idle). */
     bool DidLastStepPauseItself() const { return bLastStepPausedItself.load(); }
 
-    //~ IQVCellBufferOwner
-    virtual int32 GetCellBufferRootID() const override { return RootID.GetID(); }
-    virtual bool IsCellBufferStopRequested() const override { return IsStopRequested(); }
-    virtual uint64 GetCellBufferIteration() const override { return IterationCount; }
-    virtual const FQuorvinTheme& GetCellBufferTheme() const override { return TermTheme; }
+    // What the cell buffer reads of its worker, on the worker thread (or before the thread starts).
+    /** The identifier of the root screen the buffer belongs to. */
+    int32 GetCellBufferRootID() const { return RootID.GetID(); }
+    /** The stop flag, read atomically; long payloads poll it. */
+    bool IsCellBufferStopRequested() const { return IsStopRequested(); }
+    /** Completed iterations. */
+    uint64 GetCellBufferIteration() const { return IterationCount; }
+    /** The worker's copy of the current theme. */
+    const FQuorvinTheme& GetCellBufferTheme() const { return TermTheme; }
 
     /** Also releases a stepped worker that waits for its next step. */
     virtual void Stop() override;
