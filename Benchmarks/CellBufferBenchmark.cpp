@@ -1,10 +1,10 @@
 // Flattening a 240 x 80 terminal: a full redraw through 1, 8 and 64 layers, and a one-row change.
 
 #include "CoreMinimal.h"
-#include "CellBuffer/QVCellBufferOwner.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
 #include "Engine/Font.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "Themes/QuorvinTheme.h"
 
 #include <benchmark/benchmark.h>
@@ -15,15 +15,11 @@ constexpr int32 TermWidth = 240;
 constexpr int32 TermHeight = 80;
 constexpr int32 RootID = 1;
 
-class FBenchmarkOwner : public IQVCellBufferOwner
+/** The buffer's owner: a screen worker whose thread is never started, in its first iteration. */
+class FBenchmarkOwner : public FQVScreenWorker
 {
 public:
-    virtual int32 GetCellBufferRootID() const override { return RootID; }
-    virtual bool IsCellBufferStopRequested() const override { return false; }
-    virtual uint64 GetCellBufferIteration() const override { return 1; }
-    virtual const FQuorvinTheme& GetCellBufferTheme() const override { return Theme; }
-
-    FQuorvinTheme Theme;
+    FBenchmarkOwner() : FQVScreenWorker(FQuorvinID(::RootID), nullptr, ERunMode::Stepped) { IterationCount = 1; }
 };
 
 /** A terminal whose layers each cover the whole screen with glyph cells. */

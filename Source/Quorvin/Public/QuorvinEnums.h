@@ -1,7 +1,8 @@
 #pragma once
 
 // The module's shared enums: colour operations, cell style, the layout vocabulary, layer write
-// modes and the draw-command payloads' operations, box styles, text wrapping and image styles.
+// modes and the draw-command payloads' operations, box styles, text wrapping, image styles and the
+// screen worker's command types.
 
 #include "CoreMinimal.h"
 #include "QuorvinEnums.generated.h"
@@ -154,4 +155,18 @@ enum class EQuorvinImageStyle : uint8
     SingleChar = 2,
     RandomChar = 3,
     END = 4 UMETA(Hidden),
+};
+
+/** The type of a screen worker command. */
+UENUM(BlueprintType)
+enum class EQuorvinEvent : uint8
+{
+    None = 0,
+    ThemeChanged = 1,
+    TermSizeChanged = 2,
+    FontSizeChanged = 3,
+    ResetCursorPosition = 4,
+    SetSpecialScreenMode = 5,
+    LoadFont = 6,
+    ResetFontAtlas = 7,
 };

@@ -1,11 +1,11 @@
 #include "CellBuffer/QuorvinCellBuffer.h"
 
 #include "Async/Async.h"
-#include "CellBuffer/QVCellBufferOwner.h"
 #include "CellBuffer/QVCellComposite.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
 #include "Debug/QVLogUtils.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "Themes/QuorvinTheme.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@ bool NeedsNewBuffer(const TSharedPtr<FQVPixelBuffer>& Buffer, int32 Width, int32
 }
 } // namespace
 
-FQuorvinCellBuffer::FQuorvinCellBuffer(IQVCellBufferOwner* InOwner, FQuorvinFontAtlas* InFontAtlas)
+FQuorvinCellBuffer::FQuorvinCellBuffer(FQVScreenWorker* InOwner, FQuorvinFontAtlas* InFontAtlas)
     : RootID(InOwner ? InOwner->GetCellBufferRootID() : -1)
     , Owner(InOwner)
     , FontAtlas(InFontAtlas)

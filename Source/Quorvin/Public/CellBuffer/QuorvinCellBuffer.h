@@ -13,7 +13,7 @@
 
 class FQVPixelBuffer;
 class FQuorvinFontAtlas;
-class IQVCellBufferOwner;
+class FQVScreenWorker;
 struct FQuorvinTheme;
 
 UENUM(BlueprintType, meta = (ToolTip = "CellBuffer mode"))
@@ -59,7 +59,7 @@ class QUORVIN_API FQuorvinCellBuffer
 public:
     static constexpr int32 NumFlattenSlices = 8;
 
-    FQuorvinCellBuffer(IQVCellBufferOwner* InOwner, FQuorvinFontAtlas* InFontAtlas);
+    FQuorvinCellBuffer(FQVScreenWorker* InOwner, FQuorvinFontAtlas* InFontAtlas);
     ~FQuorvinCellBuffer();
 
     FQuorvinCellBuffer(const FQuorvinCellBuffer&) = delete;
@@ -163,7 +163,7 @@ private:
 
     int32 RootID = -1;
     EQuorvinCellBufferMode Mode = EQuorvinCellBufferMode::MultiLayer;
-    IQVCellBufferOwner* Owner = nullptr;
+    FQVScreenWorker* Owner = nullptr;
     FQuorvinFontAtlas* FontAtlas = nullptr;
     TArray<FQVFlattenSliceResult> SliceResults;
     int32 Width = 0;

@@ -54,6 +54,8 @@ public:
     bool IsWaiting() const { return bWaiting.load() != 0; }
     bool IsFinished() const { return bFinished.load() != 0; }
     bool IsInWorkerThread() const;
+    /** A thread was started and has not been shut down; asked on the owning thread. */
+    bool HasThread() const { return Thread != nullptr; }
 
     const FString& GetThreadName() const { return ThreadName; }
 
