@@ -382,8 +382,11 @@ UClass* FReflectionBuilder::CreateClass(const FClassParams& Params)
             CreateReflectionObject(UFunction::StaticClass(), FunctionParams.Name, Class));
         Function->FunctionFlags = FunctionParams.Flags;
         Function->ReturnType = FString(FunctionParams.ReturnType);
+        Function->TextInvoker = FunctionParams.Invoker;
         AddSpecifiers(Function, Params.Pairs, FunctionParams.SpecifierFirst, FunctionParams.SpecifierCount,
                       FunctionParams.MetaDataFirst, FunctionParams.MetaDataCount);
+        AddReflectionPairs(Function->ReturnValueMetaData, Params.Pairs, FunctionParams.ReturnMetaDataFirst,
+                           FunctionParams.ReturnMetaDataCount);
         for (int32 ParameterIndex = 0; ParameterIndex < FunctionParams.ParameterCount; ++ParameterIndex)
         {
             const FFunctionParameterParams& Parameter = Params.Parameters[FunctionParams.ParameterFirst + ParameterIndex];
@@ -394,6 +397,7 @@ UClass* FReflectionBuilder::CreateClass(const FClassParams& Params)
             Info.DefaultValue = Parameter.DefaultValue ? FString(Parameter.DefaultValue) : FString();
             const FString& Type = Info.CppType;
             Info.bIsOutParam = Type.EndsWith(TEXT("&")) && !Type.StartsWith(TEXT("const "));
+            AddReflectionPairs(Info.MetaData, Params.Pairs, Parameter.MetaDataFirst, Parameter.MetaDataCount);
             Function->Parameters.Add(std::move(Info));
         }
         Class->Functions.Add(Function);
