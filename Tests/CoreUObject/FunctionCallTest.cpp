@@ -1,4 +1,5 @@
-// Reflected functions called by name with text arguments, and UPARAM metadata.
+// Reflected functions called by name with text arguments, UPARAM metadata, and dynamic delegates
+// that bind only UFUNCTIONs.
 
 #include "Support/FunctionCallTestTypes.h"
 
@@ -8,6 +9,9 @@
 
 namespace
 {
+    DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQvOnCallValue, int32, Value);
+    DECLARE_DYNAMIC_DELEGATE_OneParam(FQvOnCallSingle, int32, Value);
+
     UQvCallTarget* NewTarget()
     {
         return NewObject<UQvCallTarget>();
@@ -137,4 +141,27 @@ TEST(FunctionCallTest, UParamDisplayNamesAreKeptAsMetadata)
     EXPECT_EQ(Location->MetaData.Get(FName(TEXT("DisplayName"))), FString(TEXT("Where")));
     EXPECT_EQ(Location->CppType, FString(TEXT("FVector")));
     EXPECT_FALSE(Place->FindParameter(FName(TEXT("Tint")))->MetaData.Has(FName(TEXT("DisplayName"))));
+}
+
+TEST(FunctionCallTest, DynamicDelegatesBindOnlyReflectedFunctions)
+{
+    UQvCallTarget* Target = NewTarget();
+    FQvOnCallValue OnValue;
+    FQvOnCallSingle Single;
+    FLogCapture Capture;
+
+    OnValue.AddDynamic(Target, &UQvCallTarget::NotReflected);
+    OnValue.AddUniqueDynamic(Target, &UQvCallTarget::NotReflected);
+    Single.BindDynamic(Target, &UQvCallTarget::NotReflected);
+    EXPECT_FALSE(OnValue.IsBound());
+    EXPECT_FALSE(Single.IsBound());
+    EXPECT_EQ(Capture.Count(TEXT("Error: Unable to bind delegate to 'NotReflected': it is not a UFUNCTION of QvCallTarget")), 3);
+
+    OnValue.AddDynamic(Target, &UQvCallTarget::OnBound);
+    OnValue.AddUniqueDynamic(Target, &UQvCallTarget::OnBound);
+    Single.BindDynamic(Target, &UQvCallTarget::OnSignal);
+    OnValue.Broadcast(2);
+    EXPECT_TRUE(Single.ExecuteIfBound(3));
+    EXPECT_EQ(CallsOf(Target), FString(TEXT("OnBound 2 | OnSignal 3")));
+    EXPECT_EQ(Capture.Count(TEXT("Unable to bind")), 3);
 }

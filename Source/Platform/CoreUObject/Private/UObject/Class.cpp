@@ -244,6 +244,33 @@ const FFunctionParameterInfo* UFunction::FindParameter(FName Name) const
     return nullptr;
 }
 
+bool IsDynamicBindingAllowed(const UObject* Object, const TCHAR* FunctionName)
+{
+    FString Name(FunctionName != nullptr ? FunctionName : TEXT(""));
+    int32 Separator = INDEX_NONE;
+    if (Name.FindLastChar(TCHAR(':'), Separator))
+    {
+        Name.RightChopInline(Separator + 1);
+    }
+    Name.TrimStartAndEndInline();
+    if (Name.StartsWith(TEXT("&")))
+    {
+        Name.RightChopInline(1);
+    }
+    if (Object == nullptr)
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Unable to bind delegate to '%s': no object"), *Name);
+        return false;
+    }
+    if (Object->GetClass()->FindFunctionByName(FName(*Name, FNAME_Find)) == nullptr)
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Unable to bind delegate to '%s': it is not a UFUNCTION of %s"), *Name,
+               *Object->GetClass()->GetName());
+        return false;
+    }
+    return true;
+}
+
 // --- UClass ---
 
 UClass* UClass::CreateFromParams(const FClassParams& Params)

@@ -260,6 +260,12 @@ private:
     FieldType* Current = nullptr;
 };
 
+// Whether a dynamic delegate may bind Object's member named by FunctionName (as the binding macro
+// wrote it: "&UFoo::OnBar" or "OnBar"): true when Object's class has a reflected function of that
+// name; otherwise logs an error naming the function and the class. Dynamic delegates find this
+// through the bound object's type.
+COREUOBJECT_API bool IsDynamicBindingAllowed(const UObject* Object, const TCHAR* FunctionName);
+
 // All classes derived from Base (not Base itself), recursively unless bRecursive is false.
 COREUOBJECT_API void GetDerivedClasses(const UClass* Base, TArray<UClass*>& OutDerived, bool bRecursive = true);
 
