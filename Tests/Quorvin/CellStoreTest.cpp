@@ -112,9 +112,10 @@ TEST(CellStore, ZOrderReplaceEraseAndSlotReuse)
     EXPECT_EQ(GlyphsAt(Store, P), TArray<int32>({'c', 'B', 'a'}));
 
     const FQuorvinCell* Kept = &Store.GetSlot(Store.FindHead(P)).Cell;
-    for (int32 I = 0; I < 1000; ++I)
+    // Past the chunks that grow, into the ones of fixed size.
+    for (int32 I = 0; I < 10000; ++I)
     {
-        Store.Store(FIntPoint(I, 100), StoreCell('x'));
+        Store.Store(FIntPoint(I, 100), StoreCell('x' + I % 2));
     }
     EXPECT_EQ(Kept->Glyph, 'c') << "a stored cell does not move when others are added";
 
@@ -126,16 +127,18 @@ TEST(CellStore, ZOrderReplaceEraseAndSlotReuse)
     EXPECT_TRUE(Store.EraseAll(P));
     EXPECT_FALSE(Store.EraseAll(P));
     EXPECT_EQ(Store.FindHead(P), INDEX_NONE);
-    EXPECT_EQ(Store.NumPositions(), 1000);
+    EXPECT_EQ(Store.NumPositions(), 10000);
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(9999, 100)), TArray<int32>({'y'}));
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(8500, 100)), TArray<int32>({'x'}));
 
     // Freed slots are used again before new ones.
-    for (int32 I = 0; I < 1000; ++I)
+    for (int32 I = 0; I < 10000; ++I)
     {
         EXPECT_TRUE(Store.EraseAll(FIntPoint(I, 100)));
     }
     EXPECT_EQ(Store.NumPositions(), 0);
     Store.Store(FIntPoint(2, 2), StoreCell('n'));
-    EXPECT_LT(Store.FindHead(FIntPoint(2, 2)), 1003);
+    EXPECT_LT(Store.FindHead(FIntPoint(2, 2)), 10003);
 
     Store.Reset(true);
     EXPECT_EQ(Store.NumPositions(), 0);

@@ -15,6 +15,9 @@
 
 namespace
 {
+/** Positions times layers from which a flatten of fewer than MinCellsForPool positions uses the pool. */
+constexpr int64 MinLayerCellsForPool = 4096;
+
 FColor PremultipliedForeground(FLinearColor Foreground)
 {
     Foreground.R *= Foreground.A;
@@ -104,7 +107,10 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
     }
 
     const int32 NumWork = bFullRedrawAll ? Width * Height : DirtyCells.Num();
-    const int32 NumSlices = NumWork < MinCellsForPool ? 1 : FMath::Min(MaxFlattenSlices, Height);
+    // Every position walks the layer tree: a few positions through many layers are worth the pool.
+    const int64 NumLayerCells = static_cast<int64>(NumWork) * (Root ? Root->GetNumSubLayers() + 1 : 1);
+    const bool bUsePool = NumWork >= MinCellsForPool || NumLayerCells >= MinLayerCellsForPool;
+    const int32 NumSlices = bUsePool ? FMath::Min(MaxFlattenSlices, Height) : 1;
     // Rows are cut so that every slice gets about as many positions.
     SliceRows.Reset();
     SliceRows.Add(0);

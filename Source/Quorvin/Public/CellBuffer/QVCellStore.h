@@ -84,10 +84,23 @@ public:
 
 private:
     int32 FindOuterHead(const FIntPoint& P) const;
+    /** Chunks double from FirstChunkSlots slots up to MaxChunkSlots, which the rest keep. */
     static constexpr int32 FirstChunkSlots = 16;
-    static int32 FirstSlotOf(int32 Chunk) { return FirstChunkSlots * ((1 << Chunk) - 1); }
+    static constexpr int32 NumGrowingChunks = 9;
+    static constexpr int32 MaxChunkSlots = FirstChunkSlots << (NumGrowingChunks - 1);
+    static constexpr int32 NumGrowingSlots = FirstChunkSlots * ((1 << NumGrowingChunks) - 1);
+    static int32 FirstSlotOf(int32 Chunk)
+    {
+        return Chunk <= NumGrowingChunks ? FirstChunkSlots * ((1 << Chunk) - 1)
+                                         : NumGrowingSlots + (Chunk - NumGrowingChunks) * MaxChunkSlots;
+    }
     FQVCellSlot* SlotAt(int32 Index) const
     {
+        if (Index >= NumGrowingSlots)
+        {
+            const int32 Beyond = Index - NumGrowingSlots;
+            return Chunks[NumGrowingChunks + Beyond / MaxChunkSlots] + Beyond % MaxChunkSlots;
+        }
         const int32 Chunk = static_cast<int32>(FMath::FloorLog2(static_cast<uint32>(Index / FirstChunkSlots + 1)));
         return Chunks[Chunk] + (Index - FirstSlotOf(Chunk));
     }
@@ -110,7 +123,7 @@ private:
     TArray<int32> WindowHeads;
     FQVCellBitmap WindowOccupancy;
     TMap<FIntPoint, int32> OuterHeads;
-    /** Chunk C holds slots FirstSlotOf(C) .. FirstSlotOf(C + 1) - 1, twice as many as chunk C - 1. */
+    /** Chunk C holds slots FirstSlotOf(C) .. FirstSlotOf(C + 1) - 1. */
     TArray<FQVCellSlot*> Chunks;
     int32 NumSlots = 0;
     int32 FirstFreeSlot = INDEX_NONE;
