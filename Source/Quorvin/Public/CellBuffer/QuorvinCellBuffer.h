@@ -63,7 +63,7 @@ class QUORVIN_API FQuorvinCellBuffer
 {
 public:
     static constexpr int32 NumFlattenSlices = 8;
-    /** A flatten of fewer positions runs on the calling thread. */
+    /** A flatten of fewer positions runs on the calling thread, unless they pass through many layers. */
     static constexpr int32 MinCellsForPool = 256;
     /** The most row slices a flatten is cut into, so that busy threads even out. */
     static constexpr int32 MaxFlattenSlices = 4 * NumFlattenSlices;
