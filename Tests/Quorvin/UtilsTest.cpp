@@ -74,6 +74,29 @@ TEST(QVStackGateTest, ReentryOnTheSameObjectIsRefusedOthersPass)
     EXPECT_EQ(CountRefusals(Capture), 1);
 }
 
+TEST(QVStackGateTest, RefusalDumpsTheCallStackAtVerbose)
+{
+    FLogCapture Capture;
+    FQVGatedNode Node;
+    Node.OnVisit = [](FQVGatedNode& Self) { Self.CountVisits(); };
+    LogCore.SetVerbosity(ELogVerbosity::Verbose);
+    Node.CountVisits();
+    LogCore.ResetVerbosity();
+
+    ASSERT_EQ(CountRefusals(Capture), 1);
+    EXPECT_EQ(Capture.Count(TEXT("LogCore: Verbose: Stack trace:")), 1);
+    // The dump starts at the stack logger, called from the refusal report, and goes on below it.
+    EXPECT_TRUE(Capture.Contains(TEXT("LogCore: Verbose:     #0 QVLogUtils::LogStackTrace(")));
+    EXPECT_TRUE(Capture.Contains(TEXT("LogCore: Verbose:     #1 FQVStackGate::ReportRefusal(")));
+    EXPECT_GE(Capture.Count(TEXT("LogCore: Verbose:     #")), 4);
+
+    // At the default verbosity the refusal is still reported, without the dump.
+    Capture.Clear();
+    Node.CountVisits();
+    EXPECT_EQ(CountRefusals(Capture), 1);
+    EXPECT_EQ(Capture.Count(TEXT("Stack trace:")), 0);
+}
+
 TEST(QVStackGateTest, DifferentGuardedFunctionsNestOnOneObject)
 {
     FLogCapture Capture;

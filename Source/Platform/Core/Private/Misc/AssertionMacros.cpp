@@ -4,6 +4,7 @@
 #include "Logging/LogMacros.h"
 
 #include <cstdarg>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -26,20 +28,49 @@ FString DescribeFailure(const char* Expr, const char* File, int Line, const TCHA
     return Description;
 }
 
-void WriteStackTrace()
+// One line per frame of the calling thread's stack, outermost last, without the SkipFrames
+// innermost frames. A frame reads "#Index function+offset [address] in module" where the symbol
+// table names the function (demangled), else "module(+offset) [address]" as the loader reports it.
+// Never inlined, so that the number of frames to skip is the same in every build.
+[[gnu::noinline]] std::vector<std::string> CollectStackFrames(int SkipFrames)
 {
     void* Frames[64];
     const int NumFrames = backtrace(Frames, 64);
     char** Symbols = backtrace_symbols(Frames, NumFrames);
-    std::string Trace = "Stack trace:\n";
-    // Frame 0 and 1 are this function and its caller inside FDebug.
-    for (int Index = 2; Index < NumFrames; ++Index)
+    std::vector<std::string> Lines;
+    for (int Index = SkipFrames; Index < NumFrames; ++Index)
     {
-        Trace += "    ";
-        Trace += Symbols ? Symbols[Index] : "?";
-        Trace += '\n';
+        std::string Frame = Symbols ? Symbols[Index] : "?";
+        // "module(mangled+0x1f) [0x...]": demangle the name between '(' and '+'.
+        const size_t Open = Frame.find('(');
+        const size_t Plus = Frame.find('+', Open == std::string::npos ? 0 : Open);
+        if (Open != std::string::npos && Plus != std::string::npos && Plus > Open + 1)
+        {
+            const std::string Mangled = Frame.substr(Open + 1, Plus - Open - 1);
+            int Status = -1;
+            char* Demangled = abi::__cxa_demangle(Mangled.c_str(), nullptr, nullptr, &Status);
+            const std::string Name = Status == 0 && Demangled ? Demangled : Mangled;
+            std::free(Demangled);
+            const size_t Close = Frame.find(')', Plus);
+            const std::string Offset = Frame.substr(Plus, Close == std::string::npos ? std::string::npos : Close - Plus);
+            const size_t Bracket = Frame.find('[', Plus);
+            const std::string Address = Bracket == std::string::npos ? std::string() : " " + Frame.substr(Bracket);
+            Frame = Name + Offset + Address + " in " + Frame.substr(0, Open);
+        }
+        Lines.push_back("#" + std::to_string(Index - SkipFrames) + " " + Frame);
     }
     std::free(Symbols);
+    return Lines;
+}
+
+[[gnu::noinline]] void WriteStackTrace()
+{
+    std::string Trace = "Stack trace:\n";
+    // Skip this function, the frame collector and its caller inside FDebug.
+    for (const std::string& Frame : CollectStackFrames(3))
+    {
+        Trace += "    " + Frame + '\n';
+    }
     FMsg::WriteToStderr(Trace.c_str());
 }
 
@@ -108,4 +139,19 @@ bool FDebug::EnsureAlwaysFailed(const char* Expr, const char* File, int Line, co
     ReportEnsure(Expr, File, Line, Format, Args);
     va_end(Args);
     return false;
+}
+
+void FDebug::DumpStackTraceToLog(ELogVerbosity::Type Verbosity)
+{
+    if (LogCore.IsSuppressed(Verbosity))
+    {
+        return;
+    }
+    // Skip the frame collector and this function: the trace starts at the caller.
+    const std::vector<std::string> Frames = CollectStackFrames(2);
+    FMsg::LogLine(LogCore, Verbosity, TEXT("Stack trace:"));
+    for (const std::string& Frame : Frames)
+    {
+        FMsg::LogLine(LogCore, Verbosity, *(FString(TEXT("    ")) + FString::FromUTF8(Frame)));
+    }
 }
