@@ -14,6 +14,7 @@
 #include "Engine/Engine.h"
 #include "HAL/PlatformTLS.h"
 #include "Logging/LogCapture.h"
+#include "Misc/SingleThreadRunnable.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,29 @@ TEST(QVBaseWorkerDeathTest, ReleasingTheLastReferenceOnTheWorkerThreadFailsAChec
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ReleaseLastReferenceOnTheWorkerThread(), "cannot shut itself down");
+}
+
+TEST(QVBaseWorkerTest, SingleThreadInterfaceRunsOneStepPerTickUnlessPaused)
+{
+    // Never started: the ticks are the only way its steps run.
+    TSharedPtr<FQVCountingWorker> Worker = MakeShared<FQVCountingWorker>();
+    FSingleThreadRunnable* Runnable = Worker->GetSingleThreadInterface();
+    ASSERT_NE(Runnable, nullptr);
+    EXPECT_EQ(Worker->GetSingleThreadInterface(), Runnable);
+    EXPECT_EQ(static_cast<FRunnable&>(*Worker).GetSingleThreadInterface(), Runnable);
+
+    Runnable->Tick();
+    Runnable->Tick();
+    EXPECT_EQ(Worker->Steps.load(), 2);
+
+    Worker->Pause();
+    Runnable->Tick();
+    EXPECT_EQ(Worker->Steps.load(), 2);
+    Worker->Wake();
+    Runnable->Tick();
+    EXPECT_EQ(Worker->Steps.load(), 3);
+    // A step ticked from here is not on the worker thread.
+    EXPECT_TRUE(Worker->bStepOutsideWorkerThread.load());
 }
 
 namespace
