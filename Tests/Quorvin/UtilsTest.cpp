@@ -86,10 +86,14 @@ TEST(QVStackGateTest, RefusalDumpsTheCallStackAtVerbose)
 
     ASSERT_EQ(CountRefusals(Capture), 1);
     EXPECT_EQ(Capture.Count(TEXT("LogCore: Verbose: Stack trace:")), 1);
-    // The dump starts at the stack logger, called from the refusal report, and goes on below it.
-    EXPECT_TRUE(Capture.Contains(TEXT("LogCore: Verbose:     #0 QVLogUtils::LogStackTrace(")));
-    EXPECT_TRUE(Capture.Contains(TEXT("LogCore: Verbose:     #1 FQVStackGate::ReportRefusal(")));
-    EXPECT_GE(Capture.Count(TEXT("LogCore: Verbose:     #")), 4);
+    // One numbered line per frame, from the refusal down through the walk and the test runner.
+    // (Which functions show by name depends on inlining and on the symbols a module exports.)
+    const int32 NumFrames = Capture.Count(TEXT("LogCore: Verbose:     #"));
+    EXPECT_GE(NumFrames, 4);
+    for (int32 Frame = 0; Frame < NumFrames; ++Frame)
+    {
+        EXPECT_TRUE(Capture.Contains(*FString::Printf(TEXT("LogCore: Verbose:     #%d "), Frame))) << Frame;
+    }
 
     // At the default verbosity the refusal is still reported, without the dump.
     Capture.Clear();

@@ -28,17 +28,27 @@ FString DescribeFailure(const char* Expr, const char* File, int Line, const TCHA
     return Description;
 }
 
-// One line per frame of the calling thread's stack, outermost last, without the SkipFrames
-// innermost frames. A frame reads "#Index function+offset [address] in module" where the symbol
-// table names the function (demangled), else "module(+offset) [address]" as the loader reports it.
-// Never inlined, so that the number of frames to skip is the same in every build.
-[[gnu::noinline]] std::vector<std::string> CollectStackFrames(int SkipFrames)
+// One line per frame of the calling thread's stack, outermost last, starting at the frame that
+// returns to FirstReturnAddress (a caller's __builtin_return_address(0)): the frames of the stack
+// walker itself, and of whatever a sanitizer puts around it, are left out whatever their number.
+// A frame reads "#Index function+offset [address] in module" where the symbol table names the
+// function (demangled), else "module(+offset) [address]" as the loader reports it.
+std::vector<std::string> CollectStackFrames(const void* FirstReturnAddress)
 {
     void* Frames[64];
     const int NumFrames = backtrace(Frames, 64);
+    int First = 0;
+    while (First < NumFrames && Frames[First] != FirstReturnAddress)
+    {
+        ++First;
+    }
+    if (First == NumFrames)
+    {
+        First = 0; // not found: the whole stack rather than none of it
+    }
     char** Symbols = backtrace_symbols(Frames, NumFrames);
     std::vector<std::string> Lines;
-    for (int Index = SkipFrames; Index < NumFrames; ++Index)
+    for (int Index = First; Index < NumFrames; ++Index)
     {
         std::string Frame = Symbols ? Symbols[Index] : "?";
         // "module(mangled+0x1f) [0x...]": demangle the name between '(' and '+'.
@@ -57,17 +67,17 @@ FString DescribeFailure(const char* Expr, const char* File, int Line, const TCHA
             const std::string Address = Bracket == std::string::npos ? std::string() : " " + Frame.substr(Bracket);
             Frame = Name + Offset + Address + " in " + Frame.substr(0, Open);
         }
-        Lines.push_back("#" + std::to_string(Index - SkipFrames) + " " + Frame);
+        Lines.push_back("#" + std::to_string(Index - First) + " " + Frame);
     }
     std::free(Symbols);
     return Lines;
 }
 
+// Never inlined: its return address marks where the trace starts (the failing FDebug function).
 [[gnu::noinline]] void WriteStackTrace()
 {
     std::string Trace = "Stack trace:\n";
-    // Skip this function, the frame collector and its caller inside FDebug.
-    for (const std::string& Frame : CollectStackFrames(3))
+    for (const std::string& Frame : CollectStackFrames(__builtin_return_address(0)))
     {
         Trace += "    " + Frame + '\n';
     }
@@ -147,8 +157,8 @@ void FDebug::DumpStackTraceToLog(ELogVerbosity::Type Verbosity)
     {
         return;
     }
-    // Skip the frame collector and this function: the trace starts at the caller.
-    const std::vector<std::string> Frames = CollectStackFrames(2);
+    // The trace starts at the caller.
+    const std::vector<std::string> Frames = CollectStackFrames(__builtin_return_address(0));
     FMsg::LogLine(LogCore, Verbosity, TEXT("Stack trace:"));
     for (const std::string& Frame : Frames)
     {
