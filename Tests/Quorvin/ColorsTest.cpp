@@ -89,11 +89,10 @@ TEST(QVColorUtils, BlendColorsStaysBoundedForNegativeAndMixedSignChannels)
                 SCOPED_TRACE(testing::Message() << "A " << A.R << "," << A.G << "," << A.B << " B " << B.R << ","
                                                 << B.G << "," << B.B << " alpha " << Alpha);
                 ASSERT_TRUE(IsFinite(Result));
-                // No channel leaves the range of the inputs' channels by more than the target sum
-                // (at most 3, the sum of a white input) allows.
+                // The scale never exceeds 1, so no channel grows past the inputs' largest (2 here).
                 for (const float Channel : {Result.R, Result.G, Result.B})
                 {
-                    EXPECT_LE(std::fabs(Channel), 3.0f);
+                    EXPECT_LE(std::fabs(Channel), 2.0f);
                 }
             }
         }

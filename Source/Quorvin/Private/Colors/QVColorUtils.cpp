@@ -42,9 +42,12 @@ FLinearColor BlendColors(const FLinearColor& A, const FLinearColor& B, float Alp
 
     // The mixed channels are scaled so that their sum becomes the target. Mixed-sign channels can
     // sum to zero or below even though one of them is lit; dividing by such a sum would flip the
-    // colour or blow it up, so they take the even split, as unlit channels do.
+    // colour or blow it up, so they take the even split, as unlit channels do. For channel sums
+    // that are not negative the target never exceeds the mixed sum (the power curve lies below the
+    // straight mix), so the scale is at most 1; a sum that cancels to nearly zero must not push it
+    // past that either.
     const float MixedSum = R + G + Bl;
-    const float Scale = MixedSum > 0.0f ? TargetSum / MixedSum : TargetSum / 3.0f;
+    const float Scale = MixedSum > 0.0f ? FMath::Min(TargetSum / MixedSum, 1.0f) : TargetSum / 3.0f;
 
     return FLinearColor(R * Scale, G * Scale, Bl * Scale, A.A + (B.A - A.A) * T);
 }
