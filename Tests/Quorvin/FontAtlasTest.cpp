@@ -131,26 +131,34 @@ FInk SlotInk(const FQuorvinFontAtlas& Atlas, const FQVGlyphKey& Key)
     return Ink;
 }
 
-// The total coverage of Code rendered straight through FreeType by Face at its current size.
-int64 RenderedInkSum(const FQVFreeTypeFace& Face, uint32 Code)
+// Code rendered straight through FreeType by Face at its current size: its total coverage and its
+// bitmap width.
+struct FRendered
 {
+    int64 Sum = 0;
+    int32 Width = 0;
+};
+
+FRendered RenderDirectly(const FQVFreeTypeFace& Face, uint32 Code)
+{
+    FRendered Rendered;
     if (FT_Load_Char(Face.Face, Code, FT_LOAD_DEFAULT) != 0 ||
         FT_Render_Glyph(Face.Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
     {
         ADD_FAILURE() << "FreeType could not render " << Code;
-        return 0;
+        return Rendered;
     }
     const FT_Bitmap& Bitmap = Face.Face->glyph->bitmap;
     EXPECT_EQ(Bitmap.pixel_mode, FT_PIXEL_MODE_GRAY);
-    int64 Sum = 0;
+    Rendered.Width = int32(Bitmap.width);
     for (uint32 Row = 0; Row < Bitmap.rows; ++Row)
     {
         for (uint32 Column = 0; Column < Bitmap.width; ++Column)
         {
-            Sum += Bitmap.buffer[Row * Bitmap.pitch + Column];
+            Rendered.Sum += Bitmap.buffer[Row * Bitmap.pitch + Column];
         }
     }
-    return Sum;
+    return Rendered;
 }
 
 // A 16 x 16 cell and the smallest budget: 256 useful slots, 21 per page, pages of 5 x 4 slots.
@@ -420,12 +428,16 @@ TEST_F(FQVFontAtlasTest, GlyphsFitTheirCellWholeOnTheBaseline)
         // The fitted face's cell lies inside the terminal cell.
         EXPECT_LE(Face.Width, Cell.X);
         EXPECT_LE(Face.Height, Cell.Y);
-        for (const uint32 Code : {uint32('M'), uint32('g'), uint32('|'), FullBlock})
+        for (const uint32 Code : {uint32('M'), uint32('g'), uint32('|')})
         {
             SCOPED_TRACE(Code);
-            EXPECT_EQ(SlotInk(Atlas, FQVGlyphKey(Code, DefaultName)).Sum, RenderedInkSum(Face, Code))
+            EXPECT_EQ(SlotInk(Atlas, FQVGlyphKey(Code, DefaultName)).Sum, RenderDirectly(Face, Code).Sum)
                 << "part of the glyph was cut off";
         }
+        // The font draws the full block a little past its own cell box, so a sliver of it is
+        // always cut; most of it stays (a glyph scaled past the cell lost about a third).
+        EXPECT_GT(SlotInk(Atlas, FQVGlyphKey(FullBlock, DefaultName)).Sum * 10,
+                  RenderDirectly(Face, FullBlock).Sum * 9);
         // 'M' and 'x' stand on one baseline, the fitted face's height plus its descender below
         // the top; 'g' reaches below it.
         const int32 Baseline = Face.Height + Face.Descender - 1;
@@ -454,12 +466,16 @@ TEST_F(FQVFontAtlasTest, GlyphsAreCentredAndShiftedInTheirCell)
     const FInk PlainM = SlotInk(Atlas, M);
     EXPECT_GT((24 - 1 - Plain.MaxX) - Plain.MinX, 2);
 
+    // Centring moves a glyph narrower than the cell right by half the room its bitmap leaves
+    // (on top of the glyph's own left bearing, which stays).
     Theme.bCenterGlyphsInTermCells = true;
     Apply(14);
     ASSERT_TRUE(Atlas.AddGlyph(Bar, InUse, true));
     const FInk Centred = SlotInk(Atlas, Bar);
-    EXPECT_LE(FMath::Abs((24 - 1 - Centred.MaxX) - Centred.MinX), 1);
+    const int32 BarWidth = RenderDirectly(*Atlas.FindFace(DefaultName), '|').Width;
+    EXPECT_EQ(Centred.MinX, Plain.MinX + (24 - BarWidth) / 2);
     EXPECT_EQ(Centred.MinY, Plain.MinY);
+    EXPECT_EQ(Centred.Sum, Plain.Sum);
 
     // The alignment adjustment moves the glyph by exactly its amount, after the centring.
     Theme.bCenterGlyphsInTermCells = false;
