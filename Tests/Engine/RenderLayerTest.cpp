@@ -216,6 +216,13 @@ TEST(RenderLayer, RefusedDrawsSayWhy)
     EXPECT_FALSE(Draw(Target, NoKernel));
     EXPECT_EQ(Capture.Count(TEXT("has no shading kernel")), 1);
     EXPECT_FALSE(Draw(Target, nullptr));
+
+    UTexture2D* Compressed = UTexture2D::CreateTransient(4, 4, PF_DXT1);
+    Compressed->UpdateResource();
+    UMaterialInstanceDynamic* SamplesCompressed = MakeInstance(&RenderTestKernels::CopyTexel);
+    SamplesCompressed->SetTextureParameterValue(TEXT("Source"), Compressed);
+    EXPECT_FALSE(Draw(Target, SamplesCompressed));
+    EXPECT_EQ(Capture.Count(TEXT("binds a PF_DXT1 texture as 'Source'")), 1);
 }
 
 TEST(RenderLayer, MaterialsLoadByRegisteredPathOnly)

@@ -10,8 +10,14 @@
 #include "Materials/MaterialShading.h"
 #include "TextureResource.h"
 
+#include <atomic>
+
 class UMaterialInterface;
 class UWorld;
+
+// When set, material tiles are shaded on the render thread alone instead of on the thread pool
+// (for measuring one core's throughput).
+extern ENGINE_API std::atomic<bool> GForceSingleThreadedMaterialDraws;
 
 struct FCanvasTileItem
 {
@@ -48,7 +54,8 @@ public:
 
     void Clear(const FLinearColor& Color);
     // False (logged) when the tile cannot be drawn: no target or material, a material without a
-    // kernel, or a material that samples the target it draws into.
+    // kernel, a material that samples the target it draws into, or one that binds a
+    // block-compressed texture (there is no decoder for sampling those).
     bool DrawItem(const FCanvasTileItem& Item);
     void Flush_GameThread();
 

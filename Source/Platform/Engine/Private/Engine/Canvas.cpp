@@ -6,6 +6,8 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogCanvas, Log, All)
 
+std::atomic<bool> GForceSingleThreadedMaterialDraws{false};
+
 namespace
 {
 void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
@@ -23,10 +25,13 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     const FCanvas::FBatchedOp& Shade = Op;
     FLinearColor* Pixels = Image.Pixels.GetData();
     const int32 Width = Image.SizeX;
-    ParallelFor(Op.Y1 - Op.Y0, [&Shade, Pixels, Width](int32 Row) {
-        const int32 Y = Shade.Y0 + Row;
-        Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
-    });
+    ParallelFor(
+        Op.Y1 - Op.Y0,
+        [&Shade, Pixels, Width](int32 Row) {
+            const int32 Y = Shade.Y0 + Row;
+            Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
+        },
+        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None);
 }
 } // namespace
 
@@ -83,6 +88,13 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
             UE_LOG(LogCanvas, Error,
                    TEXT("FCanvas::DrawItem: material %s binds the render target it draws into as texture parameter '%s'; a pass cannot read and write one target"),
                    *Item.Material->GetName(), *Entry.Key.ToString());
+            return false;
+        }
+        const FTextureImage* Image = Entry.Value.GetImage();
+        if (Image != nullptr && !Image->IsFloat() && GetPixelFormatBytes(Image->Format) == 0)
+        {
+            UE_LOG(LogCanvas, Error, TEXT("FCanvas::DrawItem: material %s binds a %s texture as '%s'; block-compressed textures cannot be sampled here"),
+                   *Item.Material->GetName(), GetPixelFormatString(Image->Format), *Entry.Key.ToString());
             return false;
         }
     }
