@@ -170,3 +170,17 @@ enum class EQuorvinEvent : uint8
     LoadFont = 6,
     ResetFontAtlas = 7,
 };
+
+UENUM(BlueprintType, meta = (ToolTip = "All screen effects"))
+enum class EQuorvinScreenEffect : uint8
+{
+    Static = 0,
+    Glow = 1,
+    Afterimage = 2,
+    Jitter = 3,
+    Scanlines = 4,
+    BarrelDistortion = 5,
+    Roll = 6,
+    Flicker = 7,
+    END = 8 UMETA(Hidden),
+};

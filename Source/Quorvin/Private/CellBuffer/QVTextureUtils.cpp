@@ -1,22 +1,17 @@
 #include "CellBuffer/QVTextureUtils.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<int32> GQVMaxTextureDimension{16384};
-}
+#include "RHI.h"
 
 int32 TextureUtils::GetMaxTextureDimension()
 {
-    return GQVMaxTextureDimension.load(std::memory_order_relaxed);
+    return GMaxTextureDimensions.load(std::memory_order_relaxed);
 }
 
 void TextureUtils::SetMaxTextureDimension(int32 Dimension)
 {
     if (Dimension >= 1)
     {
-        GQVMaxTextureDimension.store(Dimension, std::memory_order_relaxed);
+        GMaxTextureDimensions.store(Dimension, std::memory_order_relaxed);
     }
 }
 

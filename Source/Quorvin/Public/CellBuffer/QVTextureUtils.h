@@ -5,8 +5,8 @@
 namespace TextureUtils
 {
 /**
- * The largest texture side the device accepts. There is no graphics device behind this build, so
- * the value is kept here: 16384 until a host or a test sets another one.
+ * The largest texture side the device accepts (the RHI's GMaxTextureDimensions: 16384 until a
+ * host or a test sets another one).
  */
 QUORVIN_API int32 GetMaxTextureDimension();
 /** Values below 1 are ignored. */

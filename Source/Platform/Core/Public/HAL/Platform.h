@@ -40,6 +40,8 @@ using UTF32CHAR = char32_t;
 #define ENGINE_API
 #define SLATECORE_API
 #define UMG_API
+#define RENDERCORE_API
+#define MEDIAASSETS_API
 #define QUORVIN_API
 #define QUORVINEDITOR_API
 

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Engine/Texture.h"
 #include "PixelFormat.h"
+#include "Templates/Function.h"
 #include "Texture2D.generated.h"
 
 enum EBulkDataLockFlags : uint32
@@ -61,11 +62,31 @@ public:
     EPixelFormat GetPixelFormat() const;
     FTexturePlatformData* GetPlatformData() { return PlatformData; }
     const FTexturePlatformData* GetPlatformData() const { return PlatformData; }
-    // Takes ownership of Data (deleting the data held before).
-    void SetPlatformData(FTexturePlatformData* Data);
+    // Points the texture at Data. The data held before is not deleted: whoever replaces it owns it
+    // from then on (the texture deletes only the data it holds when it is destroyed).
+    void SetPlatformData(FTexturePlatformData* Data) { PlatformData = Data; }
+
+    // A new render-side image from mip 0 of the platform data (none without platform data).
+    void UpdateResource() override;
+
+    // Queues a render command that copies Regions of SrcData (rows SrcPitch bytes apart, SrcBpp
+    // bytes per pixel) into the render-side image of mip MipIndex (only mip 0 has one), then calls
+    // DataCleanupFunc(SrcData, Regions) once. Regions outside the image are clipped to it. Without
+    // a resource nothing is copied (logged) and the clean-up still runs, at once.
+    void UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const FUpdateTextureRegion2D* Regions, uint32 SrcPitch,
+                              uint32 SrcBpp, uint8* SrcData,
+                              TFunction<void(uint8* SrcData, const FUpdateTextureRegion2D* Regions)> DataCleanupFunc =
+                                  [](uint8*, const FUpdateTextureRegion2D*) {});
+
+    TextureAddress AddressX = TA_Wrap;
+    TextureAddress AddressY = TA_Wrap;
 
     float GetSurfaceWidth() const override { return static_cast<float>(GetSizeX()); }
     float GetSurfaceHeight() const override { return static_cast<float>(GetSizeY()); }
+
+protected:
+    TextureAddress GetSamplerAddressX() const override { return AddressX; }
+    TextureAddress GetSamplerAddressY() const override { return AddressY; }
 
 private:
     FTexturePlatformData* PlatformData = nullptr;

@@ -1,23 +1,58 @@
 #pragma once
 
-// UTextureRenderTarget2D: a texture that is drawn into. Only its size and clear colour so far.
-
 #include "CoreMinimal.h"
 #include "Engine/Texture.h"
+#include "PixelFormat.h"
 #include "TextureRenderTarget2D.generated.h"
 
-UCLASS()
+// A 2D render target: a float RGBA image that material draws write and materials sample.
+// InitCustomFormat (or InitAutoFormat) sizes it and makes its image, cleared to ClearColor.
+UCLASS(BlueprintType)
 class ENGINE_API UTextureRenderTarget2D : public UTexture
 {
     GENERATED_BODY()
 
 public:
-    UPROPERTY()
-    int32 SizeX = 0;
+    UTextureRenderTarget2D();
 
-    UPROPERTY()
-    int32 SizeY = 0;
+    // Sets the size, format and gamma, then makes the image (cleared).
+    void InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EPixelFormat InOverrideFormat, bool bInForceLinearGamma);
+    // InitCustomFormat with PF_FloatRGBA and forced linear gamma.
+    void InitAutoFormat(uint32 InSizeX, uint32 InSizeY);
 
-    UPROPERTY()
+    // Makes the image for the current size when it has none or its size changed (cleared to
+    // ClearColor); otherwise, with bClearRenderTarget, queues a clear of the existing image.
+    void UpdateResourceImmediate(bool bClearRenderTarget = true);
+    void UpdateResource() override { UpdateResourceImmediate(true); }
+
+    // The resource, or null before the target was initialised (or after ReleaseResource).
+    FTextureRenderTargetResource* GameThread_GetRenderTargetResource() const;
+
+    EPixelFormat GetFormat() const { return OverrideFormat; }
+    float GetSurfaceWidth() const override { return static_cast<float>(SizeX); }
+    float GetSurfaceHeight() const override { return static_cast<float>(SizeY); }
+
+    UPROPERTY(BlueprintReadWrite, Category = "TextureRenderTarget2D")
+    int32 SizeX = 1;
+
+    UPROPERTY(BlueprintReadWrite, Category = "TextureRenderTarget2D")
+    int32 SizeY = 1;
+
+    UPROPERTY(BlueprintReadWrite, Category = "TextureRenderTarget2D")
     FLinearColor ClearColor = FLinearColor(0.0f, 1.0f, 0.0f, 1.0f);
+
+    UPROPERTY()
+    bool bAutoGenerateMips = false;
+
+    UPROPERTY()
+    bool bForceLinearGamma = true;
+
+    TextureAddress AddressX = TA_Wrap;
+    TextureAddress AddressY = TA_Wrap;
+    // The pixel format asked for; the image itself always holds float RGBA.
+    EPixelFormat OverrideFormat = PF_FloatRGBA;
+
+protected:
+    TextureAddress GetSamplerAddressX() const override { return AddressX; }
+    TextureAddress GetSamplerAddressY() const override { return AddressY; }
 };

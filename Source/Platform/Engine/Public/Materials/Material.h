@@ -4,8 +4,39 @@
 #include "Materials/MaterialInterface.h"
 #include "Material.generated.h"
 
+// A material: a row kernel (see MaterialShading.h) with default parameter values. Materials are
+// code; RegisterMaterial makes one and serves it for its asset path, so LoadObject<UMaterial>
+// finds it. A path nothing was registered under loads as null, with the error logged.
 UCLASS(BlueprintType)
 class ENGINE_API UMaterial : public UMaterialInterface
 {
     GENERATED_BODY()
+
+public:
+    // Makes a material with Kernel, named after the asset, and registers it under AssetPath.
+    // Null (logged) for a bad path or a null kernel. Game thread.
+    static UMaterial* RegisterMaterial(const FString& AssetPath, FMaterialRowKernel Kernel);
+
+    UMaterial* GetMaterial() override { return this; }
+    void GatherParameters(FMaterialParameterSnapshot& Snapshot) const override;
+    void GetUsedTextures(TArray<UTexture*>& OutTextures) const override;
+
+    void SetDefaultScalar(FName ParameterName, float Value);
+    void SetDefaultVector(FName ParameterName, const FLinearColor& Value);
+    void SetDefaultTexture(FName ParameterName, UTexture* Value);
+
+    FMaterialRowKernel Kernel = nullptr;
+
+    UPROPERTY()
+    TArray<FScalarParameterValue> ScalarDefaults;
+
+    UPROPERTY()
+    TArray<FVectorParameterValue> VectorDefaults;
+
+    UPROPERTY()
+    TArray<FTextureParameterValue> TextureDefaults;
+
+    const FScalarParameterValue* FindScalar(FName ParameterName) const override;
+    const FVectorParameterValue* FindVector(FName ParameterName) const override;
+    const FTextureParameterValue* FindTexture(FName ParameterName) const override;
 };

@@ -1,0 +1,146 @@
+#include "CanvasTypes.h"
+
+#include "Async/ParallelFor.h"
+#include "Materials/Material.h"
+#include "RenderingThread.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogCanvas, Log, All)
+
+std::atomic<bool> GForceSingleThreadedMaterialDraws{false};
+
+namespace
+{
+void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
+{
+    if (Op.bClear)
+    {
+        for (FLinearColor& Pixel : Image.Pixels)
+        {
+            Pixel = Op.ClearColor;
+        }
+        return;
+    }
+    // The snapshot lives in the op; the context refers to it.
+    Op.Context.Parameters = &Op.Parameters;
+    const FCanvas::FBatchedOp& Shade = Op;
+    FLinearColor* Pixels = Image.Pixels.GetData();
+    const int32 Width = Image.SizeX;
+    ParallelFor(
+        Op.Y1 - Op.Y0,
+        [&Shade, Pixels, Width](int32 Row) {
+            const int32 Y = Shade.Y0 + Row;
+            Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
+        },
+        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None);
+}
+} // namespace
+
+FCanvas::FCanvas(FTextureRenderTargetResource* InRenderTarget, UWorld* InWorld, ECanvasDrawMode InDrawMode, float InDPIScale)
+    : Target(InRenderTarget ? InRenderTarget->GetImage() : nullptr), World(InWorld), DrawMode(InDrawMode)
+{
+}
+
+FCanvas::~FCanvas()
+{
+    Flush_GameThread();
+}
+
+void FCanvas::Clear(const FLinearColor& Color)
+{
+    if (!Target)
+    {
+        return;
+    }
+    TSharedPtr<FBatchedOp> Op = MakeShared<FBatchedOp>();
+    Op->bClear = true;
+    Op->ClearColor = Color;
+    Pending.Add(Op);
+    if (DrawMode == CDM_ImmediateDrawing)
+    {
+        Flush_GameThread();
+    }
+}
+
+bool FCanvas::DrawItem(const FCanvasTileItem& Item)
+{
+    if (!Target || !Target->IsFloat())
+    {
+        UE_LOG(LogCanvas, Error, TEXT("FCanvas::DrawItem: no render target to draw into"));
+        return false;
+    }
+    if (Item.Material == nullptr)
+    {
+        UE_LOG(LogCanvas, Error, TEXT("FCanvas::DrawItem: the tile has no material"));
+        return false;
+    }
+    const UMaterial* Base = Item.Material->GetMaterial();
+    if (Base == nullptr || Base->Kernel == nullptr)
+    {
+        UE_LOG(LogCanvas, Error, TEXT("FCanvas::DrawItem: material %s has no shading kernel"), *Item.Material->GetName());
+        return false;
+    }
+    TSharedPtr<FBatchedOp> Op = MakeShared<FBatchedOp>();
+    Item.Material->GatherParameters(Op->Parameters);
+    for (const TPair<FName, FTextureSampler>& Entry : Op->Parameters.Textures)
+    {
+        if (Entry.Value.GetImage() == Target.Get())
+        {
+            UE_LOG(LogCanvas, Error,
+                   TEXT("FCanvas::DrawItem: material %s binds the render target it draws into as texture parameter '%s'; a pass cannot read and write one target"),
+                   *Item.Material->GetName(), *Entry.Key.ToString());
+            return false;
+        }
+        const FTextureImage* Image = Entry.Value.GetImage();
+        if (Image != nullptr && !Image->IsFloat() && GetPixelFormatBytes(Image->Format) == 0)
+        {
+            UE_LOG(LogCanvas, Error, TEXT("FCanvas::DrawItem: material %s binds a %s texture as '%s'; block-compressed textures cannot be sampled here"),
+                   *Item.Material->GetName(), GetPixelFormatString(Image->Format), *Entry.Key.ToString());
+            return false;
+        }
+    }
+    const int64 TileX = FMath::FloorToInt(Item.Position.X);
+    const int64 TileY = FMath::FloorToInt(Item.Position.Y);
+    const int64 TileW = FMath::RoundToInt(Item.Size.X);
+    const int64 TileH = FMath::RoundToInt(Item.Size.Y);
+    Op->X0 = static_cast<int32>(FMath::Clamp<int64>(TileX, 0, Target->SizeX));
+    Op->Y0 = static_cast<int32>(FMath::Clamp<int64>(TileY, 0, Target->SizeY));
+    Op->X1 = static_cast<int32>(FMath::Clamp<int64>(TileX + TileW, 0, Target->SizeX));
+    Op->Y1 = static_cast<int32>(FMath::Clamp<int64>(TileY + TileH, 0, Target->SizeY));
+    if (Op->X0 >= Op->X1 || Op->Y0 >= Op->Y1)
+    {
+        // Nothing of the tile lies on the target.
+        return true;
+    }
+    Op->Kernel = Base->Kernel;
+    Op->Context.TargetSizeX = Target->SizeX;
+    Op->Context.TargetSizeY = Target->SizeY;
+    Op->Context.TileX = static_cast<int32>(TileX);
+    Op->Context.TileY = static_cast<int32>(TileY);
+    Op->Context.TileSizeX = static_cast<int32>(TileW);
+    Op->Context.TileSizeY = static_cast<int32>(TileH);
+    Op->Context.UV0 = Item.UV0;
+    Op->Context.UV1 = Item.UV1;
+    Pending.Add(Op);
+    if (DrawMode == CDM_ImmediateDrawing)
+    {
+        Flush_GameThread();
+    }
+    return true;
+}
+
+void FCanvas::Flush_GameThread()
+{
+    if (Pending.Num() == 0)
+    {
+        return;
+    }
+    TArray<TSharedPtr<FBatchedOp>> Ops = MoveTemp(Pending);
+    Pending.Reset();
+    TSharedPtr<FTextureImage> Image = Target;
+    ENQUEUE_RENDER_COMMAND(CanvasRenderThreadCommand)([Image, Ops = MoveTemp(Ops)](FRHICommandListImmediate&) {
+        for (const TSharedPtr<FBatchedOp>& Op : Ops)
+        {
+            RunOp(*Image, *Op);
+        }
+    });
+}

@@ -1,0 +1,57 @@
+#include "Engine/TextureRenderTarget2D.h"
+
+#include "RenderingThread.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogRenderTarget, Log, All)
+
+UTextureRenderTarget2D::UTextureRenderTarget2D()
+{
+    SRGB = false;
+}
+
+void UTextureRenderTarget2D::InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EPixelFormat InOverrideFormat, bool bInForceLinearGamma)
+{
+    SizeX = static_cast<int32>(FMath::Min<uint32>(InSizeX, MAX_int32));
+    SizeY = static_cast<int32>(FMath::Min<uint32>(InSizeY, MAX_int32));
+    OverrideFormat = InOverrideFormat;
+    bForceLinearGamma = bInForceLinearGamma;
+    UpdateResourceImmediate(true);
+}
+
+void UTextureRenderTarget2D::InitAutoFormat(uint32 InSizeX, uint32 InSizeY)
+{
+    InitCustomFormat(InSizeX, InSizeY, PF_FloatRGBA, true);
+}
+
+void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
+{
+    if (SizeX < 1 || SizeY < 1 || int64(SizeX) * SizeY > MAX_int32 / 16)
+    {
+        UE_LOG(LogRenderTarget, Error, TEXT("UTextureRenderTarget2D::UpdateResourceImmediate: %s has no usable size (%d x %d)"),
+               *GetName(), SizeX, SizeY);
+        ReleaseResource();
+        return;
+    }
+    FTextureResource* Current = GetResource();
+    if (Current == nullptr || Current->GetSizeX() != static_cast<uint32>(SizeX) || Current->GetSizeY() != static_cast<uint32>(SizeY))
+    {
+        SetResource(std::make_unique<FTextureRenderTargetResource>(MakeShared<FTextureImage>(SizeX, SizeY, ClearColor)));
+        return;
+    }
+    if (bClearRenderTarget)
+    {
+        TSharedPtr<FTextureImage> Image = Current->GetImage();
+        const FLinearColor Color = ClearColor;
+        ENQUEUE_RENDER_COMMAND(ClearRenderTarget)([Image, Color](FRHICommandListImmediate&) {
+            for (FLinearColor& Pixel : Image->Pixels)
+            {
+                Pixel = Color;
+            }
+        });
+    }
+}
+
+FTextureRenderTargetResource* UTextureRenderTarget2D::GameThread_GetRenderTargetResource() const
+{
+    return static_cast<FTextureRenderTargetResource*>(GetResource());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The render side of a texture: the image that render commands write and materials sample.
+// Textures keep their pixels in their own format (bytes); render targets keep float RGBA pixels.
+// An image is made on the game thread and from then on touched only by render commands (and,
+// after FlushRenderingCommands, by read-back on the game thread); whoever queued work on it holds
+// a shared reference, so it lives until that work has run.
+
+#include "CoreMinimal.h"
+#include "Engine/TextureDefines.h"
+#include "PixelFormat.h"
+#include "Templates/SharedPointer.h"
+
+struct ENGINE_API FTextureImage
+{
+    // A byte image of Format, zero-filled.
+    FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, bool bInSRGB);
+    // A float RGBA image filled with Fill.
+    FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill);
+
+    bool IsFloat() const { return bFloat; }
+
+    int32 SizeX = 0;
+    int32 SizeY = 0;
+    EPixelFormat Format = PF_Unknown;
+    // 8-bit colour channels hold sRGB-encoded values, decoded when sampled.
+    bool bSRGB = false;
+    bool bFloat = false;
+    // Byte images: whole blocks of Format, rows of blocks top to bottom.
+    TArray<uint8> Bytes;
+    // Float images: SizeX x SizeY pixels, row by row.
+    TArray<FLinearColor> Pixels;
+};
+
+// Converts an image to FColor, row by row. Float pixels are clamped to [0, 1] and, with
+// bLinearToGamma, sRGB-encoded; 8-bit pixels are taken as they are. False (Out empty) for the
+// block-compressed formats, which have no per-pixel read-back here.
+ENGINE_API bool ReadTextureImagePixels(const FTextureImage& Image, TArray<FColor>& Out, bool bLinearToGamma);
+
+// The value of one texel as a linear colour (sRGB decoded when the image is sRGB). Formats
+// without a decoder (block-compressed) read as transparent black.
+ENGINE_API FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y);
+
+// Decodes an IEEE half float.
+ENGINE_API float HalfToFloat(uint16 Half);
+ENGINE_API uint16 FloatToHalf(float Value);
+
+// The sRGB curve's 256 decoded values.
+extern ENGINE_API const float* const GSRGBToLinearTable;

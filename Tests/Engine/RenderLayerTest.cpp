@@ -1,0 +1,308 @@
+#include "CanvasTypes.h"
+#include "Engine/AssetLoading.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "ImageUtils.h"
+#include "Logging/LogCapture.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "RenderingThread.h"
+#include "Support/RenderTestKernels.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace
+{
+UTextureRenderTarget2D* MakeTarget(int32 SizeX, int32 SizeY, FLinearColor Clear = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f))
+{
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->ClearColor = Clear;
+    Target->InitAutoFormat(SizeX, SizeY);
+    return Target;
+}
+
+// A PF_B8G8R8A8 texture whose pixel I has bytes (B, G, R, A) = (I, 2I, 3I, 255 - I).
+UTexture2D* MakeRampTexture(int32 SizeX, int32 SizeY, bool bSRGB)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(SizeX, SizeY, PF_B8G8R8A8);
+    Texture->SRGB = bSRGB;
+    FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+    uint8* Bytes = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
+    for (int32 I = 0; I < SizeX * SizeY; ++I)
+    {
+        Bytes[I * 4 + 0] = static_cast<uint8>(I);
+        Bytes[I * 4 + 1] = static_cast<uint8>(2 * I);
+        Bytes[I * 4 + 2] = static_cast<uint8>(3 * I);
+        Bytes[I * 4 + 3] = static_cast<uint8>(255 - I);
+    }
+    Bulk.Unlock();
+    Texture->UpdateResource();
+    return Texture;
+}
+
+UMaterialInstanceDynamic* MakeInstance(FMaterialRowKernel Kernel)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = Kernel;
+    return UMaterialInstanceDynamic::Create(Material, nullptr);
+}
+
+bool Draw(UTextureRenderTarget2D* Target, UMaterialInterface* Material, bool bClear = false)
+{
+    FCanvas Canvas(Target->GameThread_GetRenderTargetResource(), nullptr);
+    if (bClear)
+    {
+        Canvas.Clear(Target->ClearColor);
+    }
+    const bool bQueued = Canvas.DrawItem(FCanvasTileItem(FVector2D(0.0, 0.0), Material, FVector2D(Target->SizeX, Target->SizeY)));
+    Canvas.Flush_GameThread();
+    return bQueued;
+}
+
+TArray<FLinearColor> ReadLinear(UTextureRenderTarget2D* Target)
+{
+    TArray<FLinearColor> Pixels;
+    Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
+    return Pixels;
+}
+} // namespace
+
+TEST(RenderLayer, NewTargetHoldsItsClearColourAndReadsBackAsSRGB)
+{
+    UTextureRenderTarget2D* Target = MakeTarget(3, 2, FLinearColor(1.0f, 0.5f, 0.0f, 1.0f));
+    TArray<FColor> Pixels;
+    ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Pixels));
+    ASSERT_EQ(Pixels.Num(), 6);
+    for (const FColor& Pixel : Pixels)
+    {
+        EXPECT_EQ(Pixel, FLinearColor(1.0f, 0.5f, 0.0f, 1.0f).ToFColor(true));
+    }
+    FReadSurfaceDataFlags Linear;
+    Linear.SetLinearToGamma(false);
+    ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Pixels, Linear));
+    // Without the curve the channels are scaled and truncated.
+    EXPECT_EQ(Pixels[0], FColor(255, 127, 0, 255));
+}
+
+TEST(RenderLayer, DrawUsesInstanceValuesOverMaterialDefaults)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &RenderTestKernels::FillColor;
+    Material->SetDefaultVector(TEXT("Color"), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+    Material->SetDefaultScalar(TEXT("Scale"), 0.5f);
+    UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, nullptr);
+    Instance->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+
+    UTextureRenderTarget2D* Target = MakeTarget(4, 3);
+    ASSERT_TRUE(Draw(Target, Instance));
+    for (const FLinearColor& Pixel : ReadLinear(Target))
+    {
+        EXPECT_EQ(Pixel, FLinearColor(0.0f, 0.5f, 0.0f, 0.5f));
+    }
+    float Scale = 0.0f;
+    EXPECT_TRUE(Instance->GetScalarParameterValue(TEXT("Scale"), Scale));
+    EXPECT_EQ(Scale, 0.5f);
+    EXPECT_FALSE(Instance->GetScalarParameterValue(TEXT("Missing"), Scale));
+}
+
+TEST(RenderLayer, TileCoversOnlyItsRectangleAndClearComesFirst)
+{
+    UMaterialInstanceDynamic* Instance = MakeInstance(&RenderTestKernels::FillColor);
+    Instance->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+    Instance->SetScalarParameterValue(TEXT("Scale"), 1.0f);
+    UTextureRenderTarget2D* Target = MakeTarget(4, 4, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+    {
+        FCanvas Canvas(Target->GameThread_GetRenderTargetResource(), nullptr);
+        Canvas.Clear(FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+        // Hangs over the right and bottom edges: only the covered pixels change.
+        ASSERT_TRUE(Canvas.DrawItem(FCanvasTileItem(FVector2D(2.0, 2.0), Instance, FVector2D(5.0, 5.0))));
+    }
+    const TArray<FLinearColor> Pixels = ReadLinear(Target);
+    for (int32 Y = 0; Y < 4; ++Y)
+    {
+        for (int32 X = 0; X < 4; ++X)
+        {
+            const bool bInside = X >= 2 && Y >= 2;
+            EXPECT_EQ(Pixels[Y * 4 + X], bInside ? FLinearColor(1.0f, 0.0f, 0.0f, 1.0f) : FLinearColor(0.0f, 0.0f, 1.0f, 1.0f))
+                << X << "," << Y;
+        }
+    }
+}
+
+TEST(RenderLayer, ByteTextureRoundTripsThroughATargetAndReadBack)
+{
+    // sRGB bytes decode to linear when sampled and encode again when read back.
+    UTexture2D* Texture = MakeRampTexture(8, 4, true);
+    UMaterialInstanceDynamic* Instance = MakeInstance(&RenderTestKernels::CopyTexel);
+    Instance->SetTextureParameterValue(TEXT("Source"), Texture);
+    UTextureRenderTarget2D* Target = MakeTarget(8, 4);
+    ASSERT_TRUE(Draw(Target, Instance));
+    TArray<FColor> Pixels;
+    ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Pixels));
+    ASSERT_EQ(Pixels.Num(), 32);
+    for (int32 I = 0; I < 32; ++I)
+    {
+        EXPECT_EQ(Pixels[I], FColor(static_cast<uint8>(3 * I), static_cast<uint8>(2 * I), static_cast<uint8>(I), static_cast<uint8>(255 - I)))
+            << I;
+    }
+    // The texture's own read-back gives its bytes unchanged.
+    TArray<FColor> Direct;
+    ASSERT_TRUE(Texture->GetResource()->ReadPixels(Direct));
+    EXPECT_EQ(Direct, Pixels);
+}
+
+TEST(RenderLayer, SamplerFiltersAndAddressModes)
+{
+    // A 2 x 1 float texture: black then white.
+    UTexture2D* Texture = UTexture2D::CreateTransient(2, 1, PF_A32B32G32R32F);
+    FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+    float* Floats = static_cast<float*>(Bulk.Lock(LOCK_READ_WRITE));
+    const float Values[8] = {0, 0, 0, 1, 1, 1, 1, 1};
+    std::copy(Values, Values + 8, Floats);
+    Bulk.Unlock();
+    Texture->UpdateResource();
+
+    struct FCase
+    {
+        TextureFilter Filter;
+        TextureAddress Address;
+        float U;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {TF_Nearest, TA_Clamp, 0.24f, 0.0f},  {TF_Nearest, TA_Clamp, 0.76f, 1.0f}, {TF_Nearest, TA_Clamp, 1.7f, 1.0f},
+        {TF_Nearest, TA_Wrap, 1.2f, 0.0f},    {TF_Nearest, TA_Mirror, 1.2f, 1.0f}, {TF_Bilinear, TA_Clamp, 0.5f, 0.5f},
+        {TF_Bilinear, TA_Clamp, 0.375f, 0.25f}, {TF_Bilinear, TA_Clamp, 0.1f, 0.0f}, {TF_Bilinear, TA_Wrap, 0.0f, 0.5f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Texture->Filter = Case.Filter;
+        Texture->AddressX = Case.Address;
+        const FTextureSampler Sampler = Texture->MakeSampler();
+        EXPECT_NEAR(Sampler.Sample(Case.U, 0.5f).R, Case.Expected, 1e-5f) << int(Case.Filter) << " " << int(Case.Address) << " " << Case.U;
+    }
+}
+
+TEST(RenderLayer, ReleasedTextureSamplesNothing)
+{
+    UTexture2D* Texture = MakeRampTexture(4, 4, false);
+    UMaterialInstanceDynamic* Instance = MakeInstance(&RenderTestKernels::CopyTexel);
+    Instance->SetTextureParameterValue(TEXT("Source"), Texture);
+    UTextureRenderTarget2D* Target = MakeTarget(4, 4, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+    Texture->ReleaseResource();
+    EXPECT_EQ(Texture->GetResource(), nullptr);
+    ASSERT_TRUE(Draw(Target, Instance));
+    for (const FLinearColor& Pixel : ReadLinear(Target))
+    {
+        EXPECT_EQ(Pixel, FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+}
+
+TEST(RenderLayer, RefusedDrawsSayWhy)
+{
+    UTextureRenderTarget2D* Target = MakeTarget(2, 2);
+    UMaterialInstanceDynamic* SelfSampling = MakeInstance(&RenderTestKernels::CopyTexel);
+    SelfSampling->SetTextureParameterValue(TEXT("Source"), Target);
+    UMaterial* NoKernel = NewObject<UMaterial>();
+
+    FLogCapture Capture;
+    EXPECT_FALSE(Draw(Target, SelfSampling));
+    EXPECT_EQ(Capture.Count(TEXT("binds the render target it draws into as texture parameter 'Source'")), 1);
+    EXPECT_FALSE(Draw(Target, NoKernel));
+    EXPECT_EQ(Capture.Count(TEXT("has no shading kernel")), 1);
+    EXPECT_FALSE(Draw(Target, nullptr));
+
+    UTexture2D* Compressed = UTexture2D::CreateTransient(4, 4, PF_DXT1);
+    Compressed->UpdateResource();
+    UMaterialInstanceDynamic* SamplesCompressed = MakeInstance(&RenderTestKernels::CopyTexel);
+    SamplesCompressed->SetTextureParameterValue(TEXT("Source"), Compressed);
+    EXPECT_FALSE(Draw(Target, SamplesCompressed));
+    EXPECT_EQ(Capture.Count(TEXT("binds a PF_DXT1 texture as 'Source'")), 1);
+}
+
+TEST(RenderLayer, MaterialsLoadByRegisteredPathOnly)
+{
+    UMaterial* Registered = UMaterial::RegisterMaterial(TEXT("/Quorvin/Materials/M_RenderLayerTest.M_RenderLayerTest"),
+                                                        &RenderTestKernels::FillColor);
+    ASSERT_NE(Registered, nullptr);
+    EXPECT_EQ(LoadObject<UMaterial>(nullptr, TEXT("Material'/Quorvin/Materials/M_RenderLayerTest.M_RenderLayerTest'")), Registered);
+
+    FLogCapture Capture;
+    EXPECT_EQ(LoadObject<UMaterial>(nullptr, TEXT("/Quorvin/Materials/M_NotRegistered.M_NotRegistered")), nullptr);
+    EXPECT_GE(Capture.Count(TEXT("M_NotRegistered")), 1);
+    EXPECT_EQ(UMaterial::RegisterMaterial(TEXT("/Elsewhere/M_X.M_X"), &RenderTestKernels::FillColor), nullptr);
+    EXPECT_EQ(UMaterial::RegisterMaterial(TEXT("/Quorvin/Materials/M_Y.M_Y"), nullptr), nullptr);
+    FContentMount::ForgetLoadedAssets();
+}
+
+TEST(RenderLayer, RegionUpdateCopiesClipsAndCleansUpOnce)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+    Texture->UpdateResource();
+    TArray<uint8> Source;
+    Source.Init(0xAB, 3 * 3 * 4);
+    // Placed at (2, 2): one row and column fall outside the image and are clipped.
+    FUpdateTextureRegion2D* Region = new FUpdateTextureRegion2D(2, 2, 0, 0, 3, 3);
+    int32 Cleanups = 0;
+    Texture->UpdateTextureRegions(0, 1, Region, 3 * 4, 4, Source.GetData(), [&Cleanups](uint8*, const FUpdateTextureRegion2D* R) {
+        ++Cleanups;
+        delete R;
+    });
+    EXPECT_EQ(Cleanups, 1);
+    TArray<FColor> Pixels;
+    ASSERT_TRUE(Texture->GetResource()->ReadPixels(Pixels));
+    for (int32 Y = 0; Y < 4; ++Y)
+    {
+        for (int32 X = 0; X < 4; ++X)
+        {
+            EXPECT_EQ(Pixels[Y * 4 + X], (X >= 2 && Y >= 2) ? FColor(0xAB, 0xAB, 0xAB, 0xAB) : FColor(0, 0, 0, 0)) << X << "," << Y;
+        }
+    }
+
+    // Without a resource, or with a source of another pixel size, nothing is copied and the
+    // clean-up still runs once.
+    FLogCapture Capture;
+    Texture->UpdateTextureRegions(0, 1, Region, 12, 16, Source.GetData(), [&Cleanups](uint8*, const FUpdateTextureRegion2D*) { ++Cleanups; });
+    EXPECT_EQ(Cleanups, 2);
+    Texture->ReleaseResource();
+    Texture->UpdateTextureRegions(0, 1, Region, 12, 4, Source.GetData(), [&Cleanups](uint8*, const FUpdateTextureRegion2D*) { ++Cleanups; });
+    EXPECT_EQ(Cleanups, 3);
+    EXPECT_EQ(Capture.Count(TEXT("UpdateTextureRegions")), 2);
+}
+
+TEST(RenderLayer, HalfFloatConversion)
+{
+    const float Values[] = {0.0f, 1.0f, -2.5f, 0.333251953125f, 65504.0f, 6.103515625e-05f, 5.960464477539063e-08f};
+    for (float Value : Values)
+    {
+        EXPECT_EQ(HalfToFloat(FloatToHalf(Value)), Value) << Value;
+    }
+    EXPECT_EQ(FloatToHalf(1.0f), 0x3C00);
+    EXPECT_TRUE(std::isinf(HalfToFloat(FloatToHalf(1.0e6f))));
+}
+
+TEST(RenderLayer, WritesRenderTargetAsPng)
+{
+    UTextureRenderTarget2D* Target = MakeTarget(5, 3, FLinearColor(0.2f, 0.4f, 0.6f, 1.0f));
+    const FString Path = TEXT("/tmp/quorvin_render_layer_test.png");
+    ASSERT_TRUE(FImageUtils::ExportRenderTargetToPNG(Target, Path));
+    std::ifstream File("/tmp/quorvin_render_layer_test.png", std::ios::binary);
+    std::vector<unsigned char> Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    ASSERT_GT(Bytes.size(), 24u);
+    const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(Signature, Signature + 8, Bytes.begin()));
+    // The IHDR chunk's width and height, big-endian.
+    EXPECT_EQ((Bytes[16] << 24) | (Bytes[17] << 16) | (Bytes[18] << 8) | Bytes[19], 5);
+    EXPECT_EQ((Bytes[20] << 24) | (Bytes[21] << 16) | (Bytes[22] << 8) | Bytes[23], 3);
+    std::remove("/tmp/quorvin_render_layer_test.png");
+
+    FLogCapture Capture;
+    EXPECT_FALSE(FImageUtils::WritePNG(TEXT("/tmp/x.png"), 2, 2, TArray<FColor>()));
+    EXPECT_FALSE(FImageUtils::WritePNG(TEXT("/nonexistent-dir/x.png"), 1, 1, TArray<FColor>{FColor(1, 2, 3, 4)}));
+    EXPECT_EQ(Capture.Count(TEXT("WritePNG")), 2);
+}
