@@ -3,6 +3,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "CellBuffer/QVGlyphDump.h"
+#include "CellBuffer/QVPixelBuffer.h"
 #include "CoreGlobals.h"
 #include "Debug/QVDebugStats.h"
 #include "ScreenObjects/QVScreenWorker.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace QVScreenWorkerTest;
@@ -155,6 +157,17 @@ TEST_F(ScreenWorker, ThemeChangeClearsTheBufferAndSkipsPayloadsOfEarlierFrames)
     // Drawn for the old theme is not late: no redraw, no dropped frame.
     EXPECT_FALSE(Worker->ConsumeRedrawRequest());
     EXPECT_EQ(WorkerDroppedFrames(), 0);
+
+    // A theme and a frame in the same iteration: the command runs first, so the frame's payloads
+    // are drawn on the cleared buffer instead of being wiped by it.
+    Draw({Paint(12, 2, 0)});
+    Worker->SetTermTheme(MakeTheme(), 1.0f);
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeThemeChanged(true));
+    Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), "..#.....");
 }
 
 TEST_F(ScreenWorker, RefusedMarkerKeepsPayloadsAndAsksForARedraw)
@@ -169,6 +182,8 @@ TEST_F(ScreenWorker, RefusedMarkerKeepsPayloadsAndAsksForARedraw)
         {"other cell height", FIntPoint(0, -1), FIntPoint(Columns, Rows)},
         {"no columns", FIntPoint(0, 0), FIntPoint(0, Rows)},
         {"no rows", FIntPoint(0, 0), FIntPoint(Columns, 0)},
+        {"negative columns", FIntPoint(0, 0), FIntPoint(-Columns, Rows)},
+        {"negative rows", FIntPoint(0, 0), FIntPoint(Columns, -1)},
     };
     int32 ExpectedDropped = 0;
     for (const auto& Case : Cases)
@@ -246,9 +261,10 @@ TEST_F(ScreenWorker, FrameResultIsHandedOverOnceAndKeepsReplacedAtlasPages)
                 Result->ExtraCellData.IsValid() && Result->Rectangles.IsValid());
 
     // Taken once: a second call leaves its argument as it was.
-    TSharedPtr<FQVRenderData> Out = Result;
+    const TSharedPtr<FQVRenderData> Sentinel = MakeShared<FQVRenderData>();
+    TSharedPtr<FQVRenderData> Out = Sentinel;
     Worker->GetFrameResult(Out);
-    EXPECT_EQ(Out.Get(), Result.Get());
+    EXPECT_EQ(Out.Get(), Sentinel.Get());
 
     // A result taken in time carries no pages when the atlas did not change.
     Result = DrawFrame({Paint(12, 2, 0, 'Q')});
@@ -307,6 +323,17 @@ TEST_F(ScreenWorker, HoveredCellFollowsWhatTheCellShows)
     ASSERT_TRUE(Worker->Step());
     EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(true));
     EXPECT_TRUE(Worker->GetHoveredCell().bEmpty);
+
+    // Positions off the terminal show nothing.
+    for (const FIntPoint& Off : {FIntPoint(-7, 1), FIntPoint(2, -1), FIntPoint(Columns, 1), FIntPoint(2, Rows),
+                                 FIntPoint(MAX_int32, MAX_int32), FIntPoint(MIN_int32, MIN_int32)})
+    {
+        Worker->EnqueueHoverPosition(FIntPoint(2, 1));
+        Worker->EnqueueHoverPosition(Off); // the newest position wins
+        ASSERT_TRUE(Worker->Step());
+        EXPECT_FALSE(Worker->ConsumeHoveredCellChanged(true)) << Off.X << ", " << Off.Y;
+        EXPECT_TRUE(Worker->GetHoveredCell().bEmpty);
+    }
 }
 
 TEST_F(ScreenWorker, PayloadEnqueuedFromTheWorkerThreadIsReleased)
@@ -340,9 +367,9 @@ TEST_F(ScreenWorker, RequestsOffTheGameThreadAreDropped)
         Worker->ResetFontAtlas();
         Worker->EnqueueHoverPosition(FIntPoint(0, 0));
         Worker->RequestGlyphDump(Dump);
-        Worker->SubmitFrame(Metrics(CellSize)); // sends no marker
         // Payloads are the one request any thread may make.
         Worker->EnqueuePayload(FromThread);
+        Worker->SubmitFrame(Metrics(CellSize)); // sends no marker, though a payload waits
     });
     Other.join();
     ASSERT_TRUE(Worker->Step());
@@ -408,6 +435,100 @@ TEST_F(ScreenWorker, FontCommandsReachTheTerminalsConsole)
     Listener->UnhookFromConsole();
     Listener->RemoveFromRoot();
     CollectGarbage();
+}
+
+TEST_F(ScreenWorker, EachStepRunsExactlyOneIterationAndNoneRunsBetweenSteps)
+{
+    const uint64 Before = Worker->GetCellBufferIteration();
+    // Producers do not release a stepped worker: the work waits for the step.
+    Draw({Paint(10, 0, 0)});
+    Submit();
+    Worker->EnqueueHoverPosition(FIntPoint(0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(Take().IsValid());
+    EXPECT_FALSE(Worker->ConsumeHoveredCellChanged(false));
+    EXPECT_EQ(Worker->GetCellBufferIteration(), Before);
+
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_EQ(Worker->GetCellBufferIteration(), Before + 1);
+    EXPECT_TRUE(Take().IsValid());
+    EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(true));
+    // Idle steps run and count too, one each.
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        ASSERT_TRUE(Worker->Step());
+    }
+    EXPECT_EQ(Worker->GetCellBufferIteration(), Before + 4);
+}
+
+TEST_F(ScreenWorker, MarkerSizesTheBufferAndTheResult)
+{
+    const FIntPoint Larger(Columns + 4, Rows + 2);
+    Draw({Paint(10, 0, 0)});
+    Worker->SubmitFrame(Metrics(CellSize, Larger));
+    ASSERT_TRUE(Worker->Step());
+    const TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Metrics.TermSize, Larger);
+    for (const TSharedPtr<FQVPixelBuffer>& Buffer :
+         {Result->ForegroundColors, Result->BackgroundColors, Result->GlyphHeaders, Result->GlyphCoords,
+          Result->ExtraCellData})
+    {
+        ASSERT_TRUE(Buffer.IsValid());
+        EXPECT_EQ(Buffer->Width, Larger.X);
+        EXPECT_EQ(Buffer->Height, Larger.Y);
+    }
+    EXPECT_EQ(Row(*Result), "#.......");
+}
+
+TEST_F(ScreenWorker, StopEndsThePayloadLoopAndNothingIsAppliedAfterIt)
+{
+    FQVHookedPayload::NumApplied.store(0);
+    const int32 AliveBefore = FQVHookedPayload::NumAlive.load();
+    const uint64 Before = Worker->GetCellBufferIteration();
+    {
+        const TSharedRef<FQVHookedPayload> Stopper = HookedPaint(10, 0, 0);
+        Stopper->OnApply = [this] { Worker->Stop(); };
+        Draw({Stopper, HookedPaint(11, 1, 0), HookedPaint(12, 2, 0)});
+    }
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_EQ(FQVHookedPayload::NumApplied.load(), 1) << "the payloads after the stop stay unapplied";
+    EXPECT_EQ(Worker->GetCellBufferIteration(), Before) << "an iteration ended by a stop is not counted";
+    EXPECT_FALSE(Worker->DidLastStepPauseItself());
+
+    // Requests after the stop are queued and never served.
+    Draw({HookedPaint(13, 3, 0)});
+    Submit();
+    EXPECT_FALSE(Worker->Step()) << "a stopped worker runs no iteration";
+    Worker.Reset();
+    EXPECT_EQ(FQVHookedPayload::NumApplied.load(), 1);
+    EXPECT_EQ(FQVHookedPayload::NumAlive.load(), AliveBefore) << "the queued payloads are released";
+}
+
+TEST_F(ScreenWorker, DestroyedWithFullQueuesReleasesEverythingUnapplied)
+{
+    FQVHookedPayload::NumApplied.store(0);
+    const int32 AliveBefore = FQVHookedPayload::NumAlive.load();
+    const TSharedPtr<FQVGlyphDump> Dump = MakeShared<FQVGlyphDump>();
+    Dump->bCodePage437 = true;
+    for (int32 Index = 0; Index < 50; ++Index)
+    {
+        Draw({HookedPaint(10, Index % Columns, Index % Rows), LayerOp(10, EQuorvinCellBufferOperation::HideLayer)});
+        Submit();
+    }
+    Draw({HookedPaint(11, 0, 0)}); // no marker
+    Worker->SetTermTheme(MakeTheme(24), 1.0f);
+    Worker->SetFontSize(30, 1.0f);
+    Worker->ResetFontAtlas();
+    Worker->EnqueueHoverPosition(FIntPoint(1, 1));
+    Worker->RequestGlyphDump(Dump);
+    EXPECT_GT(FQVHookedPayload::NumAlive.load(), AliveBefore);
+
+    Worker.Reset();
+    EXPECT_EQ(FQVHookedPayload::NumApplied.load(), 0);
+    EXPECT_EQ(FQVHookedPayload::NumAlive.load(), AliveBefore);
+    EXPECT_TRUE(Dump->Lines.IsEmpty());
 }
 
 TEST(ScreenWorkerStart, ThreadStartsOnlyOnceTheWorkerIsBuilt)

@@ -278,8 +278,9 @@ void FQVScreenWorker::GetFrameResult(TSharedPtr<FQVRenderData>& Out)
 
 bool FQVScreenWorker::Step(double TimeoutSeconds)
 {
-    if (RunMode != ERunMode::Stepped || !HasThread() || IsInWorkerThread())
+    if (RunMode != ERunMode::Stepped || !HasThread() || IsInWorkerThread() || IsStopRequested())
     {
+        // A stopped thread runs no further iteration: no point waiting for one.
         return false;
     }
     std::unique_lock<std::mutex> Lock(StepMutex);

@@ -98,8 +98,8 @@ public:
 
     /**
      * Stepped workers, owning thread: releases the paused thread for exactly one iteration and
-     * waits until it has ended. False when the worker is not stepped, has no thread, or the
-     * iteration did not end within TimeoutSeconds.
+     * waits until it has ended. False at once when the worker is not stepped, has no thread or
+     * was stopped; false when the iteration did not end within TimeoutSeconds.
      */
     bool Step(double TimeoutSeconds = 30.0);
     /** Stepped workers: whether the last step's iteration paused the worker by itself (it was idle). */
