@@ -294,6 +294,59 @@ TEST(TextureReadback, FailuresLeaveTheOutputAsTheyShould)
     EXPECT_EQ(Capture.Count(TEXT("TextureUtils ScaleMipToColorArray_Bilinear(): Mip is locked.")), 1);
 }
 
+TEST(TextureReadback, HostileSizesAndSourcesAreRefusedWithoutTouchingMemory)
+{
+    TArray<FColor> Source;
+    Source.Init(FColor(10, 20, 30, 40), 4);
+    FLogCapture Capture;
+
+    // A box of more pixels than one array can hold is refused, not wrapped around.
+    TArray<FColor> Out;
+    TextureUtils::ScaleColorArray(Source, 2, 2, 65536, 65536, 1, 1, false, Out);
+    EXPECT_EQ(Out.Num(), 0);
+    EXPECT_EQ(Capture.Count(TEXT("TextureUtils ScaleColorArray(): Target size 65536 x 65536 is too large. Image not rendered.")), 1);
+
+    UMediaTexture* Media = NewObject<UMediaTexture>();
+    ASSERT_TRUE(Media->SetFrame(2, 2, Source));
+    int32 Width = 65536;
+    int32 Height = 65536;
+    Out.Init(FColor(1, 1, 1, 1), 3);
+    TextureUtils::ScaleMediaTextureToColorArray(Media, Width, Height, Out, false, FIntPoint(8, 16));
+    EXPECT_EQ(Out.Num(), 0) << "the failure happens inside the scaling, which leaves the output empty";
+
+    UTexture2D* Texture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+    TextureUtils::ScaleMipToColorArray_Bilinear(TextureUtils::GetMip(Texture, 0), PF_B8G8R8A8, 4, 4, MAX_int32, 2, 1, 1, Out);
+    EXPECT_EQ(Out.Num(), 0);
+    EXPECT_EQ(Capture.Count(TEXT("too large. Image not rendered.")), 3);
+
+    // A source that claims more pixels than its array holds reads only what is there: samples
+    // past the end are skipped, the rest average as usual, and a pixel left without samples is
+    // black (opaque here).
+    TextureUtils::ScaleColorArray(Source, 4, 4, 2, 2, 1, 1, true, Out);
+    ASSERT_EQ(Out.Num(), 4);
+    EXPECT_EQ(Out[0], FColor(10, 20, 30, 255));
+    EXPECT_EQ(Out[3], FColor(0, 0, 0, 255));
+
+    // A BC1 mip too short for the size it is read at is not decoded.
+    UTexture2D* Short = UTexture2D::CreateTransient(4, 4, PF_DXT1);
+    TArray<FColor> FromShort;
+    TextureUtils::ScaleMipToColorArray_Bilinear(TextureUtils::GetMip(Short, 0), PF_DXT1, 8, 8, 2, 2, 1, 1, FromShort);
+    EXPECT_EQ(FromShort.Num(), 0);
+    EXPECT_EQ(Capture.Count(TEXT("Mip holds 8 bytes, too few for 8 x 8 PF_DXT1.")), 1);
+
+    // A released render target has nothing to read back: the output is left as it was.
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->InitAutoFormat(8, 8);
+    Target->ReleaseResource();
+    TArray<FColor> Kept;
+    Kept.Init(FColor(1, 2, 3, 4), 2);
+    Width = 4;
+    Height = 4;
+    TextureUtils::ScaleRenderTargetToColorArray(Target, Width, Height, Kept, false, FIntPoint(8, 8));
+    EXPECT_EQ(Kept.Num(), 2);
+    EXPECT_EQ(FIntPoint(Width, Height), FIntPoint(4, 4));
+}
+
 TEST(TextureReadback, RenderTargetAndMediaTextureReadBack)
 {
     UMaterial* Material = NewObject<UMaterial>();

@@ -144,6 +144,36 @@ TEST_F(RenderTextureUtilsTest, RecreateDataTextureRebuildsOnlyWhatChanged)
     }
 }
 
+TEST_F(RenderTextureUtilsTest, RecreateDataTextureClampsHostileSizes)
+{
+    TextureUtils::SetMaxTextureDimension(256);
+    UTexture2D* Texture = nullptr;
+    ASSERT_TRUE(TextureUtils::RecreateDataTexture(Texture, 8, 8, false, PF_B8G8R8A8));
+    UTexture2D* const Original = Texture;
+    struct FCase
+    {
+        int32 Width, Height;
+        int32 ExpectedWidth, ExpectedHeight;
+    };
+    const FCase Cases[] = {
+        {0, 0, 1, 1},
+        {-5, 3, 1, 3},
+        // Too large: clamped to the device's largest side, keeping the aspect ratio.
+        {1024, 512, 256, 128},
+        {MAX_int32, MAX_int32, 256, 256},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(TextureUtils::RecreateDataTexture(Texture, Case.Width, Case.Height, false, PF_B8G8R8A8)) << Case.Width;
+        EXPECT_EQ(Texture, Original);
+        EXPECT_EQ(FIntPoint(Texture->GetSizeX(), Texture->GetSizeY()), FIntPoint(Case.ExpectedWidth, Case.ExpectedHeight)) << Case.Width;
+        EXPECT_EQ(Texture->GetPlatformData()->Mips[0].BulkData.GetBulkDataSize(), int64(Case.ExpectedWidth) * Case.ExpectedHeight * 4);
+        ASSERT_NE(Texture->GetResource(), nullptr);
+        // The same hostile request again finds the texture already fitting it.
+        EXPECT_FALSE(TextureUtils::RecreateDataTexture(Texture, Case.Width, Case.Height, false, PF_B8G8R8A8)) << Case.Width;
+    }
+}
+
 TEST_F(RenderTextureUtilsTest, DeleteTextureDataDetachesAndReleases)
 {
     UTexture2D* Texture = TextureUtils::CreateUITexture(4, 4, false, PF_B8G8R8A8, false);

@@ -98,6 +98,9 @@ UTextureRenderTarget2D* TextureUtils::CreateRenderTarget(int32 Width, int32 Heig
 
 bool TextureUtils::RecreateDataTexture(UTexture2D*& Texture, int32 Width, int32 Height, bool bSRGB, EPixelFormat Format)
 {
+    // The same limits as a new texture: a rebuilt one never gets a side below 1 or above the
+    // device's largest side, and asking again for the same oversized size changes nothing.
+    ClampToDevice(Width, Height);
     if (Texture == nullptr)
     {
         Texture = CreateUITexture(Width, Height, bSRGB, Format, false);
