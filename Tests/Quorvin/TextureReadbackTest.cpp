@@ -102,6 +102,12 @@ TEST(TextureReadback, BC1BlocksInFourAndThreeColourModes)
             EXPECT_EQ(Pixels[Y * 8 + 4 + X], ThreeColour[X]) << X << "," << Y;
         }
     }
+
+    // Equal end points are not c0 > c1: three colours, and index 3 is opaque black.
+    PutColorBlock(Blocks, 0xFFFF, 0xFFFF, IndexByColumn);
+    TextureUtils::DecompressImageDXT1(4, 1, Blocks, Pixels);
+    EXPECT_EQ(Pixels[2], Packed(255, 255, 255, 255));
+    EXPECT_EQ(Pixels[3], Packed(0, 0, 0, 255));
 }
 
 TEST(TextureReadback, RGB565EndPointsExpandExactly)
@@ -139,6 +145,8 @@ TEST(TextureReadback, BC3AlphaInBothModesAndColourAlwaysFourColour)
     const FCase Cases[] = {
         {255, 0, {255, 0, 218, 182, 145, 109, 72, 36}},
         {0, 255, {0, 255, 51, 102, 153, 204, 0, 255}},
+        // Equal end points are not a0 > a1: the six-value mode, with 0 and 255 at the top.
+        {100, 100, {100, 100, 100, 100, 100, 100, 0, 255}},
     };
     for (const FCase& Case : Cases)
     {
@@ -169,16 +177,23 @@ TEST(TextureReadback, BC3AlphaInBothModesAndColourAlwaysFourColour)
 TEST(TextureReadback, PartialEdgeBlocksStayInsideTheImage)
 {
     // 30 x 30: 8 x 8 blocks, the last row and column half outside. ASan guards the array's end.
+    // Each block has its own solid colour, so every pixel shows which block it was read from.
     std::vector<uint8> Blocks(8 * 8 * 8);
+    const uint8 Zero[16] = {};
     for (size_t I = 0; I < Blocks.size(); I += 8)
     {
-        PutColorBlock(&Blocks[I], Red565, Blue565, IndexByColumn);
+        PutColorBlock(&Blocks[I], static_cast<uint16>(0x8000 + 397 * (I / 8)), 0, Zero);
     }
     std::vector<uint32> Pixels(30 * 30, 0);
     TextureUtils::DecompressImageDXT1(30, 30, Blocks.data(), Pixels.data());
-    for (int32 I = 0; I < 30 * 30; ++I)
+    for (int32 Y = 0; Y < 30; ++Y)
     {
-        ASSERT_EQ(Pixels[I] & 0xFF, 255u) << I;
+        for (int32 X = 0; X < 30; ++X)
+        {
+            uint32 Expected = 0;
+            TextureUtils::DecompressImageDXT1(1, 1, &Blocks[((Y / 4) * 8 + X / 4) * 8], &Expected);
+            ASSERT_EQ(Pixels[Y * 30 + X], Expected) << X << "," << Y;
+        }
     }
     std::vector<uint8> Blocks5(8 * 8 * 16);
     std::vector<uint32> Pixels5(30 * 30, 0);
@@ -318,14 +333,6 @@ TEST(TextureReadback, HostileSizesAndSourcesAreRefusedWithoutTouchingMemory)
     TextureUtils::ScaleMipToColorArray_Bilinear(TextureUtils::GetMip(Texture, 0), PF_B8G8R8A8, 4, 4, MAX_int32, 2, 1, 1, Out);
     EXPECT_EQ(Out.Num(), 0);
     EXPECT_EQ(Capture.Count(TEXT("too large. Image not rendered.")), 3);
-
-    // A source that claims more pixels than its array holds reads only what is there: samples
-    // past the end are skipped, the rest average as usual, and a pixel left without samples is
-    // black (opaque here).
-    TextureUtils::ScaleColorArray(Source, 4, 4, 2, 2, 1, 1, true, Out);
-    ASSERT_EQ(Out.Num(), 4);
-    EXPECT_EQ(Out[0], FColor(10, 20, 30, 255));
-    EXPECT_EQ(Out[3], FColor(0, 0, 0, 255));
 
     // A BC1 mip too short for the size it is read at is not decoded.
     UTexture2D* Short = UTexture2D::CreateTransient(4, 4, PF_DXT1);

@@ -232,9 +232,19 @@ TEST_F(RenderTextureUtilsTest, DrawMaterialToRenderTargetValidatesThenDraws)
         EXPECT_EQ(Pixel, FLinearColor(0.25f, 0.5f, 0.75f, 1.0f));
     }
 
-    // A material that samples the target it draws into is refused.
+    // A material that samples the target it draws into is refused, and the refused draw does not
+    // clear the target either.
     Instance->SetTextureParameterValue(TEXT("Source"), Target);
     FLogCapture Capture;
-    EXPECT_FALSE(TextureUtils::DrawMaterialToRenderTarget(StandInWorld(), Target, Instance, false));
+    EXPECT_FALSE(TextureUtils::DrawMaterialToRenderTarget(StandInWorld(), Target, Instance, true));
     EXPECT_TRUE(Capture.Contains(TEXT("binds the render target it draws into")));
+    Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
+    EXPECT_EQ(Pixels[0], FLinearColor(0.25f, 0.5f, 0.75f, 1.0f));
+
+    // The clear runs before the tile: a tile covering the target leaves none of the clear colour.
+    Instance->SetTextureParameterValue(TEXT("Source"), nullptr);
+    Instance->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(TextureUtils::DrawMaterialToRenderTarget(StandInWorld(), Target, Instance, true));
+    Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
+    EXPECT_EQ(Pixels[17], FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
 }
