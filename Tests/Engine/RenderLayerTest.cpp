@@ -264,14 +264,30 @@ TEST(RenderLayer, RegionUpdateCopiesClipsAndCleansUpOnce)
         }
     }
 
+    // Regions wholly outside the image, however far, or reading before the source, copy nothing.
+    const FUpdateTextureRegion2D Outside[] = {
+        FUpdateTextureRegion2D(4, 0, 0, 0, 2, 2),
+        FUpdateTextureRegion2D(0, 4, 0, 0, 2, 2),
+        FUpdateTextureRegion2D(0xFFFFFFF0u, 0xFFFFFFF0u, 0, 0, 0x7FFFFFFFu, 0x7FFFFFFFu),
+        FUpdateTextureRegion2D(0, 0, -1, 0, 2, 2),
+    };
+    TArray<uint8> Other;
+    Other.Init(0x11, 3 * 3 * 4);
+    Texture->UpdateTextureRegions(0, 4, Outside, 3 * 4, 4, Other.GetData(),
+                                  [&Cleanups](uint8*, const FUpdateTextureRegion2D*) { ++Cleanups; });
+    EXPECT_EQ(Cleanups, 2);
+    TArray<FColor> Unchanged;
+    ASSERT_TRUE(Texture->GetResource()->ReadPixels(Unchanged));
+    EXPECT_EQ(Unchanged, Pixels);
+
     // Without a resource, or with a source of another pixel size, nothing is copied and the
     // clean-up still runs once.
     FLogCapture Capture;
     Texture->UpdateTextureRegions(0, 1, Region, 12, 16, Source.GetData(), [&Cleanups](uint8*, const FUpdateTextureRegion2D*) { ++Cleanups; });
-    EXPECT_EQ(Cleanups, 2);
+    EXPECT_EQ(Cleanups, 3);
     Texture->ReleaseResource();
     Texture->UpdateTextureRegions(0, 1, Region, 12, 4, Source.GetData(), [&Cleanups](uint8*, const FUpdateTextureRegion2D*) { ++Cleanups; });
-    EXPECT_EQ(Cleanups, 3);
+    EXPECT_EQ(Cleanups, 4);
     EXPECT_EQ(Capture.Count(TEXT("UpdateTextureRegions")), 2);
 }
 

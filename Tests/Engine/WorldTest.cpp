@@ -146,7 +146,9 @@ TEST_F(WorldTest, ComponentsReachTheirOwnerAndWorld)
     Capture->TextureTarget = Target;
     EXPECT_EQ(Capture->GetOwner(), Camera);
     EXPECT_EQ(Capture->GetWorld(), World);
-    EXPECT_EQ(Target->SizeX, 0);
+    // A declared target has the engine's default size and no image until it is initialised.
+    EXPECT_EQ(Target->SizeX, 1);
+    EXPECT_EQ(Target->GameThread_GetRenderTargetResource(), nullptr);
     EXPECT_EQ(Target->ClearColor, FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
 
     // The component's reflected target reference keeps the target alive.

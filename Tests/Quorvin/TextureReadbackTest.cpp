@@ -102,6 +102,12 @@ TEST(TextureReadback, BC1BlocksInFourAndThreeColourModes)
             EXPECT_EQ(Pixels[Y * 8 + 4 + X], ThreeColour[X]) << X << "," << Y;
         }
     }
+
+    // Equal end points are not c0 > c1: three colours, and index 3 is opaque black.
+    PutColorBlock(Blocks, 0xFFFF, 0xFFFF, IndexByColumn);
+    TextureUtils::DecompressImageDXT1(4, 1, Blocks, Pixels);
+    EXPECT_EQ(Pixels[2], Packed(255, 255, 255, 255));
+    EXPECT_EQ(Pixels[3], Packed(0, 0, 0, 255));
 }
 
 TEST(TextureReadback, RGB565EndPointsExpandExactly)
@@ -139,6 +145,8 @@ TEST(TextureReadback, BC3AlphaInBothModesAndColourAlwaysFourColour)
     const FCase Cases[] = {
         {255, 0, {255, 0, 218, 182, 145, 109, 72, 36}},
         {0, 255, {0, 255, 51, 102, 153, 204, 0, 255}},
+        // Equal end points are not a0 > a1: the six-value mode, with 0 and 255 at the top.
+        {100, 100, {100, 100, 100, 100, 100, 100, 0, 255}},
     };
     for (const FCase& Case : Cases)
     {
@@ -169,16 +177,23 @@ TEST(TextureReadback, BC3AlphaInBothModesAndColourAlwaysFourColour)
 TEST(TextureReadback, PartialEdgeBlocksStayInsideTheImage)
 {
     // 30 x 30: 8 x 8 blocks, the last row and column half outside. ASan guards the array's end.
+    // Each block has its own solid colour, so every pixel shows which block it was read from.
     std::vector<uint8> Blocks(8 * 8 * 8);
+    const uint8 Zero[16] = {};
     for (size_t I = 0; I < Blocks.size(); I += 8)
     {
-        PutColorBlock(&Blocks[I], Red565, Blue565, IndexByColumn);
+        PutColorBlock(&Blocks[I], static_cast<uint16>(0x8000 + 397 * (I / 8)), 0, Zero);
     }
     std::vector<uint32> Pixels(30 * 30, 0);
     TextureUtils::DecompressImageDXT1(30, 30, Blocks.data(), Pixels.data());
-    for (int32 I = 0; I < 30 * 30; ++I)
+    for (int32 Y = 0; Y < 30; ++Y)
     {
-        ASSERT_EQ(Pixels[I] & 0xFF, 255u) << I;
+        for (int32 X = 0; X < 30; ++X)
+        {
+            uint32 Expected = 0;
+            TextureUtils::DecompressImageDXT1(1, 1, &Blocks[((Y / 4) * 8 + X / 4) * 8], &Expected);
+            ASSERT_EQ(Pixels[Y * 30 + X], Expected) << X << "," << Y;
+        }
     }
     std::vector<uint8> Blocks5(8 * 8 * 16);
     std::vector<uint32> Pixels5(30 * 30, 0);
@@ -292,6 +307,51 @@ TEST(TextureReadback, FailuresLeaveTheOutputAsTheyShould)
     Mip->BulkData.Unlock();
     EXPECT_EQ(Locked.Num(), 0);
     EXPECT_EQ(Capture.Count(TEXT("TextureUtils ScaleMipToColorArray_Bilinear(): Mip is locked.")), 1);
+}
+
+TEST(TextureReadback, HostileSizesAndSourcesAreRefusedWithoutTouchingMemory)
+{
+    TArray<FColor> Source;
+    Source.Init(FColor(10, 20, 30, 40), 4);
+    FLogCapture Capture;
+
+    // A box of more pixels than one array can hold is refused, not wrapped around.
+    TArray<FColor> Out;
+    TextureUtils::ScaleColorArray(Source, 2, 2, 65536, 65536, 1, 1, false, Out);
+    EXPECT_EQ(Out.Num(), 0);
+    EXPECT_EQ(Capture.Count(TEXT("TextureUtils ScaleColorArray(): Target size 65536 x 65536 is too large. Image not rendered.")), 1);
+
+    UMediaTexture* Media = NewObject<UMediaTexture>();
+    ASSERT_TRUE(Media->SetFrame(2, 2, Source));
+    int32 Width = 65536;
+    int32 Height = 65536;
+    Out.Init(FColor(1, 1, 1, 1), 3);
+    TextureUtils::ScaleMediaTextureToColorArray(Media, Width, Height, Out, false, FIntPoint(8, 16));
+    EXPECT_EQ(Out.Num(), 0) << "the failure happens inside the scaling, which leaves the output empty";
+
+    UTexture2D* Texture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+    TextureUtils::ScaleMipToColorArray_Bilinear(TextureUtils::GetMip(Texture, 0), PF_B8G8R8A8, 4, 4, MAX_int32, 2, 1, 1, Out);
+    EXPECT_EQ(Out.Num(), 0);
+    EXPECT_EQ(Capture.Count(TEXT("too large. Image not rendered.")), 3);
+
+    // A BC1 mip too short for the size it is read at is not decoded.
+    UTexture2D* Short = UTexture2D::CreateTransient(4, 4, PF_DXT1);
+    TArray<FColor> FromShort;
+    TextureUtils::ScaleMipToColorArray_Bilinear(TextureUtils::GetMip(Short, 0), PF_DXT1, 8, 8, 2, 2, 1, 1, FromShort);
+    EXPECT_EQ(FromShort.Num(), 0);
+    EXPECT_EQ(Capture.Count(TEXT("Mip holds 8 bytes, too few for 8 x 8 PF_DXT1.")), 1);
+
+    // A released render target has nothing to read back: the output is left as it was.
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->InitAutoFormat(8, 8);
+    Target->ReleaseResource();
+    TArray<FColor> Kept;
+    Kept.Init(FColor(1, 2, 3, 4), 2);
+    Width = 4;
+    Height = 4;
+    TextureUtils::ScaleRenderTargetToColorArray(Target, Width, Height, Kept, false, FIntPoint(8, 8));
+    EXPECT_EQ(Kept.Num(), 2);
+    EXPECT_EQ(FIntPoint(Width, Height), FIntPoint(4, 4));
 }
 
 TEST(TextureReadback, RenderTargetAndMediaTextureReadBack)

@@ -144,6 +144,36 @@ TEST_F(RenderTextureUtilsTest, RecreateDataTextureRebuildsOnlyWhatChanged)
     }
 }
 
+TEST_F(RenderTextureUtilsTest, RecreateDataTextureClampsHostileSizes)
+{
+    TextureUtils::SetMaxTextureDimension(256);
+    UTexture2D* Texture = nullptr;
+    ASSERT_TRUE(TextureUtils::RecreateDataTexture(Texture, 8, 8, false, PF_B8G8R8A8));
+    UTexture2D* const Original = Texture;
+    struct FCase
+    {
+        int32 Width, Height;
+        int32 ExpectedWidth, ExpectedHeight;
+    };
+    const FCase Cases[] = {
+        {0, 0, 1, 1},
+        {-5, 3, 1, 3},
+        // Too large: clamped to the device's largest side, keeping the aspect ratio.
+        {1024, 512, 256, 128},
+        {MAX_int32, MAX_int32, 256, 256},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(TextureUtils::RecreateDataTexture(Texture, Case.Width, Case.Height, false, PF_B8G8R8A8)) << Case.Width;
+        EXPECT_EQ(Texture, Original);
+        EXPECT_EQ(FIntPoint(Texture->GetSizeX(), Texture->GetSizeY()), FIntPoint(Case.ExpectedWidth, Case.ExpectedHeight)) << Case.Width;
+        EXPECT_EQ(Texture->GetPlatformData()->Mips[0].BulkData.GetBulkDataSize(), int64(Case.ExpectedWidth) * Case.ExpectedHeight * 4);
+        ASSERT_NE(Texture->GetResource(), nullptr);
+        // The same hostile request again finds the texture already fitting it.
+        EXPECT_FALSE(TextureUtils::RecreateDataTexture(Texture, Case.Width, Case.Height, false, PF_B8G8R8A8)) << Case.Width;
+    }
+}
+
 TEST_F(RenderTextureUtilsTest, DeleteTextureDataDetachesAndReleases)
 {
     UTexture2D* Texture = TextureUtils::CreateUITexture(4, 4, false, PF_B8G8R8A8, false);
@@ -202,9 +232,19 @@ TEST_F(RenderTextureUtilsTest, DrawMaterialToRenderTargetValidatesThenDraws)
         EXPECT_EQ(Pixel, FLinearColor(0.25f, 0.5f, 0.75f, 1.0f));
     }
 
-    // A material that samples the target it draws into is refused.
+    // A material that samples the target it draws into is refused, and the refused draw does not
+    // clear the target either.
     Instance->SetTextureParameterValue(TEXT("Source"), Target);
     FLogCapture Capture;
-    EXPECT_FALSE(TextureUtils::DrawMaterialToRenderTarget(StandInWorld(), Target, Instance, false));
+    EXPECT_FALSE(TextureUtils::DrawMaterialToRenderTarget(StandInWorld(), Target, Instance, true));
     EXPECT_TRUE(Capture.Contains(TEXT("binds the render target it draws into")));
+    Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
+    EXPECT_EQ(Pixels[0], FLinearColor(0.25f, 0.5f, 0.75f, 1.0f));
+
+    // The clear runs before the tile: a tile covering the target leaves none of the clear colour.
+    Instance->SetTextureParameterValue(TEXT("Source"), nullptr);
+    Instance->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(TextureUtils::DrawMaterialToRenderTarget(StandInWorld(), Target, Instance, true));
+    Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
+    EXPECT_EQ(Pixels[17], FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
 }

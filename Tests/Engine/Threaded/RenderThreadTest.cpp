@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace
@@ -31,6 +33,14 @@ protected:
         ENQUEUE_RENDER_COMMAND(TestGate)([Gate](FRHICommandListImmediate&) { Gate->Wait(); });
     }
     void Release() { GateEvent->Trigger(); }
+    // Opens the gate from another thread a little later, while this one waits for the render thread.
+    std::thread ReleaseSoon()
+    {
+        return std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Release();
+        });
+    }
 
     FEventRef GateEvent{EEventMode::ManualReset};
 };
@@ -150,6 +160,42 @@ TEST_F(RenderThreadTest, ResizedTargetLeavesEarlierDrawsToTheOldImage)
     FlushRenderingCommands();
     EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetSizeXY(), FIntPoint(16, 8));
     EXPECT_EQ(FirstPixel(Target), FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(RenderThreadTest, ReadBackWaitsForTheDrawsQueuedBeforeIt)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &RenderTestKernels::FillColor;
+    Material->SetDefaultVector(TEXT("Color"), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+    Material->SetDefaultScalar(TEXT("Scale"), 1.0f);
+    UTextureRenderTarget2D* Target = MakeTarget(4, 4);
+    FTextureRenderTargetResource* Resource = Target->GameThread_GetRenderTargetResource();
+
+    // The draw is held on the render thread behind the gate, which another thread opens a little
+    // later; a read-back that did not wait for the queued draw would see the clear colour.
+    Block();
+    Draw(Target, Material);
+    std::thread Opener = ReleaseSoon();
+    TArray<FColor> Pixels;
+    const bool bRead = Resource->ReadPixels(Pixels);
+    Opener.join();
+    ASSERT_TRUE(bRead);
+    ASSERT_EQ(Pixels.Num(), 16);
+    EXPECT_EQ(Pixels[0], FColor(255, 0, 0, 255));
+    EXPECT_EQ(Pixels[15], FColor(255, 0, 0, 255));
+
+    // The same for the linear read-back.
+    GateEvent->Reset();
+    Material->SetDefaultVector(TEXT("Color"), FLinearColor(0.0f, 0.5f, 0.0f, 1.0f));
+    Block();
+    Draw(Target, Material);
+    std::thread SecondOpener = ReleaseSoon();
+    TArray<FLinearColor> Linear;
+    const bool bReadLinear = Resource->ReadLinearColorPixels(Linear);
+    SecondOpener.join();
+    ASSERT_TRUE(bReadLinear);
+    ASSERT_EQ(Linear.Num(), 16);
+    EXPECT_EQ(Linear[0], FLinearColor(0.0f, 0.5f, 0.0f, 1.0f));
 }
 
 TEST(RenderThreadOff, CommandsRunInlineWithoutARenderThread)

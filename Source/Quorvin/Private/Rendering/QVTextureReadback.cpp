@@ -75,6 +75,19 @@ uint32 ReadIndices(const uint8* P)
     return uint32(P[0]) | (uint32(P[1]) << 8) | (uint32(P[2]) << 16) | (uint32(P[3]) << 24);
 }
 
+// True (logged) when TargetWidth x TargetHeight pixels more than OutColors can take: an array holds
+// at most MAX_int32 elements, and the count would overflow before that.
+bool IsOutputTooLarge(int32 TargetWidth, int32 TargetHeight, const TArray<FColor>& OutColors, const TCHAR* Function)
+{
+    if (int64(TargetWidth) * TargetHeight <= int64(MAX_int32) - OutColors.Num())
+    {
+        return false;
+    }
+    QVLogUtils::Error(FString::Printf(TEXT("TextureUtils %s(): Target size %d x %d is too large. Image not rendered."), Function, TargetWidth,
+                                      TargetHeight));
+    return true;
+}
+
 // Averages at most nine samples per target pixel. Fetch(X, Y, Sum) adds the source pixel's
 // B, G, R, A to Sum and returns false when that pixel cannot be read.
 template <typename FetchType>
@@ -129,7 +142,9 @@ void PrepareScale(int32& Width, int32& Height, int32 SourceWidth, int32 SourceHe
     }
     Width = FMath::Max(Width, 1);
     Height = FMath::Max(Height, 1);
-    OutColors.Empty(Width * Height);
+    // A box too large for one array is refused by the scaling that follows; reserve nothing for it.
+    const int64 NumPixels = int64(Width) * Height;
+    OutColors.Empty(NumPixels <= MAX_int32 ? static_cast<int32>(NumPixels) : 0);
     RadiusX = FMath::CeilToInt(static_cast<float>(SourceWidth) / static_cast<float>(Width) * 0.5f);
     RadiusY = FMath::CeilToInt(static_cast<float>(SourceHeight) / static_cast<float>(Height) * 0.5f);
 }
@@ -277,7 +292,8 @@ void TextureUtils::ScaleMipToColorArray_Bilinear(FTexture2DMipMap* Mip, EPixelFo
                                                  int32 TargetWidth, int32 TargetHeight, int32 RadiusX, int32 RadiusY,
                                                  TArray<FColor>& OutColors)
 {
-    if (Mip == nullptr || SourceWidth < 1 || SourceHeight < 1 || TargetWidth < 1 || TargetHeight < 1 || RadiusX < 1 || RadiusY < 1)
+    if (Mip == nullptr || SourceWidth < 1 || SourceHeight < 1 || TargetWidth < 1 || TargetHeight < 1 || RadiusX < 1 || RadiusY < 1 ||
+        IsOutputTooLarge(TargetWidth, TargetHeight, OutColors, TEXT("ScaleMipToColorArray_Bilinear")))
     {
         return;
     }
@@ -352,7 +368,8 @@ void TextureUtils::ScaleMipToColorArray_Bilinear(FTexture2DMipMap* Mip, EPixelFo
 void TextureUtils::ScaleColorArray(TArray<FColor> Source, int32 SourceWidth, int32 SourceHeight, int32 TargetWidth, int32 TargetHeight,
                                    int32 RadiusX, int32 RadiusY, bool bOpaque, TArray<FColor>& OutColors)
 {
-    if (Source.Num() == 0 || SourceWidth < 1 || SourceHeight < 1 || TargetWidth < 1 || TargetHeight < 1 || RadiusX < 1 || RadiusY < 1)
+    if (Source.Num() == 0 || SourceWidth < 1 || SourceHeight < 1 || TargetWidth < 1 || TargetHeight < 1 || RadiusX < 1 || RadiusY < 1 ||
+        IsOutputTooLarge(TargetWidth, TargetHeight, OutColors, TEXT("ScaleColorArray")))
     {
         return;
     }

@@ -98,6 +98,9 @@ UTextureRenderTarget2D* TextureUtils::CreateRenderTarget(int32 Width, int32 Heig
 
 bool TextureUtils::RecreateDataTexture(UTexture2D*& Texture, int32 Width, int32 Height, bool bSRGB, EPixelFormat Format)
 {
+    // The same limits as a new texture: a rebuilt one never gets a side below 1 or above the
+    // device's largest side, and asking again for the same oversized size changes nothing.
+    ClampToDevice(Width, Height);
     if (Texture == nullptr)
     {
         Texture = CreateUITexture(Width, Height, bSRGB, Format, false);
@@ -171,11 +174,9 @@ bool TextureUtils::DrawMaterialToRenderTarget(UWorld* World, UTextureRenderTarge
         QVLogUtils::Error(TEXT("ERROR! TextureUtils::DrawMaterialToRenderTarget() :: RendTarg is invalid."));
         return false;
     }
+    // The tile is checked before anything is queued, so a refused draw leaves the target as it was
+    // (its clear included); the clear, when asked for, is queued first and so runs first.
     FCanvas Canvas(Resource, World, FCanvas::CDM_DeferDrawing, 1.0f);
-    if (bClear)
-    {
-        Canvas.Clear(Target->ClearColor);
-    }
     const FCanvasTileItem Tile(FVector2D(0.0, 0.0), Material, FVector2D(Target->SizeX, Target->SizeY), FVector2D(0.0, 0.0),
                                FVector2D(1.0, 1.0));
     if (!Canvas.DrawItem(Tile))
@@ -183,6 +184,12 @@ bool TextureUtils::DrawMaterialToRenderTarget(UWorld* World, UTextureRenderTarge
         QVLogUtils::Error(FString::Printf(TEXT("ERROR! TextureUtils::DrawMaterialToRenderTarget() :: Material %s could not be drawn into %s."),
                                           *Material->GetName(), *Target->GetName()));
         return false;
+    }
+    if (bClear)
+    {
+        FCanvas ClearCanvas(Resource, World, FCanvas::CDM_DeferDrawing, 1.0f);
+        ClearCanvas.Clear(Target->ClearColor);
+        ClearCanvas.Flush_GameThread();
     }
     Canvas.Flush_GameThread();
     return true;

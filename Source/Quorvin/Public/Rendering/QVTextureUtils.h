@@ -39,7 +39,8 @@ QUORVIN_API UTextureRenderTarget2D* CreateRenderTarget(int32 Width, int32 Height
 /**
  * Makes Texture fit the request: creates it when null; rebuilds its data in place (the same
  * object) when its size, sRGB flag or format differ; leaves it alone (returning false) when they
- * match. True when the texture was created or rebuilt.
+ * match. The size is clamped as for CreateUITexture before it is compared. True when the texture
+ * was created or rebuilt.
  */
 QUORVIN_API bool RecreateDataTexture(UTexture2D*& Texture, int32 Width, int32 Height, bool bSRGB, EPixelFormat Format);
 
