@@ -85,6 +85,9 @@ TEST(FunctionCallTest, BadCallsFailWithAReasonAndCallNothing)
         {TEXT("Place 1,2 0,0,0,0 1,1"), TEXT("argument 1 ('Location'): expected 3 numbers, got '1,2'")},
         {TEXT("Place \"(Z=1, Y=2, X=3)\" 0,0,0,0 1,1"), TEXT("argument 1 ('Location'): expected X= as component 1")},
         {TEXT("Place 1,2,3 0,0,0,0 1.5,1"), TEXT("argument 3 ('Cell'): '1.5,1' needs 2 whole numbers from -2147483648 to 2147483647")},
+        // Colour components become floats: beyond float's range is refused, not converted.
+        {TEXT("Place 1,2,3 1e300,0,0,0 1,1"), TEXT("argument 2 ('Tint'): component 1 of '1e300,0,0,0' is out of range")},
+        {TEXT("Place 1,2,3 0,0,0,-1e39 1,1"), TEXT("argument 2 ('Tint'): component 4 of '0,0,0,-1e39' is out of range")},
         {TEXT("TakeObject Foo"), TEXT("Cannot call TakeObject: its parameters (UObject*) cannot all be given as text")},
         {TEXT("FillOut 1"), TEXT("Cannot call FillOut: its parameters (int32&) cannot all be given as text")},
         {TEXT("Describe \"open"), TEXT("unterminated quote")},
@@ -126,6 +129,24 @@ TEST(FunctionCallTest, InvokeChecksTheObjectItIsGiven)
     UQvCallTarget::Notes.Reset();
     EXPECT_TRUE(Note->Invoke(nullptr, {TEXT("hello there")}, &Error)) << Error.ToUTF8();
     EXPECT_EQ(UQvCallTarget::Notes, (TArray<FString>{TEXT("hello there")}));
+}
+
+TEST(FunctionCallTest, ArgumentsWithAnEmbeddedNulAreRefused)
+{
+    // The number parsers read C strings: without the check "12<NUL>junk" was taken as 12.
+    UFunction* Add = UQvCallTarget::StaticClass()->FindFunctionByName(FName(TEXT("Add")));
+    UFunction* SetNumbers = UQvCallTarget::StaticClass()->FindFunctionByName(FName(TEXT("SetNumbers")));
+    ASSERT_NE(Add, nullptr);
+    ASSERT_NE(SetNumbers, nullptr);
+    UQvCallTarget* Target = NewTarget();
+    const FString WithNul(6, TEXT("12\0junk"));
+    ASSERT_EQ(WithNul.Len(), 6);
+    FString Error;
+    EXPECT_FALSE(Add->Invoke(Target, {WithNul}, &Error));
+    EXPECT_TRUE(Error.Contains(TEXT("argument 1 ('A')"), ESearchCase::CaseSensitive)) << Error.ToUTF8();
+    EXPECT_FALSE(SetNumbers->Invoke(Target, {TEXT("1"), TEXT("1"), TEXT("1"), TEXT("1"), TEXT("1"), WithNul}, &Error));
+    EXPECT_TRUE(Error.Contains(TEXT("argument 6 ('Precise')"), ESearchCase::CaseSensitive)) << Error.ToUTF8();
+    EXPECT_EQ(CallsOf(Target), FString());
 }
 
 TEST(FunctionCallTest, UParamDisplayNamesAreKeptAsMetadata)

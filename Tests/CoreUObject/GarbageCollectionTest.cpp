@@ -380,6 +380,25 @@ TEST(GarbageCollectionDeathTest, ReferenceToAnObjectBeingDestroyedIsFatal)
              Holder->AddToRoot();
              Holder->Direct = Parked;
          }},
+        // Containers go through the same check as a plain property.
+        {"array", [](UQvGcSlowDestroy* Parked)
+         {
+             UQvGcHolder* Holder = NewObject<UQvGcHolder>();
+             Holder->AddToRoot();
+             Holder->ArrayRefs.Add(Parked);
+         }},
+        {"map value", [](UQvGcSlowDestroy* Parked)
+         {
+             UQvGcHolder* Holder = NewObject<UQvGcHolder>();
+             Holder->AddToRoot();
+             Holder->MapValueRefs.Add(TEXT("Parked"), Parked);
+         }},
+        {"set", [](UQvGcSlowDestroy* Parked)
+         {
+             UQvGcHolder* Holder = NewObject<UQvGcHolder>();
+             Holder->AddToRoot();
+             Holder->SetRefs.Add(Parked);
+         }},
         {"root set", [](UQvGcSlowDestroy* Parked) { Parked->AddToRoot(); }},
         {"outer", [](UQvGcSlowDestroy* Parked) { NewObject<UQvGcTracked>(Parked)->AddToRoot(); }},
         {"strong pointer", [](UQvGcSlowDestroy* Parked) { TStrongObjectPtr<UQvGcSlowDestroy> Kept(Parked); }},

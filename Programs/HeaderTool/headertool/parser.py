@@ -614,6 +614,7 @@ def parse_property(decl, marker, specifiers):
     type_tokens = declarator[:-1]
     if type_tokens[-1].is_punct("::"):
         raise HeaderError(name.line, "expected a variable name after UPROPERTY")
+    _check_pointees(type_tokens)
     prop = Property(name.text, join_tokens(type_tokens), name.line, specifiers)
     rest = tokens[split:]
     if rest and rest[0].is_punct("["):
@@ -643,6 +644,22 @@ def parse_property(decl, marker, specifiers):
         _check_single_declarator(init)
         prop.default_text = join_tokens(init)
     return prop
+
+
+def _check_pointees(type_tokens):
+    """A pointer in a UPROPERTY is an object reference the collector follows. The compiler
+    checks pointees it can see; a forward-declared struct (FThing*) or interface (IThing*) is
+    incomplete there and would pass, so its name is checked: object classes begin with U or A."""
+    for index, token in enumerate(type_tokens):
+        if not token.is_punct("*") or index == 0:
+            continue
+        pointee = type_tokens[index - 1]
+        if pointee.kind == IDENT and pointee.text == "const" and index > 1:
+            pointee = type_tokens[index - 2]
+        text = pointee.text if pointee.kind == IDENT else ""
+        if len(text) > 1 and text[0] in "FIT" and text[1].isupper():
+            raise HeaderError(token.line, "UPROPERTY pointer to '%s' is not an object reference; "
+                              "pointers must name a UObject class (U or A prefix)" % text)
 
 
 def _close_index(tokens, open_index, opener, closer):

@@ -1,7 +1,7 @@
 #pragma once
 
 // Must not compile: UPROPERTYs whose types hide object pointers from the collector (checked by
-// Tests/HeaderTool/ExpectCompileFailure.py). The last two properties are fine and must not be
+// Tests/HeaderTool/ExpectCompileFailure.py). The last three properties are fine and must not be
 // reported.
 
 #include "CoreMinimal.h"
@@ -50,9 +50,25 @@ public:
     UPROPERTY()
     int32* RawNumber = nullptr;
 
+    // Native delegates hold their bound objects (lambda captures, payloads) out of sight.
+    UPROPERTY()
+    TDelegate<void()> NativeDelegate;
+
+    UPROPERTY()
+    TMulticastDelegate<void()> NativeMulticast;
+
+    UPROPERTY()
+    TArray<TSharedPtr<FQvPlainHolder>> SharedArray;
+
+    UPROPERTY()
+    TMap<FString, TFunction<void()>> FunctionMap;
+
     UPROPERTY()
     TArray<TObjectPtr<UObject>> Traced;
 
     UPROPERTY()
     TMap<FName, FLinearColor> Colours;
+
+    UPROPERTY()
+    TObjectPtr<UObject> Fixed[4];
 };

@@ -11,11 +11,25 @@ namespace
         return false;
     }
 
+    // The number parsers below read C strings, which end at the first NUL: "12<NUL>junk" must not
+    // pass as 12.
+    bool HasNul(const FString& Text)
+    {
+        for (int32 Index = 0; Index < Text.Len(); ++Index)
+        {
+            if (Text[Index] == TCHAR(0))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     template <typename IntType>
     bool ParseInteger(const FString& Text, IntType& Out, FString& OutError)
     {
         int64 Value = 0;
-        if (!LexTryParseString(Value, *Text.TrimStartAndEnd()))
+        if (HasNul(Text) || !LexTryParseString(Value, *Text.TrimStartAndEnd()))
         {
             return Fail(OutError, FString::Printf(TEXT("'%s' is not a whole number"), *Text));
         }
@@ -37,25 +51,27 @@ namespace
         {
             Trimmed.LeftChopInline(1);
         }
-        if (!LexTryParseString(Out, *Trimmed) || !std::isfinite(Out))
+        if (HasNul(Trimmed) || !LexTryParseString(Out, *Trimmed) || !std::isfinite(Out))
         {
             return Fail(OutError, FString::Printf(TEXT("'%s' is not a number"), *Text));
         }
         return true;
     }
 
-    // Whole numbers only, within these bounds (for FIntPoint and FColor).
-    struct FWholeRange
+    // Bounds of every component (whole numbers only for FIntPoint and FColor; within float for
+    // FLinearColor, whose components are converted to float).
+    struct FComponentRange
     {
         double Min;
         double Max;
+        bool bWholeOnly = true;
     };
 
     // "1, 2, 3", "(1 2 3)" or "(X=1, Y=2, Z=3)": one number per label, labels (when given) in
     // that order; then Make turns the numbers into the value.
     template <typename ValueType, int32 Count, typename MakeType>
     bool ParseComponents(const FString& Text, const TCHAR* const (&Labels)[Count], ValueType& Out, FString& OutError,
-                         MakeType&& Make, const FWholeRange* Whole = nullptr)
+                         MakeType&& Make, const FComponentRange* Range = nullptr)
     {
         FString Body = Text.TrimStartAndEnd();
         if (Body.StartsWith(TEXT("(")) && Body.EndsWith(TEXT(")")))
@@ -87,11 +103,15 @@ namespace
             {
                 return false;
             }
-            if (Whole != nullptr &&
-                (Values[Index] != std::trunc(Values[Index]) || Values[Index] < Whole->Min || Values[Index] > Whole->Max))
+            if (Range != nullptr && Range->bWholeOnly &&
+                (Values[Index] != std::trunc(Values[Index]) || Values[Index] < Range->Min || Values[Index] > Range->Max))
             {
                 return Fail(OutError, FString::Printf(TEXT("'%s' needs %d whole numbers from %.0f to %.0f"), *Text, Count,
-                                                      Whole->Min, Whole->Max));
+                                                      Range->Min, Range->Max));
+            }
+            if (Range != nullptr && (Values[Index] < Range->Min || Values[Index] > Range->Max))
+            {
+                return Fail(OutError, FString::Printf(TEXT("component %d of '%s' is out of range"), Index + 1, *Text));
             }
         }
         Out = Make(Values);
@@ -217,7 +237,7 @@ namespace QvFunctionText
     bool ParseArgument(const FString& Text, FIntPoint& Out, FString& OutError)
     {
         static const TCHAR* const Labels[] = {TEXT("X"), TEXT("Y")};
-        static constexpr FWholeRange Range{double(MIN_int32), double(MAX_int32)};
+        static constexpr FComponentRange Range{double(MIN_int32), double(MAX_int32)};
         return ParseComponents(
             Text, Labels, Out, OutError, [](const double* V) { return FIntPoint(int32(V[0]), int32(V[1])); }, &Range);
     }
@@ -225,14 +245,17 @@ namespace QvFunctionText
     bool ParseArgument(const FString& Text, FLinearColor& Out, FString& OutError)
     {
         static const TCHAR* const Labels[] = {TEXT("R"), TEXT("G"), TEXT("B"), TEXT("A")};
-        return ParseComponents(Text, Labels, Out, OutError, [](const double* V)
-                               { return FLinearColor(float(V[0]), float(V[1]), float(V[2]), float(V[3])); });
+        static constexpr FComponentRange Range{-double(std::numeric_limits<float>::max()),
+                                               double(std::numeric_limits<float>::max()), false};
+        return ParseComponents(
+            Text, Labels, Out, OutError,
+            [](const double* V) { return FLinearColor(float(V[0]), float(V[1]), float(V[2]), float(V[3])); }, &Range);
     }
 
     bool ParseArgument(const FString& Text, FColor& Out, FString& OutError)
     {
         static const TCHAR* const Labels[] = {TEXT("R"), TEXT("G"), TEXT("B"), TEXT("A")};
-        static constexpr FWholeRange Range{0.0, 255.0};
+        static constexpr FComponentRange Range{0.0, 255.0};
         return ParseComponents(
             Text, Labels, Out, OutError,
             [](const double* V) { return FColor(uint8(V[0]), uint8(V[1]), uint8(V[2]), uint8(V[3])); }, &Range);

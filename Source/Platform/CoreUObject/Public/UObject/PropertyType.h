@@ -398,8 +398,9 @@ template <> struct TIsPlainPropertyValue<FTimespan> : std::true_type {};
 // Whether a UPROPERTY of type T is something the reflection understands well enough for the
 // garbage collector: basic values, strings, names, texts, enums, reflected structs, the math
 // and colour structs above, object references (T*, TObjectPtr, TWeakObjectPtr, TSubclassOf),
-// delegates, and TArray/TSet/TMap of those. Anything else (TFunction, TPair, shared or unique
-// pointers, std containers, a plain struct) would be an opaque block whose object pointers the
+// dynamic delegates, and TArray/TSet/TMap of those. Anything else (TFunction, TPair, shared or
+// unique pointers, std containers, a plain struct, a native TDelegate/TMulticastDelegate whose
+// lambdas and payloads may hold objects) would be an opaque block whose object pointers the
 // collector never sees; the generated code refuses such a property with a static_assert.
 template <typename T>
 struct TIsReflectableProperty
@@ -417,5 +418,3 @@ struct TIsReflectableProperty<TMap<K, V>>
     : std::bool_constant<TIsReflectableProperty<K>::value && TIsReflectableProperty<V>::value>
 {
 };
-template <typename S> struct TIsReflectableProperty<TDelegate<S>> : std::true_type {};
-template <typename S> struct TIsReflectableProperty<TMulticastDelegate<S>> : std::true_type {};
