@@ -90,7 +90,7 @@ void SortByZIndexDescending(TArray<T>& Items)
     }
 }
 
-void Premultiply(FLinearColor& Color, float Opacity)
+FORCEINLINE void Premultiply(FLinearColor& Color, float Opacity)
 {
     Color.A *= Opacity;
     Color.R *= Color.A;
@@ -99,6 +99,60 @@ void Premultiply(FLinearColor& Color, float Opacity)
 }
 
 FQVCellBufLayerSettings DefaultSettings() { return FQVCellBufLayerSettings(); }
+
+/** The first index whose key is not below Key in Entries (sorted by key). */
+FORCEINLINE int32 LowerBoundByKey(const TArray<FQVSubLayerEntry>* Entries, int32 Key)
+{
+    int32 Low = 0;
+    int32 High = Entries ? Entries->Num() : 0;
+    while (Low < High)
+    {
+        const int32 Mid = Low + (High - Low) / 2;
+        if ((*Entries)[Mid].Key < Key)
+        {
+            Low = Mid + 1;
+        }
+        else
+        {
+            High = Mid;
+        }
+    }
+    return Low;
+}
+
+/** Cell (with invert applied, LayerBG standing in for a transparent background) as a composite entry. */
+FORCEINLINE bool MakeEntry(const FQuorvinCell& Cell, const FLinearColor& LayerBG, FQVCompositeEntry& Entry)
+{
+    Entry.ZIndex = Cell.ZIndex;
+    Entry.FGColor = Cell.FGColor;
+    Entry.BGColor = Cell.BGColor;
+    Entry.Brightness = Cell.Brightness;
+    if (Cell.CellStyle == EQuorvinCellStyle::Invert)
+    {
+        Entry.FGColor = Cell.BGColor;
+        Entry.BGColor = Cell.FGColor;
+        if (Entry.FGColor.A == 0.0f)
+        {
+            Entry.FGColor = LayerBG.A == 0.0f ? FLinearColor::Black : LayerBG;
+        }
+    }
+    return Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f;
+}
+
+/** From the slot list at Head: the first cell with a glyph, else the head cell. */
+FORCEINLINE const FQuorvinCell* OwnGlyphCellFrom(const FQVCellStore& Cells, int32 Head)
+{
+    for (int32 Slot = Head; Slot != INDEX_NONE;)
+    {
+        const FQVCellSlot& Stored = Cells.GetSlot(Slot);
+        if (Stored.Cell.Glyph != 0)
+        {
+            return &Stored.Cell;
+        }
+        Slot = Stored.Next;
+    }
+    return &Cells.GetSlot(Head).Cell;
+}
 
 /** Chain's keys start with every key of Prefix. */
 bool StartsWithKeys(const FQVLayerKeyChain& Chain, const FQVLayerKeyChain& Prefix)
@@ -184,24 +238,7 @@ void FQVCellBufMultiLayer::SetBGColor(const FLinearColor& Color)
 // ---------------------------------------------------------------------------------------------
 // Sub-layer tree
 
-int32 FQVCellBufMultiLayer::LowerBoundSubLayer(int32 Key) const
-{
-    int32 Low = 0;
-    int32 High = SubLayers.IsValid() ? SubLayers->Num() : 0;
-    while (Low < High)
-    {
-        const int32 Mid = Low + (High - Low) / 2;
-        if ((*SubLayers)[Mid].Key < Key)
-        {
-            Low = Mid + 1;
-        }
-        else
-        {
-            High = Mid;
-        }
-    }
-    return Low;
-}
+int32 FQVCellBufMultiLayer::LowerBoundSubLayer(int32 Key) const { return LowerBoundByKey(SubLayers.Get(), Key); }
 
 TSharedPtr<FQVCellBufLayerBase> FQVCellBufMultiLayer::GetSubLayer(int32 Key) const
 {
@@ -865,30 +902,12 @@ const FQuorvinCell* FQVCellBufMultiLayer::GetCell(FIntPoint Coordinate, bool bRe
 const FQuorvinCell* FQVCellBufMultiLayer::GetOwnGlyphCell(FIntPoint Coordinate)
 {
     const int32 Head = Cells.FindHead(ToLocal(Coordinate));
-    if (Head == INDEX_NONE)
-    {
-        return nullptr;
-    }
-    const FQuorvinCell* Glyph = GetCell(Coordinate, true);
-    return Glyph ? Glyph : &Cells.GetSlot(Head).Cell;
+    return Head == INDEX_NONE ? nullptr : OwnGlyphCellFrom(Cells, Head);
 }
 
 bool FQVCellBufMultiLayer::MakeCellEntry(const FQuorvinCell& Cell, FQVCompositeEntry& Entry) const
 {
-    Entry.ZIndex = Cell.ZIndex;
-    Entry.FGColor = Cell.FGColor;
-    Entry.BGColor = Cell.BGColor;
-    Entry.Brightness = Cell.Brightness;
-    if (Cell.CellStyle == EQuorvinCellStyle::Invert)
-    {
-        Entry.FGColor = Cell.BGColor;
-        Entry.BGColor = Cell.FGColor;
-        if (Entry.FGColor.A == 0.0f)
-        {
-            Entry.FGColor = BGColor.A == 0.0f ? FLinearColor::Black : BGColor;
-        }
-    }
-    return Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f;
+    return MakeEntry(Cell, BGColor, Entry);
 }
 
 TArray<FQVCompositeEntry> FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort)
@@ -906,7 +925,7 @@ void FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort,
     for (int32 Slot = Cells.FindHead(P); Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
     {
         FQVCompositeEntry Entry;
-        if (MakeCellEntry(Cells.GetSlot(Slot).Cell, Entry))
+        if (MakeEntry(Cells.GetSlot(Slot).Cell, BGColor, Entry))
         {
             Out.Add(Entry);
         }
@@ -930,11 +949,12 @@ bool FQVCellBufMultiLayer::CompositeCell(FIntPoint Coordinate, FQVCellComposite&
     }
     const float LayerOpacity = ParentOpacity * Opacity;
     bool bContributed = false;
-    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
-    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    const TArray<FQVSubLayerEntry>* Subs = SubLayers.Get();
+    const int32 NumSubs = Subs ? Subs->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundByKey(Subs, 0);
     for (int32 Index = NumSubs - 1; Index >= FirstNonNegative && !Composite.IsOpaque(); --Index)
     {
-        bContributed |= (*SubLayers)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
+        bContributed |= (*Subs)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
     }
     if (!bSoftHidden && !Composite.IsOpaque())
     {
@@ -942,7 +962,7 @@ bool FQVCellBufMultiLayer::CompositeCell(FIntPoint Coordinate, FQVCellComposite&
     }
     for (int32 Index = FirstNonNegative - 1; Index >= 0 && !Composite.IsOpaque(); --Index)
     {
-        bContributed |= (*SubLayers)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
+        bContributed |= (*Subs)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
     }
     if (bContributed)
     {
@@ -954,7 +974,7 @@ bool FQVCellBufMultiLayer::CompositeCell(FIntPoint Coordinate, FQVCellComposite&
 namespace
 {
 /** Blends one premultiplied entry into Composite; true once the composite is opaque. */
-bool BlendEntry(const FQVCompositeEntry& Entry, FQVCellComposite& Composite, bool bGlyphVisible, bool bOwnGlyph,
+FORCEINLINE bool BlendEntry(const FQVCompositeEntry& Entry, FQVCellComposite& Composite, bool bGlyphVisible, bool bOwnGlyph,
                 bool bBlendForeground)
 {
     if (bGlyphVisible && bOwnGlyph)
@@ -1006,7 +1026,7 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
     bool bGlyphVisible = Composite.GlyphCell && Composite.GlyphCell->Glyph != 0 && Composite.GlyphCell->FGColor.A > 0.0f;
     if (!bGlyphVisible && Head != INDEX_NONE)
     {
-        const FQuorvinCell* Cell = GetOwnGlyphCell(Coordinate);
+        const FQuorvinCell* Cell = OwnGlyphCellFrom(Cells, Head);
         Composite.GlyphCell = Cell;
         bOwnGlyph = true;
         bGlyphVisible = Cell->Glyph != 0 && Cell->FGColor.A > 0.0f;
@@ -1016,10 +1036,12 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
     {
         // Cells alone come highest z-index first: no list to build or sort.
         bool bAnyEntry = false;
-        for (int32 Slot = Head; Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
+        for (int32 Slot = Head; Slot != INDEX_NONE;)
         {
+            const FQVCellSlot& Stored = Cells.GetSlot(Slot);
+            Slot = Stored.Next;
             FQVCompositeEntry Entry;
-            if (!MakeCellEntry(Cells.GetSlot(Slot).Cell, Entry))
+            if (!MakeEntry(Stored.Cell, BGColor, Entry))
             {
                 continue;
             }

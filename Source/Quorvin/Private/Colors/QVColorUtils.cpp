@@ -143,19 +143,6 @@ void ColorOperation(EQuorvinColorOperation Op, EQuorvinColorChannel Channel, FLi
     }
 }
 
-FLinearColor AlphaComposite(const FLinearColor& Top, const FLinearColor& Bottom)
-{
-    const float OutAlpha = 1.0f - (1.0f - Bottom.A) * (1.0f - Top.A);
-    if (!(OutAlpha > 0.0f))
-    {
-        return FLinearColor::Transparent;
-    }
-    const float BottomWeight = Bottom.A * (1.0f - Top.A);
-    return FLinearColor((Bottom.R * BottomWeight + Top.R * Top.A) / OutAlpha,
-                        (Bottom.G * BottomWeight + Top.G * Top.A) / OutAlpha,
-                        (Bottom.B * BottomWeight + Top.B * Top.A) / OutAlpha, OutAlpha);
-}
-
 void InvertColor(FLinearColor& Color)
 {
     Color.R = 1.0f - Color.R;

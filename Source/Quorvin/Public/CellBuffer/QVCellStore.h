@@ -34,7 +34,7 @@ public:
     /** Positions that hold a cell. */
     int32 NumPositions() const { return NumUsedPositions; }
     /** The first (highest z-index) slot at P, or INDEX_NONE. */
-    int32 FindHead(const FIntPoint& P) const
+    FORCEINLINE int32 FindHead(const FIntPoint& P) const
     {
         if (bDenseWindow && P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height)
         {
@@ -42,8 +42,8 @@ public:
         }
         return OuterHeads.Num() > 0 ? FindOuterHead(P) : INDEX_NONE;
     }
-    const FQVCellSlot& GetSlot(int32 Index) const { return *SlotAt(Index); }
-    FQVCellSlot& GetSlot(int32 Index) { return *SlotAt(Index); }
+    FORCEINLINE const FQVCellSlot& GetSlot(int32 Index) const { return *SlotAt(Index); }
+    FORCEINLINE FQVCellSlot& GetSlot(int32 Index) { return *SlotAt(Index); }
 
     /** Stores Cell at P, replacing the cell of the same z-index; true when none had that z-index. */
     bool Store(const FIntPoint& P, const FQuorvinCell& Cell);
@@ -94,7 +94,7 @@ private:
         return Chunk <= NumGrowingChunks ? FirstChunkSlots * ((1 << Chunk) - 1)
                                          : NumGrowingSlots + (Chunk - NumGrowingChunks) * MaxChunkSlots;
     }
-    FQVCellSlot* SlotAt(int32 Index) const
+    FORCEINLINE FQVCellSlot* SlotAt(int32 Index) const
     {
         if (Index >= NumGrowingSlots)
         {

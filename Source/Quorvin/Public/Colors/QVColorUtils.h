@@ -28,8 +28,19 @@ QUORVIN_API void ColorOperation(EQuorvinColorOperation Op, float& Target, float 
 QUORVIN_API void ColorOperation(EQuorvinColorOperation Op, EQuorvinColorChannel Channel, FLinearColor& Target,
                                 const FLinearColor& Operand);
 
-/** Top over Bottom with straight (not premultiplied) alpha. */
-QUORVIN_API FLinearColor AlphaComposite(const FLinearColor& Top, const FLinearColor& Bottom);
+/** Top over Bottom with straight (not premultiplied) alpha. Inline: compositing calls it per cell and layer. */
+FORCEINLINE FLinearColor AlphaComposite(const FLinearColor& Top, const FLinearColor& Bottom)
+{
+    const float OutAlpha = 1.0f - (1.0f - Bottom.A) * (1.0f - Top.A);
+    if (!(OutAlpha > 0.0f))
+    {
+        return FLinearColor::Transparent;
+    }
+    const float BottomWeight = Bottom.A * (1.0f - Top.A);
+    return FLinearColor((Bottom.R * BottomWeight + Top.R * Top.A) / OutAlpha,
+                        (Bottom.G * BottomWeight + Top.G * Top.A) / OutAlpha,
+                        (Bottom.B * BottomWeight + Top.B * Top.A) / OutAlpha, OutAlpha);
+}
 
 /** R, G and B become 1 - value; alpha is kept. */
 QUORVIN_API void InvertColor(FLinearColor& Color);
