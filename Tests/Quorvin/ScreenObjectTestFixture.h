@@ -14,6 +14,17 @@
 
 #include <gtest/gtest.h>
 
+/** The texts as an array of strings, for comparing event logs. */
+inline TArray<FString> Strings(std::initializer_list<const TCHAR*> Texts)
+{
+    TArray<FString> Result;
+    for (const TCHAR* Text : Texts)
+    {
+        Result.Add(Text);
+    }
+    return Result;
+}
+
 class FQVScreenObjectTest : public ::testing::Test
 {
 public:

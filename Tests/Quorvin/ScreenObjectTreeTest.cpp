@@ -19,16 +19,6 @@ TArray<FString> Labels(const TArray<UQuorvinScreenObject*>& Objects)
     return Result;
 }
 
-TArray<FString> Strings(std::initializer_list<const TCHAR*> Texts)
-{
-    TArray<FString> Result;
-    for (const TCHAR* Text : Texts)
-    {
-        Result.Add(Text);
-    }
-    return Result;
-}
-
 /** The events of the hooks named, in log order. */
 TArray<FString> Only(const TArray<FString>& Events, std::initializer_list<const TCHAR*> Hooks)
 {

@@ -39,16 +39,6 @@ protected:
         return Result;
     }
 };
-
-TArray<FString> Strings(std::initializer_list<const TCHAR*> Texts)
-{
-    TArray<FString> Result;
-    for (const TCHAR* Text : Texts)
-    {
-        Result.Add(Text);
-    }
-    return Result;
-}
 }
 
 TEST_F(FFocusTest, FocusingPushesLosesTheOldAndReceivesTheNew)
