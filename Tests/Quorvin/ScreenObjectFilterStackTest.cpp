@@ -270,3 +270,14 @@ TEST_F(FFilterStackTest, FiltersAndGadgetsOfACollectedOwnerReportNoOwner)
     EXPECT_FALSE(Filter->GetParentWidget().IsValid());
     EXPECT_EQ(Filter->GetTermTheme(), nullptr);
 }
+
+TEST_F(FFilterStackTest, AFinishedGadgetExecutesItsDoneDelegate)
+{
+    UQVRecordingScreenObject* Object = AddChild(Root, TEXT("O"));
+    UQVCountingGadget* Gadget = Object->AddNewGadget<UQVCountingGadget>();
+    Gadget->Finish();
+    Gadget->DoneDelegate.BindDynamic(Object, &UQVRecordingScreenObject::OnDelegate);
+    Log.Clear();
+    Gadget->Finish();
+    EXPECT_EQ(Log.Events, Strings({TEXT("O.Delegate")}));
+}

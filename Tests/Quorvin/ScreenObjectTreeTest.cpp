@@ -383,3 +383,15 @@ TEST_F(FTreeTest, AttachingAndOrphaningMoveTheConsoleHook)
     EXPECT_FALSE(FQuorvinConsole::Get()->GetHookedObjects(Root->GetID()).Contains(Child));
     Child->UnhookFromConsole();
 }
+
+TEST_F(FTreeTest, ReleaseResourcesReachesTheSubtreeOnlyWhenRecursive)
+{
+    UQVRecordingScreenObject* Parent = AddChild(Root, TEXT("P"));
+    AddChild(Parent, TEXT("C"));
+    Log.Clear();
+    Root->ReleaseResources(false);
+    EXPECT_EQ(Log.Events, Strings({TEXT("R.ExtraReleaseResources")}));
+    Log.Clear();
+    Root->ReleaseResources(true);
+    EXPECT_EQ(Log.Events, Strings({TEXT("R.ExtraReleaseResources"), TEXT("P.ExtraReleaseResources"), TEXT("C.ExtraReleaseResources")}));
+}

@@ -80,6 +80,10 @@ public:
     }
 
     void OnDispatchPayload(TSharedRef<FQVCellBufferPayload> Payload) override;
+    void ExtraReleaseResources() override { Record(TEXT("ExtraReleaseResources")); }
+
+    /** A target for dynamic delegates (a gadget's done delegate, the mouse delegates). */
+    void OnDelegate() { Record(TEXT("Delegate")); }
 
 protected:
     void Record(const FString& Event);

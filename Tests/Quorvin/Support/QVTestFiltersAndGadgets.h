@@ -94,6 +94,8 @@ public:
     int32 Inits = 0;
     bool bReportChange = true;
 
+    void Finish() { OnDone(); }
+
 protected:
     virtual void ExtraInit_Implementation() override { ++Inits; }
     virtual bool OnTick_Implementation(float DeltaTime) override
