@@ -4,12 +4,15 @@
 #include "Support/GarbageTestObjects.h"
 
 #include "UObject/GCObject.h"
+#include "UObject/StrongObjectPtr.h"
 #include "UObject/UObjectIterator.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -36,6 +39,23 @@ namespace
         UQvGcHolder* Holder = nullptr;
     };
 
+    // Runs OnWalk from inside its first walk; the hook may delete referencers, this one too.
+    class FQvHookedReferencer : public FQvTestReferencer
+    {
+    public:
+        void AddReferencedObjects(FReferenceCollector& Collector) override
+        {
+            FQvTestReferencer::AddReferencedObjects(Collector);
+            std::function<void()> Hook;
+            std::swap(Hook, OnWalk);
+            if (Hook)
+            {
+                Hook();
+            }
+        }
+
+        std::function<void()> OnWalk;
+    };
 }
 
 TEST_F(GarbageCollectionTest, UnreachableObjectsAreFreedWhileReflectedReferencesKeepTheirs)
@@ -269,4 +289,115 @@ TEST(GarbageCollectionDeathTest, ExternalReferencerDestroyedOffTheGameThreadIsFa
             std::thread([Referencer] { delete Referencer; }).join();
         },
         "off the game thread");
+}
+
+TEST_F(GarbageCollectionTest, ReferencersDeletedDuringTheMarkNeitherHideTheNextNorAreCalled)
+{
+    // Registered in this order; while it is walked, Deleter deletes the one before it, the one
+    // after Next, and itself. Next must still be walked; After must not be called once deleted.
+    FQvTestReferencer* Before = new FQvTestReferencer();
+    FQvHookedReferencer* Deleter = new FQvHookedReferencer();
+    FQvTestReferencer* Next = new FQvTestReferencer();
+    FQvTestReferencer* After = new FQvTestReferencer();
+    for (FQvTestReferencer* Referencer : {Before, static_cast<FQvTestReferencer*>(Deleter), Next, After})
+    {
+        Referencer->Held = MakeTracked();
+    }
+    const TWeakObjectPtr<UQvGcTracked> WeakNext(Next->Held);
+    const TWeakObjectPtr<UQvGcTracked> WeakAfter(After->Held);
+    Deleter->OnWalk = [Before, Deleter, After]
+    {
+        delete Before;
+        delete After;
+        delete Deleter;
+    };
+
+    CollectGarbage();
+    EXPECT_TRUE(WeakNext.IsValid());
+    // Before and Deleter were walked before they went; After never was.
+    EXPECT_FALSE(WeakAfter.IsValid());
+    EXPECT_EQ(UQvGcTracked::NumDestructed, 1);
+
+    CollectGarbage();
+    EXPECT_TRUE(WeakNext.IsValid());
+    EXPECT_EQ(UQvGcTracked::NumDestructed, 3);
+    delete Next;
+    CollectGarbage();
+    EXPECT_FALSE(WeakNext.IsValid());
+}
+
+TEST_F(GarbageCollectionTest, StrongPointersKeepTheirObjectUntilTheLastGoes)
+{
+    UQvGcTracked* Object = MakeTracked();
+    // Not even garbage is taken from under a strong pointer.
+    Object->MarkAsGarbage();
+    const TWeakObjectPtr<UQvGcTracked> Weak(Object);
+
+    TStrongObjectPtr<UQvGcTracked> First(Object);
+    TStrongObjectPtr<UQvGcTracked> Copy(First);
+    TStrongObjectPtr<UQvGcTracked> Moved(std::move(Copy));
+    TStrongObjectPtr<UObject> AsBase(Moved);
+    EXPECT_FALSE(Copy.IsValid());
+    First.Reset();
+    Moved = nullptr;
+    CollectGarbage();
+    EXPECT_EQ(AsBase.Get(), Object);
+    EXPECT_TRUE(Weak.IsValid(true));
+
+    AsBase.Reset(MakeTracked());
+    CollectGarbage();
+    EXPECT_FALSE(Weak.IsValid(true));
+    EXPECT_EQ(UQvGcTracked::NumDestructed, 1);
+    AsBase.Reset();
+    CollectGarbage();
+    EXPECT_EQ(UQvGcTracked::NumDestructed, 2);
+}
+
+TEST(GarbageCollectionDeathTest, ObjectsAreMadeOnTheGameThreadOnly)
+{
+    EXPECT_DEATH(std::thread([] { NewObject<UQvGcTracked>(); }).join(),
+                 "objects can only be made on the game thread");
+}
+
+TEST(GarbageCollectionDeathTest, IsValidOnAnObjectIsForTheGameThreadOnly)
+{
+    EXPECT_DEATH(
+        {
+            UQvGcTracked* Object = NewObject<UQvGcTracked>();
+            std::thread([Object] { (void)IsValid(Object); }).join();
+        },
+        "game thread only");
+}
+
+TEST(GarbageCollectionDeathTest, ReferenceToAnObjectBeingDestroyedIsFatal)
+{
+    // Every way of reaching an object again once the collector has parked it for its
+    // FinishDestroy: it would be freed with the new holder still pointing at it.
+    const std::pair<const char*, void (*)(UQvGcSlowDestroy*)> Ways[] = {
+        {"reflected property", [](UQvGcSlowDestroy* Parked)
+         {
+             UQvGcHolder* Holder = NewObject<UQvGcHolder>();
+             Holder->AddToRoot();
+             Holder->Direct = Parked;
+         }},
+        {"root set", [](UQvGcSlowDestroy* Parked) { Parked->AddToRoot(); }},
+        {"outer", [](UQvGcSlowDestroy* Parked) { NewObject<UQvGcTracked>(Parked)->AddToRoot(); }},
+        {"strong pointer", [](UQvGcSlowDestroy* Parked) { TStrongObjectPtr<UQvGcSlowDestroy> Kept(Parked); }},
+    };
+    for (const auto& [Way, ReferenceAgain] : Ways)
+    {
+        SCOPED_TRACE(Way);
+        EXPECT_DEATH(
+            {
+                UQvGcSlowDestroy::bReadyToFinish = false;
+                UQvGcSlowDestroy* Parked = NewObject<UQvGcSlowDestroy>();
+                CollectGarbage();
+                ReferenceAgain(Parked);
+                UQvGcSlowDestroy::bReadyToFinish = true;
+                CollectGarbage();
+                // Freed by the collection above unless it stopped: a use after free here.
+                (void)Parked->GetName();
+            },
+            "is being destroyed");
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 const TCHAR* const DefaultFontPath = TEXT("/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont");
@@ -82,4 +84,24 @@ TEST(FontAsset, BadDescriptionsAreRefusedAndChangeNothing)
         ASSERT_EQ(Font->CompositeFont.DefaultTypeface.Fonts.Num(), 1);
         EXPECT_EQ(Font->CompositeFont.DefaultTypeface.Fonts[0].Font.GetFontFilename(), TEXT("/b/A.ttf"));
     }
+}
+
+TEST(FontAssetDeathTest, LoadingOffTheGameThreadIsFatalCachedOrNot)
+{
+    FContentMount::SetContentDir(FString(QV_CONTENT_DIR));
+    for (const bool bCached : {false, true})
+    {
+        SCOPED_TRACE(bCached ? "cached" : "not loaded yet");
+        EXPECT_DEATH(
+            {
+                FContentMount::ForgetLoadedAssets();
+                if (bCached)
+                {
+                    LoadObject<UFont>(nullptr, DefaultFontPath);
+                }
+                std::thread([] { LoadObject<UFont>(nullptr, DefaultFontPath); }).join();
+            },
+            "assets can only be loaded on the game thread");
+    }
+    FContentMount::ForgetLoadedAssets();
 }

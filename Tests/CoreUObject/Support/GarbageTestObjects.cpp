@@ -3,6 +3,7 @@
 int32 UQvGcTracked::NumBeginDestroy = 0;
 int32 UQvGcTracked::NumFinishDestroy = 0;
 int32 UQvGcTracked::NumDestructed = 0;
+bool UQvGcSlowDestroy::bReadyToFinish = true;
 
 UQvGcTracked::~UQvGcTracked()
 {

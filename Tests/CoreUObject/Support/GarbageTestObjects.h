@@ -107,6 +107,18 @@ public:
     int32 Payload = 42;
 };
 
+// Not ready to finish its destruction until told: the collector parks it after BeginDestroy.
+UCLASS()
+class UQvGcSlowDestroy : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    bool IsReadyForFinishDestroy() override { return bReadyToFinish; }
+
+    static bool bReadyToFinish;
+};
+
 // An external referencer holding one tracked object.
 class FQvTestReferencer : public FGCObject
 {

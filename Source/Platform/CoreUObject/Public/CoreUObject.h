@@ -8,3 +8,4 @@
 #include "UObject/UObjectIterator.h"
 #include "UObject/GCObject.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UObject/StrongObjectPtr.h"

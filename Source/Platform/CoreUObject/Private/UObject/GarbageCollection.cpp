@@ -13,6 +13,8 @@
 
 #include "CoreGlobals.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -24,11 +26,14 @@ namespace
 {
     struct FGCObjectRegistry
     {
-        // Held while the collector calls the referencers, so that one being destroyed on
-        // another thread waits until its last call is over. Recursive: a referencer may make or
+        // Held while the collector calls the referencers. Recursive: a referencer may make or
         // drop other referencers from inside its call.
         std::recursive_mutex Mutex;
         std::vector<FGCObject*> Referencers;
+        // While the collector walks the list, a referencer that goes leaves a null in its slot
+        // instead of shifting the ones after it (which would make the walk skip one); the walk
+        // removes the nulls when it is done.
+        bool bWalking = false;
     };
 
     FGCObjectRegistry& GetGCObjects()
@@ -37,7 +42,8 @@ namespace
         return *Registry;
     }
 
-    bool GIsCollecting = false;
+    // Read from any thread through IsGarbageCollecting.
+    std::atomic<bool> GIsCollecting{false};
     int32 GNumCollections = 0;
     // Objects whose BeginDestroy ran but that were not ready to finish; retried every collection.
     std::vector<UObject*> GPendingFinishDestroy;
@@ -59,7 +65,14 @@ FGCObject::~FGCObject()
     checkf(IsInGameThread(), TEXT("FGCObject destroyed off the game thread: a collection could be calling into it"));
     FGCObjectRegistry& Registry = GetGCObjects();
     std::lock_guard<std::recursive_mutex> Lock(Registry.Mutex);
-    std::erase(Registry.Referencers, this);
+    if (Registry.bWalking)
+    {
+        std::replace(Registry.Referencers.begin(), Registry.Referencers.end(), this, static_cast<FGCObject*>(nullptr));
+    }
+    else
+    {
+        std::erase(Registry.Referencers, this);
+    }
 }
 
 class FGarbageCollector final : public FReferenceCollector
@@ -81,7 +94,7 @@ public:
             ++NumNulledReferences;
             return;
         }
-        Mark(Object, *Item);
+        Mark(Object, *Item, ReferencingObject, TEXT("an external referencer"));
     }
 
     void AddPropertyReferences(const UStruct* Struct, void* Instance, const UObject* ReferencingObject) override
@@ -117,8 +130,14 @@ public:
     }
 
 private:
-    void Mark(UObject* Object, FUObjectItem& Item)
+    // ReferencingObject (or, without one, HeldBy) names the holder in the error.
+    void Mark(UObject* Object, FUObjectItem& Item, const UObject* ReferencingObject, const TCHAR* HeldBy)
     {
+        // An object parked for its FinishDestroy by an earlier collection has run BeginDestroy
+        // and will be freed whatever refers to it now: the holder would be left dangling.
+        checkf(!Item.HasAnyFlags(EInternalObjectFlags::Unreachable),
+               TEXT("Garbage collection found a reference to %s, which is being destroyed (held by %s)"),
+               *Object->GetFullName(), ReferencingObject ? *ReferencingObject->GetFullName() : HeldBy);
         if (!Item.HasAnyFlags(EInternalObjectFlags::Reachable))
         {
             Item.SetFlags(EInternalObjectFlags::Reachable);
@@ -134,24 +153,41 @@ private:
         {
             FUObjectItem& Item = *Array.GetItem(Index);
             UObject* Object = Item.Object.load(std::memory_order_relaxed);
-            if (Object == nullptr || Item.HasAnyFlags(EInternalObjectFlags::Unreachable))
+            if (Object == nullptr)
             {
                 continue;
             }
-            const bool bRooted = Item.HasAnyFlags(EInternalObjectFlags::RootSet);
-            const bool bGarbage = Item.HasAnyFlags(EInternalObjectFlags::Garbage);
-            if (bRooted || (!bGarbage && Object->HasAnyFlags(RootFlags)))
+            // Strong pointers on other threads keep their objects as the root set does: neither
+            // can be nulled. Acquire pairs with the release of the last strong pointer, so that
+            // its thread is done with the object before the sweep frees it.
+            if (Item.StrongRefCount.load(std::memory_order_acquire) > 0)
             {
-                Mark(Object, Item);
+                Mark(Object, Item, nullptr, TEXT("a strong object pointer"));
+            }
+            if (Item.HasAnyFlags(EInternalObjectFlags::RootSet))
+            {
+                Mark(Object, Item, nullptr, TEXT("the root set"));
+            }
+            else if (!Item.HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable) &&
+                     Object->HasAnyFlags(RootFlags))
+            {
+                Mark(Object, Item, nullptr, TEXT("its object flags"));
             }
         }
         FGCObjectRegistry& Registry = GetGCObjects();
         std::lock_guard<std::recursive_mutex> Lock(Registry.Mutex);
-        // By index: a referencer may add others while it is called.
+        // By index: a referencer may add others while it is called, and one that is destroyed
+        // meanwhile leaves a null (see FGCObject::~FGCObject).
+        Registry.bWalking = true;
         for (SIZE_T Index = 0; Index < Registry.Referencers.size(); ++Index)
         {
-            Registry.Referencers[Index]->AddReferencedObjects(*this);
+            if (FGCObject* Referencer = Registry.Referencers[Index])
+            {
+                Referencer->AddReferencedObjects(*this);
+            }
         }
+        Registry.bWalking = false;
+        std::erase(Registry.Referencers, static_cast<FGCObject*>(nullptr));
     }
 
     void VisitObject(UObject* Object)
@@ -161,7 +197,7 @@ private:
         {
             if (Kept != nullptr)
             {
-                Mark(Kept, *FUObjectArray::Get().GetItem(Kept->InternalIndex));
+                Mark(Kept, *FUObjectArray::Get().GetItem(Kept->InternalIndex), Object, nullptr);
             }
         }
         UClass* Class = Object->GetClass();

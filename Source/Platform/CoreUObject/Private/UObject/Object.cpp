@@ -4,6 +4,8 @@
 #include "UObjectArray.h"
 #include "UObject/Package.h"
 
+#include "CoreGlobals.h"
+
 DEFINE_LOG_CATEGORY(LogUObjectGlobals)
 DEFINE_LOG_CATEGORY(LogGarbage)
 
@@ -182,6 +184,7 @@ void UObject::FinishDestroy()
 
 bool IsValid(const UObject* Test)
 {
+    checkfSlow(IsInGameThread(), TEXT("IsValid(object) is for the game thread only; other threads hold a TWeakObjectPtr or a TStrongObjectPtr"));
     return Test != nullptr && !Test->HasAnyFlags(RF_MirroredGarbage | RF_BeginDestroyed) &&
            !Test->IsGarbage() && !Test->IsUnreachable();
 }

@@ -3,6 +3,8 @@
 #include "ObjectHash.h"
 #include "UObject/Object.h"
 
+#include "CoreGlobals.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -63,6 +65,10 @@ void FreeObjectMemory(void* Memory, SIZE_T Alignment)
 
 UObject* ConstructObjectInternal(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags, uint32 ConstructFlags)
 {
+    // The collector runs on the game thread and does not lock out construction: an object made
+    // elsewhere could be swept half-made, or its outer (the transient package) swept under it.
+    checkf(IsInGameThread(), TEXT("NewObject: objects can only be made on the game thread (class %s)"),
+           Class ? *Class->GetName() : TEXT("None"));
     if (Class == nullptr)
     {
         UE_LOG(LogUObjectGlobals, Error, TEXT("NewObject: no class given"));

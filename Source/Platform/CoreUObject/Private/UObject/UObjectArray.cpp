@@ -42,6 +42,7 @@ void FUObjectArray::FreeIndex(int32 Index)
     std::lock_guard<std::mutex> Lock(Mutex);
     FUObjectItem* Item = GetItem(Index);
     check(Item != nullptr && Item->Object.load() != nullptr);
+    check(Item->StrongRefCount.load(std::memory_order_relaxed) == 0);
     Item->Object.store(nullptr, std::memory_order_release);
     Item->SerialNumber.store(0, std::memory_order_release);
     Item->Flags.store(0, std::memory_order_release);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The global object array: one slot per living object, holding the object, the serial number
-// that weak pointers compare against, and the internal flags (root set, garbage, the collector's
-// marks). Slots live in fixed chunks that never move, so readers on other threads (weak pointers)
+// that weak pointers compare against, the internal flags (root set, garbage, the collector's
+// marks) and the count of strong pointers. Slots live in fixed chunks that never move, so readers on other threads (weak pointers)
 // never see storage being reallocated under them.
 
 #include "UObject/ObjectBase.h"
@@ -27,6 +27,8 @@ struct FUObjectItem
     std::atomic<UObject*> Object{nullptr};
     std::atomic<int32> SerialNumber{0};
     std::atomic<uint32> Flags{0};
+    // Strong object pointers (any thread) holding the object; the collector keeps it while above zero.
+    std::atomic<int32> StrongRefCount{0};
 
     bool HasAnyFlags(uint32 Test) const { return (Flags.load(std::memory_order_acquire) & Test) != 0; }
     void SetFlags(uint32 Set) { Flags.fetch_or(Set, std::memory_order_acq_rel); }

@@ -112,5 +112,7 @@ private:
     UObject* OuterPrivate = nullptr;
 };
 
-// False for null and for objects marked as garbage (or already being destroyed).
+// False for null and for objects marked as garbage (or already being destroyed). Game thread
+// only (checked): on another thread the object could be collected during or right after the
+// call; use a TWeakObjectPtr there, or a TStrongObjectPtr to keep the object.
 COREUOBJECT_API bool IsValid(const UObject* Test);

@@ -7,7 +7,7 @@
 #include "UObject/ObjectInitializer.h"
 
 // Makes an object of Class (which must not be abstract) and runs its constructor and
-// PostInitProperties. Without a name, the object is named "<Class>_<n>". Logs an error and
+// PostInitProperties. Game thread only (a fatal error elsewhere). Without a name, the object is named "<Class>_<n>". Logs an error and
 // returns null when it cannot.
 COREUOBJECT_API UObject* StaticConstructObject_Internal(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags);
 
@@ -65,6 +65,7 @@ T* FindFirstObject(const TCHAR* Name)
 // the external referencers (FGCObject), following reflected references; references to objects
 // marked as garbage are set to null. Runs on the game thread only, at the point of the call.
 COREUOBJECT_API void CollectGarbage(EObjectFlags KeepFlags = RF_NoFlags, bool bPerformFullPurge = true);
+// Any thread.
 COREUOBJECT_API bool IsGarbageCollecting();
 // How many collections have run (for tests and statistics).
 COREUOBJECT_API int32 GetNumCollections();

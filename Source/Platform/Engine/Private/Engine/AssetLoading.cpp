@@ -1,5 +1,6 @@
 #include "Engine/AssetLoading.h"
 
+#include "CoreGlobals.h"
 #include "Engine/DataTable.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/FileHelper.h"
@@ -233,6 +234,9 @@ bool FContentMount::ParseAssetPath(const FString& AssetPath, FString& OutDir, FS
 UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)
 {
     const FString AssetPath = Name != nullptr ? FString(Name) : FString();
+    // Loading makes objects, which only the game thread may do (see NewObject); a cached asset
+    // is refused too, so that a load from a worker fails the same whether it is cached or not.
+    checkf(IsInGameThread(), TEXT("StaticLoadObject: assets can only be loaded on the game thread ('%s')"), *AssetPath);
     if (Class == nullptr)
     {
         UE_LOG(LogAssetLoading, Error, TEXT("StaticLoadObject: no class given for '%s'"), *AssetPath);

@@ -45,7 +45,8 @@ public:
 
 /**
  * The asset of Class at Name (an asset path, see above); loads it on first use. Null, with a
- * logged error, when the path is bad, the asset is missing or bad, or it is not a Class.
+ * logged error, when the path is bad, the asset is missing or bad, or it is not a Class. Game
+ * thread only (a fatal error elsewhere); hand loaded assets to other threads in a TStrongObjectPtr.
  */
 ENGINE_API UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
                                      uint32 LoadFlags = 0);
