@@ -1,4 +1,6 @@
+#include "Containers/StringConv.h"
 #include "Logging/LogCapture.h"
+#include "Logging/LogMacros.h"
 #include "Misc/AssertionMacros.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +69,43 @@ TEST(AssertDeathTest, FailedCheckfIncludesItsMessage)
     const int32 Value = 7;
     EXPECT_DEATH(checkf(Value < 0, TEXT("value was %d"), Value), "Assertion failed: Value < 0 .* value was 7");
     EXPECT_DEATH(checkNoEntry(), "Enclosing block should never be called");
+}
+
+namespace
+{
+// A caller of its own, so that the dump has a frame above the layer's.
+[[gnu::noinline]] void DumpFromHere(ELogVerbosity::Type Verbosity)
+{
+    FDebug::DumpStackTraceToLog(Verbosity);
+}
+} // namespace
+
+TEST(AssertTest, StackDumpLogsOneLinePerFrameAtTheGivenVerbosity)
+{
+    FLogCapture Capture;
+    // Verbose is below LogCore's default verbosity: nothing is logged.
+    DumpFromHere(ELogVerbosity::Verbose);
+    EXPECT_EQ(Capture.Num(), 0);
+
+    LogCore.SetVerbosity(ELogVerbosity::Verbose);
+    DumpFromHere(ELogVerbosity::Verbose);
+    LogCore.ResetVerbosity();
+
+    const TArray<FCapturedLogLine> Lines = Capture.Lines();
+    // The header, this helper, the test body and the test framework's frames below them.
+    ASSERT_GE(Lines.Num(), 4);
+    EXPECT_EQ(Lines[0].Text, FString(TEXT("Stack trace:")));
+    for (int32 Index = 0; Index < Lines.Num(); ++Index)
+    {
+        EXPECT_EQ(Lines[Index].Category, FString(TEXT("LogCore")));
+        EXPECT_EQ(Lines[Index].Verbosity, ELogVerbosity::Verbose);
+        if (Index > 0)
+        {
+            // Frames are numbered from the caller on; the layer's own frames are left out.
+            EXPECT_TRUE(Lines[Index].Text.StartsWith(FString::Printf(TEXT("    #%d "), Index - 1)))
+                << TCHAR_TO_UTF8(*Lines[Index].ToString());
+            EXPECT_FALSE(Lines[Index].Text.Contains(TEXT("DumpStackTraceToLog"))) << TCHAR_TO_UTF8(*Lines[Index].ToString());
+            EXPECT_FALSE(Lines[Index].Text.Contains(TEXT("CollectStackFrames"))) << TCHAR_TO_UTF8(*Lines[Index].ToString());
+        }
+    }
 }

@@ -1,3 +1,4 @@
+#include "Containers/UnrealString.h"
 #include "Delegates/Delegate.h"
 #include "Templates/SharedPointer.h"
 
@@ -240,13 +241,20 @@ TEST(DelegateTest, MultiParameterDelegates)
 
 // Core tests do not link the object system, so UObject and its weak pointer are stood in for
 // here by the least the delegates use: a weak pointer whose Get() turns null once the object
-// is marked gone.
+// is marked gone, and a binding check that allows every name except those starting "Hidden" and
+// records the names the binding macros pass.
 class UObject
 {
 public:
     virtual ~UObject() = default;
     bool bGone = false;
 };
+std::vector<FString> GCheckedBindings;
+bool IsDynamicBindingAllowed(const UObject*, const TCHAR* FunctionName)
+{
+    GCheckedBindings.push_back(FunctionName);
+    return !FString(FunctionName).Contains(TEXT("Hidden"));
+}
 template <typename T>
 class TWeakObjectPtr
 {
@@ -267,6 +275,7 @@ namespace
         std::vector<int32> Received;
         void OnValue(int32 Value) { Received.push_back(Value); }
         void OnOther(int32 Value) { Received.push_back(-Value); }
+        void HiddenValue(int32 Value) { Received.push_back(Value * 1000); }
     };
 
     DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnDynamicValue, int32, Value);
@@ -283,6 +292,12 @@ TEST(DelegateTest, DynamicMulticastBindsObjectMembers)
     OnValue.AddUniqueDynamic(&Receiver, &UTestReceiver::OnValue); // already there: not added again
     OnValue.AddUniqueDynamic(&Receiver, &UTestReceiver::OnOther);
     OnValue.AddDynamic(&Other, &UTestReceiver::OnValue);
+    // The binding macros hand the function's name to the object system, which may refuse it.
+    GCheckedBindings.clear();
+    OnValue.AddDynamic(&Other, &UTestReceiver::HiddenValue);
+    OnValue.AddUniqueDynamic(&Other, &UTestReceiver::HiddenValue);
+    EXPECT_EQ(GCheckedBindings, (std::vector<FString>{TEXT("&UTestReceiver::HiddenValue"), TEXT("&UTestReceiver::HiddenValue")}));
+    EXPECT_FALSE(OnValue.IsAlreadyBound(&Other, &UTestReceiver::HiddenValue));
     EXPECT_TRUE(OnValue.IsAlreadyBound(&Receiver, &UTestReceiver::OnValue));
     EXPECT_FALSE(OnValue.IsAlreadyBound(&Other, &UTestReceiver::OnOther));
 
@@ -306,6 +321,8 @@ TEST(DelegateTest, DynamicSingleCastFollowsItsObject)
     UTestReceiver Receiver;
     FOnDynamicSingle Single;
     EXPECT_FALSE(Single.ExecuteIfBound(1));
+    Single.BindDynamic(&Receiver, &UTestReceiver::HiddenValue);
+    EXPECT_FALSE(Single.IsBound());
     Single.BindDynamic(&Receiver, &UTestReceiver::OnValue);
     EXPECT_TRUE(Single.IsAlreadyBound(&Receiver, &UTestReceiver::OnValue));
     EXPECT_FALSE(Single.IsAlreadyBound(&Receiver, &UTestReceiver::OnOther));

@@ -599,3 +599,16 @@ TEST(CString, CharacterClasses)
     EXPECT_FALSE(FChar::IsPunct(TEXT('a')));
     EXPECT_TRUE(FCharAnsi::IsUpper('\xC9')); // signed char input still maps to Latin-1
 }
+
+TEST(StringUnicode, AnsiConversionKeepsAsciiAndMarksTheRest)
+{
+    // a, e-acute, U+1F600 (a surrogate pair, one character), tab, z
+    const FString Str = FString(TEXT("a")) + FString::FromCodePoint(0xE9) + FString::FromCodePoint(0x1F600) + TEXT("\tz");
+    EXPECT_STREQ(TCHAR_TO_ANSI(*Str), "a??\tz");
+    EXPECT_STREQ(TCHAR_TO_ANSI(TEXT("")), "");
+
+    const char Bytes[] = "A\xC3\xA9~";
+    const FString Back(ANSI_TO_TCHAR(Bytes));
+    EXPECT_TRUE(Back.Equals(TEXT("A??~")));
+    EXPECT_EQ(FString(ANSI_TO_TCHAR(static_cast<const char*>(nullptr))).Len(), 0);
+}

@@ -141,7 +141,7 @@ TEST(ReflectionTest, PropertyKindsAreDeducedFromTheDeclaredTypes)
         {TEXT("Watched"), EPropertyKind::WeakObject}, {TEXT("Samples"), EPropertyKind::Float},
         {TEXT("Nested"), EPropertyKind::Struct},      {TEXT("bEnabled"), EPropertyKind::Bool},
         {TEXT("Big"), EPropertyKind::UInt64},         {TEXT("Caption"), EPropertyKind::Text},
-        {TEXT("Id"), EPropertyKind::Name},            {TEXT("NotReflectable"), EPropertyKind::Opaque},
+        {TEXT("Id"), EPropertyKind::Name},
         {TEXT("Health"), EPropertyKind::Int32},       {TEXT("OnValue"), EPropertyKind::Delegate},
     };
     for (const FCase& Case : Cases)

@@ -92,6 +92,60 @@ BROKEN_HEADERS = [
      9, "variadic"),
     ("#include \"Other.h\"\nUCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n};\n",
      4, "must be the last include"),
+    # Misspelt or foreign specifiers would otherwise vanish without a word.
+    ("UCLASS(Blueprintable, Placable)\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n};\n",
+     4, "unknown UCLASS specifier 'Placable'"),
+    ("USTRUCT(Abstract)\nstruct FBar\n{\n    GENERATED_BODY()\n};\n", 4,
+     "unknown USTRUCT specifier 'Abstract'"),
+    ("UENUM(Blueprintable)\nenum class EFoo : uint8\n{\n    A,\n};\n", 4,
+     "unknown UENUM specifier 'Blueprintable'"),
+    ("UCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n"
+     "    UPROPERTY(EditAnywhere, BlueprintReadWirte)\n    int32 A;\n};\n",
+     8, "unknown UPROPERTY specifier 'BlueprintReadWirte'"),
+    ("UCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n"
+     "    UFUNCTION(BlueprintCallable,\n              Pure)\n    void Go();\n};\n",
+     9, "unknown UFUNCTION specifier 'Pure'"),
+    ("UCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n"
+     "    UFUNCTION()\n    void Go(UPARAM(Label = \"X\") int32 A);\n};\n",
+     9, "unknown UPARAM specifier 'Label'"),
+    # Interfaces are reflected as classes only.
+    ("UINTERFACE()\nclass UFooInterface : public UInterface\n{\n    GENERATED_BODY()\n};\n"
+     "class IFooInterface\n{\n    GENERATED_BODY()\npublic:\n    UFUNCTION(BlueprintCallable)\n"
+     "    virtual void Go() = 0;\n};\n",
+     13, "UFUNCTION is not supported in interface 'IFooInterface'"),
+    ("UINTERFACE()\nclass UFooInterface : public UInterface\n{\n    GENERATED_BODY()\n"
+     "    UFUNCTION()\n    void Go();\n};\n",
+     8, "UFUNCTION is not supported in interface 'UFooInterface'"),
+    # Branches the tool cannot evaluate: it takes unknown conditions as true, so a reflected
+    # member in the other branch would silently disappear.
+    ("UCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n#if WITH_EDITOR\n"
+     "    int32 A;\n#else\n    UPROPERTY()\n    int32 B;\n#endif\n};\n",
+     11, "UPROPERTY in a conditional branch the header tool cannot evaluate (the branch taken "
+     "depends on the condition of line 8)"),
+    ("UCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n#ifdef FOO\n#elif BAR\n"
+     "    UFUNCTION()\n    void Go();\n#endif\n};\n",
+     10, "UFUNCTION in a conditional branch the header tool cannot evaluate"),
+    ("UCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n#if 0\n#elif FOO\n#else\n"
+     "#if 1\n    UPROPERTY()\n    int32 A;\n#endif\n#endif\n};\n",
+     12, "UPROPERTY in a conditional branch the header tool cannot evaluate (the branch taken "
+     "depends on the condition of line 9)"),
+    ("#if FOO\n#else\nUCLASS()\nclass UFoo : public UObject\n{\n    GENERATED_BODY()\n};\n#endif\n",
+     6, "UCLASS in a conditional branch the header tool cannot evaluate"),
+]
+
+# Conditionals the tool can evaluate, or that hide nothing reflected: (header text, properties
+# that must be reflected, properties that must not).
+CONDITIONAL_HEADERS = [
+    ("#if 0\n    UPROPERTY()\n    int32 A;\n#else\n    UPROPERTY()\n    int32 B;\n#endif\n",
+     ["B"], ["A"]),
+    ("#if 1\n    UPROPERTY()\n    int32 A;\n#elif FOO\n    UPROPERTY()\n    int32 B;\n#else\n"
+     "    UPROPERTY()\n    int32 C;\n#endif\n", ["A"], ["B", "C"]),
+    ("#if WITH_EDITORONLY_DATA\n    UPROPERTY()\n    int32 A;\n#else\n    int32 B;\n#endif\n",
+     ["A"], ["B"]),
+    ("#if FOO\n#elif 0\n    UPROPERTY()\n    int32 A;\n#endif\n    UPROPERTY()\n    int32 B;\n",
+     ["B"], ["A"]),
+    ("#if 0\n#if FOO\n#else\n    UPROPERTY()\n    int32 A;\n#endif\n#endif\n    UPROPERTY()\n"
+     "    int32 B;\n", ["B"], ["A"]),
 ]
 
 
@@ -106,6 +160,18 @@ class BrokenHeadersTest(unittest.TestCase):
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertFalse(os.path.exists(out_dir) and os.listdir(out_dir),
                                  "a failed header must leave no output")
+
+    def test_conditionals_the_tool_can_evaluate_are_followed(self):
+        for body, kept, dropped in CONDITIONAL_HEADERS:
+            with self.subTest(body=body):
+                result, out_dir, _ = run_tool("UCLASS()\nclass UFoo : public UObject\n{\n"
+                                              "    GENERATED_BODY()\n" + body + "};\n")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                source = read(out_dir, "Case.gen.cpp")
+                for name in kept:
+                    self.assertIn("offsetof(UFoo, %s)" % name, source)
+                for name in dropped:
+                    self.assertNotIn("offsetof(UFoo, %s)" % name, source)
 
     def test_missing_generated_include_is_an_error(self):
         result, out_dir, path = run_tool(
@@ -244,6 +310,10 @@ public:
     UFUNCTION(BlueprintPure)
     int32 GetCache() const { return Cache; }
 
+    UFUNCTION(BlueprintCallable)
+    UPARAM(DisplayName = "Moved") static bool UPARAM(meta = (Hint = "r")) Move(
+        UPARAM(DisplayName = "Where To") FVector Target, UPARAM(ref, meta = (Units = "s")) float& Time);
+
     int32 NotReflected(int32 A) { return A < 2 ? A > 1 : 0; }
 
 private:
@@ -261,8 +331,7 @@ class ITrickyInterface
     GENERATED_BODY()
 
 public:
-    UFUNCTION(BlueprintNativeEvent)
-    void Ping();
+    virtual void Ping() = 0;
 };
 
 UCLASS()
@@ -326,14 +395,39 @@ class ValidHeadersTest(unittest.TestCase):
         self.assertNotIn("Field", self.source.replace("FReflectionPair", ""))
 
     def test_functions_keep_parameters_defaults_and_flags(self):
-        self.assertIn('{u"Options", u"const TMap<FName, TArray<int32>>&", u"{}"}', self.source)
-        self.assertIn('{u"Count", u"int32", u"(1 + 2)"}', self.source)
-        self.assertIn('{u"Param4", u"unsigned int", nullptr}', self.source)
-        self.assertIn('{u"Label", u"const FString&", u"TEXT(\\"a,b\\")"}', self.source)
+        self.assertIn('{u"Options", u"const TMap<FName, TArray<int32>>&", u"{}", ', self.source)
+        self.assertIn('{u"Count", u"int32", u"(1 + 2)", ', self.source)
+        self.assertIn('{u"Param4", u"unsigned int", nullptr, ', self.source)
+        self.assertIn('{u"Label", u"const FString&", u"TEXT(\\"a,b\\")", ', self.source)
         self.assertIn("FUNC_Native | FUNC_BlueprintCallable | FUNC_Static", self.source)
         self.assertIn("FUNC_Native | FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const",
                       self.source)
         self.assertIn('{u"WorldContext", u"WorldContextObject"}', self.source)
+
+    def test_uparam_display_names_become_metadata(self):
+        # UPARAM on the return type (wherever it stands before the name) and on parameters:
+        # DisplayName and meta=(...) are kept as metadata, the return type text stays clean.
+        self.assertIn('{u"Move", u"bool", EFunctionFlags(FUNC_Native | FUNC_BlueprintCallable | '
+                      'FUNC_Static)', self.source)
+        pairs = self.source[:self.source.index("};")]
+        for pair in ('{u"DisplayName", u"Moved"}', '{u"Hint", u"r"}', '{u"DisplayName", u"Where To"}',
+                     '{u"Units", u"s"}'):
+            self.assertIn(pair, pairs)
+        self.assertIn('{u"Target", u"FVector", nullptr, ', self.source)
+        self.assertIn('{u"Time", u"float&", nullptr, ', self.source)
+
+    def test_each_function_gets_a_text_invoker(self):
+        for function in ("Create", "Compute", "MakeInner", "Tick", "GetCache", "Move"):
+            self.assertIn("&QvFunctionText::TInvoker<&UTrickyBase::%s>::Invoke" % function,
+                          self.source)
+
+    def test_untraceable_properties_are_refused_when_the_generated_code_compiles(self):
+        line = self.line_of("TFunction<void(int32, float)> Callback;")
+        self.assertIn('static_assert(TIsReflectableProperty<decltype(FTrickyRow::Callback)>::value, '
+                      '"Case.h:%d: UPROPERTY \'FTrickyRow::Callback\' has a type the reflection '
+                      'cannot trace (TFunction<void(int32, float)>)' % line, self.source)
+        self.assertIn("static_assert(TIsReflectableProperty<std::remove_extent_t<"
+                      "decltype(FTrickyRow::Values)>>::value", self.source)
 
     def test_event_thunks(self):
         self.assertIn("auto UTrickyBase::Compute(TArray<int32>& Values, const FString& Label) const"

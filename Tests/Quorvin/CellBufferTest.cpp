@@ -225,6 +225,6 @@ TEST(CellBuffer, RoutingMembersReachTheLayerOfTheChain)
     Rig.Buffer.SetSpecialScreenMode(EQuorvinSpecialScreenMode::ReverseVideo);
     EXPECT_TRUE(Rig.Buffer.bFullRedraw);
     EXPECT_EQ(Rig.Buffer.GetTermTheme(), &Rig.Owner.Theme);
-    Rig.Owner.bStop = true;
+    Rig.Owner.Stop();
     EXPECT_TRUE(Rig.Buffer.IsWorkerStopRequested());
 }

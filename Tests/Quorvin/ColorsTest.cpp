@@ -69,7 +69,7 @@ TEST(QVColorUtils, BlendColorsTable)
     }
 }
 
-TEST(QVColorUtils, BlendColorsStaysFiniteForNegativeAndMixedSignChannels)
+TEST(QVColorUtils, BlendColorsStaysBoundedForNegativeAndMixedSignChannels)
 {
     const FLinearColor Hostile[] = {
         FLinearColor(-1.0f, -1.0f, -1.0f, 1.0f), // negative sum raised to a power
@@ -86,11 +86,26 @@ TEST(QVColorUtils, BlendColorsStaysFiniteForNegativeAndMixedSignChannels)
             for (const float Alpha : {0.0f, 0.3f, 0.5f, 1.0f})
             {
                 const FLinearColor Result = QVColorUtils::BlendColors(A, B, Alpha);
-                EXPECT_TRUE(IsFinite(Result)) << "A " << A.R << "," << A.G << "," << A.B << " B " << B.R << ","
-                                              << B.G << "," << B.B << " alpha " << Alpha;
+                SCOPED_TRACE(testing::Message() << "A " << A.R << "," << A.G << "," << A.B << " B " << B.R << ","
+                                                << B.G << "," << B.B << " alpha " << Alpha);
+                ASSERT_TRUE(IsFinite(Result));
+                // The scale never exceeds 1, so no channel grows past the inputs' largest (2 here).
+                for (const float Channel : {Result.R, Result.G, Result.B})
+                {
+                    EXPECT_LE(std::fabs(Channel), 2.0f);
+                }
             }
         }
     }
+}
+
+TEST(QVColorUtils, BlendColorsOfMixedSignChannelsWithoutPositiveSumTakesTheEvenSplit)
+{
+    // A negative sum blended with white: mixed (0.25, -0.5, 0.25) sums to 0, the target is
+    // (0.5 * 3^0.43)^(1/0.43) = 0.598, so each channel is scaled by 0.598 / 3.
+    ExpectColorNear(QVColorUtils::BlendColors(FLinearColor(-0.5f, -2.0f, -0.5f, 1.0f),
+                                              FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), 0.5f),
+                    FLinearColor(0.25f * 0.19946f, -0.5f * 0.19946f, 0.25f * 0.19946f, 1.0f));
 }
 
 TEST(QVColorUtils, LerpColorIsUnclampedOnAllChannels)

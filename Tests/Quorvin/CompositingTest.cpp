@@ -226,3 +226,74 @@ TEST_F(Compositing, RectRenderDataListsVisibleRectanglesInSquareBuffers)
     EXPECT_EQ(ColorAt(*Data->RectColors, 0, 0), FColor(255, 0, 0, 255));
     EXPECT_EQ(ColorAt(*Data->RectColors, 0, 1), FColor(0, 0, 255, 255));
 }
+
+TEST_F(Compositing, NestedOpacityMultipliesDownTheTree)
+{
+    // A translucent layer inside a translucent parent: its entries are premultiplied by the
+    // product of the opacities above them, and the parent's own entries by the parent's alone.
+    Layer->SetOpacity(0.5f);
+    Key1->SetOpacity(0.5f);
+    Rig.Put(Key1, 0, 0, MakeCell(0, Blue, Clear));
+    ExpectColorNear(Composite().BGColor, FLinearColor(0.0f, 0.0f, 0.25f, 0.25f));
+
+    Rig.Put(Layer, 0, 0, MakeCell(0, Red, Clear));
+    // (0, 0, 0.25, 0.25) over (0.5, 0, 0, 0.5): alpha 1 - 0.75 * 0.5 = 0.625, red
+    // 0.5 * 0.5 * 0.75 / 0.625 = 0.3, blue 0.25 * 0.25 / 0.625 = 0.1.
+    ExpectColorNear(Composite().BGColor, FLinearColor(0.3f, 0.0f, 0.1f, 0.625f));
+
+    // A glyph of the inner layer is drawn at the product of the opacities, and brightness
+    // multiplies through every contributing level.
+    Layer->SetBrightness(0.5f);
+    Key1->SetBrightness(0.8f);
+    Rig.Put(Key1, 1, 0, MakeCell('G', Clear, White));
+    const FQVCellComposite Glyph = Composite(1, 0);
+    ASSERT_NE(Glyph.GlyphCell, nullptr);
+    EXPECT_EQ(Glyph.GlyphCell->Glyph, 'G');
+    ExpectColorNear(Glyph.FGColor, FLinearColor(0.25f, 0.25f, 0.25f, 0.25f));
+    EXPECT_FLOAT_EQ(Glyph.Brightness, 0.4f);
+
+    // Three levels deep: 0.5 * 0.5 * 0.8.
+    FQVCellBufMultiLayer* Inner = Rig.Multi(Chain({{1, 0}, {3, 1}, {5, 0}}));
+    Inner->SetOpacity(0.8f);
+    Rig.Put(Inner, 2, 0, MakeCell(0, Green, Clear));
+    ExpectColorNear(Composite(2, 0).BGColor, FLinearColor(0.0f, 0.2f, 0.0f, 0.2f));
+
+    // A parent at opacity 0 hides its whole sub-tree, however opaque the children are.
+    Layer->SetOpacity(0.0f);
+    FQVCellComposite Hidden;
+    EXPECT_FALSE(Root()->CompositeCell(FIntPoint(2, 0), Hidden, 1.0f));
+    EXPECT_EQ(Hidden.BGColor, Clear);
+}
+
+TEST_F(Compositing, RectRenderDataCarriesNestedOpacity)
+{
+    Layer->SetOpacity(0.5f);
+    Key1->SetOpacity(0.5f);
+    Layer->AddRect(FQVIntRect(0, 0, 1, 1), Clear, Red, 0);
+    Key1->AddRect(FQVIntRect(1, 0, 2, 1), Clear, Blue, 1);
+    Key1->AddRect(FQVIntRect(2, 0, 3, 1), Clear, FLinearColor(0.0f, 1.0f, 0.0f, 0.5f), 0);
+    FQVCellBufMultiLayer* Inner = Rig.Multi(Chain({{1, 0}, {3, 1}, {5, 0}}));
+    Inner->SetOpacity(0.8f);
+    Inner->AddRect(FQVIntRect(3, 0, 4, 1), Clear, White, 0);
+
+    const TSharedPtr<FQVRectRenderData> Data = Rig.Buffer.BuildRectData();
+    ASSERT_EQ(Data->NumRects, 4);
+    // Front to back: the inner layer (key 0 below Key1), Key1's own (highest z-index first), then
+    // the parent's own.
+    TArray<FColor> Colors;
+    TArray<int32> Columns;
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        Colors.Add(ColorAt(*Data->RectColors, Index % 2, Index / 2));
+        Columns.Add(int32(FloatAt(*Data->RectCoords, Index % 2, Index / 2).R));
+    }
+    EXPECT_EQ(Columns, TArray<int32>({3, 1, 2, 0}));
+    // Premultiplied by 0.5 * 0.5 * 0.8 = 0.2: 51 of 255.
+    EXPECT_EQ(Colors[0], FColor(51, 51, 51, 51));
+    // By 0.25: 64 of 255 (63.75 rounded).
+    EXPECT_EQ(Colors[1], FColor(0, 0, 64, 64));
+    // Its own half alpha too: 0.125, 32 of 255.
+    EXPECT_EQ(Colors[2], FColor(0, 32, 0, 32));
+    // The parent's own rectangle by 0.5 alone: 128 of 255 (127.5 rounded).
+    EXPECT_EQ(Colors[3], FColor(128, 0, 0, 128));
+}

@@ -118,6 +118,17 @@ TEST_F(FDataTableTest, ReadsEveryKindOfFieldInFileOrder)
     ASSERT_EQ(Rows.Num(), 2);
     EXPECT_EQ(Rows[0], Row);
     EXPECT_EQ(Rows[1], Second);
+    // The row map keeps file order (not name order) and points at the same rows.
+    TArray<TPair<FName, uint8*>> MapEntries;
+    for (const TPair<FName, uint8*>& Entry : Table->GetRowMap())
+    {
+        MapEntries.Add(Entry);
+    }
+    ASSERT_EQ(MapEntries.Num(), 2);
+    EXPECT_EQ(MapEntries[0].Key, FName(TEXT("Zulu")));
+    EXPECT_EQ(MapEntries[0].Value, reinterpret_cast<const uint8*>(Row));
+    EXPECT_EQ(MapEntries[1].Key, FName(TEXT("Alpha")));
+    EXPECT_EQ(MapEntries[1].Value, reinterpret_cast<const uint8*>(Second));
     EXPECT_EQ(Table->FindRow<FQVDataTableTestRow>(FName(TEXT("Missing")), TEXT("Test"), false), nullptr);
 
     // A row type that does not fit the table gives nothing.

@@ -122,3 +122,31 @@ TEST_F(FQVDebugStatsTest, StoreAndLoadReachTheField)
     EXPECT_EQ(FQVDebugStats::Load(Stats.ProcessBufferTime), 2.5f);
     EXPECT_EQ(FQVDebugStats::Load(Stats.FontAtlasCapacity), FIntPoint(3, 9));
 }
+
+TEST_F(FQVDebugStatsTest, SixtyFourBitFieldsLieOnTheirAtomicAlignment)
+{
+    const auto Aligned = [](const void* Field) { return reinterpret_cast<UPTRINT>(Field) % 8 == 0; };
+    EXPECT_TRUE(Aligned(&Stats.TermSize));
+    EXPECT_TRUE(Aligned(&Stats.FontAtlasCapacity));
+    EXPECT_TRUE(Aligned(&Stats.LastGameFrameTime));
+    EXPECT_TRUE(Aligned(&Stats.LastTermFrameNumber));
+    EXPECT_TRUE(Aligned(&Stats.LastTermFrameTime));
+    // The struct is 8-byte aligned, so the fields stay aligned wherever a copy of it lies.
+    EXPECT_EQ(alignof(FQVDebugStats) % 8, 0u);
+}
+
+namespace
+{
+void StoreIntoAMisalignedPoint()
+{
+    // 4-byte aligned, as an FIntPoint itself needs, but not 8-byte aligned as its atomic access does.
+    alignas(8) uint8 Bytes[16] = {};
+    FIntPoint* Misaligned = reinterpret_cast<FIntPoint*>(Bytes + 4);
+    FQVDebugStats::Store(*Misaligned, FIntPoint(1, 2));
+}
+} // namespace
+
+TEST(FQVDebugStatsDeathTest, AtomicAccessToAMisalignedFieldFailsACheck)
+{
+    EXPECT_DEATH(StoreIntoAMisalignedPoint(), "not aligned to 8 bytes");
+}

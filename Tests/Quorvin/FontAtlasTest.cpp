@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -88,6 +92,74 @@ protected:
     FQuorvinFontAtlas Atlas;
     TSet<FQVGlyphKey> InUse;
 };
+
+// Where a glyph's ink lies in its slot (slot pixels) and how much coverage it holds in total.
+struct FInk
+{
+    int64 Sum = 0;
+    int32 MinX = INT_MAX;
+    int32 MinY = INT_MAX;
+    int32 MaxX = -1;
+    int32 MaxY = -1;
+};
+
+FInk SlotInk(const FQuorvinFontAtlas& Atlas, const FQVGlyphKey& Key)
+{
+    FInk Ink;
+    const FQVAtlasGlyph* Entry = Atlas.FindGlyph(Key);
+    if (Entry == nullptr)
+    {
+        ADD_FAILURE() << "glyph " << Key.Code << " is not in the atlas";
+        return Ink;
+    }
+    const FQVPixelBuffer& Page = *Atlas.GetPages()[Entry->PageIndex].GetPixelBuffer();
+    for (int32 Y = 0; Y < Entry->Height; ++Y)
+    {
+        for (int32 X = 0; X < Entry->Width; ++X)
+        {
+            const uint8 Alpha = Page.GetData()[((Entry->Y + Y) * Page.Width + Entry->X + X) * 4 + 3];
+            if (Alpha != 0)
+            {
+                Ink.Sum += Alpha;
+                Ink.MinX = FMath::Min(Ink.MinX, X);
+                Ink.MinY = FMath::Min(Ink.MinY, Y);
+                Ink.MaxX = FMath::Max(Ink.MaxX, X);
+                Ink.MaxY = FMath::Max(Ink.MaxY, Y);
+            }
+        }
+    }
+    return Ink;
+}
+
+// Code rendered straight through FreeType by Face at its current size: its total coverage and its
+// bitmap width.
+struct FRendered
+{
+    int64 Sum = 0;
+    int32 Width = 0;
+};
+
+FRendered RenderDirectly(const FQVFreeTypeFace& Face, uint32 Code)
+{
+    FRendered Rendered;
+    if (FT_Load_Char(Face.Face, Code, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(Face.Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    {
+        ADD_FAILURE() << "FreeType could not render " << Code;
+        return Rendered;
+    }
+    const FT_Bitmap& Bitmap = Face.Face->glyph->bitmap;
+    EXPECT_EQ(Bitmap.pixel_mode, FT_PIXEL_MODE_GRAY);
+    Rendered.Width = int32(Bitmap.width);
+    for (uint32 Row = 0; Row < Bitmap.rows; ++Row)
+    {
+        for (uint32 Column = 0; Column < Bitmap.width; ++Column)
+        {
+            Rendered.Sum += Bitmap.buffer[Row * Bitmap.pitch + Column];
+        }
+    }
+    return Rendered;
+}
 
 // A 16 x 16 cell and the smallest budget: 256 useful slots, 21 per page, pages of 5 x 4 slots.
 class FQVSmallAtlasTest : public FQVFontAtlasTest
@@ -284,6 +356,138 @@ TEST_F(FQVSmallAtlasTest, FullAtlasRecyclesSlotsOfGlyphsNoLongerShown)
     ASSERT_TRUE(Atlas.AddGlyph(Shade, InUse, true));
     EXPECT_EQ(Atlas.FindGlyph(Shade)->PageIndex, 3);
     EXPECT_EQ(Atlas.FindGlyph(OnPage3), nullptr);
+}
+
+TEST_F(FQVFontAtlasTest, SmallBudgetRecyclesSlotsOfGlyphsNoLongerShown)
+{
+    // 100 x 100 cells in 0.25 MB: six one-slot pages, fewer than twelve.
+    Theme.bForceCellSize = true;
+    Theme.ForcedCellSize = FIntPoint(100, 100);
+    Theme.FontAtlasMaxSizeMegabytes = 0.25f;
+    Apply();
+    ASSERT_EQ(Atlas.GetCellSize(), FIntPoint(100, 100));
+
+    FLogCapture Capture;
+    for (uint32 Code = 'A'; Code <= 'Z'; ++Code)
+    {
+        EXPECT_TRUE(Atlas.AddGlyph(FQVGlyphKey(Code, DefaultName), TSet<FQVGlyphKey>(), true)) << char(Code);
+    }
+    EXPECT_FALSE(Capture.Contains(TEXT("Font Atlas cannot fit glyph.")));
+    EXPECT_EQ(Atlas.GetPages().Num(), 6);
+    EXPECT_EQ(Atlas.GetTotalCapacity(), 6);
+    // The six newest are held; the older ones gave up their slots.
+    for (uint32 Code = 'A'; Code <= 'Z'; ++Code)
+    {
+        EXPECT_EQ(Atlas.FindGlyph(FQVGlyphKey(Code, DefaultName)) != nullptr, Code >= 'U') << char(Code);
+    }
+
+    // With those six on screen there is no slot to recycle: nothing is evicted.
+    for (uint32 Code = 'U'; Code <= 'Z'; ++Code)
+    {
+        InUse.Add(FQVGlyphKey(Code, DefaultName));
+    }
+    EXPECT_FALSE(Atlas.AddGlyph(FQVGlyphKey('a', DefaultName), InUse, true));
+    EXPECT_TRUE(Capture.Contains(TEXT("FQuorvinFontAtlas::AddGlyph() :: Font Atlas cannot fit glyph.")));
+    for (const FQVGlyphKey& Key : InUse)
+    {
+        EXPECT_NE(Atlas.FindGlyph(Key), nullptr) << char(Key.Code);
+    }
+}
+
+TEST_F(FQVFontAtlasTest, GlyphsFitTheirCellWholeOnTheBaseline)
+{
+    // The shipped font in cells of several shapes: the glyph is scaled so that the face's cell
+    // fits on both sides, and placed with the fitted face's metrics, so nothing is cut off.
+    struct FCase
+    {
+        const char* Name;
+        bool bForceCellSize;
+        FIntPoint ForcedCellSize;
+        FIntPoint CellSizeAdjust;
+    };
+    const FCase Cases[] = {
+        {"natural 14 pt cell", false, FIntPoint(16, 16), FIntPoint(0, 0)},
+        {"narrow forced cell", true, FIntPoint(10, 24), FIntPoint(0, 0)},
+        {"wide forced cell", true, FIntPoint(24, 12), FIntPoint(0, 0)},
+        {"cell grown by the adjustment", false, FIntPoint(16, 16), FIntPoint(6, 6)},
+    };
+    const uint32 FullBlock = 0x2588;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Theme.bForceCellSize = Case.bForceCellSize;
+        Theme.ForcedCellSize = Case.ForcedCellSize;
+        Theme.CellSizeAdjust = Case.CellSizeAdjust;
+        Apply(14);
+        const FIntPoint Cell = Atlas.GetCellSize();
+        for (const uint32 Code : {uint32('M'), uint32('x'), uint32('g'), uint32('|'), FullBlock})
+        {
+            ASSERT_TRUE(Atlas.AddGlyph(FQVGlyphKey(Code, DefaultName), InUse, true)) << Code;
+        }
+        const FQVFreeTypeFace& Face = *Atlas.FindFace(DefaultName);
+        // The fitted face's cell lies inside the terminal cell.
+        EXPECT_LE(Face.Width, Cell.X);
+        EXPECT_LE(Face.Height, Cell.Y);
+        for (const uint32 Code : {uint32('M'), uint32('g'), uint32('|')})
+        {
+            SCOPED_TRACE(Code);
+            EXPECT_EQ(SlotInk(Atlas, FQVGlyphKey(Code, DefaultName)).Sum, RenderDirectly(Face, Code).Sum)
+                << "part of the glyph was cut off";
+        }
+        // The font draws the full block a little past its own cell box, so a sliver of it is
+        // always cut; most of it stays (a glyph scaled past the cell lost about a third).
+        EXPECT_GT(SlotInk(Atlas, FQVGlyphKey(FullBlock, DefaultName)).Sum * 10,
+                  RenderDirectly(Face, FullBlock).Sum * 9);
+        // 'M' and 'x' stand on one baseline, the fitted face's height plus its descender below
+        // the top; 'g' reaches below it.
+        const int32 Baseline = Face.Height + Face.Descender - 1;
+        EXPECT_EQ(SlotInk(Atlas, FQVGlyphKey('M', DefaultName)).MaxY, Baseline);
+        EXPECT_EQ(SlotInk(Atlas, FQVGlyphKey('x', DefaultName)).MaxY, Baseline);
+        EXPECT_GT(SlotInk(Atlas, FQVGlyphKey('g', DefaultName)).MaxY, Baseline);
+        // The full block fills the fitted face's cell from the top of the slot.
+        const FInk Block = SlotInk(Atlas, FQVGlyphKey(FullBlock, DefaultName));
+        EXPECT_EQ(Block.MinY, 0);
+        EXPECT_NEAR(Block.MaxY + 1, Face.Height, 1);
+        EXPECT_NEAR(Block.MaxX + 1, Face.Width, 1);
+    }
+}
+
+TEST_F(FQVFontAtlasTest, GlyphsAreCentredAndShiftedInTheirCell)
+{
+    // A forced cell twice as wide as the glyphs: the bar sits left of the middle unless centred.
+    Theme.bForceCellSize = true;
+    Theme.ForcedCellSize = FIntPoint(24, 16);
+    Apply(14);
+    const FQVGlyphKey Bar('|', DefaultName);
+    const FQVGlyphKey M('M', DefaultName);
+    ASSERT_TRUE(Atlas.AddGlyph(Bar, InUse, true));
+    ASSERT_TRUE(Atlas.AddGlyph(M, InUse, true));
+    const FInk Plain = SlotInk(Atlas, Bar);
+    const FInk PlainM = SlotInk(Atlas, M);
+    EXPECT_GT((24 - 1 - Plain.MaxX) - Plain.MinX, 2);
+
+    // Centring moves a glyph narrower than the cell right by half the room its bitmap leaves
+    // (on top of the glyph's own left bearing, which stays).
+    Theme.bCenterGlyphsInTermCells = true;
+    Apply(14);
+    ASSERT_TRUE(Atlas.AddGlyph(Bar, InUse, true));
+    const FInk Centred = SlotInk(Atlas, Bar);
+    const int32 BarWidth = RenderDirectly(*Atlas.FindFace(DefaultName), '|').Width;
+    EXPECT_EQ(Centred.MinX, Plain.MinX + (24 - BarWidth) / 2);
+    EXPECT_EQ(Centred.MinY, Plain.MinY);
+    EXPECT_EQ(Centred.Sum, Plain.Sum);
+
+    // The alignment adjustment moves the glyph by exactly its amount, after the centring.
+    Theme.bCenterGlyphsInTermCells = false;
+    Theme.GlyphAlignmentAdjust = FIntPoint(2, 1);
+    Apply(14);
+    ASSERT_TRUE(Atlas.AddGlyph(M, InUse, true));
+    const FInk Shifted = SlotInk(Atlas, M);
+    EXPECT_EQ(Shifted.MinX, PlainM.MinX + 2);
+    EXPECT_EQ(Shifted.MaxX, PlainM.MaxX + 2);
+    EXPECT_EQ(Shifted.MinY, PlainM.MinY + 1);
+    EXPECT_EQ(Shifted.MaxY, PlainM.MaxY + 1);
+    EXPECT_EQ(Shifted.Sum, PlainM.Sum);
 }
 
 TEST_F(FQVFontAtlasTest, FontSizeRulesTable)

@@ -337,6 +337,20 @@ TEST_F(FQVEllipsePayloadTest, RowsOfAFilledEllipse)
     EXPECT_EQ(LastRadii, FIntPoint(0, 2));
 }
 
+TEST_F(FQVEllipsePayloadTest, RemovingThePointsOfAFlatEllipseKeepsItsFullMiddleRow)
+{
+    // One row of radius: the rows above and below have no width and are skipped, so they do not
+    // narrow the middle row, which keeps all 2a + 1 cells.
+    for (const int32 Height : {2, 3})
+    {
+        SCOPED_TRACE(Height);
+        EXPECT_EQ(ToStd(DrawEllipse(6, Height, true, true)), ".......|.......|#######|.......|.......|");
+        EXPECT_EQ(ToStd(DrawEllipse(7, Height, false, true)), ".......|.......|ooooooo|.......|.......|");
+        // Without the option the points stay.
+        EXPECT_EQ(ToStd(DrawEllipse(6, Height, true, false)), ".......|...#...|#######|...#...|.......|");
+    }
+}
+
 TEST_F(FQVEllipsePayloadTest, RandomGlyphsArePrintable)
 {
     TSharedRef<FQVEllipsePayload> Payload = Make<FQVEllipsePayload>();

@@ -4,28 +4,15 @@
 // buffer's top-cell queries and its flattened dump.
 
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
-#include "CellBuffer/QVCellBufferOwner.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
 #include "Debug/QVCellBufferDump.h"
+#include "Support/QVTestCellBufferOwner.h"
 #include "Themes/QuorvinTheme.h"
 
 #include <gtest/gtest.h>
 
 #include <typeinfo>
-
-/** A screen worker stand-in whose iteration count the test advances. */
-class FQVTestBufferOwner : public IQVCellBufferOwner
-{
-public:
-    virtual int32 GetCellBufferRootID() const override { return 7; }
-    virtual bool IsCellBufferStopRequested() const override { return false; }
-    virtual uint64 GetCellBufferIteration() const override { return Iteration; }
-    virtual const FQuorvinTheme& GetCellBufferTheme() const override { return Theme; }
-
-    uint64 Iteration = 1;
-    FQuorvinTheme Theme;
-};
 
 class FQVPayloadTest : public ::testing::Test
 {
@@ -106,7 +93,7 @@ protected:
         return QVCellBufferDump::ToPlainText(Buffer);
     }
 
-    FQVTestBufferOwner Owner;
+    FQVTestCellBufferOwner Owner{RootID};
     FQuorvinCellBuffer Buffer{&Owner, nullptr};
     uint64 Frame = 100;
 };

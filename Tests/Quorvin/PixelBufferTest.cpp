@@ -2,6 +2,8 @@
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QVTextureUtils.h"
 
+#include "Logging/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -103,6 +105,32 @@ TEST(PixelBufferTest, ConstructionSizesAndClearsBuffer)
     EXPECT_EQ(Wide->Height, 81);
     EXPECT_EQ(Wide->BytesPerPixel, 16);
     EXPECT_EQ(Wide->DataSize, 8192 * 81 * 16);
+}
+
+TEST(PixelBufferTest, SizesPastTheThirtyTwoBitRangeAreRefused)
+{
+    FScopedMaxTextureDimension Device(65536);
+    FLogCapture Capture;
+    // 40000 x 40000 float pixels are 25.6 GB; 50000 x 50000 pixels pass the pixel count's range.
+    const TSharedPtr<FQVPixelBuffer> Refused[] = {
+        MakeSharedFloatPixelBuffer(40000, 40000, FLinearColor::Transparent),
+        MakeSharedColorPixelBuffer(50000, 50000, FLinearColor::Transparent),
+        MakeSharedScalarPixelBuffer(65536, 65536, FLinearColor(-1.0f, -1.0f, -1.0f, -1.0f)),
+    };
+    for (const TSharedPtr<FQVPixelBuffer>& Buffer : Refused)
+    {
+        SCOPED_TRACE(testing::Message() << Buffer->Width << " x " << Buffer->Height);
+        EXPECT_FALSE(Buffer->HasData());
+        EXPECT_EQ(Buffer->NumPixels, 0);
+        EXPECT_EQ(Buffer->DataSize, 0);
+        EXPECT_FALSE(Buffer->WriteColor(0, FColor::White));
+        EXPECT_FALSE(Buffer->ErasePixel(0, 0));
+        Buffer->Clear();
+        // A copy of a refused buffer has no data either.
+        EXPECT_FALSE(FQVPixelBuffer(*Buffer).HasData());
+    }
+    EXPECT_EQ(Capture.Count(TEXT("ERROR :: FQVPixelBuffer::FQVPixelBuffer() :: ")), 6);
+    EXPECT_TRUE(Capture.Contains(TEXT("40000 x 40000 pixels of 16 bytes (25600000000 bytes) are more than a pixel buffer can hold; the buffer has no data.")));
 }
 
 TEST(PixelBufferTest, UnsupportedFormatHasNoDataAndRefusesWrites)

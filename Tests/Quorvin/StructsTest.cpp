@@ -301,6 +301,93 @@ TEST(QVKeyEventTest, KeyWithModifiersSetsTheAnyFlags)
     EXPECT_TRUE(Event.bRightCtrl);
 }
 
+namespace
+{
+// Which modifiers an engine event carries, in FModifierKeysState's order, plus what the
+// key event must make of them (bLeftCtrl, bLeftAlt, bLeftShift, bRightCtrl, bRightAlt, bRightShift).
+struct FQVModifierCase
+{
+    bool LShift, RShift, LCtrl, RCtrl, LAlt, RAlt, LCmd, RCmd, Caps;
+
+    FModifierKeysState State() const { return FModifierKeysState(LShift, RShift, LCtrl, RCtrl, LAlt, RAlt, LCmd, RCmd, Caps); }
+};
+
+void ExpectModifiers(const FQVKeyEvent& Event, const FQVModifierCase& M, int32 Row)
+{
+    EXPECT_EQ(Event.bLeftCtrl, M.LCtrl) << Row;
+    EXPECT_EQ(Event.bLeftAlt, M.LAlt) << Row;
+    EXPECT_EQ(Event.bLeftShift, M.LShift) << Row;
+    EXPECT_EQ(Event.bRightCtrl, M.RCtrl) << Row;
+    EXPECT_EQ(Event.bRightAlt, M.RAlt) << Row;
+    EXPECT_EQ(Event.bRightShift, M.RShift) << Row;
+    EXPECT_EQ(Event.bAnyCtrl, M.LCtrl || M.RCtrl) << Row;
+    EXPECT_EQ(Event.bAnyAlt, M.LAlt || M.RAlt) << Row;
+    EXPECT_EQ(Event.bAnyShift, M.LShift || M.RShift) << Row;
+}
+} // namespace
+
+TEST(QVKeyEventTest, FromEngineKeyEvents)
+{
+    struct FCase
+    {
+        FKey Key;
+        uint32 Character;
+        uint32 KeyCode;
+        bool bRepeat;
+        FQVModifierCase Modifiers;
+    };
+    const FCase Cases[] = {
+        {EKeys::A, 'a', 65, false, {}},
+        {EKeys::Enter, 13, 36, true, {.RShift = true, .LCtrl = true}},
+        // Command and caps lock have no field of their own and change nothing.
+        {EKeys::F2, 0, 113, false, {.LAlt = true, .RAlt = true, .LCmd = true, .Caps = true}},
+        {EKeys::LeftShift, 0, 50, false, {.LShift = true}},
+        {EKeys::Z, 'Z', 90, true, {.LShift = true, .RShift = true, .LCtrl = true, .RCtrl = true, .LAlt = true, .RAlt = true}},
+    };
+    for (int32 Row = 0; Row < static_cast<int32>(std::size(Cases)); ++Row)
+    {
+        const FCase& Case = Cases[Row];
+        const FKeyEvent Engine(Case.Key, Case.Modifiers.State(), 0, Case.bRepeat, Case.Character, Case.KeyCode);
+        const FQVKeyEvent Event(Engine);
+        EXPECT_EQ(Event.Key, Case.Key) << Row;
+        EXPECT_EQ(Event.CharacterCode, static_cast<int32>(Case.Character)) << Row;
+        EXPECT_EQ(Event.KeyCode, static_cast<int32>(Case.KeyCode)) << Row;
+        EXPECT_EQ(Event.bIsRepeat, Case.bRepeat) << Row;
+        EXPECT_FALSE(Event.bIsCharacter) << Row;
+        EXPECT_TRUE(Event.Character.IsEmpty()) << Row;
+        ExpectModifiers(Event, Case.Modifiers, Row);
+    }
+}
+
+TEST(QVKeyEventTest, FromEngineCharacterEvents)
+{
+    struct FCase
+    {
+        TCHAR Character;
+        bool bRepeat;
+        FQVModifierCase Modifiers;
+    };
+    const FCase Cases[] = {
+        {TEXT('a'), false, {}},
+        {static_cast<TCHAR>(0x00E9), true, {.RCtrl = true}},
+        // A lone surrogate unit arrives as it is, zero-extended.
+        {static_cast<TCHAR>(0xD83D), false, {.LShift = true, .RAlt = true}},
+    };
+    for (int32 Row = 0; Row < static_cast<int32>(std::size(Cases)); ++Row)
+    {
+        const FCase& Case = Cases[Row];
+        const FQVKeyEvent Event(FCharacterEvent(Case.Character, Case.Modifiers.State(), 0, Case.bRepeat));
+        EXPECT_EQ(Event.Key, FKey()) << Row;
+        EXPECT_EQ(Event.CharacterCode, static_cast<int32>(static_cast<uint16>(Case.Character))) << Row;
+        EXPECT_EQ(Event.KeyCode, 0) << Row;
+        EXPECT_TRUE(Event.bIsCharacter) << Row;
+        ASSERT_EQ(Event.Character.Len(), 1) << Row;
+        EXPECT_EQ(Event.Character[0], Case.Character) << Row;
+        EXPECT_EQ(Event.bIsRepeat, Case.bRepeat) << Row;
+        ExpectModifiers(Event, Case.Modifiers, Row);
+    }
+}
+
 TEST(QVKeyEventTest, DefaultIsEmpty)
 {
     const FQVKeyEvent Event;

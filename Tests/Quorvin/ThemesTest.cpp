@@ -213,6 +213,31 @@ TEST(QVGlyphUtils, ImportGlyphOverridesDoesNotGrowWhenAThemeIsAppliedAgain)
     EXPECT_EQ(Applied.GlyphOverrides.Num(), 5);
 }
 
+TEST(QVGlyphUtils, ImportGlyphOverridesDropsRowsRemovedFromTheTable)
+{
+    FQuorvinTheme Theme;
+    Theme.GlyphOverrides.AddDefaulted();
+    Theme.GlyphOverrides[0].GlyphNameMap.Add(FName(TEXT("SPACE")), 32);
+    UDataTable* Table = MakeGlyphOverridesTable();
+    Theme.SetGlyphOverridesDataTable(Table);
+    QVGlyphUtils::ImportGlyphOverrides(Theme);
+    ASSERT_EQ(Theme.GlyphOverrides.Num(), 3);
+
+    // The table is edited: the "Names" row is gone, "Codes" maps 117 elsewhere.
+    FString Error;
+    ASSERT_TRUE(Table->CreateTableFromJSONString(TEXT(R"({
+        "RowStruct": "QuorvinGlyphOverrides",
+        "Rows": [ { "Name": "Codes", "GlyphCodeMap": { "117": 600000 } } ]
+    })"), TEXT("GlyphOverridesTest"), Error)) << TCHAR_TO_UTF8(*Error);
+    QVGlyphUtils::ImportGlyphOverrides(Theme);
+    ASSERT_EQ(Theme.GlyphOverrides.Num(), 2);
+    EXPECT_EQ(QVGlyphUtils::GetGlyphByName(Theme.GlyphOverrides, FName(TEXT("TIGER"))), 0);
+    EXPECT_EQ(QVGlyphUtils::GetGlyphCode(Theme.GlyphOverrides, 117), 600000);
+    EXPECT_EQ(QVGlyphUtils::GetGlyphCode(Theme.GlyphOverrides, 108), 108);
+    // The theme's own map is not the table's and stays.
+    EXPECT_EQ(QVGlyphUtils::GetGlyphByName(Theme.GlyphOverrides, FName(TEXT("SPACE"))), 32);
+}
+
 TEST(QVDrawOverflowData, DefaultIsHiddenWithAnEmptyRect)
 {
     const FQVDrawOverflowData Data;

@@ -136,6 +136,23 @@ TEST(QuorvinTileset, CodesAtTheEdgesOfTheInt32Range)
     EXPECT_TRUE(Log.Contains(TEXT("ERROR :: QuorvinTileset::Init()")));
 }
 
+TEST(QuorvinTileset, TooManyTilesAreRefusedWithAnError)
+{
+    // 1 x 1 tiles on a 2048 x 1024 texture would be two million tiles.
+    UTexture2D* Large = MakeTexture(2048, 1024);
+    FLogCapture Log;
+    FQuorvinTileset Tiny = MakeTileset(0, FIntPoint(1, 1), {Large});
+    Tiny.Init();
+    EXPECT_EQ(Tiny.NumTiles, 0);
+    EXPECT_EQ(Tiny.Tiles.Num(), 0);
+    EXPECT_TRUE(Log.Contains(TEXT("ERROR :: QuorvinTileset::Init() :: 1 x 1 pixel tiles make 2097152 tiles, more than the 1048576 a tileset may hold; the tileset is not loaded.")));
+
+    // The same texture in 16 x 16 tiles is an ordinary tileset.
+    FQuorvinTileset Sized = MakeTileset(0, FIntPoint(16, 16), {Large});
+    Sized.Init();
+    EXPECT_EQ(Sized.NumTiles, 128 * 64);
+}
+
 TEST(QuorvinGlyphOverrides, TileLookupSkipsInvalidTilesets)
 {
     UTexture2D* Texture = MakeTexture(16, 16);

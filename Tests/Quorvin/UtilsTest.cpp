@@ -14,6 +14,7 @@
 #include "Engine/Engine.h"
 #include "HAL/PlatformTLS.h"
 #include "Logging/LogCapture.h"
+#include "Misc/SingleThreadRunnable.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,33 @@ TEST(QVStackGateTest, ReentryOnTheSameObjectIsRefusedOthersPass)
     Node.OnVisit = nullptr;
     EXPECT_EQ(Node.CountVisits(), 1);
     EXPECT_EQ(CountRefusals(Capture), 1);
+}
+
+TEST(QVStackGateTest, RefusalDumpsTheCallStackAtVerbose)
+{
+    FLogCapture Capture;
+    FQVGatedNode Node;
+    Node.OnVisit = [](FQVGatedNode& Self) { Self.CountVisits(); };
+    LogCore.SetVerbosity(ELogVerbosity::Verbose);
+    Node.CountVisits();
+    LogCore.ResetVerbosity();
+
+    ASSERT_EQ(CountRefusals(Capture), 1);
+    EXPECT_EQ(Capture.Count(TEXT("LogCore: Verbose: Stack trace:")), 1);
+    // One numbered line per frame, from the refusal down through the walk and the test runner.
+    // (Which functions show by name depends on inlining and on the symbols a module exports.)
+    const int32 NumFrames = Capture.Count(TEXT("LogCore: Verbose:     #"));
+    EXPECT_GE(NumFrames, 4);
+    for (int32 Frame = 0; Frame < NumFrames; ++Frame)
+    {
+        EXPECT_TRUE(Capture.Contains(*FString::Printf(TEXT("LogCore: Verbose:     #%d "), Frame))) << Frame;
+    }
+
+    // At the default verbosity the refusal is still reported, without the dump.
+    Capture.Clear();
+    Node.CountVisits();
+    EXPECT_EQ(CountRefusals(Capture), 1);
+    EXPECT_EQ(Capture.Count(TEXT("Stack trace:")), 0);
 }
 
 TEST(QVStackGateTest, DifferentGuardedFunctionsNestOnOneObject)
@@ -143,6 +171,29 @@ TEST(QVBaseWorkerDeathTest, ReleasingTheLastReferenceOnTheWorkerThreadFailsAChec
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ReleaseLastReferenceOnTheWorkerThread(), "cannot shut itself down");
+}
+
+TEST(QVBaseWorkerTest, SingleThreadInterfaceRunsOneStepPerTickUnlessPaused)
+{
+    // Never started: the ticks are the only way its steps run.
+    TSharedPtr<FQVCountingWorker> Worker = MakeShared<FQVCountingWorker>();
+    FSingleThreadRunnable* Runnable = Worker->GetSingleThreadInterface();
+    ASSERT_NE(Runnable, nullptr);
+    EXPECT_EQ(Worker->GetSingleThreadInterface(), Runnable);
+    EXPECT_EQ(static_cast<FRunnable&>(*Worker).GetSingleThreadInterface(), Runnable);
+
+    Runnable->Tick();
+    Runnable->Tick();
+    EXPECT_EQ(Worker->Steps.load(), 2);
+
+    Worker->Pause();
+    Runnable->Tick();
+    EXPECT_EQ(Worker->Steps.load(), 2);
+    Worker->Wake();
+    Runnable->Tick();
+    EXPECT_EQ(Worker->Steps.load(), 3);
+    // A step ticked from here is not on the worker thread.
+    EXPECT_TRUE(Worker->bStepOutsideWorkerThread.load());
 }
 
 namespace

@@ -163,7 +163,7 @@ def _source(info, source_path, stem):
         bodies.append(_enum_source(enum, pairs))
         registrations.append(("Enum", "&Z_QvConstruct_%s" % _enum_symbol(enum)))
     for record in info.records:
-        bodies.append(_record_source(record, pairs))
+        bodies.append(_record_source(record, pairs, os.path.basename(source_path)))
         if record.kind == "struct":
             registrations.append(("Struct", "&%s::StaticStruct" % record.cpp_name))
         else:
@@ -206,7 +206,24 @@ def _enum_source(enum, pairs):
     return out
 
 
-def _record_source(record, pairs):
+def _traceable_checks(record, header_name):
+    """A property the collector could not look into is refused when the generated code compiles;
+    the compiler, not the tool, knows what the declared type really is."""
+    out = []
+    for prop in record.properties:
+        member = "decltype(%s::%s)" % (record.cpp_name, prop.name)
+        if prop.array_dim is not None:
+            member = "std::remove_extent_t<%s>" % member
+        message = ("%s:%d: UPROPERTY '%s::%s' has a type the reflection cannot trace (%s): use "
+                   "a basic, string, enum or math type, a USTRUCT, an object reference, a "
+                   "delegate or a TArray/TSet/TMap of those, or drop the UPROPERTY"
+                   % (header_name, prop.line, record.cpp_name, prop.name, prop.type_text))
+        out.append('    static_assert(TIsReflectableProperty<%s>::value, "%s");'
+                   % (member, _escape(message)))
+    return out
+
+
+def _record_source(record, pairs, header_name):
     name = record.cpp_name
     statics = "Z_QvReflection_%s" % name
     out = ["struct %s" % statics, "{", "    static const FPropertyParams Properties[];"]
@@ -220,6 +237,7 @@ def _record_source(record, pairs):
         out.append("    }")
     else:
         out.append("    static const FStructOps Ops;")
+    out.extend(_traceable_checks(record, header_name))
     out.append("};")
     out.append("")
     out.append("const FPropertyParams %s::Properties[] = {" % statics)
@@ -279,9 +297,10 @@ def _class_statics(record, statics, pairs):
     for function in record.functions:
         offsets.append(count)
         for index, param in enumerate(function.parameters):
-            out.append("    {%s, %s, %s}," % (
+            out.append("    {%s, %s, %s, %s}," % (
                 _text_literal(param.name or "Param%d" % index), _text_literal(param.type_text),
-                _literal(None if param.default_text is None else _escape(param.default_text))))
+                _literal(None if param.default_text is None else _escape(param.default_text)),
+                pairs.add(param.specifiers.meta)))
             count += 1
     if not count:
         out.append("    {}")
@@ -294,10 +313,14 @@ def _class_statics(record, statics, pairs):
                                 (function.is_const, "FUNC_Const")):
             if condition:
                 flags += " | " + flag
-        out.append("    {%s, %s, EFunctionFlags(%s), %d, %d, %s, %s}," % (
+        # The invoker that calls the function with arguments given as text; the runtime works
+        # out the parameter types from the member pointer.
+        invoker = "&QvFunctionText::TInvoker<&%s::%s>::Invoke" % (name, function.name)
+        out.append("    {%s, %s, EFunctionFlags(%s), %d, %d, %s, %s, %s, %s}," % (
             _text_literal(function.name), _text_literal(function.return_type), flags, first,
             len(function.parameters), pairs.add(function.specifiers.items),
-            pairs.add(function.specifiers.meta)))
+            pairs.add(function.specifiers.meta), pairs.add(function.return_specifiers.meta),
+            invoker))
     if not record.functions:
         out.append("    {}")
     out.append("};")

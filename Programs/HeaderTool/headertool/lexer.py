@@ -21,6 +21,10 @@ _PUNCTUATORS = ["...", "::", "->", "<=", ">=", "==", "!=", "&&", "||", "+=", "-=
 _STRING_PREFIXES = ("u8R", "uR", "UR", "LR", "R", "u8", "u", "U", "L")
 
 
+# Reflection markers that may not hide in a branch the tool had to guess about.
+_REFLECTION_MARKERS = ("UPROPERTY", "UFUNCTION", "UCLASS", "USTRUCT", "UENUM", "UINTERFACE")
+
+
 class Token:
     __slots__ = ("kind", "text", "line", "space_before", "enabled")
 
@@ -39,6 +43,18 @@ class Token:
 
     def __repr__(self):
         return "Token(%s %r @%d)" % (self.kind, self.text, self.line)
+
+
+class _Branch:
+    """One open #if chain: is the current branch compiled, was a branch taken, and does that
+    rest on a condition the tool could not evaluate (the guess of line guess_line)?"""
+
+    def __init__(self, enabled, guess_line):
+        self.enabled = enabled
+        self.taken = enabled
+        self.guess_line = guess_line
+        # Skipped only because of a guess: the build may well compile this branch.
+        self.unsure = False
 
 
 class Directive:
@@ -66,7 +82,14 @@ def tokenize(source):
     conditions = []
 
     def emit(token):
-        token.enabled = all(branch[0] for branch in conditions)
+        disabled = [branch for branch in conditions if not branch.enabled]
+        token.enabled = not disabled
+        if disabled and token.kind == IDENT and token.text in _REFLECTION_MARKERS \
+                and all(branch.unsure for branch in disabled):
+            raise HeaderError(token.line, "%s in a conditional branch the header tool cannot "
+                              "evaluate (the branch taken depends on the condition of line %d); "
+                              "move it out of the #if or use #if 0 / #if 1"
+                              % (token.text, disabled[-1].guess_line))
         tokens.append(token)
     i = 0
     n = len(source)
@@ -190,29 +213,47 @@ def tokenize(source):
 
 
 _DISABLED_CONDITIONS = ("0", "false")
+_ENABLED_CONDITIONS = ("1", "true")
+
+
+def _evaluate(argument, line):
+    """(branch compiled?, line of the guess or None): conditions other than 0/1/false/true
+    are taken as true, since the tool cannot know the build's macros."""
+    if argument in _DISABLED_CONDITIONS:
+        return False, None
+    if argument in _ENABLED_CONDITIONS:
+        return True, None
+    return True, line
 
 
 def _track_conditional(conditions, directive):
-    """Keeps the #if stack: '#if 0' (and its #else) switch code off; other conditions are
-    taken as true, since the tool cannot know the build's macros."""
+    """Keeps the #if stack. A branch skipped because an earlier one was guessed to be taken is
+    marked unsure: a reflected declaration there is an error, not a silent skip."""
     words = directive.text[1:].strip().split(None, 1)
     if not words:
         return
     keyword = words[0]
     argument = words[1].strip() if len(words) > 1 else ""
     if keyword in ("if", "ifdef", "ifndef"):
-        disabled = keyword == "if" and argument in _DISABLED_CONDITIONS
-        conditions.append([not disabled, not disabled])
+        if keyword == "if":
+            enabled, guess = _evaluate(argument, directive.line)
+        else:
+            enabled, guess = True, directive.line
+        conditions.append(_Branch(enabled, guess))
     elif keyword in ("elif", "else"):
         if not conditions:
             raise HeaderError(directive.line, "#%s without #if" % keyword)
         top = conditions[-1]
-        taken_before = top[1]
-        if keyword == "else":
-            top[0] = not taken_before
+        if top.taken:
+            top.enabled = False
+            own_false = keyword == "elif" and argument in _DISABLED_CONDITIONS
+            top.unsure = top.guess_line is not None and not own_false
+        elif keyword == "else":
+            top.enabled = True
         else:
-            top[0] = not taken_before and argument not in _DISABLED_CONDITIONS
-        top[1] = taken_before or top[0]
+            top.enabled, guess = _evaluate(argument, directive.line)
+            top.guess_line = top.guess_line or guess
+        top.taken = top.taken or top.enabled
     elif keyword == "endif":
         if not conditions:
             raise HeaderError(directive.line, "#endif without #if")

@@ -44,10 +44,12 @@ class Property:
 
 
 class Parameter:
-    def __init__(self, type_text, name, default_text):
+    def __init__(self, type_text, name, default_text, specifiers=None):
         self.type_text = type_text
         self.name = name
         self.default_text = default_text
+        # From UPARAM(...): DisplayName and meta=(...) become the parameter's metadata.
+        self.specifiers = specifiers or SpecifierList()
 
 
 class Function:
@@ -57,6 +59,8 @@ class Function:
         self.line = line
         self.specifiers = specifiers
         self.parameters = []
+        # UPARAM(...) on the return value.
+        self.return_specifiers = SpecifierList()
         self.is_static = False
         self.is_virtual = False
         self.is_const = False

@@ -9,6 +9,7 @@ import os
 import re
 
 from .errors import HeaderError
+from .specifiers import is_known
 from .lexer import IDENT, NUMBER, PUNCT, STRING, join_tokens, tokenize
 from .model import (Enum, EnumEntry, Function, HeaderInfo, NativeInterface, Parameter, Property,
                     Record, Specifier, SpecifierList)
@@ -147,7 +148,7 @@ class _Parser:
 
     def parse_type(self, marker):
         self.pos += 1
-        specifiers = parse_specifiers(self.balanced_group(marker.text), marker.line)
+        specifiers = parse_specifiers(self.balanced_group(marker.text), marker.line, marker.text)
         if marker.text == "UENUM":
             self.info.enums.append(self.parse_enum(marker, specifiers))
         elif marker.text == "USTRUCT":
@@ -276,10 +277,12 @@ class _Parser:
                 index += 3
                 continue
             if token.text in MEMBER_MARKERS:
-                if isinstance(owner, NativeInterface):
-                    # Functions of an interface's native class are declared but not reflected.
-                    index += 1
-                    continue
+                if isinstance(owner, NativeInterface) or owner.kind == "interface":
+                    # Interfaces are reflected as classes only: a UFUNCTION there could be
+                    # neither called by name nor bound, so it is refused rather than dropped.
+                    raise HeaderError(token.line, "%s is not supported in interface '%s'; "
+                                      "declare a plain virtual function instead"
+                                      % (token.text, owner.cpp_name))
                 if depth:
                     raise HeaderError(token.line, "%s inside a nested scope of '%s'"
                                       % (token.text, owner.cpp_name))
@@ -294,7 +297,7 @@ class _Parser:
         marker = body[index]
         sub = _Parser(body, self.info)
         sub.pos = index + 1
-        specifiers = parse_specifiers(sub.balanced_group(marker.text), marker.line)
+        specifiers = parse_specifiers(sub.balanced_group(marker.text), marker.line, marker.text)
         decl_start = sub.pos
         end, has_body = _find_declaration_end(body, decl_start, marker)
         decl = body[decl_start:end]
@@ -430,11 +433,15 @@ class _Parser:
 
 # --- specifier lists ---
 
-def parse_specifiers(tokens, line):
-    """UCLASS(Blueprintable, Category="A|B", meta=(DisplayName="X", Hidden), Config=Game)."""
+def parse_specifiers(tokens, line, marker=None):
+    """UCLASS(Blueprintable, Category="A|B", meta=(DisplayName="X", Hidden), Config=Game).
+
+    With a marker, each specifier outside meta=(...) must be one that marker knows."""
     result = SpecifierList()
     for item in _split_top_level(tokens, line):
         key, value, group = _split_item(item, line)
+        if marker is not None and key.lower() != "meta" and not is_known(marker, key):
+            raise HeaderError(item[0].line, "unknown %s specifier '%s'" % (marker, key))
         if key.lower() == "meta":
             if group is None:
                 raise HeaderError(item[0].line, "meta must be followed by '=(...)'")
@@ -669,7 +676,13 @@ def parse_function(decl, marker, specifiers):
     tokens = list(decl)
     angle = 0
     open_index = None
-    for index, token in enumerate(tokens):
+    index = 0
+    while index < len(tokens):
+        token = tokens[index]
+        if token.is_ident("UPARAM") and index + 1 < len(tokens) \
+                and tokens[index + 1].is_punct("("):
+            index = _close_index(tokens, index + 1, "(", ")") + 1  # on the return type
+            continue
         if token.is_punct("<"):
             angle += 1
         elif token.is_punct(">"):
@@ -677,10 +690,11 @@ def parse_function(decl, marker, specifiers):
         elif token.is_punct("(") and angle == 0:
             open_index = index
             break
+        index += 1
     if open_index is None or open_index == 0 or tokens[open_index - 1].kind != IDENT:
         raise HeaderError(marker.line, "expected a function declaration after UFUNCTION")
     name = tokens[open_index - 1]
-    head = tokens[:open_index - 1]
+    head, return_specifiers = _strip_uparam(tokens[:open_index - 1])
     is_static = is_virtual = False
     while head:
         first = head[0]
@@ -699,6 +713,7 @@ def parse_function(decl, marker, specifiers):
     if name.text.startswith("operator") or (head and head[-1].is_punct("~")):
         raise HeaderError(name.line, "'%s' cannot be a UFUNCTION" % name.text)
     function = Function(name.text, join_tokens(head), name.line, specifiers)
+    function.return_specifiers = return_specifiers
     function.is_static = is_static
     function.is_virtual = is_virtual
     close = _close_index(tokens, open_index, "(", ")")
@@ -759,7 +774,7 @@ def parse_parameters(tokens, name):
         current.append(token)
     groups.append(current)
     for group in groups:
-        group = _strip_uparam(group)
+        group, specifiers = _strip_uparam(group)
         if not group:
             raise HeaderError(name.line, "empty parameter in '%s'" % name.text)
         if group[0].is_punct("..."):
@@ -782,21 +797,29 @@ def parse_parameters(tokens, name):
             group = group[:-1]
         if not group:
             raise HeaderError(name.line, "missing parameter type in '%s'" % name.text)
-        parameters.append(Parameter(join_tokens(group), param_name, default))
+        parameters.append(Parameter(join_tokens(group), param_name, default, specifiers))
     return parameters
 
 
 def _strip_uparam(tokens):
+    """The tokens without their UPARAM(...), and the specifiers of that UPARAM."""
     out = []
+    specifiers = SpecifierList()
     index = 0
     while index < len(tokens):
         token = tokens[index]
-        if token.is_ident("UPARAM") and index + 1 < len(tokens) and tokens[index + 1].is_punct("("):
-            index = _close_index(tokens, index + 1, "(", ")") + 1
+        if token.is_ident("UPARAM"):
+            if index + 1 >= len(tokens) or not tokens[index + 1].is_punct("("):
+                raise HeaderError(token.line, "expected '(' after UPARAM")
+            close = _close_index(tokens, index + 1, "(", ")")
+            found = parse_specifiers(tokens[index + 2:close], token.line, "UPARAM")
+            specifiers.items.extend(found.items)
+            specifiers.meta.extend(found.meta)
+            index = close + 1
             continue
         out.append(token)
         index += 1
-    return out
+    return out, specifiers
 
 
 def _check_event(function):

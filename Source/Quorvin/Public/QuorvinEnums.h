@@ -1,8 +1,8 @@
 #pragma once
 
 // The module's shared enums: colour operations, cell style, the layout vocabulary, layer write
-// modes, the draw-command payloads' operations, box styles, text wrapping and image styles, and
-// the screen objects' parent, filter and colour modes.
+// modes, the draw-command payloads' operations, box styles, text wrapping, image styles, the
+// screen worker's command types, and the screen objects' parent, filter and colour modes.
 
 #include "CoreMinimal.h"
 #include "QuorvinEnums.generated.h"
@@ -155,6 +155,20 @@ enum class EQuorvinImageStyle : uint8
     SingleChar = 2,
     RandomChar = 3,
     END = 4 UMETA(Hidden),
+};
+
+/** The type of a screen worker command. */
+UENUM(BlueprintType)
+enum class EQuorvinEvent : uint8
+{
+    None = 0,
+    ThemeChanged = 1,
+    TermSizeChanged = 2,
+    FontSizeChanged = 3,
+    ResetCursorPosition = 4,
+    SetSpecialScreenMode = 5,
+    LoadFont = 6,
+    ResetFontAtlas = 7,
 };
 
 /** Where a terminal's host widget is shown, as the widget reports it. */

@@ -143,9 +143,6 @@ public:
     UPROPERTY()
     FName Id;
 
-    UPROPERTY()
-    TFunction<void()> NotReflectable;
-
     UPROPERTY(BlueprintAssignable)
     FQvTestOnValue OnValue;
 };

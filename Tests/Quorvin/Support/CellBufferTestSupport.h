@@ -3,31 +3,12 @@
 // A cell buffer with an owner the test drives, and helpers for chains, cells and pixels.
 
 #include "CoreMinimal.h"
-#include "CellBuffer/QVCellBufferOwner.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
 #include "CellBuffer/QuorvinMultiLayer.h"
 #include "Filters/QVFilterPayload.h"
+#include "Support/QVTestCellBufferOwner.h"
 #include "Themes/QuorvinTheme.h"
-
-#include <atomic>
-
-/** The screen worker as the buffer sees it: a root identifier, an iteration count and a theme. */
-class FQVTestCellBufferOwner : public IQVCellBufferOwner
-{
-public:
-    explicit FQVTestCellBufferOwner(int32 InRootID) : RootID(InRootID) {}
-
-    virtual int32 GetCellBufferRootID() const override { return RootID; }
-    virtual bool IsCellBufferStopRequested() const override { return bStop.load(); }
-    virtual uint64 GetCellBufferIteration() const override { return Iteration.load(); }
-    virtual const FQuorvinTheme& GetCellBufferTheme() const override { return Theme; }
-
-    int32 RootID = 1;
-    std::atomic<bool> bStop{false};
-    std::atomic<uint64> Iteration{1};
-    FQuorvinTheme Theme;
-};
 
 /** Draws the test chain links: root screen RootID with the object identifiers given. */
 namespace QVCellBufferTest

@@ -39,7 +39,9 @@ bool QVWaitFor(const std::function<bool()>& Condition, double Seconds)
     return true;
 }
 
-FQVCountingWorker::FQVCountingWorker(bool bStartPaused, float BuildDelaySeconds)
+FQVCountingWorker::FQVCountingWorker(bool bStartPaused, float BuildDelaySeconds,
+                                     std::shared_ptr<std::atomic<int32>> InOutlivingSteps)
+    : OutlivingSteps(std::move(InOutlivingSteps))
 {
     if (bStartPaused)
     {
@@ -75,6 +77,10 @@ void FQVCountingWorker::DoWork()
     }
     bInsideStep = false;
     ++Steps;
+    if (OutlivingSteps)
+    {
+        ++*OutlivingSteps;
+    }
     if (bPauseAfterStep)
     {
         Pause();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <condition_variable>
 
@@ -31,8 +32,12 @@ bool QVWaitFor(const std::function<bool()>& Condition, double Seconds = 10.0);
 class FQVCountingWorker : public FQVBaseWorker
 {
 public:
-    /** BuildDelaySeconds: time the constructor spends before it marks the object complete. */
-    explicit FQVCountingWorker(bool bStartPaused = false, float BuildDelaySeconds = 0.0f);
+    /**
+     * BuildDelaySeconds: time the constructor spends before it marks the object complete.
+     * OutlivingSteps: also counts every step, and can be read after the worker is gone.
+     */
+    explicit FQVCountingWorker(bool bStartPaused = false, float BuildDelaySeconds = 0.0f,
+                               std::shared_ptr<std::atomic<int32>> InOutlivingSteps = nullptr);
     virtual ~FQVCountingWorker() override;
 
     std::atomic<int32> Steps{0};
@@ -54,4 +59,5 @@ protected:
 
 private:
     std::atomic<bool> bBuilt{false};
+    const std::shared_ptr<std::atomic<int32>> OutlivingSteps;
 };

@@ -2,7 +2,11 @@
 
 #include "HAL/PlatformProcess.h"
 
+#include "Misc/SingleThreadRunnable.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <thread>
@@ -101,10 +105,13 @@ TEST(QVBaseWorkerThreadTest, DestroyingAPausedWorkerRunsNoFurtherStep)
 {
     for (int Repeat = 0; Repeat < Repeats; ++Repeat)
     {
-        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+        const auto Steps = std::make_shared<std::atomic<int32>>(0);
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true, 0.0f, Steps);
         ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
-        EXPECT_EQ(Worker->Steps.load(), 0);
+        EXPECT_EQ(Steps->load(), 0);
         Worker.Reset(); // returns only after the thread has ended
+        // The stop request woke the thread; it left the loop without a step.
+        EXPECT_EQ(Steps->load(), 0);
     }
 }
 
@@ -151,5 +158,19 @@ TEST(QVBaseWorkerThreadTest, RepeatedStartAndShutdownWhileRunning)
         }
         std::thread Releaser([Moved = std::move(Worker)]() mutable { Moved.Reset(); });
         Releaser.join();
+    }
+}
+
+TEST(QVBaseWorkerThreadTest, FirstCallsOfGetSingleThreadInterfaceFromTwoThreadsAgree)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat)
+    {
+        TSharedPtr<FQVCountingWorker> Worker = MakeShared<FQVCountingWorker>();
+        FSingleThreadRunnable* FromOther = nullptr;
+        std::thread Other([&] { FromOther = Worker->GetSingleThreadInterface(); });
+        FSingleThreadRunnable* FromHere = Worker->GetSingleThreadInterface();
+        Other.join();
+        ASSERT_NE(FromHere, nullptr);
+        EXPECT_EQ(FromHere, FromOther);
     }
 }

@@ -31,3 +31,4 @@
 #include "Math/Color.h"
 #include "Delegates/Delegate.h"
 #include "Logging/LogMacros.h"
+#include "Misc/OutputDevice.h"

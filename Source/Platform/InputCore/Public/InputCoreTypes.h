@@ -9,8 +9,14 @@
 #define INPUTCORE_API
 #endif
 
+#include "InputCoreTypes.generated.h"
+
+// Reflected, so that a UPROPERTY may hold a key (its name is all there is to it).
+USTRUCT(BlueprintType)
 struct INPUTCORE_API FKey
 {
+    GENERATED_BODY()
+
     FKey() = default;
     FKey(const FName InName) : KeyName(InName) {}
     FKey(const TCHAR* InName) : KeyName(InName) {}
@@ -31,6 +37,7 @@ struct INPUTCORE_API FKey
     friend uint32 GetTypeHash(const FKey& Key) { return GetTypeHash(Key.KeyName); }
 
 private:
+    UPROPERTY()
     FName KeyName;
 };
 

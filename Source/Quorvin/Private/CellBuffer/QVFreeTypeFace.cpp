@@ -167,25 +167,37 @@ FT_GlyphSlot FQVFreeTypeFace::LoadAndRenderGlyph(uint32 Code, const FIntPoint& C
     {
         return nullptr;
     }
-    float Scale;
-    if (bIsMonospaced)
+    // The box the glyph must fit into the cell: the face's cell, widened by the loaded glyph's
+    // own advances for a proportional face.
+    const auto FitBox = [this]() -> FIntPoint
     {
-        Scale = (float)CellSize.Y / (float)FMath::Max(Height, 1);
-    }
-    else
-    {
+        if (bIsMonospaced)
+        {
+            return FIntPoint(FMath::Max(Width, 1), FMath::Max(Height, 1));
+        }
         const int32 Advance = FMath::Max((int32)(Face->glyph->metrics.horiAdvance >> 6), 1);
         const int32 VerticalAdvance = FMath::Max((int32)(Face->glyph->metrics.vertAdvance >> 6), 1);
-        const int32 FitWidth = FMath::Max(Width, Advance);
-        const int32 FitHeight = FMath::Max(Height, VerticalAdvance);
-        Scale = FMath::Min((float)CellSize.Y / (float)FitHeight, (float)CellSize.X / (float)FitWidth);
-    }
+        return FIntPoint(FMath::Max(Width, Advance), FMath::Max(Height, VerticalAdvance));
+    };
+    FIntPoint Box = FitBox();
+    // Scaled to fit both sides: a cell narrower than the face's aspect would otherwise cut the
+    // glyph's right side off.
+    const float Scale = FMath::Min((float)CellSize.Y / (float)Box.Y, (float)CellSize.X / (float)Box.X);
     if (Scale != 1.0f)
     {
         if (SetCharSize((int32)FMath::CeilToInt((float)CharSize * Scale)) != 0 ||
             FT_Load_Char(Face, Code, LoadFlags) != 0)
         {
             return nullptr;
+        }
+        // Rounding the size up, and the face's whole-pixel metrics, can leave the box a pixel
+        // larger than the cell: step down until it fits.
+        for (Box = FitBox(); (Box.X > CellSize.X || Box.Y > CellSize.Y) && CharSize > 1; Box = FitBox())
+        {
+            if (SetCharSize(CharSize - 1) != 0 || FT_Load_Char(Face, Code, LoadFlags) != 0)
+            {
+                return nullptr;
+            }
         }
     }
     if (FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)

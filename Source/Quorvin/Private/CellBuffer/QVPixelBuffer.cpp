@@ -2,6 +2,7 @@
 
 #include "CellBuffer/QVAtlasGlyph.h"
 #include "CellBuffer/QVTextureUtils.h"
+#include "Debug/QVLogUtils.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +72,21 @@ void FQVPixelBuffer::ClampAndSize()
     const int32 MaxDimension = TextureUtils::GetMaxTextureDimension();
     TextureUtils::ClampTextureSize(Width, Height, MaxDimension, MaxDimension, true);
     BytesPerPixel = BytesPerPixelOf(PixelFormat);
-    NumPixels = Width * Height;
-    DataSize = NumPixels * BytesPerPixel;
+    // Sizes are taken in 64 bits: a large maximum texture dimension lets the pixel count or the
+    // byte count pass the 32-bit range of the buffer's sizes and indices.
+    const int64 Pixels = int64(Width) * int64(Height);
+    const int64 Bytes = Pixels * BytesPerPixel;
+    if (Bytes > int64(MAX_int32))
+    {
+        QVLogUtils::Error(FString::Printf(
+            TEXT("ERROR :: FQVPixelBuffer::FQVPixelBuffer() :: %d x %d pixels of %d bytes (%lld bytes) are more than a pixel buffer can hold; the buffer has no data."),
+            Width, Height, BytesPerPixel, static_cast<long long>(Bytes)));
+        NumPixels = 0;
+        DataSize = 0;
+        return;
+    }
+    NumPixels = int32(Pixels);
+    DataSize = int32(Bytes);
 }
 
 uint8* FQVPixelBuffer::ReleaseData()

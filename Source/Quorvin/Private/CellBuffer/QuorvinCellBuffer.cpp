@@ -1,11 +1,10 @@
 #include "CellBuffer/QuorvinCellBuffer.h"
 
-#include "Async/Async.h"
-#include "CellBuffer/QVCellBufferOwner.h"
 #include "CellBuffer/QVCellComposite.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
 #include "Debug/QVLogUtils.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "Themes/QuorvinTheme.h"
 
 #include <cmath>
@@ -20,12 +19,12 @@ bool NeedsNewBuffer(const TSharedPtr<FQVPixelBuffer>& Buffer, int32 Width, int32
 }
 } // namespace
 
-FQuorvinCellBuffer::FQuorvinCellBuffer(IQVCellBufferOwner* InOwner, FQuorvinFontAtlas* InFontAtlas)
+FQuorvinCellBuffer::FQuorvinCellBuffer(FQVScreenWorker* InOwner, FQuorvinFontAtlas* InFontAtlas)
     : RootID(InOwner ? InOwner->GetCellBufferRootID() : -1)
     , Owner(InOwner)
     , FontAtlas(InFontAtlas)
 {
-    SliceResults.SetNum(NumFlattenSlices);
+    SliceResults.SetNum(MaxFlattenSlices);
 }
 
 FQuorvinCellBuffer::~FQuorvinCellBuffer() = default;
@@ -41,13 +40,8 @@ bool FQuorvinCellBuffer::Resize(int32 NewWidth, int32 NewHeight)
     }
     Width = NewWidth;
     Height = NewHeight;
-    for (int32 Y = 0; Y < Height; ++Y)
-    {
-        for (int32 X = 0; X < Width; ++X)
-        {
-            AllPositions.Add(FIntPoint(X, Y));
-        }
-    }
+    DirtyCells.Init(Width, Height);
+    VisibleCells.Init(Width, Height);
     if (RootLayer.IsValid())
     {
         RootLayer->SetSize(Width, Height);
@@ -128,10 +122,7 @@ void FQuorvinCellBuffer::CreateDataBuffers()
     MakeOrClear(ExtraCellData, [this] { return MakeSharedScalarPixelBuffer(Width, Height, ExtraCellDataClearColor); });
     MakeOrClear(GlyphHeaders, [this] { return MakeSharedColorPixelBuffer(Width, Height, FLinearColor::Transparent); });
     MakeOrClear(GlyphCoords, [this] { return MakeSharedFloatPixelBuffer(Width, Height, FLinearColor::Transparent); });
-    const int32 NumCells = Width * Height;
-    GlyphUseCounts.Empty(NumCells);
-    GlyphsInUse.Empty(NumCells);
-    CellGlyphs.Empty(NumCells);
+    CellGlyphs.Init(Width, Height);
 }
 
 void FQuorvinCellBuffer::ResetRenderData()
@@ -144,9 +135,7 @@ void FQuorvinCellBuffer::ResetRenderData()
             (*Buffer)->Clear();
         }
     }
-    GlyphUseCounts.Reset();
-    GlyphsInUse.Empty();
-    CellGlyphs.Empty();
+    CellGlyphs.Init(Width, Height);
 }
 
 bool FQuorvinCellBuffer::HasAllDataBuffers() const
@@ -406,7 +395,7 @@ bool FQuorvinCellBuffer::MarkLayerDirty(FQVCellBufLayerBase* Layer)
     {
         return false;
     }
-    Layer->AddCellPositions(DirtyCells, false);
+    Layer->MarkCellPositions(DirtyCells, false);
     Layer->AddRects(DirtyRects, false, 1.0f);
     return true;
 }
@@ -431,260 +420,25 @@ void FQuorvinCellBuffer::AddDirtyRect(const FQVIntRect& Rect)
     DirtyRects.Add(FQVFastRect(Rect, -1, FLinearColor::Transparent, FLinearColor::Transparent, 0));
 }
 
-bool FQuorvinCellBuffer::HasPendingChanges() const
+void FQuorvinCellBuffer::MarkCellDirty(const FIntPoint& Position)
 {
-    return bFullRedraw || DirtyCells.Num() > 0 || DirtyRects.Num() > 0 || ChangedLayers.HasMarkedChain();
+    if (!DirtyCells.Add(Position) && !IsInside(Position))
+    {
+        bDirtyOutside = true;
+    }
 }
-
-void FQuorvinCellBuffer::MarkCellDirty(const FIntPoint& Position) { DirtyCells.Add(Position); }
 
 void FQuorvinCellBuffer::MarkAllClean()
 {
     bFullRedraw = false;
     DirtyCells.Empty();
-    DirtyRects.Empty();
+    bDirtyOutside = false;
+    DirtyRects.Reset();
     ChangedLayers.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Compositing and pixel writes
-
-bool FQuorvinCellBuffer::Flatten()
-{
-    if (!HasPendingChanges())
-    {
-        return false;
-    }
-    FQVCellBufLayerBase* Root = RootLayer.Get();
-    if (!bFullRedraw)
-    {
-        if (Root)
-        {
-            const int64 NumTerminalCells = static_cast<int64>(Width) * Height;
-            for (const FQVLayerKeyChain& Chain : ChangedLayers.GetMarkedChains())
-            {
-                if (FQVCellBufLayerBase* Layer = Root->GetLayer(Chain))
-                {
-                    if (DirtyCells.Num() < NumTerminalCells)
-                    {
-                        Layer->AddCellPositions(DirtyCells, false);
-                    }
-                    Layer->AddRects(DirtyRects, false, 1.0f);
-                }
-            }
-        }
-        if (DirtyRects.Num() > 0 && Root)
-        {
-            for (const FIntPoint& Position : Root->GetCellPositions(true))
-            {
-                if (DirtyCells.Contains(Position))
-                {
-                    continue;
-                }
-                for (const FQVFastRect& Dirty : DirtyRects)
-                {
-                    if (Dirty.Rect.Contains(Position))
-                    {
-                        DirtyCells.Add(Position);
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    else if (Mode != EQuorvinCellBufferMode::SingleLayer)
-    {
-        ResetRenderData();
-        if (Root)
-        {
-            Root->AddCellPositions(DirtyCells, true);
-        }
-    }
-    // A single layer wrote its cells into the pixel buffers itself; compositing its (empty) tree
-    // would erase them.
-    if (DirtyCells.Num() > 0 && Mode == EQuorvinCellBufferMode::MultiLayer)
-    {
-        if (!HasAllDataBuffers())
-        {
-            CreateDataBuffers();
-        }
-        TArray<FIntPoint> Positions;
-        Positions.Reserve(DirtyCells.Num());
-        for (const FIntPoint& Position : DirtyCells)
-        {
-            Positions.Add(Position);
-        }
-        FlattenSlice(Positions, Root, 0);
-    }
-    MarkAllClean();
-    return true;
-}
-
-void FQuorvinCellBuffer::FlattenSlice(const TArray<FIntPoint>& Positions, FQVCellBufLayerBase* Root, int32 SliceIndex)
-{
-    if (Positions.Num() == 0 || SliceIndex >= NumFlattenSlices || SliceIndex < 0)
-    {
-        return;
-    }
-    const double Count = static_cast<double>(Positions.Num());
-    const int32 Start = static_cast<int32>(SliceIndex * 0.125 * Count);
-    const int32 End = static_cast<int32>((SliceIndex + 1) * 0.125 * Count) - 1;
-
-    FQVFlattenSliceResult& Result = SliceResults[SliceIndex];
-    Result.GlyphWrites.Reset();
-    Result.GlyphErases.Reset();
-
-    // Each task composites only its own positions and appends only to its own result record.
-    TFuture<void> Task = Async(EAsyncExecution::ThreadPool,
-                               [this, &Positions, Root, &Result, Start, End]
-                               {
-                                   for (int32 Index = Start; Index <= End; ++Index)
-                                   {
-                                       FlattenCell(Positions[Index], Root, Result);
-                                   }
-                               });
-    if (End < Positions.Num() - 1)
-    {
-        FlattenSlice(Positions, Root, SliceIndex + 1);
-    }
-    Task.Wait();
-    ApplySliceResult(Result);
-}
-
-void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)
-{
-    for (const FQVCellGlyphWrite& Write : Result.GlyphWrites)
-    {
-        FLinearColor Foreground = Write.Foreground;
-        WriteCellToTextures(Write.Coord, Write.Key, Foreground);
-    }
-    for (const FIntPoint& Position : Result.GlyphErases)
-    {
-        ReleaseCellGlyph(Position);
-    }
-}
-
-bool FQuorvinCellBuffer::CompositePosition(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVCellComposite& Out)
-{
-    Out = FQVCellComposite();
-    return Root->CompositeCell(Position, Out, 1.0f);
-}
-
-void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result)
-{
-    if (!Root || Position.X < 0 || Position.Y < 0 || Position.X >= Width || Position.Y >= Height)
-    {
-        return;
-    }
-    FQVCellComposite Composite;
-    if (!CompositePosition(Position, Root, Composite))
-    {
-        Result.GlyphErases.Add(Position);
-        BackgroundColors->ErasePixelAt(Position);
-        ExtraCellData->ErasePixelAt(Position);
-        return;
-    }
-    const FQuorvinCell* GlyphCell = Composite.GlyphCell;
-    if (!GlyphCell)
-    {
-        Result.GlyphErases.Add(Position);
-        BackgroundColors->ErasePixelAt(Position);
-    }
-    else
-    {
-        if (Composite.bGlyphCovered || (GlyphCell->Glyph & ~32) == 0 || GlyphCell->FGColor.A <= 0.0f)
-        {
-            Result.GlyphErases.Add(Position);
-        }
-        else
-        {
-            FQVCellGlyphWrite& Write = Result.GlyphWrites.AddDefaulted_GetRef();
-            Write.Coord = Position;
-            Write.Key = FQVGlyphKey(static_cast<uint32>(GlyphCell->Glyph), GlyphCell->FontName);
-            Write.Foreground = Composite.FGColor;
-        }
-        const FColor Background = Composite.BGColor.QuantizeRound();
-        if (Background.A != 0)
-        {
-            BackgroundColors->WriteColorAt(Position, Background);
-        }
-        else
-        {
-            BackgroundColors->ErasePixelAt(Position);
-        }
-    }
-    ExtraCellData->WriteFloatAt(Position, Composite.Brightness);
-}
-
-void FQuorvinCellBuffer::WriteCompositeCell(const FIntPoint& Position, FQVCellBufLayerBase* Layer)
-{
-    if (!HasAllDataBuffers())
-    {
-        return;
-    }
-    FQVFlattenSliceResult Result;
-    FlattenCell(Position, Layer, Result);
-    ApplySliceResult(Result);
-}
-
-void FQuorvinCellBuffer::WriteCellToTextures(const FIntPoint& Coord, const FQVGlyphKey& Key, FLinearColor& Foreground)
-{
-    ReleaseCellGlyph(Coord);
-    GlyphUseCounts.FindOrAdd(Key) += 1;
-    GlyphsInUse.Add(Key);
-    CellGlyphs.Add(Coord, Key);
-    if (FontAtlas)
-    {
-        FontAtlas->AddGlyph(Key, GlyphsInUse, true);
-    }
-    if (ForegroundColors.IsValid())
-    {
-        Foreground.R *= Foreground.A;
-        Foreground.G *= Foreground.A;
-        Foreground.B *= Foreground.A;
-        ForegroundColors->WriteColorAt(Coord, Foreground.QuantizeRound());
-    }
-    if (GlyphHeaders.IsValid() && GlyphCoords.IsValid() && FontAtlas)
-    {
-        if (const FQVAtlasGlyph* Entry = FontAtlas->FindGlyph(Key))
-        {
-            GlyphHeaders->WriteGlyphHeaderAt(Coord, *Entry);
-            GlyphCoords->WriteGlyphCoordsAt(Coord, *Entry);
-        }
-    }
-}
-
-void FQuorvinCellBuffer::ReleaseCellGlyph(const FIntPoint& Coord)
-{
-    const FQVGlyphKey* Found = CellGlyphs.Find(Coord);
-    if (!Found)
-    {
-        return;
-    }
-    const FQVGlyphKey Key = *Found;
-    if (int32* UseCount = GlyphUseCounts.Find(Key))
-    {
-        *UseCount -= 1;
-        if (*UseCount < 1)
-        {
-            GlyphUseCounts.Remove(Key);
-        }
-    }
-    if (!GlyphUseCounts.Contains(Key))
-    {
-        GlyphsInUse.Remove(Key);
-    }
-    CellGlyphs.Remove(Coord);
-    if (ForegroundColors.IsValid())
-    {
-        ForegroundColors->ErasePixelAt(Coord);
-    }
-    if (GlyphHeaders.IsValid() && GlyphCoords.IsValid())
-    {
-        GlyphHeaders->ErasePixelAt(Coord);
-        GlyphCoords->ErasePixelAt(Coord);
-    }
-}
 
 FString FQuorvinCellBuffer::ToString()
 {

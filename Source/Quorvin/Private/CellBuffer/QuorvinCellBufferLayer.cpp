@@ -96,6 +96,8 @@ void FQVCellBufLayerBase::AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleOn
 
 TSet<FIntPoint> FQVCellBufLayerBase::GetCellPositions(bool bVisibleOnly) { return TSet<FIntPoint>(); }
 
+void FQVCellBufLayerBase::MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOnly) {}
+
 void FQVCellBufLayerBase::AddRects(TArray<FQVFastRect>& Out, bool bVisibleOnly, float ParentOpacity) {}
 
 TArray<FQVFastRect> FQVCellBufLayerBase::GetRects(bool bVisibleOnly) { return TArray<FQVFastRect>(); }

@@ -440,43 +440,14 @@ bool FQuorvinFontAtlas::AddGlyph(const FQVGlyphKey& Key, const TSet<FQVGlyphKey>
         FailedGlyphs.Add(Key);
         return false;
     }
-    FT_Face FTFace = Face->Face;
-    if (CellW < 1 || CellH < 1 || FT_Load_Char(FTFace, Code, FT_LOAD_DEFAULT) != 0)
+    // Fitted to the cell and rendered; the face keeps the size it is scaled to.
+    const FT_GlyphSlot Slot = Face->LoadAndRenderGlyph(Code, FIntPoint(CellW, CellH), false);
+    if (Slot == nullptr)
     {
         FailedGlyphs.Add(Key);
         return false;
     }
 
-    // Fit the glyph to the cell: the face keeps the size it is scaled to.
-    float Scale;
-    if (Face->bIsMonospaced)
-    {
-        Scale = (float)CellH / (float)FMath::Max(Face->Height, 1);
-    }
-    else
-    {
-        const int32 Advance = FMath::Max((int32)(FTFace->glyph->metrics.horiAdvance >> 6), 1);
-        const int32 VerticalAdvance = FMath::Max((int32)(FTFace->glyph->metrics.vertAdvance >> 6), 1);
-        const int32 FitW = FMath::Max(Face->Width, Advance);
-        const int32 FitH = FMath::Max(Face->Height, VerticalAdvance);
-        Scale = FMath::Min((float)CellH / (float)FitH, (float)CellW / (float)FitW);
-    }
-    if (Scale != 1.0f)
-    {
-        const int32 NewSize = (int32)std::ceil((double)Face->CharSize * (double)Scale);
-        if (Face->SetCharSize(NewSize) != 0 || FT_Load_Char(FTFace, Code, FT_LOAD_DEFAULT) != 0)
-        {
-            FailedGlyphs.Add(Key);
-            return false;
-        }
-    }
-    if (FT_Render_Glyph(FTFace->glyph, FT_RENDER_MODE_NORMAL) != 0)
-    {
-        FailedGlyphs.Add(Key);
-        return false;
-    }
-
-    const FT_GlyphSlot Slot = FTFace->glyph;
     // The bitmap is read with its own pitch and pixel mode into one coverage byte per pixel.
     TArray<uint8> Coverage;
     int32 BitmapWidth = 0;
@@ -495,7 +466,9 @@ bool FQuorvinFontAtlas::AddGlyph(const FQVGlyphKey& Key, const TSet<FQVGlyphKey>
     {
         OffsetX += (CellW - BitmapWidth) / 2;
     }
-    const int32 OffsetY = Descender - Slot->bitmap_top + GlyphAlignmentAdjust.Y + GlyphSize.Y;
+    // The baseline lies the fitted face's height plus its (negative) descender below the top of
+    // the slot; for the main face at its own size that is GlyphSize.Y + Descender.
+    const int32 OffsetY = Face->Descender - Slot->bitmap_top + GlyphAlignmentAdjust.Y + Face->Height;
 
     bool bAdded = false;
     FQVFontAtlasPage* Page = FindOrPreparePage(Key, GlyphsInUse);
@@ -530,41 +503,51 @@ bool FQuorvinFontAtlas::AddGlyphs(const TSet<FQVGlyphKey>& Keys)
 
 FQVFontAtlasPage* FQuorvinFontAtlas::FindOrPreparePage(const FQVGlyphKey& Key, const TSet<FQVGlyphKey>& GlyphsInUse)
 {
-    if (AreAllPagesFull())
+    if (!AreAllPagesFull())
     {
-        if (RecyclePageIndex < 0 || RecyclePageIndex >= Pages.Num())
+        for (FQVFontAtlasPage& Page : Pages)
         {
-            RecyclePageIndex = 0;
-        }
-        const int32 StartIndex = RecyclePageIndex;
-        while (!Pages[RecyclePageIndex].PrepareSlot(Key, GlyphsInUse))
-        {
-            RecyclePageIndex = (RecyclePageIndex + 1) % Pages.Num();
-            if (RecyclePageIndex == StartIndex)
+            if (!Page.IsFull() && Page.PrepareSlot(Key, GlyphsInUse))
             {
-                return nullptr;
+                return &Page;
             }
         }
-        FQVFontAtlasPage& Page = Pages[RecyclePageIndex];
-        if (Page.GetCursor() == FIntPoint(Page.GetNumColumns() - 1, Page.GetNumRows() - 1))
+        FQVFontAtlasPage* NewPage = AddPage();
+        if (NewPage != nullptr && NewPage->PrepareSlot(Key, GlyphsInUse))
         {
-            ++RecyclePageIndex;
-        }
-        return &Page;
-    }
-    for (FQVFontAtlasPage& Page : Pages)
-    {
-        if (!Page.IsFull() && Page.PrepareSlot(Key, GlyphsInUse))
-        {
-            return &Page;
+            return NewPage;
         }
     }
-    FQVFontAtlasPage* NewPage = AddPage();
-    if (NewPage != nullptr && NewPage->PrepareSlot(Key, GlyphsInUse))
+    // No free slot and no room for another page, whether the twelve pages are made or the budget
+    // allows fewer: a slot of a glyph that is not on screen is recycled.
+    return RecycleSlot(Key, GlyphsInUse);
+}
+
+FQVFontAtlasPage* FQuorvinFontAtlas::RecycleSlot(const FQVGlyphKey& Key, const TSet<FQVGlyphKey>& GlyphsInUse)
+{
+    if (Pages.Num() == 0)
     {
-        return NewPage;
+        return nullptr;
     }
-    return nullptr;
+    if (RecyclePageIndex < 0 || RecyclePageIndex >= Pages.Num())
+    {
+        RecyclePageIndex = 0;
+    }
+    const int32 StartIndex = RecyclePageIndex;
+    while (!Pages[RecyclePageIndex].PrepareSlot(Key, GlyphsInUse))
+    {
+        RecyclePageIndex = (RecyclePageIndex + 1) % Pages.Num();
+        if (RecyclePageIndex == StartIndex)
+        {
+            return nullptr;
+        }
+    }
+    FQVFontAtlasPage& Page = Pages[RecyclePageIndex];
+    if (Page.GetCursor() == FIntPoint(Page.GetNumColumns() - 1, Page.GetNumRows() - 1))
+    {
+        ++RecyclePageIndex;
+    }
+    return &Page;
 }
 
 FQVFontAtlasPage* FQuorvinFontAtlas::AddPage()

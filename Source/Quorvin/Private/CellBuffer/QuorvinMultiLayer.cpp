@@ -1,5 +1,6 @@
 #include "CellBuffer/QuorvinMultiLayer.h"
 
+#include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QVCellBufOverwriteLayer.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "Colors/QVColorUtils.h"
@@ -7,8 +8,6 @@
 
 namespace
 {
-bool IsBefore(const FIntPoint& A, const FIntPoint& B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); }
-
 int32 CountRects(const FQVRectQuadTree& Node)
 {
     int32 Count = Node.GetItems().Num();
@@ -124,6 +123,7 @@ FQVCellBufMultiLayer::FQVCellBufMultiLayer(FQuorvinCellBuffer* InOwnerBuffer, co
     : FQVCellBufLayerBase(InOwnerBuffer, InLayerKeyChain, InWidth, InHeight)
     , RectTree(FQVIntRect(0, 0, InWidth + 1, InHeight + 1))
 {
+    Cells.SetWindowSize(InWidth, InHeight);
 }
 
 FQVCellBufMultiLayer::~FQVCellBufMultiLayer() = default;
@@ -159,6 +159,7 @@ void FQVCellBufMultiLayer::SetSize(int32 InWidth, int32 InHeight)
 {
     Width = InWidth;
     Height = InHeight;
+    Cells.SetWindowSize(InWidth, InHeight);
     if (SubLayers.IsValid())
     {
         for (const FQVSubLayerEntry& Entry : *SubLayers)
@@ -530,61 +531,13 @@ bool FQVCellBufMultiLayer::IsValid() const { return OwnerObjectID != -1 && Width
 // ---------------------------------------------------------------------------------------------
 // Cells and rectangles
 
-int32 FQVCellBufMultiLayer::LowerBoundStack(const FIntPoint& P) const
-{
-    int32 Low = 0;
-    int32 High = CellStacks.Num();
-    while (Low < High)
-    {
-        const int32 Mid = Low + (High - Low) / 2;
-        if (IsBefore(CellStacks[Mid].Position, P))
-        {
-            Low = Mid + 1;
-        }
-        else
-        {
-            High = Mid;
-        }
-    }
-    return Low;
-}
-
-FQVCellStack* FQVCellBufMultiLayer::FindStack(const FIntPoint& P)
-{
-    const int32 Index = LowerBoundStack(P);
-    return Index < CellStacks.Num() && CellStacks[Index].Position == P ? &CellStacks[Index] : nullptr;
-}
-
 bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate)
 {
     if (Cell.bEmpty)
     {
         return EraseCell(Coordinate, Cell.ZIndex);
     }
-    const FIntPoint P = ToLocal(Coordinate);
-    const int32 Index = LowerBoundStack(P);
-    if (Index >= CellStacks.Num() || CellStacks[Index].Position != P)
-    {
-        FQVCellStack NewStack;
-        NewStack.Position = P;
-        CellStacks.Insert(MoveTemp(NewStack), Index);
-    }
-    FQVCellStack& Stack = CellStacks[Index];
-    bool bReplaced = false;
-    for (FQuorvinCell& Stored : Stack.Cells)
-    {
-        if (Stored.ZIndex == Cell.ZIndex)
-        {
-            Stored = Cell;
-            bReplaced = true;
-            break;
-        }
-    }
-    if (!bReplaced)
-    {
-        OccupiedPositions.Add(P);
-        Stack.Cells.Add(Cell);
-    }
+    Cells.Store(ToLocal(Coordinate), Cell);
     if (IsVisible(true) && OwnerBuffer)
     {
         OwnerBuffer->MarkCellDirty(Coordinate);
@@ -594,31 +547,9 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
 
 bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)
 {
-    const FIntPoint P = ToLocal(Coordinate);
-    const int32 Index = LowerBoundStack(P);
-    if (Index >= CellStacks.Num() || CellStacks[Index].Position != P)
+    if (!Cells.Erase(ToLocal(Coordinate), ZIndex))
     {
         return false;
-    }
-    TArray<FQuorvinCell>& Cells = CellStacks[Index].Cells;
-    int32 Found = INDEX_NONE;
-    for (int32 CellIndex = Cells.Num() - 1; CellIndex >= 0; --CellIndex)
-    {
-        if (Cells[CellIndex].ZIndex == ZIndex)
-        {
-            Found = CellIndex;
-            break;
-        }
-    }
-    if (Found == INDEX_NONE)
-    {
-        return false;
-    }
-    Cells.RemoveAt(Found);
-    if (Cells.Num() == 0)
-    {
-        OccupiedPositions.Remove(P);
-        CellStacks.RemoveAt(Index);
     }
     if (IsVisible(true) && OwnerBuffer)
     {
@@ -629,13 +560,7 @@ bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)
 
 bool FQVCellBufMultiLayer::EraseCellsAt(FIntPoint Coordinate)
 {
-    const FIntPoint P = ToLocal(Coordinate);
-    OccupiedPositions.Remove(P);
-    const int32 Index = LowerBoundStack(P);
-    if (Index < CellStacks.Num() && CellStacks[Index].Position == P)
-    {
-        CellStacks.RemoveAt(Index);
-    }
+    Cells.EraseAll(ToLocal(Coordinate));
     if (IsVisible(true) && OwnerBuffer)
     {
         OwnerBuffer->MarkCellDirty(Coordinate);
@@ -663,16 +588,15 @@ void FQVCellBufMultiLayer::Clear()
     {
         OwnerBuffer->MarkLayerDirty(this);
     }
-    OccupiedPositions.Empty();
-    CellStacks.Empty();
+    // A layer cleared every frame gets about as many cells again.
+    Cells.Reset(true);
     RectTree = FQVRectQuadTree(RectTree.GetQuadRect());
 }
 
 void FQVCellBufMultiLayer::HardReset()
 {
     ResetState();
-    OccupiedPositions.Empty();
-    CellStacks.Empty();
+    Cells.Reset(false);
     HiddenParents.Empty();
     RectTree = MakeRectTree();
     SubLayers.Reset();
@@ -686,6 +610,43 @@ bool FQVCellBufMultiLayer::PassesReportClip(const FIntPoint& Coordinate) const
     return OverflowMode != EQuorvinOverflowMode::Hidden || ClippedDrawRect.Contains(Coordinate);
 }
 
+template <typename FReport>
+void FQVCellBufMultiLayer::ForEachReportedPosition(const FIntPoint& ScanSize, FReport&& Report) const
+{
+    const FIntPoint LayerOffset = GetOffset();
+    if (LayerOffset == FIntPoint(0, 0))
+    {
+        Cells.ForEachPosition([&Report](const FIntPoint& P, int32) { Report(P); });
+    }
+    else if (static_cast<int64>(ScanSize.X) * ScanSize.Y < Cells.NumPositions())
+    {
+        // More cells than terminal positions: look the positions up instead.
+        for (int32 Y = 0; Y < ScanSize.Y; ++Y)
+        {
+            for (int32 X = 0; X < ScanSize.X; ++X)
+            {
+                const FIntPoint Terminal(X, Y);
+                if (PassesReportClip(Terminal) && Cells.FindHead(Terminal - LayerOffset) != INDEX_NONE)
+                {
+                    Report(Terminal);
+                }
+            }
+        }
+    }
+    else
+    {
+        Cells.ForEachPosition(
+            [this, &Report, &LayerOffset](const FIntPoint& P, int32)
+            {
+                const FIntPoint Terminal = P + LayerOffset;
+                if (PassesReportClip(Terminal))
+                {
+                    Report(Terminal);
+                }
+            });
+    }
+}
+
 void FQVCellBufMultiLayer::AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleOnly)
 {
     if (bVisibleOnly && !IsVisible(false))
@@ -694,42 +655,16 @@ void FQVCellBufMultiLayer::AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleO
     }
     if (!(bVisibleOnly && bSoftHidden))
     {
-        const FIntPoint LayerOffset = GetOffset();
-        if (LayerOffset == FIntPoint(0, 0))
-        {
-            for (const FIntPoint& P : OccupiedPositions)
-            {
-                if (!OwnerBuffer || OwnerBuffer->AllPositions.Contains(P))
-                {
-                    Out.Add(P);
-                }
-            }
-        }
-        else if (static_cast<int64>(Width) * Height < OccupiedPositions.Num())
-        {
-            for (int32 Y = 0; Y < Height; ++Y)
-            {
-                for (int32 X = 0; X < Width; ++X)
-                {
-                    const FIntPoint Terminal(X, Y);
-                    if (PassesReportClip(Terminal) && OccupiedPositions.Contains(Terminal - LayerOffset))
-                    {
-                        Out.Add(Terminal);
-                    }
-                }
-            }
-        }
-        else
-        {
-            for (const FIntPoint& P : OccupiedPositions)
-            {
-                const FIntPoint Terminal = P + LayerOffset;
-                if (PassesReportClip(Terminal))
-                {
-                    Out.Add(Terminal);
-                }
-            }
-        }
+        // Without an offset, the positions inside the terminal are reported whatever the clip.
+        const bool bOffset = GetOffset() != FIntPoint(0, 0);
+        ForEachReportedPosition(FIntPoint(Width, Height),
+                                [this, &Out, bOffset](const FIntPoint& P)
+                                {
+                                    if (bOffset || !OwnerBuffer || OwnerBuffer->IsInside(P))
+                                    {
+                                        Out.Add(P);
+                                    }
+                                });
     }
     if (SubLayers.IsValid())
     {
@@ -738,6 +673,43 @@ void FQVCellBufMultiLayer::AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleO
             Entry.Layer->AddCellPositions(Out, bVisibleOnly);
         }
     }
+}
+
+void FQVCellBufMultiLayer::MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOnly)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return;
+    }
+    if (!(bVisibleOnly && bSoftHidden) && Cells.NumPositions() > 0)
+    {
+        const bool bWindowIsGrid = Cells.HasDenseWindow() && Cells.GetWindowWidth() == Out.GetWidth() &&
+                                   Cells.GetWindowHeight() == Out.GetHeight() &&
+                                   Cells.GetWindowOccupancy().Num() == Cells.NumPositions();
+        if (bWindowIsGrid && GetOffset() == FIntPoint(0, 0))
+        {
+            Out.Union(Cells.GetWindowOccupancy());
+        }
+        else
+        {
+            ForEachReportedPosition(FIntPoint(Out.GetWidth(), Out.GetHeight()),
+                                    [&Out](const FIntPoint& P) { Out.Add(P); });
+        }
+    }
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Entry.Layer->MarkCellPositions(Out, bVisibleOnly);
+        }
+    }
+}
+
+TSet<FIntPoint> FQVCellBufMultiLayer::GetOccupiedPositions() const
+{
+    TSet<FIntPoint> Positions;
+    Cells.ForEachPosition([&Positions](const FIntPoint& P, int32) { Positions.Add(P); });
+    return Positions;
 }
 
 TSet<FIntPoint> FQVCellBufMultiLayer::GetCellPositions(bool bVisibleOnly)
@@ -801,7 +773,7 @@ int32 FQVCellBufMultiLayer::GetNumSubLayers() const
 
 int32 FQVCellBufMultiLayer::GetNumCells() const
 {
-    int32 Count = OccupiedPositions.Num();
+    int32 Count = Cells.NumPositions();
     if (SubLayers.IsValid())
     {
         for (const FQVSubLayerEntry& Entry : *SubLayers)
@@ -853,7 +825,7 @@ FString FQVCellBufMultiLayer::ToString(bool bIncludeHidden)
     }
     Result += FString::Printf(
         TEXT("DEPTH: %d | KEY: %d | SUBLAYERS: %d | CELLS: %d | RECTS: %d | HIDDEN_PARENTS: %d | ID: %d"),
-        LayerKeyChain.Num() - 1, GetLayerKey(), GetNumDirectSubLayers(), OccupiedPositions.Num(), CountRects(RectTree),
+        LayerKeyChain.Num() - 1, GetLayerKey(), GetNumDirectSubLayers(), Cells.NumPositions(), CountRects(RectTree),
         HiddenParents.Num(), LayerID.GetID());
     if (!IsVisible(false))
     {
@@ -879,14 +851,9 @@ FString FQVCellBufMultiLayer::ToString(bool bIncludeHidden)
 
 const FQuorvinCell* FQVCellBufMultiLayer::GetCell(FIntPoint Coordinate, bool bRequireGlyph)
 {
-    FQVCellStack* Stack = FindStack(ToLocal(Coordinate));
-    if (!Stack)
+    for (int32 Slot = Cells.FindHead(ToLocal(Coordinate)); Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
     {
-        return nullptr;
-    }
-    SortByZIndexDescending(Stack->Cells);
-    for (const FQuorvinCell& Cell : Stack->Cells)
-    {
+        const FQuorvinCell& Cell = Cells.GetSlot(Slot).Cell;
         if (!bRequireGlyph || Cell.Glyph != 0)
         {
             return &Cell;
@@ -897,20 +864,31 @@ const FQuorvinCell* FQVCellBufMultiLayer::GetCell(FIntPoint Coordinate, bool bRe
 
 const FQuorvinCell* FQVCellBufMultiLayer::GetOwnGlyphCell(FIntPoint Coordinate)
 {
-    FQVCellStack* Stack = FindStack(ToLocal(Coordinate));
-    if (!Stack || Stack->Cells.Num() == 0)
+    const int32 Head = Cells.FindHead(ToLocal(Coordinate));
+    if (Head == INDEX_NONE)
     {
         return nullptr;
     }
-    SortByZIndexDescending(Stack->Cells);
-    for (const FQuorvinCell& Cell : Stack->Cells)
+    const FQuorvinCell* Glyph = GetCell(Coordinate, true);
+    return Glyph ? Glyph : &Cells.GetSlot(Head).Cell;
+}
+
+bool FQVCellBufMultiLayer::MakeCellEntry(const FQuorvinCell& Cell, FQVCompositeEntry& Entry) const
+{
+    Entry.ZIndex = Cell.ZIndex;
+    Entry.FGColor = Cell.FGColor;
+    Entry.BGColor = Cell.BGColor;
+    Entry.Brightness = Cell.Brightness;
+    if (Cell.CellStyle == EQuorvinCellStyle::Invert)
     {
-        if (Cell.Glyph != 0)
+        Entry.FGColor = Cell.BGColor;
+        Entry.BGColor = Cell.FGColor;
+        if (Entry.FGColor.A == 0.0f)
         {
-            return &Cell;
+            Entry.FGColor = BGColor.A == 0.0f ? FLinearColor::Black : BGColor;
         }
     }
-    return &Stack->Cells[0];
+    return Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f;
 }
 
 TArray<FQVCompositeEntry> FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort)
@@ -923,29 +901,19 @@ TArray<FQVCompositeEntry> FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Co
 void FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort, TArray<FQVCompositeEntry>& Out)
 {
     const FIntPoint P = ToLocal(Coordinate);
-    if (const FQVCellStack* Stack = FindStack(P))
+    // The cells come highest z-index first, and a stable sort keeps them ahead of rectangles of
+    // the same z-index.
+    for (int32 Slot = Cells.FindHead(P); Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
     {
-        for (const FQuorvinCell& Cell : Stack->Cells)
+        FQVCompositeEntry Entry;
+        if (MakeCellEntry(Cells.GetSlot(Slot).Cell, Entry))
         {
-            FQVCompositeEntry Entry;
-            Entry.ZIndex = Cell.ZIndex;
-            Entry.FGColor = Cell.FGColor;
-            Entry.BGColor = Cell.BGColor;
-            Entry.Brightness = Cell.Brightness;
-            if (Cell.CellStyle == EQuorvinCellStyle::Invert)
-            {
-                Entry.FGColor = Cell.BGColor;
-                Entry.BGColor = Cell.FGColor;
-                if (Entry.FGColor.A == 0.0f)
-                {
-                    Entry.FGColor = BGColor.A == 0.0f ? FLinearColor::Black : BGColor;
-                }
-            }
-            if (Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f)
-            {
-                Out.Add(Entry);
-            }
+            Out.Add(Entry);
         }
+    }
+    if (!HasOwnRects())
+    {
+        return;
     }
     AddRectEntries(RectTree, P, Out);
     if (bSort)
@@ -983,22 +951,87 @@ bool FQVCellBufMultiLayer::CompositeCell(FIntPoint Coordinate, FQVCellComposite&
     return bContributed;
 }
 
+namespace
+{
+/** Blends one premultiplied entry into Composite; true once the composite is opaque. */
+bool BlendEntry(const FQVCompositeEntry& Entry, FQVCellComposite& Composite, bool bGlyphVisible, bool bOwnGlyph,
+                bool bBlendForeground)
+{
+    if (bGlyphVisible && bOwnGlyph)
+    {
+        const int32 GlyphZ = Composite.GlyphCell->ZIndex;
+        if (Entry.ZIndex > GlyphZ)
+        {
+            Composite.FGColor =
+                QVColorUtils::AlphaComposite(QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+        }
+        else if (Entry.ZIndex == GlyphZ)
+        {
+            Composite.FGColor = bBlendForeground ? QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor)
+                                                 : QVColorUtils::AlphaComposite(Composite.BGColor, Entry.FGColor);
+        }
+    }
+    else if (!bGlyphVisible)
+    {
+        Composite.FGColor =
+            QVColorUtils::AlphaComposite(QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+    }
+    Composite.BGColor = QVColorUtils::AlphaComposite(Composite.BGColor, Entry.BGColor);
+    Composite.Brightness *= Entry.Brightness;
+    if (Composite.IsOpaque())
+    {
+        if (bOwnGlyph && Composite.GlyphCell && Entry.ZIndex > Composite.GlyphCell->ZIndex)
+        {
+            Composite.bGlyphCovered = true;
+        }
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposite& Composite, float InOpacity)
 {
     if (bClipToDrawRect && !ClippedDrawRect.Contains(Coordinate))
     {
         return false;
     }
+    const int32 Head = Cells.FindHead(ToLocal(Coordinate));
+    const bool bHasRects = HasOwnRects();
+    if (Head == INDEX_NONE && !bHasRects)
+    {
+        return false;
+    }
     bool bOwnGlyph = false;
     bool bGlyphVisible = Composite.GlyphCell && Composite.GlyphCell->Glyph != 0 && Composite.GlyphCell->FGColor.A > 0.0f;
-    if (!bGlyphVisible)
+    if (!bGlyphVisible && Head != INDEX_NONE)
     {
-        if (const FQuorvinCell* Cell = GetOwnGlyphCell(Coordinate))
+        const FQuorvinCell* Cell = GetOwnGlyphCell(Coordinate);
+        Composite.GlyphCell = Cell;
+        bOwnGlyph = true;
+        bGlyphVisible = Cell->Glyph != 0 && Cell->FGColor.A > 0.0f;
+    }
+
+    if (!bHasRects)
+    {
+        // Cells alone come highest z-index first: no list to build or sort.
+        bool bAnyEntry = false;
+        for (int32 Slot = Head; Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
         {
-            Composite.GlyphCell = Cell;
-            bOwnGlyph = true;
-            bGlyphVisible = Cell->Glyph != 0 && Cell->FGColor.A > 0.0f;
+            FQVCompositeEntry Entry;
+            if (!MakeCellEntry(Cells.GetSlot(Slot).Cell, Entry))
+            {
+                continue;
+            }
+            bAnyEntry = true;
+            Premultiply(Entry.FGColor, InOpacity);
+            Premultiply(Entry.BGColor, InOpacity);
+            if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForegroundColors))
+            {
+                return true;
+            }
         }
+        return bAnyEntry || bOwnGlyph;
     }
 
     // One scratch list per thread: compositing never nests this call, and pool threads composite
@@ -1014,33 +1047,8 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
     {
         Premultiply(Entry.FGColor, InOpacity);
         Premultiply(Entry.BGColor, InOpacity);
-        if (bGlyphVisible && bOwnGlyph)
+        if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForegroundColors))
         {
-            const int32 GlyphZ = Composite.GlyphCell->ZIndex;
-            if (Entry.ZIndex > GlyphZ)
-            {
-                Composite.FGColor = QVColorUtils::AlphaComposite(
-                    QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
-            }
-            else if (Entry.ZIndex == GlyphZ)
-            {
-                Composite.FGColor = bBlendForegroundColors ? QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor)
-                                                           : QVColorUtils::AlphaComposite(Composite.BGColor, Entry.FGColor);
-            }
-        }
-        else if (!bGlyphVisible)
-        {
-            Composite.FGColor = QVColorUtils::AlphaComposite(
-                QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
-        }
-        Composite.BGColor = QVColorUtils::AlphaComposite(Composite.BGColor, Entry.BGColor);
-        Composite.Brightness *= Entry.Brightness;
-        if (Composite.IsOpaque())
-        {
-            if (bOwnGlyph && Composite.GlyphCell && Entry.ZIndex > Composite.GlyphCell->ZIndex)
-            {
-                Composite.bGlyphCovered = true;
-            }
             return true;
         }
     }

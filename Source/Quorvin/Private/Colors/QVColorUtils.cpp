@@ -6,8 +6,6 @@ namespace
 {
 constexpr float BrightnessExponent = 0.43f;
 constexpr float InverseBrightnessExponent = 1.0f / BrightnessExponent;
-// Below this a channel sum is treated as no light at all: dividing by it would blow the scale up.
-constexpr float SmallestChannelSum = 1e-20f;
 
 float ClampAlpha(float Alpha)
 {
@@ -42,16 +40,14 @@ FLinearColor BlendColors(const FLinearColor& A, const FLinearColor& B, float Alp
     const float BrightnessB = Brightness(B);
     const float TargetSum = std::pow(BrightnessA + (BrightnessB - BrightnessA) * T, InverseBrightnessExponent);
 
-    float Scale;
-    if (R > 0.0f || G > 0.0f || Bl > 0.0f)
-    {
-        // Mixed-sign channels can sum to zero or below even though one of them is lit.
-        Scale = TargetSum / FMath::Max(R + G + Bl, SmallestChannelSum);
-    }
-    else
-    {
-        Scale = TargetSum / 3.0f;
-    }
+    // The mixed channels are scaled so that their sum becomes the target. Mixed-sign channels can
+    // sum to zero or below even though one of them is lit; dividing by such a sum would flip the
+    // colour or blow it up, so they take the even split, as unlit channels do. For channel sums
+    // that are not negative the target never exceeds the mixed sum (the power curve lies below the
+    // straight mix), so the scale is at most 1; a sum that cancels to nearly zero must not push it
+    // past that either.
+    const float MixedSum = R + G + Bl;
+    const float Scale = MixedSum > 0.0f ? FMath::Min(TargetSum / MixedSum, 1.0f) : TargetSum / 3.0f;
 
     return FLinearColor(R * Scale, G * Scale, Bl * Scale, A.A + (B.A - A.A) * T);
 }

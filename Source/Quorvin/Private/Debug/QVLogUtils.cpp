@@ -36,20 +36,6 @@ FString LabelPrefix(const FString& Label)
     return Label.IsEmpty() ? FString() : Label + TEXT(": ");
 }
 
-// Dumps through the engine's stack walker where the platform layer offers one.
-template <typename TDebug>
-void DumpStackTrace(ELogVerbosity::Type Verbosity)
-{
-    if constexpr (requires(ELogVerbosity::Type Level) { TDebug::DumpStackTraceToLog(Level); })
-    {
-        TDebug::DumpStackTraceToLog(Verbosity);
-    }
-    else if (!LogQuorvin.IsSuppressed(Verbosity))
-    {
-        FMsg::LogLine(LogQuorvin, Verbosity, TEXT("(no stack trace: the platform layer cannot walk the stack)"));
-    }
-}
-
 FString Real(double Value)
 {
     return FString::SanitizeFloat(Value);
@@ -83,7 +69,7 @@ void AddOnScreenDebugMessage(const FString& Message, int64 Key, float DisplayTim
 
 void LogStackTrace(ELogVerbosity::Type Verbosity)
 {
-    DumpStackTrace<FDebug>(Verbosity);
+    FDebug::DumpStackTraceToLog(Verbosity);
 }
 
 FString FormatVar(const FRotator& Value, const FString& Label)

@@ -60,6 +60,13 @@ void ImportGlyphOverrides(FQuorvinTheme& Theme)
     {
         return;
     }
+    // Rows imported earlier that the table no longer holds (or holds as another type) go.
+    Theme.GlyphOverrides.RemoveAll(
+        [Table](const FQuorvinGlyphOverrides& Existing)
+        {
+            return Existing.SourceTable.Get() == Table &&
+                   Table->FindRow<FQuorvinGlyphOverrides>(Existing.SourceRowName, FString(), false) == nullptr;
+        });
     for (const FName& RowName : Table->GetRowNames())
     {
         const FQuorvinGlyphOverrides* Row = Table->FindRow<FQuorvinGlyphOverrides>(RowName, FString());

@@ -19,7 +19,6 @@ FQVKeyEvent::FQVKeyEvent(TCHAR InCharacter, bool bInIsRepeat, const FQVModifierK
     SetModifiers(Modifiers);
 }
 
-#if QV_WITH_SLATE_KEY_EVENTS
 namespace
 {
 FQVModifierKeys ModifiersOf(const FInputEvent& Event)
@@ -45,7 +44,6 @@ FQVKeyEvent::FQVKeyEvent(const FCharacterEvent& InCharacterEvent)
     : FQVKeyEvent(InCharacterEvent.GetCharacter(), InCharacterEvent.IsRepeat(), ModifiersOf(InCharacterEvent))
 {
 }
-#endif
 
 void FQVKeyEvent::SetModifiers(const FQVModifierKeys& Modifiers)
 {

@@ -5,6 +5,11 @@
 
 namespace
 {
+// The most tiles one tileset may hold: 16-by-16 tiles on a 16384-by-16384 texture. Tiny tiles on
+// a large texture would otherwise ask for gigabytes of tile entries (2048 by 2048 one-pixel tiles
+// are four million).
+constexpr int64 MaxTilesPerTileset = int64(1) << 20;
+
 // Tiles across times tiles down; 64 bits, since both factors can be large.
 int64 CountTiles(const UTexture2D& Texture, const FIntPoint& TileDimensions)
 {
@@ -32,9 +37,16 @@ void FQuorvinTileset::Init()
             TotalTiles += CountTiles(*Texture, TileDimensions);
         }
     }
+    if (TotalTiles > MaxTilesPerTileset)
+    {
+        QVLogUtils::Error(FString::Printf(
+            TEXT("ERROR :: QuorvinTileset::Init() :: %d x %d pixel tiles make %lld tiles, more than the %lld a tileset may hold; the tileset is not loaded."),
+            TileDimensions.X, TileDimensions.Y, static_cast<long long>(TotalTiles),
+            static_cast<long long>(MaxTilesPerTileset)));
+        return;
+    }
     const int64 LastCode = int64(StartGlyphCode) + TotalTiles - 1;
-    // NumTiles is 32-bit too.
-    if (LastCode > int64(MAX_int32) || TotalTiles > int64(MAX_int32))
+    if (LastCode > int64(MAX_int32))
     {
         QVLogUtils::Error(FString::Printf(
             TEXT("ERROR :: QuorvinTileset::Init() :: %lld tiles starting at glyph code %d run past the largest glyph code %d; the tileset is not loaded."),

@@ -6,6 +6,7 @@
 #include "HAL/PlatformTLS.h"
 #include "HAL/RunnableThread.h"
 #include "Utils/QVUtils.h"
+#include "Utils/QVWorkerSingleThreadRunnable.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ FQVBaseWorker::~FQVBaseWorker()
         FPlatformProcess::ReturnSynchEventToPool(RunSemaphore);
         RunSemaphore = nullptr;
     }
+    delete SingleThreadInterface.exchange(nullptr);
 }
 
 void FQVBaseWorker::StartThread()
@@ -108,6 +110,23 @@ void FQVBaseWorker::Stop()
 
 void FQVBaseWorker::Exit()
 {
+}
+
+FSingleThreadRunnable* FQVBaseWorker::GetSingleThreadInterface()
+{
+    FQVWorkerSingleThreadRunnable* Existing = SingleThreadInterface.load();
+    if (Existing)
+    {
+        return Existing;
+    }
+    // Two first calls may race: the one that loses frees its copy and returns the winner's.
+    FQVWorkerSingleThreadRunnable* Made = new FQVWorkerSingleThreadRunnable(this);
+    if (SingleThreadInterface.compare_exchange_strong(Existing, Made))
+    {
+        return Made;
+    }
+    delete Made;
+    return Existing;
 }
 
 void FQVBaseWorker::Wake()

@@ -34,8 +34,11 @@ public:
     int32 GetFontDataSize() const;
 
     /**
-     * Loads and renders the glyph of Code fitted to CellSize the way the atlas does; null when
-     * there is no face, the cell is empty or FreeType fails.
+     * Loads and renders the glyph of Code fitted to CellSize, as the atlas draws every glyph: when
+     * the face's cell (for a proportional face widened by the glyph's advances) differs from
+     * CellSize, the face is resized (and keeps the size) so that the cell fits inside CellSize on
+     * both sides; Width, Height and Descender then describe the fitted size. Null when there is
+     * no face, the cell is empty or FreeType fails.
      */
     FT_GlyphSlot LoadAndRenderGlyph(uint32 Code, const FIntPoint& CellSize, bool bNoHinting);
 

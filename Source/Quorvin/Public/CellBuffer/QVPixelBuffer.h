@@ -82,7 +82,14 @@ protected:
     bool IsColor8() const { return PixelFormat == PF_B8G8R8A8; }
     bool IsWritable(int32 Index) const { return Data != nullptr && Index >= 0 && Index < NumPixels; }
     float* FloatPixel(int32 Index) const { return reinterpret_cast<float*>(Data + (SIZE_T)Index * BytesPerPixel); }
-    void MarkWritten() { bIsClear.store(false, std::memory_order_relaxed); }
+    /** Stores only on a change, so that threads writing different pixels do not fight over the flag. */
+    void MarkWritten()
+    {
+        if (bIsClear.load(std::memory_order_relaxed))
+        {
+            bIsClear.store(false, std::memory_order_relaxed);
+        }
+    }
 
 private:
     void ClampAndSize();

@@ -6,6 +6,13 @@
 #include "QuorvinEnums.h"
 #include "QuorvinCell.generated.h"
 
+/** The main font's name. Made once: making a name looks it up in the shared name table. */
+inline const FName& GetDefaultCellFontName()
+{
+    static const FName DefaultFontName(TEXT("DEFAULT"));
+    return DefaultFontName;
+}
+
 /** One cell of a terminal: a glyph with its style, font, colours, brightness and origin. */
 USTRUCT(BlueprintType)
 struct QUORVIN_API FQuorvinCell
@@ -24,7 +31,7 @@ public:
     EQuorvinCellStyle CellStyle = EQuorvinCellStyle::Normal;
 
     UPROPERTY(BlueprintReadOnly, Category = "QuorvinCell")
-    FName FontName = FName(TEXT("DEFAULT"));
+    FName FontName = GetDefaultCellFontName();
 
     UPROPERTY(BlueprintReadOnly, Category = "QuorvinCell")
     FLinearColor BGColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -49,7 +56,7 @@ public:
         bEmpty = true;
         Glyph = 0;
         CellStyle = EQuorvinCellStyle::Normal;
-        FontName = FName(TEXT("DEFAULT"));
+        FontName = GetDefaultCellFontName();
         BGColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
         FGColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
         Brightness = 1.0f;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QVCellBufLayerSettings.h"
+#include "CellBuffer/QVCellGlyphs.h"
 #include "CellBuffer/QVGlyphKey.h"
 #include "CellBuffer/QVLayerChainNode.h"
 #include "CellBuffer/QVRectRenderData.h"
@@ -11,9 +13,10 @@
 #include "Structs/QVFastRect.h"
 #include "QuorvinCellBuffer.generated.h"
 
+struct FQVAtlasGlyph;
 class FQVPixelBuffer;
 class FQuorvinFontAtlas;
-class IQVCellBufferOwner;
+class FQVScreenWorker;
 struct FQuorvinTheme;
 
 UENUM(BlueprintType, meta = (ToolTip = "CellBuffer mode"))
@@ -40,11 +43,12 @@ struct QUORVIN_API FQVCellGlyphWrite
     FLinearColor Foreground = FLinearColor::Transparent;
 };
 
-/** The output of one compositing slice, applied on the worker thread. */
+/** The glyph changes of one compositing slice, applied on the worker thread. */
 struct QUORVIN_API FQVFlattenSliceResult
 {
+    /** Positions that show another glyph than before. */
     TArray<FQVCellGlyphWrite> GlyphWrites;
-    /** Positions that show no glyph. */
+    /** Positions that showed a glyph and show none now. */
     TArray<FIntPoint> GlyphErases;
 };
 
@@ -52,14 +56,19 @@ struct QUORVIN_API FQVFlattenSliceResult
  * The terminal's screen memory: a tree of layers that payloads draw into, and five per-cell pixel
  * buffers (one pixel per terminal cell, index y * Width + x) that Flatten composites the changed
  * positions into. Used on its screen worker's thread; only the compositing slices of Flatten run
- * on pool threads, each over its own positions.
+ * on pool threads, each over its own rows. A change too small to pay for the pool is composited
+ * on the calling thread, with the same result.
  */
 class QUORVIN_API FQuorvinCellBuffer
 {
 public:
     static constexpr int32 NumFlattenSlices = 8;
+    /** A flatten of fewer positions runs on the calling thread, unless they pass through many layers. */
+    static constexpr int32 MinCellsForPool = 256;
+    /** The most row slices a flatten is cut into, so that busy threads even out. */
+    static constexpr int32 MaxFlattenSlices = 4 * NumFlattenSlices;
 
-    FQuorvinCellBuffer(IQVCellBufferOwner* InOwner, FQuorvinFontAtlas* InFontAtlas);
+    FQuorvinCellBuffer(FQVScreenWorker* InOwner, FQuorvinFontAtlas* InFontAtlas);
     ~FQuorvinCellBuffer();
 
     FQuorvinCellBuffer(const FQuorvinCellBuffer&) = delete;
@@ -79,12 +88,13 @@ public:
     void CreateDataBuffers();
     void ResetRenderData();
     uint64 GetWorkerIteration() const;
-    const TMap<FIntPoint, FQVGlyphKey>& GetCellGlyphs() const { return CellGlyphs; }
-    const TSet<FQVGlyphKey>& GetGlyphsInUse() const { return GlyphsInUse; }
+    const FQVCellGlyphs& GetCellGlyphs() const { return CellGlyphs; }
+    const TSet<FQVGlyphKey>& GetGlyphsInUse() const { return CellGlyphs.GetGlyphsInUse(); }
     const FQuorvinTheme* GetTermTheme() const;
     int32 GetWidth() const { return Width; }
     int32 GetHeight() const { return Height; }
     int32 GetRootID() const { return RootID; }
+    bool IsInside(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
 
     // Layers.
     FQVCellBufLayerBase* GetOrCreateLayer(const FQVLayerKeyChain& Chain, const FQVCellBufLayerSettings& Settings);
@@ -117,7 +127,11 @@ public:
     bool MarkLayerDirtyByChain(const FQVLayerKeyChain& Chain);
     bool MarkLayerChanged(FQVCellBufLayerBase* Layer);
     void AddDirtyRect(const FQVIntRect& Rect);
-    bool HasPendingChanges() const;
+    bool HasPendingChanges() const
+    {
+        return bFullRedraw || DirtyCells.Num() > 0 || bDirtyOutside || DirtyRects.Num() > 0 ||
+               ChangedLayers.HasMarkedChain();
+    }
     void MarkCellDirty(const FIntPoint& Position);
     void MarkAllDirty() { bFullRedraw = true; }
     void MarkAllClean();
@@ -125,8 +139,10 @@ public:
     // Compositing and pixel writes.
     /** Composites what changed into the pixel buffers; false when there was nothing to do. */
     bool Flatten();
-    /** Runs slices SliceIndex .. 7 of Positions on the thread pool and applies their glyph results. */
-    void FlattenSlice(const TArray<FIntPoint>& Positions, FQVCellBufLayerBase* Root, int32 SliceIndex);
+    /**
+     * Composites one position into the pixel buffers; its glyph change goes to Result, for
+     * ApplySliceResult on the worker thread. Pool threads call it for different positions at once.
+     */
     void FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result);
     void WriteCompositeCell(const FIntPoint& Position, FQVCellBufLayerBase* Layer);
     void WriteCellToTextures(const FIntPoint& Coord, const FQVGlyphKey& Key, FLinearColor& Foreground);
@@ -141,8 +157,6 @@ public:
                                           TArray<FQVLayerKeyChain> IgnoredLayers);
     TSharedPtr<FQVRectRenderData> BuildRectData();
 
-    /** Every terminal position the buffer has had. */
-    TSet<FIntPoint> AllPositions;
     TSharedPtr<FQVPixelBuffer> ForegroundColors;
     TSharedPtr<FQVPixelBuffer> BackgroundColors;
     TSharedPtr<FQVPixelBuffer> ExtraCellData;
@@ -150,28 +164,54 @@ public:
     TSharedPtr<FQVPixelBuffer> GlyphCoords;
     /** The next Flatten re-composites every visible position. */
     bool bFullRedraw = false;
-    TSet<FIntPoint> DirtyCells;
+    /** Terminal positions to composite anew. */
+    FQVCellBitmap DirtyCells;
+    /** A position outside the terminal was marked: the next Flatten has changes, but nothing to composite. */
+    bool bDirtyOutside = false;
     TArray<FQVFastRect> DirtyRects;
     /** Key chains of layers whose whole content changed since the last Flatten. */
     FQVLayerChainNode ChangedLayers;
 
 private:
+    /** Composites the dirty positions; on a full redraw every other position is cleared. */
+    void FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFullRedrawAll);
+    /** Rows of slice Slice: composites (or clears) its positions into SliceResults[Slice]. */
+    void FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll);
+    /** Erases every pixel of Position, which shows nothing. */
+    void ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result);
+    /** Erases the glyph pixels of a position that shows no glyph; a glyph it showed goes to Result. */
+    void ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result);
     void ApplySliceResult(const FQVFlattenSliceResult& Result);
+    /** Makes Coord show Key in the glyph records and puts the glyph on the atlas when it is new there. */
+    void AssignCellGlyph(const FIntPoint& Coord, const FQVGlyphKey& Key);
+    /** The atlas entry of glyph identifier Id, looked up once per atlas state; null without atlas or entry. */
+    const FQVAtlasGlyph* FindAtlasEntry(int32 Id);
+    /** Puts every glyph in use on the atlas and looks all their entries up, for the slices to read. */
+    void PrepareAtlasEntries();
+    void WriteGlyphEntry(const FIntPoint& Coord, const FQVAtlasGlyph* Entry);
     /** The composite of one position from the root, in the flatten's initial state. */
     static bool CompositePosition(const FIntPoint& Position, FQVCellBufLayerBase* Root, struct FQVCellComposite& Out);
     bool HasAllDataBuffers() const;
 
     int32 RootID = -1;
     EQuorvinCellBufferMode Mode = EQuorvinCellBufferMode::MultiLayer;
-    IQVCellBufferOwner* Owner = nullptr;
+    FQVScreenWorker* Owner = nullptr;
     FQuorvinFontAtlas* FontAtlas = nullptr;
     TArray<FQVFlattenSliceResult> SliceResults;
+    /** First row of each slice of the running flatten, and the end row after the last. */
+    TArray<int32> SliceRows;
+    /** Scratch of Flatten: the visible cell positions, for dirty rectangles. */
+    FQVCellBitmap VisibleCells;
+    /** While set, the slices rewrite the atlas entries of unchanged glyphs too. */
+    bool bRewriteGlyphEntries = false;
+    /** Atlas entries by glyph identifier, valid where their stamp equals AtlasStamp. */
+    TArray<const FQVAtlasGlyph*> AtlasEntries;
+    TArray<uint32> AtlasEntryStamps;
+    uint32 AtlasStamp = 1;
     int32 Width = 0;
     int32 Height = 0;
     TSharedPtr<FQVCellBufLayerBase> RootLayer;
-    TMap<FQVGlyphKey, int32> GlyphUseCounts;
-    TSet<FQVGlyphKey> GlyphsInUse;
-    TMap<FIntPoint, FQVGlyphKey> CellGlyphs;
+    FQVCellGlyphs CellGlyphs;
     EQuorvinSpecialScreenMode SpecialScreenMode = EQuorvinSpecialScreenMode::None;
     /** Per screen object, every key chain it got a layer for. */
     TMap<int32, FQVLayerChainNode> ObjectLayers;

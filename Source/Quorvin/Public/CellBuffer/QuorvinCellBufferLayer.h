@@ -9,6 +9,7 @@
 #include "Structs/QVFastRect.h"
 #include "Structs/QVIntRect.h"
 
+class FQVCellBitmap;
 class FQuorvinCellBuffer;
 struct FQVCellComposite;
 struct FQVFilterPayload;
@@ -75,6 +76,8 @@ public:
     virtual FString ToString(bool bIncludeHidden);
     virtual bool StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate);
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor, int32 ZIndex);
+    /** Sets in Out the bits of the terminal positions AddCellPositions reports that lie inside Out. */
+    virtual void MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOnly);
 
     /**
      * The payload's cell write: runs Coordinate through the overflow levels in order (Hidden

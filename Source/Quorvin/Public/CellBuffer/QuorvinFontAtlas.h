@@ -122,6 +122,8 @@ public:
 private:
     FQVFontAtlasPage* AddPage();
     FQVFontAtlasPage* FindOrPreparePage(const FQVGlyphKey& Key, const TSet<FQVGlyphKey>& GlyphsInUse);
+    /** Frees a slot of a glyph not in GlyphsInUse, page by page from RecyclePageIndex; null when none. */
+    FQVFontAtlasPage* RecycleSlot(const FQVGlyphKey& Key, const TSet<FQVGlyphKey>& GlyphsInUse);
     void DumpFont(const FQVFreeTypeFace* Face, FQVGlyphDump& Dump) const;
     void DumpTilesets(FQVGlyphDump& Dump) const;
     void UpdatePageStats();

@@ -2,16 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/QVCellComposite.h"
+#include "CellBuffer/QVCellStore.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
 #include "QuadTree/QVRectQuadTree.h"
-
-/** The cells stored at one layer position: at most one per z-index. */
-struct QUORVIN_API FQVCellStack
-{
-    FIntPoint Position = FIntPoint(0, 0);
-    /** Arrival order until a query sorts them by z-index, highest first. */
-    TArray<FQuorvinCell> Cells;
-};
 
 /** A sub-layer stored under its layer key. */
 struct QUORVIN_API FQVSubLayerEntry
@@ -58,6 +51,7 @@ public:
     virtual bool EraseCellsAt(FIntPoint Coordinate) override;
     virtual void AddCellPositions(TSet<FIntPoint>& Out, bool bVisibleOnly) override;
     virtual TSet<FIntPoint> GetCellPositions(bool bVisibleOnly) override;
+    virtual void MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOnly) override;
     virtual void AddRects(TArray<FQVFastRect>& Out, bool bVisibleOnly, float ParentOpacity) override;
     virtual TArray<FQVFastRect> GetRects(bool bVisibleOnly) override;
     virtual void HardReset() override;
@@ -96,7 +90,8 @@ public:
     const FQuorvinCell* GetOwnGlyphCell(FIntPoint Coordinate);
 
     const TSet<int32>& GetHiddenParents() const { return HiddenParents; }
-    const TSet<FIntPoint>& GetOccupiedPositions() const { return OccupiedPositions; }
+    /** The layer positions holding a cell. */
+    TSet<FIntPoint> GetOccupiedPositions() const;
     int32 GetNumDirectSubLayers() const { return SubLayers.IsValid() ? SubLayers->Num() : 0; }
     /** The sub-layer stored directly under Key, or null. */
     TSharedPtr<FQVCellBufLayerBase> GetSubLayer(int32 Key) const;
@@ -104,10 +99,9 @@ public:
     bool bBlendForegroundColors = false;
 
 protected:
-    /** The cell stack at layer position P, or null. */
-    FQVCellStack* FindStack(const FIntPoint& P);
-    /** Index of the first stack not ordered before P (row-major). */
-    int32 LowerBoundStack(const FIntPoint& P) const;
+    /** Cell (with invert applied) as a composite entry; false when it shows no colour at all. */
+    bool MakeCellEntry(const FQuorvinCell& Cell, FQVCompositeEntry& Out) const;
+    bool HasOwnRects() const { return RectTree.GetItems().Num() > 0 || RectTree.GetChildren().Num() > 0; }
     int32 LowerBoundSubLayer(int32 Key) const;
     /** Own rectangles containing layer position P, appended as composite entries. */
     void AddRectEntriesAt(const FIntPoint& P, TArray<FQVCompositeEntry>& Out) const;
@@ -115,11 +109,18 @@ protected:
     const FQVFastRect* FindTopRectAt(const FIntPoint& P) const;
     /** Whether the own content at Coordinate passes the Hidden overflow clip for reports. */
     bool PassesReportClip(const FIntPoint& Coordinate) const;
+    /**
+     * Calls Report with the terminal position of every own cell that the reports name: all of
+     * them without an offset, else those that pass the report clip. A layer with more cells than
+     * ScanSize has positions scans that grid instead of its cells.
+     */
+    template <typename FReport>
+    void ForEachReportedPosition(const FIntPoint& ScanSize, FReport&& Report) const;
     static FQVCellBufMultiLayer* AsMulti(const TSharedPtr<FQVCellBufLayerBase>& Layer);
     FQVRectQuadTree MakeRectTree() const;
 
-    TSet<FIntPoint> OccupiedPositions;
-    TArray<FQVCellStack> CellStacks;
+    /** Own cells, highest z-index first at each position. */
+    FQVCellStore Cells;
     FQVRectQuadTree RectTree;
     TSharedPtr<TArray<FQVSubLayerEntry>> SubLayers;
     TSet<int32> HiddenParents;

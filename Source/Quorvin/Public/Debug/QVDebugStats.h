@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 
 #include <atomic>
+#include <cstddef>
 
 #include "QVDebugStats.generated.h"
 
@@ -20,6 +21,9 @@ struct QUORVIN_API FQVDebugStats
     GENERATED_BODY()
 
 public:
+    // Store and Load access a 64-bit field as one atomic value, which needs 8-byte alignment: the
+    // plain fields below say so, the two reflected FIntPoint fields (4-byte aligned as a type) are
+    // held on it by their place, which the assertions after the struct check.
     UPROPERTY(BlueprintReadOnly, Category = "Quorvin|DebugStats", meta = (ToolTip = "Columns and rows."))
     FIntPoint TermSize = FIntPoint(0, 0);
 
@@ -144,7 +148,7 @@ public:
     int32 NumRenderChains = 0;
 
     /** FPlatformTime::Seconds at the previous Tick. */
-    double LastGameFrameTime = 0.0;
+    alignas(8) double LastGameFrameTime = 0.0;
     /** Length of a statistics window in seconds. */
     float AverageInterval = 5.0f;
     /** Seconds of the current window. */
@@ -154,9 +158,9 @@ public:
     float GameFPSSum = 0.0f;
     int32 NumGameFrames = 0;
     /** GFrameCounter of the last TickTermFrame. */
-    uint64 LastTermFrameNumber = 0;
+    alignas(8) uint64 LastTermFrameNumber = 0;
     /** FPlatformTime::Seconds at the last TickTermFrame. */
-    double LastTermFrameTime = 0.0;
+    alignas(8) double LastTermFrameTime = 0.0;
 
     /**
      * Game thread, once per frame before the root screen starts the frame's times: measures the
@@ -167,10 +171,18 @@ public:
     /** Game thread, when the renderer has finished a terminal image; counts once per engine frame. */
     void TickTermFrame();
 
+    /** A field accessed atomically must lie on its atomic alignment; a field that does not fails a check. */
+    static void CheckAtomicAlignment(const void* Field, size_t Alignment)
+    {
+        checkf(reinterpret_cast<UPTRINT>(Field) % Alignment == 0,
+               TEXT("FQVDebugStats :: a field accessed atomically is not aligned to %d bytes."), (int32)Alignment);
+    }
+
     /** Writes a field that another thread may be reading. */
     template <typename T>
     static void Store(T& Field, const T& Value)
     {
+        CheckAtomicAlignment(&Field, std::atomic_ref<T>::required_alignment);
         std::atomic_ref<T>(Field).store(Value, std::memory_order_relaxed);
     }
 
@@ -178,6 +190,13 @@ public:
     template <typename T>
     static T Load(const T& Field)
     {
+        CheckAtomicAlignment(&Field, std::atomic_ref<T>::required_alignment);
         return std::atomic_ref<T>(const_cast<T&>(Field)).load(std::memory_order_relaxed);
     }
 };
+
+static_assert(alignof(FQVDebugStats) % std::atomic_ref<FIntPoint>::required_alignment == 0 &&
+                  offsetof(FQVDebugStats, TermSize) % std::atomic_ref<FIntPoint>::required_alignment == 0 &&
+                  offsetof(FQVDebugStats, FontAtlasCapacity) % std::atomic_ref<FIntPoint>::required_alignment == 0,
+              "FQVDebugStats: a field that Store and Load access atomically lost its alignment; move it "
+              "or pad the fields before it");

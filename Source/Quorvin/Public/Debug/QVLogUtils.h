@@ -55,7 +55,7 @@ QUORVIN_API void DisableLogging();
  */
 QUORVIN_API void AddOnScreenDebugMessage(const FString& Message, int64 Key = -1, float DisplayTime = 5.0f);
 
-/** Writes the current call stack to the log. */
+/** Writes the current call stack to the log (LogCore) at Verbosity, one line per frame. */
 QUORVIN_API void LogStackTrace(ELogVerbosity::Type Verbosity = ELogVerbosity::Verbose);
 
 /** A labelled value as text: "Label: value", or the value alone when Label is empty. */

@@ -25,7 +25,8 @@ QUORVIN_API const FQVTilesetTile* GetTile(const TArray<FQuorvinGlyphOverrides>& 
 /**
  * Appends an initialised copy of every row of the theme's GlyphOverridesDataTable to its
  * GlyphOverrides. A row imported earlier from the same table is refreshed in place, so applying
- * a theme again does not grow the list. Does nothing without a table.
+ * a theme again does not grow the list, and a row imported earlier that the table no longer holds
+ * is removed. Does nothing without a table.
  */
 QUORVIN_API void ImportGlyphOverrides(FQuorvinTheme& Theme);
 }

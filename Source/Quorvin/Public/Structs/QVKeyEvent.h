@@ -2,12 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#if __has_include("Input/Events.h")
 #include "Input/Events.h"
-#define QV_WITH_SLATE_KEY_EVENTS 1
-#else
-#define QV_WITH_SLATE_KEY_EVENTS 0
-#endif
 #include "QVKeyEvent.generated.h"
 
 /** Which modifier keys were held, left and right apart. */
@@ -37,10 +32,10 @@ public:
     /** A typed character: no key, no key code. */
     FQVKeyEvent(TCHAR InCharacter, bool bInIsRepeat, const FQVModifierKeys& Modifiers);
 
-#if QV_WITH_SLATE_KEY_EVENTS
+    /** A key going down or up in the host widget: key, character code, key code, repeat and modifiers. */
     explicit FQVKeyEvent(const FKeyEvent& InKeyEvent);
+    /** A character typed in the host widget: the character with the event's repeat flag and modifiers. */
     explicit FQVKeyEvent(const FCharacterEvent& InCharacterEvent);
-#endif
 
     UPROPERTY(BlueprintReadOnly, Category = "Quorvin|KeyEvent")
     FKey Key;

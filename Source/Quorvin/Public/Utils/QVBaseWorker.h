@@ -7,6 +7,7 @@
 
 class FEvent;
 class FRunnableThread;
+class FQVWorkerSingleThreadRunnable;
 
 /**
  * The base of every long-lived thread of the plugin: runs DoWork once per loop iteration with a
@@ -43,6 +44,11 @@ public:
     virtual uint32 Run() override;
     virtual void Stop() override;
     virtual void Exit() override;
+    /**
+     * The interface that runs one step per Tick on the calling thread (for driving the worker
+     * without its thread); made on the first call, owned by the worker, the same one afterwards.
+     */
+    virtual FSingleThreadRunnable* GetSingleThreadInterface() override;
 
     /** The thread blocks before its next step until Wake (or Stop). */
     void Pause() { bPauseRequested.exchange(1); }
@@ -54,6 +60,8 @@ public:
     bool IsWaiting() const { return bWaiting.load() != 0; }
     bool IsFinished() const { return bFinished.load() != 0; }
     bool IsInWorkerThread() const;
+    /** A thread was started and has not been shut down; asked on the owning thread. */
+    bool HasThread() const { return Thread != nullptr; }
 
     const FString& GetThreadName() const { return ThreadName; }
 
@@ -68,7 +76,11 @@ protected:
     virtual void DoWork() {}
 
 private:
+    friend class FQVWorkerSingleThreadRunnable;
+
     FRunnableThread* Thread = nullptr;
+    /** Made by the first GetSingleThreadInterface, from any thread; deleted with the worker. */
+    std::atomic<FQVWorkerSingleThreadRunnable*> SingleThreadInterface{nullptr};
     FEvent* RunSemaphore = nullptr;
     FString ThreadName;
     /** Id of the thread running Run, 0 while none runs; IsInWorkerThread compares against it. */

@@ -136,4 +136,32 @@ namespace StringConv
         }
         return Out;
     }
+
+    std::string Utf16ToAnsi(const TCHAR* Src, int32 Len)
+    {
+        std::string Out;
+        if (!Src || Len <= 0) { return Out; }
+        Out.reserve(static_cast<SIZE_T>(Len));
+        const TCHAR* End = Src + Len;
+        for (const TCHAR* It = Src; It < End;)
+        {
+            // A surrogate pair is one character, so it becomes one '?'.
+            const uint32 CodePoint = DecodeUtf16(It, End);
+            Out += CodePoint <= 0x7F ? static_cast<char>(CodePoint) : '?';
+        }
+        return Out;
+    }
+
+    std::u16string AnsiToUtf16(const char* Src, int32 Len)
+    {
+        std::u16string Out;
+        if (!Src || Len <= 0) { return Out; }
+        Out.reserve(static_cast<SIZE_T>(Len));
+        for (int32 Index = 0; Index < Len; ++Index)
+        {
+            const uint8 Byte = static_cast<uint8>(Src[Index]);
+            Out += Byte <= 0x7F ? static_cast<TCHAR>(Byte) : TCHAR(u'?');
+        }
+        return Out;
+    }
 }

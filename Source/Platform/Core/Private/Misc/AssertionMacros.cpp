@@ -4,6 +4,7 @@
 #include "Logging/LogMacros.h"
 
 #include <cstdarg>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -26,20 +28,59 @@ FString DescribeFailure(const char* Expr, const char* File, int Line, const TCHA
     return Description;
 }
 
-void WriteStackTrace()
+// One line per frame of the calling thread's stack, outermost last, starting at the frame that
+// returns to FirstReturnAddress (a caller's __builtin_return_address(0)): the frames of the stack
+// walker itself, and of whatever a sanitizer puts around it, are left out whatever their number.
+// A frame reads "#Index function+offset [address] in module" where the symbol table names the
+// function (demangled), else "module(+offset) [address]" as the loader reports it.
+std::vector<std::string> CollectStackFrames(const void* FirstReturnAddress)
 {
     void* Frames[64];
     const int NumFrames = backtrace(Frames, 64);
-    char** Symbols = backtrace_symbols(Frames, NumFrames);
-    std::string Trace = "Stack trace:\n";
-    // Frame 0 and 1 are this function and its caller inside FDebug.
-    for (int Index = 2; Index < NumFrames; ++Index)
+    int First = 0;
+    while (First < NumFrames && Frames[First] != FirstReturnAddress)
     {
-        Trace += "    ";
-        Trace += Symbols ? Symbols[Index] : "?";
-        Trace += '\n';
+        ++First;
+    }
+    if (First == NumFrames)
+    {
+        First = 0; // not found: the whole stack rather than none of it
+    }
+    char** Symbols = backtrace_symbols(Frames, NumFrames);
+    std::vector<std::string> Lines;
+    for (int Index = First; Index < NumFrames; ++Index)
+    {
+        std::string Frame = Symbols ? Symbols[Index] : "?";
+        // "module(mangled+0x1f) [0x...]": demangle the name between '(' and '+'.
+        const size_t Open = Frame.find('(');
+        const size_t Plus = Frame.find('+', Open == std::string::npos ? 0 : Open);
+        if (Open != std::string::npos && Plus != std::string::npos && Plus > Open + 1)
+        {
+            const std::string Mangled = Frame.substr(Open + 1, Plus - Open - 1);
+            int Status = -1;
+            char* Demangled = abi::__cxa_demangle(Mangled.c_str(), nullptr, nullptr, &Status);
+            const std::string Name = Status == 0 && Demangled ? Demangled : Mangled;
+            std::free(Demangled);
+            const size_t Close = Frame.find(')', Plus);
+            const std::string Offset = Frame.substr(Plus, Close == std::string::npos ? std::string::npos : Close - Plus);
+            const size_t Bracket = Frame.find('[', Plus);
+            const std::string Address = Bracket == std::string::npos ? std::string() : " " + Frame.substr(Bracket);
+            Frame = Name + Offset + Address + " in " + Frame.substr(0, Open);
+        }
+        Lines.push_back("#" + std::to_string(Index - First) + " " + Frame);
     }
     std::free(Symbols);
+    return Lines;
+}
+
+// Never inlined: its return address marks where the trace starts (the failing FDebug function).
+[[gnu::noinline]] void WriteStackTrace()
+{
+    std::string Trace = "Stack trace:\n";
+    for (const std::string& Frame : CollectStackFrames(__builtin_return_address(0)))
+    {
+        Trace += "    " + Frame + '\n';
+    }
     FMsg::WriteToStderr(Trace.c_str());
 }
 
@@ -108,4 +149,19 @@ bool FDebug::EnsureAlwaysFailed(const char* Expr, const char* File, int Line, co
     ReportEnsure(Expr, File, Line, Format, Args);
     va_end(Args);
     return false;
+}
+
+void FDebug::DumpStackTraceToLog(ELogVerbosity::Type Verbosity)
+{
+    if (LogCore.IsSuppressed(Verbosity))
+    {
+        return;
+    }
+    // The trace starts at the caller.
+    const std::vector<std::string> Frames = CollectStackFrames(__builtin_return_address(0));
+    FMsg::LogLine(LogCore, Verbosity, TEXT("Stack trace:"));
+    for (const std::string& Frame : Frames)
+    {
+        FMsg::LogLine(LogCore, Verbosity, *(FString(TEXT("    ")) + FString::FromUTF8(Frame)));
+    }
 }

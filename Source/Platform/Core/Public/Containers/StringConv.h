@@ -61,6 +61,40 @@ private:
     std::u16string Converted;
 };
 
+// ANSI text here is 7-bit ASCII: a character outside it (a code point above U+007F, or a byte
+// above 0x7F) becomes '?' in either direction.
+namespace StringConv
+{
+    CORE_API std::string Utf16ToAnsi(const TCHAR* Src, int32 Len);
+    CORE_API std::u16string AnsiToUtf16(const char* Src, int32 Len);
+}
+
+// Holds the ANSI form of a TCHAR string for as long as the converter lives.
+class FTCHARToANSI
+{
+public:
+    explicit FTCHARToANSI(const TCHAR* Source)
+        : Converted(StringConv::Utf16ToAnsi(Source, StringConv::Strlen16(Source))) {}
+    const ANSICHAR* Get() const { return Converted.c_str(); }
+    int32 Length() const { return static_cast<int32>(Converted.size()); }
+private:
+    std::string Converted;
+};
+
+// Holds the TCHAR form of ANSI text for as long as the converter lives.
+class FANSIToTCHAR
+{
+public:
+    explicit FANSIToTCHAR(const ANSICHAR* Source)
+        : Converted(Source ? StringConv::AnsiToUtf16(Source, static_cast<int32>(std::char_traits<char>::length(Source))) : std::u16string()) {}
+    const TCHAR* Get() const { return Converted.c_str(); }
+    int32 Length() const { return static_cast<int32>(Converted.size()); }
+private:
+    std::u16string Converted;
+};
+
 // The converted pointer lives until the end of the full expression that uses the macro.
 #define TCHAR_TO_UTF8(Str) (FTCHARToUTF8(static_cast<const TCHAR*>(Str)).Get())
 #define UTF8_TO_TCHAR(Str) (FUTF8ToTCHAR(reinterpret_cast<const ANSICHAR*>(Str)).Get())
+#define TCHAR_TO_ANSI(Str) (FTCHARToANSI(static_cast<const TCHAR*>(Str)).Get())
+#define ANSI_TO_TCHAR(Str) (FANSIToTCHAR(static_cast<const ANSICHAR*>(Str)).Get())

@@ -4,6 +4,11 @@
 // UObject member functions through the BindDynamic / AddDynamic / RemoveDynamic macros. With no
 // script machine here, a binding holds the member function pointer itself (and the object weakly)
 // rather than a function name looked up at call time.
+//
+// As in the engine, only UFUNCTIONs may be bound: the macros pass the function's name along, and
+// binding asks the object system (IsDynamicBindingAllowed, found through the object's type, so
+// CoreUObject provides it) whether the object's class has a reflected function of that name. A
+// binding that is refused is logged as an error and not made.
 
 #include "CoreTypes.h"
 #include "Delegates/MulticastDelegate.h"
@@ -27,7 +32,10 @@ public:
     void Clear() { Super::Unbind(); }
 
     template <typename UserClass, typename MethodType>
-    void Internal_BindDynamic(UserClass* Object, MethodType Method) { Super::BindUObject(Object, Method); }
+    void Internal_BindDynamic(UserClass* Object, MethodType Method, const TCHAR* FunctionName)
+    {
+        if (IsDynamicBindingAllowed(Object, FunctionName)) { Super::BindUObject(Object, Method); }
+    }
     template <typename UserClass, typename MethodType>
     bool Internal_IsAlreadyBound(const UserClass* Object, MethodType Method) const { return Super::IsBoundToMethod(Object, Method); }
 };
@@ -45,12 +53,18 @@ public:
     using Super::RemoveAll;
 
     template <typename UserClass, typename MethodType>
-    void Internal_AddDynamic(UserClass* Object, MethodType Method) { Super::AddUObject(Object, Method); }
+    void Internal_AddDynamic(UserClass* Object, MethodType Method, const TCHAR* FunctionName)
+    {
+        if (IsDynamicBindingAllowed(Object, FunctionName)) { Super::AddUObject(Object, Method); }
+    }
     // Adds the binding unless this object's method is already bound.
     template <typename UserClass, typename MethodType>
-    void Internal_AddUniqueDynamic(UserClass* Object, MethodType Method)
+    void Internal_AddUniqueDynamic(UserClass* Object, MethodType Method, const TCHAR* FunctionName)
     {
-        if (!Super::ContainsMethod(Object, Method)) { Super::AddUObject(Object, Method); }
+        if (!Super::ContainsMethod(Object, Method) && IsDynamicBindingAllowed(Object, FunctionName))
+        {
+            Super::AddUObject(Object, Method);
+        }
     }
     template <typename UserClass, typename MethodType>
     void Internal_RemoveDynamic(UserClass* Object, MethodType Method) { Super::RemoveMethod(Object, Method); }
@@ -60,8 +74,8 @@ public:
     bool Contains(const UserClass* Object, MethodType Method) const { return Super::ContainsMethod(Object, Method); }
 };
 
-#define BindDynamic(UserObject, FuncName) Internal_BindDynamic(UserObject, FuncName)
-#define AddDynamic(UserObject, FuncName) Internal_AddDynamic(UserObject, FuncName)
-#define AddUniqueDynamic(UserObject, FuncName) Internal_AddUniqueDynamic(UserObject, FuncName)
+#define BindDynamic(UserObject, FuncName) Internal_BindDynamic(UserObject, FuncName, TEXT(#FuncName))
+#define AddDynamic(UserObject, FuncName) Internal_AddDynamic(UserObject, FuncName, TEXT(#FuncName))
+#define AddUniqueDynamic(UserObject, FuncName) Internal_AddUniqueDynamic(UserObject, FuncName, TEXT(#FuncName))
 #define RemoveDynamic(UserObject, FuncName) Internal_RemoveDynamic(UserObject, FuncName)
 #define IsAlreadyBound(UserObject, FuncName) Internal_IsAlreadyBound(UserObject, FuncName)

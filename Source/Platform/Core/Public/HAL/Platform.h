@@ -38,6 +38,8 @@ using UTF32CHAR = char32_t;
 #define CORE_API
 #define COREUOBJECT_API
 #define ENGINE_API
+#define SLATECORE_API
+#define UMG_API
 #define QUORVIN_API
 #define QUORVINEDITOR_API
 

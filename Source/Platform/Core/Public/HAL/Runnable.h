@@ -5,6 +5,8 @@
 
 #include "HAL/Platform.h"
 
+class FSingleThreadRunnable;
+
 class CORE_API FRunnable
 {
 public:
@@ -15,4 +17,7 @@ public:
     virtual uint32 Run() = 0;
     virtual void Stop() {}
     virtual void Exit() {}
+    // The runnable's interface for being ticked without a thread (Misc/SingleThreadRunnable.h), or
+    // null when it offers none.
+    virtual FSingleThreadRunnable* GetSingleThreadInterface() { return nullptr; }
 };

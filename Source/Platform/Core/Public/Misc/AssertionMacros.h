@@ -6,6 +6,7 @@
 // program goes on. Both go through the LogCore category.
 
 #include "HAL/Platform.h"
+#include "Logging/LogVerbosity.h"
 
 struct CORE_API FDebug
 {
@@ -19,6 +20,10 @@ struct CORE_API FDebug
     // As EnsureFailed, but logs every time.
     static bool EnsureAlwaysFailed(const char* Expr, const char* File, int Line,
                                    const TCHAR* Format = nullptr, ...);
+    // Writes the calling thread's stack to LogCore at Verbosity: a "Stack trace:" line, then one
+    // line per frame starting at the caller ("    #0 function+offset [address] in module").
+    // Nothing is written when LogCore suppresses Verbosity.
+    static void DumpStackTraceToLog(ELogVerbosity::Type Verbosity);
 };
 
 #define check(expr)                                                                       \

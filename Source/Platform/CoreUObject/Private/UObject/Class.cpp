@@ -244,6 +244,33 @@ const FFunctionParameterInfo* UFunction::FindParameter(FName Name) const
     return nullptr;
 }
 
+bool IsDynamicBindingAllowed(const UObject* Object, const TCHAR* FunctionName)
+{
+    FString Name(FunctionName != nullptr ? FunctionName : TEXT(""));
+    int32 Separator = INDEX_NONE;
+    if (Name.FindLastChar(TCHAR(':'), Separator))
+    {
+        Name.RightChopInline(Separator + 1);
+    }
+    Name.TrimStartAndEndInline();
+    if (Name.StartsWith(TEXT("&")))
+    {
+        Name.RightChopInline(1);
+    }
+    if (Object == nullptr)
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Unable to bind delegate to '%s': no object"), *Name);
+        return false;
+    }
+    if (Object->GetClass()->FindFunctionByName(FName(*Name, FNAME_Find)) == nullptr)
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Unable to bind delegate to '%s': it is not a UFUNCTION of %s"), *Name,
+               *Object->GetClass()->GetName());
+        return false;
+    }
+    return true;
+}
+
 // --- UClass ---
 
 UClass* UClass::CreateFromParams(const FClassParams& Params)
@@ -382,8 +409,11 @@ UClass* FReflectionBuilder::CreateClass(const FClassParams& Params)
             CreateReflectionObject(UFunction::StaticClass(), FunctionParams.Name, Class));
         Function->FunctionFlags = FunctionParams.Flags;
         Function->ReturnType = FString(FunctionParams.ReturnType);
+        Function->TextInvoker = FunctionParams.Invoker;
         AddSpecifiers(Function, Params.Pairs, FunctionParams.SpecifierFirst, FunctionParams.SpecifierCount,
                       FunctionParams.MetaDataFirst, FunctionParams.MetaDataCount);
+        AddReflectionPairs(Function->ReturnValueMetaData, Params.Pairs, FunctionParams.ReturnMetaDataFirst,
+                           FunctionParams.ReturnMetaDataCount);
         for (int32 ParameterIndex = 0; ParameterIndex < FunctionParams.ParameterCount; ++ParameterIndex)
         {
             const FFunctionParameterParams& Parameter = Params.Parameters[FunctionParams.ParameterFirst + ParameterIndex];
@@ -394,6 +424,7 @@ UClass* FReflectionBuilder::CreateClass(const FClassParams& Params)
             Info.DefaultValue = Parameter.DefaultValue ? FString(Parameter.DefaultValue) : FString();
             const FString& Type = Info.CppType;
             Info.bIsOutParam = Type.EndsWith(TEXT("&")) && !Type.StartsWith(TEXT("const "));
+            AddReflectionPairs(Info.MetaData, Params.Pairs, Parameter.MetaDataFirst, Parameter.MetaDataCount);
             Function->Parameters.Add(std::move(Info));
         }
         Class->Functions.Add(Function);

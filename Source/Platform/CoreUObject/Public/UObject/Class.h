@@ -118,12 +118,25 @@ public:
     const TArray<FFunctionParameterInfo>& GetParameters() const { return Parameters; }
     int32 NumParms() const { return Parameters.Num(); }
     const FFunctionParameterInfo* FindParameter(FName Name) const;
+    // The metadata of UPARAM(...) on the return type (DisplayName of the return value).
+    const FReflectionMetaData& GetReturnValueMetaData() const { return ReturnValueMetaData; }
+
+    // Calls this function on Object (ignored for a static function) with one text argument per
+    // parameter; trailing parameters that have defaults may be left out. Arguments are bool
+    // (true/false/1/0), integers (range-checked), floats, FString, FName, FText, reflected enums
+    // (entry name or value) and vector/colour structs ("1, 2, 3"). Everything is checked before
+    // the call: a missing, extra or unparsable argument, an object of the wrong class, or a
+    // parameter that cannot be given as text fails with a message in OutError (logged when
+    // OutError is null) and calls nothing. The return value is discarded.
+    bool Invoke(UObject* Object, const TArray<FString>& Args, FString* OutError = nullptr) const;
 
 private:
     friend struct FReflectionBuilder;
     EFunctionFlags FunctionFlags = FUNC_None;
     FString ReturnType;
     TArray<FFunctionParameterInfo> Parameters;
+    FReflectionMetaData ReturnValueMetaData;
+    FFunctionTextInvoker TextInvoker = nullptr;
 };
 
 class COREUOBJECT_API UClass : public UStruct
@@ -246,6 +259,12 @@ private:
     bool bIncludeSuper;
     FieldType* Current = nullptr;
 };
+
+// Whether a dynamic delegate may bind Object's member named by FunctionName (as the binding macro
+// wrote it: "&UFoo::OnBar" or "OnBar"): true when Object's class has a reflected function of that
+// name; otherwise logs an error naming the function and the class. Dynamic delegates find this
+// through the bound object's type.
+COREUOBJECT_API bool IsDynamicBindingAllowed(const UObject* Object, const TCHAR* FunctionName);
 
 // All classes derived from Base (not Base itself), recursively unless bRecursive is false.
 COREUOBJECT_API void GetDerivedClasses(const UClass* Base, TArray<UClass*>& OutDerived, bool bRecursive = true);

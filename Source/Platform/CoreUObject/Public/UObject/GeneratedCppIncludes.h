@@ -3,6 +3,7 @@
 // What the header tool's Name.gen.cpp files include.
 
 #include "UObject/Object.h"
+#include "UObject/FunctionInvoker.h"
 #include "UObject/PropertyType.h"
 #include "UObject/ReflectionParams.h"
 

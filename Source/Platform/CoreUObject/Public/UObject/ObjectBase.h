@@ -93,6 +93,12 @@ public:
     // Super::AddReferencedObjects.
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector) {}
 
+    // Calls a reflected function of this object's class by name: "Name Arg1 "Arg 2" ...", the
+    // arguments as text (see UFunction::Invoke). Only UFUNCTIONs can be called, and nothing is
+    // called unless the name is known and every argument parses; false and a message in
+    // OutError (logged when OutError is null) otherwise.
+    bool CallFunctionByNameWithArguments(const TCHAR* Command, FString* OutError = nullptr);
+
     // A subobject made in a constructor (or later), outered to this object.
     template <typename T>
     T* CreateDefaultSubobject(FName SubobjectName, bool bTransient = false);

@@ -19,6 +19,13 @@
 #include <typeinfo>
 
 template <typename T> class TSubclassOf;
+struct FColor;
+struct FLinearColor;
+struct FIntPoint;
+struct FIntVector;
+struct FIntVector4;
+struct FIntRect;
+struct FTimespan;
 
 enum class EPropertyKind : uint8
 {
@@ -370,3 +377,45 @@ struct TPropertyTypeOf<TMulticastDelegate<S>>
 {
     static constexpr FPropertyType Type = QvPropertyTypePrivate::Make<TMulticastDelegate<S>>(EPropertyKind::Delegate);
 };
+
+// Value types of Core that hold no object references (math and colour structs): a property of
+// one of these is copied as a whole and needs no tracing.
+template <typename T> struct TIsPlainPropertyValue : std::false_type {};
+template <typename T> struct TIsPlainPropertyValue<UE::Math::TVector<T>> : std::true_type {};
+template <typename T> struct TIsPlainPropertyValue<UE::Math::TVector2<T>> : std::true_type {};
+template <typename T> struct TIsPlainPropertyValue<UE::Math::TVector4<T>> : std::true_type {};
+template <typename T> struct TIsPlainPropertyValue<UE::Math::TRotator<T>> : std::true_type {};
+template <typename T> struct TIsPlainPropertyValue<UE::Math::TQuat<T>> : std::true_type {};
+template <typename T> struct TIsPlainPropertyValue<UE::Math::TTransform<T>> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FColor> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FLinearColor> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FIntPoint> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FIntVector> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FIntVector4> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FIntRect> : std::true_type {};
+template <> struct TIsPlainPropertyValue<FTimespan> : std::true_type {};
+
+// Whether a UPROPERTY of type T is something the reflection understands well enough for the
+// garbage collector: basic values, strings, names, texts, enums, reflected structs, the math
+// and colour structs above, object references (T*, TObjectPtr, TWeakObjectPtr, TSubclassOf),
+// delegates, and TArray/TSet/TMap of those. Anything else (TFunction, TPair, shared or unique
+// pointers, std containers, a plain struct) would be an opaque block whose object pointers the
+// collector never sees; the generated code refuses such a property with a static_assert.
+template <typename T>
+struct TIsReflectableProperty
+    : std::bool_constant<QvPropertyTypePrivate::KindOfValue<T>() != EPropertyKind::Opaque || TIsPlainPropertyValue<T>::value>
+{
+};
+template <typename T> struct TIsReflectableProperty<T*> : std::bool_constant<std::is_class_v<T>> {};
+template <typename T> struct TIsReflectableProperty<TObjectPtr<T>> : std::true_type {};
+template <typename T> struct TIsReflectableProperty<TWeakObjectPtr<T>> : std::true_type {};
+template <typename T> struct TIsReflectableProperty<TSubclassOf<T>> : std::true_type {};
+template <typename T> struct TIsReflectableProperty<TArray<T>> : TIsReflectableProperty<T> {};
+template <typename T> struct TIsReflectableProperty<TSet<T>> : TIsReflectableProperty<T> {};
+template <typename K, typename V>
+struct TIsReflectableProperty<TMap<K, V>>
+    : std::bool_constant<TIsReflectableProperty<K>::value && TIsReflectableProperty<V>::value>
+{
+};
+template <typename S> struct TIsReflectableProperty<TDelegate<S>> : std::true_type {};
+template <typename S> struct TIsReflectableProperty<TMulticastDelegate<S>> : std::true_type {};

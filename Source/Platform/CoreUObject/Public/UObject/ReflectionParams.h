@@ -31,7 +31,15 @@ struct FFunctionParameterParams
     const TCHAR* Name;
     const TCHAR* CppType;
     const TCHAR* DefaultValue;
+    int32 MetaDataFirst, MetaDataCount;  // from UPARAM(...)
 };
+
+class UFunction;
+// Calls a reflected function with arguments given as text, one per parameter (defaults already
+// filled in): parses them all, and calls only when every one is valid. Generated per UFUNCTION
+// (see UObject/FunctionInvoker.h).
+using FFunctionTextInvoker = bool (*)(UObject* Object, const UFunction& Function, const TArray<FString>& Args,
+                                      FString& OutError);
 
 struct FFunctionParams
 {
@@ -41,6 +49,8 @@ struct FFunctionParams
     int32 ParameterFirst, ParameterCount;
     int32 SpecifierFirst, SpecifierCount;
     int32 MetaDataFirst, MetaDataCount;
+    int32 ReturnMetaDataFirst, ReturnMetaDataCount;  // from UPARAM(...) on the return type
+    FFunctionTextInvoker Invoker;
 };
 
 struct FClassParams
@@ -113,6 +123,8 @@ struct FFunctionParameterInfo
     bool bHasDefaultValue = false;
     // A non-const reference: an output of the function.
     bool bIsOutParam = false;
+    // From UPARAM(DisplayName = "...", meta = (...)).
+    FReflectionMetaData MetaData;
 };
 
 // Static objects of the generated code that make every reflected type when the module loads,

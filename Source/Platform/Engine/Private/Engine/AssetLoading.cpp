@@ -51,31 +51,6 @@ FString ExecutableDir()
     return FPaths::GetPath(FString(Buffer));
 }
 
-FString FindDefaultContentDir()
-{
-    if (const char* FromEnvironment = std::getenv("QUORVIN_CONTENT_DIR"); FromEnvironment && *FromEnvironment)
-    {
-        return FString(FromEnvironment);
-    }
-    // Beside the executable, or in a folder above it (a build tree inside the repository).
-    FString Dir = ExecutableDir();
-    while (!Dir.IsEmpty())
-    {
-        const FString Candidate = FPaths::Combine(Dir, TEXT("Content"));
-        if (FPaths::DirectoryExists(Candidate))
-        {
-            return Candidate;
-        }
-        const FString Parent = FPaths::GetPath(Dir);
-        if (Parent == Dir)
-        {
-            break;
-        }
-        Dir = Parent;
-    }
-    return TEXT("Content");
-}
-
 // The canonical key of an asset: "/Quorvin/<Dir>/<Name>.<Name>".
 FString CanonicalPath(const FString& Dir, const FString& Name)
 {
@@ -128,13 +103,46 @@ UObject* LoadDataTable(UClass* Class, const FString& FilePath, FName ObjectName,
 }
 }
 
+FString FContentMount::FindContentDir(const FString& ExecutableDir)
+{
+    if (const char* FromEnvironment = std::getenv("QUORVIN_CONTENT_DIR"); FromEnvironment && *FromEnvironment)
+    {
+        return FString(FromEnvironment);
+    }
+#ifdef QV_CONTENT_DIR
+    // The repository's content folder that the build was configured with: found wherever the
+    // build folder lies, as long as the repository is still there.
+    if (const FString Configured = FString(QV_CONTENT_DIR); FPaths::DirectoryExists(Configured))
+    {
+        return Configured;
+    }
+#endif
+    // Beside the executable, or in a folder above it (a build tree inside a moved repository).
+    FString Dir = ExecutableDir;
+    while (!Dir.IsEmpty())
+    {
+        const FString Candidate = FPaths::Combine(Dir, TEXT("Content"));
+        if (FPaths::DirectoryExists(Candidate))
+        {
+            return Candidate;
+        }
+        const FString Parent = FPaths::GetPath(Dir);
+        if (Parent == Dir)
+        {
+            break;
+        }
+        Dir = Parent;
+    }
+    return TEXT("Content");
+}
+
 FString FContentMount::GetContentDir()
 {
     FContentState& Content = State();
     std::lock_guard Lock(Content.Mutex);
     if (!Content.bContentDirSet)
     {
-        Content.ContentDir = FindDefaultContentDir();
+        Content.ContentDir = FindContentDir(ExecutableDir());
         Content.bContentDirSet = true;
     }
     return Content.ContentDir;

@@ -627,13 +627,12 @@ void UDataTable::EmptyTable()
     }
     RowData.Empty();
     RowNames.Empty();
-    RowIndex.Empty();
+    RowMap.Empty();
 }
 
 uint8* UDataTable::FindRowUnchecked(FName RowName) const
 {
-    const int32* Index = RowIndex.Find(RowName);
-    return Index != nullptr ? RowData[*Index] : nullptr;
+    return RowMap.FindRef(RowName);
 }
 
 bool UDataTable::CheckRowType(UScriptStruct* Type, const FString& ContextString) const
@@ -693,7 +692,7 @@ bool UDataTable::CreateTableFromJSONString(const FString& Json, const FString& S
     // Rows are read into fresh storage first, so a bad row leaves the table as it was.
     TArray<FName> NewNames;
     TArray<uint8*> NewRows;
-    TMap<FName, int32> NewIndex;
+    TMap<FName, uint8*> NewMap;
     FRowReader Reader;
     const FJson& Rows = Document["Rows"];
     for (int32 Index = 0; Index < int32(Rows.size()); ++Index)
@@ -711,7 +710,7 @@ bool UDataTable::CreateTableFromJSONString(const FString& Json, const FString& S
         const FName RowName(*RowText);
         // As written in the file: a name keeps the spelling it was first made with anywhere.
         RowLabel = FString::Printf(TEXT("row '%s'"), *RowText);
-        if (NewIndex.Contains(RowName))
+        if (NewMap.Contains(RowName))
         {
             OutError = FString::Printf(TEXT("%s: %s: a row of that name is already in the table"), *SourceName, *RowLabel);
             DestroyRows(Struct, NewRows);
@@ -726,7 +725,7 @@ bool UDataTable::CreateTableFromJSONString(const FString& Json, const FString& S
             DestroyRows(Struct, NewRows);
             return false;
         }
-        NewIndex.Add(RowName, NewRows.Num());
+        NewMap.Add(RowName, Data);
         NewNames.Add(RowName);
         NewRows.Add(Data);
     }
@@ -735,6 +734,6 @@ bool UDataTable::CreateTableFromJSONString(const FString& Json, const FString& S
     RowStruct = Struct;
     RowNames = MoveTemp(NewNames);
     RowData = MoveTemp(NewRows);
-    RowIndex = MoveTemp(NewIndex);
+    RowMap = MoveTemp(NewMap);
     return true;
 }

@@ -20,10 +20,16 @@ public:
     using FAssetFactory = TFunction<UObject*(UClass* Class, const FString& FilePath, FName ObjectName, FString& OutError)>;
 
     /**
-     * The folder asset paths map into. By default the QUORVIN_CONTENT_DIR environment variable,
-     * else the first "Content" folder found beside the executable or above it.
+     * The folder asset paths map into: the one set with SetContentDir, else
+     * FindContentDir(the running executable's folder), found on first use.
      */
     static FString GetContentDir();
+    /**
+     * The default content folder for an executable in ExecutableDir: the QUORVIN_CONTENT_DIR
+     * environment variable when set, else the content folder the build was configured with when
+     * it exists, else the first "Content" folder beside ExecutableDir or above it, else "Content".
+     */
+    static FString FindContentDir(const FString& ExecutableDir);
     static void SetContentDir(const FString& Dir);
 
     /** Loads files of BaseClass and its children with Factory. */

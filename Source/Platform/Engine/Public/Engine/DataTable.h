@@ -71,6 +71,9 @@ public:
         }
     }
 
+    /** Each row name with its row (raw memory of RowStruct), in table order. */
+    const TMap<FName, uint8*>& GetRowMap() const { return RowMap; }
+
     /** The row names in table order. */
     TArray<FName> GetRowNames() const { return RowNames; }
 
@@ -95,5 +98,5 @@ private:
 
     TArray<FName> RowNames;
     TArray<uint8*> RowData;
-    TMap<FName, int32> RowIndex;
+    TMap<FName, uint8*> RowMap;
 };

@@ -34,13 +34,15 @@ void FQVEllipsePayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBa
 
         if (bRemovePointy)
         {
-            if (Y == 1)
-            {
-                bNarrow = X < A;
-            }
+            // A row without width is dropped before it can narrow the middle row: an ellipse
+            // one row high keeps its full middle row.
             if (X == 0)
             {
                 continue;
+            }
+            if (Y == 1)
+            {
+                bNarrow = X < A;
             }
         }
         DrawRows(Layer, Center, Y, X);

@@ -1,0 +1,8 @@
+#include "Engine/Level.h"
+
+#include "Engine/World.h"
+
+UWorld* ULevel::GetWorld() const
+{
+    return OwningWorld;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// UWorld: the levels and the actors of one running game. A world is made with CreateWorld
+// (rooted, with one persistent level) and ended with DestroyWorld.
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "GameFramework/Actor.h"
+#include "World.generated.h"
+
+class APlayerController;
+class ULevel;
+
+namespace EWorldType
+{
+enum Type : uint8
+{
+    None,
+    Game,
+    Editor,
+    PIE,
+    EditorPreview,
+    GamePreview,
+    Inactive,
+};
+} // namespace EWorldType
+
+/** How SpawnActor makes an actor. */
+struct FActorSpawnParameters
+{
+    /** The actor's object name; a unique one is made when None. */
+    FName Name;
+    AActor* Owner = nullptr;
+    /** The level to spawn into; the world's current level when null. */
+    ULevel* OverrideLevel = nullptr;
+};
+
+UCLASS()
+class ENGINE_API UWorld : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    /** A new rooted world with an empty persistent level (which is also its current level). */
+    static UWorld* CreateWorld(EWorldType::Type InWorldType, FName WorldName = NAME_None);
+    /** Destroys every actor, then un-roots the world and marks it (and its levels) as garbage. */
+    void DestroyWorld();
+
+    UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
+
+    /**
+     * A new actor of Class in the parameters' level (the current level by default), or null
+     * with a logged error when Class is not a concrete actor class, the level is not this
+     * world's, the world is being destroyed or the name is taken.
+     */
+    AActor* SpawnActor(UClass* Class, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return SpawnActorOf(Class, AActor::StaticClass(), SpawnParameters);
+    }
+    template <typename T>
+    T* SpawnActor(const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return static_cast<T*>(SpawnActorOf(T::StaticClass(), T::StaticClass(), SpawnParameters));
+    }
+    /** As above, and null (with a logged error) when Class is not T or a child of T. */
+    template <typename T>
+    T* SpawnActor(UClass* Class, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return static_cast<T*>(SpawnActorOf(Class, T::StaticClass(), SpawnParameters));
+    }
+
+    /**
+     * Takes Actor out of its level, calls its Destroyed and marks it as garbage; the next
+     * collection frees it. False when Actor is null, not in this world or already destroyed.
+     */
+    bool DestroyActor(AActor* Actor);
+
+    /** A new empty level of this world. */
+    ULevel* AddLevel(FName LevelName = NAME_None);
+    const TArray<TObjectPtr<ULevel>>& GetLevels() const { return Levels; }
+    ULevel* GetCurrentLevel() const { return CurrentLevel; }
+    /** Makes Level (one of this world's) the level new actors go to. */
+    void SetCurrentLevel(ULevel* Level);
+
+    /** The first player controller spawned in this world that is still alive, or null. */
+    APlayerController* GetFirstPlayerController() const;
+
+    EWorldType::Type WorldType = EWorldType::None;
+
+    /** The level the world was made with. */
+    UPROPERTY()
+    TObjectPtr<ULevel> PersistentLevel;
+
+private:
+    AActor* SpawnActorOf(UClass* Class, UClass* RequiredBase, const FActorSpawnParameters& SpawnParameters);
+
+    UPROPERTY()
+    TArray<TObjectPtr<ULevel>> Levels;
+
+    UPROPERTY()
+    TObjectPtr<ULevel> CurrentLevel;
+
+    bool bIsTearingDown = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+// UWidget: the base of the widgets a user interface is built from.
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "Widget.generated.h"
+
+UCLASS(Abstract)
+class UMG_API UWidget : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    /** The world of the nearest outer that is in one, or null. */
+    UWorld* GetWorld() const override;
+};

@@ -1,0 +1,140 @@
+#include "CellBuffer/QVCellBitmap.h"
+
+#include <bit>
+#include <cstring>
+
+namespace
+{
+/** The bits X0 .. X1 - 1 of the word that holds columns Word * 64 .. Word * 64 + 63. */
+uint64 RangeMask(int32 Word, int32 X0, int32 X1)
+{
+    const int32 Lo = FMath::Max(X0 - Word * 64, 0);
+    const int32 Hi = FMath::Min(X1 - Word * 64, 64);
+    if (Lo >= Hi)
+    {
+        return 0;
+    }
+    const uint64 Upper = Hi == 64 ? ~0ull : (1ull << Hi) - 1;
+    return Upper & ~((1ull << Lo) - 1);
+}
+} // namespace
+
+void FQVCellBitmap::Init(int32 InWidth, int32 InHeight)
+{
+    Width = FMath::Max(InWidth, 0);
+    Height = FMath::Max(InHeight, 0);
+    WordsPerRow = (Width + 63) / 64;
+    Words.SetNumZeroed(WordsPerRow * Height);
+    if (Words.Num() > 0)
+    {
+        std::memset(Words.GetData(), 0, sizeof(uint64) * Words.Num());
+    }
+    Count = 0;
+}
+
+void FQVCellBitmap::Free()
+{
+    Words = TArray<uint64>();
+    Width = 0;
+    Height = 0;
+    WordsPerRow = 0;
+    Count = 0;
+}
+
+bool FQVCellBitmap::Add(const FIntPoint& P)
+{
+    if (!IsInside(P))
+    {
+        return false;
+    }
+    uint64& Word = Words[P.Y * WordsPerRow + (P.X >> 6)];
+    const uint64 Bit = 1ull << (P.X & 63);
+    if (Word & Bit)
+    {
+        return false;
+    }
+    Word |= Bit;
+    ++Count;
+    return true;
+}
+
+bool FQVCellBitmap::Remove(const FIntPoint& P)
+{
+    if (!IsInside(P))
+    {
+        return false;
+    }
+    uint64& Word = Words[P.Y * WordsPerRow + (P.X >> 6)];
+    const uint64 Bit = 1ull << (P.X & 63);
+    if (!(Word & Bit))
+    {
+        return false;
+    }
+    Word &= ~Bit;
+    --Count;
+    return true;
+}
+
+void FQVCellBitmap::Empty()
+{
+    if (Count == 0)
+    {
+        return;
+    }
+    std::memset(Words.GetData(), 0, sizeof(uint64) * Words.Num());
+    Count = 0;
+}
+
+void FQVCellBitmap::AddAll()
+{
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 W = 0; W < WordsPerRow; ++W)
+        {
+            Words[Y * WordsPerRow + W] = RangeMask(W, 0, Width);
+        }
+    }
+    Count = Width * Height;
+}
+
+void FQVCellBitmap::Union(const FQVCellBitmap& Other)
+{
+    if (Other.Count == 0 || Other.Words.Num() != Words.Num())
+    {
+        return;
+    }
+    int32 NewCount = 0;
+    for (int32 Index = 0; Index < Words.Num(); ++Index)
+    {
+        Words[Index] |= Other.Words[Index];
+        NewCount += std::popcount(Words[Index]);
+    }
+    Count = NewCount;
+}
+
+void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask)
+{
+    X0 = FMath::Max(X0, 0);
+    X1 = FMath::Min(X1, Width);
+    if (Y < 0 || Y >= Height || X0 >= X1 || Mask.Words.Num() != Words.Num())
+    {
+        return;
+    }
+    for (int32 W = X0 >> 6; W <= (X1 - 1) >> 6; ++W)
+    {
+        uint64& Word = Words[Y * WordsPerRow + W];
+        const uint64 Added = Mask.Words[Y * WordsPerRow + W] & RangeMask(W, X0, X1) & ~Word;
+        Word |= Added;
+        Count += std::popcount(Added);
+    }
+}
+
+int32 FQVCellBitmap::CountRows(int32 Y0, int32 Y1) const
+{
+    int32 Result = 0;
+    for (int32 Index = Y0 * WordsPerRow; Index < Y1 * WordsPerRow; ++Index)
+    {
+        Result += std::popcount(Words[Index]);
+    }
+    return Result;
+}

@@ -1,0 +1,405 @@
+// Flatten: compositing the changed positions of the layer tree into the per-cell pixel buffers.
+//
+// The dirty positions are cut into slices of whole rows. Each slice composites its positions and
+// writes their background, brightness and foreground pixels itself (no two slices share a
+// pixel); the glyph changes it finds are applied afterwards on the calling thread, in slice order,
+// since they change the glyph records and the font atlas. A cell whose glyph stays the same costs
+// no glyph bookkeeping at all.
+
+#include "CellBuffer/QuorvinCellBuffer.h"
+
+#include "Async/ParallelFor.h"
+#include "CellBuffer/QVCellComposite.h"
+#include "CellBuffer/QVPixelBuffer.h"
+#include "CellBuffer/QuorvinFontAtlas.h"
+
+namespace
+{
+/** Positions times layers from which a flatten of fewer than MinCellsForPool positions uses the pool. */
+constexpr int64 MinLayerCellsForPool = 4096;
+
+FColor PremultipliedForeground(FLinearColor Foreground)
+{
+    Foreground.R *= Foreground.A;
+    Foreground.G *= Foreground.A;
+    Foreground.B *= Foreground.A;
+    return Foreground.QuantizeRound();
+}
+} // namespace
+
+bool FQuorvinCellBuffer::Flatten()
+{
+    if (!HasPendingChanges())
+    {
+        return false;
+    }
+    FQVCellBufLayerBase* Root = RootLayer.Get();
+    // A single layer wrote its cells into the pixel buffers itself; compositing its (empty) tree
+    // would erase them.
+    const bool bMulti = Mode == EQuorvinCellBufferMode::MultiLayer;
+    if (!bFullRedraw)
+    {
+        if (Root)
+        {
+            const int32 NumTerminalCells = Width * Height;
+            for (const FQVLayerKeyChain& Chain : ChangedLayers.GetMarkedChains())
+            {
+                if (FQVCellBufLayerBase* Layer = Root->GetLayer(Chain))
+                {
+                    if (DirtyCells.Num() < NumTerminalCells)
+                    {
+                        Layer->MarkCellPositions(DirtyCells, false);
+                    }
+                    Layer->AddRects(DirtyRects, false, 1.0f);
+                }
+            }
+        }
+        // A changed rectangle re-composites the visible cells under it.
+        if (DirtyRects.Num() > 0 && Root)
+        {
+            VisibleCells.Empty();
+            Root->MarkCellPositions(VisibleCells, true);
+            for (const FQVFastRect& Dirty : DirtyRects)
+            {
+                const int32 Y0 = FMath::Max(Dirty.Rect.Y0, 0);
+                const int32 Y1 = FMath::Min(Dirty.Rect.Y1, Height);
+                for (int32 Y = Y0; Y < Y1; ++Y)
+                {
+                    DirtyCells.AddMaskedRange(Y, Dirty.Rect.X0, Dirty.Rect.X1, VisibleCells);
+                }
+            }
+        }
+        if (bMulti && DirtyCells.Num() > 0)
+        {
+            FlattenDirtyCells(Root, false);
+        }
+    }
+    else if (bMulti)
+    {
+        // Everything anew: the visible cell positions are composited, every other one cleared.
+        DirtyCells.Empty();
+        if (Root)
+        {
+            Root->MarkCellPositions(DirtyCells, true);
+        }
+        FlattenDirtyCells(Root, true);
+    }
+    MarkAllClean();
+    return true;
+}
+
+void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFullRedrawAll)
+{
+    if (Width < 1 || Height < 1)
+    {
+        return;
+    }
+    if (!HasAllDataBuffers())
+    {
+        CreateDataBuffers();
+    }
+    // The atlas may have changed since the last flatten.
+    ++AtlasStamp;
+    bRewriteGlyphEntries = bFullRedrawAll;
+    if (bFullRedrawAll)
+    {
+        PrepareAtlasEntries();
+    }
+
+    const int32 NumWork = bFullRedrawAll ? Width * Height : DirtyCells.Num();
+    // Every position walks the layer tree: a few positions through many layers are worth the pool.
+    const int64 NumLayerCells = static_cast<int64>(NumWork) * (Root ? Root->GetNumSubLayers() + 1 : 1);
+    const bool bUsePool = NumWork >= MinCellsForPool || NumLayerCells >= MinLayerCellsForPool;
+    const int32 NumSlices = bUsePool ? FMath::Min(MaxFlattenSlices, Height) : 1;
+    // Rows are cut so that every slice gets about as many positions.
+    SliceRows.Reset();
+    SliceRows.Add(0);
+    if (NumSlices > 1)
+    {
+        int32 Done = 0;
+        for (int32 Y = 0; Y < Height && SliceRows.Num() < NumSlices; ++Y)
+        {
+            Done += bFullRedrawAll ? Width : DirtyCells.CountRows(Y, Y + 1);
+            if (static_cast<int64>(Done) * NumSlices >= static_cast<int64>(NumWork) * SliceRows.Num())
+            {
+                SliceRows.Add(Y + 1);
+            }
+        }
+    }
+    if (SliceRows.Last() != Height)
+    {
+        SliceRows.Add(Height);
+    }
+    const int32 NumUsedSlices = SliceRows.Num() - 1;
+    for (int32 Slice = 0; Slice < NumUsedSlices; ++Slice)
+    {
+        SliceResults[Slice].GlyphWrites.Reset();
+        SliceResults[Slice].GlyphErases.Reset();
+    }
+    if (NumUsedSlices == 1)
+    {
+        FlattenRows(Root, 0, bFullRedrawAll);
+    }
+    else
+    {
+        // Each slice composites only its own rows and appends only to its own result record.
+        ParallelFor(
+            NumUsedSlices, [this, Root, bFullRedrawAll](int32 Slice) { FlattenRows(Root, Slice, bFullRedrawAll); },
+            EParallelForFlags::Unbalanced);
+    }
+    bRewriteGlyphEntries = false;
+    for (int32 Slice = 0; Slice < NumUsedSlices; ++Slice)
+    {
+        ApplySliceResult(SliceResults[Slice]);
+    }
+}
+
+void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll)
+{
+    FQVFlattenSliceResult& Result = SliceResults[Slice];
+    const int32 WordsPerRow = DirtyCells.GetWordsPerRow();
+    for (int32 Y = SliceRows[Slice]; Y < SliceRows[Slice + 1]; ++Y)
+    {
+        if (bFullRedrawAll)
+        {
+            for (int32 X = 0; X < Width; ++X)
+            {
+                if (DirtyCells.Test(X, Y))
+                {
+                    FlattenCell(FIntPoint(X, Y), Root, Result);
+                }
+                else
+                {
+                    ClearCell(FIntPoint(X, Y), Result);
+                }
+            }
+            continue;
+        }
+        for (int32 Word = 0; Word < WordsPerRow; ++Word)
+        {
+            for (uint64 Bits = DirtyCells.GetWord(Y, Word); Bits != 0; Bits &= Bits - 1)
+            {
+                FlattenCell(FIntPoint(Word * 64 + FMath::CountTrailingZeros64(Bits), Y), Root, Result);
+            }
+        }
+    }
+}
+
+bool FQuorvinCellBuffer::CompositePosition(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVCellComposite& Out)
+{
+    Out = FQVCellComposite();
+    return Root->CompositeCell(Position, Out, 1.0f);
+}
+
+void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result)
+{
+    // A position without a glyph record has clear glyph pixels already, except on a full redraw,
+    // which makes sure of it.
+    const bool bHadGlyph = CellGlyphs.GetIdAt(Index) != INDEX_NONE;
+    if (bHadGlyph || bRewriteGlyphEntries)
+    {
+        ForegroundColors->ErasePixelAt(Position);
+        GlyphHeaders->ErasePixelAt(Position);
+        GlyphCoords->ErasePixelAt(Position);
+    }
+    if (bHadGlyph)
+    {
+        Result.GlyphErases.Add(Position);
+    }
+}
+
+void FQuorvinCellBuffer::ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result)
+{
+    ClearCellGlyph(Position, Position.Y * Width + Position.X, Result);
+    BackgroundColors->ErasePixelAt(Position);
+    ExtraCellData->ErasePixelAt(Position);
+}
+
+void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result)
+{
+    if (!Root || !IsInside(Position) || !HasAllDataBuffers())
+    {
+        return;
+    }
+    const int32 Index = Position.Y * Width + Position.X;
+    FQVCellComposite Composite;
+    if (!CompositePosition(Position, Root, Composite))
+    {
+        ClearCell(Position, Result);
+        return;
+    }
+    const FQuorvinCell* GlyphCell = Composite.GlyphCell;
+    if (!GlyphCell)
+    {
+        ClearCellGlyph(Position, Index, Result);
+        BackgroundColors->ErasePixelAt(Position);
+    }
+    else
+    {
+        if (Composite.bGlyphCovered || (GlyphCell->Glyph & ~32) == 0 || GlyphCell->FGColor.A <= 0.0f)
+        {
+            ClearCellGlyph(Position, Index, Result);
+        }
+        else
+        {
+            ForegroundColors->WriteColorAt(Position, PremultipliedForeground(Composite.FGColor));
+            const uint32 Code = static_cast<uint32>(GlyphCell->Glyph);
+            if (!CellGlyphs.ShowsGlyph(Index, Code, GlyphCell->FontName))
+            {
+                FQVCellGlyphWrite& Write = Result.GlyphWrites.AddDefaulted_GetRef();
+                Write.Coord = Position;
+                Write.Key = FQVGlyphKey(Code, GlyphCell->FontName);
+                Write.Foreground = Composite.FGColor;
+            }
+            else if (bRewriteGlyphEntries)
+            {
+                // Looked up before the slices started; nothing changes the atlas while they run.
+                WriteGlyphEntry(Position, AtlasEntries[CellGlyphs.GetIdAt(Index)]);
+            }
+        }
+        const FColor Background = Composite.BGColor.QuantizeRound();
+        if (Background.A != 0)
+        {
+            BackgroundColors->WriteColorAt(Position, Background);
+        }
+        else
+        {
+            BackgroundColors->ErasePixelAt(Position);
+        }
+    }
+    ExtraCellData->WriteFloatAt(Position, Composite.Brightness);
+}
+
+void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)
+{
+    // The foreground pixels are written by the slice already.
+    for (const FQVCellGlyphWrite& Write : Result.GlyphWrites)
+    {
+        AssignCellGlyph(Write.Coord, Write.Key);
+    }
+    for (const FIntPoint& Position : Result.GlyphErases)
+    {
+        CellGlyphs.Release(Position.Y * Width + Position.X);
+    }
+}
+
+void FQuorvinCellBuffer::WriteCompositeCell(const FIntPoint& Position, FQVCellBufLayerBase* Layer)
+{
+    if (!HasAllDataBuffers())
+    {
+        return;
+    }
+    ++AtlasStamp;
+    FQVFlattenSliceResult Result;
+    FlattenCell(Position, Layer, Result);
+    ApplySliceResult(Result);
+}
+
+const FQVAtlasGlyph* FQuorvinCellBuffer::FindAtlasEntry(int32 Id)
+{
+    if (!FontAtlas)
+    {
+        return nullptr;
+    }
+    if (AtlasEntries.Num() <= Id)
+    {
+        AtlasEntries.SetNumZeroed(CellGlyphs.NumIds());
+        AtlasEntryStamps.SetNumZeroed(CellGlyphs.NumIds());
+    }
+    if (AtlasEntryStamps[Id] != AtlasStamp)
+    {
+        AtlasEntries[Id] = FontAtlas->FindGlyph(CellGlyphs.GetKey(Id));
+        AtlasEntryStamps[Id] = AtlasStamp;
+    }
+    return AtlasEntries[Id];
+}
+
+void FQuorvinCellBuffer::PrepareAtlasEntries()
+{
+    AtlasEntries.SetNumZeroed(CellGlyphs.NumIds());
+    AtlasEntryStamps.SetNumZeroed(CellGlyphs.NumIds());
+    if (FontAtlas)
+    {
+        // A redraw of everything puts every glyph in use on the atlas again, which may have been
+        // rebuilt; the entries are looked up once all are there.
+        for (int32 Id = 0; Id < CellGlyphs.NumIds(); ++Id)
+        {
+            if (CellGlyphs.GetUseCount(Id) > 0)
+            {
+                FontAtlas->AddGlyph(CellGlyphs.GetKey(Id), CellGlyphs.GetGlyphsInUse(), true);
+            }
+        }
+    }
+    ++AtlasStamp;
+    for (int32 Id = 0; Id < CellGlyphs.NumIds(); ++Id)
+    {
+        FindAtlasEntry(Id);
+    }
+}
+
+void FQuorvinCellBuffer::AssignCellGlyph(const FIntPoint& Coord, const FQVGlyphKey& Key)
+{
+    int32 Id = INDEX_NONE;
+    const bool bNewInUse = CellGlyphs.Assign(Coord.Y * Width + Coord.X, Key, Id);
+    if (FontAtlas && (bNewInUse || !FindAtlasEntry(Id)))
+    {
+        if (FontAtlas->AddGlyph(Key, CellGlyphs.GetGlyphsInUse(), true))
+        {
+            // Adding may have moved or recycled entries.
+            ++AtlasStamp;
+        }
+    }
+    WriteGlyphEntry(Coord, FindAtlasEntry(Id));
+}
+
+void FQuorvinCellBuffer::WriteGlyphEntry(const FIntPoint& Coord, const FQVAtlasGlyph* Entry)
+{
+    if (!GlyphHeaders.IsValid() || !GlyphCoords.IsValid())
+    {
+        return;
+    }
+    if (Entry)
+    {
+        GlyphHeaders->WriteGlyphHeaderAt(Coord, *Entry);
+        GlyphCoords->WriteGlyphCoordsAt(Coord, *Entry);
+    }
+    else
+    {
+        GlyphHeaders->ErasePixelAt(Coord);
+        GlyphCoords->ErasePixelAt(Coord);
+    }
+}
+
+void FQuorvinCellBuffer::WriteCellToTextures(const FIntPoint& Coord, const FQVGlyphKey& Key, FLinearColor& Foreground)
+{
+    if (!IsInside(Coord))
+    {
+        return;
+    }
+    if (ForegroundColors.IsValid())
+    {
+        Foreground.R *= Foreground.A;
+        Foreground.G *= Foreground.A;
+        Foreground.B *= Foreground.A;
+        ForegroundColors->WriteColorAt(Coord, Foreground.QuantizeRound());
+    }
+    ++AtlasStamp;
+    AssignCellGlyph(Coord, Key);
+}
+
+void FQuorvinCellBuffer::ReleaseCellGlyph(const FIntPoint& Coord)
+{
+    if (!IsInside(Coord) || !CellGlyphs.Release(Coord.Y * Width + Coord.X))
+    {
+        return;
+    }
+    if (ForegroundColors.IsValid())
+    {
+        ForegroundColors->ErasePixelAt(Coord);
+    }
+    if (GlyphHeaders.IsValid() && GlyphCoords.IsValid())
+    {
+        GlyphHeaders->ErasePixelAt(Coord);
+        GlyphCoords->ErasePixelAt(Coord);
+    }
+}

@@ -1,0 +1,596 @@
+#include "ScreenObjects/QVScreenWorker.h"
+
+#include "CellBuffer/Payloads/QVCellBufferPayload.h"
+#include "CellBuffer/QVGlyphDump.h"
+#include "CellBuffer/QVPixelBuffer.h"
+#include "CellBuffer/QVRectRenderData.h"
+#include "CellBuffer/QuorvinCellBufferLayer.h"
+#include "CoreGlobals.h"
+#include "Debug/QVDebugStats.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/ScopeLock.h"
+#include "ScreenObjects/QVRenderData.h"
+#include "Utils/QuorvinConsole.h"
+
+#include <chrono>
+
+namespace
+{
+float MillisecondsSince(double StartSeconds)
+{
+    return static_cast<float>((FPlatformTime::Seconds() - StartSeconds) * 1000.0);
+}
+
+TSharedPtr<FQVPixelBuffer> CopyBuffer(const TSharedPtr<FQVPixelBuffer>& Buffer)
+{
+    return Buffer.IsValid() ? TSharedPtr<FQVPixelBuffer>(MakeShared<FQVPixelBuffer>(*Buffer)) : nullptr;
+}
+
+/** The copy keeps the scalar buffer's erase rule. */
+TSharedPtr<FQVPixelBuffer> CopyScalarBuffer(const TSharedPtr<FQVPixelBuffer>& Buffer)
+{
+    return Buffer.IsValid() ? TSharedPtr<FQVPixelBuffer>(MakeShared<FQVScalarPixelBuffer>(*Buffer)) : nullptr;
+}
+
+/** What the hovered cell shows; its z-index and owner are not part of it. */
+bool LooksTheSame(const FQuorvinCell& A, const FQuorvinCell& B)
+{
+    return A.bEmpty == B.bEmpty && A.Glyph == B.Glyph && A.CellStyle == B.CellStyle && A.FontName == B.FontName &&
+           A.BGColor == B.BGColor && A.FGColor == B.FGColor && A.Brightness == B.Brightness;
+}
+
+/**
+ * Hands every item of Queue, oldest first, to Handle; a stop request ends it before the next item.
+ * False when it was ended so.
+ */
+template <typename TItem, EQueueMode Mode, typename THandler>
+bool DrainQueue(TQueue<TItem, Mode>& Queue, const FQVBaseWorker& Worker, THandler&& Handle)
+{
+    TItem Item;
+    while (!Queue.IsEmpty())
+    {
+        if (Worker.IsStopRequested())
+        {
+            return false;
+        }
+        Queue.Dequeue(Item);
+        Handle(Item);
+        // Released here, not when the next item replaces it.
+        Item = TItem();
+    }
+    return true;
+}
+
+template <typename T>
+void AddToStat(T& Field, T Amount)
+{
+    FQVDebugStats::Store(Field, FQVDebugStats::Load(Field) + Amount);
+}
+} // namespace
+
+FQVScreenWorkerCommand::FQVScreenWorkerCommand()
+    // Producers may run off the game thread while the engine loop advances the counter.
+    : Frame(GFrameCounter.load())
+{
+}
+
+FQVScreenWorker::FQVScreenWorker(const FQuorvinID& InRootID, TSharedPtr<FQVDebugStats> InStats, ERunMode InRunMode)
+    : Stats(MoveTemp(InStats))
+    , RootID(InRootID)
+    , CellBuffer(this, &FontAtlas)
+    , RunMode(InRunMode)
+{
+    FontAtlas.Stats = Stats;
+    FontAtlas.RootID = RootID.GetID();
+    if (RunMode == ERunMode::Stepped)
+    {
+        // The thread blocks before its first iteration until the first Step.
+        Pause();
+    }
+}
+
+FQVScreenWorker::~FQVScreenWorker()
+{
+    // No iteration may run while the members below are released.
+    RequestShutdownAndWait();
+}
+
+TSharedPtr<FQVScreenWorker> FQVScreenWorker::Create(const FQuorvinID& InRootID, TSharedPtr<FQVDebugStats> InStats,
+                                                    ERunMode InRunMode)
+{
+    return MakeWorker<FQVScreenWorker>(InRootID, MoveTemp(InStats), InRunMode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+TSharedPtr<FQVScreenWorkerCommand> FQVScreenWorker::MakeCommand(EQuorvinEvent Type)
+{
+    TSharedPtr<FQVScreenWorkerCommand> Command = MakeShared<FQVScreenWorkerCommand>();
+    Command->Type = Type;
+    return Command;
+}
+
+void FQVScreenWorker::QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Command)
+{
+    NumQueuedWork.fetch_add(1);
+    CommandQueue.Enqueue(Command);
+    WakeForWork();
+}
+
+void FQVScreenWorker::WakeForWork()
+{
+    if (RunMode == ERunMode::FreeRunning)
+    {
+        Wake();
+    }
+}
+
+void FQVScreenWorker::SetTermTheme(const FQuorvinTheme& Theme, float FontScale)
+{
+    if (!IsInGameThread())
+    {
+        return;
+    }
+    TSharedPtr<FQVScreenWorkerCommand> Command = MakeCommand(EQuorvinEvent::ThemeChanged);
+    Command->Theme = MakeShared<FQuorvinTheme>(Theme);
+    Command->FontScale = FontScale;
+    QueueCommand(Command);
+}
+
+void FQVScreenWorker::SetFontSize(int32 InFontSize, float FontScale)
+{
+    if (!IsInGameThread())
+    {
+        return;
+    }
+    TSharedPtr<FQVScreenWorkerCommand> Command = MakeCommand(EQuorvinEvent::FontSizeChanged);
+    Command->FontSize = InFontSize;
+    Command->FontScale = FontScale;
+    QueueCommand(Command);
+}
+
+void FQVScreenWorker::SetSpecialScreenMode(EQuorvinSpecialScreenMode Mode)
+{
+    if (!IsInGameThread())
+    {
+        return;
+    }
+    TSharedPtr<FQVScreenWorkerCommand> Command = MakeCommand(EQuorvinEvent::SetSpecialScreenMode);
+    Command->SpecialScreenMode = Mode;
+    QueueCommand(Command);
+}
+
+void FQVScreenWorker::LoadFont(const FName& FontName, const FString& FontPath)
+{
+    if (!IsInGameThread() || FontPath.IsEmpty())
+    {
+        return;
+    }
+    TSharedPtr<FQVScreenWorkerCommand> Command = MakeCommand(EQuorvinEvent::LoadFont);
+    Command->FontName = FontName;
+    Command->FontPath = FontPath;
+    QueueCommand(Command);
+}
+
+void FQVScreenWorker::ResetFontAtlas()
+{
+    if (!IsInGameThread())
+    {
+        return;
+    }
+    QueueCommand(MakeCommand(EQuorvinEvent::ResetFontAtlas));
+}
+
+void FQVScreenWorker::RequestGlyphDump(TSharedPtr<FQVGlyphDump> Request)
+{
+    if (!IsInGameThread())
+    {
+        return;
+    }
+    GlyphDumpQueue.Enqueue(MoveTemp(Request));
+}
+
+void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Payload)
+{
+    if (IsInWorkerThread())
+    {
+        return;
+    }
+    Payload->FrameNumber = GFrameCounter.load();
+    Payload->Prepare(Payload->FrameNumber);
+    NumQueuedWork.fetch_add(1);
+    PayloadQueue.Enqueue(TSharedPtr<FQVCellBufferPayload>(Payload));
+    bPayloadsPending.exchange(1);
+}
+
+void FQVScreenWorker::EnqueueHoverPosition(const FIntPoint& Position)
+{
+    if (!IsInGameThread())
+    {
+        return;
+    }
+    HoverQueue.Enqueue(Position);
+    WakeForWork();
+}
+
+void FQVScreenWorker::SubmitFrame(const FQVTermMetrics& Metrics)
+{
+    if (IsInGameThread() && bPayloadsPending.load() != 0)
+    {
+        bPayloadsPending.exchange(0);
+        TSharedPtr<FQVFrameMarker> Marker = MakeShared<FQVFrameMarker>();
+        Marker->Frame = GFrameCounter.load();
+        Marker->Metrics = Metrics;
+        NumQueuedWork.fetch_add(1);
+        FrameMarkerQueue.Enqueue(Marker);
+    }
+    // The queues themselves may only be asked by their consumer, the worker.
+    if (NumQueuedWork.load() > 0)
+    {
+        WakeForWork();
+    }
+}
+
+bool FQVScreenWorker::HasQueuedWork() const
+{
+    // Worker thread only: a queue's emptiness is its consumer's to ask.
+    return !CommandQueue.IsEmpty() || !FrameMarkerQueue.IsEmpty() || !PayloadQueue.IsEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results
+
+FIntPoint FQVScreenWorker::GetCellSize() const
+{
+    return FIntPoint(CellSizeX.load(), CellSizeY.load());
+}
+
+bool FQVScreenWorker::ConsumeFlag(std::atomic<int32>& Flag, bool bClear)
+{
+    return (bClear ? Flag.exchange(0) : Flag.load()) != 0;
+}
+
+bool FQVScreenWorker::ConsumeRedrawRequest()
+{
+    // One exchange, so that a request raised between a read and a reset is not lost.
+    return RedrawRequests.load() > 0 && RedrawRequests.exchange(0) > 0;
+}
+
+FQuorvinCell FQVScreenWorker::GetHoveredCell() const
+{
+    FScopeLock Lock(&HoveredCellLock);
+    return HoveredCell;
+}
+
+void FQVScreenWorker::GetFrameResult(TSharedPtr<FQVRenderData>& Out)
+{
+    FScopeLock Lock(&FrameResultLock);
+    if (FrameResult.IsValid())
+    {
+        Out = MoveTemp(FrameResult);
+        FrameResult.Reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+bool FQVScreenWorker::Step(double TimeoutSeconds)
+{
+    if (RunMode != ERunMode::Stepped || !HasThread() || IsInWorkerThread())
+    {
+        return false;
+    }
+    std::unique_lock<std::mutex> Lock(StepMutex);
+    const uint64 Target = ++StepsGranted;
+    StepGate.notify_all();
+    // The thread may also be blocked on its run event, where the iteration's own pause sent it.
+    Wake();
+    return StepDone.wait_for(Lock, std::chrono::duration<double>(TimeoutSeconds),
+                             [this, Target] { return StepsDone >= Target; });
+}
+
+void FQVScreenWorker::Stop()
+{
+    FQVBaseWorker::Stop();
+    // Under the lock, so that a thread between its gate check and its wait cannot miss the stop.
+    {
+        std::lock_guard<std::mutex> Lock(StepMutex);
+    }
+    StepGate.notify_all();
+}
+
+void FQVScreenWorker::DoWork()
+{
+    if (RunMode == ERunMode::FreeRunning)
+    {
+        RunIteration();
+        return;
+    }
+    {
+        // One iteration per granted step: the loop may call in more often (a wake-up left
+        // signalled, the 1 ms poll), and those calls only wait here.
+        std::unique_lock<std::mutex> Lock(StepMutex);
+        StepGate.wait(Lock, [this] { return StepsGranted > StepsDone || IsStopRequested(); });
+        if (StepsGranted <= StepsDone)
+        {
+            return;
+        }
+    }
+    RunIteration();
+    bLastStepPausedItself.store(IsPauseRequested());
+    {
+        std::lock_guard<std::mutex> Lock(StepMutex);
+        ++StepsDone;
+    }
+    StepDone.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worker thread
+
+void FQVScreenWorker::RunIteration()
+{
+    ProcessCommands();
+    PublishCellSize();
+    ApplyQueuedPayloads();
+    UpdateHoveredCell();
+    BuildFrameResult();
+    ServeGlyphDumps();
+    if (IsStopRequested())
+    {
+        // Ended early: no pause, no count.
+        return;
+    }
+    // Hover positions and glyph dumps do not keep the worker running.
+    if (!HasQueuedWork())
+    {
+        Pause();
+    }
+    ++IterationCount;
+}
+
+void FQVScreenWorker::ProcessCommands()
+{
+    if (CommandQueue.IsEmpty())
+    {
+        return;
+    }
+    const double Start = FPlatformTime::Seconds();
+    const bool bDone = DrainQueue(CommandQueue, *this, [this](const TSharedPtr<FQVScreenWorkerCommand>& Command) {
+        NumQueuedWork.fetch_sub(1);
+        if (Command.IsValid())
+        {
+            HandleCommand(*Command);
+        }
+    });
+    if (bDone && Stats.IsValid())
+    {
+        FQVDebugStats::Store(Stats->ProcessEventsTime, MillisecondsSince(Start));
+    }
+}
+
+void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
+{
+    if (!IsInWorkerThread())
+    {
+        return;
+    }
+    switch (Command.Type)
+    {
+    case EQuorvinEvent::ThemeChanged:
+        if (!Command.Theme.IsValid() || !Command.Theme->IsValid())
+        {
+            return;
+        }
+        TermTheme = *Command.Theme;
+        FontAtlas.UpdateSettings(TermTheme);
+        bThemeChanged.exchange(1);
+        ThemeFrame = Command.Frame;
+        CellBuffer.OnThemeChanged(TermTheme);
+        ApplyFontSize(TermTheme.DefaultFontSize, Command.FontScale);
+        break;
+    case EQuorvinEvent::FontSizeChanged:
+        ApplyFontSize(Command.FontSize, Command.FontScale);
+        break;
+    case EQuorvinEvent::SetSpecialScreenMode:
+        CellBuffer.SetSpecialScreenMode(Command.SpecialScreenMode);
+        break;
+    case EQuorvinEvent::LoadFont:
+        FontAtlas.LoadFont(Command.FontName, Command.FontPath, true);
+        FontSize.exchange(FontAtlas.GetFontSize());
+        bFontSizeChanged.exchange(1);
+        break;
+    case EQuorvinEvent::ResetFontAtlas:
+        FontAtlas.Reset();
+        bFontSizeChanged.exchange(1);
+        FQuorvinConsole::Get()->WriteLine(RootID, TEXT("Font Atlas has been reset."));
+        break;
+    case EQuorvinEvent::None:
+    case EQuorvinEvent::TermSizeChanged:
+    case EQuorvinEvent::ResetCursorPosition:
+        break;
+    }
+}
+
+void FQVScreenWorker::ApplyFontSize(int32 Size, float Scale)
+{
+    if (Size < 1)
+    {
+        return;
+    }
+    FontSize.exchange(FontAtlas.UpdateFontSize(Size, Scale));
+    bFontSizeChanged.exchange(1);
+}
+
+void FQVScreenWorker::PublishCellSize()
+{
+    // Every iteration, so a font or theme change reaches the game thread in the iteration that applied it.
+    const FIntPoint Size = FontAtlas.GetCellSize();
+    CellSizeX.exchange(Size.X);
+    CellSizeY.exchange(Size.Y);
+}
+
+void FQVScreenWorker::ApplyQueuedPayloads()
+{
+    const double Start = FPlatformTime::Seconds();
+    TSharedPtr<FQVFrameMarker> Marker;
+    const bool bDone = DrainQueue(FrameMarkerQueue, *this, [this, &Marker](const TSharedPtr<FQVFrameMarker>& Next) {
+        NumQueuedWork.fetch_sub(1);
+        if (Next.IsValid())
+        {
+            Marker = Next;
+        }
+    });
+    if (!bDone || !Marker.IsValid())
+    {
+        return;
+    }
+    // The cell-size handshake: the game thread laid the frame out with the cell size it read from
+    // this worker; a frame laid out with another size, or one without cells, is not applied.
+    const FIntPoint TermSize = Marker->Metrics.TermSize;
+    if (TermSize.X <= 0 || TermSize.Y <= 0 || Marker->Metrics.CellSize != GetCellSize())
+    {
+        // The frame's payloads wait for the next marker, but the game thread may have nothing
+        // more to draw: ask it to redraw, so that a marker follows and the payloads are consumed.
+        if (!PayloadQueue.IsEmpty())
+        {
+            RedrawRequests.fetch_add(1);
+        }
+        return;
+    }
+    CellBuffer.Resize(TermSize.X, TermSize.Y);
+
+    TSet<uint64> CountedLateFrames;
+    while (const TSharedPtr<FQVCellBufferPayload>* Head = PayloadQueue.Peek())
+    {
+        if (IsStopRequested())
+        {
+            return;
+        }
+        const TSharedPtr<FQVCellBufferPayload> Payload = *Head;
+        if (Payload.IsValid())
+        {
+            if (Payload->FrameNumber > Marker->Frame)
+            {
+                // A later frame's payload: it waits for that frame's marker.
+                break;
+            }
+            if (Payload->bDiscardIfLate && Payload->FrameNumber < Marker->Frame)
+            {
+                // Overtaken by a newer frame, which the game thread drew again.
+                if (Stats.IsValid() && !CountedLateFrames.Contains(Payload->FrameNumber))
+                {
+                    CountedLateFrames.Add(Payload->FrameNumber);
+                    AddToStat(Stats->NumWorkerThreadDroppedFrames, 1);
+                }
+                RedrawRequests.fetch_add(1);
+            }
+            else if (Payload->bDiscardIfLate && Payload->FrameNumber < ThemeFrame)
+            {
+                // Drawn for the previous theme.
+            }
+            else
+            {
+                Payload->Deploy(CellBuffer);
+            }
+        }
+        PayloadQueue.Pop();
+        NumQueuedWork.fetch_sub(1);
+    }
+    LastFrame = Marker->Frame;
+    LastMetrics = Marker->Metrics;
+    if (Stats.IsValid())
+    {
+        FQVDebugStats::Store(Stats->DrawPayloadsTime, MillisecondsSince(Start));
+    }
+}
+
+void FQVScreenWorker::UpdateHoveredCell()
+{
+    if (!DrainQueue(HoverQueue, *this, [this](const FIntPoint& Position) { HoverPosition = Position; }))
+    {
+        return;
+    }
+    // Looked up every iteration, so a cell that changes under a resting mouse is noticed too.
+    const FQuorvinCell Cell = CellBuffer.GetTopCell(HoverPosition, TArray<FQVLayerKeyChain>());
+    if (LooksTheSame(Cell, HoveredCell))
+    {
+        return;
+    }
+    {
+        FScopeLock Lock(&HoveredCellLock);
+        HoveredCell = Cell;
+    }
+    bHoveredCellChanged.exchange(1);
+}
+
+void FQVScreenWorker::BuildFrameResult()
+{
+    const double Start = FPlatformTime::Seconds();
+    if (!CellBuffer.Flatten())
+    {
+        return;
+    }
+    TSharedPtr<FQVRenderData> Result = MakeShared<FQVRenderData>();
+    Result->Frame = LastFrame;
+    Result->Metrics = LastMetrics;
+    Result->ForegroundColors = CopyBuffer(CellBuffer.ForegroundColors);
+    Result->BackgroundColors = CopyBuffer(CellBuffer.BackgroundColors);
+    Result->GlyphHeaders = CopyBuffer(CellBuffer.GlyphHeaders);
+    Result->GlyphCoords = CopyBuffer(CellBuffer.GlyphCoords);
+    Result->ExtraCellData = CopyScalarBuffer(CellBuffer.ExtraCellData);
+    Result->Rectangles = CellBuffer.BuildRectData();
+    if (FontAtlas.bAtlasChanged)
+    {
+        Result->FontAtlasPages = FontAtlas.GetPageBufferCopies();
+        FontAtlas.bAtlasChanged = false;
+    }
+    PublishFrameResult(Result);
+
+    if (Stats.IsValid())
+    {
+        FQVDebugStats::Store(Stats->ProcessBufferTime, MillisecondsSince(Start));
+        FQVDebugStats::Store(Stats->NumOccupiedCells, CellBuffer.GetNumCells());
+        const FQVCellBufLayerBase* Root = CellBuffer.GetRootLayer();
+        FQVDebugStats::Store(Stats->TotalNumCellsAllLayers, Root ? Root->GetNumCells() : 0);
+        FQVDebugStats::Store(Stats->TotalNumRectanglesAllLayers, Root ? Root->GetNumRects() : 0);
+        FQVDebugStats::Store(Stats->NumLayers, Root ? Root->GetNumSubLayers() + 1 : 0);
+    }
+}
+
+void FQVScreenWorker::PublishFrameResult(const TSharedPtr<FQVRenderData>& Result)
+{
+    if (!Result.IsValid())
+    {
+        return;
+    }
+    // Declared before the lock: a replaced result is freed after the lock is released.
+    TSharedPtr<FQVRenderData> Replaced;
+    FScopeLock Lock(&FrameResultLock);
+    if (FrameResult.IsValid())
+    {
+        // An atlas change must reach the renderer even when the result that carried it is replaced.
+        if (Result->FontAtlasPages.Num() == 0)
+        {
+            Result->FontAtlasPages = FrameResult->FontAtlasPages;
+        }
+        if (Stats.IsValid())
+        {
+            AddToStat(Stats->NumGameThreadDroppedFrames, 1);
+        }
+        Replaced = MoveTemp(FrameResult);
+    }
+    FrameResult = Result;
+}
+
+void FQVScreenWorker::ServeGlyphDumps()
+{
+    DrainQueue(GlyphDumpQueue, *this, [this](const TSharedPtr<FQVGlyphDump>& Request) {
+        if (Request.IsValid())
+        {
+            FontAtlas.GetGlyphDump(Request);
+        }
+    });
+}

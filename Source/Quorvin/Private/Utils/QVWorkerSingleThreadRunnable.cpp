@@ -1,0 +1,11 @@
+#include "Utils/QVWorkerSingleThreadRunnable.h"
+
+#include "Utils/QVBaseWorker.h"
+
+void FQVWorkerSingleThreadRunnable::Tick()
+{
+    if (Worker && !Worker->IsPauseRequested())
+    {
+        Worker->DoWork();
+    }
+}

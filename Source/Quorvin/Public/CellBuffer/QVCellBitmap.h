@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+/**
+ * One bit per position of a Width x Height grid, row-major, each row padded to whole 64-bit words
+ * so that rows can be combined word by word. Keeps the number of set bits.
+ */
+class QUORVIN_API FQVCellBitmap
+{
+public:
+    /** Takes a new size with every bit clear. */
+    void Init(int32 InWidth, int32 InHeight);
+    /** Frees the bits; the size becomes 0 x 0. */
+    void Free();
+
+    int32 GetWidth() const { return Width; }
+    int32 GetHeight() const { return Height; }
+    int32 GetWordsPerRow() const { return WordsPerRow; }
+    bool IsInside(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
+
+    /** Sets the bit of P; false outside the grid or when it was set already. */
+    bool Add(const FIntPoint& P);
+    /** Clears the bit of P; false outside the grid or when it was clear. */
+    bool Remove(const FIntPoint& P);
+    bool Contains(const FIntPoint& P) const { return IsInside(P) && Test(P.X, P.Y); }
+    /** The bit of (X, Y), which must lie inside. */
+    bool Test(int32 X, int32 Y) const { return (Words[Y * WordsPerRow + (X >> 6)] >> (X & 63)) & 1; }
+
+    int32 Num() const { return Count; }
+    bool IsEmpty() const { return Count == 0; }
+    /** Clears every bit; costs nothing when none is set. */
+    void Empty();
+    void AddAll();
+    /** Sets every bit that is set in Other, which has the same size. */
+    void Union(const FQVCellBitmap& Other);
+    /** Sets the bits of row Y from X0 to X1 (exclusive) that are set in Mask, which has the same size. */
+    void AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask);
+
+    uint64 GetWord(int32 Y, int32 WordIndex) const { return Words[Y * WordsPerRow + WordIndex]; }
+    /** Set bits in rows Y0 .. Y1 - 1. */
+    int32 CountRows(int32 Y0, int32 Y1) const;
+
+private:
+    TArray<uint64> Words;
+    int32 Width = 0;
+    int32 Height = 0;
+    int32 WordsPerRow = 0;
+    int32 Count = 0;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "CellBuffer/QVCellBitmap.h"
+#include "CellBuffer/QuorvinCell.h"
+
+/** One stored cell and the slot of the next cell at its position, of a lower z-index. */
+struct QUORVIN_API FQVCellSlot
+{
+    FQuorvinCell Cell;
+    int32 Next = INDEX_NONE;
+};
+
+/**
+ * The cells of one layer, in layer coordinates, at most one per position and z-index. Each
+ * position holds a list of slots, highest z-index first. Positions inside the window (0, 0) ..
+ * (Width, Height) are found through a dense row-major array with an occupancy bitmap once enough
+ * of them are used; positions outside it, and all positions of a sparse layer, through a map.
+ * Slots live in chunks that never move, so a cell's address stays valid until it is erased.
+ */
+class QUORVIN_API FQVCellStore
+{
+public:
+    FQVCellStore();
+    ~FQVCellStore();
+    FQVCellStore(const FQVCellStore&) = delete;
+    FQVCellStore& operator=(const FQVCellStore&) = delete;
+
+    /** Takes a new window size; every cell is kept. */
+    void SetWindowSize(int32 InWidth, int32 InHeight);
+    /** Drops every cell; keeps the memory of a small layer for the next frame's cells when bKeepMemory. */
+    void Reset(bool bKeepMemory);
+
+    /** Positions that hold a cell. */
+    int32 NumPositions() const { return NumUsedPositions; }
+    /** The first (highest z-index) slot at P, or INDEX_NONE. */
+    int32 FindHead(const FIntPoint& P) const
+    {
+        if (bDenseWindow && P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height)
+        {
+            return WindowHeads[P.Y * Width + P.X];
+        }
+        return OuterHeads.Num() > 0 ? FindOuterHead(P) : INDEX_NONE;
+    }
+    const FQVCellSlot& GetSlot(int32 Index) const { return *SlotAt(Index); }
+    FQVCellSlot& GetSlot(int32 Index) { return *SlotAt(Index); }
+
+    /** Stores Cell at P, replacing the cell of the same z-index; true when none had that z-index. */
+    bool Store(const FIntPoint& P, const FQuorvinCell& Cell);
+    /** Erases the cell of ZIndex at P; false when there is none. */
+    bool Erase(const FIntPoint& P, int32 ZIndex);
+    /** Erases every cell at P; false when there was none. */
+    bool EraseAll(const FIntPoint& P);
+
+    /** Whether the window's positions are dense; GetWindowOccupancy then has their bits. */
+    bool HasDenseWindow() const { return bDenseWindow; }
+    const FQVCellBitmap& GetWindowOccupancy() const { return WindowOccupancy; }
+    int32 GetWindowWidth() const { return Width; }
+    int32 GetWindowHeight() const { return Height; }
+
+    /** Calls Visit(Position, HeadSlot) for every position that holds a cell. */
+    template <typename FVisit>
+    void ForEachPosition(FVisit&& Visit) const
+    {
+        if (bDenseWindow)
+        {
+            for (int32 Y = 0; Y < Height; ++Y)
+            {
+                for (int32 W = 0; W < WindowOccupancy.GetWordsPerRow(); ++W)
+                {
+                    for (uint64 Bits = WindowOccupancy.GetWord(Y, W); Bits != 0; Bits &= Bits - 1)
+                    {
+                        const int32 X = W * 64 + FMath::CountTrailingZeros64(Bits);
+                        Visit(FIntPoint(X, Y), WindowHeads[Y * Width + X]);
+                    }
+                }
+            }
+        }
+        for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
+        {
+            Visit(Pair.Key, Pair.Value);
+        }
+    }
+
+private:
+    int32 FindOuterHead(const FIntPoint& P) const;
+    /** Chunks double from FirstChunkSlots slots up to MaxChunkSlots, which the rest keep. */
+    static constexpr int32 FirstChunkSlots = 16;
+    static constexpr int32 NumGrowingChunks = 9;
+    static constexpr int32 MaxChunkSlots = FirstChunkSlots << (NumGrowingChunks - 1);
+    static constexpr int32 NumGrowingSlots = FirstChunkSlots * ((1 << NumGrowingChunks) - 1);
+    static int32 FirstSlotOf(int32 Chunk)
+    {
+        return Chunk <= NumGrowingChunks ? FirstChunkSlots * ((1 << Chunk) - 1)
+                                         : NumGrowingSlots + (Chunk - NumGrowingChunks) * MaxChunkSlots;
+    }
+    FQVCellSlot* SlotAt(int32 Index) const
+    {
+        if (Index >= NumGrowingSlots)
+        {
+            const int32 Beyond = Index - NumGrowingSlots;
+            return Chunks[NumGrowingChunks + Beyond / MaxChunkSlots] + Beyond % MaxChunkSlots;
+        }
+        const int32 Chunk = static_cast<int32>(FMath::FloorLog2(static_cast<uint32>(Index / FirstChunkSlots + 1)));
+        return Chunks[Chunk] + (Index - FirstSlotOf(Chunk));
+    }
+    int32 AllocateSlot(const FQuorvinCell& Cell, int32 Next);
+    void FreeSlot(int32 Index);
+    bool IsInWindow(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
+    /** The head of P, made (INDEX_NONE) when missing; only valid until the next change. */
+    int32& FindOrAddHead(const FIntPoint& P);
+    void RemovePosition(const FIntPoint& P);
+    /** Moves the window's positions from the map into the dense array. */
+    void MakeWindowDense();
+    void FreeChunks();
+
+    int32 Width = 0;
+    int32 Height = 0;
+    bool bDenseWindow = false;
+    /** Map positions inside the window, while it is not dense. */
+    int32 NumSparseInWindow = 0;
+    int32 NumUsedPositions = 0;
+    TArray<int32> WindowHeads;
+    FQVCellBitmap WindowOccupancy;
+    TMap<FIntPoint, int32> OuterHeads;
+    /** Chunk C holds slots FirstSlotOf(C) .. FirstSlotOf(C + 1) - 1. */
+    TArray<FQVCellSlot*> Chunks;
+    int32 NumSlots = 0;
+    int32 FirstFreeSlot = INDEX_NONE;
+};

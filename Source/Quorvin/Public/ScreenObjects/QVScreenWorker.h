@@ -1,0 +1,204 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "CellBuffer/QuorvinCell.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "CellBuffer/QuorvinFontAtlas.h"
+#include "Containers/Queue.h"
+#include "HAL/CriticalSection.h"
+#include "ID/QuorvinID.h"
+#include "ScreenObjects/QVFrameMarker.h"
+#include "ScreenObjects/QVScreenWorkerCommand.h"
+#include "ScreenObjects/QVTermMetrics.h"
+#include "Themes/QuorvinTheme.h"
+#include "Utils/QVBaseWorker.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+class FQVCellBufferPayload;
+struct FQVDebugStats;
+struct FQVGlyphDump;
+struct FQVRenderData;
+
+/**
+ * The thread behind one terminal. It alone touches the terminal's font atlas, its layered cell
+ * buffer and its copy of the theme. The game thread talks to it through lock-free queues (commands,
+ * payloads, frame markers, hover positions, glyph-dump requests) and reads its results through
+ * atomics and two small locks (the hovered cell, the frame result).
+ *
+ * Each iteration processes the commands, publishes the cell size, applies the payloads of the
+ * newest frame whose cell size still matches, resolves the hovered cell, flattens the layers and
+ * publishes a frame result when anything changed, serves glyph dumps, and pauses itself when no
+ * command, marker or payload is left.
+ *
+ * Build it with Create, which starts the thread once the worker is complete. A stepped worker
+ * (tests, benchmarks) keeps its thread waiting: producers do not wake it, and each Step releases
+ * it for exactly one iteration and waits for that iteration to end.
+ */
+class QUORVIN_API FQVScreenWorker : public FQVBaseWorker
+{
+public:
+    enum class ERunMode : uint8
+    {
+        /** Woken by its producers, pauses itself when idle. */
+        FreeRunning,
+        /** Runs one iteration per Step and nothing else. */
+        Stepped,
+    };
+
+    FQVScreenWorker(const FQuorvinID& InRootID, TSharedPtr<FQVDebugStats> InStats,
+                    ERunMode InRunMode = ERunMode::FreeRunning);
+    virtual ~FQVScreenWorker() override;
+
+    /** A complete worker with its thread started. */
+    static TSharedPtr<FQVScreenWorker> Create(const FQuorvinID& InRootID, TSharedPtr<FQVDebugStats> InStats,
+                                              ERunMode InRunMode = ERunMode::FreeRunning);
+
+    // Requests. Those marked game thread do nothing on another thread.
+    /** Game thread: applies a copy of Theme and its default font size at FontScale. */
+    void SetTermTheme(const FQuorvinTheme& Theme, float FontScale);
+    /** Game thread. */
+    void SetFontSize(int32 InFontSize, float FontScale);
+    /** Game thread. */
+    void SetSpecialScreenMode(EQuorvinSpecialScreenMode Mode);
+    /** Game thread, and only with a path: adds a font file to the atlas under FontName. */
+    void LoadFont(const FName& FontName, const FString& FontPath);
+    /** Game thread. */
+    void ResetFontAtlas();
+    /** The game thread (one producer). Served by the next iteration that runs; does not wake. */
+    void RequestGlyphDump(TSharedPtr<FQVGlyphDump> Request);
+    /**
+     * Any thread but the worker's: stamps the payload with the engine frame, prepares it and queues
+     * it. A payload made on the worker thread (while a payload is applied) is released unqueued.
+     */
+    void EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Payload);
+    /** Game thread: the mouse's cell; (-1, -1) means no hover. */
+    void EnqueueHoverPosition(const FIntPoint& Position);
+    /** Game thread, once per frame: closes the frame's payloads with a marker and wakes the worker. */
+    void SubmitFrame(const FQVTermMetrics& Metrics);
+
+    // Results, read on the game thread.
+    /** The published cell size; (-1, -1) until the first iteration. Each axis is its own atomic. */
+    FIntPoint GetCellSize() const;
+    /** The font size the atlas accepted last; -1 until a theme, font size or font was applied. */
+    int32 GetFontSize() const { return FontSize.load(); }
+    bool ConsumeThemeChanged(bool bClear) { return ConsumeFlag(bThemeChanged, bClear); }
+    bool ConsumeFontSizeChanged(bool bClear) { return ConsumeFlag(bFontSizeChanged, bClear); }
+    bool ConsumeHoveredCellChanged(bool bClear) { return ConsumeFlag(bHoveredCellChanged, bClear); }
+    /** True, clearing the requests, when a late payload was discarded since the last call. */
+    bool ConsumeRedrawRequest();
+    FQuorvinCell GetHoveredCell() const;
+    /** Hands the stored frame result over once: Out takes it and the worker forgets it. No result leaves Out as it was. */
+    void GetFrameResult(TSharedPtr<FQVRenderData>& Out);
+
+    const FQuorvinID& GetRootID() const { return RootID; }
+    ERunMode GetRunMode() const { return RunMode; }
+
+    /**
+     * Stepped workers, owning thread: releases the paused thread for exactly one iteration and
+     * waits until it has ended. False when the worker is not stepped, has no thread, or the
+     * iteration did not end within TimeoutSeconds.
+     */
+    bool Step(double TimeoutSeconds = 30.0);
+    /** Stepped workers: whether the last step's iteration paused the worker by itself (it was idle). */
+    bool DidLastStepPauseItself() const { return bLastStepPausedItself.load(); }
+
+    // What the cell buffer reads of its worker, on the worker thread (or before the thread starts).
+    /** The identifier of the root screen the buffer belongs to. */
+    int32 GetCellBufferRootID() const { return RootID.GetID(); }
+    /** The stop flag, read atomically; long payloads poll it. */
+    bool IsCellBufferStopRequested() const { return IsStopRequested(); }
+    /** Completed iterations. */
+    uint64 GetCellBufferIteration() const { return IterationCount; }
+    /** The worker's copy of the current theme. */
+    const FQuorvinTheme& GetCellBufferTheme() const { return TermTheme; }
+
+    /** Also releases a stepped worker that waits for its next step. */
+    virtual void Stop() override;
+
+protected:
+    virtual void DoWork() override;
+
+    // Worker thread state; protected so that test stand-ins can preset it.
+    /** Completed iterations; the cell buffer's layers record it when they are made. */
+    uint64 IterationCount = 0;
+    /** The worker's copy of the current theme. */
+    FQuorvinTheme TermTheme;
+
+private:
+    void RunIteration();
+    void ProcessCommands();
+    void HandleCommand(const FQVScreenWorkerCommand& Command);
+    void ApplyFontSize(int32 Size, float Scale);
+    void PublishCellSize();
+    void ApplyQueuedPayloads();
+    void UpdateHoveredCell();
+    void BuildFrameResult();
+    void PublishFrameResult(const TSharedPtr<FQVRenderData>& Result);
+    void ServeGlyphDumps();
+
+    /** A new command of Type stamped with the current frame. */
+    static TSharedPtr<FQVScreenWorkerCommand> MakeCommand(EQuorvinEvent Type);
+    /** Queues a command made on the game thread and wakes the worker. */
+    void QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Command);
+    /** Wakes a free-running worker; a stepped one waits for its next Step. */
+    void WakeForWork();
+    /** Worker thread: a command, marker or payload is queued. */
+    bool HasQueuedWork() const;
+    static bool ConsumeFlag(std::atomic<int32>& Flag, bool bClear);
+
+    /** Raised by one for each late payload discarded, and when a marker is refused while payloads wait. */
+    std::atomic<int32> RedrawRequests{0};
+    TQueue<TSharedPtr<FQVGlyphDump>, EQueueMode::Spsc> GlyphDumpQueue;
+    TSharedPtr<FQVDebugStats> Stats;
+    /** Frame of the marker whose payloads were applied last. */
+    uint64 LastFrame = 0;
+    /** Frame of the last applied theme command. */
+    uint64 ThemeFrame = 0;
+    /** Metrics of the marker applied last. */
+    FQVTermMetrics LastMetrics;
+    /** The terminal's identifier and console channel; set before the cell buffer, which copies it. */
+    FQuorvinID RootID;
+    FQuorvinFontAtlas FontAtlas;
+    FQuorvinCellBuffer CellBuffer;
+
+    std::atomic<int32> bThemeChanged{0};
+    std::atomic<int32> bFontSizeChanged{0};
+    std::atomic<int32> bPayloadsPending{0};
+    std::atomic<int32> CellSizeX{-1};
+    std::atomic<int32> CellSizeY{-1};
+    std::atomic<int32> FontSize{-1};
+    /**
+     * Commands, markers and payloads queued and not yet taken, for producers that must not ask the
+     * queues: raised before an item is queued and lowered after it is taken, so never too low.
+     */
+    std::atomic<int32> NumQueuedWork{0};
+
+    TQueue<TSharedPtr<FQVScreenWorkerCommand>, EQueueMode::Spsc> CommandQueue;
+    TQueue<TSharedPtr<FQVFrameMarker>, EQueueMode::Spsc> FrameMarkerQueue;
+    TQueue<TSharedPtr<FQVCellBufferPayload>, EQueueMode::Mpsc> PayloadQueue;
+    TQueue<FIntPoint, EQueueMode::Spsc> HoverQueue;
+    /** Newest position taken from HoverQueue (worker thread). */
+    FIntPoint HoverPosition = FIntPoint(-1, -1);
+
+    /** Written by the worker under HoveredCellLock; the worker reads its own copy without it. */
+    FQuorvinCell HoveredCell;
+    std::atomic<int32> bHoveredCellChanged{0};
+    mutable FCriticalSection HoveredCellLock;
+    FCriticalSection FrameResultLock;
+    TSharedPtr<FQVRenderData> FrameResult;
+
+    const ERunMode RunMode;
+    /**
+     * Step hand-over: Step grants one iteration and waits on StepDone until the worker, which waits
+     * on StepGate for a grant, has counted it done. Both counts are guarded by StepMutex.
+     */
+    std::mutex StepMutex;
+    std::condition_variable StepGate;
+    std::condition_variable StepDone;
+    uint64 StepsGranted = 0;
+    uint64 StepsDone = 0;
+    std::atomic<bool> bLastStepPausedItself{false};
+};

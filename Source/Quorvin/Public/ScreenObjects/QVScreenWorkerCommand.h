@@ -1,0 +1,32 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "QuorvinEnums.h"
+
+struct FQuorvinTheme;
+
+/**
+ * One request from the game thread to a screen worker. Made, filled and queued by one producer and
+ * left untouched once queued; the worker reads the fields its Type uses.
+ */
+struct QUORVIN_API FQVScreenWorkerCommand
+{
+    FQVScreenWorkerCommand();
+
+    EQuorvinEvent Type = EQuorvinEvent::None;
+    /** The engine frame in which the command was made; ThemeChanged reads it. */
+    uint64 Frame = 0;
+    /** FontSizeChanged. */
+    int32 FontSize = 1;
+    /** ThemeChanged and FontSizeChanged. */
+    float FontScale = 1.0f;
+    /** ThemeChanged: a copy of the theme made with the command. */
+    TSharedPtr<FQuorvinTheme> Theme;
+    /** SetSpecialScreenMode. */
+    EQuorvinSpecialScreenMode SpecialScreenMode = EQuorvinSpecialScreenMode::None;
+    /** LoadFont. */
+    FName FontName;
+    /** LoadFont. */
+    FString FontPath;
+};

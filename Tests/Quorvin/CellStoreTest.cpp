@@ -1,0 +1,246 @@
+// The dense storage behind layers and flattens: position bitmaps, the per-layer cell store (its
+// sparse and dense window, cells outside it, slot reuse) and what it means for a buffer whose
+// layers are larger than the terminal or whose size changes.
+
+#include "CellBuffer/QVCellBitmap.h"
+#include "CellBuffer/QVCellStore.h"
+#include "CellBuffer/QVPixelBuffer.h"
+#include "Support/CellBufferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace QVCellBufferTest;
+
+namespace
+{
+const FLinearColor Red(1.0f, 0.0f, 0.0f, 1.0f);
+const FLinearColor Blue(0.0f, 0.0f, 1.0f, 1.0f);
+const FLinearColor White(1.0f, 1.0f, 1.0f, 1.0f);
+
+FQuorvinCell StoreCell(int32 Glyph, int32 ZIndex = 0)
+{
+    return MakeCell(Glyph, Red, White, ZIndex);
+}
+
+/** The glyphs at P from the highest z-index down. */
+TArray<int32> GlyphsAt(const FQVCellStore& Store, const FIntPoint& P)
+{
+    TArray<int32> Glyphs;
+    for (int32 Slot = Store.FindHead(P); Slot != INDEX_NONE; Slot = Store.GetSlot(Slot).Next)
+    {
+        Glyphs.Add(Store.GetSlot(Slot).Cell.Glyph);
+    }
+    return Glyphs;
+}
+} // namespace
+
+TEST(CellBitmap, BitsAcrossWordEdgesAndRanges)
+{
+    FQVCellBitmap Bits;
+    Bits.Init(130, 3);
+    EXPECT_TRUE(Bits.Add(FIntPoint(63, 1)));
+    EXPECT_TRUE(Bits.Add(FIntPoint(64, 1)));
+    EXPECT_TRUE(Bits.Add(FIntPoint(129, 2)));
+    EXPECT_FALSE(Bits.Add(FIntPoint(64, 1))) << "set already";
+    EXPECT_FALSE(Bits.Add(FIntPoint(130, 0))) << "past the row's end";
+    EXPECT_FALSE(Bits.Add(FIntPoint(-1, 0)));
+    EXPECT_FALSE(Bits.Contains(FIntPoint(0, 2))) << "the column past row 1's end is not row 2's start";
+    EXPECT_EQ(Bits.Num(), 3);
+    EXPECT_EQ(Bits.CountRows(1, 2), 2);
+
+    FQVCellBitmap Mask;
+    Mask.Init(130, 3);
+    Mask.AddAll();
+    EXPECT_EQ(Mask.Num(), 390);
+    Bits.AddMaskedRange(0, 60, 70, Mask);
+    EXPECT_EQ(Bits.Num(), 13);
+    EXPECT_TRUE(Bits.Contains(FIntPoint(60, 0)));
+    EXPECT_TRUE(Bits.Contains(FIntPoint(69, 0)));
+    EXPECT_FALSE(Bits.Contains(FIntPoint(70, 0)));
+
+    FQVCellBitmap Other;
+    Other.Init(130, 3);
+    Other.Add(FIntPoint(0, 0));
+    Other.Add(FIntPoint(129, 2));
+    Bits.Union(Other);
+    EXPECT_EQ(Bits.Num(), 14);
+    Bits.Empty();
+    EXPECT_TRUE(Bits.IsEmpty());
+    EXPECT_FALSE(Bits.Contains(FIntPoint(129, 2)));
+}
+
+TEST(CellStore, SparseAndDenseWindowHoldTheSameCells)
+{
+    // 16 x 16 turns dense at 32 positions; cells outside the window stay in the map.
+    FQVCellStore Store;
+    Store.SetWindowSize(16, 16);
+    for (int32 I = 0; I < 256; ++I)
+    {
+        const int32 Scrambled = (I * 97) % 256;
+        Store.Store(FIntPoint(Scrambled % 16, Scrambled / 16), StoreCell(Scrambled + 1));
+        if (I == 10)
+        {
+            EXPECT_FALSE(Store.HasDenseWindow());
+        }
+    }
+    Store.Store(FIntPoint(-5, 3), StoreCell(1000));
+    Store.Store(FIntPoint(5000, -7000), StoreCell(1001));
+    EXPECT_TRUE(Store.HasDenseWindow());
+    EXPECT_EQ(Store.NumPositions(), 258);
+    EXPECT_EQ(Store.GetWindowOccupancy().Num(), 256);
+    for (int32 I = 0; I < 256; ++I)
+    {
+        EXPECT_EQ(GlyphsAt(Store, FIntPoint(I % 16, I / 16)), TArray<int32>({I + 1}));
+    }
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(-5, 3)), TArray<int32>({1000}));
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(5000, -7000)), TArray<int32>({1001}));
+
+    int32 Visited = 0;
+    Store.ForEachPosition([&Visited](const FIntPoint&, int32) { ++Visited; });
+    EXPECT_EQ(Visited, 258);
+}
+
+TEST(CellStore, ZOrderReplaceEraseAndSlotReuse)
+{
+    FQVCellStore Store;
+    Store.SetWindowSize(4, 4);
+    const FIntPoint P(1, 1);
+    EXPECT_TRUE(Store.Store(P, StoreCell('a', 0)));
+    EXPECT_TRUE(Store.Store(P, StoreCell('c', 5)));
+    EXPECT_TRUE(Store.Store(P, StoreCell('b', 2)));
+    EXPECT_FALSE(Store.Store(P, StoreCell('B', 2))) << "same z-index replaces";
+    EXPECT_EQ(GlyphsAt(Store, P), TArray<int32>({'c', 'B', 'a'}));
+
+    const FQuorvinCell* Kept = &Store.GetSlot(Store.FindHead(P)).Cell;
+    // Past the chunks that grow, into the ones of fixed size.
+    for (int32 I = 0; I < 10000; ++I)
+    {
+        Store.Store(FIntPoint(I, 100), StoreCell('x' + I % 2));
+    }
+    EXPECT_EQ(Kept->Glyph, 'c') << "a stored cell does not move when others are added";
+
+    EXPECT_FALSE(Store.Erase(P, 7));
+    EXPECT_TRUE(Store.Erase(P, 2));
+    EXPECT_EQ(GlyphsAt(Store, P), TArray<int32>({'c', 'a'}));
+    EXPECT_TRUE(Store.Erase(P, 5));
+    EXPECT_EQ(GlyphsAt(Store, P), TArray<int32>({'a'}));
+    EXPECT_TRUE(Store.EraseAll(P));
+    EXPECT_FALSE(Store.EraseAll(P));
+    EXPECT_EQ(Store.FindHead(P), INDEX_NONE);
+    EXPECT_EQ(Store.NumPositions(), 10000);
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(9999, 100)), TArray<int32>({'y'}));
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(8500, 100)), TArray<int32>({'x'}));
+
+    // Freed slots are used again before new ones.
+    for (int32 I = 0; I < 10000; ++I)
+    {
+        EXPECT_TRUE(Store.EraseAll(FIntPoint(I, 100)));
+    }
+    EXPECT_EQ(Store.NumPositions(), 0);
+    Store.Store(FIntPoint(2, 2), StoreCell('n'));
+    EXPECT_LT(Store.FindHead(FIntPoint(2, 2)), 10003);
+
+    Store.Reset(true);
+    EXPECT_EQ(Store.NumPositions(), 0);
+    EXPECT_EQ(Store.FindHead(FIntPoint(2, 2)), INDEX_NONE);
+    Store.Store(FIntPoint(3, 3), StoreCell('r'));
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(3, 3)), TArray<int32>({'r'}));
+}
+
+TEST(CellStore, NewWindowSizeKeepsEveryCell)
+{
+    FQVCellStore Store;
+    Store.SetWindowSize(8, 8);
+    for (int32 Y = 0; Y < 8; ++Y)
+    {
+        for (int32 X = 0; X < 8; ++X)
+        {
+            Store.Store(FIntPoint(X, Y), StoreCell(Y * 8 + X));
+        }
+    }
+    ASSERT_TRUE(Store.HasDenseWindow());
+    Store.SetWindowSize(3, 2);
+    EXPECT_EQ(Store.NumPositions(), 64);
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(7, 7)), TArray<int32>({63})) << "now outside the window";
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(2, 1)), TArray<int32>({10}));
+    Store.SetWindowSize(20, 20);
+    EXPECT_EQ(Store.NumPositions(), 64);
+    EXPECT_EQ(GlyphsAt(Store, FIntPoint(7, 7)), TArray<int32>({63}));
+    EXPECT_EQ(Store.FindHead(FIntPoint(8, 8)), INDEX_NONE);
+}
+
+TEST(CellStore, ALayerLargerThanTheTerminalScrollsItsCellsIntoView)
+{
+    FQVCellBufferRig Rig(10, 4);
+    FQVCellBufMultiLayer* Layer = Rig.Multi(Chain({{1, 0}}));
+    // A band of 100 x 4 cells, most of them right of the terminal.
+    for (int32 X = 0; X < 100; ++X)
+    {
+        for (int32 Y = 0; Y < 4; ++Y)
+        {
+            Rig.Put(Layer, X, Y, MakeCell('a' + X % 26, X < 50 ? Red : Blue, White));
+        }
+    }
+    EXPECT_EQ(Layer->GetNumCells(), 400);
+    ASSERT_TRUE(Rig.Buffer.Flatten());
+    EXPECT_EQ(ColorAt(*Rig.Buffer.BackgroundColors, 9, 3), FColor(255, 0, 0, 255));
+
+    Layer->OverflowMode = EQuorvinOverflowMode::Visible;
+    Layer->AddOffset(FIntPoint(-60, 0));
+    ASSERT_TRUE(Rig.Buffer.Flatten());
+    EXPECT_EQ(ColorAt(*Rig.Buffer.BackgroundColors, 0, 0), FColor(0, 0, 255, 255));
+    EXPECT_EQ(Rig.Buffer.GetTopCell(FIntPoint(0, 0), {}).Glyph, 'a' + 60 % 26);
+    EXPECT_EQ(Rig.Buffer.GetCellGlyphs().Find(FIntPoint(9, 3))->Code, static_cast<uint32>('a' + 69 % 26));
+    EXPECT_EQ(Rig.Buffer.GetCellGlyphs().Num(), 40);
+
+    // Scrolled back, the redraw matches a buffer that never scrolled.
+    Layer->AddOffset(FIntPoint(60, 0));
+    Rig.Buffer.Flatten();
+    FQVCellBufferRig Plain(10, 4);
+    FQVCellBufMultiLayer* PlainLayer = Plain.Multi(Chain({{1, 0}}));
+    for (int32 X = 0; X < 10; ++X)
+    {
+        for (int32 Y = 0; Y < 4; ++Y)
+        {
+            Plain.Put(PlainLayer, X, Y, MakeCell('a' + X % 26, Red, White));
+        }
+    }
+    Plain.Buffer.Flatten();
+    EXPECT_TRUE(SamePixels(*Rig.Buffer.BackgroundColors, *Plain.Buffer.BackgroundColors));
+    EXPECT_TRUE(SamePixels(*Rig.Buffer.ForegroundColors, *Plain.Buffer.ForegroundColors));
+}
+
+TEST(CellStore, ResizeWithCellsOutsideTheNewSize)
+{
+    FQVCellBufferRig Rig(12, 6);
+    FQVCellBufMultiLayer* Layer = Rig.Multi(Chain({{1, 0}}));
+    for (int32 Y = 0; Y < 6; ++Y)
+    {
+        for (int32 X = 0; X < 12; ++X)
+        {
+            Rig.Put(Layer, X, Y, MakeCell('#', Red, White));
+        }
+    }
+    Rig.Buffer.Flatten();
+    // The layer alone takes the smaller size: its cells outside it are kept.
+    Layer->SetSize(4, 3);
+    EXPECT_EQ(Layer->GetNumCells(), 72);
+    EXPECT_EQ(Layer->GetCell(FIntPoint(11, 5), false)->Glyph, '#');
+    Layer->SetSize(12, 6);
+    EXPECT_EQ(Layer->GetCell(FIntPoint(11, 5), false)->Glyph, '#');
+
+    // The buffer's resize empties the layers and gives clear pixel buffers of the new size.
+    ASSERT_TRUE(Rig.Buffer.Resize(4, 3));
+    EXPECT_EQ(Rig.Buffer.GetNumCells(), 0);
+    EXPECT_EQ(Rig.Buffer.GetCellGlyphs().Num(), 0);
+    EXPECT_TRUE(Rig.Buffer.BackgroundColors->IsClear());
+    Rig.Buffer.MarkCellDirty(FIntPoint(11, 5));
+    EXPECT_FALSE(Rig.Buffer.DirtyCells.Contains(FIntPoint(11, 5)));
+    EXPECT_TRUE(Rig.Buffer.Flatten()) << "a mark outside the terminal is a change, with nothing to composite";
+    FQVCellBufMultiLayer* Again = Rig.Multi(Chain({{1, 0}}));
+    Rig.Put(Again, 3, 2, MakeCell('#', Blue, White));
+    Rig.Put(Again, 7, 2, MakeCell('#', Blue, White));
+    ASSERT_TRUE(Rig.Buffer.Flatten());
+    EXPECT_EQ(ColorAt(*Rig.Buffer.BackgroundColors, 3, 2), FColor(0, 0, 255, 255));
+    EXPECT_EQ(Rig.Buffer.GetNumCells(), 1);
+}

@@ -1,0 +1,428 @@
+// The screen worker, run one iteration at a time on its real thread: frame markers and the cell-size
+// handshake, late and stale payloads, commands, hover, the frame-result hand-over, console lines.
+
+#include "Async/TaskGraphInterfaces.h"
+#include "CellBuffer/QVGlyphDump.h"
+#include "CoreGlobals.h"
+#include "Debug/QVDebugStats.h"
+#include "ScreenObjects/QVScreenWorker.h"
+#include "Support/QVRecordingScreenObject.h"
+#include "Support/ScreenWorkerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace QVScreenWorkerTest;
+
+namespace
+{
+using ERunMode = FQVScreenWorker::ERunMode;
+
+class ScreenWorker : public ::testing::Test
+{
+protected:
+    virtual void SetUp() override
+    {
+        Stats = MakeShared<FQVDebugStats>();
+        Worker = FQVScreenWorker::Create(FQuorvinID(RootID), Stats, ERunMode::Stepped);
+        NextFrame();
+        Worker->SetTermTheme(MakeTheme(), 1.0f);
+        ASSERT_TRUE(Worker->Step());
+        CellSize = Worker->GetCellSize();
+        ASSERT_GT(CellSize.X, 0);
+        ASSERT_GT(CellSize.Y, 0);
+        ASSERT_TRUE(Worker->ConsumeThemeChanged(true));
+        ASSERT_TRUE(Worker->ConsumeFontSizeChanged(true));
+        Take();
+    }
+
+    virtual void TearDown() override { Worker.Reset(); }
+
+    /** The stored frame result, taken; null when none was stored. */
+    TSharedPtr<FQVRenderData> Take()
+    {
+        TSharedPtr<FQVRenderData> Out;
+        Worker->GetFrameResult(Out);
+        return Out;
+    }
+
+    /** Starts a new frame and queues Payloads in it. */
+    uint64 Draw(std::initializer_list<TSharedRef<FQVCellBufferPayload>> Payloads)
+    {
+        const uint64 Frame = NextFrame();
+        for (const TSharedRef<FQVCellBufferPayload>& Payload : Payloads)
+        {
+            Worker->EnqueuePayload(Payload);
+        }
+        return Frame;
+    }
+
+    void Submit() { Worker->SubmitFrame(Metrics(CellSize)); }
+
+    /** Draws Payloads in a new frame, submits it, runs one iteration and takes the result. */
+    TSharedPtr<FQVRenderData> DrawFrame(std::initializer_list<TSharedRef<FQVCellBufferPayload>> Payloads)
+    {
+        Draw(Payloads);
+        Submit();
+        EXPECT_TRUE(Worker->Step());
+        return Take();
+    }
+
+    int32 WorkerDroppedFrames() const { return FQVDebugStats::Load(Stats->NumWorkerThreadDroppedFrames); }
+
+    TSharedPtr<FQVDebugStats> Stats;
+    TSharedPtr<FQVScreenWorker> Worker;
+    FIntPoint CellSize;
+};
+} // namespace
+
+TEST_F(ScreenWorker, AppliesPayloadsUpToTheMarkerAndKeepsLaterFramesQueued)
+{
+    const uint64 First = Draw({Paint(10, 0, 0)});
+    Submit();
+    Draw({Paint(11, 1, 0)}); // no marker yet
+    ASSERT_TRUE(Worker->Step());
+    TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Frame, First);
+    EXPECT_EQ(Result->Metrics, Metrics(CellSize));
+    EXPECT_EQ(Row(*Result), "#.......");
+    EXPECT_FALSE(Worker->DidLastStepPauseItself()) << "a payload is still queued";
+
+    const uint64 Second = GFrameCounter.load();
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Frame, Second);
+    EXPECT_EQ(Row(*Result), "##......");
+    EXPECT_TRUE(Worker->DidLastStepPauseItself());
+
+    // A frame without payloads sends no marker, and nothing changes.
+    NextFrame();
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_FALSE(Take().IsValid());
+    EXPECT_FALSE(Worker->ConsumeRedrawRequest());
+    EXPECT_EQ(WorkerDroppedFrames(), 0);
+}
+
+TEST_F(ScreenWorker, OvertakenFramesAreDiscardedOnceEachButTheirLayerOperationsApply)
+{
+    ASSERT_TRUE(DrawFrame({Paint(10, 0, 0)}).IsValid());
+
+    Draw({LayerOp(10, EQuorvinCellBufferOperation::HideLayer), Paint(11, 1, 0), Paint(12, 2, 0)});
+    Submit();
+    Draw({Paint(13, 3, 0)});
+    Submit();
+    const uint64 Newest = Draw({Paint(14, 4, 0)});
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+
+    const TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Frame, Newest);
+    // Cell 0 hidden by the older frame's layer operation; 1 to 3 discarded as late.
+    EXPECT_EQ(Row(*Result), "....#...");
+    EXPECT_EQ(WorkerDroppedFrames(), 2);
+    EXPECT_TRUE(Worker->ConsumeRedrawRequest());
+    EXPECT_FALSE(Worker->ConsumeRedrawRequest());
+    EXPECT_TRUE(Worker->DidLastStepPauseItself());
+}
+
+TEST_F(ScreenWorker, ThemeChangeClearsTheBufferAndSkipsPayloadsOfEarlierFrames)
+{
+    TSharedPtr<FQVRenderData> Result = DrawFrame({Paint(9, 5, 0)});
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), ".....#..");
+
+    Draw({Paint(10, 0, 0)});
+    Submit();
+    NextFrame(); // the theme is set in the next frame, before the worker runs
+    Worker->SetTermTheme(MakeTheme(), 1.0f);
+    Worker->EnqueuePayload(Paint(11, 1, 0)); // drawn in the theme's own frame
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeThemeChanged(true));
+    EXPECT_FALSE(Worker->ConsumeThemeChanged(true));
+    EXPECT_EQ(Worker->GetCellSize(), CellSize);
+
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), ".#......");
+    // Drawn for the old theme is not late: no redraw, no dropped frame.
+    EXPECT_FALSE(Worker->ConsumeRedrawRequest());
+    EXPECT_EQ(WorkerDroppedFrames(), 0);
+}
+
+TEST_F(ScreenWorker, RefusedMarkerKeepsPayloadsAndAsksForARedraw)
+{
+    const struct
+    {
+        const char* Name;
+        FIntPoint CellSizeDelta;
+        FIntPoint TermSize;
+    } Cases[] = {
+        {"other cell width", FIntPoint(1, 0), FIntPoint(Columns, Rows)},
+        {"other cell height", FIntPoint(0, -1), FIntPoint(Columns, Rows)},
+        {"no columns", FIntPoint(0, 0), FIntPoint(0, Rows)},
+        {"no rows", FIntPoint(0, 0), FIntPoint(Columns, 0)},
+    };
+    int32 ExpectedDropped = 0;
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Draw({Paint(10, 0, 0)});
+        Worker->SubmitFrame(Metrics(CellSize + Case.CellSizeDelta, Case.TermSize));
+        ASSERT_TRUE(Worker->Step());
+        EXPECT_FALSE(Take().IsValid());
+        EXPECT_TRUE(Worker->ConsumeRedrawRequest()) << "the waiting payloads would be stranded";
+        EXPECT_FALSE(Worker->DidLastStepPauseItself());
+
+        // The redraw's frame matches: the waiting payload is late and dropped, the new one drawn.
+        const TSharedPtr<FQVRenderData> Result = DrawFrame({Paint(11, 1, 0)});
+        ASSERT_TRUE(Result.IsValid());
+        EXPECT_EQ(Row(*Result), ".#......");
+        EXPECT_EQ(WorkerDroppedFrames(), ++ExpectedDropped);
+        EXPECT_TRUE(Worker->DidLastStepPauseItself());
+        Worker->ConsumeRedrawRequest();
+    }
+}
+
+TEST_F(ScreenWorker, FontSizeChangePublishesTheNewCellSizeAndRefusesTheOldLayout)
+{
+    const int32 OldFontSize = Worker->GetFontSize();
+    EXPECT_EQ(OldFontSize, 16);
+    Draw({Paint(10, 0, 0)});
+    Submit(); // laid out with the old cell size
+    Worker->SetFontSize(32, 1.0f);
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeFontSizeChanged(true));
+    EXPECT_EQ(Worker->GetFontSize(), 32);
+    const FIntPoint NewCellSize = Worker->GetCellSize();
+    EXPECT_GT(NewCellSize.Y, CellSize.Y);
+    EXPECT_FALSE(Take().IsValid());
+
+    CellSize = NewCellSize;
+    const TSharedPtr<FQVRenderData> Result = DrawFrame({Paint(11, 1, 0)});
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Metrics.CellSize, NewCellSize);
+    EXPECT_EQ(Row(*Result), ".#......");
+}
+
+TEST_F(ScreenWorker, InvalidThemeAndFontSizeCommandsAreIgnored)
+{
+    FQuorvinTheme NoFont = MakeTheme();
+    NoFont.Font = nullptr;
+    FQuorvinTheme NoSize = MakeTheme();
+    NoSize.DefaultFontSize = 0;
+    Worker->SetTermTheme(NoFont, 1.0f);
+    Worker->SetTermTheme(NoSize, 1.0f);
+    Worker->SetFontSize(0, 1.0f);
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_FALSE(Worker->ConsumeThemeChanged(false));
+    EXPECT_FALSE(Worker->ConsumeFontSizeChanged(false));
+    EXPECT_EQ(Worker->GetFontSize(), 16);
+    EXPECT_TRUE(Worker->DidLastStepPauseItself());
+}
+
+TEST_F(ScreenWorker, FrameResultIsHandedOverOnceAndKeepsReplacedAtlasPages)
+{
+    Draw({Paint(10, 0, 0, 'Q')}); // a glyph new to the atlas: the result carries pages
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    Draw({Paint(11, 1, 0, 'Q')}); // the same glyph: no atlas change of its own
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+
+    TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), "##......");
+    EXPECT_EQ(FQVDebugStats::Load(Stats->NumGameThreadDroppedFrames), 1);
+    EXPECT_GT(Result->FontAtlasPages.Num(), 0) << "the replaced result's pages move to the newer one";
+    ASSERT_TRUE(Result->ForegroundColors.IsValid() && Result->GlyphHeaders.IsValid() && Result->GlyphCoords.IsValid() &&
+                Result->ExtraCellData.IsValid() && Result->Rectangles.IsValid());
+
+    // Taken once: a second call leaves its argument as it was.
+    TSharedPtr<FQVRenderData> Out = Result;
+    Worker->GetFrameResult(Out);
+    EXPECT_EQ(Out.Get(), Result.Get());
+
+    // A result taken in time carries no pages when the atlas did not change.
+    Result = DrawFrame({Paint(12, 2, 0, 'Q')});
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->FontAtlasPages.Num(), 0);
+    EXPECT_EQ(FQVDebugStats::Load(Stats->NumGameThreadDroppedFrames), 1);
+}
+
+TEST_F(ScreenWorker, ResultBuffersArePrivateCopies)
+{
+    const TSharedPtr<FQVRenderData> First = DrawFrame({Paint(10, 0, 0)});
+    ASSERT_TRUE(First.IsValid());
+    const TSharedPtr<FQVRenderData> Second = DrawFrame({Paint(11, 1, 0)});
+    ASSERT_TRUE(Second.IsValid());
+    EXPECT_NE(First->BackgroundColors.Get(), Second->BackgroundColors.Get());
+    // The worker went on drawing into its own buffers; the first copy still shows its own frame.
+    EXPECT_EQ(Row(*First), "#.......");
+    EXPECT_EQ(Row(*Second), "##......");
+}
+
+TEST_F(ScreenWorker, IdleIterationBuildsNoResult)
+{
+    ASSERT_TRUE(DrawFrame({Paint(10, 0, 0)}).IsValid());
+    FQVDebugStats::Store(Stats->ProcessBufferTime, -1.0f);
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_FALSE(Take().IsValid());
+    EXPECT_EQ(FQVDebugStats::Load(Stats->ProcessBufferTime), -1.0f) << "no flatten work, no copies";
+    EXPECT_TRUE(Worker->DidLastStepPauseItself());
+}
+
+TEST_F(ScreenWorker, HoveredCellFollowsWhatTheCellShows)
+{
+    Draw({Paint(10, 2, 1, 'A')});
+    Submit();
+    Worker->EnqueueHoverPosition(FIntPoint(2, 1));
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(false));
+    EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(true));
+    EXPECT_FALSE(Worker->ConsumeHoveredCellChanged(true));
+    EXPECT_EQ(Worker->GetHoveredCell().Glyph, 'A');
+
+    // The glyph changes under a resting mouse.
+    DrawFrame({Paint(10, 2, 1, 'B')});
+    EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(true));
+    EXPECT_EQ(Worker->GetHoveredCell().Glyph, 'B');
+
+    // Another object's cell that looks the same, on a layer in front: only owner and z-index differ.
+    TSharedRef<FQVSetCellsPayload> Front = Paint(12, 2, 1, 'B');
+    Front->Cells[0].Cell.ZIndex = 5;
+    DrawFrame({Front});
+    EXPECT_FALSE(Worker->ConsumeHoveredCellChanged(true));
+    EXPECT_EQ(Worker->GetHoveredCell().ScreenObjectID, FQuorvinID(10));
+
+    // The mouse leaves.
+    Worker->EnqueueHoverPosition(FIntPoint(-1, -1));
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(true));
+    EXPECT_TRUE(Worker->GetHoveredCell().bEmpty);
+}
+
+TEST_F(ScreenWorker, PayloadEnqueuedFromTheWorkerThreadIsReleased)
+{
+    const TSharedRef<FQVSetCellsPayload> Inner = Paint(11, 1, 0);
+    const TSharedRef<FQVHookedPayload> Outer = HookedPaint(10, 0, 0);
+    Outer->OnApply = [this, Inner] { Worker->EnqueuePayload(Inner); };
+    TSharedPtr<FQVRenderData> Result = DrawFrame({Outer});
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), "#.......");
+    EXPECT_EQ(Inner->FrameNumber, 0u) << "never stamped nor queued";
+
+    Result = DrawFrame({Paint(12, 2, 0)});
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), "#.#.....");
+    Outer->OnApply = nullptr;
+}
+
+TEST_F(ScreenWorker, RequestsOffTheGameThreadAreDropped)
+{
+    const TSharedPtr<FQVGlyphDump> Dump = MakeShared<FQVGlyphDump>();
+    Dump->bCodePage437 = true;
+    const FQuorvinTheme Theme = MakeTheme(24);
+    const uint64 Frame = NextFrame();
+    const TSharedRef<FQVSetCellsPayload> FromThread = Paint(10, 0, 0);
+    std::thread Other([&] {
+        Worker->SetTermTheme(Theme, 1.0f);
+        Worker->SetFontSize(40, 1.0f);
+        Worker->SetSpecialScreenMode(EQuorvinSpecialScreenMode::ReverseVideo);
+        Worker->LoadFont(FName(TEXT("EXTRA")), FString(QV_CONTENT_DIR) + TEXT("/Fonts/DejaVuSansMono.ttf"));
+        Worker->ResetFontAtlas();
+        Worker->EnqueueHoverPosition(FIntPoint(0, 0));
+        Worker->RequestGlyphDump(Dump);
+        Worker->SubmitFrame(Metrics(CellSize)); // sends no marker
+        // Payloads are the one request any thread may make.
+        Worker->EnqueuePayload(FromThread);
+    });
+    Other.join();
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_FALSE(Take().IsValid()) << "no marker from the other thread";
+    EXPECT_EQ(FromThread->FrameNumber, Frame);
+
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    const TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result), "#.......");
+    EXPECT_FALSE(Worker->ConsumeThemeChanged(false));
+    EXPECT_FALSE(Worker->ConsumeFontSizeChanged(false));
+    EXPECT_FALSE(Worker->ConsumeHoveredCellChanged(false));
+    EXPECT_EQ(Worker->GetFontSize(), 16);
+    EXPECT_TRUE(Dump->Lines.IsEmpty());
+}
+
+TEST_F(ScreenWorker, GlyphDumpIsServedByTheNextIteration)
+{
+    const TSharedPtr<FQVGlyphDump> Dump = MakeShared<FQVGlyphDump>();
+    Dump->bCodePage437 = true;
+    Worker->RequestGlyphDump(Dump);
+    Worker->RequestGlyphDump(nullptr);
+    EXPECT_TRUE(Dump->Lines.IsEmpty());
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_FALSE(Dump->Lines.IsEmpty());
+    EXPECT_TRUE(Worker->DidLastStepPauseItself()) << "glyph dumps do not keep the worker running";
+}
+
+TEST_F(ScreenWorker, SpecialScreenModeRedrawsEveryCell)
+{
+    ASSERT_TRUE(DrawFrame({Paint(10, 0, 0)}).IsValid());
+    Worker->SetSpecialScreenMode(EQuorvinSpecialScreenMode::ReverseVideo);
+    ASSERT_TRUE(Worker->Step());
+    const TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid()) << "a mode change recomposites without any payload";
+    EXPECT_EQ(Row(*Result), "#.......");
+}
+
+TEST_F(ScreenWorker, FontCommandsReachTheTerminalsConsole)
+{
+    UQVRecordingScreenObject* Listener = NewObject<UQVRecordingScreenObject>();
+    Listener->AddToRoot();
+    Listener->SetRootID(FQuorvinID(RootID));
+    Listener->HookIntoConsole();
+
+    Worker->LoadFont(FName(TEXT("EXTRA")), FString(QV_CONTENT_DIR) + TEXT("/Fonts/DejaVuSansMono.ttf"));
+    Worker->LoadFont(FName(TEXT("NOTHING")), FString());
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeFontSizeChanged(true));
+    EXPECT_EQ(Worker->GetFontSize(), 16);
+
+    Worker->ResetFontAtlas();
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_TRUE(Worker->ConsumeFontSizeChanged(true));
+
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    ASSERT_EQ(Listener->Received.Num(), 2);
+    EXPECT_TRUE(Listener->Received[0].String.StartsWith(TEXT("Loaded monospaced font '")));
+    EXPECT_TRUE(Listener->Received[1].String.Equals(TEXT("Font Atlas has been reset.")));
+
+    Listener->UnhookFromConsole();
+    Listener->RemoveFromRoot();
+    CollectGarbage();
+}
+
+TEST(ScreenWorkerStart, ThreadStartsOnlyOnceTheWorkerIsBuilt)
+{
+    // Built but not started: no thread, so nothing can run on a partly built worker.
+    FQVScreenWorker Unstarted(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped);
+    EXPECT_FALSE(Unstarted.HasThread());
+    EXPECT_FALSE(Unstarted.Step());
+    EXPECT_EQ(Unstarted.GetCellSize(), FIntPoint(-1, -1));
+
+    const TSharedPtr<FQVScreenWorker> Started =
+        FQVScreenWorker::Create(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped);
+    EXPECT_TRUE(Started->HasThread());
+    EXPECT_EQ(Started->GetCellSize(), FIntPoint(-1, -1)) << "paused until the first step";
+    ASSERT_TRUE(Started->Step());
+    EXPECT_GT(Started->GetCellSize().X, 0);
+    EXPECT_EQ(Started->GetFontSize(), -1) << "no font size until a command sets one";
+}
