@@ -83,6 +83,7 @@ public:
     void ExtraReleaseResources() override { Record(TEXT("ExtraReleaseResources")); }
 
     /** A target for dynamic delegates (a gadget's done delegate, the mouse delegates). */
+    UFUNCTION()
     void OnDelegate() { Record(TEXT("Delegate")); }
 
 protected:

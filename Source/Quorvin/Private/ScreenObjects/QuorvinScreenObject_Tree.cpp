@@ -4,6 +4,9 @@
 #include "ScreenObjects/QuorvinScreenObject.h"
 
 #include "Debug/QVLogUtils.h"
+#include "Engine/Level.h"
+#include "Engine/LevelScriptActor.h"
+#include "Engine/World.h"
 #include "Filters/QuorvinFilter.h"
 #include "Gadgets/QuorvinGadget.h"
 #include "Themes/QuorvinTheme.h"
@@ -395,7 +398,7 @@ int32 UQuorvinScreenObject::GetNumChildScreenObjectsRecursive() const
     return Count;
 }
 
-UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectAtLayer(const FQVLayerKey& Key) const
+UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectAtLayerKey(const FQVLayerKey& Key) const
 {
     for (UQuorvinScreenObject* Child : GetSortedChildScreenObjects())
     {
@@ -409,7 +412,7 @@ UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectAtLayer(const FQ
 
 UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectAtLayer(int32 SubLayer) const
 {
-    return GetChildScreenObjectAtLayer(FQVLayerKey(SubLayer));
+    return GetChildScreenObjectAtLayerKey(FQVLayerKey(SubLayer));
 }
 
 UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectWithID(const FQuorvinID& ObjID) const
@@ -476,4 +479,77 @@ const FQVDebugStats& UQuorvinScreenObject::GetDebugStats() const
 {
     static const FQVDebugStats DefaultStats;
     return DebugStats.IsValid() ? *DebugStats : DefaultStats;
+}
+
+APlayerController* UQuorvinScreenObject::GetPlayerController() const
+{
+    const UQuorvinWidget* Widget = ParentWidget.Get();
+    return Widget != nullptr ? Widget->GetOwningPlayer() : nullptr;
+}
+
+namespace
+{
+/**
+ * Calls the level event that Command names on ScriptActor, when the level script declares it
+ * as an event: a player types the command, so nothing else of the actor may be reached from it.
+ */
+bool CallDeclaredLevelEvent(ALevelScriptActor* ScriptActor, const FString& Command)
+{
+    FString Name = Command.TrimStart();
+    int32 Space = INDEX_NONE;
+    for (int32 Index = 0; Index < Name.Len(); ++Index)
+    {
+        if (FChar::IsWhitespace(Name[Index]))
+        {
+            Space = Index;
+            break;
+        }
+    }
+    if (Space != INDEX_NONE)
+    {
+        Name = Name.Left(Space);
+    }
+    const UFunction* Function = ScriptActor->GetClass()->FindFunctionByName(FName(*Name, FNAME_Find));
+    const UClass* Owner = Function != nullptr ? Function->GetOwnerClass() : nullptr;
+    if (Function == nullptr || !Function->HasAnyFunctionFlags(FUNC_BlueprintEvent) || Owner == nullptr ||
+        !Owner->IsChildOf(ALevelScriptActor::StaticClass()))
+    {
+        QVLogUtils::Error(FString::Printf(TEXT("ERROR :: QuorvinScreenObject::CallLevelEvent() :: '%s' is not an event of the level script %s."),
+                                          *Name, *ScriptActor->GetClass()->GetName()));
+        return false;
+    }
+    FString Error;
+    if (!ScriptActor->CallFunctionByNameWithArguments(*Command, &Error))
+    {
+        QVLogUtils::Error(FString::Printf(TEXT("ERROR :: QuorvinScreenObject::CallLevelEvent() :: %s"), *Error));
+        return false;
+    }
+    return true;
+}
+}
+
+bool UQuorvinScreenObject::CallLevelEvent(const FString& FunctionName)
+{
+    if (FunctionName.IsEmpty())
+    {
+        return false;
+    }
+    const UWorld* World = GetWorld();
+    if (World == nullptr)
+    {
+        return false;
+    }
+    bool bCalled = false;
+    for (const ULevel* Level : World->GetLevels())
+    {
+        if (Level == nullptr)
+        {
+            continue;
+        }
+        if (ALevelScriptActor* ScriptActor = Level->GetLevelScriptActor())
+        {
+            bCalled |= CallDeclaredLevelEvent(ScriptActor, FunctionName);
+        }
+    }
+    return bCalled;
 }

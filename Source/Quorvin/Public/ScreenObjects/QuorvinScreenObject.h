@@ -6,6 +6,7 @@
 #include "Debug/QVDebugStats.h"
 #include "Filters/QVFilterPayload.h"
 #include "ID/QuorvinID.h"
+#include "Input/Events.h"
 #include "InputCoreTypes.h"
 #include "LayerKey/QVLayerKey.h"
 #include "QuorvinDelegates.h"
@@ -28,7 +29,6 @@ class UQuorvinWidget;
 class USceneCaptureComponent2D;
 class UTextureRenderTarget2D;
 class UWorld;
-struct FPointerEvent;
 struct FQuorvinTheme;
 
 /**
@@ -538,7 +538,8 @@ public:
     /** The size of the subtree, this object included. */
     UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
     int32 GetNumChildScreenObjectsRecursive() const;
-    UQuorvinScreenObject* GetChildScreenObjectAtLayer(const FQVLayerKey& Key) const;
+    /** The key form; named apart from the reflected int32 form, which text calls find by name. */
+    UQuorvinScreenObject* GetChildScreenObjectAtLayerKey(const FQVLayerKey& Key) const;
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
     UQuorvinScreenObject* GetChildScreenObjectAtLayer(int32 SubLayer) const;
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")

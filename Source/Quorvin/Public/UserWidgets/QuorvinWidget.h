@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Blueprint/UserWidget.h"
 #include "Debug/QVDebugStats.h"
 #include "QuorvinEnums.h"
 #include "Themes/QuorvinTheme.h"
-#include "UObject/Object.h"
 #include "QuorvinWidget.generated.h"
 
 class UQuorvinScreenObject;
@@ -15,7 +15,7 @@ class UQuorvinScreenObject;
  * debug statistics and the cell under the mouse.
  */
 UCLASS(BlueprintType, Blueprintable)
-class QUORVIN_API UQuorvinWidget : public UObject
+class QUORVIN_API UQuorvinWidget : public UUserWidget
 {
     GENERATED_BODY()
 
