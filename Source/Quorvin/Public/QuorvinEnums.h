@@ -1,8 +1,8 @@
 #pragma once
 
 // The module's shared enums: colour operations, cell style, the layout vocabulary, layer write
-// modes and the draw-command payloads' operations, box styles, text wrapping, image styles and the
-// screen worker's command types.
+// modes, the draw-command payloads' operations, box styles, text wrapping, image styles, the
+// screen worker's command types, and the screen objects' parent, filter and colour modes.
 
 #include "CoreMinimal.h"
 #include "QuorvinEnums.generated.h"
@@ -183,4 +183,34 @@ enum class EQuorvinScreenEffect : uint8
     Roll = 6,
     Flicker = 7,
     END = 8 UMETA(Hidden),
+};
+
+/** Where a terminal's host widget is shown, as the widget reports it. */
+UENUM(BlueprintType)
+enum class EQuorvinParentMode : uint8
+{
+    Viewport = 0,
+    Widget = 1,
+    QuorvinActor = 2,
+};
+
+/** Which filter payloads a screen object's drawings carry and which its children inherit. */
+UENUM(BlueprintType)
+enum class EQuorvinFilterMode : uint8
+{
+    All = 0 UMETA(ToolTip = "All filters, both inherited and self"),
+    SelfOnly = 1 UMETA(ToolTip = "Self filters only"),
+    InheritedOnly = 2 UMETA(ToolTip = "Inherited filters only"),
+    None = 3 UMETA(ToolTip = "No filters"),
+    None_Passthrough = 4 UMETA(ToolTip = "Same as None, but inherited filters will pass through to sub-objects"),
+};
+
+/** Where a screen object's foreground or background colour comes from. */
+UENUM(BlueprintType)
+enum class EQuorvinScreenObjectColorMode : uint8
+{
+    TermTheme = 0 UMETA(ToolTip = "Use the color from the currently loaded Quorvin Theme"),
+    Transparent = 1 UMETA(ToolTip = "Fully transparent"),
+    Inherit = 2 UMETA(ToolTip = "Inherit color from parent, or term theme if no parent"),
+    Custom = 3 UMETA(ToolTip = "Use custom defined color"),
 };

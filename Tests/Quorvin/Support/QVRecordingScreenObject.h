@@ -1,10 +1,49 @@
 #pragma once
 
-// A screen object that records the console lines it receives, and can run a hook on each.
+// A screen object that records every hook it gets, with its arguments, into a log shared by the
+// objects of a test, and every payload it dispatches; so event and payload order are asserted as
+// data. It also records the console lines it receives.
 
 #include "CoreMinimal.h"
+#include "CellBuffer/Payloads/QVCellBufferOperationPayload.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "QVRecordingScreenObject.generated.h"
+
+/** One dispatched payload as the capture saw it. */
+struct FQVPayloadRecord
+{
+    /** "Operation" for layer operations, else the payload's C++ type name. */
+    FString Type;
+    EQuorvinCellBufferOperation Operation = EQuorvinCellBufferOperation::None;
+    /** The dispatching object's label. */
+    FString Object;
+    FQVLayerKeyChain Chain;
+    FQVLayerKeyChain Target;
+    FQVCellBufLayerSettings Settings;
+    /** The engine frame in which it was dispatched. */
+    uint64 Frame = 0;
+    int32 RootID = -1;
+    TSharedPtr<FQVCellBufferPayload> Payload;
+};
+
+/** The events and payloads of a test's recording objects, in the order they happened. */
+struct FQVScreenObjectLog
+{
+    TArray<FString> Events;
+    TArray<FQVPayloadRecord> Payloads;
+
+    /** The events without render-dirty marks (which nearly every change raises). */
+    TArray<FString> EventsWithoutDirtyMarks() const;
+    /** The events whose text starts with Prefix. */
+    TArray<FString> EventsOf(const FString& Prefix) const;
+    /** The payload operations (and the dispatching object), "Label:Operation". */
+    TArray<FString> OperationNames() const;
+    void Clear()
+    {
+        Events.Empty();
+        Payloads.Empty();
+    }
+};
 
 UCLASS()
 class UQVRecordingScreenObject : public UQuorvinScreenObject
@@ -12,6 +51,25 @@ class UQVRecordingScreenObject : public UQuorvinScreenObject
     GENERATED_BODY()
 
 public:
+    /** Where the hooks are written; none: nothing is recorded. */
+    FQVScreenObjectLog* Log = nullptr;
+    FString Label = TEXT("?");
+    /** Runs after each recorded hook, with its text (tests use it to call back into the tree). */
+    TFunction<void(const FString&)> OnEvent;
+
+    TArray<FQuorvinString> Received;
+    TFunction<void(const FQuorvinString&)> OnReceive;
+
+    using UQuorvinScreenObject::UpdateLayerState;
+
+    void MakeRoot() { FlagAsRootObject(); }
+    void SetCanReceiveFocus(bool bCan) { bCanReceiveFocus = bCan; }
+    void SetFilterDirty() { bFilterStackDirty = true; }
+    void RebuildFilterStack() { OnFilterStackChanged(); }
+    EQuorvinCellBufferMode GetCellBufferMode() const { return CellBufferMode; }
+
+    static FString NameOf(const UObject* Object);
+
     void ReceiveConsoleMessage_Implementation(const FQuorvinString& Message) override
     {
         Received.Add(Message);
@@ -21,6 +79,71 @@ public:
         }
     }
 
-    TArray<FQuorvinString> Received;
-    TFunction<void(const FQuorvinString&)> OnReceive;
+    void OnDispatchPayload(TSharedRef<FQVCellBufferPayload> Payload) override;
+    void ExtraReleaseResources() override { Record(TEXT("ExtraReleaseResources")); }
+
+    /** A target for dynamic delegates (a gadget's done delegate, the mouse delegates). */
+    UFUNCTION()
+    void OnDelegate() { Record(TEXT("Delegate")); }
+
+protected:
+    void Record(const FString& Event);
+
+    void ExtraScreenObjectInit_Implementation() override { Record(TEXT("ExtraScreenObjectInit")); }
+    void OnSetParentWidget_Implementation(UQuorvinWidget* _ParentWidget) override
+    {
+        Record(FString::Printf(TEXT("OnSetParentWidget(%s)"), _ParentWidget ? TEXT("widget") : TEXT("null")));
+    }
+    void OnRootIDChanging_Implementation(const FQuorvinID& OldRootID, const FQuorvinID& NewRootID) override
+    {
+        Record(FString::Printf(TEXT("OnRootIDChanging(%d,%d)"), OldRootID.GetID(), NewRootID.GetID()));
+    }
+    void OnTryFocus_Implementation() override { Record(TEXT("OnTryFocus")); }
+    void OnReceiveFocus_Implementation() override { Record(TEXT("OnReceiveFocus")); }
+    void OnLoseFocus_Implementation() override { Record(TEXT("OnLoseFocus")); }
+    void OnFocusChanged_Implementation() override { Record(TEXT("OnFocusChanged")); }
+    void ExtraOnChildScreenObjectReceiveFocus_Implementation(UQuorvinScreenObject* CallingChild,
+                                                             UQuorvinScreenObject* FocusedChildObject) override
+    {
+        Record(FString::Printf(TEXT("ExtraOnChildScreenObjectReceiveFocus(%s,%s)"), *NameOf(CallingChild), *NameOf(FocusedChildObject)));
+    }
+    void OnOffsetChanged_Implementation() override { Record(TEXT("OnOffsetChanged")); }
+    void OnSetParentScreenObject_Implementation() override { Record(TEXT("OnSetParentScreenObject")); }
+    void OnAddScreenObject_Implementation(UQuorvinScreenObject* AddingObject) override
+    {
+        Record(FString::Printf(TEXT("OnAddScreenObject(%s)"), *NameOf(AddingObject)));
+    }
+    void OnRemoveScreenObject_Implementation(UQuorvinScreenObject* RemovingObject) override
+    {
+        Record(FString::Printf(TEXT("OnRemoveScreenObject(%s)"), *NameOf(RemovingObject)));
+    }
+    void PreMakeOrphan_Implementation() override { Record(TEXT("PreMakeOrphan")); }
+    void OnMadeOrphan_Implementation() override { Record(TEXT("OnMadeOrphan")); }
+    void OnAddedToScreen_Implementation() override { Record(TEXT("OnAddedToScreen")); }
+    void OnRemovedFromScreen_Implementation() override { Record(TEXT("OnRemovedFromScreen")); }
+    void ExtraRecalcLayoutMetrics_Implementation() override { Record(TEXT("ExtraRecalcLayoutMetrics")); }
+    void OnSetLayerKeyChain_Implementation() override { Record(TEXT("OnSetLayerKeyChain")); }
+    void OnSetParentLayerKeyChain_Implementation() override { Record(TEXT("OnSetParentLayerKeyChain")); }
+    void OnSetLayerKey_Implementation() override { Record(TEXT("OnSetLayerKey")); }
+    void OnScreenRectChanged_Implementation() override { Record(TEXT("OnScreenRectChanged")); }
+    void OnMasterOpacityChanged_Implementation() override { Record(TEXT("OnMasterOpacityChanged")); }
+    void OnMasterBrightnessChanged_Implementation() override { Record(TEXT("OnMasterBrightnessChanged")); }
+    void OnShow_Implementation() override { Record(TEXT("OnShow")); }
+    void OnHide_Implementation() override { Record(TEXT("OnHide")); }
+    void OnSoftShow_Implementation() override { Record(TEXT("OnSoftShow")); }
+    void OnSoftHide_Implementation() override { Record(TEXT("OnSoftHide")); }
+    void OnMarkRenderDirty_Implementation() override { Record(TEXT("OnMarkRenderDirty")); }
+    void ExtraOnFilterStackChanged_Implementation() override { Record(TEXT("ExtraOnFilterStackChanged")); }
+    bool OnMouseUnhover_Implementation(FIntPoint Location) override
+    {
+        Record(FString::Printf(TEXT("OnMouseUnhover(%d,%d)"), Location.X, Location.Y));
+        return bHandlesUnhover;
+    }
+    void OnChildHandledMouseUnhover_Implementation(FIntPoint Location) override
+    {
+        Record(FString::Printf(TEXT("OnChildHandledMouseUnhover(%d,%d)"), Location.X, Location.Y));
+    }
+
+public:
+    bool bHandlesUnhover = false;
 };

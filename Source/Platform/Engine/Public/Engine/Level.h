@@ -7,6 +7,7 @@
 #include "Level.generated.h"
 
 class AActor;
+class ALevelScriptActor;
 class UWorld;
 
 UCLASS()
@@ -24,4 +25,11 @@ public:
     /** The world the level belongs to. */
     UPROPERTY()
     TObjectPtr<UWorld> OwningWorld;
+
+    /** The actor carrying the level's script; null when the level has none. */
+    ALevelScriptActor* GetLevelScriptActor() const { return LevelScriptActor; }
+
+    /** Set by whoever loads or builds the level with its script. */
+    UPROPERTY()
+    TObjectPtr<ALevelScriptActor> LevelScriptActor;
 };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Blueprint/UserWidget.h"
+#include "Debug/QVDebugStats.h"
+#include "QuorvinEnums.h"
+#include "Themes/QuorvinTheme.h"
+#include "QuorvinWidget.generated.h"
+
+class UQuorvinScreenObject;
+
+/**
+ * The user widget that hosts a terminal. The services the screen-object tree asks of its host live
+ * here: the focus stack, the current theme, the parent mode, the applet and filter registries, the
+ * debug statistics and the cell under the mouse.
+ */
+UCLASS(BlueprintType, Blueprintable)
+class QUORVIN_API UQuorvinWidget : public UUserWidget
+{
+    GENERATED_BODY()
+
+public:
+    // Focus stack --------------------------------------------------------------------------------
+
+    /**
+     * Pushes ScreenObject on the focus stack when it can receive focus and is not the focused
+     * object; the previously focused object loses focus, then ScreenObject receives it.
+     */
+    void FocusScreenObject(UQuorvinScreenObject* ScreenObject);
+
+    /**
+     * The top entry of the focus stack that is still valid and can receive focus. Entries above it
+     * are dropped: a dropped top entry that is still alive loses focus, and an entry that comes to
+     * the top receives it again. Null when the stack runs empty.
+     */
+    UQuorvinScreenObject* GetFocusedScreenObject();
+
+    /** ScreenObject is the focused object (with GetFocusedScreenObject's effects on the stack). */
+    bool IsScreenObjectFocused(const UQuorvinScreenObject* ScreenObject);
+
+    /** Drops dead or unfocusable entries; called after a focused object is orphaned or hidden. */
+    UQuorvinScreenObject* MaybePopScreenObjectFocusStack();
+
+    /** The stack's entries, bottom first (stale entries as null). */
+    TArray<UQuorvinScreenObject*> GetFocusStackForDebug() const;
+
+    // Theme, mode and statistics -----------------------------------------------------------------
+
+    /** The root screen's current theme; without a root screen the process-wide default theme. */
+    const FQuorvinTheme& GetTermTheme() const;
+
+    /** A default-constructed theme built on first use and kept for the process. */
+    static const FQuorvinTheme& GetDefaultTermTheme();
+
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    EQuorvinParentMode GetParentMode() const { return ParentMode; }
+
+    /** The terminal's statistics, or a static default record when the widget holds none. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    const FQVDebugStats& GetDebugStats() const;
+
+    void SetDebugStats(const TSharedPtr<FQVDebugStats>& Stats) { DebugStats = Stats; }
+
+    // Registries ---------------------------------------------------------------------------------
+
+    /**
+     * Builds the filter registry from every loaded, non-abstract subclass of UQuorvinFilter whose
+     * class default object has a ParamName, and the applet registry likewise from the applet
+     * classes' command names. Run by the widget's one-time initialisation.
+     */
+    void BuildRegistries();
+
+    /** The filter class registered under Name (compared without regard to case), or null. */
+    UClass* GetFilterClass(const FName& Name) const;
+
+    /** The applet class registered under the command Name (without regard to case), or null. */
+    UClass* GetTerminalAppClass(const FName& Name) const;
+
+    // Mouse --------------------------------------------------------------------------------------
+
+    /** The terminal cell under the mouse pointer; each axis truncated toward zero. */
+    FIntPoint GetMousePosition() const;
+
+    /** The focused object gets an unhover for the cached hover cell when it lies in the terminal; then the cache is cleared to (-1, -1). */
+    void ClearMouseHover();
+
+    /** The pointer's position in pixels relative to the widget's screen image. */
+    void SetMousePositionInScreenImage(const FVector2D& Position) { MousePositionInScreenImage = Position; }
+
+    /** The last cell the mouse hovered, as cached by the widget's input handling. */
+    void SetCachedHoverCell(const FIntPoint& Cell) { CachedHoverCell = Cell; }
+    FIntPoint GetCachedHoverCell() const { return CachedHoverCell; }
+
+    /** The scale of the widget's cached geometry; 1 when it is not positive. */
+    float GetCachedGeometryScale() const { return CachedGeometryScale > 0.0f ? CachedGeometryScale : 1.0f; }
+    void SetCachedGeometryScale(float Scale) { CachedGeometryScale = Scale; }
+
+protected:
+    /** Cell size in pixels and terminal size in cells; the root screen's, 1 x 1 without one. */
+    FIntPoint GetCellSizeInPixels() const;
+    FIntPoint GetTermSizeInCells() const;
+
+    /** Weak, so a focused object that is dropped from its tree is still collected. */
+    TArray<TWeakObjectPtr<UQuorvinScreenObject>> FocusStack;
+
+    EQuorvinParentMode ParentMode = EQuorvinParentMode::Viewport;
+
+    TSharedPtr<FQVDebugStats> DebugStats;
+
+    /** Parameter name to filter class; FName keys compare without regard to case. */
+    TMap<FName, UClass*> FilterRegistry;
+    /** Command name to applet class. */
+    TMap<FName, UClass*> AppRegistry;
+
+    FVector2D MousePositionInScreenImage = FVector2D(0.0, 0.0);
+    FIntPoint CachedHoverCell = FIntPoint(-1, -1);
+    float CachedGeometryScale = 1.0f;
+};
