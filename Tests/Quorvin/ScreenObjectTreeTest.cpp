@@ -395,3 +395,40 @@ TEST_F(FTreeTest, ReleaseResourcesReachesTheSubtreeOnlyWhenRecursive)
     Root->ReleaseResources(true);
     EXPECT_EQ(Log.Events, Strings({TEXT("R.ExtraReleaseResources"), TEXT("P.ExtraReleaseResources"), TEXT("C.ExtraReleaseResources")}));
 }
+
+TEST_F(FTreeTest, AHookThatGrowsTheParentsChildrenDuringAWalkDoesNotDerailIt)
+{
+    // A child's hook adds siblings while its parent walks its children: the walk goes over the
+    // children it started with, even when the array grows and moves.
+    UQVRecordingScreenObject* Parent = AddChild(Root, TEXT("P"));
+    UQVRecordingScreenObject* First = AddChild(Parent, TEXT("A"));
+    AddChild(Parent, TEXT("B"));
+    AddChild(Parent, TEXT("C"));
+    bool bGrown = false;
+    First->OnEvent = [&](const FString& Event) {
+        if (!bGrown && Event.Contains(TEXT("ExtraOnFilterStackChanged")))
+        {
+            bGrown = true;
+            for (int32 Index = 0; Index < 32; ++Index)
+            {
+                AddChild(Parent, FString::Printf(TEXT("N%d"), Index));
+            }
+        }
+    };
+    Log.Clear();
+    Parent->RebuildFilterStack();
+    ASSERT_TRUE(bGrown);
+    TArray<FString> Reached;
+    for (const FString& Event : Log.Events)
+    {
+        for (const TCHAR* Label : {TEXT("A."), TEXT("B."), TEXT("C.")})
+        {
+            if (Event.StartsWith(Label) && Event.Contains(TEXT("ExtraOnFilterStackChanged")))
+            {
+                Reached.Add(Label);
+            }
+        }
+    }
+    EXPECT_EQ(Reached, (TArray<FString>{TEXT("A."), TEXT("B."), TEXT("C.")}));
+    EXPECT_EQ(Parent->GetChildScreenObjects().Num(), 35);
+}

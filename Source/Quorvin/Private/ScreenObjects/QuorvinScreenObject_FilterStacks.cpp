@@ -195,7 +195,7 @@ void UQuorvinScreenObject::OnFilterStackChanged()
     UpdateFilterPayloadStack();
     ExtraOnFilterStackChanged();
     const TArray<TSharedPtr<FQVFilterPayload>> Heritable = GetHeritableFilterPayloadStack();
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr && !Child->IsRootObject())
         {

@@ -61,7 +61,7 @@ void UQuorvinScreenObject::SetLayerKeyChain(const FQVLayerKeyChain& Chain, bool 
         MoveLayer(Chain);
     }
     LayerKeyChain = Chain;
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr && !Child->IsRootObject())
         {

@@ -524,7 +524,7 @@ void UQuorvinScreenObject::RecalcLayoutMetricsRecursive(bool bChildrenFirst)
     {
         ExtraRecalcLayoutMetrics();
     }
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {

@@ -228,7 +228,7 @@ void UQuorvinScreenObject::RemoveFromScreen()
         OnRemovedFromScreen();
     }
     DispatchPayload(MakeLayerOperation(EQuorvinCellBufferOperation::RemoveScreenObject, LayerKeyChain));
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {
@@ -285,7 +285,7 @@ void UQuorvinScreenObject::SetParentWidget(TWeakObjectPtr<UQuorvinWidget> Widget
     QV_STACK_GATE_VOID();
     ParentWidget = Widget;
     OnSetParentWidget(Widget.Get());
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr && !Child->IsRootObject())
         {
@@ -341,7 +341,7 @@ void UQuorvinScreenObject::ReleaseResources(bool bRecursive)
     {
         return;
     }
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {

@@ -31,7 +31,7 @@ bool UQuorvinScreenObject::Show()
     ShowLayer(LayerKeyChain);
     OnShow();
     MarkRenderDirty();
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {
@@ -54,7 +54,7 @@ bool UQuorvinScreenObject::Hide()
         Widget->MaybePopScreenObjectFocusStack();
     }
     OnHide();
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {
@@ -93,7 +93,7 @@ void UQuorvinScreenObject::OnShowParentScreenObject()
 {
     QV_STACK_GATE_VOID();
     MarkRenderDirty();
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {
@@ -109,7 +109,7 @@ void UQuorvinScreenObject::OnHideParentScreenObject()
     {
         Widget->MaybePopScreenObjectFocusStack();
     }
-    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    for (UQuorvinScreenObject* Child : TArray<UQuorvinScreenObject*>(ChildScreenObjects))
     {
         if (Child != nullptr)
         {
