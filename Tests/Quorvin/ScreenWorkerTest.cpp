@@ -547,3 +547,21 @@ TEST(ScreenWorkerStart, ThreadStartsOnlyOnceTheWorkerIsBuilt)
     EXPECT_GT(Started->GetCellSize().X, 0);
     EXPECT_EQ(Started->GetFontSize(), -1) << "no font size until a command sets one";
 }
+
+TEST_F(ScreenWorker, TheWorkerKeepsItsThemesFontAliveUntilTheThemeIsReplaced)
+{
+    // A font that nothing else references: only the worker's theme holds it, across collections.
+    FQuorvinTheme Theme = MakeTheme();
+    Theme.Font = NewObject<UFont>();
+    const TWeakObjectPtr<UFont> Font(Theme.Font);
+    Worker->SetTermTheme(Theme, 1.0f);
+    Theme.Font = nullptr;
+    ASSERT_TRUE(Worker->Step());
+    CollectGarbage();
+    EXPECT_TRUE(Font.IsValid());
+
+    Worker->SetTermTheme(MakeTheme(), 1.0f);
+    ASSERT_TRUE(Worker->Step());
+    CollectGarbage();
+    EXPECT_FALSE(Font.IsValid());
+}

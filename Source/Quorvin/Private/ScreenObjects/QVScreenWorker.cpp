@@ -134,6 +134,9 @@ void FQVScreenWorker::SetTermTheme(const FQuorvinTheme& Theme, float FontScale)
     }
     TSharedPtr<FQVScreenWorkerCommand> Command = MakeCommand(EQuorvinEvent::ThemeChanged);
     Command->Theme = MakeShared<FQuorvinTheme>(Theme);
+    // Made here on the game thread, so that the collector cannot free the font while the worker
+    // loads glyphs from it.
+    Command->ThemeFont = TStrongObjectPtr<UFont>(Theme.Font);
     Command->FontScale = FontScale;
     QueueCommand(Command);
 }
@@ -386,6 +389,7 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
             return;
         }
         TermTheme = *Command.Theme;
+        TermThemeFont = Command.ThemeFont;
         FontAtlas.UpdateSettings(TermTheme);
         bThemeChanged.exchange(1);
         ThemeFrame = Command.Frame;

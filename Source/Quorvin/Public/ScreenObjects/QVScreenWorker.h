@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/StrongObjectPtr.h"
 #include "CellBuffer/QuorvinCell.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
@@ -126,6 +127,8 @@ protected:
     uint64 IterationCount = 0;
     /** The worker's copy of the current theme. */
     FQuorvinTheme TermTheme;
+    /** The current theme's font asset, kept alive for as long as this worker holds the theme. */
+    TStrongObjectPtr<UFont> TermThemeFont;
 
 private:
     void RunIteration();

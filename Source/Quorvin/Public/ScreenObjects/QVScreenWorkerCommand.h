@@ -3,6 +3,9 @@
 #include "CoreMinimal.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "QuorvinEnums.h"
+#include "UObject/StrongObjectPtr.h"
+
+class UFont;
 
 struct FQuorvinTheme;
 
@@ -23,6 +26,8 @@ struct QUORVIN_API FQVScreenWorkerCommand
     float FontScale = 1.0f;
     /** ThemeChanged: a copy of the theme made with the command. */
     TSharedPtr<FQuorvinTheme> Theme;
+    /** ThemeChanged: keeps the theme's font asset alive while the worker reads it on its thread. */
+    TStrongObjectPtr<UFont> ThemeFont;
     /** SetSpecialScreenMode. */
     EQuorvinSpecialScreenMode SpecialScreenMode = EQuorvinSpecialScreenMode::None;
     /** LoadFont. */
