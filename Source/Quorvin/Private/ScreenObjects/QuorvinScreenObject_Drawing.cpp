@@ -1,6 +1,8 @@
 // Screen object: stamping draw-command payloads, dispatching them, and the object's colours.
 
 #include "ScreenObjects/QuorvinScreenObject.h"
+#include "ScreenObjects/QuorvinScreen.h"
+#include "ScreenObjects/QVScreenWorker.h"
 
 #include "Themes/QuorvinTheme.h"
 
@@ -58,8 +60,16 @@ void UQuorvinScreenObject::DispatchPayload(TSharedRef<FQVCellBufferPayload> Payl
 
 void UQuorvinScreenObject::EnqueuePayloadOnRootWorker(TSharedRef<FQVCellBufferPayload> Payload)
 {
-    // Queuing on the root screen's worker arrives with the root screen class; until then no
-    // ancestor holds a worker, and the payload is released here.
+    if (FQVScreenWorker* RootWorker = GetScreenWorker())
+    {
+        RootWorker->EnqueuePayload(Payload);
+    }
+}
+
+FQVScreenWorker* UQuorvinScreenObject::GetScreenWorker() const
+{
+    const UQuorvinScreen* Root = FindParentScreenObjectOfClass<UQuorvinScreen>();
+    return Root != nullptr ? Root->GetWorker().Get() : nullptr;
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "QuorvinScreenObject.generated.h"
 
 class AActor;
+class FQVScreenWorker;
 class APlayerController;
 class UQuorvinFilter;
 class UQuorvinGadget;
@@ -856,8 +857,14 @@ public:
         return Payload;
     }
 
-    /** Lets this object and the payload's filter payloads see Payload, then queues it on the root screen's worker. */
-    void DispatchPayload(TSharedRef<FQVCellBufferPayload> Payload);
+    /**
+     * Lets this object and the payload's filter payloads see Payload, then queues it on the root
+     * screen's worker. Virtual so that a root screen sends its own payloads straight to its worker.
+     */
+    virtual void DispatchPayload(TSharedRef<FQVCellBufferPayload> Payload);
+
+    /** The worker of the nearest root screen above this object (not the object itself); null without one. */
+    FQVScreenWorker* GetScreenWorker() const;
 
     const FQuorvinScreenObjectStyleOptions& GetStyleOptions() const { return Options.Style; }
     void SetStyleOptions(FQuorvinScreenObjectStyleOptions StyleOptions);
@@ -868,9 +875,8 @@ public:
 
 private:
     /**
-     * Queues a dispatched payload on the worker of the nearest root screen above this object.
-     * The root screen and its worker queue come with the root screen; until then the payload is
-     * released unqueued, as for an object without a root screen.
+     * Queues a dispatched payload on the worker of the nearest root screen above this object;
+     * without a root screen or worker the payload is released unqueued.
      */
     void EnqueuePayloadOnRootWorker(TSharedRef<FQVCellBufferPayload> Payload);
 
