@@ -230,7 +230,7 @@ protected:
     bool OnMouseUnhover_Implementation(FIntPoint Location) override
     {
         Record(FString::Printf(TEXT("OnMouseUnhover(%d,%d)"), Location.X, Location.Y));
-        return bHandlesUnhover;
+        return bHandlesUnhover || bHandlesMouse;
     }
     void OnChildHandledMouseUnhover_Implementation(FIntPoint Location) override
     {
