@@ -81,13 +81,15 @@ protected:
     }
 
     FQVIntRect TermRect() const { return FQVIntRect(0, 0, Columns, Rows); }
+    /** The occlusion tree's area: one cell larger, so that it takes rectangles reaching the terminal's edges. */
+    FQVIntRect OcclusionArea() const { return FQVIntRect(0, 0, Columns + 1, Rows + 1); }
 
     /** The tick walk and the render walk of one new engine frame, without the worker. */
     void Walk(bool bForceRender = false)
     {
         NextFrame();
         Screen->ScreenObjectTick(1.0f / 60.0f, TermRect());
-        FQVIntRectQuadTree Occlusion(TermRect());
+        FQVIntRectQuadTree Occlusion(OcclusionArea());
         Screen->Render(bForceRender, Occlusion);
     }
 

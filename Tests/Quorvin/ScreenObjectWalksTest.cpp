@@ -44,7 +44,7 @@ TEST_F(FWalksTest, TickAndRenderWalksVisitEachObjectOncePerFrameInKeyOrder)
     Log.Clear();
     High->MarkRenderDirty();
     EXPECT_FALSE(High->ScreenObjectTick(0.0f, High->GetScreenRect()));
-    FQVIntRectQuadTree Occlusion(TermRect());
+    FQVIntRectQuadTree Occlusion(OcclusionArea());
     EXPECT_FALSE(High->Render(false, Occlusion));
     EXPECT_TRUE(EventsWith(TEXT("OnTick")).IsEmpty());
     EXPECT_TRUE(EventsWith(TEXT("OnRender")).IsEmpty());
@@ -118,7 +118,7 @@ TEST_F(FWalksTest, AChangedChildRedrawsAloneAndAnIdleFrameSendsAndFlattensNothin
     };
     NextFrame();
     EXPECT_FALSE(Screen->ScreenObjectTick(0.0f, TermRect()));
-    FQVIntRectQuadTree Occlusion(TermRect());
+    FQVIntRectQuadTree Occlusion(OcclusionArea());
     Screen->Render(false, Occlusion);
     ASSERT_TRUE(Submit().IsValid());
     EXPECT_EQ(EventsWith(TEXT("OnRender")), Strings({TEXT("A.OnRender")}));
@@ -338,4 +338,37 @@ TEST_F(FWalksTest, HooksThatAddAndRemoveChildrenDuringEveryWalkAreSafe)
     EXPECT_GT(Added, 3);
     EXPECT_TRUE(Victim->IsOrphan());
     EXPECT_FALSE(Actor->IsOrphan());
+}
+
+TEST_F(FWalksTest, AFilterThatReportsAChangeRebuildsTheStackAtTheStartOfItsOwnersRender)
+{
+    UQVRecordingScreenObject* Parent = AddPainter(Screen, TEXT("P"), 'p', {FIntPoint(0, 0)});
+    AddPainter(Parent, TEXT("C"), 'c', {FIntPoint(1, 0)});
+    UQVTagFilter* Filter = Parent->AddNewFilter<UQVTagFilter>();
+    Filter->Tag = 3;
+    Frame();
+    EXPECT_EQ(Filter->Ticks, 1);
+    EXPECT_EQ(Grid(2), FString::Printf(TEXT("%c%c|"), 'p' * 10 + 3, 'c' * 10 + 3)) << "the child inherits the stack";
+
+    // A changed filter: its owner redraws with a fresh snapshot, made before it drew, and the child
+    // gets the new snapshot in the same frame.
+    Filter->bReportChange = true;
+    const int32 SnapshotsBefore = Filter->Snapshots;
+    Log.Clear();
+    Frame();
+    EXPECT_EQ(Filter->Ticks, 2);
+    EXPECT_EQ(Filter->Snapshots, SnapshotsBefore + 1);
+    ASSERT_FALSE(Log.Payloads.IsEmpty());
+    for (const FQVPayloadRecord& Record : Log.Payloads)
+    {
+        if (Record.Type == TEXT("Operation"))
+        {
+            continue;
+        }
+        ASSERT_EQ(Record.Payload->FilterPayloads.Num(), 1);
+        EXPECT_EQ(static_cast<FQVTagFilterPayload*>(Record.Payload->FilterPayloads[0].Get())->Serial, SnapshotsBefore)
+            << Record.Object.ToUTF8();
+    }
+    EXPECT_FALSE(Parent->bFilterStackDirty);
+    EXPECT_EQ(EventsWith(TEXT("OnRender")), Strings({TEXT("C.OnRender"), TEXT("P.OnRender")}));
 }

@@ -139,7 +139,8 @@ bool UQuorvinScreenObject::ShouldTick_Implementation()
 
 bool UQuorvinScreenObject::ShouldRender_Implementation()
 {
-    return IsVisible(true) && bRenderDirty;
+    // The dirty mark first: the visibility walk up the ancestors is the dearer half.
+    return bRenderDirty && IsVisible(true);
 }
 
 bool UQuorvinScreenObject::ShowAllChildScreenObjects()
@@ -210,7 +211,8 @@ TArray<FQVIntRect> UQuorvinScreenObject::GetVisiblePieces() const
 {
     TArray<FQVIntRect> Pieces;
     Pieces.Add(GetDrawRect());
-    for (const UQuorvinScreenObject* Ancestor : GetParentScreenObjects())
+    for (const UQuorvinScreenObject* Ancestor = GetParentScreenObject(); Ancestor != nullptr;
+         Ancestor = Ancestor->GetParentScreenObject())
     {
         switch (Ancestor->GetOverflowMode())
         {
@@ -430,7 +432,8 @@ bool UQuorvinScreenObject::Render(bool bForceRender, FQVIntRectQuadTree& Occlusi
     const TArray<FQVIntRect> Pieces = GetVisiblePieces();
     const bool bOccluded = UpdateOcclusion(Pieces, OcclusionTree);
     bool bRendered = false;
-    if (!bOccluded && IsVisible(true) && (bForceRender || ShouldRender()))
+    bool bVisible = !bOccluded && IsVisible(true);
+    if (bVisible && (bForceRender || ShouldRender()))
     {
         OnRender();
         for (UQuorvinGadget* Gadget : TArray<UQuorvinGadget*>(Gadgets))
@@ -441,9 +444,11 @@ bool UQuorvinScreenObject::Render(bool bForceRender, FQVIntRectQuadTree& Occlusi
             }
         }
         bRendered = true;
+        // The hooks may have hidden it.
+        bVisible = IsVisible(true);
     }
     // An opaque object hides what renders after it: its children behind it and what lies behind.
-    if (!bOccluded && IsVisible(true) && ShouldOccludeOthers())
+    if (bVisible && ShouldOccludeOthers())
     {
         for (const FQVIntRect& Piece : Pieces)
         {
