@@ -41,6 +41,18 @@ TEST_F(FQVScreenObjectTest, DrawDelayRevealsPerPayloadWhileTheWorkerRuns)
         Object->DispatchPayload(Payload);
     };
 
+    // The cell size settles once the theme is applied; until then the worker drops frames laid out
+    // with an older size. A frame that comes back as a result shows it has settled.
+    ASSERT_TRUE(QVWaitFor([&] {
+        QVScreenWorkerTest::NextFrame();
+        Paint(Typed, 5);
+        Worker->SubmitFrame(QVScreenWorkerTest::Metrics(Worker->GetCellSize()));
+        TSharedPtr<FQVRenderData> Taken;
+        Worker->GetFrameResult(Taken);
+        return Taken.IsValid();
+    }, 60.0));
+    Log.Payloads.Empty();
+
     uint64 LastFrame = 0;
     constexpr int32 Frames = 120;
     for (int32 Index = 0; Index < Frames; ++Index)
