@@ -38,6 +38,33 @@ void UQuorvinGadget::OnDone_Implementation()
     DoneDelegate.ExecuteIfBound();
 }
 
+void UQuorvinGadget::EndOnOwner()
+{
+    DoneDelegate.ExecuteIfBound();
+    UQuorvinScreenObject* Owner = ParentScreenObject.Get();
+    if (Owner == nullptr)
+    {
+        return;
+    }
+    FinalStep(*Owner);
+    Owner->RemoveGadget(this);
+    if (bMakeOrphanWhenDone)
+    {
+        Owner->MakeOrphan();
+    }
+}
+
+UQuorvinScreenObject* UQuorvinGadget::OwnerAfterStartDelay(float& Timer, float StartDelay, float DeltaTime) const
+{
+    UQuorvinScreenObject* Owner = ParentScreenObject.Get();
+    if (Owner == nullptr)
+    {
+        return nullptr;
+    }
+    Timer += DeltaTime;
+    return Timer < StartDelay ? nullptr : Owner;
+}
+
 TWeakObjectPtr<UQuorvinWidget> UQuorvinGadget::GetParentWidget()
 {
     const UQuorvinScreenObject* Owner = ParentScreenObject.Get();

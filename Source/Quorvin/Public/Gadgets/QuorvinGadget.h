@@ -79,6 +79,20 @@ protected:
     void OnRender();
     virtual void OnRender_Implementation() {}
 
+    /**
+     * The common end of a finished gadget: DoneDelegate, then, while the owner lives, FinalStep,
+     * the gadget taken off the owner and, with bMakeOrphanWhenDone, the owner off the screen.
+     */
+    void EndOnOwner();
+    /** What a gadget leaves on its owner when it is done; nothing here. */
+    virtual void FinalStep(UQuorvinScreenObject& Owner) {}
+
+    /**
+     * The start of a timed gadget's tick: null when the owner is gone (the timer stays); else
+     * Timer advances by DeltaTime and the owner is returned once Timer has reached StartDelay.
+     */
+    UQuorvinScreenObject* OwnerAfterStartDelay(float& Timer, float StartDelay, float DeltaTime) const;
+
     TWeakObjectPtr<UQuorvinScreenObject> ParentScreenObject;
     uint64 LastTickFrame = 0;
     bool bPaused = false;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Filters/QVFilterEnums.h"
+#include "Filters/QVFilterPayload.h"
+#include "QVReplaceColorsFilterPayload.generated.h"
+
+/** A colour that equals a key of the map in all four components becomes the key's value. */
+USTRUCT()
+struct QUORVIN_API FQVReplaceColorsFilterPayload : public FQVFilterPayload
+{
+    GENERATED_BODY()
+
+public:
+    virtual void FilterRectangle(FQuorvinCellBuffer* Buffer, FQVIntRect& Rect, FLinearColor& FGColor, FLinearColor& BGColor) override;
+    virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) override;
+
+    TMap<FLinearColor, FLinearColor> ColorMap;
+    EQuorvinGroundPlane GroundPlane = EQuorvinGroundPlane::BackgroundAndForeground;
+
+private:
+    void Replace(FLinearColor& FGColor, FLinearColor& BGColor) const;
+};
