@@ -1,6 +1,5 @@
 #include "Gadgets/QVRadialFadeGadget.h"
 
-#include "CellBuffer/Payloads/QVSetCellsPayload.h"
 #include "Filters/QVFilterMath.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 
@@ -162,17 +161,10 @@ void UQVRadialFadeGadget::OnRender_Implementation()
 void UQVRadialFadeGadget::DrawCell(UQuorvinScreenObject& Owner, const FQVCoord& Coord, const FLinearColor& Foreground,
                                    const FLinearColor& Background) const
 {
-    // The cell a custom-coloured set-cell drawing makes, without a glyph, in a payload of its own.
-    FQuorvinCell Cell;
-    Cell.bEmpty = false;
-    Cell.Glyph = 0;
-    Cell.CellStyle = EQuorvinCellStyle::Normal;
-    Cell.FontName = GetDefaultCellFontName();
-    Cell.FGColor = Foreground;
-    Cell.BGColor = Background;
-    Cell.Brightness = 1.0f;
-    Cell.ZIndex = ZIndex;
-    TSharedRef<FQVSetCellsPayload> Payload = Owner.MakePayload<FQVSetCellsPayload>(ZIndex, false);
-    Payload->Cells.Add(FQVSetCellsEntry(Coord, Cell));
-    Owner.DispatchPayload(Payload);
+    // A glyph-less cell in the given colours, drawn by the owner (so it carries the owner's identifier).
+    FQuorvinStringStyle Style;
+    Style.bUseCustomColors = true;
+    Style.ForegroundColor = Foreground;
+    Style.BackgroundColor = Background;
+    Owner.SetCell(0, Style, Coord, ZIndex, false);
 }
