@@ -1,7 +1,7 @@
 #pragma once
 
-// Device limits. No graphics device stands behind this build, so the limits are plain values a
-// host or a test may change.
+// Device limits and the display's modes. No graphics device stands behind this build, so the
+// limits are plain values a host or a test may change, and the modes are what a host reports.
 
 #include "Containers/Array.h"
 #include "HAL/Platform.h"
