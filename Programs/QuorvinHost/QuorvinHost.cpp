@@ -1,7 +1,11 @@
-// The Quorvin host program: brings the engine layer up, loads the plugin's default themes,
-// draws a small scene through draw-command payloads into a cell buffer and prints it with ANSI
-// colours, runs a few frames, and shuts everything down again, saying what it did at each step.
-// Pass --frames N to run N frames (default 3), --plain to print the scene without colours.
+// The Quorvin host program: brings the engine layer up, loads the runtime module, loads the
+// plugin's default themes, draws a small scene through draw-command payloads into a cell buffer
+// and prints it with ANSI colours, runs a few real-time frames in a game world, and shuts
+// everything down again, saying what it did at each step.
+// Options: --frames N runs N frames (default 3); --plain prints the scene without colours;
+// --max-fps N caps the frame rate (0 uncaps); --vsync 0|1 sets vertical sync; --exec "command"
+// runs a console command through the player controller (repeatable); --project DIR names the
+// game project folder whose Plugins/Quorvin is this plugin.
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -17,7 +21,15 @@
 #include "Engine/DataTable.h"
 #include "Engine/Engine.h"
 #include "EngineLoop.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
 #include "Glyph/QVBlockLetterFont.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "QuorvinBlueprintFunctionLibrary.h"
+#include "ShaderCore.h"
 #include "Themes/QuorvinTheme.h"
 #include "UObject/UObjectIterator.h"
 
@@ -153,29 +165,73 @@ int32 CountClasses()
     }
     return Count;
 }
+
+// A whole non-negative number, or -1.
+int32 ParseCount(const char* Text)
+{
+    char* End = nullptr;
+    const long Value = std::strtol(Text, &End, 10);
+    return (End != Text && *End == '\0' && Value >= 0 && Value <= 1000000) ? static_cast<int32>(Value) : -1;
+}
+
+int Usage(const char* Program)
+{
+    std::fprintf(stderr,
+                 "usage: %s [--frames N] [--plain] [--max-fps N] [--vsync 0|1] [--exec \"command\"]... [--project DIR]\n",
+                 Program);
+    return 2;
+}
 }
 
 int main(int ArgC, char** ArgV)
 {
     int32 Frames = 3;
     bool bColors = true;
+    int32 MaxFPS = -1;
+    int32 VSync = -1;
+    TArray<FString> Commands;
+#ifdef QV_HOST_PROJECT_DIR
+    FString ProjectDir = FString(QV_HOST_PROJECT_DIR);
+#else
+    FString ProjectDir;
+#endif
     for (int Arg = 1; Arg < ArgC; ++Arg)
     {
-        if (std::strcmp(ArgV[Arg], "--frames") == 0 && Arg + 1 < ArgC)
+        const bool bHasValue = Arg + 1 < ArgC;
+        if (std::strcmp(ArgV[Arg], "--frames") == 0 && bHasValue && (Frames = ParseCount(ArgV[Arg + 1])) >= 0)
         {
-            Frames = std::max(0, std::atoi(ArgV[++Arg]));
+            ++Arg;
         }
         else if (std::strcmp(ArgV[Arg], "--plain") == 0)
         {
             bColors = false;
         }
+        else if (std::strcmp(ArgV[Arg], "--max-fps") == 0 && bHasValue && (MaxFPS = ParseCount(ArgV[Arg + 1])) >= 0)
+        {
+            ++Arg;
+        }
+        else if (std::strcmp(ArgV[Arg], "--vsync") == 0 && bHasValue && (VSync = ParseCount(ArgV[Arg + 1])) >= 0 && VSync <= 1)
+        {
+            ++Arg;
+        }
+        else if (std::strcmp(ArgV[Arg], "--exec") == 0 && bHasValue)
+        {
+            Commands.Add(FString::FromUTF8(ArgV[++Arg]));
+        }
+        else if (std::strcmp(ArgV[Arg], "--project") == 0 && bHasValue)
+        {
+            ProjectDir = FString::FromUTF8(ArgV[++Arg]);
+        }
         else
         {
-            std::fprintf(stderr, "usage: %s [--frames N] [--plain]\n", ArgV[0]);
-            return 2;
+            return Usage(ArgV[0]);
         }
     }
 
+    if (!ProjectDir.IsEmpty())
+    {
+        FPaths::SetProjectDir(ProjectDir);
+    }
     FEngineLoop EngineLoop;
     if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
     {
@@ -183,6 +239,17 @@ int main(int ArgC, char** ArgV)
         return 1;
     }
     Say(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+    if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
+    {
+        Say(TEXT("Quorvin host: the Quorvin module could not be loaded."));
+        EngineLoop.Exit();
+        return 1;
+    }
+    for (const auto& Mapping : AllShaderSourceDirectoryMappings())
+    {
+        Say(FString::Printf(TEXT("Shader directory %s -> %s%s"), *Mapping.Key, *Mapping.Value,
+                            FPaths::DirectoryExists(Mapping.Value) ? TEXT("") : TEXT(" (missing)")));
+    }
 
     for (const std::string& Row : BlockLetters(TEXT("QUORVIN")))
     {
@@ -214,16 +281,44 @@ int main(int ArgC, char** ArgV)
         }
     }
 
+    // The game: a world shown in an offscreen viewport, with one player who issues the commands.
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
+    UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GEngine);
+    Viewport->Init(World);
+    Viewport->SetViewportSize(FIntPoint(1280, 720));
+    GEngine->GameViewport = Viewport;
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    if (MaxFPS >= 0)
+    {
+        UQuorvinBPFL::SetMaxFPS(Player, MaxFPS);
+    }
+    if (VSync >= 0)
+    {
+        UQuorvinBPFL::SetVSyncEnabled(Player, VSync == 1);
+    }
+    for (const FString& Command : Commands)
+    {
+        const FString Reply = Player->ConsoleCommand(Command, true);
+        Say(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
+    }
+
     bool bTaskRan = false;
     AsyncTask(ENamedThreads::GameThread, [&bTaskRan]() { bTaskRan = true; });
+    const double Start = FPlatformTime::Seconds();
     for (int32 Frame = 0; Frame < Frames; ++Frame)
     {
-        EngineLoop.Tick(1.0f / 60.0f);
+        EngineLoop.Tick();
     }
-    Say(FString::Printf(TEXT("Ran %d frames; the frame counter is %llu; the queued game-thread task %s."), Frames,
+    const double Elapsed = FPlatformTime::Seconds() - Start;
+    Say(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
+                             "the queued game-thread task %s."),
+                        Frames, Elapsed, double(EngineLoop.GetMaxFPS()), EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"),
                         static_cast<unsigned long long>(GFrameCounter.load()), bTaskRan ? TEXT("ran") : TEXT("did not run")));
 
+    GEngine->GameViewport = nullptr;
+    World->DestroyWorld();
     FContentMount::ForgetLoadedAssets();
+    FModuleManager::Get().UnloadModulesAtShutdown();
     EngineLoop.Exit();
     Say(TEXT("Quorvin host: engine layer down."));
     return 0;

@@ -1,36 +1,20 @@
 // Worlds, levels, actors and components: who holds whom, spawning and destroying.
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/Level.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
+#include "Support/EngineWorldFixture.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class WorldTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("TestWorld")));
-        ASSERT_NE(World, nullptr);
-    }
-    void TearDown() override
-    {
-        if (World != nullptr && !World->IsGarbage())
-        {
-            World->DestroyWorld();
-        }
-        CollectGarbage();
-    }
-
-    UWorld* World = nullptr;
-};
+using WorldTest = FEngineWorldFixture;
 } // namespace
 
 TEST_F(WorldTest, NewWorldIsRootedWithOnePersistentLevel)
@@ -72,7 +56,9 @@ TEST_F(WorldTest, SpawnedActorsKnowTheirLevelWorldAndOwnerAndSurviveCollection)
     EXPECT_TRUE(Player->IsLocalController());
     EXPECT_EQ(Other->GetLevel(), Second);
     EXPECT_EQ(Other->GetWorld(), World);
-    EXPECT_EQ(World->PersistentLevel->Actors, (TArray<TObjectPtr<AActor>>{Player, Screen}));
+    // A player controller brings its camera manager along, spawned right after it.
+    EXPECT_EQ(World->PersistentLevel->Actors,
+              (TArray<TObjectPtr<AActor>>{Player, Player->PlayerCameraManager.Get(), Screen}));
     EXPECT_EQ(World->GetFirstPlayerController(), Player);
 }
 
@@ -116,7 +102,7 @@ TEST_F(WorldTest, DestroyedActorsLeaveTheirLevelAndAreCollected)
     EXPECT_TRUE(First->Destroy()) << "already being destroyed";
     EXPECT_FALSE(World->DestroyActor(First));
     EXPECT_FALSE(IsValid(First));
-    EXPECT_EQ(World->PersistentLevel->Actors, (TArray<TObjectPtr<AActor>>{Player}));
+    EXPECT_EQ(World->PersistentLevel->Actors, (TArray<TObjectPtr<AActor>>{Player, Player->PlayerCameraManager.Get()}));
     CollectGarbage();
     EXPECT_FALSE(WeakFirst.IsValid());
 

@@ -214,3 +214,18 @@ enum class EQuorvinScreenObjectColorMode : uint8
     Inherit = 2 UMETA(ToolTip = "Inherit color from parent, or term theme if no parent"),
     Custom = 3 UMETA(ToolTip = "Use custom defined color"),
 };
+
+/**
+ * A side of a mesh in the mesh's own frame: Front faces +X, Back -X, Right +Y, Left -Y, Top +Z,
+ * Bottom -Z. A camera that looks at a side stands on that side and looks back at the mesh.
+ */
+UENUM(BlueprintType)
+enum class EQuorvinSide : uint8
+{
+    Front = 0,
+    Back = 1,
+    Left = 2,
+    Right = 3,
+    Top = 4,
+    Bottom = 5,
+};

@@ -1,7 +1,7 @@
 #pragma once
 
 // Process-wide state of the engine layer: the frame counter, which thread is the game thread,
-// and whether the engine has been asked to exit.
+// whether the engine has been asked to exit, and the near clipping plane.
 
 #include "HAL/Platform.h"
 
@@ -26,3 +26,7 @@ CORE_API bool IsEngineExitRequested();
 CORE_API void RequestEngineExit(const TCHAR* ReasonString);
 // Clears the exit request (for hosts that run several sessions and for tests).
 CORE_API void ResetEngineExitRequest();
+
+// The distance of the near clipping plane from every camera, in world units (10 by default).
+// Read once at start-up by whoever needs it; a host may set it before the engine starts.
+extern CORE_API float GNearClippingPlane;

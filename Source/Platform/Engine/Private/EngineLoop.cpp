@@ -3,6 +3,9 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 
 DEFINE_LOG_CATEGORY(LogEngineLoop)
 
@@ -40,6 +43,7 @@ int32 FEngineLoop::Init(UClass* EngineClass)
     GEngine->Init();
     bInitialized = true;
     NumTicks = 0;
+    LastFrameStart = FPlatformTime::Seconds();
     UE_LOG(LogEngineLoop, Display, TEXT("Init: engine %s started at frame %llu"), *Class->GetName(),
            static_cast<unsigned long long>(GFrameCounter.load()));
     return 0;
@@ -56,6 +60,45 @@ void FEngineLoop::Tick(float DeltaSeconds)
     ++GFrameCounter;
     ++NumTicks;
     CollectGarbage();
+}
+
+void FEngineLoop::Tick()
+{
+    checkf(bInitialized, TEXT("FEngineLoop::Tick before Init"));
+    const float NewMaxFPS = GEngine->GetMaxTickRate(0.0f, false);
+    if (NewMaxFPS != MaxFPS)
+    {
+        UE_LOG(LogEngineLoop, Log, TEXT("Frame rate cap: %g frames per second (0 uncapped)"), double(NewMaxFPS));
+        MaxFPS = NewMaxFPS;
+    }
+    const IConsoleVariable* VSync = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+    const bool bNewVSync = VSync != nullptr && VSync->GetInt() != 0;
+    if (bNewVSync != bVSyncEnabled)
+    {
+        UE_LOG(LogEngineLoop, Log, TEXT("VSync %s"), bNewVSync ? TEXT("on") : TEXT("off"));
+        bVSyncEnabled = bNewVSync;
+    }
+
+    double Now = FPlatformTime::Seconds();
+    if (MaxFPS > 0.0f)
+    {
+        const double FrameEnd = LastFrameStart + 1.0 / MaxFPS;
+        if (FrameEnd > Now)
+        {
+            if (FrameWait)
+            {
+                FrameWait(FrameEnd - Now);
+            }
+            else
+            {
+                FPlatformProcess::Sleep(static_cast<float>(FrameEnd - Now));
+            }
+            Now = FPlatformTime::Seconds();
+        }
+    }
+    const double DeltaSeconds = FMath::Max(Now - LastFrameStart, 0.0);
+    LastFrameStart = Now;
+    Tick(static_cast<float>(DeltaSeconds));
 }
 
 void FEngineLoop::Exit()

@@ -6,7 +6,10 @@
 //   Init      makes GEngine (rooted) and initialises it
 //   Tick      runs one frame: the game thread's queued tasks, the engine's tick, the frame
 //             hooks (OnTick), the on-screen message times, the frame counter, and a garbage
-//             collection
+//             collection. Tick(DeltaSeconds) runs it with a given frame time (tests, fixed
+//             steps); Tick() is the host's real-time frame: it holds the frame rate under the
+//             engine's cap ("t.MaxFPS"), measures the frame time on the clock, and records
+//             whether frames wait for the display ("r.VSync")
 //   Exit      shuts the engine down and collects what it held
 //
 // Each step logs what it did under LogEngineLoop.
@@ -31,7 +34,21 @@ public:
     // EngineClass must be UEngine or a child; 1 (with an error) otherwise.
     int32 Init(UClass* EngineClass = nullptr);
     void Tick(float DeltaSeconds);
+    // One real-time frame. When the engine caps the frame rate at F frames per second, it first
+    // waits until 1 / F seconds have passed since the previous frame began; its frame time is the
+    // time since the previous frame began (since Init for the first).
+    void Tick();
     void Exit();
+
+    // The frame-rate cap the last real-time frame ran under (0 uncapped).
+    float GetMaxFPS() const { return MaxFPS; }
+    // Whether the last real-time frame saw "r.VSync" on. There is no display to wait for here;
+    // a host with one reads this when it presents.
+    bool IsVSyncEnabled() const { return bVSyncEnabled; }
+
+    // How Tick() waits out the rest of a capped frame: FPlatformProcess::Sleep unless replaced
+    // (tests replace it to follow the waits on a clock of their own).
+    TFunction<void(double Seconds)> FrameWait;
 
     bool IsInitialized() const { return bInitialized; }
     // Frames ticked since Init.
@@ -45,4 +62,8 @@ private:
     bool bPreInitialized = false;
     bool bInitialized = false;
     uint64 NumTicks = 0;
+    // When the previous real-time frame began (or Init ran); negative before Init.
+    double LastFrameStart = -1.0;
+    float MaxFPS = 0.0f;
+    bool bVSyncEnabled = false;
 };

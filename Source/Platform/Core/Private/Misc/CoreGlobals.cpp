@@ -5,6 +5,8 @@
 
 std::atomic<uint64> GFrameCounter{1};
 
+float GNearClippingPlane = 10.0f;
+
 // Dynamic initialisation runs on the thread that loads the Core library.
 std::atomic<uint32> GGameThreadId{FPlatformTLS::GetCurrentThreadId()};
 

@@ -1,6 +1,39 @@
 #include "Engine/Engine.h"
 
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
+
 UEngine* GEngine = nullptr;
+
+namespace
+{
+TAutoConsoleVariable<float> CVarMaxFPS(TEXT("t.MaxFPS"), 0.0f,
+                                       TEXT("Caps the frame rate at this many frames per second; 0 or less uncaps it."));
+TAutoConsoleVariable<int32> CVarVSync(TEXT("r.VSync"), 0,
+                                      TEXT("0: frames are presented at once; 1: frames wait for the display's refresh."));
+} // namespace
+
+void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
+{
+    if (GameViewport != nullptr)
+    {
+        if (UWorld* World = GameViewport->GetWorld(); IsValid(World))
+        {
+            World->Tick(DeltaSeconds);
+        }
+    }
+}
+
+bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
+{
+    return IConsoleManager::Get().ProcessUserConsoleInput(Cmd, Ar, InWorld);
+}
+
+float UEngine::GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing) const
+{
+    return FMath::Max(CVarMaxFPS.GetValueOnGameThread(), 0.0f);
+}
 
 void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
                                       bool bNewerOnTop, const FVector2D& TextScale)

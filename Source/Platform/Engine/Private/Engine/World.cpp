@@ -1,5 +1,8 @@
 #include "Engine/World.h"
 
+#include "Camera/PlayerCameraManager.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/Level.h"
 #include "GameFramework/PlayerController.h"
 
@@ -103,6 +106,7 @@ AActor* UWorld::SpawnActorOf(UClass* Class, UClass* RequiredBase, const FActorSp
     }
     Actor->Owner = SpawnParameters.Owner;
     Level->Actors.Add(Actor);
+    Actor->PostInitializeComponents();
     return Actor;
 }
 
@@ -119,17 +123,66 @@ bool UWorld::DestroyActor(AActor* Actor)
     return true;
 }
 
-APlayerController* UWorld::GetFirstPlayerController() const
+APlayerController* UWorld::GetPlayerController(int32 PlayerIndex) const
 {
+    int32 Index = 0;
     for (const ULevel* Level : Levels)
     {
         for (AActor* Actor : Level->Actors)
         {
             if (APlayerController* Controller = Cast<APlayerController>(Actor); IsValid(Controller))
             {
-                return Controller;
+                if (Index++ == PlayerIndex)
+                {
+                    return Controller;
+                }
             }
         }
     }
     return nullptr;
+}
+
+UGameViewportClient* UWorld::GetGameViewport() const
+{
+    UGameViewportClient* Viewport = GEngine != nullptr ? GEngine->GameViewport.Get() : nullptr;
+    return Viewport != nullptr && Viewport->GetWorld() == this ? Viewport : nullptr;
+}
+
+void UWorld::Tick(float DeltaSeconds)
+{
+    if (bIsTearingDown || IsGarbage())
+    {
+        return;
+    }
+    TimeSeconds += DeltaSeconds;
+    TArray<AActor*> Ticking;
+    TArray<APlayerController*> Players;
+    for (const ULevel* Level : Levels)
+    {
+        for (AActor* Actor : Level->Actors)
+        {
+            if (Actor != nullptr && Actor->PrimaryActorTick.bCanEverTick)
+            {
+                Ticking.Add(Actor);
+            }
+            if (APlayerController* Player = Cast<APlayerController>(Actor))
+            {
+                Players.Add(Player);
+            }
+        }
+    }
+    for (AActor* Actor : Ticking)
+    {
+        if (IsValid(Actor) && !Actor->IsActorBeingDestroyed())
+        {
+            Actor->Tick(DeltaSeconds);
+        }
+    }
+    for (APlayerController* Player : Players)
+    {
+        if (IsValid(Player) && IsValid(Player->PlayerCameraManager))
+        {
+            Player->PlayerCameraManager->UpdateCamera(DeltaSeconds);
+        }
+    }
 }

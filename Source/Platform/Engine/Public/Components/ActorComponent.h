@@ -1,6 +1,7 @@
 #pragma once
 
-// UActorComponent: a part of an actor, made as a subobject of it (its outer).
+// UActorComponent: a part of an actor, made as a subobject of it (its outer). A component made
+// inside an actor joins the actor's list of components, which keeps it alive.
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
@@ -18,4 +19,7 @@ public:
     AActor* GetOwner() const;
     /** The owner's world, or null. */
     UWorld* GetWorld() const override;
+
+    /** Joins the owning actor's components. */
+    void PostInitProperties() override;
 };

@@ -1,11 +1,16 @@
 #pragma once
 
-// UEngine: the engine object. It keeps the on-screen debug messages: tests read them and the
-// host draws them. GEngine points at the engine while the engine loop runs (null otherwise).
+// UEngine: the engine object. It keeps the on-screen debug messages (tests read them and the
+// host draws them) and the game viewport, ticks the world the viewport shows, and runs console
+// commands. GEngine points at the engine while the engine loop runs (null otherwise).
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "Engine.generated.h"
+
+class FOutputDevice;
+class UGameViewportClient;
+class UWorld;
 
 // One on-screen debug message.
 struct FScreenMessageString
@@ -44,9 +49,20 @@ public:
     bool bEnableOnScreenDebugMessages = true;
 
     virtual void Init() {}
-    // Once per frame, before the frame's garbage collection.
-    virtual void Tick(float DeltaSeconds, bool bIdleMode) {}
+    // Once per frame, before the frame's garbage collection: ticks the game viewport's world.
+    virtual void Tick(float DeltaSeconds, bool bIdleMode);
     virtual void PreExit() {}
+
+    // Runs one console command line; false when nothing handled it. The engine handles the
+    // console variables ("t.MaxFPS 30", "r.VSync 1", or a name alone to print the value).
+    virtual bool Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar);
+
+    // The highest frame rate the engine loop may run at ("t.MaxFPS"); 0 when uncapped.
+    virtual float GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing = true) const;
+
+    // The view of the game on the host's window; null until the host makes one.
+    UPROPERTY()
+    TObjectPtr<UGameViewportClient> GameViewport;
 
 private:
     TArray<FScreenMessageString> ScreenMessages;

@@ -5,6 +5,16 @@
 #include "PixelFormat.h"
 #include "TextureRenderTarget2D.generated.h"
 
+// The formats a render target can be asked for; the image itself always holds float RGBA.
+enum ETextureRenderTargetFormat : uint8
+{
+    RTF_R8,
+    RTF_RGBA8,
+    RTF_R32f,
+    RTF_RGBA16f,
+    RTF_RGBA32f,
+};
+
 // A 2D render target: a float RGBA image that material draws write and materials sample.
 // InitCustomFormat (or InitAutoFormat) sizes it and makes its image, cleared to ClearColor.
 UCLASS(BlueprintType)
@@ -47,6 +57,8 @@ public:
     UPROPERTY()
     bool bForceLinearGamma = true;
 
+    // The format asked for by name; the engine's default is half-float RGBA.
+    ETextureRenderTargetFormat RenderTargetFormat = RTF_RGBA16f;
     TextureAddress AddressX = TA_Wrap;
     TextureAddress AddressY = TA_Wrap;
     // The pixel format asked for; the image itself always holds float RGBA.

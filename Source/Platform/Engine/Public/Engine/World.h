@@ -1,7 +1,8 @@
 #pragma once
 
 // UWorld: the levels and the actors of one running game. A world is made with CreateWorld
-// (rooted, with one persistent level) and ended with DestroyWorld.
+// (rooted, with one persistent level) and ended with DestroyWorld. Its tick ticks the actors
+// that ask for it, then the player cameras.
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
@@ -9,6 +10,7 @@
 #include "World.generated.h"
 
 class APlayerController;
+class UGameViewportClient;
 class ULevel;
 
 namespace EWorldType
@@ -68,6 +70,18 @@ public:
     {
         return static_cast<T*>(SpawnActorOf(Class, T::StaticClass(), SpawnParameters));
     }
+    /** As above, with the actor's root component placed at Location and Rotation. */
+    template <typename T>
+    T* SpawnActor(const FVector& Location, const FRotator& Rotation,
+                  const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        T* Actor = SpawnActor<T>(SpawnParameters);
+        if (Actor != nullptr)
+        {
+            Actor->SetActorLocationAndRotation(Location, Rotation);
+        }
+        return Actor;
+    }
 
     /**
      * Takes Actor out of its level, calls its Destroyed and marks it as garbage; the next
@@ -83,7 +97,21 @@ public:
     void SetCurrentLevel(ULevel* Level);
 
     /** The first player controller spawned in this world that is still alive, or null. */
-    APlayerController* GetFirstPlayerController() const;
+    APlayerController* GetFirstPlayerController() const { return GetPlayerController(0); }
+    /** The PlayerIndex-th living player controller in spawn order (levels in order), or null. */
+    APlayerController* GetPlayerController(int32 PlayerIndex) const;
+
+    /** The engine's game viewport when it shows this world, else null. */
+    UGameViewportClient* GetGameViewport() const;
+
+    /**
+     * One frame of the world: ticks every actor whose PrimaryActorTick.bCanEverTick is set (over
+     * a copy of the actor lists, so ticks may spawn and destroy actors; destroyed actors are
+     * skipped), then updates each player controller's camera.
+     */
+    void Tick(float DeltaSeconds);
+    /** The time the world has ticked through. */
+    double GetTimeSeconds() const { return TimeSeconds; }
 
     EWorldType::Type WorldType = EWorldType::None;
 
@@ -101,4 +129,5 @@ private:
     TObjectPtr<ULevel> CurrentLevel;
 
     bool bIsTearingDown = false;
+    double TimeSeconds = 0.0;
 };

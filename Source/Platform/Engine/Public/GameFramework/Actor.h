@@ -1,14 +1,24 @@
 #pragma once
 
 // AActor: an object placed in a world. An actor lives in a level (its outer) and reaches its
-// world through it; actors are made with UWorld::SpawnActor and removed with Destroy.
+// world through it; actors are made with UWorld::SpawnActor and removed with Destroy. Its place
+// in the world is its root component's; without a root component it stands at the origin.
 
 #include "CoreMinimal.h"
+#include "Components/SceneComponent.h"
 #include "UObject/Object.h"
 #include "Actor.generated.h"
 
+class UActorComponent;
 class ULevel;
 class UWorld;
+
+/** Whether and how an actor ticks. */
+struct FActorTickFunction
+{
+    /** The world ticks the actor each frame only when this is set. */
+    bool bCanEverTick = false;
+};
 
 UCLASS()
 class ENGINE_API AActor : public UObject
@@ -31,12 +41,60 @@ public:
 
     /** Called once when the actor is destroyed, before it leaves its level. */
     virtual void Destroyed() {}
+    /** Called by SpawnActor once the actor and its components are made, before it is placed. */
+    virtual void PostInitializeComponents() {}
+    /** Called by the world's tick each frame when PrimaryActorTick.bCanEverTick is set. */
+    virtual void Tick(float DeltaSeconds) {}
+
+    FActorTickFunction PrimaryActorTick;
+
+    // ---------------------------------------------------------------- components
+    USceneComponent* GetRootComponent() const { return RootComponent; }
+    /** False when Component belongs to another actor. */
+    bool SetRootComponent(USceneComponent* NewRootComponent);
+    /** The actor's components in the order they were made. */
+    const TArray<TObjectPtr<UActorComponent>>& GetComponents() const { return OwnedComponents; }
+    /** The first component of Class (or a child of it), or null. */
+    UActorComponent* FindComponentByClass(UClass* ComponentClass) const;
+    template <typename T>
+    T* FindComponentByClass() const
+    {
+        return static_cast<T*>(FindComponentByClass(T::StaticClass()));
+    }
+    /** Called by a component made inside this actor. */
+    void AddOwnedComponent(UActorComponent* Component);
+
+    // ---------------------------------------------------------------- place (the root component's)
+    FTransform GetActorTransform() const;
+    FVector GetActorLocation() const;
+    FRotator GetActorRotation() const;
+    FQuat GetActorQuat() const;
+    FVector GetActorScale3D() const;
+    FVector GetActorForwardVector() const;
+    FVector GetActorRightVector() const;
+    FVector GetActorUpVector() const;
+    /** These move the root component; false (nothing moves) for an actor without one. */
+    bool SetActorTransform(const FTransform& NewTransform);
+    bool SetActorLocation(const FVector& NewLocation);
+    bool SetActorRotation(const FRotator& NewRotation);
+    bool SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
+    void SetActorScale3D(const FVector& NewScale3D);
+
+    /** Where the actor sees from: its location and rotation. */
+    virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+
+protected:
+    UPROPERTY()
+    TObjectPtr<USceneComponent> RootComponent;
 
 private:
     friend class UWorld;
 
     UPROPERTY()
     TObjectPtr<AActor> Owner;
+
+    UPROPERTY()
+    TArray<TObjectPtr<UActorComponent>> OwnedComponents;
 
     bool bActorIsBeingDestroyed = false;
 };

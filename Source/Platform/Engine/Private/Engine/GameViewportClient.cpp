@@ -1,0 +1,6 @@
+#include "Engine/GameViewportClient.h"
+
+UWorld* UGameViewportClient::GetWorld() const
+{
+    return World.Get();
+}

@@ -1,0 +1,84 @@
+#include "GameFramework/PlayerController.h"
+
+#include "Camera/PlayerCameraManager.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "Misc/OutputDevice.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogPlayerController, Log, All)
+DEFINE_LOG_CATEGORY_STATIC(LogConsoleResponse, Log, All)
+
+namespace
+{
+// Keeps the lines a command prints, and passes them on to the log when asked.
+class FConsoleOutput final : public FOutputDevice
+{
+public:
+    explicit FConsoleOutput(bool bInWriteToLog) : bWriteToLog(bInWriteToLog) {}
+
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override
+    {
+        if (!Output.IsEmpty())
+        {
+            Output += TEXT("\n");
+        }
+        Output += Text;
+        if (bWriteToLog)
+        {
+            GLog->Serialize(Text, Verbosity, FName(LogConsoleResponse.GetCategoryName()));
+        }
+    }
+
+    FString Output;
+
+private:
+    bool bWriteToLog;
+};
+} // namespace
+
+APlayerController::APlayerController()
+{
+    PlayerCameraManagerClass = APlayerCameraManager::StaticClass();
+}
+
+void APlayerController::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    SpawnPlayerCameraManager();
+}
+
+void APlayerController::SpawnPlayerCameraManager()
+{
+    UWorld* World = GetWorld();
+    if (World == nullptr)
+    {
+        return;
+    }
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    Params.OverrideLevel = GetLevel();
+    PlayerCameraManager = World->SpawnActor<APlayerCameraManager>(PlayerCameraManagerClass.Get(), Params);
+    if (PlayerCameraManager != nullptr)
+    {
+        PlayerCameraManager->InitializeFor(this);
+    }
+}
+
+FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToLog)
+{
+    if (bWriteToLog)
+    {
+        UE_LOG(LogPlayerController, Log, TEXT("Cmd: %s"), *Command);
+    }
+    FConsoleOutput Output(bWriteToLog);
+    if (GEngine == nullptr)
+    {
+        Output.Log(ELogVerbosity::Error, *FString::Printf(TEXT("No engine is running to take the command: %s"), *Command));
+        return Output.Output;
+    }
+    if (!GEngine->Exec(GetWorld(), *Command, Output))
+    {
+        Output.Log(ELogVerbosity::Warning, *FString::Printf(TEXT("Command not recognized: %s"), *Command));
+    }
+    return Output.Output;
+}
