@@ -236,7 +236,8 @@ bool FQuorvinCellBuffer::CompositePosition(const FIntPoint& Position, FQVCellBuf
     return Root->CompositeCell(Position, Out, 1.0f);
 }
 
-// Inline: the slices call it for every position.
+// Inline: the slices call it for every position. Here and below the pixel buffers are reached
+// through Get(), without the null check of every dereference: a flatten has made sure of them.
 FORCEINLINE void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result)
 {
     // A position without a glyph record has clear glyph pixels already, except on a full redraw,
@@ -244,9 +245,9 @@ FORCEINLINE void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, i
     const bool bHadGlyph = CellGlyphs.GetIdAt(Index) != INDEX_NONE;
     if (bHadGlyph || bRewriteGlyphEntries)
     {
-        ForegroundColors->ErasePixelAt(Position);
-        GlyphHeaders->ErasePixelAt(Position);
-        GlyphCoords->ErasePixelAt(Position);
+        ForegroundColors.Get()->ErasePixelAt(Position);
+        GlyphHeaders.Get()->ErasePixelAt(Position);
+        GlyphCoords.Get()->ErasePixelAt(Position);
     }
     if (bHadGlyph)
     {
@@ -258,8 +259,8 @@ FORCEINLINE void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, i
 FORCEINLINE void FQuorvinCellBuffer::ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result)
 {
     ClearCellGlyph(Position, Position.Y * Width + Position.X, Result);
-    BackgroundColors->ErasePixelAt(Position);
-    ExtraCellData->ErasePixelAt(Position);
+    BackgroundColors.Get()->ErasePixelAt(Position);
+    ExtraCellData.Get()->ErasePixelAt(Position);
 }
 
 void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result)
@@ -287,7 +288,7 @@ FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, b
     if (!GlyphCell)
     {
         ClearCellGlyph(Position, Index, Result);
-        BackgroundColors->ErasePixelAt(Position);
+        BackgroundColors.Get()->ErasePixelAt(Position);
     }
     else
     {
@@ -297,7 +298,7 @@ FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, b
         }
         else
         {
-            ForegroundColors->WriteColorAt(Position, PremultipliedForeground(Composite.FGColor));
+            ForegroundColors.Get()->WriteColorAt(Position, PremultipliedForeground(Composite.FGColor));
             const uint32 Code = static_cast<uint32>(GlyphCell->Glyph);
             if (!CellGlyphs.ShowsGlyph(Index, Code, GlyphCell->FontName))
             {
@@ -314,14 +315,14 @@ FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, b
         const FColor Background = ColorQuantize::Round(Composite.BGColor);
         if (Background.A != 0)
         {
-            BackgroundColors->WriteColorAt(Position, Background);
+            BackgroundColors.Get()->WriteColorAt(Position, Background);
         }
         else
         {
-            BackgroundColors->ErasePixelAt(Position);
+            BackgroundColors.Get()->ErasePixelAt(Position);
         }
     }
-    ExtraCellData->WriteFloatAt(Position, Composite.Brightness);
+    ExtraCellData.Get()->WriteFloatAt(Position, Composite.Brightness);
 }
 
 void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)
@@ -415,13 +416,13 @@ FORCEINLINE void FQuorvinCellBuffer::WriteGlyphEntry(const FIntPoint& Coord, con
     }
     if (Entry)
     {
-        GlyphHeaders->WriteGlyphHeaderAt(Coord, *Entry);
-        GlyphCoords->WriteGlyphCoordsAt(Coord, *Entry);
+        GlyphHeaders.Get()->WriteGlyphHeaderAt(Coord, *Entry);
+        GlyphCoords.Get()->WriteGlyphCoordsAt(Coord, *Entry);
     }
     else
     {
-        GlyphHeaders->ErasePixelAt(Coord);
-        GlyphCoords->ErasePixelAt(Coord);
+        GlyphHeaders.Get()->ErasePixelAt(Coord);
+        GlyphCoords.Get()->ErasePixelAt(Coord);
     }
 }
 

@@ -32,7 +32,7 @@ public:
      * 8-bit: the bytes as they are. Float: the byte values 0..255 as floats (not divided by 255).
      * The writes are inline: a flatten makes several per composited cell.
      */
-    bool WriteColor(int32 Index, const FColor& Color)
+    FORCEINLINE bool WriteColor(int32 Index, const FColor& Color)
     {
         if (!IsWritable(Index))
         {
@@ -55,7 +55,7 @@ public:
     }
     bool WriteColorAt(const FIntPoint& Coord, const FColor& Color) { return WriteColor(ToIndex(Coord), Color); }
     /** Float buffers only: the red channel. */
-    bool WriteFloat(int32 Index, float Value)
+    FORCEINLINE bool WriteFloat(int32 Index, float Value)
     {
         if (!IsWritable(Index))
         {
@@ -72,7 +72,7 @@ public:
     /** Float buffers only: all four channels. */
     bool WriteVector4(int32 Index, const FVector4d& Value);
     /** 8-bit buffers only: B 0, G 1 for a coloured slot else 0, R the page index, A 1. */
-    bool WriteGlyphHeader(int32 Index, const FQVAtlasGlyph& Glyph)
+    FORCEINLINE bool WriteGlyphHeader(int32 Index, const FQVAtlasGlyph& Glyph)
     {
         if (!IsWritable(Index))
         {
@@ -91,7 +91,7 @@ public:
     }
     bool WriteGlyphHeaderAt(const FIntPoint& Coord, const FQVAtlasGlyph& Glyph) { return WriteGlyphHeader(ToIndex(Coord), Glyph); }
     /** Float buffers only: X, Y, width and height of the glyph's slot in its page. */
-    bool WriteGlyphCoords(int32 Index, const FQVAtlasGlyph& Glyph)
+    FORCEINLINE bool WriteGlyphCoords(int32 Index, const FQVAtlasGlyph& Glyph)
     {
         if (!IsWritable(Index))
         {
