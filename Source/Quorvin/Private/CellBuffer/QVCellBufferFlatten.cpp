@@ -130,7 +130,12 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
         NumRowsWithWork = 0;
         for (int32 Y = 0; Y < Height && NumRowsWithWork < 2; ++Y)
         {
-            NumRowsWithWork += DirtyCells.CountRows(Y, Y + 1) > 0 ? 1 : 0;
+            bool bRowDirty = false;
+            for (int32 Word = 0; Word < DirtyCells.GetWordsPerRow() && !bRowDirty; ++Word)
+            {
+                bRowDirty = DirtyCells.GetWord(Y, Word) != 0;
+            }
+            NumRowsWithWork += bRowDirty ? 1 : 0;
         }
     }
     const int64 NumLayerCells = static_cast<int64>(NumWork) * (NumOwnSteps + 1);
