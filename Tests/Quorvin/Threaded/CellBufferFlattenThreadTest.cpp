@@ -1,6 +1,7 @@
 // Flattening composites its positions in eight slices on the thread pool. Compositing many
 // positions at once must give exactly the pixels of compositing them one at a time.
 
+#include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "Support/CellBufferTestSupport.h"
 
@@ -142,4 +143,222 @@ TEST(CellBufferFlatten, FewerPositionsThanSlices)
     }
     ExpectSamePixels(Grouped.Buffer, OneByOne.Buffer);
     EXPECT_FALSE(Grouped.Buffer.BackgroundColors->IsClear());
+}
+
+namespace
+{
+/** A small deterministic generator, so that two rigs build the same random scene. */
+class FSceneRandom
+{
+public:
+    explicit FSceneRandom(uint32 Seed) : State(Seed * 2654435761u + 1u) {}
+    uint32 Next()
+    {
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return State;
+    }
+    int32 Range(int32 Min, int32 Max) { return Min + static_cast<int32>(Next() % static_cast<uint32>(Max - Min + 1)); }
+    bool Chance(int32 Percent) { return Range(0, 99) < Percent; }
+    float Pick(std::initializer_list<float> Values) { return *(Values.begin() + Range(0, static_cast<int32>(Values.size()) - 1)); }
+
+private:
+    uint32 State;
+};
+
+/** Wider than one 64-position word, so spans cross word edges. */
+constexpr int32 SceneWidth = 70;
+constexpr int32 SceneHeight = 9;
+
+FLinearColor RandomColor(FSceneRandom& Random)
+{
+    return FLinearColor(Random.Pick({0.0f, 0.25f, 0.8f, 1.0f}), Random.Pick({0.0f, 0.5f, 1.0f}),
+                        Random.Pick({0.1f, 0.6f}), Random.Pick({0.0f, 0.3f, 0.65f, 1.0f}));
+}
+
+FQuorvinCell RandomCell(FSceneRandom& Random)
+{
+    const int32 Glyphs[] = {0, ' ', 'a', 'q', 'Z', '#'};
+    FQuorvinCell Cell = MakeCell(Glyphs[Random.Range(0, 5)], RandomColor(Random), RandomColor(Random), Random.Range(0, 2));
+    Cell.Brightness = Random.Pick({1.0f, 0.75f, 1.5f});
+    if (Random.Chance(15))
+    {
+        Cell.CellStyle = EQuorvinCellStyle::Invert;
+    }
+    return Cell;
+}
+
+/** Random cells in and around the terminal, some stacked at several z-indices. */
+void PutRandomCells(FQVCellBufferRig& Rig, FQVCellBufLayerBase* Layer, FSceneRandom& Random, int32 Count)
+{
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Rig.Put(Layer, Random.Range(-3, SceneWidth + 2), Random.Range(-2, SceneHeight + 1), RandomCell(Random));
+    }
+}
+
+/** Visibility, opacity, brightness, offset and clip of one layer, changed at random. */
+void ChangeLayerState(FQVCellBufLayerBase* Layer, FSceneRandom& Random)
+{
+    switch (Random.Range(0, 6))
+    {
+    case 0:
+        Layer->SetOpacity(Random.Pick({0.0f, 0.4f, 0.8f, 1.0f}));
+        break;
+    case 1:
+        Layer->SetBrightness(Random.Pick({0.5f, 1.0f, 1.25f}));
+        break;
+    case 2:
+        Layer->SetOffset(FIntPoint(Random.Range(-4, 4), Random.Range(-2, 2)));
+        break;
+    case 3:
+        Random.Chance(50) ? Layer->Hide() : Layer->Show();
+        break;
+    case 4:
+        Random.Chance(50) ? Layer->SoftHide() : Layer->SoftShow();
+        break;
+    default:
+    {
+        FQVCellBufLayerSettings Settings = Layer->GetLayerSettings();
+        const int32 X0 = Random.Range(-2, 40);
+        const int32 Y0 = Random.Range(-1, 5);
+        Settings.DrawRect = FQVIntRect(X0, Y0, X0 + Random.Range(1, 60), Y0 + Random.Range(1, 8));
+        Settings.ClippedDrawRect = Random.Chance(70) ? Settings.DrawRect : FQVIntRect(0, 0, SceneWidth, SceneHeight);
+        Settings.bClipToDrawRect = Random.Chance(70);
+        Settings.bBlendForegroundColors = Random.Chance(50);
+        Layer->UpdateSettings(Settings);
+        break;
+    }
+    }
+}
+
+/** A random tree of layers (overwrite layers among them) with cells, rectangles and states. */
+TArray<FQVCellBufLayerBase*> BuildScene(FQVCellBufferRig& Rig, uint32 Seed)
+{
+    for (const TCHAR* Glyphs = TEXT(" aqZ#"); *Glyphs; ++Glyphs)
+    {
+        Rig.Atlas.AddGlyph(FQVGlyphKey(static_cast<uint32>(*Glyphs), FName(TEXT("DEFAULT"))), TSet<FQVGlyphKey>(), true);
+    }
+    FSceneRandom Random(Seed);
+    Rig.Layer(RootChain());
+    Rig.Buffer.GetRootLayer()->SetBGColor(Random.Chance(50) ? FLinearColor::Transparent : RandomColor(Random));
+    TArray<FQVLayerKeyChain> Chains;
+    TArray<FQVCellBufLayerBase*> Layers;
+    Chains.Add(RootChain());
+    Layers.Add(Rig.Buffer.GetRootLayer());
+    const int32 NumLayers = Random.Range(3, 9);
+    for (int32 Index = 0; Index < NumLayers; ++Index)
+    {
+        // Sub-layers hang from multi-layers only; overwrite layers stay leaves.
+        int32 Parent = Random.Range(0, Chains.Num() - 1);
+        while (Layers[Parent]->WriteMode == EQuorvinLayerWriteMode::Overwrite)
+        {
+            Parent = Random.Range(0, Chains.Num() - 1);
+        }
+        // Keys never repeat, so no layer takes over or replaces another.
+        FQVLayerKeyChain Chain = Chains[Parent];
+        const int32 Key = Random.Chance(30) ? -1 - Index : Index;
+        Chain.AddKey(FQVLayerKeyLink(RootID, 200 + Index, FQVLayerKey(Key)));
+        const EQuorvinLayerWriteMode Mode =
+            Random.Chance(25) ? EQuorvinLayerWriteMode::Overwrite : EQuorvinLayerWriteMode::ClearEveryFrame;
+        FQVCellBufLayerBase* Layer = Rig.Layer(Chain, 1, Mode);
+        if (!Layer)
+        {
+            continue;
+        }
+        Chains.Add(Chain);
+        Layers.Add(Layer);
+    }
+    for (FQVCellBufLayerBase* Layer : Layers)
+    {
+        PutRandomCells(Rig, Layer, Random, Random.Range(0, SceneWidth * SceneHeight));
+        if (Random.Chance(30))
+        {
+            const int32 X0 = Random.Range(-2, 60);
+            const int32 Y0 = Random.Range(-1, 7);
+            Layer->AddRect(FQVIntRect(X0, Y0, X0 + Random.Range(1, 20), Y0 + Random.Range(1, 4)), RandomColor(Random),
+                           RandomColor(Random), Random.Range(0, 3));
+        }
+        for (int32 Change = Random.Range(0, 3); Change > 0; --Change)
+        {
+            ChangeLayerState(Layer, Random);
+        }
+    }
+    return Layers;
+}
+
+/** The straightforward way: every visible position composited on its own through the layer tree. */
+void CompositeOneByOne(FQVCellBufferRig& Rig)
+{
+    Rig.Buffer.CreateDataBuffers();
+    Rig.Buffer.MarkAllClean();
+    FQVCellBitmap Visible;
+    Visible.Init(SceneWidth, SceneHeight);
+    FQVCellBufLayerBase* Root = Rig.Buffer.GetRootLayer();
+    Root->MarkCellPositions(Visible, true);
+    for (int32 Y = 0; Y < SceneHeight; ++Y)
+    {
+        for (int32 X = 0; X < SceneWidth; ++X)
+        {
+            if (Visible.Test(X, Y))
+            {
+                Rig.Buffer.WriteCompositeCell(FIntPoint(X, Y), Root);
+            }
+        }
+    }
+}
+} // namespace
+
+TEST(CellBufferFlatten, RowCompositingMatchesCompositingEachPositionThroughTheTree)
+{
+    for (uint32 Seed = 1; Seed <= 40; ++Seed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << Seed);
+        FQVCellBufferRig Rows(SceneWidth, SceneHeight, true);
+        FQVCellBufferRig Reference(SceneWidth, SceneHeight, true);
+        TArray<FQVCellBufLayerBase*> Layers = BuildScene(Rows, Seed);
+        TArray<FQVCellBufLayerBase*> ReferenceLayers = BuildScene(Reference, Seed);
+        ASSERT_EQ(Layers.Num(), ReferenceLayers.Num());
+        Rows.Buffer.MarkAllDirty();
+        ASSERT_TRUE(Rows.Buffer.Flatten());
+        CompositeOneByOne(Reference);
+        ExpectSamePixels(Rows.Buffer, Reference.Buffer);
+
+        // The same changes to both. New cells: the rows rig flattens only the positions they
+        // marked, the reference composites exactly those one by one. A changed layer state: both
+        // composite everything anew.
+        FSceneRandom Changes(Seed + 1000);
+        for (int32 Round = 0; Round < 3; ++Round)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << Round);
+            const int32 Target = Changes.Range(0, Layers.Num() - 1);
+            const uint32 ChangeSeed = Changes.Next();
+            FSceneRandom ForRows(ChangeSeed);
+            FSceneRandom ForReference(ChangeSeed);
+            PutRandomCells(Rows, Layers[Target], ForRows, 30);
+            PutRandomCells(Reference, ReferenceLayers[Target], ForReference, 30);
+            Rows.Buffer.Flatten();
+            const FQVCellBitmap Marked = Reference.Buffer.DirtyCells;
+            Reference.Buffer.MarkAllClean();
+            for (int32 Y = 0; Y < SceneHeight; ++Y)
+            {
+                for (int32 X = 0; X < SceneWidth; ++X)
+                {
+                    if (Marked.Test(X, Y))
+                    {
+                        Reference.Buffer.WriteCompositeCell(FIntPoint(X, Y), Reference.Buffer.GetRootLayer());
+                    }
+                }
+            }
+            ExpectSamePixels(Rows.Buffer, Reference.Buffer);
+
+            ChangeLayerState(Layers[Target], ForRows);
+            ChangeLayerState(ReferenceLayers[Target], ForReference);
+            Rows.Buffer.MarkAllDirty();
+            Rows.Buffer.Flatten();
+            CompositeOneByOne(Reference);
+            ExpectSamePixels(Rows.Buffer, Reference.Buffer);
+        }
+    }
 }

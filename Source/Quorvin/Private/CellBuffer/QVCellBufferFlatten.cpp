@@ -12,6 +12,8 @@
 #include "CellBuffer/QVCellComposite.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
+#include "CellBuffer/QuorvinMultiLayer.h"
+#include "Math/ColorQuantize.h"
 
 namespace
 {
@@ -23,7 +25,7 @@ FColor PremultipliedForeground(FLinearColor Foreground)
     Foreground.R *= Foreground.A;
     Foreground.G *= Foreground.A;
     Foreground.B *= Foreground.A;
-    return Foreground.QuantizeRound();
+    return ColorQuantize::Round(Foreground);
 }
 } // namespace
 
@@ -106,10 +108,39 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
         PrepareAtlasEntries();
     }
 
+    // The walk through the layer tree is taken once; the slices then composite row by row.
+    CompositeSteps.Reset();
+    if (Root)
+    {
+        Root->AddCompositeSteps(CompositeSteps, 1.0f, 0);
+    }
+    int32 MaxDepth = 0;
+    int32 NumOwnSteps = 0;
+    for (const FQVCompositeStep& Step : CompositeSteps)
+    {
+        MaxDepth = FMath::Max(MaxDepth, Step.Depth);
+        NumOwnSteps += Step.Kind == FQVCompositeStep::EKind::Own ? 1 : 0;
+    }
+
     const int32 NumWork = bFullRedrawAll ? Width * Height : DirtyCells.Num();
-    // Every position walks the layer tree: a few positions through many layers are worth the pool.
-    const int64 NumLayerCells = static_cast<int64>(NumWork) * (Root ? Root->GetNumSubLayers() + 1 : 1);
-    const bool bUsePool = NumWork >= MinCellsForPool || NumLayerCells >= MinLayerCellsForPool;
+    // Rows are never split between slices, so the pool pays only for work on several rows.
+    int32 NumRowsWithWork = Height;
+    if (!bFullRedrawAll)
+    {
+        NumRowsWithWork = 0;
+        for (int32 Y = 0; Y < Height && NumRowsWithWork < 2; ++Y)
+        {
+            bool bRowDirty = false;
+            for (int32 Word = 0; Word < DirtyCells.GetWordsPerRow() && !bRowDirty; ++Word)
+            {
+                bRowDirty = DirtyCells.GetWord(Y, Word) != 0;
+            }
+            NumRowsWithWork += bRowDirty ? 1 : 0;
+        }
+    }
+    const int64 NumLayerCells = static_cast<int64>(NumWork) * (NumOwnSteps + 1);
+    const bool bUsePool =
+        NumRowsWithWork > 1 && (NumWork >= MinCellsForPool || NumLayerCells >= MinLayerCellsForPool);
     const int32 NumSlices = bUsePool ? FMath::Min(MaxFlattenSlices, Height) : 1;
     // Rows are cut so that every slice gets about as many positions.
     SliceRows.Reset();
@@ -131,10 +162,15 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
         SliceRows.Add(Height);
     }
     const int32 NumUsedSlices = SliceRows.Num() - 1;
+    if (SliceSpans.Num() < NumUsedSlices)
+    {
+        SliceSpans.SetNum(NumUsedSlices);
+    }
     for (int32 Slice = 0; Slice < NumUsedSlices; ++Slice)
     {
         SliceResults[Slice].GlyphWrites.Reset();
         SliceResults[Slice].GlyphErases.Reset();
+        SliceSpans[Slice].Init(MaxDepth);
     }
     if (NumUsedSlices == 1)
     {
@@ -157,29 +193,43 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
 void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll)
 {
     FQVFlattenSliceResult& Result = SliceResults[Slice];
+    FQVCompositeSpan& Span = SliceSpans[Slice];
     const int32 WordsPerRow = DirtyCells.GetWordsPerRow();
     for (int32 Y = SliceRows[Slice]; Y < SliceRows[Slice + 1]; ++Y)
     {
-        if (bFullRedrawAll)
-        {
-            for (int32 X = 0; X < Width; ++X)
-            {
-                if (DirtyCells.Test(X, Y))
-                {
-                    FlattenCell(FIntPoint(X, Y), Root, Result);
-                }
-                else
-                {
-                    ClearCell(FIntPoint(X, Y), Result);
-                }
-            }
-            continue;
-        }
         for (int32 Word = 0; Word < WordsPerRow; ++Word)
         {
-            for (uint64 Bits = DirtyCells.GetWord(Y, Word); Bits != 0; Bits &= Bits - 1)
+            const uint64 Dirty = DirtyCells.GetWord(Y, Word);
+            Span.X0 = Word * FQVCompositeSpan::NumPositions;
+            Span.Y = Y;
+            Span.Open = Dirty;
+            if (Dirty != 0 && Root)
             {
-                FlattenCell(FIntPoint(Word * 64 + FMath::CountTrailingZeros64(Bits), Y), Root, Result);
+                FQVCellBufMultiLayer::CompositeSpan(CompositeSteps, Span);
+            }
+            if (bFullRedrawAll)
+            {
+                const int32 NumInWord = FMath::Min(FQVCompositeSpan::NumPositions, Width - Span.X0);
+                for (int32 Bit = 0; Bit < NumInWord; ++Bit)
+                {
+                    const FIntPoint Position(Span.X0 + Bit, Y);
+                    if (((Dirty >> Bit) & 1) == 0)
+                    {
+                        ClearCell(Position, Result);
+                    }
+                    else if (Root)
+                    {
+                        WriteComposite(Position, Span.IsShown(Bit), Span.Composites[Bit], Result);
+                    }
+                }
+            }
+            else if (Root)
+            {
+                for (uint64 Bits = Dirty; Bits != 0; Bits &= Bits - 1)
+                {
+                    const int32 Bit = FMath::CountTrailingZeros64(Bits);
+                    WriteComposite(FIntPoint(Span.X0 + Bit, Y), Span.IsShown(Bit), Span.Composites[Bit], Result);
+                }
             }
         }
     }
@@ -191,16 +241,18 @@ bool FQuorvinCellBuffer::CompositePosition(const FIntPoint& Position, FQVCellBuf
     return Root->CompositeCell(Position, Out, 1.0f);
 }
 
-void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result)
+// Inline: the slices call it for every position. Here and below the pixel buffers are reached
+// through Get(), without the null check of every dereference: a flatten has made sure of them.
+FORCEINLINE void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result)
 {
     // A position without a glyph record has clear glyph pixels already, except on a full redraw,
     // which makes sure of it.
     const bool bHadGlyph = CellGlyphs.GetIdAt(Index) != INDEX_NONE;
     if (bHadGlyph || bRewriteGlyphEntries)
     {
-        ForegroundColors->ErasePixelAt(Position);
-        GlyphHeaders->ErasePixelAt(Position);
-        GlyphCoords->ErasePixelAt(Position);
+        ForegroundColors.Get()->ErasePixelAt(Position);
+        GlyphHeaders.Get()->ErasePixelAt(Position);
+        GlyphCoords.Get()->ErasePixelAt(Position);
     }
     if (bHadGlyph)
     {
@@ -208,11 +260,12 @@ void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, int32 Index, 
     }
 }
 
-void FQuorvinCellBuffer::ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result)
+// Inline: the slices call it for every position.
+FORCEINLINE void FQuorvinCellBuffer::ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result)
 {
     ClearCellGlyph(Position, Position.Y * Width + Position.X, Result);
-    BackgroundColors->ErasePixelAt(Position);
-    ExtraCellData->ErasePixelAt(Position);
+    BackgroundColors.Get()->ErasePixelAt(Position);
+    ExtraCellData.Get()->ErasePixelAt(Position);
 }
 
 void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result)
@@ -221,9 +274,17 @@ void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerB
     {
         return;
     }
-    const int32 Index = Position.Y * Width + Position.X;
     FQVCellComposite Composite;
-    if (!CompositePosition(Position, Root, Composite))
+    const bool bShown = CompositePosition(Position, Root, Composite);
+    WriteComposite(Position, bShown, Composite, Result);
+}
+
+// Inline: the slices call it for every position.
+FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, bool bShown, const FQVCellComposite& Composite,
+                                        FQVFlattenSliceResult& Result)
+{
+    const int32 Index = Position.Y * Width + Position.X;
+    if (!bShown)
     {
         ClearCell(Position, Result);
         return;
@@ -232,7 +293,7 @@ void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerB
     if (!GlyphCell)
     {
         ClearCellGlyph(Position, Index, Result);
-        BackgroundColors->ErasePixelAt(Position);
+        BackgroundColors.Get()->ErasePixelAt(Position);
     }
     else
     {
@@ -242,14 +303,13 @@ void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerB
         }
         else
         {
-            ForegroundColors->WriteColorAt(Position, PremultipliedForeground(Composite.FGColor));
+            ForegroundColors.Get()->WriteColorAt(Position, PremultipliedForeground(Composite.FGColor));
             const uint32 Code = static_cast<uint32>(GlyphCell->Glyph);
             if (!CellGlyphs.ShowsGlyph(Index, Code, GlyphCell->FontName))
             {
                 FQVCellGlyphWrite& Write = Result.GlyphWrites.AddDefaulted_GetRef();
                 Write.Coord = Position;
                 Write.Key = FQVGlyphKey(Code, GlyphCell->FontName);
-                Write.Foreground = Composite.FGColor;
             }
             else if (bRewriteGlyphEntries)
             {
@@ -257,17 +317,17 @@ void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerB
                 WriteGlyphEntry(Position, AtlasEntries[CellGlyphs.GetIdAt(Index)]);
             }
         }
-        const FColor Background = Composite.BGColor.QuantizeRound();
+        const FColor Background = ColorQuantize::Round(Composite.BGColor);
         if (Background.A != 0)
         {
-            BackgroundColors->WriteColorAt(Position, Background);
+            BackgroundColors.Get()->WriteColorAt(Position, Background);
         }
         else
         {
-            BackgroundColors->ErasePixelAt(Position);
+            BackgroundColors.Get()->ErasePixelAt(Position);
         }
     }
-    ExtraCellData->WriteFloatAt(Position, Composite.Brightness);
+    ExtraCellData.Get()->WriteFloatAt(Position, Composite.Brightness);
 }
 
 void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)
@@ -352,7 +412,8 @@ void FQuorvinCellBuffer::AssignCellGlyph(const FIntPoint& Coord, const FQVGlyphK
     WriteGlyphEntry(Coord, FindAtlasEntry(Id));
 }
 
-void FQuorvinCellBuffer::WriteGlyphEntry(const FIntPoint& Coord, const FQVAtlasGlyph* Entry)
+// Inline: the slices call it for every position.
+FORCEINLINE void FQuorvinCellBuffer::WriteGlyphEntry(const FIntPoint& Coord, const FQVAtlasGlyph* Entry)
 {
     if (!GlyphHeaders.IsValid() || !GlyphCoords.IsValid())
     {
@@ -360,13 +421,13 @@ void FQuorvinCellBuffer::WriteGlyphEntry(const FIntPoint& Coord, const FQVAtlasG
     }
     if (Entry)
     {
-        GlyphHeaders->WriteGlyphHeaderAt(Coord, *Entry);
-        GlyphCoords->WriteGlyphCoordsAt(Coord, *Entry);
+        GlyphHeaders.Get()->WriteGlyphHeaderAt(Coord, *Entry);
+        GlyphCoords.Get()->WriteGlyphCoordsAt(Coord, *Entry);
     }
     else
     {
-        GlyphHeaders->ErasePixelAt(Coord);
-        GlyphCoords->ErasePixelAt(Coord);
+        GlyphHeaders.Get()->ErasePixelAt(Coord);
+        GlyphCoords.Get()->ErasePixelAt(Coord);
     }
 }
 

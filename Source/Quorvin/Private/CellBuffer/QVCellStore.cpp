@@ -65,7 +65,8 @@ void FQVCellStore::FreeSlot(int32 Index)
     FirstFreeSlot = Index;
 }
 
-int32& FQVCellStore::FindOrAddHead(const FIntPoint& P)
+// Inline: every stored cell looks its head up.
+FORCEINLINE int32& FQVCellStore::FindOrAddHead(const FIntPoint& P)
 {
     if (bDenseWindow && IsInWindow(P))
     {

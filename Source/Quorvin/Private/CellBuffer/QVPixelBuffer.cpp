@@ -97,45 +97,7 @@ uint8* FQVPixelBuffer::ReleaseData()
     return Released;
 }
 
-bool FQVPixelBuffer::WriteColor(int32 Index, const FColor& Color)
-{
-    if (!IsWritable(Index))
-    {
-        return false;
-    }
-    if (IsColor8())
-    {
-        uint8* Pixel = Data + (SIZE_T)Index * 4;
-        Pixel[0] = Color.B;
-        Pixel[1] = Color.G;
-        Pixel[2] = Color.R;
-        Pixel[3] = Color.A;
-    }
-    else if (IsFloat())
-    {
-        float* Pixel = FloatPixel(Index);
-        Pixel[0] = (float)Color.R;
-        Pixel[1] = (float)Color.G;
-        Pixel[2] = (float)Color.B;
-        Pixel[3] = (float)Color.A;
-    }
-    MarkWritten();
-    return true;
-}
 
-bool FQVPixelBuffer::WriteFloat(int32 Index, float Value)
-{
-    if (!IsWritable(Index))
-    {
-        return false;
-    }
-    if (IsFloat())
-    {
-        FloatPixel(Index)[0] = Value;
-    }
-    MarkWritten();
-    return true;
-}
 
 bool FQVPixelBuffer::WriteVector4(int32 Index, const FVector4d& Value)
 {
@@ -145,51 +107,13 @@ bool FQVPixelBuffer::WriteVector4(int32 Index, const FVector4d& Value)
     }
     if (IsFloat())
     {
-        float* Pixel = FloatPixel(Index);
-        Pixel[0] = (float)Value.X;
-        Pixel[1] = (float)Value.Y;
-        Pixel[2] = (float)Value.Z;
-        Pixel[3] = (float)Value.W;
+        StoreFloat4(Index, (float)Value.X, (float)Value.Y, (float)Value.Z, (float)Value.W);
     }
     MarkWritten();
     return true;
 }
 
-bool FQVPixelBuffer::WriteGlyphHeader(int32 Index, const FQVAtlasGlyph& Glyph)
-{
-    if (!IsWritable(Index))
-    {
-        return false;
-    }
-    if (IsColor8())
-    {
-        uint8* Pixel = Data + (SIZE_T)Index * 4;
-        Pixel[0] = 0;
-        Pixel[1] = Glyph.bUseActualColor != 0 ? 1 : 0;
-        Pixel[2] = Glyph.PageIndex;
-        Pixel[3] = 1;
-    }
-    MarkWritten();
-    return true;
-}
 
-bool FQVPixelBuffer::WriteGlyphCoords(int32 Index, const FQVAtlasGlyph& Glyph)
-{
-    if (!IsWritable(Index))
-    {
-        return false;
-    }
-    if (IsFloat())
-    {
-        float* Pixel = FloatPixel(Index);
-        Pixel[0] = (float)Glyph.X;
-        Pixel[1] = (float)Glyph.Y;
-        Pixel[2] = (float)Glyph.Width;
-        Pixel[3] = (float)Glyph.Height;
-    }
-    MarkWritten();
-    return true;
-}
 
 bool FQVPixelBuffer::ErasePixel(int32 X, int32 Y)
 {

@@ -75,6 +75,8 @@ bool FQVCellBufLayerBase::CompositeCell(FIntPoint Coordinate, FQVCellComposite& 
     return false;
 }
 
+void FQVCellBufLayerBase::AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const {}
+
 const FQuorvinCell* FQVCellBufLayerBase::GetTopCell(FIntPoint Coordinate, bool bRequireGlyph, bool bVisibleOnly,
                                                     TArray<FQVLayerKeyChain> IgnoredLayers)
 {

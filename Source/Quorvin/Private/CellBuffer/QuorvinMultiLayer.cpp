@@ -919,7 +919,11 @@ TArray<FQVCompositeEntry> FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Co
 
 void FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort, TArray<FQVCompositeEntry>& Out)
 {
-    const FIntPoint P = ToLocal(Coordinate);
+    GatherCompositeEntries(ToLocal(Coordinate), bSort, Out);
+}
+
+void FQVCellBufMultiLayer::GatherCompositeEntries(const FIntPoint& P, bool bSort, TArray<FQVCompositeEntry>& Out) const
+{
     // The cells come highest z-index first, and a stable sort keeps them ahead of rectangles of
     // the same z-index.
     for (int32 Slot = Cells.FindHead(P); Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
@@ -1016,7 +1020,13 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
     {
         return false;
     }
-    const int32 Head = Cells.FindHead(ToLocal(Coordinate));
+    const FIntPoint Local = ToLocal(Coordinate);
+    return CompositeOwnAt(Local, Cells.FindHead(Local), Composite, InOpacity);
+}
+
+FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite,
+                                                      float InOpacity) const
+{
     const bool bHasRects = HasOwnRects();
     if (Head == INDEX_NONE && !bHasRects)
     {
@@ -1060,7 +1070,7 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
     // different positions at once.
     thread_local TArray<FQVCompositeEntry> Entries;
     Entries.Reset();
-    GetCompositeEntries(Coordinate, true, Entries);
+    GatherCompositeEntries(Local, true, Entries);
     if (Entries.Num() == 0)
     {
         return bOwnGlyph;
@@ -1075,6 +1085,161 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row compositing: the walk of CompositeCell taken once, then applied to whole rows.
+
+void FQVCellBufMultiLayer::AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const
+{
+    // As CompositeCell: an invisible layer contributes nothing, nor does anything below it.
+    if (!IsVisible(false))
+    {
+        return;
+    }
+    const int32 Start = Out.Num();
+    const float LayerOpacity = ParentOpacity * Opacity;
+    FQVCompositeStep& Enter = Out.AddDefaulted_GetRef();
+    Enter.Kind = FQVCompositeStep::EKind::Enter;
+    Enter.Depth = Depth;
+    Enter.Layer = this;
+    const int32 NumBefore = Out.Num();
+    const TArray<FQVSubLayerEntry>* Subs = SubLayers.Get();
+    const int32 NumSubs = Subs ? Subs->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundByKey(Subs, 0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        (*Subs)[Index].Layer->AddCompositeSteps(Out, LayerOpacity, Depth + 1);
+    }
+    if (!bSoftHidden && (Cells.NumPositions() > 0 || HasOwnRects()))
+    {
+        FQVCompositeStep& Own = Out.AddDefaulted_GetRef();
+        Own.Kind = FQVCompositeStep::EKind::Own;
+        Own.Depth = Depth;
+        Own.Layer = this;
+        Own.Value = LayerOpacity;
+        Own.Offset = GetOffset();
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        (*Subs)[Index].Layer->AddCompositeSteps(Out, LayerOpacity, Depth + 1);
+    }
+    if (Out.Num() == NumBefore)
+    {
+        // Nothing here or below can contribute: the layer would never change a composite.
+        Out.SetNum(Start, false);
+        return;
+    }
+    FQVCompositeStep& Exit = Out.AddDefaulted_GetRef();
+    Exit.Kind = FQVCompositeStep::EKind::Exit;
+    Exit.Depth = Depth;
+    Exit.Layer = this;
+    Exit.Value = Brightness;
+}
+
+void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCompositeSpan& Span) const
+{
+    uint64 Bits = Span.Open;
+    if (bClipToDrawRect)
+    {
+        if (Span.Y < ClippedDrawRect.Y0 || Span.Y >= ClippedDrawRect.Y1)
+        {
+            return;
+        }
+        const int32 First = ClippedDrawRect.X0 - Span.X0;
+        const int32 End = ClippedDrawRect.X1 - Span.X0;
+        if (End <= 0 || First >= FQVCompositeSpan::NumPositions || First >= End)
+        {
+            return;
+        }
+        if (First > 0)
+        {
+            Bits &= ~0ull << First;
+        }
+        if (End < FQVCompositeSpan::NumPositions)
+        {
+            Bits &= ~(~0ull << End);
+        }
+    }
+    const int32 LocalY = Span.Y - Step.Offset.Y;
+    const bool bHasRects = HasOwnRects();
+    if (!bHasRects && Cells.HasDenseWindow() && Step.Offset.X == 0 && LocalY >= 0 && LocalY < Cells.GetWindowHeight())
+    {
+        // Only occupied positions can contribute, and the window's occupancy has them word for
+        // word; positions past the window's width are in the map, if anywhere.
+        const FQVCellBitmap& Occupancy = Cells.GetWindowOccupancy();
+        const int32 Word = Span.X0 >> 6;
+        const uint64 Occupied = Word < Occupancy.GetWordsPerRow() ? Occupancy.GetWord(LocalY, Word) : 0;
+        const bool bAllInWindow = Span.X0 + FQVCompositeSpan::NumPositions <= Cells.GetWindowWidth();
+        if (bAllInWindow || !Cells.HasMappedPositions())
+        {
+            Bits &= Occupied;
+        }
+    }
+    else if (!bHasRects && Cells.HasDenseWindow() && !Cells.HasMappedPositions() &&
+             (LocalY < 0 || LocalY >= Cells.GetWindowHeight()))
+    {
+        return;
+    }
+    uint64* Contributed = Span.Contributed.GetData() + Step.Depth;
+    for (; Bits != 0; Bits &= Bits - 1)
+    {
+        const int32 Bit = FMath::CountTrailingZeros64(Bits);
+        const FIntPoint Local(Span.X0 + Bit - Step.Offset.X, LocalY);
+        const int32 Head = Cells.FindHead(Local);
+        if (Head == INDEX_NONE && !bHasRects)
+        {
+            continue;
+        }
+        if (Head != INDEX_NONE)
+        {
+            // Slots stored one after another are read one after another: ask for the next ones early.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<UPTRINT>(&Cells.GetSlot(Head)) + 4 * sizeof(FQVCellSlot)));
+        }
+        FQVCellComposite& Composite = Span.Composites[Bit];
+        if (CompositeOwnAt(Local, Head, Composite, Step.Value))
+        {
+            *Contributed |= 1ull << Bit;
+        }
+        if (Composite.IsOpaque())
+        {
+            Span.Open &= ~(1ull << Bit);
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, FQVCompositeSpan& Span)
+{
+    for (uint64 Bits = Span.Open; Bits != 0; Bits &= Bits - 1)
+    {
+        Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
+    }
+    Span.Contributed[0] = 0;
+    for (const FQVCompositeStep& Step : Steps)
+    {
+        uint64& Contributed = Span.Contributed[Step.Depth];
+        switch (Step.Kind)
+        {
+        case FQVCompositeStep::EKind::Enter:
+            Contributed = 0;
+            break;
+        case FQVCompositeStep::EKind::Own:
+            Step.Layer->CompositeOwnSpan(Step, Span);
+            break;
+        case FQVCompositeStep::EKind::Exit:
+            // A layer that contributed multiplies its brightness in after everything below it,
+            // and counts as contributing for its parent.
+            for (uint64 Bits = Contributed; Bits != 0; Bits &= Bits - 1)
+            {
+                Span.Composites[FMath::CountTrailingZeros64(Bits)].Brightness *= Step.Value;
+            }
+            if (Step.Depth > 0)
+            {
+                Span.Contributed[Step.Depth - 1] |= Contributed;
+            }
+            break;
+        }
+    }
 }
 
 const FQuorvinCell* FQVCellBufMultiLayer::GetTopCell(FIntPoint Coordinate, bool bRequireGlyph, bool bVisibleOnly,

@@ -55,6 +55,8 @@ public:
     /** Whether the window's positions are dense; GetWindowOccupancy then has their bits. */
     bool HasDenseWindow() const { return bDenseWindow; }
     const FQVCellBitmap& GetWindowOccupancy() const { return WindowOccupancy; }
+    /** Whether positions outside the window (or, while it is sparse, any) hold cells. */
+    bool HasMappedPositions() const { return OuterHeads.Num() > 0; }
     int32 GetWindowWidth() const { return Width; }
     int32 GetWindowHeight() const { return Height; }
 

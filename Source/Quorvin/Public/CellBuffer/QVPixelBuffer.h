@@ -1,11 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "CellBuffer/QVAtlasGlyph.h"
 #include "PixelFormat.h"
 
 #include <atomic>
-
-struct FQVAtlasGlyph;
 
 /**
  * A CPU image whose pixels are later copied into a texture. 8-bit pixels (PF_B8G8R8A8) are the
@@ -29,19 +28,82 @@ public:
     virtual bool ErasePixel(int32 X, int32 Y);
     bool ErasePixelAt(const FIntPoint& Coord) { return ErasePixel(Coord.X, Coord.Y); }
 
-    /** 8-bit: the bytes as they are. Float: the byte values 0..255 as floats (not divided by 255). */
-    bool WriteColor(int32 Index, const FColor& Color);
+    /**
+     * 8-bit: the bytes as they are. Float: the byte values 0..255 as floats (not divided by 255).
+     * The writes are inline: a flatten makes several per composited cell.
+     */
+    FORCEINLINE bool WriteColor(int32 Index, const FColor& Color)
+    {
+        if (!IsWritable(Index))
+        {
+            return false;
+        }
+        if (IsColor8())
+        {
+            uint8* Pixel = Data + (SIZE_T)Index * 4;
+            Pixel[0] = Color.B;
+            Pixel[1] = Color.G;
+            Pixel[2] = Color.R;
+            Pixel[3] = Color.A;
+        }
+        else if (IsFloat())
+        {
+            StoreFloat4(Index, (float)Color.R, (float)Color.G, (float)Color.B, (float)Color.A);
+        }
+        MarkWritten();
+        return true;
+    }
     bool WriteColorAt(const FIntPoint& Coord, const FColor& Color) { return WriteColor(ToIndex(Coord), Color); }
     /** Float buffers only: the red channel. */
-    bool WriteFloat(int32 Index, float Value);
+    FORCEINLINE bool WriteFloat(int32 Index, float Value)
+    {
+        if (!IsWritable(Index))
+        {
+            return false;
+        }
+        if (IsFloat())
+        {
+            FloatPixel(Index)[0] = Value;
+        }
+        MarkWritten();
+        return true;
+    }
     bool WriteFloatAt(const FIntPoint& Coord, float Value) { return WriteFloat(ToIndex(Coord), Value); }
     /** Float buffers only: all four channels. */
     bool WriteVector4(int32 Index, const FVector4d& Value);
     /** 8-bit buffers only: B 0, G 1 for a coloured slot else 0, R the page index, A 1. */
-    bool WriteGlyphHeader(int32 Index, const FQVAtlasGlyph& Glyph);
+    FORCEINLINE bool WriteGlyphHeader(int32 Index, const FQVAtlasGlyph& Glyph)
+    {
+        if (!IsWritable(Index))
+        {
+            return false;
+        }
+        if (IsColor8())
+        {
+            uint8* Pixel = Data + (SIZE_T)Index * 4;
+            Pixel[0] = 0;
+            Pixel[1] = Glyph.bUseActualColor != 0 ? 1 : 0;
+            Pixel[2] = Glyph.PageIndex;
+            Pixel[3] = 1;
+        }
+        MarkWritten();
+        return true;
+    }
     bool WriteGlyphHeaderAt(const FIntPoint& Coord, const FQVAtlasGlyph& Glyph) { return WriteGlyphHeader(ToIndex(Coord), Glyph); }
     /** Float buffers only: X, Y, width and height of the glyph's slot in its page. */
-    bool WriteGlyphCoords(int32 Index, const FQVAtlasGlyph& Glyph);
+    FORCEINLINE bool WriteGlyphCoords(int32 Index, const FQVAtlasGlyph& Glyph)
+    {
+        if (!IsWritable(Index))
+        {
+            return false;
+        }
+        if (IsFloat())
+        {
+            StoreFloat4(Index, (float)Glyph.X, (float)Glyph.Y, (float)Glyph.Width, (float)Glyph.Height);
+        }
+        MarkWritten();
+        return true;
+    }
     bool WriteGlyphCoordsAt(const FIntPoint& Coord, const FQVAtlasGlyph& Glyph) { return WriteGlyphCoords(ToIndex(Coord), Glyph); }
 
     /** Zeroes Count pixels from StartIndex, cut at the end of the buffer. Leaves the clear flag. */
@@ -82,6 +144,15 @@ protected:
     bool IsColor8() const { return PixelFormat == PF_B8G8R8A8; }
     bool IsWritable(int32 Index) const { return Data != nullptr && Index >= 0 && Index < NumPixels; }
     float* FloatPixel(int32 Index) const { return reinterpret_cast<float*>(Data + (SIZE_T)Index * BytesPerPixel); }
+    /** The four channels of float pixel Index, which must be writable. */
+    void StoreFloat4(int32 Index, float R, float G, float B, float A) const
+    {
+        float* Pixel = FloatPixel(Index);
+        Pixel[0] = R;
+        Pixel[1] = G;
+        Pixel[2] = B;
+        Pixel[3] = A;
+    }
     /** Stores only on a change, so that threads writing different pixels do not fight over the flag. */
     void MarkWritten()
     {

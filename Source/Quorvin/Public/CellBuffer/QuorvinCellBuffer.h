@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QVCellBufLayerSettings.h"
+#include "CellBuffer/QVCellComposite.h"
 #include "CellBuffer/QVCellGlyphs.h"
 #include "CellBuffer/QVGlyphKey.h"
 #include "CellBuffer/QVLayerChainNode.h"
@@ -39,8 +40,6 @@ struct QUORVIN_API FQVCellGlyphWrite
 {
     FIntPoint Coord = FIntPoint(0, 0);
     FQVGlyphKey Key;
-    /** The composited foreground, not yet multiplied by its alpha. */
-    FLinearColor Foreground = FLinearColor::Transparent;
 };
 
 /** The glyph changes of one compositing slice, applied on the worker thread. */
@@ -177,6 +176,9 @@ private:
     void FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFullRedrawAll);
     /** Rows of slice Slice: composites (or clears) its positions into SliceResults[Slice]. */
     void FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll);
+    /** Writes the pixels of Position from its composite; bShown is what compositing it returned. */
+    void WriteComposite(const FIntPoint& Position, bool bShown, const FQVCellComposite& Composite,
+                        FQVFlattenSliceResult& Result);
     /** Erases every pixel of Position, which shows nothing. */
     void ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result);
     /** Erases the glyph pixels of a position that shows no glyph; a glyph it showed goes to Result. */
@@ -190,7 +192,7 @@ private:
     void PrepareAtlasEntries();
     void WriteGlyphEntry(const FIntPoint& Coord, const FQVAtlasGlyph* Entry);
     /** The composite of one position from the root, in the flatten's initial state. */
-    static bool CompositePosition(const FIntPoint& Position, FQVCellBufLayerBase* Root, struct FQVCellComposite& Out);
+    static bool CompositePosition(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVCellComposite& Out);
     bool HasAllDataBuffers() const;
 
     int32 RootID = -1;
@@ -200,6 +202,10 @@ private:
     TArray<FQVFlattenSliceResult> SliceResults;
     /** First row of each slice of the running flatten, and the end row after the last. */
     TArray<int32> SliceRows;
+    /** The running flatten's walk through the layer tree, taken once before the slices start. */
+    TArray<FQVCompositeStep> CompositeSteps;
+    /** Each slice's span of composites in progress. */
+    TArray<FQVCompositeSpan> SliceSpans;
     /** Scratch of Flatten: the visible cell positions, for dirty rectangles. */
     FQVCellBitmap VisibleCells;
     /** While set, the slices rewrite the atlas entries of unchanged glyphs too. */

@@ -12,6 +12,7 @@
 class FQVCellBitmap;
 class FQuorvinCellBuffer;
 struct FQVCellComposite;
+struct FQVCompositeStep;
 struct FQVFilterPayload;
 
 /**
@@ -78,6 +79,11 @@ public:
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor, int32 ZIndex);
     /** Sets in Out the bits of the terminal positions AddCellPositions reports that lie inside Out. */
     virtual void MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOnly);
+    /**
+     * Appends the walk CompositeCell takes from this layer at Depth (see FQVCompositeStep),
+     * leaving out layers that cannot contribute. A layer that stores nothing appends nothing.
+     */
+    virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const;
 
     /**
      * The payload's cell write: runs Coordinate through the overflow levels in order (Hidden

@@ -69,8 +69,16 @@ public:
     virtual bool StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate) override;
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor,
                          int32 ZIndex) override;
+    virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const override;
     /** Composites this layer's own cells and rectangles at Coordinate, premultiplied by Opacity. */
     virtual bool CompositeOwnCell(FIntPoint Coordinate, FQVCellComposite& Composite, float InOpacity);
+
+    /**
+     * Composites the positions set in Span.Open through Steps (from AddCompositeSteps of one
+     * layer): each ends exactly as that layer's CompositeCell leaves it, and Span.IsShown tells
+     * what CompositeCell returns. Every layer is read along the row, not position by position.
+     */
+    static void CompositeSpan(const TArray<FQVCompositeStep>& Steps, FQVCompositeSpan& Span);
 
     /** The layer Chain addresses below this one, or null. */
     TSharedPtr<FQVCellBufLayerBase> FindSubLayer(const FQVLayerKeyChain& Chain) const;
@@ -99,6 +107,12 @@ public:
     bool bBlendForegroundColors = false;
 
 protected:
+    /** CompositeOwnCell past the clip, for layer position Local whose first slot is Head. */
+    bool CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite, float InOpacity) const;
+    /** The own-content step of CompositeSpan. */
+    void CompositeOwnSpan(const FQVCompositeStep& Step, FQVCompositeSpan& Span) const;
+    /** GetCompositeEntries for layer position Local. */
+    void GatherCompositeEntries(const FIntPoint& Local, bool bSort, TArray<FQVCompositeEntry>& Out) const;
     /** Cell (with invert applied) as a composite entry; false when it shows no colour at all. */
     bool MakeCellEntry(const FQuorvinCell& Cell, FQVCompositeEntry& Out) const;
     bool HasOwnRects() const { return RectTree.GetItems().Num() > 0 || RectTree.GetChildren().Num() > 0; }

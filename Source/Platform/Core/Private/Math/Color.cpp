@@ -1,6 +1,7 @@
 // Conversions between FColor and FLinearColor, and the HSV helpers.
 
 #include "Math/Color.h"
+#include "Math/ColorQuantize.h"
 
 #include <array>
 #include <cmath>
@@ -143,10 +144,7 @@ FColor FLinearColor::ToFColor(bool bSRGB) const
     return FColor(Encode(R), Encode(G), Encode(B), OutA);
 }
 
-FColor FLinearColor::QuantizeRound() const
-{
-    return FColor(QuantizeChannel(R, 0.5f), QuantizeChannel(G, 0.5f), QuantizeChannel(B, 0.5f), QuantizeChannel(A, 0.5f));
-}
+FColor FLinearColor::QuantizeRound() const { return ColorQuantize::Round(*this); }
 
 FColor FLinearColor::Quantize() const
 {
