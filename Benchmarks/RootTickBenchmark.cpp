@@ -7,7 +7,7 @@
 #include "CoreGlobals.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
-#include "RootTickBenchmarkObjects.h"
+#include "RootTickBenchmarkTypes.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 #include <benchmark/benchmark.h>

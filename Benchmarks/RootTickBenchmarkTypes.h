@@ -5,7 +5,7 @@
 
 #include "CellBuffer/Payloads/QVSetCellsPayload.h"
 #include "ScreenObjects/QuorvinScreen.h"
-#include "RootTickBenchmarkObjects.generated.h"
+#include "RootTickBenchmarkTypes.generated.h"
 
 UCLASS()
 class UQVBenchRootScreen : public UQuorvinScreen
