@@ -76,6 +76,8 @@ TEST(FunctionCallTest, BadCallsFailWithAReasonAndCallNothing)
         {TEXT("SetNumbers true 1 2 99999999999999999999 4 5"), TEXT("argument 4 ('Big'): '99999999999999999999' is not a whole number")},
         {TEXT("SetNumbers true 1 2 3 1e39 5"), TEXT("argument 5 ('Ratio'): 1e39 is out of range")},
         {TEXT("SetNumbers true 1 2 3 4 nan"), TEXT("argument 6 ('Precise'): 'nan' is not a number")},
+        {TEXT("SetNumbers true 1 2 3 0x1f 5"), TEXT("argument 5 ('Ratio'): '0x1f' is not a number")},
+        {TEXT("SetNumbers true 1 2 3 4 0x10"), TEXT("argument 6 ('Precise'): '0x10' is not a number")},
         {TEXT("SetNumbers true 1 2 3 4 1e400"), TEXT("argument 6 ('Precise'): '1e400' is not a number")},
         {TEXT("SetNumbers true 1 2 3 4 \"\""), TEXT("argument 6 ('Precise'): '' is not a number")},
         {TEXT("Describe a b c Medium"), TEXT("argument 4 ('Mode'): 'Medium' is not an entry of EQvCallMode")},

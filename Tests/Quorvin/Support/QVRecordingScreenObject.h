@@ -62,7 +62,22 @@ public:
 
     using UQuorvinScreenObject::UpdateLayerState;
 
+    /** Runs in OnRender after it is recorded: the object's drawing. */
+    TFunction<void(UQVRecordingScreenObject&)> Draw;
+    /** What OnTickStart, OnTickEnd, OnKeyDown, OnKeyUp and the mouse hooks return. */
+    bool bTickStartChanges = false;
+    bool bTickEndChanges = false;
+    bool bHandlesKeys = false;
+    bool bHandlesMouse = false;
+    /** Record the tick and render hooks (off by default: they fire every frame). */
+    bool bRecordFrames = false;
+
+    using UQuorvinScreenObject::GetOcclusionRect;
+    using UQuorvinScreenObject::MarkAllChildrenRenderDirty;
+
     void MakeRoot() { FlagAsRootObject(); }
+    void SetRenderPauseFrames(int32 Frames) { RenderPauseFrames = Frames; }
+    int32 GetRenderPauseFrames() const { return RenderPauseFrames; }
     void SetCanReceiveFocus(bool bCan) { bCanReceiveFocus = bCan; }
     void SetFilterDirty() { bFilterStackDirty = true; }
     void RebuildFilterStack() { OnFilterStackChanged(); }
@@ -88,6 +103,18 @@ public:
 
 protected:
     void Record(const FString& Event);
+    void RecordFrame(const FString& Event)
+    {
+        if (bRecordFrames)
+        {
+            Record(Event);
+        }
+    }
+    bool RecordMouse(const TCHAR* Hook, FIntPoint Location)
+    {
+        Record(FString::Printf(TEXT("%s(%d,%d)"), Hook, Location.X, Location.Y));
+        return bHandlesMouse;
+    }
 
     void ExtraScreenObjectInit_Implementation() override { Record(TEXT("ExtraScreenObjectInit")); }
     void OnSetParentWidget_Implementation(UQuorvinWidget* _ParentWidget) override
@@ -134,10 +161,76 @@ protected:
     void OnSoftHide_Implementation() override { Record(TEXT("OnSoftHide")); }
     void OnMarkRenderDirty_Implementation() override { Record(TEXT("OnMarkRenderDirty")); }
     void ExtraOnFilterStackChanged_Implementation() override { Record(TEXT("ExtraOnFilterStackChanged")); }
+    bool OnTickStart_Implementation(float DeltaTime) override
+    {
+        RecordFrame(TEXT("OnTickStart"));
+        return bTickStartChanges;
+    }
+    bool OnTickEnd_Implementation(float DeltaTime) override
+    {
+        RecordFrame(TEXT("OnTickEnd"));
+        return bTickEndChanges;
+    }
+    void OnRender_Implementation() override
+    {
+        RecordFrame(TEXT("OnRender"));
+        if (Draw)
+        {
+            Draw(*this);
+        }
+    }
+    void ExtraOnTermResize_Implementation() override { Record(TEXT("ExtraOnTermResize")); }
+    void ExtraOnTermThemeChanged_Implementation() override { Record(TEXT("ExtraOnTermThemeChanged")); }
+    void ExtraOnFontSizeChanged_Implementation() override { Record(TEXT("ExtraOnFontSizeChanged")); }
+    void ExtraOnTickPaused_Implementation() override { Record(TEXT("ExtraOnTickPaused")); }
+    void ExtraOnEndUseTerminal_Implementation() override { Record(TEXT("ExtraOnEndUseTerminal")); }
+    bool OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent) override
+    {
+        Record(TEXT("OnKeyDown"));
+        return bHandlesKeys;
+    }
+    bool OnKeyUp_Implementation(const FQVKeyEvent& KeyEvent) override
+    {
+        Record(TEXT("OnKeyUp"));
+        return bHandlesKeys;
+    }
+    void OnChildHandledKeyDown_Implementation(const FQVKeyEvent& KeyEvent, UQuorvinScreenObject* Handler) override
+    {
+        Record(FString::Printf(TEXT("OnChildHandledKeyDown(%s)"), *NameOf(Handler)));
+    }
+    void OnChildHandledKeyUp_Implementation(const FQVKeyEvent& KeyEvent) override { Record(TEXT("OnChildHandledKeyUp")); }
+    bool OnMouseMove_Implementation(FIntPoint Location) override { return RecordMouse(TEXT("OnMouseMove"), Location); }
+    bool OnMouseHover_Implementation(FIntPoint Location) override { return RecordMouse(TEXT("OnMouseHover"), Location); }
+    bool OnMouseButtonDown_Implementation(FIntPoint Location, const FKey& Button) override
+    {
+        return RecordMouse(TEXT("OnMouseButtonDown"), Location);
+    }
+    bool OnMouseButtonUp_Implementation(FIntPoint Location, const FKey& Button) override
+    {
+        return RecordMouse(TEXT("OnMouseButtonUp"), Location);
+    }
+    bool OnMouseWheel_Implementation(FIntPoint Location, const FPointerEvent& InMouseEvent) override
+    {
+        return RecordMouse(TEXT("OnMouseWheel"), Location);
+    }
+    void OnChildHandledMouseMove_Implementation(FIntPoint Location) override { RecordMouse(TEXT("OnChildHandledMouseMove"), Location); }
+    void OnChildHandledMouseHover_Implementation(FIntPoint Location) override { RecordMouse(TEXT("OnChildHandledMouseHover"), Location); }
+    void OnChildHandledMouseButtonDown_Implementation(FIntPoint Location, const FKey& Button) override
+    {
+        RecordMouse(TEXT("OnChildHandledMouseButtonDown"), Location);
+    }
+    void OnChildHandledMouseButtonUp_Implementation(FIntPoint Location, const FKey& Button) override
+    {
+        RecordMouse(TEXT("OnChildHandledMouseButtonUp"), Location);
+    }
+    void OnChildHandledMouseWheel_Implementation(FIntPoint Location, const FPointerEvent& InMouseEvent) override
+    {
+        RecordMouse(TEXT("OnChildHandledMouseWheel"), Location);
+    }
     bool OnMouseUnhover_Implementation(FIntPoint Location) override
     {
         Record(FString::Printf(TEXT("OnMouseUnhover(%d,%d)"), Location.X, Location.Y));
-        return bHandlesUnhover;
+        return bHandlesUnhover || bHandlesMouse;
     }
     void OnChildHandledMouseUnhover_Implementation(FIntPoint Location) override
     {

@@ -11,6 +11,7 @@
 #include "LayerKey/QVLayerKey.h"
 #include "QuorvinDelegates.h"
 #include "QuorvinEnums.h"
+#include "ScreenObjects/Elements/Options/QuorvinBoxElementOptions.h"
 #include "ScreenObjects/Options/QuorvinScreenObjectOptions.h"
 #include "String/QuorvinString.h"
 #include "Structs/QVIntMargin.h"
@@ -22,6 +23,7 @@
 #include "QuorvinScreenObject.generated.h"
 
 class AActor;
+class FQVIntRectQuadTree;
 class FQVScreenWorker;
 class APlayerController;
 class UQuorvinFilter;
@@ -841,6 +843,57 @@ public:
     void MarkRenderDirty();
     UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
     bool IsRenderDirty() const { return bRenderDirty; }
+    /** Visible, and this object or a descendant below it (not below a nested root) must redraw. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
+    bool IsSubTreeRenderDirty() const;
+    /** Nothing of the draw rectangle is left once the ancestors' Hidden and Wrap overflow cut it. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
+    bool IsOffScreen() const;
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    bool ShowAllChildScreenObjects();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    bool HideAllChildScreenObjects();
+    UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
+    bool GetTicksWhenHidden() const { return bTicksWhenHidden; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void SetTicksWhenHidden(bool bSet) { bTicksWhenHidden = bSet; }
+
+    // Walks (QuorvinScreenObject_Walks.cpp).
+    /** The tick walk of this object and its subtree, once per engine frame; true when this object changed. */
+    bool ScreenObjectTick(float DeltaTime, const FQVIntRect& InScreenRect);
+    /** The render walk, front to back with occlusion, once per engine frame; false when skipped. */
+    bool Render(bool bForceRender, FQVIntRectQuadTree& OcclusionTree);
+    void OnTermResize(const FQVIntRect& TermRect);
+    void OnTermThemeChanged();
+    void OnFontSizeChanged();
+    void OnTickPaused();
+
+    // Debug drawing.
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void SetDrawDebugOutline(bool bShouldDraw) { bDrawDebugOutline = bShouldDraw; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void SetDrawDebugRowNumbers(bool bShouldDraw) { bDrawDebugRowNumbers = bShouldDraw; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void DrawDebugOutline(FLinearColor Color = FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void DrawDebugPoint(const FQVCoord& Loc, FLinearColor Color);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void DrawDebugRowNumbers();
+
+protected:
+    /** The rectangle this object covers on screen: the draw rectangle through the ancestors' overflow. */
+    FQVIntRect GetOcclusionRect() const;
+    void MarkRenderClean() { bRenderDirty = false; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void MarkAllChildrenRenderDirty();
+
+private:
+    /** The pieces of the draw rectangle left by the ancestors' Hidden clips and Wrap splits. */
+    TArray<FQVIntRect> GetVisiblePieces() const;
+    /** The occlusion step of the render walk: soft-hides or soft-shows; true when occluded. */
+    bool UpdateOcclusion(const TArray<FQVIntRect>& Pieces, const FQVIntRectQuadTree& OcclusionTree);
+
+public:
 
     // ---------------------------------------------------------------------------------------------
     // Payloads and style (QuorvinScreenObject_Drawing.cpp).
@@ -873,6 +926,75 @@ public:
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
     void SetBlendForegroundColors(bool bSet);
 
+    // Drawing primitives: each builds one payload and dispatches it. Locations are relative to the
+    // draw rectangle's top-left corner, or terminal cells with bAbsoluteLocation.
+    void DrawBox(const FQVIntRect& Rect, const FQuorvinBoxElementOptions& BoxOptions, const FLinearColor& ForegroundColor,
+                 const FLinearColor& BackgroundColor, int32 ZIndex, bool bAbsoluteLocation);
+    void DrawText(const FQuorvinString& String, const FQVCoord& Location, EQuorvinTextWrapMode WrapMode, int32 ZIndex,
+                  bool bAbsoluteLocation);
+    void DrawQuorFontText(const FName& QuorFontName, const FQuorvinString& String, const FQVCoord& Location,
+                          EQuorvinTextWrapMode WrapMode, int32 ZIndex, bool bAbsoluteLocation);
+    void DrawBlocks(const FString& BlocksStr, const FQVCoord& Location, const FLinearColor& BlocksColor,
+                    const FLinearColor& ForegroundColor, EQuorvinTextWrapMode WrapMode, int32 ZIndex, bool bAbsoluteLocation);
+    /** A filled ellipse without glyphs: glyph code 0, transparent foreground. */
+    void DrawEllipse(const FQVCoord& CenterLocation, int32 Width, int32 Height, const FLinearColor& BGColor, int32 ZIndex,
+                     bool bFastEllipse, bool bRemovePointy, bool bAbsoluteLocation);
+    void DrawEllipse(const FQVCoord& CenterLocation, int32 Width, int32 Height, const FLinearColor& BGColor, bool bFastEllipse,
+                     const FLinearColor& FGColor, int32 GlyphCode, bool bRandomGlyph, bool bRemovePointy, int32 ZIndex,
+                     bool bAbsoluteLocation);
+    /** A rectangle payload, not dispatched. */
+    TSharedRef<FQVCellBufferPayload> MakeRectanglePayload(const FQVIntRect& Rect, const FLinearColor& FGColor,
+                                                          const FLinearColor& BGColor, bool bFastRectangle, int32 ZIndex,
+                                                          bool bAbsoluteLocation) const;
+    /** One rectangle for the cell buffer: filters change it only through their rectangle transform. */
+    void DrawRectangle_FAST(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor, int32 ZIndex,
+                            bool bAbsoluteLocation);
+    /** Every cell written on its own, through every filter's cell transform. */
+    void DrawRectangle_SLOW(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor, int32 ZIndex,
+                            bool bAbsoluteLocation);
+    void EraseCell(const FQVCoord& Location, int32 ZIndex, bool bAbsoluteLocation);
+    /** One cell drawn by this object (it carries this object's identifier for hover and focus). */
+    void SetCell(int32 GlyphCode, const FQuorvinStringStyle& Style, const FQVCoord& Location, int32 ZIndex,
+                 bool bAbsoluteLocation);
+    /** SetCell with the glyph the theme's glyph maps name, at brightness 1; nothing for an unknown name. */
+    void SetCell_ByGlyphName(const FName& GlyphName, const FQuorvinStringStyle& Style, const FQVCoord& Location,
+                             int32 ZIndex, bool bAbsoluteLocation);
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void DrawBox_(FQuorvinBoxElementOptions BoxOptions, FLinearColor ForegroundColor, FLinearColor BackgroundColor,
+                  FIntPoint Size, FIntPoint Location, int32 ZIndex, bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void DrawText_(const FQuorvinString& String, FIntPoint Location, EQuorvinTextWrapMode WrapMode = EQuorvinTextWrapMode::None,
+                   int32 ZIndex = 0, bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void DrawQuorFontText_(FName QuorFontName, const FQuorvinString& String, FIntPoint Location,
+                           EQuorvinTextWrapMode WrapMode = EQuorvinTextWrapMode::None, int32 ZIndex = 0,
+                           bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void DrawBlocks_(const FString& BlocksStr, FIntPoint Location, FLinearColor BlocksColor, FLinearColor ForegroundColor,
+                     EQuorvinTextWrapMode WrapMode, int32 ZIndex = 0, bool bAbsoluteLocation = false);
+    /** The glyph code is the first 16-bit character of Glyph, 0 when it is empty. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void DrawEllipse_(FIntPoint CenterLocation, int32 Width, int32 Height, FLinearColor BGColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f),
+                      FLinearColor FGColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f), const FString& Glyph = FString(),
+                      bool bRandomGlyph = false, int32 ZIndex = 0, bool bFastEllipse = true, bool bRemovePointy = true,
+                      bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void DrawRectangle_(FIntPoint Size, FLinearColor FGColor, FLinearColor BGColor, FIntPoint Location, int32 ZIndex,
+                        bool bFastRectangle = true, bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void EraseCell_(FIntPoint Location, int32 ZIndex, bool bAbsoluteLocation = false);
+    /** The glyph code is the first 16-bit character of Glyph (0 when empty); the rest is ignored. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void SetCell_(const FString& Glyph, FIntPoint Location, int32 ZIndex, FQuorvinStringStyle Style,
+                  bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void SetCell_ByGlyphCode_(int32 GlyphCode, FIntPoint Location, int32 ZIndex, FQuorvinStringStyle Style,
+                              bool bAbsoluteLocation = false);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (ToolTip = "If bAbsoluteLocation is true, the Location will be absolute in the term screen, otherwise it will be realtive to this ScreenObject's draw bounds."))
+    void SetCell_ByGlyphName_(FName GlyphName, FIntPoint Location, int32 ZIndex, FQuorvinStringStyle Style,
+                              bool bAbsoluteLocation = false);
+
 private:
     /**
      * Queues a dispatched payload on the worker of the nearest root screen above this object;
@@ -898,7 +1020,36 @@ public:
     /** Shows this object and tells it (and its ancestors) that focus arrived through CallingChild. */
     void OnChildScreenObjectReceiveFocus(UQuorvinScreenObject* CallingChild, UQuorvinScreenObject* FocusedChildObject);
 
-    /** A mouse unhover entering here and bubbling to the root; true when an object handled it. */
+    /** End of use of the host widget, passed down the tree. */
+    void OnEndUseTerminal();
+
+    // Input (QuorvinScreenObject_Input.cpp): events enter at one object and bubble up to the root;
+    // each returns whether any object on the way handled the event.
+    /** The first object whose OnKeyDown handles the key becomes Handler for the objects above it. */
+    bool ReceiveKeyDown(const FQVKeyEvent& KeyEvent, UQuorvinScreenObject* Handler);
+    bool ReceiveKeyUp(const FQVKeyEvent& KeyEvent, bool bHandled);
+    bool ReceiveMouseMove(FIntPoint Location, bool bHandled);
+    bool ReceiveMouseHover(FIntPoint Location, bool bHandled);
+    /** The unhover delegates fire but do not count as handling it. */
     bool ReceiveMouseUnhover(FIntPoint Location, bool bHandled);
+    bool ReceiveMouseButtonDown(FIntPoint Location, const FKey& Button, bool bHandled);
+    bool ReceiveMouseButtonUp(FIntPoint Location, const FKey& Button, bool bHandled);
+    bool ReceiveMouseWheel(FIntPoint Location, const FPointerEvent& InMouseEvent, bool bHandled);
+
+    // Hit tests.
+    UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
+    bool AbsoluteRectContainsPoint(FIntPoint Point) const;
+    /** The frontmost descendant whose draw rectangle holds Location, inside this object's absolute rectangle; visibility not considered. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    UQuorvinScreenObject* GetTopmostChildScreenObjectAtCoords(FIntPoint Location);
+    /** The frontmost visible object of this subtree whose clipped draw rectangle holds Point, in render order. */
+    UQuorvinScreenObject* GetTopmostScreenObjectContainingPoint(const FQVCoord& Point);
+    /** The visible object of this subtree that drew Cell (its ScreenObjectID); Coord is not consulted. */
+    UQuorvinScreenObject* GetScreenObjectByHoveredCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
+    /** Focuses the object that drew Cell, or failing that its nearest ancestor that takes focus. */
+    bool FocusScreenObjectByHoveredCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
+    /** The cell under the mouse, (-1, -1) without a host widget. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
+    FIntPoint GetAbsoluteMouseLocInTermScreen() const;
 };
 

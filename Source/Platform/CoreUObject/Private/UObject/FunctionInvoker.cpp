@@ -46,12 +46,14 @@ namespace
     bool ParseFinite(const FString& Text, double& Out, FString& OutError)
     {
         FString Trimmed = Text.TrimStartAndEnd();
-        // A C++ float literal ("1.5f"), as defaults are written.
-        if (Trimmed.EndsWith(TEXT("f")) && Trimmed.Len() > 1 && FChar::IsDigit(Trimmed[Trimmed.Len() - 2]))
+        // A C++ float literal ("1.5f"), as defaults are written. A hexadecimal text ("0x1f") is no
+        // float literal: its last digit is not a suffix, and the whole text is refused below.
+        const bool bHex = Trimmed.Contains(TEXT("x"), ESearchCase::IgnoreCase);
+        if (!bHex && Trimmed.EndsWith(TEXT("f")) && Trimmed.Len() > 1 && FChar::IsDigit(Trimmed[Trimmed.Len() - 2]))
         {
             Trimmed.LeftChopInline(1);
         }
-        if (HasNul(Trimmed) || !LexTryParseString(Out, *Trimmed) || !std::isfinite(Out))
+        if (bHex || HasNul(Trimmed) || !LexTryParseString(Out, *Trimmed) || !std::isfinite(Out))
         {
             return Fail(OutError, FString::Printf(TEXT("'%s' is not a number"), *Text));
         }
