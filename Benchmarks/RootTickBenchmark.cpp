@@ -33,17 +33,17 @@ public:
         Widget = NewObject<UQuorvinWidget>();
         Widget->AddToRoot();
         Widget->ThemesDataTable = Table;
-        Screen = Widget->CreateRootScreen(UQVBenchRootScreen::StaticClass());
+        Screen = Widget->CreateRootScreen(UQVRootTickBenchScreen::StaticClass());
         // Ten panels of fifty objects each, one cell per object.
         for (int32 Panel = 0; Panel < 10; ++Panel)
         {
-            UQVBenchCellObject* Parent = NewObject<UQVBenchCellObject>();
+            UQVRootTickBenchObject* Parent = NewObject<UQVRootTickBenchObject>();
             MakeSeeThrough(Parent);
             Screen->AddScreenObject(Parent, Panel);
             Objects.Add(Parent);
             for (int32 Index = 1; Index < NumObjects / 10; ++Index)
             {
-                UQVBenchCellObject* Child = NewObject<UQVBenchCellObject>();
+                UQVRootTickBenchObject* Child = NewObject<UQVRootTickBenchObject>();
                 Child->Cell = FQVCoord(Index, Panel);
                 MakeSeeThrough(Child);
                 Parent->AddScreenObject(Child, Index);
@@ -66,7 +66,7 @@ public:
     }
 
     /** Transparent backgrounds: no object hides the others, so all of them render. */
-    static void MakeSeeThrough(UQVBenchCellObject* Object)
+    static void MakeSeeThrough(UQVRootTickBenchObject* Object)
     {
         Object->SetBackgroundColorMode(EQuorvinScreenObjectColorMode::Transparent);
     }
@@ -81,7 +81,7 @@ public:
 
     void SetAlwaysDirty(bool bSet)
     {
-        for (UQVBenchCellObject* Object : Objects)
+        for (UQVRootTickBenchObject* Object : Objects)
         {
             Object->bAlwaysDirty = bSet;
         }
@@ -90,7 +90,7 @@ public:
     UDataTable* Table = nullptr;
     UQuorvinWidget* Widget = nullptr;
     UQuorvinScreen* Screen = nullptr;
-    TArray<UQVBenchCellObject*> Objects;
+    TArray<UQVRootTickBenchObject*> Objects;
 };
 
 void BM_RootTickFullFrame(benchmark::State& State)

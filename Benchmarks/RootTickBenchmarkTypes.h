@@ -8,16 +8,16 @@
 #include "RootTickBenchmarkTypes.generated.h"
 
 UCLASS()
-class UQVBenchRootScreen : public UQuorvinScreen
+class UQVRootTickBenchScreen : public UQuorvinScreen
 {
     GENERATED_BODY()
 
 public:
-    UQVBenchRootScreen() { WorkerRunMode = FQVScreenWorker::ERunMode::Stepped; }
+    UQVRootTickBenchScreen() { WorkerRunMode = FQVScreenWorker::ERunMode::Stepped; }
 };
 
 UCLASS()
-class UQVBenchCellObject : public UQuorvinScreenObject
+class UQVRootTickBenchObject : public UQuorvinScreenObject
 {
     GENERATED_BODY()
 
