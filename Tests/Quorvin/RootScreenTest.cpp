@@ -401,6 +401,22 @@ TEST_F(FQVRootScreenTest, AFrameOvertakenBeforeTheWorkerRanMakesTheWholeTreeRedr
     EXPECT_EQ(Row(*Result(), 1, 6), "###...");
 }
 
+TEST_F(FQVRootScreenTest, AnOpaqueFullScreenChildOccludesWhatLiesBehindItAtAnyTerminalWidth)
+{
+    UQVRootTestChild* Behind = AddChild(TEXT("B"), 0, 0);
+    UQVRootTestChild* Front = AddChild(TEXT("F"), 1, 1);
+    Front->SetBackgroundColor(FLinearColor::Red);
+    // 20 columns, and 16: a power of two, the side of the occlusion tree's square.
+    for (const int32 PixelWidth : {200, 160})
+    {
+        Frames(3, FIntPoint(PixelWidth, Height));
+        ASSERT_EQ(Screen->GetTermWidth(), PixelWidth / 10);
+        EXPECT_TRUE(Front->ShouldOccludeOthers());
+        EXPECT_TRUE(Behind->IsSoftHidden()) << PixelWidth / 10 << " columns";
+        EXPECT_FALSE(Front->IsSoftHidden());
+    }
+}
+
 TEST_F(FQVRootScreenTest, PauseReleaseAndViewportResize)
 {
     Frames(3);

@@ -147,7 +147,10 @@ void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPi
 
     Start = FPlatformTime::Seconds();
     const bool bForceRender = Worker.IsValid() && Worker->ConsumeRedrawRequest();
-    FQVIntRectQuadTree OcclusionTree(ScreenRect);
+    // One cell larger than the terminal: the tree refuses a rectangle whose exclusive corner lies on
+    // its edge, and its square has exactly the terminal's larger side when that is a power of two,
+    // so objects reaching the right or bottom edge would otherwise never occlude.
+    FQVIntRectQuadTree OcclusionTree(FQVIntRect(ScreenRect.X0, ScreenRect.Y0, ScreenRect.X1 + 1, ScreenRect.Y1 + 1));
     Render(bForceRender, OcclusionTree);
     if (DebugStats.IsValid())
     {
