@@ -41,7 +41,7 @@ TEST_F(FQVRootScreenTest, InitialisationMakesWorkerRendererAndStagesTheNamedThem
     EXPECT_EQ(Screen->GetTermSize(), FIntPoint(-1, -1));
 
     // Without a positive host size nothing is sent and nothing ticks.
-    UQVRootTestChild* Child = AddChild(TEXT("C"), 0);
+    AddChild(TEXT("C"), 0);
     Frame(FIntPoint(0, 0));
     EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
     EXPECT_EQ(Worker->GetAppliedThemeSequence(), 0u);
@@ -54,7 +54,6 @@ TEST_F(FQVRootScreenTest, InitialisationMakesWorkerRendererAndStagesTheNamedThem
     EXPECT_TRUE(Screen->GetTermTheme().bForceCellSize) << "confirmed by the worker";
     EXPECT_EQ(&Widget->GetTermTheme(), &Screen->GetTermTheme());
     EXPECT_TRUE(Log.Events.Contains(TEXT("C.TickStart")));
-    (void)Child;
 }
 
 TEST_F(FQVRootScreenTest, ThemeNameFallsBackToDefaultThenToTheFirstRow)
@@ -82,14 +81,14 @@ TEST_F(FQVRootScreenTest, ThemeNameFallsBackToDefaultThenToTheFirstRow)
         Other->ReleaseResources(true);
     }
 
-    // Only the first row is left to load.
-    UDataTable* OnlyInvalidDefault = NewObject<UDataTable>();
+    // A table without the named row and without "Default": its first row is loaded.
+    UDataTable* OneRow = NewObject<UDataTable>();
     FString Error;
-    ASSERT_TRUE(OnlyInvalidDefault->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinTheme", "Rows": [
+    ASSERT_TRUE(OneRow->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinTheme", "Rows": [
         { "Name": "Amber", "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont", "DefaultFontSize": 9 } ] })"),
                                                            TEXT("OneRow"), Error));
     UQuorvinScreen* Other = NewObject<UQuorvinScreen>();
-    Other->SetTermThemesDataTable(OnlyInvalidDefault);
+    Other->SetTermThemesDataTable(OneRow);
     Other->ScreenObjectInit(Widget);
     EXPECT_EQ(Other->TermThemeName, FName(TEXT("Amber")));
     EXPECT_EQ(Other->GetNextTermTheme().DefaultFontSize, 9);
@@ -340,7 +339,7 @@ TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
 
 TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)
 {
-    UQVRootTestChild* Child = AddChild(TEXT("C"), 0);
+    AddChild(TEXT("C"), 0);
     UQVRecordingEffect* Effect = NewObject<UQVRecordingEffect>(Screen);
     Effect->Log = &Log;
     Effect->Init(Screen);
@@ -374,7 +373,6 @@ TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)
     // The statistics' frame times were measured.
     EXPECT_GE(FQVDebugStats::Load(Screen->DebugStats->AppTickTime), 0.0f);
     EXPECT_EQ(FQVDebugStats::Load(Screen->DebugStats->FontSize), Worker->GetFontSize());
-    (void)Child;
 }
 
 TEST_F(FQVRootScreenTest, AFrameOvertakenBeforeTheWorkerRanMakesTheWholeTreeRedraw)
