@@ -74,9 +74,10 @@ TEST_F(FInputTest, MouseEventsBubbleWithTheirDelegatesUntilOneHandlesThem)
         const FString Own = FString::Printf(TEXT("On%s(2,3)"), Case.Hook);
         const FString Child = FString::Printf(TEXT("OnChildHandled%s(2,3)"), Case.Hook);
 
-        // Nobody handles it: every object gets its own hook, the result is false.
+        // Nobody handles it: every object gets its own hook, the result is false; only the root
+        // screen takes a mouse move itself (for its worker's hovered cell).
         Log.Clear();
-        EXPECT_FALSE(Case.Receive(Entered, false));
+        EXPECT_EQ(Case.Receive(Entered, false), FString(Case.Hook) == TEXT("MouseMove"));
         EXPECT_EQ(Log.Events, TArray<FString>({TEXT("E.") + Own, TEXT("P.") + Own}));
 
         // Handled at the entry: the parent gets the child-handled hook.

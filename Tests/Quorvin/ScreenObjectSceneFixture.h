@@ -64,8 +64,9 @@ protected:
         Screen->AddToRoot();
         Rooted.Add(Screen);
         Stats = MakeShared<FQVDebugStats>();
-        Screen->DebugStats = Stats;
         Screen->ScreenObjectInit(Widget);
+        // After the initialisation, which gives the screen statistics of its own.
+        Screen->DebugStats = Stats;
         Worker = FQVScreenWorker::Create(Screen->GetID(), Stats, FQVScreenWorker::ERunMode::Stepped);
         NextFrame();
         Worker->SetTermTheme(QVScreenWorkerTest::MakeTheme(), 1.0f);

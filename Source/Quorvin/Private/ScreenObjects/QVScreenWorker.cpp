@@ -126,7 +126,7 @@ void FQVScreenWorker::WakeForWork()
     }
 }
 
-void FQVScreenWorker::SetTermTheme(const FQuorvinTheme& Theme, float FontScale)
+void FQVScreenWorker::SetTermTheme(const FQuorvinTheme& Theme, float FontScale, uint64 Sequence)
 {
     if (!IsInGameThread())
     {
@@ -138,6 +138,7 @@ void FQVScreenWorker::SetTermTheme(const FQuorvinTheme& Theme, float FontScale)
     // loads glyphs from it.
     Command->ThemeFont = TStrongObjectPtr<UFont>(Theme.Font);
     Command->FontScale = FontScale;
+    Command->ThemeSequence = Sequence;
     QueueCommand(Command);
 }
 
@@ -391,6 +392,7 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
         TermTheme = *Command.Theme;
         TermThemeFont = Command.ThemeFont;
         FontAtlas.UpdateSettings(TermTheme);
+        AppliedThemeSequence.store(Command.ThemeSequence);
         bThemeChanged.exchange(1);
         ThemeFrame = Command.Frame;
         CellBuffer.OnThemeChanged(TermTheme);

@@ -1,7 +1,13 @@
 #include "UserWidgets/QuorvinWidget.h"
 
+#include "Engine/AssetLoading.h"
+#include "Engine/DataTable.h"
 #include "Filters/QuorvinFilter.h"
-#include "ScreenObjects/QuorvinScreenObject.h"
+#include "Rendering/QuorvinRenderer.h"
+#include "ScreenObjects/Apps/QuorvinApp.h"
+#include "ScreenObjects/QuorvinScreen.h"
+#include "UObject/Package.h"
+#include "Utils/QVUtils.h"
 
 #include <cmath>
 
@@ -114,8 +120,7 @@ const FQuorvinTheme& UQuorvinWidget::GetDefaultTermTheme()
 
 const FQuorvinTheme& UQuorvinWidget::GetTermTheme() const
 {
-    // The root screen's current theme takes over here once the widget holds a root screen.
-    return GetDefaultTermTheme();
+    return RootScreen != nullptr ? RootScreen->GetTermTheme() : GetDefaultTermTheme();
 }
 
 const FQVDebugStats& UQuorvinWidget::GetDebugStats() const
@@ -129,8 +134,9 @@ void UQuorvinWidget::BuildRegistries()
     FilterRegistry.Empty();
     RegisterSubclasses(UQuorvinFilter::StaticClass(), FilterRegistry,
                        [](const UObject* Default) { return static_cast<const UQuorvinFilter*>(Default)->GetParamName(); });
-    // The applet registry is filled the same way from the applet base class's command names.
     AppRegistry.Empty();
+    RegisterSubclasses(UQuorvinApp::StaticClass(), AppRegistry,
+                       [](const UObject* Default) { return static_cast<const UQuorvinApp*>(Default)->GetCmdName(); });
 }
 
 UClass* UQuorvinWidget::GetFilterClass(const FName& Name) const
@@ -150,12 +156,12 @@ UClass* UQuorvinWidget::GetTerminalAppClass(const FName& Name) const
 
 FIntPoint UQuorvinWidget::GetCellSizeInPixels() const
 {
-    return FIntPoint(1, 1);
+    return RootScreen != nullptr ? RootScreen->GetCellSize() : FIntPoint(1, 1);
 }
 
 FIntPoint UQuorvinWidget::GetTermSizeInCells() const
 {
-    return FIntPoint(1, 1);
+    return RootScreen != nullptr ? RootScreen->GetTermSize() : FIntPoint(1, 1);
 }
 
 FIntPoint UQuorvinWidget::GetMousePosition() const
@@ -190,4 +196,59 @@ void UQuorvinWidget::ClearMouseHover()
         Focused->ReceiveMouseUnhover(Cell, false);
     }
     CachedHoverCell = FIntPoint(-1, -1);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Root screen
+
+UQuorvinScreen* UQuorvinWidget::CreateRootScreen(TSubclassOf<UQuorvinScreen> ScreenClass)
+{
+    UClass* Class = ScreenClass ? ScreenClass.Get() : UQuorvinScreen::StaticClass();
+    if (Class->HasAnyClassFlags(CLASS_Abstract))
+    {
+        return nullptr;
+    }
+    UQuorvinScreen* Screen = NewObject<UQuorvinScreen>(GetTransientPackage(), Class,
+                                                       QVUtils::GenUniqueName(TEXT("QuorvinScreen")), RF_Transient);
+    if (Screen == nullptr)
+    {
+        return nullptr;
+    }
+    RootScreen = Screen;
+    if (ThemesDataTable != nullptr)
+    {
+        Screen->SetTermThemesDataTable(ThemesDataTable);
+    }
+    Screen->TermThemeName = TermThemeName;
+    Screen->ScreenObjectInit(this);
+    DebugStats = Screen->DebugStats;
+    return Screen;
+}
+
+UDataTable* UQuorvinWidget::LoadDefaultTermThemesDataTable()
+{
+    return Cast<UDataTable>(StaticLoadObject(
+        UDataTable::StaticClass(), nullptr,
+        TEXT("DataTable'/Quorvin/Themes/DT_Quorvin_DefaultThemes.DT_Quorvin_DefaultThemes'")));
+}
+
+void UQuorvinWidget::ReleaseRootScreen()
+{
+    if (RootScreen != nullptr)
+    {
+        RootScreen->ReleaseResources(true);
+    }
+    RootScreen = nullptr;
+    FocusStack.Empty();
+    DebugStats.Reset();
+    MasterScreenTexture = nullptr;
+}
+
+void UQuorvinWidget::OnMasterScreenRendered(UQuorvinRenderer* Renderer, UTextureRenderTarget2D* MasterScreen, bool bThemeChanged)
+{
+    if (Renderer != nullptr)
+    {
+        LastDataTextureMetrics = Renderer->GetLastDataTextureMetrics();
+    }
+    MasterScreenTexture = MasterScreen;
 }

@@ -58,8 +58,11 @@ public:
                                               ERunMode InRunMode = ERunMode::FreeRunning);
 
     // Requests. Those marked game thread do nothing on another thread.
-    /** Game thread: applies a copy of Theme and its default font size at FontScale. */
-    void SetTermTheme(const FQuorvinTheme& Theme, float FontScale);
+    /**
+     * Game thread: applies a copy of Theme and its default font size at FontScale. Sequence tags
+     * the theme: once applied, GetAppliedThemeSequence returns it.
+     */
+    void SetTermTheme(const FQuorvinTheme& Theme, float FontScale, uint64 Sequence = 0);
     /** Game thread. */
     void SetFontSize(int32 InFontSize, float FontScale);
     /** Game thread. */
@@ -86,6 +89,8 @@ public:
     /** The font size the atlas accepted last; -1 until a theme, font size or font was applied. */
     int32 GetFontSize() const { return FontSize.load(); }
     bool ConsumeThemeChanged(bool bClear) { return ConsumeFlag(bThemeChanged, bClear); }
+    /** The tag of the theme applied last (0 before any); stored before the theme-changed flag is raised. */
+    uint64 GetAppliedThemeSequence() const { return AppliedThemeSequence.load(); }
     bool ConsumeFontSizeChanged(bool bClear) { return ConsumeFlag(bFontSizeChanged, bClear); }
     bool ConsumeHoveredCellChanged(bool bClear) { return ConsumeFlag(bHoveredCellChanged, bClear); }
     /** True, clearing the requests, when a late payload was discarded since the last call. */
@@ -168,6 +173,7 @@ private:
     FQuorvinCellBuffer CellBuffer;
 
     std::atomic<int32> bThemeChanged{0};
+    std::atomic<uint64> AppliedThemeSequence{0};
     std::atomic<int32> bFontSizeChanged{0};
     std::atomic<int32> bPayloadsPending{0};
     std::atomic<int32> CellSizeX{-1};

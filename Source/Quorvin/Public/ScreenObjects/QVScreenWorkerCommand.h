@@ -26,6 +26,8 @@ struct QUORVIN_API FQVScreenWorkerCommand
     float FontScale = 1.0f;
     /** ThemeChanged: a copy of the theme made with the command. */
     TSharedPtr<FQuorvinTheme> Theme;
+    /** ThemeChanged: the sender's tag for the theme, published by the worker once it applied it. */
+    uint64 ThemeSequence = 0;
     /** ThemeChanged: keeps the theme's font asset alive while the worker reads it on its thread. */
     TStrongObjectPtr<UFont> ThemeFont;
     /** SetSpecialScreenMode. */

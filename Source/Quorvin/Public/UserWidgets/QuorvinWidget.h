@@ -3,10 +3,16 @@
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
 #include "Debug/QVDebugStats.h"
+#include "Engine/DataTable.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "QuorvinEnums.h"
+#include "ScreenObjects/QVTermMetrics.h"
+#include "Templates/SubclassOf.h"
 #include "Themes/QuorvinTheme.h"
 #include "QuorvinWidget.generated.h"
 
+class UQuorvinRenderer;
+class UQuorvinScreen;
 class UQuorvinScreenObject;
 
 /**
@@ -76,6 +82,50 @@ public:
     /** The applet class registered under the command Name (without regard to case), or null. */
     UClass* GetTerminalAppClass(const FName& Name) const;
 
+    // Root screen --------------------------------------------------------------------------------
+
+    /**
+     * Makes the terminal's root screen (ScreenClass, the root screen class when null), hands it the
+     * widget's themes table and theme name and initialises it with this widget, which creates its
+     * worker and renderer and loads its theme; then takes its statistics. Null for an abstract class.
+     */
+    UQuorvinScreen* CreateRootScreen(TSubclassOf<UQuorvinScreen> ScreenClass = nullptr);
+
+    /** The plugin's default themes table; null (with the loader's error) when the asset is missing. */
+    static UDataTable* LoadDefaultTermThemesDataTable();
+
+    /** Releases the root screen's tree, worker and render data and forgets it. */
+    void ReleaseRootScreen();
+
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinScreen* GetRootScreen() const { return RootScreen; }
+
+    /** Themes table handed to the root screen; null for the plugin's default table. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    UDataTable* ThemesDataTable = nullptr;
+
+    /** The row of the themes table to load first. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    FName TermThemeName = FName(TEXT("Default"));
+
+    /** The root screen calls it when the worker reports a new hovered cell. */
+    virtual void OnHoveredCellChanged() {}
+
+    /** A finished terminal image: keeps the renderer's metrics and points the screen image at MasterScreen. */
+    void OnMasterScreenRendered(UQuorvinRenderer* Renderer, UTextureRenderTarget2D* MasterScreen, bool bThemeChanged);
+
+    /** Called by the root screen when a descendant receives focus; the native body does nothing. */
+    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|Widget")
+    void SetWindowTitle(const FString& Title);
+    virtual void SetWindowTitle_Implementation(const FString& Title) {}
+
+    /** The game viewport's size; (1, 1) without a game viewport. */
+    FVector2D GetViewportSize() const { return ViewportSize; }
+    void SetViewportSize(const FVector2D& Size) { ViewportSize = Size; }
+
+    const FQVTermMetrics& GetLastDataTextureMetrics() const { return LastDataTextureMetrics; }
+    UTextureRenderTarget2D* GetMasterScreenTexture() const { return MasterScreenTexture; }
+
     // Mouse --------------------------------------------------------------------------------------
 
     /** The terminal cell under the mouse pointer; each axis truncated toward zero. */
@@ -111,6 +161,15 @@ protected:
     TMap<FName, UClass*> FilterRegistry;
     /** Command name to applet class. */
     TMap<FName, UClass*> AppRegistry;
+
+    UPROPERTY(Transient)
+    UQuorvinScreen* RootScreen = nullptr;
+
+    UPROPERTY(Transient)
+    UTextureRenderTarget2D* MasterScreenTexture = nullptr;
+
+    FQVTermMetrics LastDataTextureMetrics;
+    FVector2D ViewportSize = FVector2D(1.0, 1.0);
 
     FVector2D MousePositionInScreenImage = FVector2D(0.0, 0.0);
     FIntPoint CachedHoverCell = FIntPoint(-1, -1);

@@ -1,0 +1,439 @@
+// The root screen's frame, metrics, font size and theme loop, driven frame by frame with a stepped
+// worker.
+
+#include "Debug/QVLogUtils.h"
+#include "Effects/QuorvinEffect.h"
+#include "Glyph/QVGlyphUtils.h"
+#include "Logging/LogCapture.h"
+#include "RootScreenTestFixture.h"
+
+using namespace QVRootScreenTest;
+
+namespace
+{
+/** The first row of the screen's table, as a copy. */
+FQuorvinTheme ThemeRow(const UQuorvinScreen* Screen, const TCHAR* Name)
+{
+    const FQuorvinTheme* Row = Screen->TermThemesDataTable->FindRow<FQuorvinTheme>(FName(Name), FString(), false);
+    EXPECT_NE(Row, nullptr) << TCHAR_TO_UTF8(Name);
+    return Row != nullptr ? *Row : FQuorvinTheme();
+}
+} // namespace
+
+TEST_F(FQVRootScreenTest, InitialisationMakesWorkerRendererAndStagesTheNamedTheme)
+{
+    const UQuorvinRenderer* Renderer = Screen->GetRenderer();
+    ASSERT_NE(Renderer, nullptr);
+    EXPECT_EQ(Worker->GetRootID().GetID(), Screen->GetID().GetID());
+    EXPECT_EQ(Renderer->GetRootID().GetID(), Screen->GetID().GetID());
+    EXPECT_EQ(Renderer->ParentScreen.Get(), Screen);
+    EXPECT_EQ(Renderer->GetOuter(), Screen);
+    EXPECT_TRUE(Renderer->OnMasterScreenRenderedDelegate.IsBound());
+    EXPECT_EQ(Renderer->DebugStats.Get(), Screen->DebugStats.Get());
+    EXPECT_EQ(&Widget->GetDebugStats(), Screen->DebugStats.Get()) << "the widget takes the screen's statistics";
+    EXPECT_EQ(Worker->GetRunMode(), FQVScreenWorker::ERunMode::Stepped);
+
+    // Staged with a hard update, not yet current.
+    EXPECT_EQ(Screen->TermThemeName, FName(TEXT("Default")));
+    EXPECT_TRUE(Screen->IsPendingHardUpdate());
+    EXPECT_TRUE(Screen->GetNextTermTheme().bForceCellSize);
+    EXPECT_FALSE(Screen->GetTermTheme().bForceCellSize);
+    EXPECT_EQ(Screen->GetTermSize(), FIntPoint(-1, -1));
+
+    // Without a positive host size nothing is sent and nothing ticks.
+    AddChild(TEXT("C"), 0);
+    Frame(FIntPoint(0, 0));
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
+    EXPECT_EQ(Worker->GetAppliedThemeSequence(), 0u);
+    EXPECT_EQ(Screen->GetTermSize(), FIntPoint(-1, -1));
+    EXPECT_FALSE(Log.Events.Contains(TEXT("C.TickStart")));
+
+    Frames(2);
+    EXPECT_EQ(Screen->GetTermSize(), FIntPoint(20, 5));
+    EXPECT_EQ(Screen->GetCellSize(), FIntPoint(10, 20));
+    EXPECT_TRUE(Screen->GetTermTheme().bForceCellSize) << "confirmed by the worker";
+    EXPECT_EQ(&Widget->GetTermTheme(), &Screen->GetTermTheme());
+    EXPECT_TRUE(Log.Events.Contains(TEXT("C.TickStart")));
+}
+
+TEST_F(FQVRootScreenTest, ThemeNameFallsBackToDefaultThenToTheFirstRow)
+{
+    struct FCase
+    {
+        const TCHAR* Requested;
+        const TCHAR* Loaded;
+        const TCHAR* Message;
+    };
+    for (const FCase& Case : {FCase{TEXT("Free"), TEXT("Free"), nullptr},
+                              FCase{TEXT("Missing"), TEXT("Default"), TEXT("Quorvin theme failed to load, could not find theme: Missing")},
+                              FCase{TEXT("NoFont"), TEXT("Default"), TEXT("UQuorvinScreen LoadTermTheme(): Theme is invalid.")}})
+    {
+        FLogCapture Capture;
+        UQuorvinScreen* Other = NewObject<UQuorvinScreen>();
+        Other->SetTermThemesDataTable(Screen->TermThemesDataTable);
+        Other->TermThemeName = FName(Case.Requested);
+        Other->ScreenObjectInit(Widget);
+        EXPECT_EQ(Other->TermThemeName, FName(Case.Loaded)) << TCHAR_TO_UTF8(Case.Requested);
+        if (Case.Message != nullptr)
+        {
+            EXPECT_TRUE(Capture.Contains(Case.Message)) << TCHAR_TO_UTF8(Case.Message);
+        }
+        Other->ReleaseResources(true);
+    }
+
+    // A table without the named row and without "Default": its first row is loaded.
+    UDataTable* OneRow = NewObject<UDataTable>();
+    FString Error;
+    ASSERT_TRUE(OneRow->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinTheme", "Rows": [
+        { "Name": "Amber", "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont", "DefaultFontSize": 9 } ] })"),
+                                                           TEXT("OneRow"), Error));
+    UQuorvinScreen* Other = NewObject<UQuorvinScreen>();
+    Other->SetTermThemesDataTable(OneRow);
+    Other->ScreenObjectInit(Widget);
+    EXPECT_EQ(Other->TermThemeName, FName(TEXT("Amber")));
+    EXPECT_EQ(Other->GetNextTermTheme().DefaultFontSize, 9);
+    Other->ReleaseResources(true);
+}
+
+TEST_F(FQVRootScreenTest, ThemeLoadFailuresLogAndKeepTheTheme)
+{
+    Frames(2);
+    const uint64 Staged = Screen->GetPendingThemeSequence();
+    {
+        FLogCapture Capture;
+        UDataTable* Table = Screen->TermThemesDataTable;
+        EXPECT_FALSE(Screen->LoadTermTheme(FName(TEXT("NoFont"))));
+        EXPECT_TRUE(Capture.Contains(TEXT("UQuorvinScreen LoadTermTheme(): Theme is invalid.")));
+        EXPECT_TRUE(Capture.Contains(TEXT("Quorvin theme failed to load, could not find theme: NoFont"))) << "both warnings";
+        EXPECT_FALSE(Screen->LoadTermThemeFrom(nullptr));
+
+        Screen->SetTermThemesDataTable(nullptr);
+        Capture.Clear();
+        EXPECT_FALSE(Screen->LoadTermTheme(FName(TEXT("Default"))));
+        EXPECT_TRUE(Capture.Contains(TEXT("Warning: Quorvin theme DataTable is nullptr! Please set a theme DataTable in widget.")));
+        EXPECT_FALSE(Screen->LoadFirstTermThemeInDataTable());
+        EXPECT_TRUE(Capture.Contains(TEXT("Error: Quorvin theme DataTable is nullptr!")));
+        EXPECT_EQ(Screen->GetAllTermThemeNames().Num(), 0);
+
+        UDataTable* Empty = NewObject<UDataTable>();
+        FString Error;
+        ASSERT_TRUE(Empty->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinTheme", "Rows": [] })"), TEXT("Empty"), Error));
+        Screen->SetTermThemesDataTable(Empty);
+        EXPECT_FALSE(Screen->LoadFirstTermThemeInDataTable());
+        EXPECT_TRUE(Capture.Contains(TEXT("Quorvin theme DataTable is empty! Please add a theme row to the DataTable asset.")));
+        Screen->SetTermThemesDataTable(Table);
+    }
+    EXPECT_EQ(Screen->GetPendingThemeSequence(), Staged) << "nothing was staged";
+    EXPECT_TRUE(Screen->GetTermTheme().bForceCellSize);
+    EXPECT_EQ(Screen->GetAllTermThemeNames(), (TArray<FName>{FName(TEXT("Default")), FName(TEXT("Free")), FName(TEXT("NoFont"))}));
+}
+
+TEST_F(FQVRootScreenTest, SoftThemeIsStagedOnlyAndAHardUpdateMakesItCurrentOnConfirmation)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 0);
+    Frames(3);
+    const FQuorvinTheme Before = Screen->GetTermTheme();
+    const uint64 AppliedBefore = Worker->GetAppliedThemeSequence();
+
+    FQuorvinTheme Green = Screen->GetTermTheme();
+    Green.BGColor = FLinearColor::Green;
+    Green.DefaultFontSize = 18;
+    Screen->SetTermTheme(Green, false);
+    EXPECT_EQ(Screen->GetFontSize(), 18) << "the font size follows at once";
+    EXPECT_EQ(Screen->GetNextTermTheme().BGColor, FLinearColor::Green);
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, Before.BGColor) << "every other field stays";
+    Frames(3);
+    EXPECT_EQ(Worker->GetAppliedThemeSequence(), AppliedBefore) << "a soft theme is not sent";
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, Before.BGColor);
+
+    // Staged -> sent -> confirmed.
+    Screen->SetTermTheme(Green, true);
+    TickOnly();
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 1);
+    EXPECT_FALSE(Screen->IsPendingHardUpdate());
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, Before.BGColor) << "sent, not confirmed";
+    ASSERT_TRUE(Worker->Step());
+    Log.Events.Empty();
+    Frame();
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Green);
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
+    EXPECT_EQ(Screen->GetPendingThemeSequence(), 0u) << "nothing staged any more";
+    EXPECT_EQ(Child->ThemeBGSeen, FLinearColor::Green) << "the screen made it current before the walk reached the child";
+    EXPECT_EQ(Log.Events.IndexOfByKey(TEXT("Screen.ThemeChanged")) + 1, Log.Events.IndexOfByKey(TEXT("C.ThemeChanged")));
+    EXPECT_EQ(Screen->GetFontSize(), Worker->GetFontSize()) << "the size the worker accepted for the forced cell";
+}
+
+TEST_F(FQVRootScreenTest, ThemeStagedWhileAnotherAwaitsConfirmationIsSentNotPromoted)
+{
+    Frames(3);
+    FQuorvinTheme Blue = Screen->GetTermTheme();
+    Blue.BGColor = FLinearColor::Blue;
+    FQuorvinTheme Red = Screen->GetTermTheme();
+    Red.BGColor = FLinearColor::Red;
+
+    Screen->SetTermTheme(Blue, true);
+    TickOnly();
+    ASSERT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 1);
+    Screen->SetTermTheme(Red, false);
+    ASSERT_TRUE(Worker->Step());
+
+    Frame();
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Blue) << "the confirmed theme is the one the worker has";
+    EXPECT_EQ(Screen->GetNextTermTheme().BGColor, FLinearColor::Red);
+    EXPECT_TRUE(Screen->IsPendingHardUpdate()) << "the staged theme goes to the worker";
+    TickOnly();
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 1);
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Blue);
+    ASSERT_TRUE(Worker->Step());
+    Frame();
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Red);
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
+    EXPECT_EQ(Screen->GetPendingThemeSequence(), 0u);
+}
+
+TEST_F(FQVRootScreenTest, ColourEditOfASentThemeReachesTheWorker)
+{
+    Frames(3);
+    FQuorvinTheme Blue = Screen->GetTermTheme();
+    Blue.BGColor = FLinearColor::Blue;
+    Screen->SetTermTheme(Blue, true);
+    TickOnly();
+    ASSERT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 1);
+
+    // Edited after it left for the worker: the edit is staged anew and sent.
+    Screen->SetTermThemeForegroundColor(FLinearColor::Yellow);
+    EXPECT_TRUE(Screen->IsPendingHardUpdate());
+    ASSERT_TRUE(Worker->Step());
+    Frames(3);
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Blue);
+    EXPECT_EQ(Screen->GetTermTheme().FGColor, FLinearColor::Yellow);
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
+    EXPECT_EQ(Screen->GetPendingThemeSequence(), 0u) << "the edited theme was confirmed, not merely promoted";
+
+    // An edit of an unsent staged theme stays in place and soft.
+    FQuorvinTheme Soft = Screen->GetTermTheme();
+    Screen->SetTermTheme(Soft, false);
+    const uint64 Staged = Screen->GetPendingThemeSequence();
+    Screen->SetTermThemeBackgroundColor(FLinearColor::White);
+    EXPECT_EQ(Screen->GetPendingThemeSequence(), Staged);
+    EXPECT_FALSE(Screen->IsPendingHardUpdate());
+    EXPECT_EQ(Screen->GetNextTermTheme().BGColor, FLinearColor::White);
+
+    // Without a staged theme, a copy of the current one goes out with a hard update.
+    Screen->SetTermTheme(Screen->GetTermTheme(), true);
+    Frames(3);
+    Screen->SetTermThemeBackgroundColor(FLinearColor::Gray);
+    EXPECT_TRUE(Screen->IsPendingHardUpdate());
+    Frames(3);
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Gray);
+    EXPECT_EQ(Screen->GetTermTheme().FGColor, FLinearColor::Yellow);
+}
+
+TEST_F(FQVRootScreenTest, StagingAThemeAgainKeepsOneCopyOfItsGlyphOverrides)
+{
+    UDataTable* Overrides = NewObject<UDataTable>();
+    Overrides->AddToRoot();
+    FString Error;
+    ASSERT_TRUE(Overrides->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinGlyphOverrides", "Rows": [
+        { "Name": "Names", "GlyphNameMap": { "DIAMOND": 9670 } },
+        { "Name": "Codes", "GlyphCodeMap": { "117": 500000 } } ] })"), TEXT("Overrides"), Error));
+    FQuorvinTheme Theme = Screen->GetNextTermTheme();
+    Theme.SetGlyphOverridesDataTable(Overrides);
+    Screen->SetTermTheme(Theme, true);
+    ASSERT_EQ(Screen->GetNextTermTheme().GlyphOverrides.Num(), 2);
+    Frames(3);
+    ASSERT_EQ(Screen->GetTermTheme().GlyphOverrides.Num(), 2);
+
+    Screen->SetTermTheme(Screen->GetTermTheme(), true);
+    EXPECT_EQ(Screen->GetNextTermTheme().GlyphOverrides.Num(), 2);
+    Screen->SetTermThemeBackgroundColor(FLinearColor::Red);
+    Frames(3);
+    Screen->SetTermThemeForegroundColor(FLinearColor::Red);
+    Frames(3);
+    EXPECT_EQ(Screen->GetTermTheme().GlyphOverrides.Num(), 2);
+    Overrides->RemoveFromRoot();
+}
+
+TEST_F(FQVRootScreenTest, MetricsFollowTheHostSizeAndTheWorkersCellSize)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 0);
+    Frames(3);
+    struct FCase
+    {
+        FIntPoint Pixels;
+        FIntPoint Cells;
+        bool bResize;
+    };
+    // Forced 10 x 20 cells; fewer than one cell still gives one.
+    for (const FCase& Case : {FCase{FIntPoint(620, 300), FIntPoint(62, 15), true},
+                              FCase{FIntPoint(629, 319), FIntPoint(62, 15), false},
+                              FCase{FIntPoint(9, 300), FIntPoint(1, 15), true},
+                              FCase{FIntPoint(15, 39), FIntPoint(1, 1), true},
+                              FCase{FIntPoint(200, 100), FIntPoint(20, 5), true}})
+    {
+        Log.Events.Empty();
+        Frame(Case.Pixels);
+        Frame(Case.Pixels);
+        EXPECT_EQ(Screen->GetTermSize(), Case.Cells) << Case.Pixels.X << "x" << Case.Pixels.Y;
+        EXPECT_EQ(Screen->GetTermMetrics().SizeInPixels, Case.Pixels);
+        EXPECT_EQ(Screen->GetTermScreenSize(), FIntPoint(Case.Cells.X * 10, Case.Cells.Y * 20));
+        EXPECT_EQ(Log.Events.Contains(TEXT("C.TermResize")), Case.bResize) << Case.Pixels.X << "x" << Case.Pixels.Y;
+        EXPECT_EQ(Child->GetScreenRect(), FQVIntRect(0, 0, Case.Cells.X, Case.Cells.Y));
+    }
+    EXPECT_EQ(Screen->GetTermWidth(), 20);
+    EXPECT_EQ(Screen->GetTermHeight(), 5);
+    EXPECT_EQ(FQVDebugStats::Load(Screen->DebugStats->TermSize), FIntPoint(20, 5));
+
+    Frame(FIntPoint(9000, 2000));
+    const FIntPoint Render = Screen->GetTextureRenderSize();
+    EXPECT_EQ(Render.X, 4096);
+    EXPECT_NEAR(Render.Y, 4096 * 2000 / 9000, 1) << "clamped to 4096 with the aspect ratio kept";
+}
+
+TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
+{
+    Screen->SetTermTheme(ThemeRow(Screen, TEXT("Free")), true);
+    Frames(3);
+    EXPECT_EQ(Screen->GetFontSize(), 14);
+
+    Screen->SetFontSize(0);
+    Screen->SetFontSize(-3);
+    EXPECT_EQ(Screen->GetPendingFontSizes().Num(), 0) << "sizes below 1 are ignored";
+
+    const FIntPoint Cell14 = Worker->GetCellSize();
+    Screen->SetFontSize(12);
+    Screen->SetFontSize(28);
+    Frame();
+    EXPECT_EQ(Screen->GetLastAppliedFontSize(), 28) << "the last request of the frame wins";
+    EXPECT_EQ(Worker->GetFontSize(), 28);
+    Frames(2);
+    EXPECT_EQ(Screen->GetFontSize(), 28) << "the size the worker accepted";
+    EXPECT_GT(Screen->GetCellSize().Y, Cell14.Y);
+    EXPECT_EQ(Screen->GetTermSize(), FIntPoint(Width / Screen->GetCellSize().X, Height / Screen->GetCellSize().Y));
+
+    Screen->AddFontSize(2);
+    Screen->AddFontSize(2);
+    Frames(2);
+    EXPECT_EQ(Screen->GetFontSize(), 30) << "both requests start from the same size";
+
+    // A new pixel size applies the current size again, unless a size is pending.
+    Frame(FIntPoint(300, 100));
+    EXPECT_EQ(Screen->GetLastAppliedFontSize(), 30);
+
+    // Scaling: switching to ScaleToViewport resends the last size at the widget's scale.
+    Widget->SetCachedGeometryScale(2.0f);
+    Screen->SetFontScalingMode(EQuorvinFontScalingMode::ScaleToViewport);
+    EXPECT_EQ(Screen->GetFontScalingMode(), EQuorvinFontScalingMode::ScaleToViewport);
+    EXPECT_FLOAT_EQ(Screen->GetLastAppliedFontScale(), 2.0f);
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_GT(Worker->GetCellSize().Y, Screen->GetCellSize().Y) << "the worker drew the font at twice the size";
+
+    // A new widget scale re-applies the current size in ScaleToViewport mode.
+    Widget->SetCachedGeometryScale(1.5f);
+    GFrameCounter.fetch_add(1);
+    Screen->RootTick(1.0f / 60.0f, FIntPoint(300, 100), EQuorvinFontScalingMode::ScaleToViewport);
+    EXPECT_FLOAT_EQ(Screen->GetLastAppliedFontScale(), 1.5f);
+    EXPECT_EQ(Screen->GetLastAppliedFontSize(), 30);
+    ASSERT_TRUE(Worker->Step());
+}
+
+TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)
+{
+    AddChild(TEXT("C"), 0);
+    UQVRecordingEffect* Effect = NewObject<UQVRecordingEffect>(Screen);
+    Effect->Log = &Log;
+    Effect->Init(Screen);
+    Screen->AddEffectForTest(Effect);
+
+    // Nothing ticks, renders or reaches the effects while the terminal has no cells.
+    Frame();
+    EXPECT_EQ(EventsText(), "") << "no cells yet";
+    Log.Events.Empty();
+
+    // The first frame with cells: notices first (theme, then font size), then the tree, then the
+    // effects; the walks reach the screen's own hooks before the child's.
+    Frame();
+    EXPECT_EQ(EventsText(), "C.TermResize, Screen.ThemeChanged, C.ThemeChanged, Screen.FontSizeChanged, "
+                            "C.FontSizeChanged, C.TickStart, C.Render, Effect.Tick");
+
+    // The iteration after that frame drew the child and published a result; the next frame hands
+    // it to the renderer with the effects that asked for a render. Its iteration resolves the
+    // hover, whose notice the frame after forwards to the widget before the walks.
+    Worker->EnqueueHoverPosition(FIntPoint(1, 0));
+    Frame();
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_EQ(Row(*Result(), 0, 6), "###...");
+    EXPECT_TRUE(Screen->GetRenderer()->GetCurrentEffects().Contains(EQuorvinScreenEffect::Jitter));
+    EXPECT_EQ(Screen->GetActiveEffects().Num(), 0) << "emptied by the renderer when it took the frame";
+    Log.Events.Empty();
+    Frame();
+    EXPECT_EQ(EventsText(), "Widget.HoveredCellChanged, C.TickStart, Effect.Tick");
+    EXPECT_EQ(Screen->GetHoveredCell().Glyph, 'A');
+
+    // The statistics' frame times were measured.
+    EXPECT_GE(FQVDebugStats::Load(Screen->DebugStats->AppTickTime), 0.0f);
+    EXPECT_EQ(FQVDebugStats::Load(Screen->DebugStats->FontSize), Worker->GetFontSize());
+}
+
+TEST_F(FQVRootScreenTest, AFrameOvertakenBeforeTheWorkerRanMakesTheWholeTreeRedraw)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 0);
+    Frames(3);
+    Log.Events.Empty();
+    Frame();
+    EXPECT_FALSE(Log.Events.Contains(TEXT("C.Render"))) << "a clean child does not render";
+
+    // Two frames submitted before the worker runs: the older frame's drawing is discarded, and
+    // the worker asks the screen to draw everything again.
+    Child->MarkRenderDirty();
+    TickOnly();
+    Child->MarkRenderDirty();
+    Child->Row = 1;
+    TickOnly();
+    ASSERT_TRUE(Worker->Step());
+    Log.Events.Empty();
+    Frame();
+    EXPECT_TRUE(Log.Events.Contains(TEXT("C.Render"))) << "forced although the child was clean";
+    Frame();
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_EQ(Row(*Result(), 1, 6), "###...");
+}
+
+TEST_F(FQVRootScreenTest, AnOpaqueFullScreenChildOccludesWhatLiesBehindItAtAnyTerminalWidth)
+{
+    UQVRootTestChild* Behind = AddChild(TEXT("B"), 0, 0);
+    UQVRootTestChild* Front = AddChild(TEXT("F"), 1, 1);
+    Front->SetBackgroundColor(FLinearColor::Red);
+    // 20 columns, and 16: a power of two, the side of the occlusion tree's square.
+    for (const int32 PixelWidth : {200, 160})
+    {
+        Frames(3, FIntPoint(PixelWidth, Height));
+        ASSERT_EQ(Screen->GetTermWidth(), PixelWidth / 10);
+        EXPECT_TRUE(Front->ShouldOccludeOthers());
+        EXPECT_TRUE(Behind->IsSoftHidden()) << PixelWidth / 10 << " columns";
+        EXPECT_FALSE(Front->IsSoftHidden());
+    }
+}
+
+TEST_F(FQVRootScreenTest, PauseReleaseAndViewportResize)
+{
+    Frames(3);
+    Screen->OnTickPaused();
+    EXPECT_TRUE(Worker->IsPauseRequested()) << "the pause walk pauses the worker";
+
+    Screen->OnViewportResized();
+    EXPECT_EQ(Screen->GetLastRenderMetrics(), FQVTermMetrics());
+
+    // A finished image reaches the widget through the renderer's delegate, weakly bound.
+    UQuorvinRenderer* Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
+    EXPECT_TRUE(Renderer->OnMasterScreenRenderedDelegate.ExecuteIfBound(Renderer, nullptr, false));
+    // No image was published: the metrics are all -1 (one "cell"), and there are no atlas textures.
+    EXPECT_FLOAT_EQ(FQVDebugStats::Load(Screen->DebugStats->TextureSizeMegabytes), 28.0f / 1048576.0f);
+
+    Screen->ReleaseResources(true);
+    EXPECT_FALSE(Screen->GetWorker().IsValid());
+    EXPECT_EQ(Screen->GetHoveredCell().Glyph, FQuorvinCell().Glyph);
+    Log.Events.Empty();
+    Frame();
+    EXPECT_EQ(Log.Events.Num(), 0) << "a released screen does nothing";
+}
