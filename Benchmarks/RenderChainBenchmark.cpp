@@ -22,7 +22,7 @@ constexpr int32 Rows = 50;
 
 TSharedPtr<FQVPixelBuffer> Copy(const TSharedPtr<FQVPixelBuffer>& Buffer)
 {
-    return Buffer.IsValid() ? MakeShared<FQVPixelBuffer>(*Buffer) : nullptr;
+    return Buffer.IsValid() ? TSharedPtr<FQVPixelBuffer>(MakeShared<FQVPixelBuffer>(*Buffer)) : TSharedPtr<FQVPixelBuffer>();
 }
 
 // A copy whose buffers own their pixels, for one upload.
@@ -73,17 +73,13 @@ struct FScene
         Chain = Driver.NewChain();
         Chain->AddToRoot();
         // The first build makes the targets and the shared atlas pages; two runs prepare the chain.
-        Driver.Build(Chain, *Result, AllProducts);
+        Driver.Build(Chain, *Result, QVRenderTest::AllProducts);
         Driver.RunToEnd(Chain);
-        Driver.Build(Chain, CopyResult(*Result), AllProducts);
+        Driver.Build(Chain, CopyResult(*Result), QVRenderTest::AllProducts);
         Driver.RunToEnd(Chain);
     }
 
     ~FScene() { Chain->RemoveFromRoot(); }
-
-    static constexpr std::initializer_list<EQVRenderProduct> AllProducts = {
-        EQVRenderProduct::MasterScreen, EQVRenderProduct::Rectangles, EQVRenderProduct::Cells,
-        EQVRenderProduct::Glow,         EQVRenderProduct::Afterimage, EQVRenderProduct::CellsOpacityMask};
 
     QVRenderTest::FChainDriver Driver;
     QVRenderTest::FDemoTerminal Terminal;
@@ -106,7 +102,7 @@ void BM_FullFrame(benchmark::State& State)
         FQVRenderData Fresh = CopyResult(*S.Result);
         ++GFrameCounter;
         State.ResumeTiming();
-        S.Driver.Build(S.Chain, Fresh, FScene::AllProducts);
+        S.Driver.Build(S.Chain, Fresh, QVRenderTest::AllProducts);
         const bool bFinished = S.Chain->Process();
         FlushRenderingCommands();
         if (!bFinished)
@@ -135,6 +131,26 @@ void BM_UnchangedCells(benchmark::State& State)
     }
 }
 BENCHMARK(BM_UnchangedCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One product's passes alone, on data already uploaded: where a full frame's time goes.
+void BM_OneProduct(benchmark::State& State)
+{
+    FScene& S = Scene();
+    const EQVRenderProduct Product = static_cast<EQVRenderProduct>(State.range(0));
+    State.SetLabel(TCHAR_TO_UTF8(*QVRenderNames::ProductName(Product)));
+    ++GFrameCounter;
+    S.Driver.BuildWithoutData(S.Chain, {Product});
+    S.Chain->Process();
+    FlushRenderingCommands();
+    for (auto _ : State)
+    {
+        ++GFrameCounter;
+        S.Driver.BuildWithoutData(S.Chain, {Product});
+        S.Chain->Process();
+        FlushRenderingCommands();
+    }
+}
+BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -386,12 +386,9 @@ TEST(RenderDemoScreen, EveryEffectOnTheDemoTerminalMakesACurvedLitScreen)
         Host.ActivateEffect(Effect)->TickEffect(1.0f / 60.0f);
     }
     UQVRenderChain* Chain = Driver.NewChain();
-    const std::initializer_list<EQVRenderProduct> All = {EQVRenderProduct::MasterScreen, EQVRenderProduct::Rectangles,
-                                                         EQVRenderProduct::Cells,        EQVRenderProduct::Glow,
-                                                         EQVRenderProduct::Afterimage,   EQVRenderProduct::CellsOpacityMask};
     for (int32 Build = 0; Build < 2; ++Build)
     {
-        Driver.Build(Chain, *Demo.DemoScene(), All);
+        Driver.Build(Chain, *Demo.DemoScene(), QVRenderTest::AllProducts);
         ASSERT_GT(Driver.RunToEnd(Chain), 0);
     }
     UTextureRenderTarget2D* Master = Chain->GetTarget(EQVTexName::MasterScreen);

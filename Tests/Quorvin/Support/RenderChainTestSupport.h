@@ -25,6 +25,11 @@ namespace QVRenderTest
  */
 TSharedPtr<FQVRenderData> MakeResult(int32 Columns, int32 Rows, uint8 Seed);
 
+/** Every product a chain can make. */
+inline constexpr std::initializer_list<EQVRenderProduct> AllProducts = {
+    EQVRenderProduct::MasterScreen, EQVRenderProduct::Rectangles, EQVRenderProduct::Cells,
+    EQVRenderProduct::Glow,         EQVRenderProduct::Afterimage, EQVRenderProduct::CellsOpacityMask};
+
 class FChainDriver
 {
 public:

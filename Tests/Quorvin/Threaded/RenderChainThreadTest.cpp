@@ -22,12 +22,9 @@ TArray<FLinearColor> RenderDemo(bool bSingleThreaded)
     Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = Options.bEnableScanLinesEffect = true;
     Options.bEnableBarrelDistortionEffect = true;
     UQVRenderChain* Chain = Driver.NewChain();
-    const std::initializer_list<EQVRenderProduct> All = {EQVRenderProduct::MasterScreen, EQVRenderProduct::Rectangles,
-                                                         EQVRenderProduct::Cells,        EQVRenderProduct::Glow,
-                                                         EQVRenderProduct::Afterimage,   EQVRenderProduct::CellsOpacityMask};
     for (int32 Build = 0; Build < 2; ++Build)
     {
-        Driver.Build(Chain, *Demo.DemoScene(), All);
+        Driver.Build(Chain, *Demo.DemoScene(), QVRenderTest::AllProducts);
         EXPECT_GT(Driver.RunToEnd(Chain), 0);
     }
     TArray<FLinearColor> Pixels = QVRenderTest::ReadPixels(Chain->GetTarget(EQVTexName::MasterScreen));

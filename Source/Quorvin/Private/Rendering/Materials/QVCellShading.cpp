@@ -37,7 +37,6 @@ const FName& PageName(int32 Page)
     return Names[Page];
 }
 
-int32 FloorToInt(float Value) { return static_cast<int32>(std::floor(Value)); }
 } // namespace
 
 namespace QVCellShading
@@ -85,9 +84,15 @@ FCellGrid::FCellGrid(const FMaterialShadeContext& Context)
         RenderSize = FVector2f(static_cast<float>(Context.TargetSizeX), static_cast<float>(Context.TargetSizeY));
     }
     Origin = FVector2f((RenderSize.X - ScreenSize.X) * 0.5f, (RenderSize.Y - ScreenSize.Y) * 0.5f);
-    if (Columns > 0 && Rows > 0)
+    if (Columns > 0 && Rows > 0 && ScreenSize.X > 0.0f && ScreenSize.Y > 0.0f)
     {
         CellSize = FVector2f(ScreenSize.X / Columns, ScreenSize.Y / Rows);
+        InvCellSize = FVector2f(1.0f / CellSize.X, 1.0f / CellSize.Y);
+    }
+    else
+    {
+        Columns = 0;
+        Rows = 0;
     }
     bAnyRectangles = Context.GetScalar(NameAnyRectangles) > 0.5f;
     bTextureRectangles = Context.GetScalar(NameTextureRectangles) > 0.5f;
@@ -109,25 +114,6 @@ FCellGrid::FCellGrid(const FMaterialShadeContext& Context)
 float FCellGrid::JitterShift(float PY) const
 {
     return bJitter ? JitterAmplitude * std::sin(JitterPhase + PY * (2.0f * PI) / JitterPeriod) : 0.0f;
-}
-
-bool FCellGrid::Locate(float PX, float PY, int32& OutCellX, int32& OutCellY, float& OutFracX, float& OutFracY) const
-{
-    if (Columns < 1 || Rows < 1 || ScreenSize.X <= 0.0f || ScreenSize.Y <= 0.0f)
-    {
-        return false;
-    }
-    const float LX = (PX - Origin.X) / CellSize.X;
-    const float LY = (PY - Origin.Y) / CellSize.Y;
-    OutCellX = FloorToInt(LX);
-    OutCellY = FloorToInt(LY);
-    if (OutCellX < 0 || OutCellY < 0 || OutCellX >= Columns || OutCellY >= Rows)
-    {
-        return false;
-    }
-    OutFracX = LX - static_cast<float>(OutCellX);
-    OutFracY = LY - static_cast<float>(OutCellY);
-    return true;
 }
 
 FLinearColor FCellGrid::RectangleColor(int32 CellX, int32 CellY) const
@@ -182,38 +168,4 @@ void FCellGrid::FetchCell(int32 CellX, int32 CellY, FCellData& Out) const
     Out.Foreground = FG->Texel(CellX, CellY);
 }
 
-FLinearColor FCellGrid::Ink(const FCellData& Cell, float FracX, float FracY) const
-{
-    if (Cell.Page == nullptr)
-    {
-        return FLinearColor::Transparent;
-    }
-    const FLinearColor Texel = Cell.Page->Texel(FloorToInt(Cell.GlyphX + FracX * Cell.GlyphW), FloorToInt(Cell.GlyphY + FracY * Cell.GlyphH));
-    if (Cell.bColoredGlyph)
-    {
-        return Premultiplied(Texel);
-    }
-    // Coverage in alpha; the foreground colour is premultiplied already.
-    const float Coverage = Texel.A;
-    return FLinearColor(Cell.Foreground.R * Coverage, Cell.Foreground.G * Coverage, Cell.Foreground.B * Coverage,
-                        Cell.Foreground.A * Coverage);
-}
-
-void FCellGrid::Shade(float PX, float PY, FLinearColor& OutBackground, FLinearColor& OutInk) const
-{
-    int32 CellX = 0;
-    int32 CellY = 0;
-    float FracX = 0.0f;
-    float FracY = 0.0f;
-    if (!Locate(PX - JitterShift(PY), PY, CellX, CellY, FracX, FracY))
-    {
-        OutBackground = FLinearColor::Transparent;
-        OutInk = FLinearColor::Transparent;
-        return;
-    }
-    FCellData Cell;
-    FetchCell(CellX, CellY, Cell);
-    OutBackground = Cell.Background;
-    OutInk = Ink(Cell, FracX, FracY);
-}
 } // namespace QVCellShading

@@ -7,6 +7,7 @@
 #include "Engine/AssetLoading.h"
 #include "Materials/Material.h"
 #include "Rendering/Materials/QVCellShading.h"
+#include "TextureImage.h"
 
 #include <array>
 #include <cmath>
@@ -76,11 +77,11 @@ bool SameSize(const FTextureSampler& Sampler, const FMaterialShadeContext& Conte
     return Sampler.IsValid() && Sampler.GetSizeX() == Context.TargetSizeX && Sampler.GetSizeY() == Context.TargetSizeY;
 }
 
-// Walks a row of target pixels through the cell grid, fetching each cell once.
-class FRowCells
+// Walks target points through the cell grid, fetching each cell once while the points stay in it.
+class FPointCells
 {
 public:
-    explicit FRowCells(const FCellGrid& InGrid) : Grid(InGrid) {}
+    explicit FPointCells(const FCellGrid& InGrid) : Grid(InGrid) {}
 
     // Background and ink at target point (PX, PY), jitter applied.
     void Shade(float PX, float PY, FLinearColor& OutBackground, FLinearColor& OutInk)
@@ -111,22 +112,6 @@ private:
     int32 CachedX = -1;
     int32 CachedY = -1;
 };
-
-// Calls Pixel(X, Background, Ink) for every pixel of row Y from X0 on, with the cell grid's
-// background and ink at the pixel's centre.
-template <typename FPixel>
-void ForEachCellPixel(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, FPixel&& Pixel)
-{
-    FRowCells Row(Grid);
-    const float PY = static_cast<float>(Y) + 0.5f;
-    for (int32 X = X0; X < X1; ++X)
-    {
-        FLinearColor Background;
-        FLinearColor Ink;
-        Row.Shade(static_cast<float>(X) + 0.5f, PY, Background, Ink);
-        Pixel(X, Background, Ink);
-    }
-}
 
 // Rectangles: one texel per cell, the rectangles over it composited front to back.
 void RectanglesKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
@@ -166,8 +151,9 @@ void OpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, 
     });
 }
 
-// Glow: one axis of a Gaussian blur (sigma 2.5 texels, 7 taps each side).
-constexpr int32 GlowRadius = 7;
+// Glow: one axis of a Gaussian blur (sigma 2 texels, 5 taps each side).
+constexpr int32 GlowRadius = 5;
+constexpr float GlowSigma = 2.0f;
 // How strongly the master screen adds the blurred glow.
 constexpr float GlowGain = 1.5f;
 
@@ -178,7 +164,7 @@ const float* GlowWeights()
         float Sum = 0.0f;
         for (int32 Tap = 0; Tap <= GlowRadius; ++Tap)
         {
-            Result[Tap] = std::exp(-(Tap * Tap) / (2.0f * 2.5f * 2.5f));
+            Result[Tap] = std::exp(-(Tap * Tap) / (2.0f * GlowSigma * GlowSigma));
             Sum += Tap == 0 ? Result[Tap] : 2.0f * Result[Tap];
         }
         for (float& Weight : Result)
@@ -193,22 +179,72 @@ const float* GlowWeights()
 void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     const FTextureSampler& Source = Context.GetTexture(NameBlurSource);
+    const FTextureImage* Image = Source.GetImage();
+    if (Image == nullptr || !Image->IsFloat() || Image->SizeX < 1 || Image->SizeY < 1)
+    {
+        for (int32 X = X0; X < X1; ++X)
+        {
+            OutRow[X - X0] = FLinearColor::Transparent;
+        }
+        return;
+    }
     const bool bHorizontal = Flag(Context, NameHorizontal);
     // Opacity and boost scale every blur pass; below 1 each further pass fades the glow more.
     const float Gain = FMath::Clamp(Context.GetScalar(NameOpacity) + Context.GetScalar(NameOpacityBoost), 0.0f, 1.0f);
     const float* Weights = GlowWeights();
-    // The source may be smaller or larger than the target: sample it at the target's place.
-    const float ScaleX = Source.IsValid() ? static_cast<float>(Source.GetSizeX()) / Context.TargetSizeX : 1.0f;
-    const float ScaleY = Source.IsValid() ? static_cast<float>(Source.GetSizeY()) / Context.TargetSizeY : 1.0f;
-    const int32 SY = static_cast<int32>((Y + 0.5f) * ScaleY);
+    // The source may be smaller or larger than the target: sample it at the target's place,
+    // clamped at its edges.
+    const int32 SW = Image->SizeX;
+    const int32 SH = Image->SizeY;
+    const float ScaleX = static_cast<float>(SW) / Context.TargetSizeX;
+    const float ScaleY = static_cast<float>(SH) / Context.TargetSizeY;
+    const int32 SY = FMath::Clamp(static_cast<int32>((Y + 0.5f) * ScaleY), 0, SH - 1);
+    const FLinearColor* Pixels = Image->Pixels.GetData();
+    if (SW == Context.TargetSizeX && SH == Context.TargetSizeY)
+    {
+        // The usual case, a source of the target's size: plain runs of texels, edges clamped once.
+        const FLinearColor* Taps[2 * GlowRadius + 1];
+        TArray<FLinearColor> Padded;
+        if (bHorizontal)
+        {
+            Padded.SetNumUninitialized(SW + 2 * GlowRadius);
+            const FLinearColor* Row = Pixels + int64(SY) * SW;
+            for (int32 Index = 0; Index < Padded.Num(); ++Index)
+            {
+                Padded[Index] = Row[FMath::Clamp(Index - GlowRadius, 0, SW - 1)];
+            }
+            for (int32 Tap = -GlowRadius; Tap <= GlowRadius; ++Tap)
+            {
+                Taps[Tap + GlowRadius] = Padded.GetData() + GlowRadius + Tap;
+            }
+        }
+        else
+        {
+            for (int32 Tap = -GlowRadius; Tap <= GlowRadius; ++Tap)
+            {
+                Taps[Tap + GlowRadius] = Pixels + int64(FMath::Clamp(SY + Tap, 0, SH - 1)) * SW;
+            }
+        }
+        for (int32 X = X0; X < X1; ++X)
+        {
+            FLinearColor Sum = Taps[GlowRadius][X] * Weights[0];
+            for (int32 Tap = 1; Tap <= GlowRadius; ++Tap)
+            {
+                Sum += (Taps[GlowRadius - Tap][X] + Taps[GlowRadius + Tap][X]) * Weights[Tap];
+            }
+            OutRow[X - X0] = Sum * Gain;
+        }
+        return;
+    }
+    auto At = [&](int32 SX, int32 Row) { return Pixels[int64(FMath::Clamp(Row, 0, SH - 1)) * SW + FMath::Clamp(SX, 0, SW - 1)]; };
     for (int32 X = X0; X < X1; ++X)
     {
         const int32 SX = static_cast<int32>((X + 0.5f) * ScaleX);
-        FLinearColor Sum = Source.Texel(SX, SY) * Weights[0];
+        FLinearColor Sum = At(SX, SY) * Weights[0];
         for (int32 Tap = 1; Tap <= GlowRadius; ++Tap)
         {
-            const FLinearColor A = bHorizontal ? Source.Texel(SX - Tap, SY) : Source.Texel(SX, SY - Tap);
-            const FLinearColor B = bHorizontal ? Source.Texel(SX + Tap, SY) : Source.Texel(SX, SY + Tap);
+            const FLinearColor A = bHorizontal ? At(SX - Tap, SY) : At(SX, SY - Tap);
+            const FLinearColor B = bHorizontal ? At(SX + Tap, SY) : At(SX, SY + Tap);
             Sum += (A + B) * Weights[Tap];
         }
         OutRow[X - X0] = Sum * Gain;
@@ -263,7 +299,7 @@ uint32 NoiseHash(uint32 X, uint32 Y, uint32 Frame)
 void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     const FCellGrid Grid(Context);
-    FRowCells Row(Grid);
+    FPointCells Row(Grid);
     const float Width = static_cast<float>(Context.TargetSizeX);
     const float Height = static_cast<float>(Context.TargetSizeY);
     const FLinearColor Base = Premultiplied(Context.GetVector(NameBGColor));
