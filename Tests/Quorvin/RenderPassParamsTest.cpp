@@ -1,7 +1,10 @@
 #include "Effects/QuorvinEffect.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Logging/LogCapture.h"
 #include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Rendering/QVCellMaterialParams.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderTexture.h"
@@ -362,4 +365,41 @@ TEST_F(RenderPassParams, OpacityMaskDrawsCellsItselfOnlyWithoutTheCellsTarget)
     EXPECT_TRUE(WithCells[1].Samples(TEXT("PreRenderedCellsTexture"), Chain->GetTarget(EQVTexName::Cells)));
     EXPECT_FALSE(WithCells[1].Has(TEXT("bAnyCells")));
     EXPECT_EQ(WithCells[1].Vector(TEXT("RenderSize")), FLinearColor(32, 48, 0, 1));
+}
+
+TEST_F(RenderPassParams, MissingCellDataOrRectanglesSwitchTheirParametersOff)
+{
+    TSharedPtr<FQVRenderData> Result = MakeResult(4, 3, 1);
+    Result->GlyphCoords.Reset();
+    Result->Rectangles.Reset();
+    UQVRenderChain* Chain = Driver.NewChain();
+    Driver.Build(Chain, *Result, {EQVRenderProduct::Cells});
+    Journal.clear();
+    ASSERT_GT(Driver.RunToEnd(Chain), 0);
+    ASSERT_EQ(Journal.size(), 1u);
+    const FDraw& Cells = Journal[0];
+    EXPECT_EQ(Cells.Scalar(TEXT("bAnyCells")), 0.0f);
+    EXPECT_EQ(Cells.Scalar(TEXT("bAnyRectangles")), 0.0f);
+    for (const TCHAR* Absent : {TEXT("TermFGColorsTexture"), TEXT("GlyphCoordsTexture"), TEXT("bTextureRectangles"), TEXT("NumRectangles"),
+                                TEXT("RectangleCoords")})
+    {
+        EXPECT_FALSE(Cells.Has(Absent)) << TCHAR_TO_UTF8(Absent);
+    }
+    EXPECT_TRUE(Cells.Has(TEXT("TermSize")));
+}
+
+TEST_F(RenderPassParams, CellParametersNeedTheScreenTheInstanceAndTheData)
+{
+    FLogCapture Capture;
+    UQVRenderChain* Chain = Driver.NewChain();
+    UMaterialInstanceDynamic* DynMat = UMaterialInstanceDynamic::Create(Driver.Host->Theme.CellMaterial, Driver.Host);
+    QVCellMaterialParams::UpdateCellDynMat(Driver.Host, DynMat, FIntPoint(8, 8), *Chain);
+    EXPECT_EQ(Capture.Count(TEXT("ERROR! QuorvinRenderer::UpdateCellDynMat() :: Chain.DataTextures is nullptr.")), 1);
+    Driver.Build(Chain, *MakeResult(4, 3, 1), {});
+    QVCellMaterialParams::UpdateCellDynMat(Driver.Host, nullptr, FIntPoint(8, 8), *Chain);
+    EXPECT_EQ(Capture.Count(TEXT("ERROR! QuorvinRenderer::UpdateCellDynMat() :: DynMat is nullptr.")), 1);
+    Driver.Host->Screen = nullptr;
+    QVCellMaterialParams::UpdateCellDynMat(Driver.Host, DynMat, FIntPoint(8, 8), *Chain);
+    EXPECT_EQ(Capture.Count(TEXT("ERROR! QuorvinRenderer::UpdateCellDynMat() :: ParentScreen is nullptr.")), 1);
+    EXPECT_EQ(DynMat->ScalarParameterValues.Num(), 0) << "nothing is set after a refusal";
 }
