@@ -90,7 +90,14 @@ public:
         int32 CellY = 0;
         float FracX = 0.0f;
         float FracY = 0.0f;
-        if (!Grid.Locate(PX - Grid.JitterShift(PY), PY, CellX, CellY, FracX, FracY))
+        // Jitter moves whole target rows: one shift per row.
+        const int32 Row = static_cast<int32>(PY);
+        if (Row != ShiftRow)
+        {
+            ShiftRow = Row;
+            Shift = Grid.JitterShift(static_cast<float>(Row) + 0.5f);
+        }
+        if (!Grid.Locate(PX - Shift, PY, CellX, CellY, FracX, FracY))
         {
             OutBackground = FLinearColor::Transparent;
             OutInk = FLinearColor::Transparent;
@@ -111,6 +118,8 @@ private:
     FCellData Cached;
     int32 CachedX = -1;
     int32 CachedY = -1;
+    int32 ShiftRow = -1;
+    float Shift = 0.0f;
 };
 
 // Rectangles: one texel per cell, the rectangles over it composited front to back.
