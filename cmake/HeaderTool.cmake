@@ -23,7 +23,13 @@ function(quorvin_reflect TARGET)
   else()
     file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${_source_dir}/*.h)
   endif()
+  quorvin_reflect_headers(${TARGET} ${_headers})
+endfunction()
 
+# quorvin_reflect_headers(<target> <headers>...): the same for a list of headers, from wherever
+# they lie (a benchmark that builds test support sources, say).
+function(quorvin_reflect_headers TARGET)
+  set(_headers ${ARGN})
   set(_out_dir ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.gen)
   file(MAKE_DIRECTORY ${_out_dir})
   set(_stems)

@@ -5,6 +5,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,18 @@ TEST_F(EngineLoopTest, TickRunsQueuedGameThreadTasksAdvancesTheFrameAndCollectsG
     EXPECT_FLOAT_EQ(HookDelta, 0.25f);
     EXPECT_EQ(GFrameCounter.load(), FrameBefore + 2);
     EXPECT_EQ(Loop.GetNumTicks(), 2u);
+}
+
+TEST_F(EngineLoopTest, EveryWorldTakesTheFramesDeltaTime)
+{
+    UWorld* First = UWorld::CreateWorld(EWorldType::Game);
+    UWorld* Second = UWorld::CreateWorld(EWorldType::Game);
+    EXPECT_EQ(First->GetDeltaSeconds(), 0.0f);
+    Loop.Tick(0.125f);
+    EXPECT_FLOAT_EQ(First->GetDeltaSeconds(), 0.125f);
+    EXPECT_FLOAT_EQ(Second->GetDeltaSeconds(), 0.125f);
+    First->DestroyWorld();
+    Second->DestroyWorld();
 }
 
 TEST_F(EngineLoopTest, KeyedMessagesReplaceAndUnkeyedOnesAccumulate)

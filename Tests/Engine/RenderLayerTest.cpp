@@ -231,6 +231,8 @@ TEST(RenderLayer, MaterialsLoadByRegisteredPathOnly)
                                                         &RenderTestKernels::FillColor);
     ASSERT_NE(Registered, nullptr);
     EXPECT_EQ(LoadObject<UMaterial>(nullptr, TEXT("Material'/Quorvin/Materials/M_RenderLayerTest.M_RenderLayerTest'")), Registered);
+    EXPECT_EQ(FContentMount::FindRegisteredAsset(TEXT("/Quorvin/Materials/M_RenderLayerTest.M_RenderLayerTest")), Registered);
+    EXPECT_EQ(FContentMount::FindRegisteredAsset(TEXT("/Quorvin/Materials/M_NotRegistered.M_NotRegistered")), nullptr);
 
     FLogCapture Capture;
     EXPECT_EQ(LoadObject<UMaterial>(nullptr, TEXT("/Quorvin/Materials/M_NotRegistered.M_NotRegistered")), nullptr);
@@ -238,6 +240,19 @@ TEST(RenderLayer, MaterialsLoadByRegisteredPathOnly)
     EXPECT_EQ(UMaterial::RegisterMaterial(TEXT("/Elsewhere/M_X.M_X"), &RenderTestKernels::FillColor), nullptr);
     EXPECT_EQ(UMaterial::RegisterMaterial(TEXT("/Quorvin/Materials/M_Y.M_Y"), nullptr), nullptr);
     FContentMount::ForgetLoadedAssets();
+    EXPECT_EQ(FContentMount::FindRegisteredAsset(TEXT("/Quorvin/Materials/M_RenderLayerTest.M_RenderLayerTest")), nullptr);
+}
+
+TEST(RenderLayer, ResizedTargetGetsANewClearedImageOfTheNewSize)
+{
+    UTextureRenderTarget2D* Target = MakeTarget(3, 2, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+    Target->ResizeTarget(5, 4);
+    EXPECT_EQ(FIntPoint(Target->SizeX, Target->SizeY), FIntPoint(5, 4));
+    EXPECT_EQ(Target->GetFormat(), PF_FloatRGBA);
+    TArray<FLinearColor> Pixels;
+    ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
+    ASSERT_EQ(Pixels.Num(), 20);
+    EXPECT_EQ(Pixels[19], FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 TEST(RenderLayer, RegionUpdateCopiesClipsAndCleansUpOnce)

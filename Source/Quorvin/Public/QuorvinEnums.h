@@ -237,15 +237,3 @@ enum class EQuorvinFontScalingMode : uint8
     Fixed = 0 UMETA(ToolTip = "The font is applied at scale 1.0"),
     ScaleToViewport = 1 UMETA(ToolTip = "The font scales with the widget's geometry scale"),
 };
-
-UENUM(BlueprintType, meta = (ToolTip = "Different render products (textures) produced by QuorvinRenderer"))
-enum class EQVRenderProduct : uint8
-{
-    MasterScreen = 0,
-    Rectangles = 1,
-    Cells = 2,
-    Glow = 3,
-    Afterimage = 4,
-    CellsOpacityMask = 5,
-    END = 6 UMETA(Hidden),
-};

@@ -44,19 +44,6 @@ FQVTermMetrics Metrics(const FIntPoint& CellSize, const FIntPoint& TermSize)
 
 namespace
 {
-void Address(FQVCellBufferPayload& Payload, int32 ObjectID)
-{
-    const FQVIntRect Screen(0, 0, Columns, Rows);
-    Payload.RootID = FQuorvinID(RootID);
-    Payload.ScreenObjectID = FQuorvinID(ObjectID);
-    Payload.LayerKeyChain = ObjectChain(ObjectID);
-    Payload.DrawRect = Screen;
-    Payload.ClippedDrawRect = Screen;
-    Payload.ScreenRect = Screen;
-    Payload.LayerSettings.DrawRect = Screen;
-    Payload.LayerSettings.ClippedDrawRect = Screen;
-}
-
 void AddCell(FQVSetCellsPayload& Payload, int32 ObjectID, int32 X, int32 Y, int32 Glyph, const FLinearColor& BG)
 {
     FQuorvinCell Cell;
@@ -68,6 +55,19 @@ void AddCell(FQVSetCellsPayload& Payload, int32 ObjectID, int32 X, int32 Y, int3
     Payload.Cells.Add(FQVSetCellsEntry(FQVCoord(X, Y), Cell));
 }
 } // namespace
+
+void Address(FQVCellBufferPayload& Payload, int32 ObjectID, const FIntPoint& TermSize)
+{
+    const FQVIntRect Screen(0, 0, TermSize.X, TermSize.Y);
+    Payload.RootID = FQuorvinID(RootID);
+    Payload.ScreenObjectID = FQuorvinID(ObjectID);
+    Payload.LayerKeyChain = ObjectChain(ObjectID);
+    Payload.DrawRect = Screen;
+    Payload.ClippedDrawRect = Screen;
+    Payload.ScreenRect = Screen;
+    Payload.LayerSettings.DrawRect = Screen;
+    Payload.LayerSettings.ClippedDrawRect = Screen;
+}
 
 TSharedRef<FQVSetCellsPayload> Paint(int32 ObjectID, int32 X, int32 Y, int32 Glyph, const FLinearColor& BG)
 {

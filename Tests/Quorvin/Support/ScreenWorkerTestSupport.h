@@ -30,6 +30,9 @@ FQVLayerKeyChain ObjectChain(int32 ObjectID);
 /** Metrics of a Columns x Rows terminal laid out with CellSize. */
 FQVTermMetrics Metrics(const FIntPoint& CellSize, const FIntPoint& TermSize = FIntPoint(Columns, Rows));
 
+/** Addresses Payload to ObjectID's own layer over a terminal of TermSize cells. */
+void Address(FQVCellBufferPayload& Payload, int32 ObjectID, const FIntPoint& TermSize = FIntPoint(Columns, Rows));
+
 /** Paints (X, Y) with Glyph on an opaque background on ObjectID's own layer. */
 TSharedRef<FQVSetCellsPayload> Paint(int32 ObjectID, int32 X, int32 Y, int32 Glyph = 'A',
                                      const FLinearColor& BG = FLinearColor::Red);

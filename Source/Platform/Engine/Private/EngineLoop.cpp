@@ -3,9 +3,11 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "UObject/UObjectIterator.h"
 
 DEFINE_LOG_CATEGORY(LogEngineLoop)
 
@@ -54,6 +56,10 @@ void FEngineLoop::Tick(float DeltaSeconds)
     checkf(bInitialized, TEXT("FEngineLoop::Tick before Init"));
     check(IsInGameThread());
     FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    for (TObjectIterator<UWorld> World; World; ++World)
+    {
+        World->DeltaTimeSeconds = DeltaSeconds;
+    }
     GEngine->Tick(DeltaSeconds, false);
     OnTick.Broadcast(DeltaSeconds);
     GEngine->TickOnScreenDebugMessages(DeltaSeconds);

@@ -6,6 +6,9 @@
 
 #include <atomic>
 
+struct FQVAtlasGlyph;
+class UTexture2D;
+
 /**
  * A CPU image whose pixels are later copied into a texture. 8-bit pixels (PF_B8G8R8A8) are the
  * bytes B, G, R, A; float pixels (PF_A32B32G32R32F) are the floats R, G, B, A. Rows are Width
@@ -123,6 +126,19 @@ public:
      * FMemory::Free. The buffer has no data afterwards, so it is uploaded at most once.
      */
     uint8* ReleaseData();
+
+    /**
+     * Uploads the pixels into Texture, creating it or rebuilding its data first when its size,
+     * sRGB flag or format differ from the buffer's. Game thread. True when the upload was queued.
+     */
+    bool UpdateTexture(UTexture2D*& Texture);
+    /**
+     * Queues one region update of the whole of Texture, which must match the buffer in size, sRGB
+     * flag and format. A buffer that owns its pixels hands them to the upload and has none
+     * afterwards; one that does not own them gives the upload a copy. False when the texture does
+     * not match or the buffer has no pixels.
+     */
+    bool WriteToTexture(UTexture2D* Texture);
 
     /** The pixels, row after row; null when the size is empty or the data went to an upload. */
     uint8* Data = nullptr;

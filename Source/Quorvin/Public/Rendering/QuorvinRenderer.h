@@ -6,6 +6,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "ID/QuorvinID.h"
 #include "QuorvinEnums.h"
+#include "Rendering/QVRenderTypes.h"
 #include "ScreenObjects/QVTermMetrics.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"

@@ -183,6 +183,20 @@ bool FContentMount::RegisterAsset(const FString& AssetPath, UObject* Object)
     return true;
 }
 
+UObject* FContentMount::FindRegisteredAsset(const FString& AssetPath)
+{
+    FString Dir;
+    FString Name;
+    if (!ParseAssetPath(AssetPath, Dir, Name))
+    {
+        return nullptr;
+    }
+    FContentState& Content = State();
+    std::lock_guard Lock(Content.Mutex);
+    UObject** Found = Content.Assets.Find(CanonicalPath(Dir, Name));
+    return Found ? *Found : nullptr;
+}
+
 void FContentMount::ForgetLoadedAssets()
 {
     FContentState& Content = State();

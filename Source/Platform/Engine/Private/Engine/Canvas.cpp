@@ -12,12 +12,24 @@ namespace
 {
 void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
 {
+    const EParallelForFlags Flags =
+        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
     if (Op.bClear)
     {
-        for (FLinearColor& Pixel : Image.Pixels)
-        {
-            Pixel = Op.ClearColor;
-        }
+        // Rows in parallel, like the draws: a large target's clear costs as much as a plain pass.
+        FLinearColor* Pixels = Image.Pixels.GetData();
+        const int32 Width = Image.SizeX;
+        const FLinearColor Color = Op.ClearColor;
+        ParallelFor(
+            Image.SizeY,
+            [Pixels, Width, Color](int32 Row) {
+                FLinearColor* Line = Pixels + int64(Row) * Width;
+                for (int32 X = 0; X < Width; ++X)
+                {
+                    Line[X] = Color;
+                }
+            },
+            Flags);
         return;
     }
     // The snapshot lives in the op; the context refers to it.
@@ -31,7 +43,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
             const int32 Y = Shade.Y0 + Row;
             Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
         },
-        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None);
+        Flags);
 }
 } // namespace
 

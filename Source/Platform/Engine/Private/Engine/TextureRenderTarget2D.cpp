@@ -18,6 +18,11 @@ void UTextureRenderTarget2D::InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EP
     UpdateResourceImmediate(true);
 }
 
+void UTextureRenderTarget2D::ResizeTarget(uint32 InSizeX, uint32 InSizeY)
+{
+    InitCustomFormat(InSizeX, InSizeY, OverrideFormat, bForceLinearGamma);
+}
+
 void UTextureRenderTarget2D::InitAutoFormat(uint32 InSizeX, uint32 InSizeY)
 {
     InitCustomFormat(InSizeX, InSizeY, PF_FloatRGBA, true);

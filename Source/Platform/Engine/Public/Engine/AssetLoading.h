@@ -38,6 +38,8 @@ public:
     /** Serves Object (rooted) for AssetPath from now on, without reading a file. */
     static bool RegisterAsset(const FString& AssetPath, UObject* Object);
 
+    /** The asset served for AssetPath (registered or loaded), without loading anything; else null. */
+    static UObject* FindRegisteredAsset(const FString& AssetPath);
     /** Unroots and forgets every loaded or registered asset; the next load reads its file again. */
     static void ForgetLoadedAssets();
 

@@ -27,6 +27,8 @@ public:
 
     // Sets the size, format and gamma, then makes the image (cleared).
     void InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EPixelFormat InOverrideFormat, bool bInForceLinearGamma);
+    // Takes a new size; the image is made anew for it (cleared), the format and gamma stay.
+    void ResizeTarget(uint32 InSizeX, uint32 InSizeY);
     // InitCustomFormat with PF_FloatRGBA and forced linear gamma.
     void InitAutoFormat(uint32 InSizeX, uint32 InSizeY);
 

@@ -115,6 +115,10 @@ public:
 
     EWorldType::Type WorldType = EWorldType::None;
 
+    /** The game time of the last frame, in seconds; the engine loop sets it each frame. */
+    float GetDeltaSeconds() const { return DeltaTimeSeconds; }
+    float DeltaTimeSeconds = 0.0f;
+
     /** The level the world was made with. */
     UPROPERTY()
     TObjectPtr<ULevel> PersistentLevel;

@@ -1,0 +1,156 @@
+// One terminal frame through a whole render chain: a 160 x 50 terminal of 8 x 16 pixel cells
+// (1280 x 800 pixels) full of coloured text, with every screen effect on. "FullFrame" uploads a
+// new frame result and runs every pass (rectangles, cells, glow, afterimage, opacity mask and
+// master screen) on all cores; "UnchangedCells" is the build of a frame whose cells did not
+// change, where ticking effects redraw the master screen alone.
+
+#include "CellBuffer/QVPixelBuffer.h"
+#include "CellBuffer/QVRectRenderData.h"
+#include "CoreGlobals.h"
+#include "Effects/QuorvinEffect.h"
+#include "Rendering/QVRenderChain.h"
+#include "RenderingThread.h"
+#include "Support/QVTestRenderHost.h"
+#include "Support/RenderChainTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int32 Columns = 160;
+constexpr int32 Rows = 50;
+
+TSharedPtr<FQVPixelBuffer> Copy(const TSharedPtr<FQVPixelBuffer>& Buffer)
+{
+    return Buffer.IsValid() ? TSharedPtr<FQVPixelBuffer>(MakeShared<FQVPixelBuffer>(*Buffer)) : TSharedPtr<FQVPixelBuffer>();
+}
+
+// A copy whose buffers own their pixels, for one upload.
+FQVRenderData CopyResult(const FQVRenderData& Source)
+{
+    FQVRenderData Result = Source;
+    Result.ForegroundColors = Copy(Source.ForegroundColors);
+    Result.BackgroundColors = Copy(Source.BackgroundColors);
+    Result.GlyphHeaders = Copy(Source.GlyphHeaders);
+    Result.GlyphCoords = Copy(Source.GlyphCoords);
+    Result.ExtraCellData = Copy(Source.ExtraCellData);
+    Result.FontAtlasPages.Reset();
+    if (Source.Rectangles.IsValid())
+    {
+        Result.Rectangles = MakeShared<FQVRectRenderData>(*Source.Rectangles);
+        Result.Rectangles->RectCoords = Copy(Source.Rectangles->RectCoords);
+        Result.Rectangles->RectColors = Copy(Source.Rectangles->RectColors);
+    }
+    return Result;
+}
+
+struct FScene
+{
+    FScene() : Terminal(Columns, Rows, FIntPoint(1280, 800))
+    {
+        FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
+        Options.bEnableStaticEffect = Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = true;
+        Options.bEnableJitterEffect = Options.bEnableScanLinesEffect = Options.bEnableBarrelDistortionEffect = true;
+        Options.bEnableRollEffect = Options.bEnableFlickerEffect = true;
+        for (EQuorvinScreenEffect Effect : {EQuorvinScreenEffect::Jitter, EQuorvinScreenEffect::Roll, EQuorvinScreenEffect::Flicker})
+        {
+            Driver.Host->ActivateEffect(Effect);
+        }
+        TArray<TSharedRef<FQVCellBufferPayload>> Lines;
+        const FLinearColor Colors[] = {FLinearColor(0.2f, 1.0f, 0.35f), FLinearColor(1.0f, 0.6f, 0.1f), FLinearColor(0.3f, 0.9f, 1.0f)};
+        for (int32 Row = 0; Row < Rows; ++Row)
+        {
+            FString Text;
+            for (int32 Column = 0; Column < Columns; ++Column)
+            {
+                Text.AppendChar(static_cast<TCHAR>('!' + (Row * 7 + Column * 13) % 90));
+            }
+            Lines.Add(Terminal.Text(10 + Row, 0, Row, *Text, Colors[Row % 3],
+                                    Row % 5 == 0 ? FLinearColor(0.05f, 0.05f, 0.3f) : FLinearColor::Transparent));
+        }
+        Lines.Add(Terminal.Rectangle(9, FIntPoint(100, 10), FIntPoint(140, 30), FLinearColor(0.4f, 0.0f, 0.0f)));
+        Result = Terminal.Frame(Lines);
+        Chain = Driver.NewChain();
+        Chain->AddToRoot();
+        // The first build makes the targets and the shared atlas pages; two runs prepare the chain.
+        Driver.Build(Chain, *Result, QVRenderTest::AllProducts);
+        Driver.RunToEnd(Chain);
+        Driver.Build(Chain, CopyResult(*Result), QVRenderTest::AllProducts);
+        Driver.RunToEnd(Chain);
+    }
+
+    ~FScene() { Chain->RemoveFromRoot(); }
+
+    QVRenderTest::FChainDriver Driver;
+    QVRenderTest::FDemoTerminal Terminal;
+    TSharedPtr<FQVRenderData> Result;
+    UQVRenderChain* Chain = nullptr;
+};
+
+FScene& Scene()
+{
+    static FScene Instance;
+    return Instance;
+}
+
+void BM_FullFrame(benchmark::State& State)
+{
+    FScene& S = Scene();
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        FQVRenderData Fresh = CopyResult(*S.Result);
+        ++GFrameCounter;
+        State.ResumeTiming();
+        S.Driver.Build(S.Chain, Fresh, QVRenderTest::AllProducts);
+        const bool bFinished = S.Chain->Process();
+        FlushRenderingCommands();
+        if (!bFinished)
+        {
+            State.SkipWithError("the chain did not finish in one frame");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnchangedCells(benchmark::State& State)
+{
+    FScene& S = Scene();
+    for (auto _ : State)
+    {
+        ++GFrameCounter;
+        S.Driver.BuildWithoutData(S.Chain, {EQVRenderProduct::MasterScreen});
+        const bool bFinished = S.Chain->Process();
+        FlushRenderingCommands();
+        if (!bFinished)
+        {
+            State.SkipWithError("the chain did not finish in one frame");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UnchangedCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One product's passes alone, on data already uploaded: where a full frame's time goes.
+void BM_OneProduct(benchmark::State& State)
+{
+    FScene& S = Scene();
+    const EQVRenderProduct Product = static_cast<EQVRenderProduct>(State.range(0));
+    State.SetLabel(TCHAR_TO_UTF8(*QVRenderNames::ProductName(Product)));
+    ++GFrameCounter;
+    S.Driver.BuildWithoutData(S.Chain, {Product});
+    S.Chain->Process();
+    FlushRenderingCommands();
+    for (auto _ : State)
+    {
+        ++GFrameCounter;
+        S.Driver.BuildWithoutData(S.Chain, {Product});
+        S.Chain->Process();
+        FlushRenderingCommands();
+    }
+}
+BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,166 @@
+#pragma once
+
+// How the terminal's materials read the cell parameters: which cell a target pixel lies in, what
+// that cell's background and glyph ink are, and the rectangles under it. Shared by the cells,
+// opacity mask, afterimage and master screen kernels.
+
+#include "CoreMinimal.h"
+#include "Materials/MaterialShading.h"
+
+namespace QVCellShading
+{
+/** Premultiplied A over premultiplied B. */
+inline FLinearColor Over(const FLinearColor& A, const FLinearColor& B)
+{
+    const float Rest = 1.0f - A.A;
+    return FLinearColor(A.R + B.R * Rest, A.G + B.G * Rest, A.B + B.B * Rest, A.A + B.A * Rest);
+}
+
+inline FLinearColor Premultiplied(const FLinearColor& C) { return FLinearColor(C.R * C.A, C.G * C.A, C.B * C.A, C.A); }
+
+/**
+ * The rectangles over cell (CellX, CellY), composited front to back: NumRectangles entries of the
+ * rectangle data, coordinates (X0, Y0, X1, Y1) and colours, laid out row by row.
+ */
+FLinearColor CompositeRectangles(const FTextureSampler& Coords, const FTextureSampler& Colors, int32 NumRectangles, int32 CellX,
+                                 int32 CellY);
+
+/** What one cell shows: its background and, when it has a glyph, where the glyph lies in its atlas page. */
+struct FCellData
+{
+    FLinearColor Background = FLinearColor::Transparent;
+    FLinearColor Foreground = FLinearColor::Transparent;
+    const FTextureSampler* Page = nullptr;
+    float GlyphX = 0.0f;
+    float GlyphY = 0.0f;
+    float GlyphW = 0.0f;
+    float GlyphH = 0.0f;
+    bool bColoredGlyph = false;
+};
+
+/**
+ * The cell grid of one draw, read from the cell parameters. The grid ("ScreenSize" pixels) is
+ * centred in the target ("RenderSize" pixels); "TermSize" cells split it.
+ */
+class FCellGrid
+{
+public:
+    explicit FCellGrid(const FMaterialShadeContext& Context);
+
+    /** The cell holding target point (PX, PY) and the point's place in it (0..1); false off the grid. */
+    bool Locate(float PX, float PY, int32& OutCellX, int32& OutCellY, float& OutFracX, float& OutFracY) const
+    {
+        return LocateAxis(PX, Origin.X, InvCellSize.X, Columns, OutCellX, OutFracX) &&
+               LocateAxis(PY, Origin.Y, InvCellSize.Y, Rows, OutCellY, OutFracY);
+    }
+    /** The column of target X coordinate PX and its place in the cell; false off the grid. */
+    bool LocateColumn(float PX, int32& OutCellX, float& OutFracX) const
+    {
+        return LocateAxis(PX, Origin.X, InvCellSize.X, Columns, OutCellX, OutFracX);
+    }
+    bool LocateRow(float PY, int32& OutCellY, float& OutFracY) const
+    {
+        return LocateAxis(PY, Origin.Y, InvCellSize.Y, Rows, OutCellY, OutFracY);
+    }
+    /** The background (premultiplied, rectangles included) and glyph of a cell. */
+    void FetchCell(int32 CellX, int32 CellY, FCellData& Out) const;
+    /** The glyph's ink at (FracX, FracY) of its cell, premultiplied. */
+    FLinearColor Ink(const FCellData& Cell, float FracX, float FracY) const
+    {
+        if (Cell.Page == nullptr)
+        {
+            return FLinearColor::Transparent;
+        }
+        const FLinearColor Texel = Cell.Page->Texel(static_cast<int32>(Cell.GlyphX + FracX * Cell.GlyphW),
+                                                    static_cast<int32>(Cell.GlyphY + FracY * Cell.GlyphH));
+        if (Cell.bColoredGlyph)
+        {
+            return Premultiplied(Texel);
+        }
+        // Coverage in alpha; the foreground colour is premultiplied already.
+        return Cell.Foreground * Texel.A;
+    }
+    /** The horizontal jitter shift of target row PY, in target pixels (0 without jitter). */
+    float JitterShift(float PY) const;
+
+    FVector2f GetOrigin() const { return Origin; }
+    FVector2f GetScreenSize() const { return ScreenSize; }
+    FVector2f GetRenderSize() const { return RenderSize; }
+
+private:
+    FLinearColor RectangleColor(int32 CellX, int32 CellY) const;
+
+    static bool LocateAxis(float P, float AxisOrigin, float InvCell, int32 Count, int32& OutCell, float& OutFrac)
+    {
+        const float L = (P - AxisOrigin) * InvCell;
+        // Off the grid before the cast, so the truncation below is a floor.
+        if (!(L >= 0.0f) || L >= static_cast<float>(Count))
+        {
+            return false;
+        }
+        OutCell = static_cast<int32>(L);
+        OutFrac = L - static_cast<float>(OutCell);
+        return OutCell < Count;
+    }
+
+    bool bAnyCells = false;
+    const FTextureSampler* FG = nullptr;
+    const FTextureSampler* BG = nullptr;
+    const FTextureSampler* Headers = nullptr;
+    const FTextureSampler* Coords = nullptr;
+    const FTextureSampler* Pages[12] = {};
+    int32 Columns = 0;
+    int32 Rows = 0;
+    FVector2f ScreenSize = FVector2f(0.0f, 0.0f);
+    FVector2f RenderSize = FVector2f(0.0f, 0.0f);
+    FVector2f Origin = FVector2f(0.0f, 0.0f);
+    FVector2f CellSize = FVector2f(1.0f, 1.0f);
+    FVector2f InvCellSize = FVector2f(0.0f, 0.0f);
+    bool bAnyRectangles = false;
+    bool bTextureRectangles = false;
+    const FTextureSampler* RectanglesTexture = nullptr;
+    const FTextureSampler* RectangleCoords = nullptr;
+    const FTextureSampler* RectangleColors = nullptr;
+    int32 NumRectangles = 0;
+    bool bJitter = false;
+    float JitterAmplitude = 0.0f;
+    float JitterPhase = 0.0f;
+    float JitterPeriod = 1.0f;
+};
+
+/** Seconds on the engine clock, the time base of the animated effects. */
+double EffectTime();
+
+/**
+ * Calls Pixel(X, Background, Ink) for every pixel X0 .. X1 - 1 of target row Y with the grid's
+ * background and ink at the pixel's centre: the row's jitter and cell row are found once, each
+ * cell's data once per run of pixels in it.
+ */
+template <typename FPixel>
+void ForEachCellPixel(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, FPixel&& Pixel)
+{
+    const float PY = static_cast<float>(Y) + 0.5f;
+    const float Shift = Grid.JitterShift(PY);
+    int32 CellY = 0;
+    float FracY = 0.0f;
+    const bool bRowOnGrid = Grid.LocateRow(PY, CellY, FracY);
+    FCellData Cell;
+    int32 CachedX = -1;
+    for (int32 X = X0; X < X1; ++X)
+    {
+        int32 CellX = 0;
+        float FracX = 0.0f;
+        if (!bRowOnGrid || !Grid.LocateColumn(static_cast<float>(X) + 0.5f - Shift, CellX, FracX))
+        {
+            Pixel(X, FLinearColor::Transparent, FLinearColor::Transparent);
+            continue;
+        }
+        if (CellX != CachedX)
+        {
+            Grid.FetchCell(CellX, CellY, Cell);
+            CachedX = CellX;
+        }
+        Pixel(X, Cell.Background, Grid.Ink(Cell, FracX, FracY));
+    }
+}
+} // namespace QVCellShading

@@ -1,0 +1,20 @@
+#pragma once
+
+// The terminal's six materials, CPU row kernels served under the plugin's asset paths.
+
+#include "CoreMinimal.h"
+
+class UMaterial;
+
+namespace QVTerminalMaterials
+{
+extern QUORVIN_API const TCHAR* const RectanglesPath;
+extern QUORVIN_API const TCHAR* const CellsPath;
+extern QUORVIN_API const TCHAR* const OpacityMaskPath;
+extern QUORVIN_API const TCHAR* const GlowPath;
+extern QUORVIN_API const TCHAR* const AfterimagePath;
+extern QUORVIN_API const TCHAR* const ScreenMasterPath;
+
+/** Registers every material whose path serves nothing now (all on first use). Game thread. */
+QUORVIN_API void EnsureRegistered();
+} // namespace QVTerminalMaterials
