@@ -275,3 +275,25 @@ TEST_F(FilterDrawDelay, DispatchesOffTheGameThreadOrAfterTheFilterIsGoneChangeNo
     Child->DispatchPayload(Payload);
     EXPECT_EQ(Payload->FilterPayloads[0].Get(), Snapshot());
 }
+
+TEST_F(FilterDrawDelay, TheCursorTakesTheThemesColourUnlessACustomOneIsAsked)
+{
+    const FLinearColor Custom(0.1f, 0.2f, 0.3f, 1.0f);
+    Filter->CustomCursorColor = Custom;
+    const FQuorvinTheme* Theme = Child->GetTermTheme();
+    ASSERT_NE(Theme, nullptr);
+    ASSERT_NE(Theme->CursorColor, Custom);
+
+    const auto CursorColor = [](const UQVDrawDelayFilter* Of) {
+        return static_cast<FQVDrawDelayFilterPayload*>(Of->GetPayload().Get())->CursorColor;
+    };
+    Filter->bUseCustomCursorColor = false;
+    EXPECT_EQ(CursorColor(Filter), Theme->CursorColor);
+    Filter->bUseCustomCursorColor = true;
+    EXPECT_EQ(CursorColor(Filter), Custom);
+
+    // Without an owner there is no theme to ask.
+    UQVDrawDelayFilter* Unowned = NewObject<UQVDrawDelayFilter>();
+    Unowned->CustomCursorColor = Custom;
+    EXPECT_EQ(CursorColor(Unowned), Custom);
+}

@@ -406,3 +406,38 @@ TEST_F(GadgetTest, PausedGadgetsKeepTheirTimersAndResumeWhereTheyStopped)
     EXPECT_FLOAT_EQ(Child->GetMasterOpacity(), 0.5f);
     EXPECT_EQ(Radial->GetFadeCells().Num(), 9);
 }
+
+TEST_F(GadgetTest, GadgetsWhoseOwnerIsGoneNeitherTickNorDraw)
+{
+    Box(3, 3, FIntPoint(0, 0));
+    UQVRadialFadeGadget* Radial = NewObject<UQVRadialFadeGadget>();
+    Radial->Dimensions = FIntPoint(3, 3);
+    Radial->StartLocation = FIntPoint(1, 1);
+    Radial->CellDurationRange = FVector2D(9.0, 9.0);
+    UQuorvinGadget* const All[] = {NewObject<UQVAddOffsetGadget>(), NewObject<UQVBounceGadget>(),
+                                   NewObject<UQVFadeOpacityGadget>(), Radial};
+    for (UQuorvinGadget* Gadget : All)
+    {
+        Gadget->AddToRoot();
+        Rooted.Add(Gadget);
+        Child->AddGadget(Gadget);
+        Gadget->bMakeOrphanWhenDone = true;
+        Tick(Gadget, 0.25f);
+    }
+    TWeakObjectPtr<UQVRecordingScreenObject> Owner = Child;
+    Child->MakeOrphan();
+    Child = nullptr;
+    CollectGarbage();
+    ASSERT_FALSE(Owner.IsValid());
+
+    Log.Clear();
+    for (UQuorvinGadget* Gadget : All)
+    {
+        EXPECT_FALSE(Tick(Gadget, 10.0f)) << TCHAR_TO_UTF8(*Gadget->GetName());
+        Gadget->GadgetRender();
+        EXPECT_EQ(Gadget->GetParentScreenObject(), nullptr);
+        EXPECT_EQ(Gadget->GetParentWidget_(), nullptr);
+    }
+    EXPECT_TRUE(Log.Payloads.IsEmpty());
+    EXPECT_TRUE(Log.Events.IsEmpty());
+}
