@@ -107,6 +107,19 @@ TEST_F(GadgetTest, AddOffsetMovesOverItsTimeAndEndsExactlyThere)
     Tick(Instant, 0.01f);
     EXPECT_EQ(Child->GetOffset(), FIntPoint(13, -1));
     EXPECT_FALSE(Has(Instant));
+
+    // Moves past the int32 range stop at its ends, on the way and at the end.
+    Child->SetOffset(FIntPoint(MAX_int32 - 5, MIN_int32 + 5));
+    UQVAddOffsetGadget* Far = Add<UQVAddOffsetGadget>([](UQVAddOffsetGadget& G) {
+        G.AddOffset = FIntPoint(MAX_int32, MIN_int32);
+        G.MoveTime = 2.0f;
+    });
+    Tick(Far, 1.0f);
+    EXPECT_EQ(Child->GetOffset(), FIntPoint(MAX_int32, MIN_int32));
+    Child->SetOffset(FIntPoint(0, 0));
+    Tick(Far, 1.0f);
+    EXPECT_EQ(Child->GetOffset(), FIntPoint(MAX_int32, MIN_int32));
+    EXPECT_FALSE(Has(Far));
 }
 
 TEST(GadgetBounce, BounceRectMirrorsOffTheEdgesAndTurnsVelocityAndRemainder)
