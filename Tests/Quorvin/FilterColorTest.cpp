@@ -16,6 +16,8 @@
 #include "Support/CellBufferTestSupport.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <limits>
+
 using QVFilterTest::MakeCell;
 using QVFilterTest::Tick;
 
@@ -265,7 +267,11 @@ TEST(FilterColor, HueShiftsWrapIntoTheWheelForNegativeAndHugeShifts)
     };
     const FCase Cases[] = {{0.0f, 120.0f, 120.0f},  {350.0f, 20.25f, 10.25f}, {0.0f, -120.0f, 240.0f},
                            {10.0f, -10.5f, 359.5f}, {0.0f, -720.25f, 359.75f}, {100.0f, 3.0e9f, 220.0f},
-                           {0.0f, -3.0e9f, 240.0f}, {359.0f, 0.5f, 359.5f}};
+                           {0.0f, -3.0e9f, 240.0f}, {359.0f, 0.5f, 359.5f},
+                           // A shift that grew without bound keeps the hue.
+                           {100.0f, std::numeric_limits<float>::infinity(), 100.0f},
+                           {100.0f, -std::numeric_limits<float>::infinity(), 100.0f},
+                           {100.0f, std::numeric_limits<float>::quiet_NaN(), 100.0f}};
     for (const FCase& Case : Cases)
     {
         const float Hue = FQVColorShiftFilterPayload::ShiftHue(Case.Hue, Case.Shift);

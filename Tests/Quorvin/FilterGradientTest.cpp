@@ -12,6 +12,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdlib>
+#include <limits>
 
 using QVFilterTest::MakeCell;
 using QVFilterTest::Tick;
@@ -127,6 +128,16 @@ TEST(FilterGradient, SweepReportsAChangeOnlyWhenItMovesOnAWholeCell)
     EXPECT_EQ(Filter->GetSweepStep(), -13);
     const TSharedPtr<FQVFilterPayload> Payload = Filter->GetPayload();
     EXPECT_EQ(static_cast<FQVColorSweepFilterPayload*>(Payload.Get())->Step, -13);
+
+    // An infinite or NaN speed moves nothing, and the sweep goes on from where it was.
+    for (const float Bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        Filter->CellsPerSecond = Bad;
+        EXPECT_FALSE(Tick(Filter, 0.25f));
+    }
+    Filter->CellsPerSecond = 4.0f;
+    EXPECT_TRUE(Tick(Filter, 0.25f));
+    EXPECT_EQ(Filter->GetSweepStep(), -12);
 }
 
 TEST(FilterGradient, StreakRampsAcrossOneWidthInItsDirection)

@@ -11,6 +11,7 @@
 #include "UObject/UnrealType.h"
 
 #include <cstdlib>
+#include <limits>
 
 using QVFilterTest::Tick;
 
@@ -155,6 +156,17 @@ TEST(GadgetBounce, BounceRectMirrorsOffTheEdgesAndTurnsVelocityAndRemainder)
         EXPECT_DOUBLE_EQ(Velocity.Y, Case.OutVelocity.Y);
         EXPECT_NEAR(Remainder.X, Case.OutRemainder.X, 1e-6);
         EXPECT_NEAR(Remainder.Y, Case.OutRemainder.Y, 1e-6);
+    }
+
+    // A velocity no number holds moves nothing on its axis and leaves the remainder as it was.
+    for (const double Bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(Bad);
+        FVector2D Velocity(Bad, 1.0);
+        FVector2D Remainder(0.25, 0.0);
+        EXPECT_EQ(BounceRect(FQVIntRect(2, 0, 4, 1), Bounds, Velocity, Remainder, 1.0f), FQVIntRect(2, 1, 4, 2));
+        EXPECT_DOUBLE_EQ(Remainder.X, 0.25);
     }
 }
 

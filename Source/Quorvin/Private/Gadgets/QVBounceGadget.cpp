@@ -36,7 +36,12 @@ int32 Saturate(int64 Value)
 int64 BounceAxis(int64 Position, int64 Size, int64 Low, int64 High, bool bStartInside, bool bEndInside, double& Velocity,
                  double& Remainder, double Move)
 {
-    Remainder += Move;
+    // A move no number holds (an infinite or NaN velocity or time) moves nothing; kept, it would
+    // leave the remainder NaN for good and fling the rectangle to the end of the int32 range.
+    if (std::isfinite(Remainder + Move))
+    {
+        Remainder += Move;
+    }
     const double Whole = std::trunc(Remainder);
     // Whole cells beyond any terminal are clamped; what is left over stays in the remainder.
     const int64 Step = static_cast<int64>(FMath::Clamp(Whole, -4294967296.0, 4294967296.0));
