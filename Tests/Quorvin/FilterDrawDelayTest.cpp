@@ -153,12 +153,12 @@ TEST_F(FilterDrawDelay, CursorWhenDoneIsShownBlinkingOrHidden)
     {
         bool bShowCursorWhenDone;
         float BlinkRate;
-        const char* Rows[3]; // the finished draw over three frames after it was done
+        const char* Rows[4]; // the finished draw over four frames after it was done
     };
     const FCase Cases[] = {
-        {false, 0.0f, {"abc", "abc", "abc"}},
-        {true, 0.0f, {"ab_", "ab_", "ab_"}},
-        {true, 0.5f, {"ab_", "ab_", "abc"}},
+        {false, 0.0f, {"abc", "abc", "abc", "abc"}},
+        {true, 0.0f, {"ab_", "ab_", "ab_", "ab_"}},
+        {true, 0.5f, {"ab_", "ab_", "abc", "abc"}}, // each blink restarts the count
     };
     for (const FCase& Case : Cases)
     {

@@ -8,7 +8,6 @@
 #include "Gadgets/QVFadeOpacityGadget.h"
 #include "Gadgets/QVRadialFadeGadget.h"
 #include "ScreenObjectTestFixture.h"
-#include "UObject/UnrealType.h"
 
 #include <cstdlib>
 #include <limits>
@@ -48,11 +47,7 @@ protected:
 
     bool Has(UQuorvinGadget* Gadget) const { return Child->GetGadgets().Contains(Gadget); }
 
-    bool TicksWhenHidden() const
-    {
-        const FProperty* Property = Child->GetClass()->FindPropertyByName(FName(TEXT("bTicksWhenHidden")));
-        return *Property->ContainerPtrToValuePtr<bool>(Child);
-    }
+    bool TicksWhenHidden() const { return Child->GetTicksWhenHidden(); }
 
     /** The background colours of the set-cells payloads dispatched since the log was cleared, by cell. */
     TMap<FQVCoord, FLinearColor> DrawnCells(int32* OutNumPayloads = nullptr)
@@ -196,6 +191,12 @@ TEST_F(GadgetTest, BounceRunsForeverOrEndsAfterItsTimeOrphaningTheOwnerWhenAsked
 {
     Box(1, 1, FIntPoint(0, 0));
     ASSERT_FALSE(TicksWhenHidden());
+    UQVBounceGadget* Short = Add<UQVBounceGadget>([](UQVBounceGadget& G) { G.BounceTime = 0.5f; });
+    EXPECT_TRUE(TicksWhenHidden());
+    Tick(Short, 1.0f);
+    EXPECT_FALSE(Has(Short));
+    EXPECT_FALSE(TicksWhenHidden()) << "the owner's own setting is given back when the bounce is done";
+
     UQVBounceGadget* Forever = Add<UQVBounceGadget>([](UQVBounceGadget& G) { G.BounceTime = -1.0f; });
     EXPECT_TRUE(TicksWhenHidden()) << "the owner keeps ticking while hidden";
     for (int32 Index = 0; Index < 50; ++Index)
@@ -337,7 +338,13 @@ TEST_F(GadgetTest, RadialFadeOccludesUntilEachCellStartsFading)
         G.CellDurationRange = FVector2D(5.0, 5.0);
         G.bOccludeBeforeFade = true;
         G.OccludeColor = Cover;
+        G.ZIndex = 6;
     });
+    for (const FQVPayloadRecord& Record : Log.Payloads)
+    {
+        ASSERT_NE(Record.Type, TEXT("Operation"));
+        EXPECT_EQ(static_cast<const FQVSetCellsPayload*>(Record.Payload.Get())->Cells[0].Cell.ZIndex, 6) << "on the gadget's z-index";
+    }
     TMap<FQVCoord, FLinearColor> Drawn = DrawnCells();
     EXPECT_EQ(Drawn.Num(), 3) << "the whole box is covered when the gadget is added";
     EXPECT_EQ(Gadget->GetOccludedCells().Num(), 3);

@@ -1,29 +1,12 @@
 #include "Gadgets/QVBounceGadget.h"
 
 #include "ScreenObjects/QuorvinScreenObject.h"
-#include "UObject/Class.h"
-#include "UObject/UnrealType.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-/**
- * The owner's reflected tick-when-hidden flag, reached the way a Blueprint reaches it; null when
- * the class does not declare it as a bool.
- */
-bool* TicksWhenHiddenFlag(UQuorvinScreenObject& Owner)
-{
-    static const FName Name(TEXT("bTicksWhenHidden"));
-    const FProperty* Property = Owner.GetClass()->FindPropertyByName(Name);
-    if (Property == nullptr || Property->GetKind() != EPropertyKind::Bool)
-    {
-        return nullptr;
-    }
-    return Property->ContainerPtrToValuePtr<bool>(&Owner);
-}
-
 int32 Saturate(int64 Value)
 {
     return static_cast<int32>(FMath::Clamp<int64>(Value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
@@ -80,11 +63,8 @@ void UQVBounceGadget::ExtraInit_Implementation()
 {
     if (UQuorvinScreenObject* Owner = ParentScreenObject.Get())
     {
-        if (bool* Flag = TicksWhenHiddenFlag(*Owner))
-        {
-            bSavedTicksWhenHidden = *Flag;
-            *Flag = true;
-        }
+        bSavedTicksWhenHidden = Owner->GetTicksWhenHidden();
+        Owner->SetTicksWhenHidden(true);
     }
     Timer = 0.0f;
     Velocity = InitialVelocity;
@@ -112,8 +92,5 @@ bool UQVBounceGadget::OnTick_Implementation(float DeltaTime)
 
 void UQVBounceGadget::FinalStep(UQuorvinScreenObject& Owner)
 {
-    if (bool* Flag = TicksWhenHiddenFlag(Owner))
-    {
-        *Flag = bSavedTicksWhenHidden;
-    }
+    Owner.SetTicksWhenHidden(bSavedTicksWhenHidden);
 }
