@@ -318,6 +318,7 @@ TEST(FilterColor, LayerColorSamplerCombinesWithTheCellOfAnotherLayer)
     const FQVLayerKeyChain Written = QVCellBufferTest::Chain({{2, 2}});
     Rig.Put(Rig.Layer(Sampled), 1, 0, MakeCell('S', Blue, Green));
     Rig.Put(Rig.Layer(Written), 2, 0, MakeCell('W', Red, Red));
+    Rig.Put(Rig.Layer(Sampled), 3, 0, MakeCell(0, Green, Blue));
 
     struct FCase
     {
@@ -331,6 +332,8 @@ TEST(FilterColor, LayerColorSamplerCombinesWithTheCellOfAnotherLayer)
     const FCase Cases[] = {
         {Sampled, EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 1, Blue, Green},
         {Sampled, EQuorvinColorOperation::Add, EQuorvinColorChannel::G, 1, FLinearColor(1, 0, 0, 1), FLinearColor(1, 2, 1, 1)},
+        // A sampled cell needs no glyph to lend its colours.
+        {Sampled, EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 3, Green, Blue},
         // No cell there in the sampled layer, no such layer: nothing changes.
         {Sampled, EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 2, Red, White},
         {QVCellBufferTest::Chain({{9, 9}}), EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 1, Red, White},
