@@ -6,6 +6,7 @@
 #include "Filters/QVBlinkFilter.h"
 #include "Filters/QVDrawDelayFilter.h"
 #include "Gadgets/QVAddOffsetGadget.h"
+#include "Gadgets/QVBounceGadget.h"
 #include "Gadgets/QVRadialFadeGadget.h"
 #include "ScreenObjectSceneFixture.h"
 
@@ -106,4 +107,29 @@ TEST_F(FilterScene, AFilterRemovedWhileItsPayloadsWaitOnTheWorkerLeavesThemTheir
 
     Frame();
     EXPECT_EQ(Line(0), TEXT("abcd..")) << "without the filter the next frame draws every cell";
+}
+
+TEST_F(FilterScene, AGadgetThatOrphansItsOwnerInTheTickWalkEndsTheOwnersFrameThere)
+{
+    UQVRecordingScreenObject* Owner = AddPainter(Screen, TEXT("O"), 'o', {FIntPoint(0, 0)});
+    Frame();
+    UQVBounceGadget* Bounce = NewObject<UQVBounceGadget>();
+    Bounce->BounceTime = 0.001f;
+    Bounce->bMakeOrphanWhenDone = true;
+    Owner->AddGadget(Bounce);
+    Log.Clear();
+    Frame();
+    ASSERT_TRUE(Owner->IsOrphan());
+    const TArray<FString> Events = Log.Events;
+    const int32 Orphaned = Events.IndexOfByKey(FString(TEXT("O.OnMadeOrphan")));
+    ASSERT_NE(Orphaned, INDEX_NONE);
+    EXPECT_EQ(Orphaned, Events.Num() - 1) << "nothing of the frame's tick runs on the orphan: " << FString::Join(Events, TEXT(", ")).ToUTF8();
+    EXPECT_EQ(Line(0), TEXT("......"));
+
+    // Put back, it is announced as added on its next tick.
+    Log.Clear();
+    Screen->AddScreenObject(Owner, 0);
+    Frame();
+    EXPECT_EQ(Log.EventsOf(TEXT("O.OnAddedToScreen")).Num(), 1);
+    EXPECT_EQ(Line(0), TEXT("o....."));
 }
