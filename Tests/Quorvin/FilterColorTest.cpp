@@ -16,6 +16,8 @@
 #include "Support/CellBufferTestSupport.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <limits>
+
 using QVFilterTest::MakeCell;
 using QVFilterTest::Tick;
 
@@ -265,7 +267,11 @@ TEST(FilterColor, HueShiftsWrapIntoTheWheelForNegativeAndHugeShifts)
     };
     const FCase Cases[] = {{0.0f, 120.0f, 120.0f},  {350.0f, 20.25f, 10.25f}, {0.0f, -120.0f, 240.0f},
                            {10.0f, -10.5f, 359.5f}, {0.0f, -720.25f, 359.75f}, {100.0f, 3.0e9f, 220.0f},
-                           {0.0f, -3.0e9f, 240.0f}, {359.0f, 0.5f, 359.5f}};
+                           {0.0f, -3.0e9f, 240.0f}, {359.0f, 0.5f, 359.5f},
+                           // A shift that grew without bound keeps the hue.
+                           {100.0f, std::numeric_limits<float>::infinity(), 100.0f},
+                           {100.0f, -std::numeric_limits<float>::infinity(), 100.0f},
+                           {100.0f, std::numeric_limits<float>::quiet_NaN(), 100.0f}};
     for (const FCase& Case : Cases)
     {
         const float Hue = FQVColorShiftFilterPayload::ShiftHue(Case.Hue, Case.Shift);
@@ -312,6 +318,7 @@ TEST(FilterColor, LayerColorSamplerCombinesWithTheCellOfAnotherLayer)
     const FQVLayerKeyChain Written = QVCellBufferTest::Chain({{2, 2}});
     Rig.Put(Rig.Layer(Sampled), 1, 0, MakeCell('S', Blue, Green));
     Rig.Put(Rig.Layer(Written), 2, 0, MakeCell('W', Red, Red));
+    Rig.Put(Rig.Layer(Sampled), 3, 0, MakeCell(0, Green, Blue));
 
     struct FCase
     {
@@ -325,6 +332,8 @@ TEST(FilterColor, LayerColorSamplerCombinesWithTheCellOfAnotherLayer)
     const FCase Cases[] = {
         {Sampled, EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 1, Blue, Green},
         {Sampled, EQuorvinColorOperation::Add, EQuorvinColorChannel::G, 1, FLinearColor(1, 0, 0, 1), FLinearColor(1, 2, 1, 1)},
+        // A sampled cell needs no glyph to lend its colours.
+        {Sampled, EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 3, Green, Blue},
         // No cell there in the sampled layer, no such layer: nothing changes.
         {Sampled, EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 2, Red, White},
         {QVCellBufferTest::Chain({{9, 9}}), EQuorvinColorOperation::Replace, EQuorvinColorChannel::RGBA, 1, Red, White},

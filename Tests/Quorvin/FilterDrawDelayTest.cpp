@@ -153,12 +153,12 @@ TEST_F(FilterDrawDelay, CursorWhenDoneIsShownBlinkingOrHidden)
     {
         bool bShowCursorWhenDone;
         float BlinkRate;
-        const char* Rows[3]; // the finished draw over three frames after it was done
+        const char* Rows[4]; // the finished draw over four frames after it was done
     };
     const FCase Cases[] = {
-        {false, 0.0f, {"abc", "abc", "abc"}},
-        {true, 0.0f, {"ab_", "ab_", "ab_"}},
-        {true, 0.5f, {"ab_", "ab_", "abc"}},
+        {false, 0.0f, {"abc", "abc", "abc", "abc"}},
+        {true, 0.0f, {"ab_", "ab_", "ab_", "ab_"}},
+        {true, 0.5f, {"ab_", "ab_", "abc", "abc"}}, // each blink restarts the count
     };
     for (const FCase& Case : Cases)
     {
@@ -274,4 +274,26 @@ TEST_F(FilterDrawDelay, DispatchesOffTheGameThreadOrAfterTheFilterIsGoneChangeNo
     Snapshot()->Filter.Reset();
     Child->DispatchPayload(Payload);
     EXPECT_EQ(Payload->FilterPayloads[0].Get(), Snapshot());
+}
+
+TEST_F(FilterDrawDelay, TheCursorTakesTheThemesColourUnlessACustomOneIsAsked)
+{
+    const FLinearColor Custom(0.1f, 0.2f, 0.3f, 1.0f);
+    Filter->CustomCursorColor = Custom;
+    const FQuorvinTheme* Theme = Child->GetTermTheme();
+    ASSERT_NE(Theme, nullptr);
+    ASSERT_NE(Theme->CursorColor, Custom);
+
+    const auto CursorColor = [](const UQVDrawDelayFilter* Of) {
+        return static_cast<FQVDrawDelayFilterPayload*>(Of->GetPayload().Get())->CursorColor;
+    };
+    Filter->bUseCustomCursorColor = false;
+    EXPECT_EQ(CursorColor(Filter), Theme->CursorColor);
+    Filter->bUseCustomCursorColor = true;
+    EXPECT_EQ(CursorColor(Filter), Custom);
+
+    // Without an owner there is no theme to ask.
+    UQVDrawDelayFilter* Unowned = NewObject<UQVDrawDelayFilter>();
+    Unowned->CustomCursorColor = Custom;
+    EXPECT_EQ(CursorColor(Unowned), Custom);
 }

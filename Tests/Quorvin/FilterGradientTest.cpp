@@ -12,6 +12,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdlib>
+#include <limits>
 
 using QVFilterTest::MakeCell;
 using QVFilterTest::Tick;
@@ -127,6 +128,16 @@ TEST(FilterGradient, SweepReportsAChangeOnlyWhenItMovesOnAWholeCell)
     EXPECT_EQ(Filter->GetSweepStep(), -13);
     const TSharedPtr<FQVFilterPayload> Payload = Filter->GetPayload();
     EXPECT_EQ(static_cast<FQVColorSweepFilterPayload*>(Payload.Get())->Step, -13);
+
+    // An infinite or NaN speed moves nothing, and the sweep goes on from where it was.
+    for (const float Bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        Filter->CellsPerSecond = Bad;
+        EXPECT_FALSE(Tick(Filter, 0.25f));
+    }
+    Filter->CellsPerSecond = 4.0f;
+    EXPECT_TRUE(Tick(Filter, 0.25f));
+    EXPECT_EQ(Filter->GetSweepStep(), -12);
 }
 
 TEST(FilterGradient, StreakRampsAcrossOneWidthInItsDirection)
@@ -273,5 +284,96 @@ TEST(FilterGradient, RandomColoursRenewAtTheContinuousRateOrOnlyOnRedraws)
     for (int32 Frame = 0; Frame < 3; ++Frame)
     {
         EXPECT_FALSE(Tick(Filter, 1.0f));
+    }
+}
+
+TEST(FilterGradient, GroundPlanesChooseTheColoursOfThePositionalAndRandomFilters)
+{
+    // Start and end green, so every filter writes green (the streak with its strength as alpha).
+    const FLinearColor Green(0.0f, 1.0f, 0.0f, 1.0f);
+    const EQuorvinGroundPlane OutOfRange = static_cast<EQuorvinGroundPlane>(7);
+    FQVColorSweepFilterPayload Sweep;
+    FQVColorStreakFilterPayload Streak;
+    FQVStaticGradientFilterPayload Static;
+    FQVRandomColorInGradientFilterPayload Random;
+    Sweep.StartColor = Sweep.EndColor = Streak.StartColor = Streak.EndColor = Green;
+    Static.StartColor = Static.EndColor = Random.StartColor = Random.EndColor = Green;
+    Sweep.DrawRect = Streak.DrawRect = Static.DrawRect = FQVIntRect(0, 0, 4, 1);
+
+    struct FCase
+    {
+        EQuorvinGroundPlane Plane;
+        int32 Glyph;
+        // Background, then foreground changed, for the sweep, the streak, the static gradient and
+        // the random colour (whose rectangles follow the same rule).
+        bool Sweep[2];
+        bool Streak[2];
+        bool Static[2];
+        bool Random[2];
+    };
+    const FCase Cases[] = {
+        {EQuorvinGroundPlane::Background, 'A', {true, false}, {true, false}, {true, false}, {true, false}},
+        {EQuorvinGroundPlane::Foreground, 'A', {false, true}, {false, true}, {false, true}, {false, true}},
+        {EQuorvinGroundPlane::Foreground, 0, {false, false}, {false, true}, {false, true}, {false, true}},
+        {EQuorvinGroundPlane::BackgroundAndForeground, 'A', {true, true}, {true, true}, {true, true}, {true, true}},
+        {EQuorvinGroundPlane::BackgroundAndForeground, 0, {true, false}, {true, true}, {true, true}, {true, true}},
+        {OutOfRange, 'A', {true, false}, {true, false}, {true, false}, {true, true}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "plane " << int32(Case.Plane) << " glyph " << Case.Glyph);
+        Sweep.GroundPlane = Streak.GroundPlane = Static.GroundPlane = Random.GroundPlane = Case.Plane;
+        const TPair<FQVFilterPayload*, const bool*> Filters[] = {
+            {&Sweep, Case.Sweep}, {&Streak, Case.Streak}, {&Static, Case.Static}, {&Random, Case.Random}};
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            SCOPED_TRACE(Index);
+            FQuorvinCell Cell = MakeCell(Case.Glyph, Grey, White);
+            Filters[Index].Key->FilterCell(nullptr, Cell, FQVCoord(0, 0));
+            EXPECT_EQ(Cell.BGColor != Grey, Filters[Index].Value[0]);
+            EXPECT_EQ(Cell.FGColor != White, Filters[Index].Value[1]);
+        }
+        FQVIntRect Rect(0, 0, 1, 1);
+        FLinearColor FG = White;
+        FLinearColor BG = Grey;
+        Random.FilterRectangle(nullptr, Rect, FG, BG);
+        EXPECT_EQ(BG != Grey, Case.Random[0]);
+        EXPECT_EQ(FG != White, Case.Random[1]);
+    }
+}
+
+TEST(FilterGradient, SweepRunsAlongItsDirection)
+{
+    struct FCase
+    {
+        EQuorvinDirection Direction;
+        int32 Step;
+        FQVCoord Coord;
+        float T;
+    };
+    // Ten cells wide (half 5), four high (half 2).
+    const FCase Cases[] = {
+        {EQuorvinDirection::Right, 3, {0, 0}, 0.6f}, // sx = 10 - 3
+        {EQuorvinDirection::Right, 3, {3, 0}, 0.0f},
+        {EQuorvinDirection::Left, 3, {0, 0}, 0.6f},  // sx = 3
+        {EQuorvinDirection::Left, 3, {2, 0}, 1.0f},
+        {static_cast<EQuorvinDirection>(9), 3, {2, 3}, 1.0f}, // along X like Left
+        {EQuorvinDirection::Down, 1, {5, 0}, 0.5f},  // sy = 4 - 1
+        {EQuorvinDirection::Down, 1, {5, 1}, 0.0f},
+        {EQuorvinDirection::Down, 1, {5, 2}, 0.5f},  // p = 5 wraps to 1
+        {EQuorvinDirection::Up, 1, {5, 0}, 0.5f},    // sy = 1
+        {EQuorvinDirection::Up, 1, {5, 1}, 1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << int32(Case.Direction) << " step " << Case.Step << " at " << Case.Coord.X << ","
+                                        << Case.Coord.Y);
+        FQVColorSweepFilterPayload Payload;
+        Payload.DrawRect = FQVIntRect(0, 0, 10, 4);
+        Payload.Direction = Case.Direction;
+        Payload.Step = Case.Step;
+        FQuorvinCell Cell = MakeCell('A', Grey, White);
+        Payload.FilterCell(nullptr, Cell, Case.Coord);
+        EXPECT_COLOR(Cell.BGColor, Gradient(Case.T));
     }
 }

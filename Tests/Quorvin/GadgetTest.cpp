@@ -8,9 +8,9 @@
 #include "Gadgets/QVFadeOpacityGadget.h"
 #include "Gadgets/QVRadialFadeGadget.h"
 #include "ScreenObjectTestFixture.h"
-#include "UObject/UnrealType.h"
 
 #include <cstdlib>
+#include <limits>
 
 using QVFilterTest::Tick;
 
@@ -47,11 +47,7 @@ protected:
 
     bool Has(UQuorvinGadget* Gadget) const { return Child->GetGadgets().Contains(Gadget); }
 
-    bool TicksWhenHidden() const
-    {
-        const FProperty* Property = Child->GetClass()->FindPropertyByName(FName(TEXT("bTicksWhenHidden")));
-        return *Property->ContainerPtrToValuePtr<bool>(Child);
-    }
+    bool TicksWhenHidden() const { return Child->GetTicksWhenHidden(); }
 
     /** The background colours of the set-cells payloads dispatched since the log was cleared, by cell. */
     TMap<FQVCoord, FLinearColor> DrawnCells(int32* OutNumPayloads = nullptr)
@@ -107,6 +103,19 @@ TEST_F(GadgetTest, AddOffsetMovesOverItsTimeAndEndsExactlyThere)
     Tick(Instant, 0.01f);
     EXPECT_EQ(Child->GetOffset(), FIntPoint(13, -1));
     EXPECT_FALSE(Has(Instant));
+
+    // Moves past the int32 range stop at its ends, on the way and at the end.
+    Child->SetOffset(FIntPoint(MAX_int32 - 5, MIN_int32 + 5));
+    UQVAddOffsetGadget* Far = Add<UQVAddOffsetGadget>([](UQVAddOffsetGadget& G) {
+        G.AddOffset = FIntPoint(MAX_int32, MIN_int32);
+        G.MoveTime = 2.0f;
+    });
+    Tick(Far, 1.0f);
+    EXPECT_EQ(Child->GetOffset(), FIntPoint(MAX_int32, MIN_int32));
+    Child->SetOffset(FIntPoint(0, 0));
+    Tick(Far, 1.0f);
+    EXPECT_EQ(Child->GetOffset(), FIntPoint(MAX_int32, MIN_int32));
+    EXPECT_FALSE(Has(Far));
 }
 
 TEST(GadgetBounce, BounceRectMirrorsOffTheEdgesAndTurnsVelocityAndRemainder)
@@ -143,6 +152,17 @@ TEST(GadgetBounce, BounceRectMirrorsOffTheEdgesAndTurnsVelocityAndRemainder)
         EXPECT_NEAR(Remainder.X, Case.OutRemainder.X, 1e-6);
         EXPECT_NEAR(Remainder.Y, Case.OutRemainder.Y, 1e-6);
     }
+
+    // A velocity no number holds moves nothing on its axis and leaves the remainder as it was.
+    for (const double Bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(Bad);
+        FVector2D Velocity(Bad, 1.0);
+        FVector2D Remainder(0.25, 0.0);
+        EXPECT_EQ(BounceRect(FQVIntRect(2, 0, 4, 1), Bounds, Velocity, Remainder, 1.0f), FQVIntRect(2, 1, 4, 2));
+        EXPECT_DOUBLE_EQ(Remainder.X, 0.25);
+    }
 }
 
 TEST_F(GadgetTest, BounceMovesWholeCellsCarriesTheRestAndComesBackFromTheRightEdge)
@@ -171,6 +191,12 @@ TEST_F(GadgetTest, BounceRunsForeverOrEndsAfterItsTimeOrphaningTheOwnerWhenAsked
 {
     Box(1, 1, FIntPoint(0, 0));
     ASSERT_FALSE(TicksWhenHidden());
+    UQVBounceGadget* Short = Add<UQVBounceGadget>([](UQVBounceGadget& G) { G.BounceTime = 0.5f; });
+    EXPECT_TRUE(TicksWhenHidden());
+    Tick(Short, 1.0f);
+    EXPECT_FALSE(Has(Short));
+    EXPECT_FALSE(TicksWhenHidden()) << "the owner's own setting is given back when the bounce is done";
+
     UQVBounceGadget* Forever = Add<UQVBounceGadget>([](UQVBounceGadget& G) { G.BounceTime = -1.0f; });
     EXPECT_TRUE(TicksWhenHidden()) << "the owner keeps ticking while hidden";
     for (int32 Index = 0; Index < 50; ++Index)
@@ -312,7 +338,13 @@ TEST_F(GadgetTest, RadialFadeOccludesUntilEachCellStartsFading)
         G.CellDurationRange = FVector2D(5.0, 5.0);
         G.bOccludeBeforeFade = true;
         G.OccludeColor = Cover;
+        G.ZIndex = 6;
     });
+    for (const FQVPayloadRecord& Record : Log.Payloads)
+    {
+        ASSERT_NE(Record.Type, TEXT("Operation"));
+        EXPECT_EQ(static_cast<const FQVSetCellsPayload*>(Record.Payload.Get())->Cells[0].Cell.ZIndex, 6) << "on the gadget's z-index";
+    }
     TMap<FQVCoord, FLinearColor> Drawn = DrawnCells();
     EXPECT_EQ(Drawn.Num(), 3) << "the whole box is covered when the gadget is added";
     EXPECT_EQ(Gadget->GetOccludedCells().Num(), 3);
@@ -405,4 +437,39 @@ TEST_F(GadgetTest, PausedGadgetsKeepTheirTimersAndResumeWhereTheyStopped)
     EXPECT_EQ(Child->GetOffset(), FIntPoint(5, 1)) << "offset half way, one cell down from the bounce";
     EXPECT_FLOAT_EQ(Child->GetMasterOpacity(), 0.5f);
     EXPECT_EQ(Radial->GetFadeCells().Num(), 9);
+}
+
+TEST_F(GadgetTest, GadgetsWhoseOwnerIsGoneNeitherTickNorDraw)
+{
+    Box(3, 3, FIntPoint(0, 0));
+    UQVRadialFadeGadget* Radial = NewObject<UQVRadialFadeGadget>();
+    Radial->Dimensions = FIntPoint(3, 3);
+    Radial->StartLocation = FIntPoint(1, 1);
+    Radial->CellDurationRange = FVector2D(9.0, 9.0);
+    UQuorvinGadget* const All[] = {NewObject<UQVAddOffsetGadget>(), NewObject<UQVBounceGadget>(),
+                                   NewObject<UQVFadeOpacityGadget>(), Radial};
+    for (UQuorvinGadget* Gadget : All)
+    {
+        Gadget->AddToRoot();
+        Rooted.Add(Gadget);
+        Child->AddGadget(Gadget);
+        Gadget->bMakeOrphanWhenDone = true;
+        Tick(Gadget, 0.25f);
+    }
+    TWeakObjectPtr<UQVRecordingScreenObject> Owner = Child;
+    Child->MakeOrphan();
+    Child = nullptr;
+    CollectGarbage();
+    ASSERT_FALSE(Owner.IsValid());
+
+    Log.Clear();
+    for (UQuorvinGadget* Gadget : All)
+    {
+        EXPECT_FALSE(Tick(Gadget, 10.0f)) << TCHAR_TO_UTF8(*Gadget->GetName());
+        Gadget->GadgetRender();
+        EXPECT_EQ(Gadget->GetParentScreenObject(), nullptr);
+        EXPECT_EQ(Gadget->GetParentWidget_(), nullptr);
+    }
+    EXPECT_TRUE(Log.Payloads.IsEmpty());
+    EXPECT_TRUE(Log.Events.IsEmpty());
 }

@@ -30,6 +30,11 @@ TSharedPtr<FQVFilterPayload> UQVColorShiftFilter::GetPayload() const
 
 float FQVColorShiftFilterPayload::ShiftHue(float Hue, float Shift)
 {
+    // A shift that grew to infinity (or NaN) has no place on the wheel: the hue stays.
+    if (!std::isfinite(Shift))
+    {
+        return Hue;
+    }
     // Whole degrees go round the wheel, the shift's own fraction is added back afterwards. Taken
     // in double with a floored remainder, so that negative shifts land in [0, 360) as well and a
     // shift that grew past the int32 range cannot overflow.

@@ -20,7 +20,14 @@ UQVColorSweepFilter::UQVColorSweepFilter()
 
 bool UQVColorSweepFilter::OnTick(float DeltaTime)
 {
-    SweepPosition += static_cast<float>(DeltaTime * CellsPerSecond);
+    // An infinite or NaN speed or time leaves the sweep where it was, so the step is always taken
+    // from a finite position.
+    const double Position = SweepPosition + static_cast<float>(DeltaTime * CellsPerSecond);
+    if (!std::isfinite(Position))
+    {
+        return false;
+    }
+    SweepPosition = Position;
     // The step wraps with the 32-bit integer; the position itself may grow past that range.
     const double Whole = std::fmod(std::trunc(SweepPosition), 4294967296.0);
     const int32 Step = static_cast<int32>(static_cast<uint32>(static_cast<int64>(Whole)));

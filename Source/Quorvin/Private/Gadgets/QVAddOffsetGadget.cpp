@@ -2,6 +2,20 @@
 
 #include "ScreenObjects/QuorvinScreenObject.h"
 
+namespace
+{
+/** A coordinate of the move, truncated toward zero and saturated into the int32 range. */
+int32 ToCoordinate(float Value)
+{
+    return static_cast<int32>(FMath::Clamp<double>(Value, MIN_int32, MAX_int32));
+}
+
+int32 SaturatingSum(int32 A, int32 B)
+{
+    return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(A) + B, MIN_int32, MAX_int32));
+}
+} // namespace
+
 void UQVAddOffsetGadget::ExtraInit_Implementation()
 {
     if (const UQuorvinScreenObject* Owner = ParentScreenObject.Get())
@@ -21,8 +35,8 @@ bool UQVAddOffsetGadget::OnTick_Implementation(float DeltaTime)
     const float Alpha = MoveTime > 0.0f ? (Timer - StartDelay) / MoveTime : 1.0f;
     if (Alpha < 1.0f)
     {
-        Owner->SetOffset(FIntPoint(static_cast<int32>(static_cast<float>(AddOffset.X) * Alpha + static_cast<float>(StartOffset.X)),
-                                   static_cast<int32>(static_cast<float>(AddOffset.Y) * Alpha + static_cast<float>(StartOffset.Y))));
+        Owner->SetOffset(FIntPoint(ToCoordinate(static_cast<float>(AddOffset.X) * Alpha + static_cast<float>(StartOffset.X)),
+                                   ToCoordinate(static_cast<float>(AddOffset.Y) * Alpha + static_cast<float>(StartOffset.Y))));
     }
     else
     {
@@ -33,5 +47,5 @@ bool UQVAddOffsetGadget::OnTick_Implementation(float DeltaTime)
 
 void UQVAddOffsetGadget::FinalStep(UQuorvinScreenObject& Owner)
 {
-    Owner.SetOffset(StartOffset + AddOffset);
+    Owner.SetOffset(FIntPoint(SaturatingSum(StartOffset.X, AddOffset.X), SaturatingSum(StartOffset.Y, AddOffset.Y)));
 }

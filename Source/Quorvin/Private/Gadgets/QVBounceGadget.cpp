@@ -1,29 +1,12 @@
 #include "Gadgets/QVBounceGadget.h"
 
 #include "ScreenObjects/QuorvinScreenObject.h"
-#include "UObject/Class.h"
-#include "UObject/UnrealType.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-/**
- * The owner's reflected tick-when-hidden flag, reached the way a Blueprint reaches it; null when
- * the class does not declare it as a bool.
- */
-bool* TicksWhenHiddenFlag(UQuorvinScreenObject& Owner)
-{
-    static const FName Name(TEXT("bTicksWhenHidden"));
-    const FProperty* Property = Owner.GetClass()->FindPropertyByName(Name);
-    if (Property == nullptr || Property->GetKind() != EPropertyKind::Bool)
-    {
-        return nullptr;
-    }
-    return Property->ContainerPtrToValuePtr<bool>(&Owner);
-}
-
 int32 Saturate(int64 Value)
 {
     return static_cast<int32>(FMath::Clamp<int64>(Value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
@@ -36,7 +19,12 @@ int32 Saturate(int64 Value)
 int64 BounceAxis(int64 Position, int64 Size, int64 Low, int64 High, bool bStartInside, bool bEndInside, double& Velocity,
                  double& Remainder, double Move)
 {
-    Remainder += Move;
+    // A move no number holds (an infinite or NaN velocity or time) moves nothing; kept, it would
+    // leave the remainder NaN for good and fling the rectangle to the end of the int32 range.
+    if (std::isfinite(Remainder + Move))
+    {
+        Remainder += Move;
+    }
     const double Whole = std::trunc(Remainder);
     // Whole cells beyond any terminal are clamped; what is left over stays in the remainder.
     const int64 Step = static_cast<int64>(FMath::Clamp(Whole, -4294967296.0, 4294967296.0));
@@ -75,11 +63,8 @@ void UQVBounceGadget::ExtraInit_Implementation()
 {
     if (UQuorvinScreenObject* Owner = ParentScreenObject.Get())
     {
-        if (bool* Flag = TicksWhenHiddenFlag(*Owner))
-        {
-            bSavedTicksWhenHidden = *Flag;
-            *Flag = true;
-        }
+        bSavedTicksWhenHidden = Owner->GetTicksWhenHidden();
+        Owner->SetTicksWhenHidden(true);
     }
     Timer = 0.0f;
     Velocity = InitialVelocity;
@@ -107,8 +92,5 @@ bool UQVBounceGadget::OnTick_Implementation(float DeltaTime)
 
 void UQVBounceGadget::FinalStep(UQuorvinScreenObject& Owner)
 {
-    if (bool* Flag = TicksWhenHiddenFlag(Owner))
-    {
-        *Flag = bSavedTicksWhenHidden;
-    }
+    Owner.SetTicksWhenHidden(bSavedTicksWhenHidden);
 }

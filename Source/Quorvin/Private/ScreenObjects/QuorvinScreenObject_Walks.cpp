@@ -338,12 +338,19 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
 
     bool bChanged = UpdateScreenRect(InScreenRect, true);
     // Gadgets tick whether or not the object is visible.
+    const bool bHadParent = GetParentScreenObject() != nullptr;
     for (UQuorvinGadget* Gadget : TArray<UQuorvinGadget*>(Gadgets))
     {
         if (Gadget != nullptr)
         {
             bChanged |= Gadget->GadgetTick(DeltaTime);
         }
+    }
+    // A gadget that has just taken its owner off the screen ends the owner's part in this frame:
+    // it is not announced as added again, nor ticked as if it were still in the tree.
+    if (bHadParent && GetParentScreenObject() == nullptr)
+    {
+        return bChanged;
     }
     if (!bAddedToScreen)
     {
