@@ -1,7 +1,15 @@
 // The Quorvin host program: brings the engine layer up, loads the plugin's default themes,
 // draws a small scene through draw-command payloads into a cell buffer and prints it with ANSI
-// colours, runs a few frames, and shuts everything down again, saying what it did at each step.
-// Pass --frames N to run N frames (default 3), --plain to print the scene without colours.
+// colours, then shows the user interface in a desktop window (or offscreen without a display) for
+// its frames, and shuts everything down again, saying what it did at each step.
+//
+//   --frames N     run N frames (default: until the window is closed; 3 offscreen)
+//   --plain        print the scene without colours
+//   --offscreen    no window even when a display is there
+//   --keys TEXT    type TEXT, one step per frame ("abc{Enter}{Ctrl+Alt+F12}", "{{" for "{")
+//   --png PATH     write the last frame as a PNG
+//   --size WxH     window size in pixels (default 1024x640)
+//   --stats        print start-up and frame-time figures
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -18,6 +26,8 @@
 #include "Engine/Engine.h"
 #include "EngineLoop.h"
 #include "Glyph/QVBlockLetterFont.h"
+#include "HAL/PlatformTime.h"
+#include "HostSession.h"
 #include "Themes/QuorvinTheme.h"
 #include "UObject/UObjectIterator.h"
 
@@ -157,21 +167,48 @@ int32 CountClasses()
 
 int main(int ArgC, char** ArgV)
 {
-    int32 Frames = 3;
+    const double StartSeconds = FPlatformTime::Seconds();
+    FHostOptions Options;
     bool bColors = true;
     for (int Arg = 1; Arg < ArgC; ++Arg)
     {
-        if (std::strcmp(ArgV[Arg], "--frames") == 0 && Arg + 1 < ArgC)
+        const bool bHasValue = Arg + 1 < ArgC;
+        if (std::strcmp(ArgV[Arg], "--frames") == 0 && bHasValue)
         {
-            Frames = std::max(0, std::atoi(ArgV[++Arg]));
+            Options.Frames = std::max(0, std::atoi(ArgV[++Arg]));
+            Options.bFramesGiven = true;
         }
         else if (std::strcmp(ArgV[Arg], "--plain") == 0)
         {
             bColors = false;
         }
+        else if (std::strcmp(ArgV[Arg], "--offscreen") == 0)
+        {
+            Options.bOffscreen = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--stats") == 0)
+        {
+            Options.bStats = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--keys") == 0 && bHasValue)
+        {
+            Options.Keys = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--png") == 0 && bHasValue)
+        {
+            Options.PngPath = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--size") == 0 && bHasValue &&
+                 std::sscanf(ArgV[Arg + 1], "%dx%d", &Options.Width, &Options.Height) == 2 && Options.Width > 0 &&
+                 Options.Height > 0 && Options.Width <= 8192 && Options.Height <= 8192)
+        {
+            ++Arg;
+        }
         else
         {
-            std::fprintf(stderr, "usage: %s [--frames N] [--plain]\n", ArgV[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n",
+                         ArgV[0]);
             return 2;
         }
     }
@@ -216,15 +253,20 @@ int main(int ArgC, char** ArgV)
 
     bool bTaskRan = false;
     AsyncTask(ENamedThreads::GameThread, [&bTaskRan]() { bTaskRan = true; });
-    for (int32 Frame = 0; Frame < Frames; ++Frame)
-    {
-        EngineLoop.Tick(1.0f / 60.0f);
-    }
+    int32 Frames = 0;
+    const int32 SessionResult = RunHostSession(
+        Options,
+        [&EngineLoop, &Frames](float DeltaSeconds)
+        {
+            EngineLoop.Tick(DeltaSeconds);
+            ++Frames;
+        },
+        StartSeconds);
     Say(FString::Printf(TEXT("Ran %d frames; the frame counter is %llu; the queued game-thread task %s."), Frames,
                         static_cast<unsigned long long>(GFrameCounter.load()), bTaskRan ? TEXT("ran") : TEXT("did not run")));
 
     FContentMount::ForgetLoadedAssets();
     EngineLoop.Exit();
     Say(TEXT("Quorvin host: engine layer down."));
-    return 0;
+    return SessionResult;
 }

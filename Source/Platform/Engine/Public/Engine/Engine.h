@@ -7,6 +7,8 @@
 #include "UObject/Object.h"
 #include "Engine.generated.h"
 
+class UGameViewportClient;
+
 // One on-screen debug message.
 struct FScreenMessageString
 {
@@ -42,6 +44,10 @@ public:
     // Set false to ignore new messages.
     UPROPERTY()
     bool bEnableOnScreenDebugMessages = true;
+
+    // The viewport the game is shown in; made by a host that shows one.
+    UPROPERTY()
+    TObjectPtr<UGameViewportClient> GameViewport;
 
     virtual void Init() {}
     // Once per frame, before the frame's garbage collection.

@@ -9,6 +9,7 @@
 #include "World.generated.h"
 
 class APlayerController;
+class UGameViewportClient;
 class ULevel;
 
 namespace EWorldType
@@ -84,6 +85,9 @@ public:
 
     /** The first player controller spawned in this world that is still alive, or null. */
     APlayerController* GetFirstPlayerController() const;
+
+    /** The engine's game viewport for game worlds; null for other worlds or without one. */
+    UGameViewportClient* GetGameViewport() const;
 
     EWorldType::Type WorldType = EWorldType::None;
 
