@@ -114,7 +114,6 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         return false;
     }
     Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    bVSync = Renderer != nullptr;
     if (Renderer == nullptr)
     {
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
@@ -124,6 +123,9 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         OutError = FString::Printf(TEXT("no renderer for the window: %s"), *FString::FromUTF8(SDL_GetError()));
         return false;
     }
+    // The renderer SDL picked (a hint may override the request) says whether it waits for the display.
+    SDL_RendererInfo Info;
+    bVSync = SDL_GetRendererInfo(Renderer, &Info) == 0 && (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_StartTextInput();
     FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
     FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));

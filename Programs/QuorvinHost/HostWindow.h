@@ -23,7 +23,7 @@ public:
     bool Open(const FString& Title, int32 Width, int32 Height, FString& OutError);
     /** The records of every pending desktop event. */
     TArray<FHostEvent> PollEvents();
-    /** Shows Image; returns whether it was presented with vertical sync. */
+    /** Shows Image in the window. */
     void Present(const FSlatePaintedImage& Image);
     bool IsVSynced() const { return bVSync; }
     /** The display's refresh rate in Hz (60 when unknown). */

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
+SOverlay::FOverlaySlot& SOverlay::AddSlot()
+{
+    return AddSlot(Slots.Num() > 0 ? Slots.Last()->ZOrder + 1 : 0);
+}
+
 SOverlay::FOverlaySlot& SOverlay::AddSlot(int32 ZOrder)
 {
-    if (ZOrder == INDEX_NONE)
-    {
-        ZOrder = Slots.Num() > 0 ? Slots.Last()->ZOrder + 1 : 0;
-    }
     // Above every slot of a lower or equal order, below those of a higher one.
     int32 Index = 0;
     while (Index < Slots.Num() && Slots[Index]->ZOrder <= ZOrder)

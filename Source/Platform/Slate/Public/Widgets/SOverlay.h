@@ -46,8 +46,10 @@ public:
 
     FName GetType() const override { return FName(TEXT("SOverlay")); }
 
-    /** A new empty slot at ZOrder; INDEX_NONE puts it above every slot there is. */
-    FOverlaySlot& AddSlot(int32 ZOrder = INDEX_NONE);
+    /** A new empty slot above every slot there is. */
+    FOverlaySlot& AddSlot();
+    /** A new empty slot at ZOrder; negative orders are orders like any other (below 0). */
+    FOverlaySlot& AddSlot(int32 ZOrder);
     /** Removes the first slot with ZOrder; false when there is none. */
     bool RemoveSlot(int32 ZOrder);
     /** Removes the slot holding Widget; false when no slot holds it. */

@@ -5,6 +5,8 @@ namespace
 class SNullWidgetContent final : public SWidget
 {
 public:
+    // Takes no space, paints nothing and is never hit.
+    SNullWidgetContent() { SetVisibility(EVisibility::Collapsed); }
     FName GetType() const override { return FName(TEXT("SNullWidget")); }
 };
 } // namespace

@@ -211,12 +211,13 @@ bool FSlateApplication::SetUserFocus(uint32 UserIndex, const TSharedPtr<SWidget>
     {
         return false;
     }
+    // Any request, even for the widget that has the focus, overrides a change being announced.
+    const uint32 Serial = ++FocusChangeSerial;
     const TSharedPtr<SWidget> Previous = GetKeyboardFocusedWidget();
     if (Previous == Widget)
     {
         return true;
     }
-    const uint32 Serial = ++FocusChangeSerial;
     const FFocusEvent FocusEvent(Cause, UserIndex);
     const FWeakWidgetPath OldPath = FocusPath;
     for (const TWeakPtr<SWidget>& Entry : OldPath.Widgets)
