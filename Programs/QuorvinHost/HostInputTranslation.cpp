@@ -53,7 +53,7 @@ uint32 KeyCharacter(SDL_Keycode Key)
     {
         return static_cast<uint32>(Key);
     }
-    if (Key == SDLK_RETURN)
+    if (Key == SDLK_RETURN || Key == SDLK_KP_ENTER)
     {
         return 13u;
     }
