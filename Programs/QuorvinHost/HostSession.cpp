@@ -32,9 +32,10 @@ public:
     FHostScene(int32 Width, int32 Height)
     {
         FSlateApplication::Create();
-        ViewportClient = NewObject<UGameViewportClient>(GEngine);
-        GEngine->GameViewport = ViewportClient;
         World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
+        ViewportClient = NewObject<UGameViewportClient>(GEngine);
+        ViewportClient->Init(World);
+        GEngine->GameViewport = ViewportClient;
         APlayerController* Player = World->SpawnActor<APlayerController>();
 
         TSharedRef<SGameViewport> Viewport = MakeShared<SGameViewport>();

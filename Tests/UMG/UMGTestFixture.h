@@ -20,9 +20,10 @@ protected:
         ASSERT_EQ(Loop.PreInit(), 0);
         ASSERT_EQ(Loop.Init(), 0);
         FSlateApplication::Create();
-        ViewportClient = NewObject<UGameViewportClient>(GEngine);
-        GEngine->GameViewport = ViewportClient;
         World = UWorld::CreateWorld(EWorldType::Game);
+        ViewportClient = NewObject<UGameViewportClient>(GEngine);
+        ViewportClient->Init(World);
+        GEngine->GameViewport = ViewportClient;
         Player = World->SpawnActor<APlayerController>();
         Viewport = MakeShared<SGameViewport>();
         Viewport->Construct(SGameViewport::FArguments(), ViewportClient);

@@ -95,14 +95,14 @@ TEST_F(UMGViewportTest, ViewportWidgetsAreOrderedByZTickedWithTheViewportGeometr
 
 TEST_F(UMGViewportTest, AddToViewportWithoutAGameViewportLogsAndLeavesTheWidgetOut)
 {
-    UWorld* EditorWorld = UWorld::CreateWorld(EWorldType::Editor);
-    UQvLifecycleTestWidget* Widget = CreateWidget<UQvLifecycleTestWidget>(EditorWorld);
+    UWorld* OtherWorld = UWorld::CreateWorld(EWorldType::Game);
+    UQvLifecycleTestWidget* Widget = CreateWidget<UQvLifecycleTestWidget>(OtherWorld);
     FLogCapture Capture;
     Widget->AddToViewport(0);
     EXPECT_FALSE(Widget->IsInViewport());
     EXPECT_EQ(Capture.Count(TEXT("AddToViewport:")), 1);
-    EXPECT_FALSE(Widget->AddToPlayerScreen(0));
-    EditorWorld->DestroyWorld();
+    EXPECT_FALSE(Widget->AddToPlayerScreen(0)) << "the viewport shows another world";
+    OtherWorld->DestroyWorld();
 }
 
 TEST_F(UMGViewportTest, KeyboardFocusAndKeysReachTheUserWidget)
@@ -147,8 +147,8 @@ TEST_F(UMGViewportTest, TheViewportFollowsTheWindowAndConvertsMousePositionsByIt
     EXPECT_EQ(ViewportPosition, FVector2D(20.0, 4.0));
     FViewport::ViewportResizedEvent.Remove(Handle);
 
-    UWorld* EditorWorld = UWorld::CreateWorld(EWorldType::Editor);
-    EXPECT_EQ(UWidgetLayoutLibrary::GetViewportSize(EditorWorld), FVector2D(0.0, 0.0)) << "no game viewport";
-    EXPECT_EQ(UWidgetLayoutLibrary::GetViewportScale(EditorWorld), 1.0f);
-    EditorWorld->DestroyWorld();
+    UWorld* OtherWorld = UWorld::CreateWorld(EWorldType::Game);
+    EXPECT_EQ(UWidgetLayoutLibrary::GetViewportSize(OtherWorld), FVector2D(0.0, 0.0)) << "no game viewport shows it";
+    EXPECT_EQ(UWidgetLayoutLibrary::GetViewportScale(OtherWorld), 1.0f);
+    OtherWorld->DestroyWorld();
 }

@@ -68,10 +68,6 @@ bool UGameViewportClient::HasViewportWidgetContent(const TSharedRef<SWidget>& Co
 
 UGameViewportClient* UWorld::GetGameViewport() const
 {
-    // Game worlds are shown in the engine's one game viewport.
-    if (GEngine == nullptr || (WorldType != EWorldType::Game && WorldType != EWorldType::PIE))
-    {
-        return nullptr;
-    }
-    return GEngine->GameViewport;
+    UGameViewportClient* Viewport = GEngine != nullptr ? GEngine->GameViewport.Get() : nullptr;
+    return Viewport != nullptr && Viewport->GetWorld() == this ? Viewport : nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// UGameViewportClient: the game's viewport: its size in pixels, the DPI scale between pixels and
-// slate units, how the game captures the mouse, and the user-interface widgets shown over the
+// UGameViewportClient: the game's viewport: the world it shows, its size in pixels, the DPI scale
+// between pixels and slate units, how the game captures the mouse, and the user-interface widgets shown over the
 // game, each at a Z order (higher in front). The Slate side that shows those widgets lives with
 // the user-interface modules; this object only keeps the list.
 
@@ -9,6 +9,7 @@
 #include "Templates/UniquePtr.h"
 #include "UObject/Object.h"
 #include "UnrealClient.h"
+#include "Engine/World.h"
 #include "GameViewportClient.generated.h"
 
 class SWidget;
@@ -38,6 +39,10 @@ class ENGINE_API UGameViewportClient : public UObject
 public:
     UGameViewportClient();
 
+    /** Shows World from now on. */
+    void Init(UWorld* InWorld) { World = InWorld; }
+    UWorld* GetWorld() const override { return World.Get(); }
+
     /** The viewport's size in pixels. */
     void GetViewportSize(FVector2D& OutViewportSize) const;
     FViewport* GetGameViewport() const { return Viewport.Get(); }
@@ -60,6 +65,10 @@ public:
     bool HasViewportWidgetContent(const TSharedRef<SWidget>& Content) const;
 
 private:
+    /** Weak: the world is kept by its own root reference and ends with DestroyWorld. */
+    UPROPERTY()
+    TWeakObjectPtr<UWorld> World;
+
     TUniquePtr<FViewport> Viewport;
     float DPIScale = 1.0f;
     EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently_IncludingInitialMouseDown;

@@ -86,7 +86,7 @@ public:
     /** The first player controller spawned in this world that is still alive, or null. */
     APlayerController* GetFirstPlayerController() const;
 
-    /** The engine's game viewport for game worlds; null for other worlds or without one. */
+    /** The engine's game viewport when it shows this world, else null. */
     UGameViewportClient* GetGameViewport() const;
 
     EWorldType::Type WorldType = EWorldType::None;
