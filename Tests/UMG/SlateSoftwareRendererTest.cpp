@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 constexpr int32 Width = 12;
@@ -69,6 +71,29 @@ TEST(SlateSoftwareRendererTest, BoxesCoverTheirPixelsAtTheGeometryScaleAndBlendB
     TSharedRef<SColorBlock> HalfWhite = SNew(SColorBlock).Color(FLinearColor(1.0f, 1.0f, 1.0f, 0.5f));
     const TArray<FColor> Blended = PaintAlone(HalfWhite, FVector2D(0.0, 0.0), FVector2D(Width, Height));
     EXPECT_EQ(At(Blended, 0, 0), FLinearColor(0.5f, 0.5f, 0.5f).ToFColor(true)) << "half of white over black, in linear light";
+}
+
+TEST(SlateSoftwareRendererTest, BoxesFarOutsideOrNotANumberDrawNothingAndHarmNothing)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Huge = 1.0e30;
+    const FVector2D Places[][2] = {
+        {FVector2D(NaN, 0.0), FVector2D(4.0, 4.0)},
+        {FVector2D(0.0, 0.0), FVector2D(Huge, NaN)},
+        {FVector2D(-Huge, -Huge), FVector2D(1.0, 1.0)},
+        {FVector2D(Huge, 0.0), FVector2D(Huge, Huge)},
+    };
+    for (const FVector2D* Place : Places)
+    {
+        TSharedRef<SColorBlock> Block = SNew(SColorBlock).Color(FLinearColor(1.0f, 0.0f, 0.0f));
+        const TArray<FColor> Pixels = PaintAlone(Block, Place[0], Place[1]);
+        EXPECT_EQ(At(Pixels, 0, 0), FColor(0, 0, 0));
+        EXPECT_EQ(At(Pixels, Width - 1, Height - 1), FColor(0, 0, 0));
+    }
+    // A huge box that covers the image fills all of it.
+    const TArray<FColor> Covered = PaintAlone(SNew(SColorBlock).Color(FLinearColor(1.0f, 0.0f, 0.0f)), FVector2D(-Huge, -Huge),
+                                              FVector2D(2.0 * Huge, 2.0 * Huge));
+    EXPECT_EQ(At(Covered, Width - 1, Height - 1), FColor(255, 0, 0));
 }
 
 TEST(SlateSoftwareRendererTest, BorderBrushesFillOnlyTheirFrame)

@@ -6,6 +6,7 @@
 #include "RenderingThread.h"
 #include "Widgets/SWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -14,8 +15,10 @@ namespace
 void PixelSpan(double Start, double Length, int32 Limit, int32& OutFirst, int32& OutEnd, int32& OutUnclippedFirst,
                int32& OutUnclippedEnd)
 {
-    OutUnclippedFirst = static_cast<int32>(std::ceil(Start - 0.5));
-    OutUnclippedEnd = static_cast<int32>(std::ceil(Start + Length - 0.5));
+    // Far-away edges are brought near first, so the conversion to pixels stays in range.
+    const double Far = 1.0e9;
+    OutUnclippedFirst = static_cast<int32>(std::ceil(std::clamp(Start - 0.5, -Far, Far)));
+    OutUnclippedEnd = static_cast<int32>(std::ceil(std::clamp(Start + Length - 0.5, -Far, Far)));
     OutFirst = std::max(OutUnclippedFirst, 0);
     OutEnd = std::min(OutUnclippedEnd, Limit);
 }
@@ -49,7 +52,9 @@ bool InFrame(const FSlateDrawElement& Element, double PixelX, double PixelY)
 
 void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, TArray<FLinearColor>& Pixels)
 {
-    if (Element.Brush.IsResourceGone() || Element.Size.X <= 0.0 || Element.Size.Y <= 0.0)
+    // Boxes with no area or with coordinates that are not numbers draw nothing.
+    if (Element.Brush.IsResourceGone() || !(Element.Size.X > 0.0) || !(Element.Size.Y > 0.0) || Element.Position.ContainsNaN() ||
+        Element.Size.ContainsNaN())
     {
         return;
     }
