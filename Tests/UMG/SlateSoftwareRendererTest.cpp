@@ -156,6 +156,37 @@ TEST(SlateSoftwareRendererTest, MaterialBrushesShadeTheBoxWithTheInstanceParamet
     EXPECT_EQ(At(Pixels, 3, 7).G, 0);
 }
 
+/** Red rises from 0 to 1 across the tile, green falls, blue is a fine ramp near black. */
+void RampKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    for (int32 X = X0; X < X1; ++X)
+    {
+        const float U = Context.PixelU(X);
+        OutRow[X - X0] = FLinearColor(U, 1.0f - U, U * 0.01f, 1.0f);
+    }
+}
+
+TEST(SlateSoftwareRendererTest, PaintWindowEncodesLinearLightToSRGBBytesAsColourConversionDoes)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &RampKernel;
+    FSlateBrush Brush;
+    Brush.SetResourceObject(Material);
+    constexpr int32 Steps = 4096;
+    TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(Steps, 1.0));
+    Window->SetContent(SNew(SImage).Image(&Brush));
+    FSlatePaintedImage Image;
+    FSlateSoftwareRenderer::PaintWindow(*Window, Image);
+    ASSERT_EQ(Image.Pixels.Num(), Steps);
+    int32 Mismatches = 0;
+    for (int32 X = 0; X < Steps; ++X)
+    {
+        const float U = (X + 0.5f) / Steps;
+        Mismatches += Image.Pixels[X] != FLinearColor(U, 1.0f - U, U * 0.01f, 1.0f).ToFColor(true) ? 1 : 0;
+    }
+    EXPECT_EQ(Mismatches, 0);
+}
+
 TEST(SlateSoftwareRendererTest, PaintWindowDrawsTheWindowFromItsOwnCorner)
 {
     TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(6.0, 3.0)).ScreenPosition(FVector2D(100.0, 50.0));

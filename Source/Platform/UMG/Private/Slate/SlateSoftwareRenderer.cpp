@@ -1,5 +1,6 @@
 #include "Slate/SlateSoftwareRenderer.h"
 
+#include "Async/ParallelFor.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
@@ -25,6 +26,11 @@ void PixelSpan(double Start, double Length, int32 Limit, int32& OutFirst, int32&
 
 void Blend(FLinearColor& Dest, const FLinearColor& Source)
 {
+    if (Source.A >= 1.0f)
+    {
+        Dest = FLinearColor(Source.R, Source.G, Source.B, 1.0f);
+        return;
+    }
     const float A = std::clamp(Source.A, 0.0f, 1.0f);
     Dest.R = Source.R * A + Dest.R * (1.0f - A);
     Dest.G = Source.G * A + Dest.G * (1.0f - A);
@@ -105,12 +111,14 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, TA
     }
 
     const bool bFrameOnly = Element.Brush.DrawAs == ESlateBrushDrawType::Border;
-    TArray<FLinearColor> Row;
-    Row.SetNum(X1 - X0);
-    for (int32 Y = Y0; Y < Y1; ++Y)
+    // Rows are independent: each is drawn by one task of the pool.
+    ParallelFor(Y1 - Y0, [&](int32 RowIndex)
     {
+        const int32 Y = Y0 + RowIndex;
+        TArray<FLinearColor> Row;
         if (Kernel != nullptr)
         {
+            Row.SetNum(X1 - X0);
             Kernel(Context, Y, X0, X1, Row.GetData());
         }
         const double CentreY = Y + 0.5;
@@ -135,7 +143,7 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, TA
             }
             Blend(Dest[X], Source);
         }
-    }
+    });
 }
 } // namespace
 
@@ -161,6 +169,68 @@ void FSlateSoftwareRenderer::Rasterize(const FSlateWindowElementList& Elements, 
     }
 }
 
+namespace
+{
+/**
+ * Linear channel to sRGB byte, as FLinearColor::ToFColor(true) rounds it, without a power per
+ * channel: Thresholds[B] is the smallest linear value that encodes to B or more, so a byte is the
+ * number of thresholds at or below the value.
+ */
+class FSRGBEncoder
+{
+public:
+    FSRGBEncoder()
+    {
+        Thresholds[0] = -1.0f;
+        for (int32 Byte = 1; Byte < 256; ++Byte)
+        {
+            // The encoded level where rounding reaches Byte, decoded back to linear.
+            const double Encoded = (Byte - 0.5) / 255.0;
+            const double Linear = Encoded <= 0.04045 ? Encoded / 12.92 : std::pow((Encoded + 0.055) / 1.055, 2.4);
+            Thresholds[Byte] = static_cast<float>(Linear);
+        }
+        for (int32 Bucket = 0; Bucket <= NumBuckets; ++Bucket)
+        {
+            const float Start = static_cast<float>(Bucket) / NumBuckets;
+            BucketStart[Bucket] = static_cast<uint8>(std::upper_bound(Thresholds + 1, Thresholds + 256, Start) - Thresholds - 1);
+        }
+    }
+
+    uint8 Encode(float Linear) const
+    {
+        if (!(Linear > 0.0f))
+        {
+            return 0;
+        }
+        if (Linear >= 1.0f)
+        {
+            return 255;
+        }
+        // The bucket's first byte, then up past every threshold at or below the value (a step or
+        // two at most: a bucket spans less than two bytes of the curve).
+        int32 Byte = BucketStart[static_cast<int32>(Linear * NumBuckets)];
+        while (Byte < 255 && Thresholds[Byte + 1] <= Linear)
+        {
+            ++Byte;
+        }
+        return static_cast<uint8>(Byte);
+    }
+
+private:
+    static constexpr int32 NumBuckets = 8192;
+
+    float Thresholds[256];
+    uint8 BucketStart[NumBuckets + 1];
+};
+
+FColor EncodePixel(const FSRGBEncoder& Encoder, const FLinearColor& Pixel)
+{
+    const float Alpha = std::clamp(Pixel.A, 0.0f, 1.0f);
+    return FColor(Encoder.Encode(Pixel.R), Encoder.Encode(Pixel.G), Encoder.Encode(Pixel.B),
+                  static_cast<uint8>(static_cast<int32>(Alpha * 255.999f)));
+}
+} // namespace
+
 void FSlateSoftwareRenderer::PaintWindow(SWindow& Window, FSlatePaintedImage& Out, const FLinearColor& ClearColor)
 {
     const FVector2D Size = Window.GetClientSizeInScreen();
@@ -175,11 +245,20 @@ void FSlateSoftwareRenderer::PaintWindow(SWindow& Window, FSlatePaintedImage& Ou
         Element.Position -= Window.GetPositionInScreen();
         Local.AddElement(Element);
     }
-    TArray<FLinearColor> Linear;
+    // Kept between frames: a window-sized float image is megabytes, fresh pages every frame cost more
+    // than drawing into them.
+    static thread_local TArray<FLinearColor> KeptImage;
+    // The pool's tasks below must see this thread's image, not their own.
+    TArray<FLinearColor>& Linear = KeptImage;
     Rasterize(Local, Out.Width, Out.Height, ClearColor, Linear);
     Out.Pixels.SetNum(Linear.Num());
-    for (int32 Index = 0; Index < Linear.Num(); ++Index)
+    static const FSRGBEncoder Encoder;
+    const int32 RowWidth = Out.Width;
+    ParallelFor(Out.Height, [&](int32 Y)
     {
-        Out.Pixels[Index] = Linear[Index].ToFColor(true);
-    }
+        for (int32 Index = Y * RowWidth; Index < (Y + 1) * RowWidth; ++Index)
+        {
+            Out.Pixels[Index] = EncodePixel(Encoder, Linear[Index]);
+        }
+    });
 }
