@@ -1,7 +1,9 @@
 #include "Blueprint/SlateBlueprintLibrary.h"
 #include "Blueprint/WidgetLayoutLibrary.h"
 #include "Logging/LogCapture.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Support/LifecycleTestWidget.h"
+#include "Support/SlateHolderObject.h"
 #include "UMGTestFixture.h"
 
 namespace
@@ -59,6 +61,21 @@ TEST_F(UMGViewportTest, TheSlateWidgetKeepsItsUserWidgetAliveAndNoLonger)
     EXPECT_FALSE(Weak.IsValid());
 }
 
+TEST_F(UMGViewportTest, ASlateWidgetFreedDuringACollectionDestructsItsUserWidgetAtTheNextPump)
+{
+    UQvLifecycleTestWidget* Widget = CreateWidget<UQvLifecycleTestWidget>(World);
+    TWeakObjectPtr<UQvLifecycleTestWidget> Weak(Widget);
+    UQvSlateHolderObject* Holder = NewObject<UQvSlateHolderObject>();
+    Holder->Held = Widget->TakeWidget();
+    // The holder is unreferenced: the collection frees it, and with it the user widget's Slate widget.
+    CollectGarbage();
+    EXPECT_EQ(Widget->Destructs, 0) << "no user code runs inside the collection";
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    EXPECT_EQ(Widget->Destructs, 1);
+    CollectGarbage();
+    EXPECT_FALSE(Weak.IsValid());
+}
+
 TEST_F(UMGViewportTest, ViewportWidgetsAreOrderedByZTickedWithTheViewportGeometryAndRemovable)
 {
     UQvLifecycleTestWidget* Front = CreateWidget<UQvLifecycleTestWidget>(Player);
@@ -75,22 +92,31 @@ TEST_F(UMGViewportTest, ViewportWidgetsAreOrderedByZTickedWithTheViewportGeometr
     EXPECT_EQ(Back->Ticks, 1);
     EXPECT_EQ(Front->TickGeometry.GetLocalSize(), FVector2D(100.0, 50.0));
     EXPECT_EQ(Front->GetCachedGeometry().Scale, 2.0f);
-    // The front widget is hit first.
+    // The front widget is hit first, and its cursor is the one shown.
     FSlateApplication::Get().ProcessMouseButtonDownEvent(MouseAt(10.0, 10.0));
     EXPECT_TRUE(Front->Events.Contains(TEXT("MouseDown")));
     EXPECT_FALSE(Back->Events.Contains(TEXT("MouseDown")));
+    Back->SetCursor(EMouseCursor::Hand);
+    Front->SetCursor(EMouseCursor::None);
+    FSlateApplication::Get().ProcessMouseMoveEvent(MouseAt(10.0, 10.0));
+    Frame();
+    EXPECT_EQ(FSlateApplication::Get().GetPlatformCursor()->GetType(), EMouseCursor::None);
+    Front->ResetCursor();
+    Frame();
+    EXPECT_EQ(FSlateApplication::Get().GetPlatformCursor()->GetType(), EMouseCursor::Default) << "the front widget names none";
 
     TWeakObjectPtr<UQvLifecycleTestWidget> WeakFront(Front);
     Front->RemoveFromParent();
     EXPECT_FALSE(Front->IsInViewport());
     EXPECT_EQ(ViewportClient->GetViewportWidgets().Num(), 1);
+    const int32 BackTicks = Back->Ticks;
     Frame();
-    EXPECT_EQ(Back->Ticks, 2);
+    EXPECT_EQ(Back->Ticks, BackTicks + 1);
     EXPECT_FALSE(WeakFront.IsValid()) << "nothing holds it once it left the viewport";
 
     Back->SetVisibility(ESlateVisibility::Collapsed);
     Frame();
-    EXPECT_EQ(Back->Ticks, 2) << "collapsed widgets are not ticked";
+    EXPECT_EQ(Back->Ticks, BackTicks + 1) << "collapsed widgets are not ticked";
 }
 
 TEST_F(UMGViewportTest, AddToViewportWithoutAGameViewportLogsAndLeavesTheWidgetOut)
