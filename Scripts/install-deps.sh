@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the host need; quick when all are present.
+# Installs the Debian packages the build and the host need; quick when all are present. With
+# --test also what the tests need beyond the build (a virtual X server and a key sender for the
+# test that opens a real window).
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ clang python3 ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev zlib1g-dev nlohmann-json3-dev
-  fonts-dejavu-core
+  fonts-dejavu-core libsdl2-dev
 )
+if [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(xvfb xauth xdotool)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

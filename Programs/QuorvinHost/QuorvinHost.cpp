@@ -1,11 +1,20 @@
 // The Quorvin host program: brings the engine layer up, loads the runtime module, loads the
 // plugin's default themes, draws a small scene through draw-command payloads into a cell buffer
-// and prints it with ANSI colours, runs a few real-time frames in a game world, and shuts
-// everything down again, saying what it did at each step.
-// Options: --frames N runs N frames (default 3); --plain prints the scene without colours;
-// --max-fps N caps the frame rate (0 uncaps); --vsync 0|1 sets vertical sync; --exec "command"
-// runs a console command through the player controller (repeatable); --project DIR names the
-// game project folder whose Plugins/Quorvin is this plugin.
+// and prints it with ANSI colours, then shows the user interface in a desktop window (or offscreen
+// without a display) for its frames in a game world, and shuts everything down again, saying what
+// it did at each step.
+//
+//   --frames N     run N frames (default: until the window is closed; 3 offscreen)
+//   --plain        print the scene without colours
+//   --offscreen    no window even when a display is there
+//   --keys TEXT    type TEXT, one step per frame ("abc{Enter}{Ctrl+Alt+F12}", "{{" for "{")
+//   --png PATH     write the last frame as a PNG
+//   --size WxH     window size in pixels (default 1024x640)
+//   --stats        print start-up and frame-time figures
+//   --max-fps N    cap the frame rate (0 uncaps)
+//   --vsync 0|1    set vertical sync
+//   --exec "cmd"   run a console command through the player controller (repeatable)
+//   --project DIR  the game project folder whose Plugins/Quorvin is this plugin
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -30,6 +39,7 @@
 #include "Modules/ModuleManager.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
 #include "ShaderCore.h"
+#include "HostSession.h"
 #include "Themes/QuorvinTheme.h"
 #include "UObject/UObjectIterator.h"
 
@@ -177,7 +187,8 @@ int32 ParseCount(const char* Text)
 int Usage(const char* Program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--frames N] [--plain] [--max-fps N] [--vsync 0|1] [--exec \"command\"]... [--project DIR]\n",
+                 "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
+                 "          [--max-fps N] [--vsync 0|1] [--exec \"command\"]... [--project DIR]\n",
                  Program);
     return 2;
 }
@@ -185,7 +196,8 @@ int Usage(const char* Program)
 
 int main(int ArgC, char** ArgV)
 {
-    int32 Frames = 3;
+    const double StartSeconds = FPlatformTime::Seconds();
+    FHostOptions Options;
     bool bColors = true;
     int32 MaxFPS = -1;
     int32 VSync = -1;
@@ -198,13 +210,36 @@ int main(int ArgC, char** ArgV)
     for (int Arg = 1; Arg < ArgC; ++Arg)
     {
         const bool bHasValue = Arg + 1 < ArgC;
-        if (std::strcmp(ArgV[Arg], "--frames") == 0 && bHasValue && (Frames = ParseCount(ArgV[Arg + 1])) >= 0)
+        if (std::strcmp(ArgV[Arg], "--frames") == 0 && bHasValue && (Options.Frames = ParseCount(ArgV[Arg + 1])) >= 0)
         {
             ++Arg;
+            Options.bFramesGiven = true;
         }
         else if (std::strcmp(ArgV[Arg], "--plain") == 0)
         {
             bColors = false;
+        }
+        else if (std::strcmp(ArgV[Arg], "--offscreen") == 0)
+        {
+            Options.bOffscreen = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--stats") == 0)
+        {
+            Options.bStats = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--keys") == 0 && bHasValue)
+        {
+            Options.Keys = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--png") == 0 && bHasValue)
+        {
+            Options.PngPath = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--size") == 0 && bHasValue &&
+                 std::sscanf(ArgV[Arg + 1], "%dx%d", &Options.Width, &Options.Height) == 2 && Options.Width > 0 &&
+                 Options.Height > 0 && Options.Width <= 8192 && Options.Height <= 8192)
+        {
+            ++Arg;
         }
         else if (std::strcmp(ArgV[Arg], "--max-fps") == 0 && bHasValue && (MaxFPS = ParseCount(ArgV[Arg + 1])) >= 0)
         {
@@ -281,45 +316,47 @@ int main(int ArgC, char** ArgV)
         }
     }
 
-    // The game: a world shown in an offscreen viewport, with one player who issues the commands.
-    UWorld* World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
-    UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GEngine);
-    Viewport->Init(World);
-    Viewport->SetViewportSize(FIntPoint(1280, 720));
-    GEngine->GameViewport = Viewport;
-    APlayerController* Player = World->SpawnActor<APlayerController>();
-    if (MaxFPS >= 0)
+    // The game: the session's world, shown in the window's viewport, with one player who issues
+    // the commands before the first frame.
+    Options.OnPlayerReady = [MaxFPS, VSync, &Commands](APlayerController* Player)
     {
-        UQuorvinBPFL::SetMaxFPS(Player, MaxFPS);
-    }
-    if (VSync >= 0)
-    {
-        UQuorvinBPFL::SetVSyncEnabled(Player, VSync == 1);
-    }
-    for (const FString& Command : Commands)
-    {
-        const FString Reply = Player->ConsoleCommand(Command, true);
-        Say(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
-    }
+        if (MaxFPS >= 0)
+        {
+            UQuorvinBPFL::SetMaxFPS(Player, MaxFPS);
+        }
+        if (VSync >= 0)
+        {
+            UQuorvinBPFL::SetVSyncEnabled(Player, VSync == 1);
+        }
+        for (const FString& Command : Commands)
+        {
+            const FString Reply = Player->ConsoleCommand(Command, true);
+            Say(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
+        }
+    };
 
     bool bTaskRan = false;
     AsyncTask(ENamedThreads::GameThread, [&bTaskRan]() { bTaskRan = true; });
+    int32 Frames = 0;
     const double Start = FPlatformTime::Seconds();
-    for (int32 Frame = 0; Frame < Frames; ++Frame)
-    {
-        EngineLoop.Tick();
-    }
+    // Each frame is the engine loop's real-time frame, which holds the frame rate under its cap.
+    const int32 SessionResult = RunHostSession(
+        Options,
+        [&EngineLoop, &Frames](float)
+        {
+            EngineLoop.Tick();
+            ++Frames;
+        },
+        StartSeconds);
     const double Elapsed = FPlatformTime::Seconds() - Start;
     Say(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
                              "the queued game-thread task %s."),
                         Frames, Elapsed, double(EngineLoop.GetMaxFPS()), EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"),
                         static_cast<unsigned long long>(GFrameCounter.load()), bTaskRan ? TEXT("ran") : TEXT("did not run")));
 
-    GEngine->GameViewport = nullptr;
-    World->DestroyWorld();
     FContentMount::ForgetLoadedAssets();
     FModuleManager::Get().UnloadModulesAtShutdown();
     EngineLoop.Exit();
     Say(TEXT("Quorvin host: engine layer down."));
-    return 0;
+    return SessionResult;
 }

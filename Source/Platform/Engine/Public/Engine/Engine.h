@@ -48,6 +48,10 @@ public:
     UPROPERTY()
     bool bEnableOnScreenDebugMessages = true;
 
+    // The viewport the game is shown in; made by a host that shows one.
+    UPROPERTY()
+    TObjectPtr<UGameViewportClient> GameViewport;
+
     virtual void Init() {}
     // Once per frame, before the frame's garbage collection: ticks the game viewport's world.
     virtual void Tick(float DeltaSeconds, bool bIdleMode);

@@ -1,12 +1,35 @@
 #pragma once
 
-// UGameViewportClient: the game's view on the host's window: which world it shows and how big
-// it is in pixels. The host sets the size; an offscreen host picks one.
+// UGameViewportClient: the game's viewport: the world it shows, its size in pixels, the DPI scale
+// between pixels and slate units, how the game captures the mouse, and the user-interface widgets shown over the
+// game, each at a Z order (higher in front). The Slate side that shows those widgets lives with
+// the user-interface modules; this object only keeps the list.
 
 #include "CoreMinimal.h"
-#include "Engine/World.h"
+#include "Templates/UniquePtr.h"
 #include "UObject/Object.h"
+#include "UnrealClient.h"
+#include "Engine/World.h"
 #include "GameViewportClient.generated.h"
+
+class SWidget;
+
+UENUM()
+enum class EMouseCaptureMode : uint8
+{
+    NoCapture,
+    CapturePermanently,
+    CapturePermanently_IncludingInitialMouseDown,
+    CaptureDuringMouseDown,
+    CaptureDuringRightMouseDown,
+};
+
+/** One widget shown over the game. */
+struct FViewportWidgetEntry
+{
+    TSharedRef<SWidget> Widget;
+    int32 ZOrder = 0;
+};
 
 UCLASS()
 class ENGINE_API UGameViewportClient : public UObject
@@ -14,22 +37,40 @@ class ENGINE_API UGameViewportClient : public UObject
     GENERATED_BODY()
 
 public:
+    UGameViewportClient();
+
     /** Shows World from now on. */
     void Init(UWorld* InWorld) { World = InWorld; }
-    UWorld* GetWorld() const override;
+    UWorld* GetWorld() const override { return World.Get(); }
 
-    /** The size in pixels. */
-    void GetViewportSize(FVector2D& OutSize) const { OutSize = FVector2D(ViewportSize.X, ViewportSize.Y); }
-    /** Called by the host when its window (or offscreen image) changes size; negative sides count as 0. */
-    void SetViewportSize(const FIntPoint& NewSize)
-    {
-        ViewportSize = FIntPoint(FMath::Max(NewSize.X, 0), FMath::Max(NewSize.Y, 0));
-    }
+    /** The viewport's size in pixels. */
+    void GetViewportSize(FVector2D& OutViewportSize) const;
+    FViewport* GetGameViewport() const { return Viewport.Get(); }
+    /** Resizes the viewport (announcing the change when there is one). */
+    void SetViewportSize(FIntPoint NewSize);
+
+    float GetDPIScale() const { return DPIScale; }
+    /** Non-positive scales are ignored. */
+    void SetDPIScale(float InScale);
+
+    EMouseCaptureMode GetMouseCaptureMode() const { return MouseCaptureMode; }
+    void SetMouseCaptureMode(EMouseCaptureMode Mode) { MouseCaptureMode = Mode; }
+
+    /** Shows Content over the game at ZOrder; above the widgets of a lower or equal order. */
+    void AddViewportWidgetContent(TSharedRef<SWidget> Content, const int32 ZOrder = 0);
+    void RemoveViewportWidgetContent(TSharedRef<SWidget> Content);
+    void RemoveAllViewportWidgets() { ViewportWidgets.Empty(); }
+    /** Lowest Z order first. */
+    const TArray<FViewportWidgetEntry>& GetViewportWidgets() const { return ViewportWidgets; }
+    bool HasViewportWidgetContent(const TSharedRef<SWidget>& Content) const;
 
 private:
     /** Weak: the world is kept by its own root reference and ends with DestroyWorld. */
     UPROPERTY()
     TWeakObjectPtr<UWorld> World;
 
-    FIntPoint ViewportSize = FIntPoint(0, 0);
+    TUniquePtr<FViewport> Viewport;
+    float DPIScale = 1.0f;
+    EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently_IncludingInitialMouseDown;
+    TArray<FViewportWidgetEntry> ViewportWidgets;
 };

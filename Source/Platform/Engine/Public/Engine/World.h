@@ -113,6 +113,9 @@ public:
     /** The time the world has ticked through. */
     double GetTimeSeconds() const { return TimeSeconds; }
 
+    /** The engine's game viewport when it shows this world, else null. */
+    UGameViewportClient* GetGameViewport() const;
+
     EWorldType::Type WorldType = EWorldType::None;
 
     /** The game time of the last frame, in seconds; the engine loop sets it each frame. */

@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
 #include "Input/ModifierKeysState.h"
+#include "Types/SlateEnums.h"
 
 class FInputEvent
 {
@@ -116,4 +117,19 @@ private:
     FKey EffectingButton;
     uint32 PointerIndex = 0;
     float WheelDelta = 0.0f;
+};
+
+/** Keyboard focus arriving at or leaving a widget, with the reason it moved. */
+class FFocusEvent
+{
+public:
+    FFocusEvent() = default;
+    explicit FFocusEvent(EFocusCause InCause, uint32 InUserIndex = 0) : Cause(InCause), UserIndex(InUserIndex) {}
+
+    EFocusCause GetCause() const { return Cause; }
+    uint32 GetUser() const { return UserIndex; }
+
+private:
+    EFocusCause Cause = EFocusCause::SetDirectly;
+    uint32 UserIndex = 0;
 };

@@ -17,6 +17,12 @@ struct SLATECORE_API FGeometry
 
     FVector2D AbsoluteToLocal(const FVector2D& AbsoluteCoordinate) const { return (AbsoluteCoordinate - AbsolutePosition) / Scale; }
     FVector2D LocalToAbsolute(const FVector2D& LocalCoordinate) const { return AbsolutePosition + LocalCoordinate * Scale; }
+    /** A child's geometry: LocalOffset and LocalSize in this geometry's local units, same scale. */
+    FGeometry MakeChild(const FVector2D& LocalOffset, const FVector2D& LocalSize) const
+    {
+        return FGeometry(LocalSize, LocalToAbsolute(LocalOffset), Scale);
+    }
+
     /** Whether the absolute point lies on the widget (left and top edges in, right and bottom out). */
     bool IsUnderLocation(const FVector2D& AbsoluteCoordinate) const;
 

@@ -1,0 +1,144 @@
+#include "HostKeyScript.h"
+
+namespace
+{
+FKey KeyForCharacter(TCHAR Char)
+{
+    if (Char >= TEXT('a') && Char <= TEXT('z'))
+    {
+        Char = static_cast<TCHAR>(Char - TEXT('a') + TEXT('A'));
+    }
+    if ((Char >= TEXT('A') && Char <= TEXT('Z')) || (Char >= TEXT('0') && Char <= TEXT('9')))
+    {
+        static const TCHAR* const DigitNames[] = {TEXT("Zero"), TEXT("One"), TEXT("Two"), TEXT("Three"), TEXT("Four"),
+                                                  TEXT("Five"), TEXT("Six"), TEXT("Seven"), TEXT("Eight"), TEXT("Nine")};
+        if (Char >= TEXT('0') && Char <= TEXT('9'))
+        {
+            return FKey(DigitNames[Char - TEXT('0')]);
+        }
+        const TCHAR Name[2] = {Char, 0};
+        return FKey(Name);
+    }
+    if (Char == TEXT(' '))
+    {
+        return EKeys::SpaceBar;
+    }
+    return EKeys::Invalid;
+}
+
+void AddKeyPress(TArray<FHostEvent>& Step, const FKey& Key, const FModifierKeysState& Modifiers, uint32 Character)
+{
+    FHostEvent Down;
+    Down.Type = EHostEventType::KeyDown;
+    Down.Key = FKeyEvent(Key, Modifiers, 0, false, Character, 0);
+    Step.Add(Down);
+    if (Character >= 32)
+    {
+        FHostEvent Char;
+        Char.Type = EHostEventType::Char;
+        Char.Char = FCharacterEvent(static_cast<TCHAR>(Character), Modifiers, 0, false);
+        Step.Add(Char);
+    }
+    FHostEvent Up = Down;
+    Up.Type = EHostEventType::KeyUp;
+    Step.Add(Up);
+}
+
+/** "Ctrl+Alt+Shift+Name" to its modifiers and key; false for an unknown key name. */
+bool ParseBraced(const FString& Text, FKey& OutKey, FModifierKeysState& OutModifiers)
+{
+    bool bCtrl = false, bAlt = false, bShift = false;
+    FString Rest = Text;
+    for (;;)
+    {
+        if (Rest.StartsWith(TEXT("Ctrl+")))
+        {
+            bCtrl = true;
+            Rest = Rest.Mid(5);
+        }
+        else if (Rest.StartsWith(TEXT("Alt+")))
+        {
+            bAlt = true;
+            Rest = Rest.Mid(4);
+        }
+        else if (Rest.StartsWith(TEXT("Shift+")))
+        {
+            bShift = true;
+            Rest = Rest.Mid(6);
+        }
+        else
+        {
+            break;
+        }
+    }
+    if (Rest.IsEmpty())
+    {
+        return false;
+    }
+    FKey Key(*Rest);
+    if (!Key.IsValid() && Rest.Len() == 1)
+    {
+        Key = KeyForCharacter(Rest[0]);
+    }
+    if (!Key.IsValid())
+    {
+        return false;
+    }
+    OutKey = Key;
+    OutModifiers = FModifierKeysState(bShift, false, bCtrl, false, bAlt, false, false, false, false);
+    return true;
+}
+} // namespace
+
+bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FString& OutError)
+{
+    OutScript.Steps.Empty();
+    for (int32 Index = 0; Index < Script.Len(); ++Index)
+    {
+        const TCHAR Char = Script[Index];
+        TArray<FHostEvent> Step;
+        if (Char == TEXT('{') && Index + 1 < Script.Len() && Script[Index + 1] == TEXT('{'))
+        {
+            Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(TEXT('{'), FModifierKeysState(), 0, false)});
+            ++Index;
+        }
+        else if (Char == TEXT('{'))
+        {
+            const int32 Close = Script.Find(TEXT("}"), ESearchCase::CaseSensitive, ESearchDir::FromStart, Index + 1);
+            if (Close == INDEX_NONE)
+            {
+                OutError = FString::Printf(TEXT("unclosed '{' at position %d"), Index);
+                return false;
+            }
+            const FString Name = Script.Mid(Index + 1, Close - Index - 1);
+            FKey Key;
+            FModifierKeysState Modifiers;
+            if (!ParseBraced(Name, Key, Modifiers))
+            {
+                OutError = FString::Printf(TEXT("unknown key '%s'"), *Name);
+                return false;
+            }
+            uint32 Character = 0;
+            if (Key == EKeys::Enter) { Character = 13; }
+            else if (Key == EKeys::Tab) { Character = 9; }
+            else if (Key == EKeys::BackSpace) { Character = 8; }
+            else if (Key == EKeys::Escape) { Character = 27; }
+            AddKeyPress(Step, Key, Modifiers, Character);
+            Index = Close;
+        }
+        else
+        {
+            const FKey Key = KeyForCharacter(Char);
+            if (Key.IsValid())
+            {
+                AddKeyPress(Step, Key, FModifierKeysState(), static_cast<uint32>(Char));
+            }
+            else
+            {
+                Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(Char, FModifierKeysState(), 0, false)});
+            }
+        }
+        OutScript.Steps.Add(MoveTemp(Step));
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Scripted typing for the offscreen mode: "abc{Enter}{Ctrl+Alt+F12}". Plain characters are typed
+// (a key press, the character, the release; characters without a key only send the character);
+// a name in braces presses and releases that key, after optional Ctrl+, Alt+ and Shift+ prefixes;
+// "{{" types a "{". Each step is what one frame sends.
+
+#include "HostEvents.h"
+
+struct FHostKeyScript
+{
+    /** One entry per step, each holding the records that step sends. */
+    TArray<TArray<FHostEvent>> Steps;
+};
+
+/** False with a message in OutError for an unclosed brace or an unknown key name. */
+bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FString& OutError);

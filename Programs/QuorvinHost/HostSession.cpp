@@ -1,0 +1,263 @@
+#include "HostSession.h"
+
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "HostDemoWidget.h"
+#include "HostKeyScript.h"
+#include "HostWindow.h"
+#include "ImageUtils.h"
+#include "Slate/SGameViewport.h"
+#include "Slate/SlateSoftwareRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+void Say(const FString& Line)
+{
+    std::printf("%s\n", Line.ToUTF8().c_str());
+    std::fflush(stdout);
+}
+
+/** The game window, its viewport and the widget shown in it, for the length of a session. */
+class FHostScene
+{
+public:
+    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady)
+    {
+        FSlateApplication::Create();
+        World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
+        ViewportClient = NewObject<UGameViewportClient>(GEngine);
+        ViewportClient->Init(World);
+        GEngine->GameViewport = ViewportClient;
+        APlayerController* Player = World->SpawnActor<APlayerController>();
+        if (OnPlayerReady)
+        {
+            OnPlayerReady(Player);
+        }
+
+        TSharedRef<SGameViewport> Viewport = MakeShared<SGameViewport>();
+        Viewport->Construct(SGameViewport::FArguments(), ViewportClient);
+        GameWindow = SNew(SWindow).Title(TEXT("Quorvin")).ClientSize(FVector2D(Width, Height));
+        GameWindow->SetContent(Viewport);
+        FSlateApplication::Get().AddWindow(GameWindow.ToSharedRef());
+        FSlateApplication::Get().RegisterGameViewport(Viewport);
+
+        Widget = CreateWidget<UQuorvinHostDemoWidget>(Player);
+        Widget->AddToViewport(0);
+        Widget->SetKeyboardFocus();
+    }
+
+    ~FHostScene()
+    {
+        if (IsValid(Widget))
+        {
+            Widget->RemoveFromParent();
+        }
+        GameWindow = nullptr;
+        FSlateApplication::Shutdown();
+        if (GEngine != nullptr)
+        {
+            GEngine->GameViewport = nullptr;
+        }
+        World->DestroyWorld();
+    }
+
+    TSharedPtr<SWindow> GameWindow;
+    UGameViewportClient* ViewportClient = nullptr;
+    UWorld* World = nullptr;
+    UQuorvinHostDemoWidget* Widget = nullptr;
+};
+
+double Percentile(TArray<double> Values, double Fraction)
+{
+    if (Values.Num() == 0)
+    {
+        return 0.0;
+    }
+    Values.Sort();
+    const int32 Index = std::clamp(static_cast<int32>(Fraction * (Values.Num() - 1) + 0.5), 0, Values.Num() - 1);
+    return Values[Index];
+}
+} // namespace
+
+FString FormatHostStats(const FHostFrameStats& Stats)
+{
+    FString Text = FString::Printf(TEXT("Quorvin host stats: start-up to first %s frame %.1f ms"),
+                                   Stats.bPresented ? TEXT("presented") : TEXT("painted (offscreen)"),
+                                   Stats.FirstFrameSeconds * 1000.0);
+    if (Stats.FrameSeconds.Num() > 0)
+    {
+        double Sum = 0.0;
+        for (const double Seconds : Stats.FrameSeconds)
+        {
+            Sum += Seconds;
+        }
+        // The first frame carries the start-up work; steady figures leave it out when there are others.
+        TArray<double> Steady = Stats.FrameSeconds;
+        if (Steady.Num() > 1)
+        {
+            Steady.RemoveAt(0);
+        }
+        double SteadySum = 0.0;
+        for (const double Seconds : Steady)
+        {
+            SteadySum += Seconds;
+        }
+        Text += FString::Printf(TEXT("\nQuorvin host stats: %d frames, mean %.2f ms; steady frames: mean %.2f ms, median %.2f ms, "
+                                     "95th percentile %.2f ms, worst %.2f ms"),
+                                Stats.FrameSeconds.Num(), Sum / Stats.FrameSeconds.Num() * 1000.0,
+                                SteadySum / Steady.Num() * 1000.0, Percentile(Steady, 0.5) * 1000.0,
+                                Percentile(Steady, 0.95) * 1000.0, Percentile(Steady, 1.0) * 1000.0);
+    }
+    return Text;
+}
+
+void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
+{
+    FSlateApplication& Slate = FSlateApplication::Get();
+    switch (Event.Type)
+    {
+    case EHostEventType::KeyDown: Slate.ProcessKeyDownEvent(Event.Key); break;
+    case EHostEventType::KeyUp: Slate.ProcessKeyUpEvent(Event.Key); break;
+    case EHostEventType::Char: Slate.ProcessKeyCharEvent(Event.Char); break;
+    case EHostEventType::MouseMove: Slate.ProcessMouseMoveEvent(Event.Pointer); break;
+    case EHostEventType::MouseButtonDown: Slate.ProcessMouseButtonDownEvent(Event.Pointer); break;
+    case EHostEventType::MouseButtonUp: Slate.ProcessMouseButtonUpEvent(Event.Pointer); break;
+    case EHostEventType::MouseDoubleClick: Slate.ProcessMouseButtonDoubleClickEvent(Event.Pointer); break;
+    case EHostEventType::MouseWheel: Slate.ProcessMouseWheelOrGestureEvent(Event.Pointer); break;
+    case EHostEventType::MouseLeft: Slate.ProcessMouseLeftWindows(); break;
+    case EHostEventType::Resized:
+        if (Slate.GetTopLevelWindows().Num() > 0)
+        {
+            Slate.GetTopLevelWindows()[0]->Resize(FVector2D(Event.NewSize.X, Event.NewSize.Y));
+        }
+        break;
+    case EHostEventType::FocusGained: break;
+    case EHostEventType::FocusLost: Slate.ProcessMouseLeftWindows(); break;
+    case EHostEventType::Quit: bOutQuit = true; break;
+    }
+}
+
+int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
+{
+    FHostKeyScript Script;
+    FString ScriptError;
+    if (!ParseHostKeyScript(Options.Keys, Script, ScriptError))
+    {
+        Say(FString::Printf(TEXT("Quorvin host: --keys: %s"), *ScriptError));
+        return 1;
+    }
+
+    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady);
+    TUniquePtr<FHostWindow> Window;
+    if (Options.bOffscreen)
+    {
+        Say(TEXT("Quorvin host: running offscreen (asked for)."));
+    }
+    else if (!FHostWindow::HasDisplay())
+    {
+        Say(TEXT("Quorvin host: no display (DISPLAY and WAYLAND_DISPLAY are unset); running offscreen."));
+    }
+    else
+    {
+        Window = MakeUnique<FHostWindow>();
+        FString Error;
+        if (!Window->Open(TEXT("Quorvin"), Options.Width, Options.Height, Error))
+        {
+            Say(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
+            Window.Reset();
+        }
+        else
+        {
+            Say(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s."), Options.Width, Options.Height,
+                                Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
+        }
+    }
+
+    // Offscreen every scripted step gets its frame; a window without a frame count runs until closed.
+    int32 Frames = Options.Frames;
+    const int32 NeededFrames = Script.Steps.Num() + 1;
+    if (!Window && Frames < NeededFrames)
+    {
+        Frames = NeededFrames;
+    }
+    const bool bUntilClosed = Window && !Options.bFramesGiven;
+
+    FHostFrameStats Stats;
+    FSlatePaintedImage Image;
+    const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
+    double LastFrameStart = FPlatformTime::Seconds();
+    bool bQuit = false;
+    for (int32 Frame = 0; !bQuit && (bUntilClosed || Frame < Frames); ++Frame)
+    {
+        const double FrameStart = FPlatformTime::Seconds();
+        const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
+        LastFrameStart = FrameStart;
+
+        if (Window)
+        {
+            for (const FHostEvent& Event : Window->PollEvents())
+            {
+                DispatchHostEvent(Event, bQuit);
+            }
+        }
+        // Frame 0 lays the widgets out; the scripted steps follow, one per frame.
+        if (Frame >= 1 && Frame - 1 < Script.Steps.Num())
+        {
+            for (const FHostEvent& Event : Script.Steps[Frame - 1])
+            {
+                DispatchHostEvent(Event, bQuit);
+            }
+        }
+
+        FSlateApplication::Get().Tick(DeltaTime);
+        TickEngine(DeltaTime);
+        FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
+        if (Window)
+        {
+            Window->Present(Image);
+            Stats.bPresented = true;
+        }
+        const double FrameEnd = FPlatformTime::Seconds();
+        if (Stats.FirstFrameSeconds < 0.0)
+        {
+            Stats.FirstFrameSeconds = FrameEnd - ProcessStartSeconds;
+        }
+        Stats.FrameSeconds.Add(FrameEnd - FrameStart);
+        // Without vertical sync the loop keeps to the display's rate instead of spinning.
+        if (Window && !Window->IsVSynced() && FrameEnd - FrameStart < FrameBudget)
+        {
+            FPlatformProcess::Sleep(static_cast<float>(FrameBudget - (FrameEnd - FrameStart)));
+        }
+    }
+
+    int32 Result = 0;
+    Say(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %d typed blocks; focused box %d."),
+                        Stats.FrameSeconds.Num(), std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0)),
+                        IsValid(Scene.Widget) ? Scene.Widget->GetNumTypedBlocks() : 0,
+                        IsValid(Scene.Widget) ? Scene.Widget->GetFocusedBox() : -1));
+    if (!Options.PngPath.IsEmpty())
+    {
+        if (FImageUtils::WritePNG(Options.PngPath, Image.Width, Image.Height, Image.Pixels))
+        {
+            Say(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Options.PngPath, Image.Width, Image.Height));
+        }
+        else
+        {
+            Say(FString::Printf(TEXT("Quorvin host: could not write %s."), *Options.PngPath));
+            Result = 1;
+        }
+    }
+    if (Options.bStats)
+    {
+        Say(FormatHostStats(Stats));
+    }
+    return Result;
+}

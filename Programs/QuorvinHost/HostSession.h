@@ -1,0 +1,51 @@
+#pragma once
+
+// One run of the host's user interface: the Slate application with the game window, the game
+// viewport and the widget shown in it, driven frame by frame. With a desktop the window is a real
+// one (SDL): its events become Slate input, and every frame the painted window is presented in it;
+// the clipboard and the cursor are the desktop's. Offscreen (no display, or asked for) the same
+// frames run without a window. Scripted keys are typed one step per frame in both modes, and the
+// last painted frame can be written as a PNG.
+
+#include "CoreMinimal.h"
+#include "HostEvents.h"
+#include "Templates/Function.h"
+
+class APlayerController;
+
+struct FHostOptions
+{
+    /** Frames to run; a window with no limit runs until it is closed. */
+    int32 Frames = 3;
+    bool bFramesGiven = false;
+    /** Run without a window even when a display is there. */
+    bool bOffscreen = false;
+    FString Keys;
+    FString PngPath;
+    bool bStats = false;
+    int32 Width = 1024;
+    int32 Height = 640;
+    /** Runs once the game world's player exists, before the first frame (console commands). */
+    TFunction<void(APlayerController*)> OnPlayerReady;
+};
+
+struct FHostFrameStats
+{
+    /** Process start to the first frame shown (presented, or painted offscreen), seconds. */
+    double FirstFrameSeconds = -1.0;
+    TArray<double> FrameSeconds;
+    bool bPresented = false;
+};
+
+/** Formats the statistics for --stats: start-up and frame-time figures. */
+FString FormatHostStats(const FHostFrameStats& Stats);
+
+/**
+ * Runs the frames. TickEngine runs one engine frame (game-thread tasks, engine tick, Slate tick,
+ * garbage collection) for the delta time given. Returns 0, or 1 when the key script or the PNG
+ * fails. ProcessStartSeconds is FPlatformTime::Seconds() at the start of main.
+ */
+int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds);
+
+/** Sends one host input record to the Slate application (and the viewport for resizes). */
+void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit);

@@ -1,0 +1,206 @@
+#include "HostWindow.h"
+
+#include "Framework/Application/SlateApplication.h"
+#include "GenericPlatform/ICursor.h"
+#include "HAL/PlatformApplicationMisc.h"
+#include "Slate/SlateSoftwareRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+
+namespace
+{
+/** The desktop's clipboard through SDL. */
+class FSDLClipboard final : public IPlatformClipboard
+{
+public:
+    void Copy(const FString& Text) override { SDL_SetClipboardText(Text.ToUTF8().c_str()); }
+    FString Paste() override
+    {
+        char* Text = SDL_GetClipboardText();
+        FString Result = Text ? FString::FromUTF8(Text) : FString();
+        SDL_free(Text);
+        return Result;
+    }
+};
+
+/** The system cursor of the window: moved and shaped through SDL. */
+class FSDLCursor final : public ICursor
+{
+public:
+    explicit FSDLCursor(SDL_Window* InWindow) : Window(InWindow) {}
+    ~FSDLCursor() override
+    {
+        for (SDL_Cursor* Cursor : Cursors)
+        {
+            if (Cursor != nullptr)
+            {
+                SDL_FreeCursor(Cursor);
+            }
+        }
+    }
+
+    FVector2D GetPosition() const override { return Position; }
+    void SetPosition(int32 X, int32 Y) override
+    {
+        Position = FVector2D(X, Y);
+        // Positions outside the window are kept but the pointer stays where the desktop has it.
+        int32 Width = 0, Height = 0;
+        SDL_GetWindowSize(Window, &Width, &Height);
+        if (X >= 0 && Y >= 0 && X < Width && Y < Height && SDL_GetMouseFocus() == Window)
+        {
+            SDL_WarpMouseInWindow(Window, X, Y);
+        }
+    }
+    EMouseCursor::Type GetType() const override { return Type; }
+    void SetType(EMouseCursor::Type InType) override
+    {
+        Type = InType;
+        if (InType == EMouseCursor::None)
+        {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_SystemCursor System = SDL_SYSTEM_CURSOR_ARROW;
+        switch (InType)
+        {
+        case EMouseCursor::TextEditBeam: System = SDL_SYSTEM_CURSOR_IBEAM; break;
+        case EMouseCursor::ResizeLeftRight: System = SDL_SYSTEM_CURSOR_SIZEWE; break;
+        case EMouseCursor::ResizeUpDown: System = SDL_SYSTEM_CURSOR_SIZENS; break;
+        case EMouseCursor::Hand: case EMouseCursor::GrabHand: System = SDL_SYSTEM_CURSOR_HAND; break;
+        case EMouseCursor::Crosshairs: System = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+        default: break;
+        }
+        SDL_Cursor*& Cursor = Cursors[System];
+        if (Cursor == nullptr)
+        {
+            Cursor = SDL_CreateSystemCursor(System);
+        }
+        if (Cursor != nullptr)
+        {
+            SDL_SetCursor(Cursor);
+        }
+    }
+
+private:
+    SDL_Window* Window;
+    FVector2D Position = FVector2D(0.0, 0.0);
+    EMouseCursor::Type Type = EMouseCursor::Default;
+    SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
+};
+} // namespace
+
+bool FHostWindow::HasDisplay()
+{
+    const char* X11 = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    return (X11 != nullptr && X11[0] != 0) || (Wayland != nullptr && Wayland[0] != 0);
+}
+
+bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString& OutError)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
+        OutError = FString::Printf(TEXT("SDL could not start: %s"), *FString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    bSDLStarted = true;
+    Window = SDL_CreateWindow(Title.ToUTF8().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height,
+                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (Window == nullptr)
+    {
+        OutError = FString::Printf(TEXT("the window could not be made: %s"), *FString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (Renderer == nullptr)
+    {
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (Renderer == nullptr)
+    {
+        OutError = FString::Printf(TEXT("no renderer for the window: %s"), *FString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    // The renderer SDL picked (a hint may override the request) says whether it waits for the display.
+    SDL_RendererInfo Info;
+    bVSync = SDL_GetRendererInfo(Renderer, &Info) == 0 && (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_StartTextInput();
+    FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
+    FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
+    return true;
+}
+
+FHostWindow::~FHostWindow()
+{
+    if (FSlateApplication::IsInitialized())
+    {
+        FSlateApplication::Get().SetPlatformCursor(nullptr);
+    }
+    FPlatformApplicationMisc::SetClipboard(nullptr);
+    if (Texture != nullptr)
+    {
+        SDL_DestroyTexture(Texture);
+    }
+    if (Renderer != nullptr)
+    {
+        SDL_DestroyRenderer(Renderer);
+    }
+    if (Window != nullptr)
+    {
+        SDL_DestroyWindow(Window);
+    }
+    if (bSDLStarted)
+    {
+        SDL_Quit();
+    }
+}
+
+TArray<FHostEvent> FHostWindow::PollEvents()
+{
+    TArray<FHostEvent> Records;
+    SDL_Event Event;
+    while (SDL_PollEvent(&Event) != 0)
+    {
+        Records.Append(TranslateSDLEvent(Event, InputState));
+    }
+    return Records;
+}
+
+void FHostWindow::Present(const FSlatePaintedImage& Image)
+{
+    if (Renderer == nullptr || Image.Width <= 0 || Image.Height <= 0)
+    {
+        return;
+    }
+    if (Texture == nullptr || TextureWidth != Image.Width || TextureHeight != Image.Height)
+    {
+        if (Texture != nullptr)
+        {
+            SDL_DestroyTexture(Texture);
+        }
+        // FColor is stored B, G, R, A: a little-endian 32-bit ARGB word.
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Image.Width, Image.Height);
+        TextureWidth = Image.Width;
+        TextureHeight = Image.Height;
+    }
+    if (Texture == nullptr)
+    {
+        return;
+    }
+    SDL_UpdateTexture(Texture, nullptr, Image.Pixels.GetData(), Image.Width * 4);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
+}
+
+int32 FHostWindow::GetRefreshRate() const
+{
+    SDL_DisplayMode Mode;
+    if (Window != nullptr && SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0)
+    {
+        return Mode.refresh_rate;
+    }
+    return 60;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The desktop window (SDL): made when a display is there, shows painted frames, and delivers the
+// desktop's events, clipboard and cursor.
+
+#include "CoreMinimal.h"
+#include "HostInputTranslation.h"
+
+struct FSlatePaintedImage;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+class FHostWindow
+{
+public:
+    ~FHostWindow();
+
+    /** Whether a display is named in the environment (DISPLAY or WAYLAND_DISPLAY). */
+    static bool HasDisplay();
+
+    /** Opens the window; false with the reason in OutError when SDL or the window cannot start. */
+    bool Open(const FString& Title, int32 Width, int32 Height, FString& OutError);
+    /** The records of every pending desktop event. */
+    TArray<FHostEvent> PollEvents();
+    /** Shows Image in the window. */
+    void Present(const FSlatePaintedImage& Image);
+    bool IsVSynced() const { return bVSync; }
+    /** The display's refresh rate in Hz (60 when unknown). */
+    int32 GetRefreshRate() const;
+    SDL_Window* GetSDLWindow() const { return Window; }
+
+private:
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    int32 TextureWidth = 0;
+    int32 TextureHeight = 0;
+    bool bVSync = false;
+    bool bSDLStarted = false;
+    FHostInputState InputState;
+};

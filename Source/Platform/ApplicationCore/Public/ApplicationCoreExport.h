@@ -1,0 +1,5 @@
+#pragma once
+
+#ifndef APPLICATIONCORE_API
+#define APPLICATIONCORE_API
+#endif

@@ -1,0 +1,5 @@
+#pragma once
+
+#ifndef SLATE_API
+#define SLATE_API
+#endif

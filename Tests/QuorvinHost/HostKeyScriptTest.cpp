@@ -1,0 +1,78 @@
+#include "HostKeyScript.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+FString DescribeStep(const TArray<FHostEvent>& Step)
+{
+    TArray<FString> Parts;
+    for (const FHostEvent& Event : Step)
+    {
+        const FInputEvent& Input = Event.Type == EHostEventType::Char ? static_cast<const FInputEvent&>(Event.Char)
+                                                                        : static_cast<const FInputEvent&>(Event.Key);
+        FString Mods = FString(Input.IsControlDown() ? TEXT("C") : TEXT("")) + (Input.IsAltDown() ? TEXT("A") : TEXT("")) +
+                       (Input.IsShiftDown() ? TEXT("S") : TEXT(""));
+        switch (Event.Type)
+        {
+        case EHostEventType::KeyDown: Parts.Add(TEXT("v") + Event.Key.GetKey().ToString() + Mods); break;
+        case EHostEventType::KeyUp: Parts.Add(TEXT("^") + Event.Key.GetKey().ToString() + Mods); break;
+        case EHostEventType::Char: Parts.Add(FString::Printf(TEXT("'%c'"), static_cast<char>(Event.Char.GetCharacter())) + Mods); break;
+        default: Parts.Add(TEXT("?")); break;
+        }
+    }
+    return FString::Join(Parts, TEXT(" "));
+}
+} // namespace
+
+TEST(HostKeyScriptTest, ScriptsBecomeOneStepPerCharacterOrKey)
+{
+    struct FCase
+    {
+        const TCHAR* Script;
+        TArray<FString> Steps;
+    };
+    const FCase Cases[] = {
+        {TEXT(""), {}},
+        {TEXT("a1 "), {TEXT("vA 'a' ^A"), TEXT("vOne '1' ^One"), TEXT("vSpaceBar ' ' ^SpaceBar")}},
+        {TEXT("Z;"), {TEXT("vZ 'Z' ^Z"), TEXT("';'")}},
+        {TEXT("{Enter}{tab}"), {TEXT("vEnter ^Enter"), TEXT("vTab ^Tab")}},
+        {TEXT("{Ctrl+Alt+F12}{Shift+Up}"), {TEXT("vF12CA ^F12CA"), TEXT("vUpS ^UpS")}},
+        {TEXT("{Ctrl+Alt+v}"), {TEXT("vVCA ^VCA")}}, // named keys type no character
+        {TEXT("{{x"), {TEXT("'{'"), TEXT("vX 'x' ^X")}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FHostKeyScript Script;
+        FString Error;
+        ASSERT_TRUE(ParseHostKeyScript(Case.Script, Script, Error)) << Error.ToUTF8();
+        TArray<FString> Steps;
+        for (const TArray<FHostEvent>& Step : Script.Steps)
+        {
+            Steps.Add(DescribeStep(Step));
+        }
+        EXPECT_EQ(FString::Join(Steps, TEXT(" / ")), FString::Join(Case.Steps, TEXT(" / "))) << FString(Case.Script).ToUTF8();
+    }
+}
+
+TEST(HostKeyScriptTest, BadScriptsAreRefusedWithTheReason)
+{
+    struct FCase
+    {
+        const TCHAR* Script;
+        const TCHAR* Error;
+    };
+    const FCase Cases[] = {
+        {TEXT("ab{Enter"), TEXT("unclosed '{' at position 2")},
+        {TEXT("{Bogus}"), TEXT("unknown key 'Bogus'")},
+        {TEXT("{}"), TEXT("unknown key ''")},
+        {TEXT("{Ctrl+}"), TEXT("unknown key 'Ctrl+'")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FHostKeyScript Script;
+        FString Error;
+        EXPECT_FALSE(ParseHostKeyScript(Case.Script, Script, Error));
+        EXPECT_EQ(Error, FString(Case.Error));
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// Running programs from the host's tests: the host itself, the X server, the key sender.
+
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct FTestProcess
+{
+    /** Starts Args[0] (searched on PATH) with extra environment entries, output into OutputFile. -1 on failure. */
+    static pid_t Start(const std::vector<std::string>& Args, const std::vector<std::string>& Environment, const std::string& OutputFile)
+    {
+        const pid_t Pid = fork();
+        if (Pid != 0)
+        {
+            return Pid;
+        }
+        for (const std::string& Entry : Environment)
+        {
+            putenv(const_cast<char*>(Entry.c_str()));
+        }
+        FILE* Out = std::fopen(OutputFile.c_str(), "w");
+        if (Out != nullptr)
+        {
+            dup2(fileno(Out), 1);
+            dup2(fileno(Out), 2);
+        }
+        std::vector<char*> Argv;
+        for (const std::string& Arg : Args)
+        {
+            Argv.push_back(const_cast<char*>(Arg.c_str()));
+        }
+        Argv.push_back(nullptr);
+        execvp(Argv[0], Argv.data());
+        _exit(127);
+    }
+
+    /** The exit status of Pid once it ends, or -1 when it runs past TimeoutSeconds (it is then killed). */
+    static int Wait(pid_t Pid, double TimeoutSeconds)
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TimeoutSeconds);
+        for (;;)
+        {
+            int Status = 0;
+            if (waitpid(Pid, &Status, WNOHANG) == Pid)
+            {
+                return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+            }
+            if (std::chrono::steady_clock::now() > Deadline)
+            {
+                kill(Pid, SIGKILL);
+                waitpid(Pid, &Status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    static int Run(const std::vector<std::string>& Args, const std::vector<std::string>& Environment, const std::string& OutputFile,
+                   double TimeoutSeconds)
+    {
+        const pid_t Pid = Start(Args, Environment, OutputFile);
+        return Pid > 0 ? Wait(Pid, TimeoutSeconds) : -1;
+    }
+
+    static std::string ReadFile(const std::string& Path)
+    {
+        std::ifstream In(Path);
+        std::stringstream Text;
+        Text << In.rdbuf();
+        return Text.str();
+    }
+};
+
+/** An RGBA image read from a PNG file. */
+struct FTestImage
+{
+    int Width = 0;
+    int Height = 0;
+    std::vector<unsigned char> Rgba;
+
+    bool Load(const std::string& Path)
+    {
+        png_image Image{};
+        Image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&Image, Path.c_str()))
+        {
+            return false;
+        }
+        Image.format = PNG_FORMAT_RGBA;
+        Rgba.resize(PNG_IMAGE_SIZE(Image));
+        Width = static_cast<int>(Image.width);
+        Height = static_cast<int>(Image.height);
+        return png_image_finish_read(&Image, nullptr, Rgba.data(), 0, nullptr) != 0;
+    }
+
+    /** Red, green and blue of a pixel packed as 0xRRGGBB. */
+    unsigned Pixel(int X, int Y) const
+    {
+        const unsigned char* P = &Rgba[(static_cast<size_t>(Y) * Width + X) * 4];
+        return (unsigned(P[0]) << 16) | (unsigned(P[1]) << 8) | P[2];
+    }
+
+    /** Whether any pixel of the rectangle differs from Other's. */
+    bool DiffersIn(const FTestImage& Other, int X0, int Y0, int X1, int Y1) const
+    {
+        for (int Y = Y0; Y < Y1; ++Y)
+        {
+            for (int X = X0; X < X1; ++X)
+            {
+                if (Pixel(X, Y) != Other.Pixel(X, Y))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};

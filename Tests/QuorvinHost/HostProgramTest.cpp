@@ -1,0 +1,140 @@
+#include "HostProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+std::string TempPath(const std::string& Name)
+{
+    return testing::TempDir() + "qvhost_" + std::to_string(getpid()) + "_" + Name;
+}
+
+// Where things are in an 800 x 480 frame of the demonstration widget (window pixels, scale 1).
+constexpr int StripX = 40, StripY = 330, BlockPitch = 16;
+constexpr int BoxX0 = 470, BoxX1 = 690, BoxBorder = 6;
+int BoxY(int Index)
+{
+    return 40 + Index * 85;
+}
+
+bool HasTool(const char* Path)
+{
+    return access(Path, X_OK) == 0;
+}
+} // namespace
+
+TEST(HostProgramTest, OffscreenScriptedKeysChangeTheFrameWhereTheFocusedObjectsDraw)
+{
+    const std::string Plain = TempPath("plain.png"), Typed = TempPath("typed.png");
+    const std::string PlainLog = TempPath("plain.log"), TypedLog = TempPath("typed.log");
+    const std::vector<std::string> Common = {QV_HOST_EXE, "--offscreen", "--plain", "--frames", "6", "--size", "800x480"};
+    std::vector<std::string> PlainArgs = Common, TypedArgs = Common;
+    PlainArgs.insert(PlainArgs.end(), {"--png", Plain});
+    TypedArgs.insert(TypedArgs.end(), {"--png", Typed, "--keys", "ab{Tab}c"});
+    ASSERT_EQ(FTestProcess::Run(PlainArgs, {}, PlainLog, 300.0), 0) << FTestProcess::ReadFile(PlainLog);
+    ASSERT_EQ(FTestProcess::Run(TypedArgs, {}, TypedLog, 300.0), 0) << FTestProcess::ReadFile(TypedLog);
+    EXPECT_NE(FTestProcess::ReadFile(TypedLog).find("3 typed blocks; focused box 1."), std::string::npos)
+        << FTestProcess::ReadFile(TypedLog);
+
+    FTestImage Before, After;
+    ASSERT_TRUE(Before.Load(Plain));
+    ASSERT_TRUE(After.Load(Typed));
+    ASSERT_EQ(After.Width, 800);
+    ASSERT_EQ(After.Height, 480);
+    // Where the typed characters and the moved focus draw, the frames differ...
+    for (int Block = 0; Block < 3; ++Block)
+    {
+        const int X = StripX + Block * BlockPitch;
+        EXPECT_TRUE(After.DiffersIn(Before, X, StripY, X + 14, StripY + 20)) << "typed block " << Block;
+    }
+    EXPECT_TRUE(After.DiffersIn(Before, BoxX0, BoxY(0), BoxX1, BoxY(0) + BoxBorder)) << "box 0 lost the focus";
+    EXPECT_TRUE(After.DiffersIn(Before, BoxX0, BoxY(1), BoxX1, BoxY(1) + BoxBorder)) << "box 1 gained it";
+    // ...and nowhere else: the next block place, box 2, the outer frame, the animated image (the
+    // same frames in both runs) are the same.
+    EXPECT_FALSE(After.DiffersIn(Before, StripX + 3 * BlockPitch, StripY, 700, StripY + 96));
+    EXPECT_FALSE(After.DiffersIn(Before, BoxX0, BoxY(2), BoxX1, BoxY(2) + 70));
+    EXPECT_FALSE(After.DiffersIn(Before, 0, 0, 800, 30));
+    EXPECT_FALSE(After.DiffersIn(Before, 40, 40, 424, 280));
+
+    const std::string BadLog = TempPath("bad.log");
+    std::vector<std::string> BadArgs = Common;
+    BadArgs.insert(BadArgs.end(), {"--keys", "{Nope}"});
+    EXPECT_EQ(FTestProcess::Run(BadArgs, {}, BadLog, 300.0), 1);
+    EXPECT_NE(FTestProcess::ReadFile(BadLog).find("--keys: unknown key 'Nope'"), std::string::npos);
+    for (const std::string& Path : {Plain, Typed, PlainLog, TypedLog, BadLog})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThem)
+{
+    if (!HasTool("/usr/bin/Xvfb"))
+    {
+        GTEST_SKIP() << "Xvfb cannot start: /usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
+    }
+    const int Display = 100 + static_cast<int>(getpid() % 400);
+    const std::string DisplayName = ":" + std::to_string(Display);
+    const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
+    const std::string XLog = TempPath("xvfb.log");
+    const pid_t Server = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, XLog);
+    bool bUp = false;
+    for (int Try = 0; Try < 200 && !bUp; ++Try)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int Status = 0;
+        if (waitpid(Server, &Status, WNOHANG) == Server)
+        {
+            break;
+        }
+        bUp = std::filesystem::exists(Socket);
+    }
+    if (!bUp)
+    {
+        kill(Server, SIGKILL);
+        FTestProcess::Wait(Server, 10.0);
+        GTEST_SKIP() << "Xvfb cannot start on " << DisplayName << ": " << FTestProcess::ReadFile(XLog);
+    }
+    ASSERT_TRUE(HasTool("/usr/bin/xdotool")) << "xdotool is missing (Scripts/test.sh installs it)";
+
+    // The desktop libraries SDL loads (the message bus among them) leave blocks behind at exit that
+    // are not ours and that suppressions cannot name (their module is unloaded by then): leak
+    // checking is off for this run; the offscreen runs check the same code for leaks.
+    const std::vector<std::string> Env = {"DISPLAY=" + DisplayName, "SDL_RENDER_DRIVER=software",
+                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    const std::string Png = TempPath("window.png"), HostLog = TempPath("window.log"), ToolLog = TempPath("xdotool.log");
+    const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--size", "800x480", "--png", Png}, Env, HostLog);
+
+    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
+    std::string WindowId = FTestProcess::ReadFile(ToolLog);
+    WindowId = WindowId.substr(0, WindowId.find('\n'));
+    EXPECT_EQ(Found, 0) << "no window appeared: " << FTestProcess::ReadFile(HostLog);
+    if (Found == 0)
+    {
+        EXPECT_EQ(FTestProcess::Run({"xdotool", "windowfocus", "--sync", WindowId}, Env, ToolLog, 30.0), 0);
+        EXPECT_EQ(FTestProcess::Run({"xdotool", "type", "--delay", "60", "hey"}, Env, ToolLog, 30.0), 0);
+        EXPECT_EQ(FTestProcess::Run({"xdotool", "key", "Tab"}, Env, ToolLog, 30.0), 0);
+        // Frames come a few times a second under the sanitizers: give the keys time to land.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    kill(Host, SIGTERM);
+    EXPECT_EQ(FTestProcess::Wait(Host, 120.0), 0) << FTestProcess::ReadFile(HostLog);
+    kill(Server, SIGTERM);
+    FTestProcess::Wait(Server, 30.0);
+
+    const std::string Output = FTestProcess::ReadFile(HostLog);
+    EXPECT_NE(Output.find("Quorvin host: window open (800 x 480)"), std::string::npos) << Output;
+    EXPECT_NE(Output.find("3 typed blocks; focused box 1."), std::string::npos) << Output;
+    FTestImage Shown;
+    ASSERT_TRUE(Shown.Load(Png)) << Output;
+    const unsigned Background = Shown.Pixel(StripX + 10 * BlockPitch, StripY + 10);
+    EXPECT_NE(Shown.Pixel(StripX + 2 * BlockPitch + 7, StripY + 10), Background) << "the third typed block";
+    EXPECT_EQ(Shown.Pixel(StripX + 3 * BlockPitch + 7, StripY + 10), Background) << "no fourth";
+    EXPECT_NE(Shown.Pixel(BoxX0 + 2, BoxY(1) + 2), Shown.Pixel(BoxX0 + 2, BoxY(0) + 2)) << "box 1 is framed as focused, box 0 not";
+    for (const std::string& Path : {Png, HostLog, ToolLog, XLog})
+    {
+        std::remove(Path.c_str());
+    }
+}
