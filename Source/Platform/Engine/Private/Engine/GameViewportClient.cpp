@@ -66,8 +66,3 @@ bool UGameViewportClient::HasViewportWidgetContent(const TSharedRef<SWidget>& Co
     return false;
 }
 
-UGameViewportClient* UWorld::GetGameViewport() const
-{
-    UGameViewportClient* Viewport = GEngine != nullptr ? GEngine->GameViewport.Get() : nullptr;
-    return Viewport != nullptr && Viewport->GetWorld() == this ? Viewport : nullptr;
-}

@@ -64,10 +64,6 @@ public:
     // The highest frame rate the engine loop may run at ("t.MaxFPS"); 0 when uncapped.
     virtual float GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing = true) const;
 
-    // The view of the game on the host's window; null until the host makes one.
-    UPROPERTY()
-    TObjectPtr<UGameViewportClient> GameViewport;
-
 private:
     TArray<FScreenMessageString> ScreenMessages;
 };

@@ -113,8 +113,6 @@ public:
     /** The time the world has ticked through. */
     double GetTimeSeconds() const { return TimeSeconds; }
 
-    /** The engine's game viewport when it shows this world, else null. */
-    UGameViewportClient* GetGameViewport() const;
 
     EWorldType::Type WorldType = EWorldType::None;
 
