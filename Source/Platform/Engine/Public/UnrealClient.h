@@ -14,7 +14,7 @@ public:
     explicit FViewport(FIntPoint InSize = FIntPoint(1, 1));
 
     FIntPoint GetSizeXY() const { return Size; }
-    /** Sizes below one pixel become one; a real change is announced. */
+    /** Negative sides become 0 (a minimised window has no pixels); a real change is announced. */
     void SetSizeXY(FIntPoint NewSize);
 
     static FOnViewportResized ViewportResizedEvent;

@@ -5,11 +5,11 @@
 
 FViewport::FOnViewportResized FViewport::ViewportResizedEvent;
 
-FViewport::FViewport(FIntPoint InSize) : Size(FMath::Max(InSize.X, 1), FMath::Max(InSize.Y, 1)) {}
+FViewport::FViewport(FIntPoint InSize) : Size(FMath::Max(InSize.X, 0), FMath::Max(InSize.Y, 0)) {}
 
 void FViewport::SetSizeXY(FIntPoint NewSize)
 {
-    NewSize = FIntPoint(FMath::Max(NewSize.X, 1), FMath::Max(NewSize.Y, 1));
+    NewSize = FIntPoint(FMath::Max(NewSize.X, 0), FMath::Max(NewSize.Y, 0));
     if (NewSize != Size)
     {
         Size = NewSize;
