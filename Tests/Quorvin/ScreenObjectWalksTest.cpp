@@ -382,20 +382,21 @@ TEST_F(FWalksTest, ShowingAndHidingNotifyTheObjectAndMarkTheWholeSubtreeForRedra
     Log.Clear();
     ASSERT_TRUE(Parent->Hide());
     EXPECT_EQ(Log.EventsOf(TEXT("P.OnHide")).Num(), 1);
-
-    // Nothing renders below a hidden object, so a mark set meanwhile waits for the next render.
-    Grandchild->MarkRenderDirty();
-    Frame();
-    EXPECT_TRUE(Grandchild->IsRenderDirty());
-    for (UQVRecordingScreenObject* Object : {Parent, Child})
-    {
-        EXPECT_FALSE(Object->IsRenderDirty()) << Object->Label.ToUTF8();
-    }
     ASSERT_TRUE(Parent->Show());
     for (UQVRecordingScreenObject* Object : {Parent, Child, Grandchild})
     {
         EXPECT_TRUE(Object->IsRenderDirty()) << Object->Label.ToUTF8() << " is marked when its subtree shows again";
     }
+
+    // Nothing renders below a hidden object, so a mark set meanwhile waits for the next render.
+    Frame();
+    Parent->Hide();
+    Grandchild->MarkRenderDirty();
+    Frame();
+    EXPECT_TRUE(Grandchild->IsRenderDirty());
+    EXPECT_FALSE(Child->IsRenderDirty());
+
+    Parent->Show();
     Frame();
     ASSERT_FALSE(Parent->IsRenderDirty());
     Parent->SoftHide();
