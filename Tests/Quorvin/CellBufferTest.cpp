@@ -2,6 +2,7 @@
 // bookkeeping and the layer routing members.
 
 #include "CellBuffer/QVPixelBuffer.h"
+#include "Logging/LogCapture.h"
 #include "Support/CellBufferTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,24 @@ TEST(CellBuffer, ResizeRefusesEmptyOrUnchangedSizesAndOtherwiseStartsEmpty)
         EXPECT_TRUE(Pixels->IsClear());
     }
     EXPECT_EQ(Rig.Buffer.ExtraCellData->ClearColor, FLinearColor(-1.0f, -1.0f, -1.0f, -1.0f));
+}
+
+TEST(CellBuffer, ResizeRefusesSidesAboveTheLargestSizeAndKeepsTheOldOne)
+{
+    FQVCellBufferRig Rig(80, 25);
+    Rig.Put(Rig.Layer(Chain({{1, 0}})), 1, 1, MakeCell('A', Red, White));
+    for (const FIntPoint Size : {FIntPoint(100000, 100000), FIntPoint(FQuorvinCellBuffer::MaxSize + 1, 1),
+                                 FIntPoint(1, FQuorvinCellBuffer::MaxSize + 1), FIntPoint(MAX_int32, MAX_int32)})
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Rig.Buffer.Resize(Size.X, Size.Y)) << Size.X << " x " << Size.Y;
+        EXPECT_TRUE(Capture.Contains(TEXT("ERROR :: FQuorvinCellBuffer::Resize() ::")));
+        EXPECT_EQ(Rig.Buffer.GetWidth(), 80);
+        EXPECT_EQ(Rig.Buffer.GetHeight(), 25);
+        EXPECT_EQ(Rig.Buffer.ForegroundColors->Width, 80);
+        EXPECT_EQ(Rig.Buffer.GetNumCells(), 1);
+    }
+    EXPECT_TRUE(Rig.Buffer.Resize(FQuorvinCellBuffer::MaxSize, 2));
 }
 
 TEST(CellBuffer, FlattenWithNothingChangedTouchesNothing)

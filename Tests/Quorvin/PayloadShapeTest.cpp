@@ -6,7 +6,9 @@
 #include "CellBuffer/Payloads/QVEllipsePayload.h"
 #include "CellBuffer/Payloads/QVImagePayload.h"
 #include "CellBuffer/Payloads/QVQuorFontTextPayload.h"
+#include "CellBuffer/Payloads/QVRectanglePayload.h"
 #include "Glyph/QVBlockLetterFont.h"
+#include "Logging/LogCapture.h"
 
 namespace
 {
@@ -492,4 +494,88 @@ TEST_F(FQVPayloadTest, ShapePayloadClonesKeepTheirClassAndFields)
     EXPECT_EQ(BlocksCopy->GetCost(), 3);
     EXPECT_EQ(static_cast<FQVQuorFontTextPayload&>(*Letters->Clone()).QuorFontName, FName(TEXT("ASCIIBlock")));
     EXPECT_EQ(static_cast<FQVImagePayload&>(*Image->Clone()).Pixels[0], FColor(1, 2, 3));
+}
+
+namespace
+{
+/** Counts the cells a payload hands to its layer: those stored and those a Hidden level rejects. */
+struct FQVVisitCounter : public FQVFilterPayload
+{
+    int64 Visited = 0;
+    virtual void OnCellClipped(FQuorvinCellBuffer* Buffer, const FQuorvinCell& Cell, const FQVCoord& Coord) override { ++Visited; }
+    virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) override { ++Visited; }
+};
+} // namespace
+
+TEST_F(FQVPayloadTest, HugeCellShapesVisitOnlyTheCellsTheirHiddenLevelsLetThrough)
+{
+    const FQVDrawOverflowData Screen{EQuorvinOverflowMode::Hidden, FQVIntRect(0, 0, Columns, Rows)};
+    const FQVDrawOverflowData WrapFirst{EQuorvinOverflowMode::Wrap, FQVIntRect(0, 0, Columns, Rows)};
+    const FString Full = FString::ChrN(Columns, TEXT('#')) + TEXT("|");
+    FString FullGrid;
+    for (int32 Row = 0; Row < Rows; ++Row)
+    {
+        FullGrid += Full;
+    }
+    const auto Rectangle = [this](const FQVIntRect& Rect)
+    {
+        TSharedRef<FQVRectanglePayload> Payload = Make<FQVRectanglePayload>();
+        Payload->bFastRectangle = false;
+        Payload->Rect = Rect;
+        Payload->BGColor = FLinearColor::Blue;
+        return TSharedRef<FQVCellBufferPayload>(Payload);
+    };
+    const auto Ellipse = [this](int32 Size)
+    {
+        TSharedRef<FQVEllipsePayload> Payload = Make<FQVEllipsePayload>();
+        Payload->bFastEllipse = false;
+        Payload->CenterLocation = FQVCoord(Columns / 2, Rows / 2);
+        Payload->Width = Size;
+        Payload->Height = Size;
+        return TSharedRef<FQVCellBufferPayload>(Payload);
+    };
+    struct FCase
+    {
+        const char* Name;
+        TSharedRef<FQVCellBufferPayload> Payload;
+        TArray<FQVDrawOverflowData> Levels;
+        /** Cells handed to the layer; -1: the shape is refused. */
+        int64 Visited;
+    };
+    const FCase Cases[] = {
+        {"rectangle of 200000 squared", Rectangle(FQVIntRect(-100000, -100000, 100000, 100000)), {Screen}, Columns * Rows},
+        {"rectangle of the whole int32 plane", Rectangle(FQVIntRect(MIN_int32, MIN_int32, MAX_int32, MAX_int32)), {Screen}, Columns * Rows},
+        {"ellipse of 100000", Ellipse(100000), {Screen}, Columns * Rows},
+        {"ellipse of the largest int32", Ellipse(MAX_int32), {Screen}, Columns * Rows},
+        // A small shape is not narrowed: its clipped cells still reach the filters.
+        {"small rectangle across the edge", Rectangle(FQVIntRect(-5, 0, 5, 2)), {Screen}, 20},
+        // Without a Hidden level, or behind a Wrap level, every cell may be kept: refused.
+        {"huge rectangle without levels", Rectangle(FQVIntRect(-100000, -100000, 100000, 100000)), {}, -1},
+        {"huge ellipse behind a wrap", Ellipse(100000), {WrapFirst, Screen}, -1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Buffer.Clear();
+        const TSharedPtr<FQVVisitCounter> Counter = MakeShared<FQVVisitCounter>();
+        Case.Payload->AddFilterPayload(Counter);
+        Case.Payload->OverflowData = Case.Levels;
+        FLogCapture Capture;
+        Apply(*Case.Payload);
+        if (Case.Visited < 0)
+        {
+            EXPECT_EQ(Counter->Visited, 0);
+            EXPECT_TRUE(Capture.Contains(TEXT("that its layer may keep; nothing drawn.")));
+            ASSERT_NE(ObjectLayer(), nullptr);
+            EXPECT_EQ(ObjectLayer()->GetNumCells(), 0);
+            continue;
+        }
+        EXPECT_EQ(Counter->Visited, Case.Visited);
+        EXPECT_FALSE(Capture.Contains(TEXT("nothing drawn")));
+        if (Case.Visited == Columns * Rows)
+        {
+            EXPECT_EQ(ObjectLayer()->GetNumCells(), Columns * Rows);
+            EXPECT_EQ(ToStd(Grid(Columns, Rows)), ToStd(FullGrid));
+        }
+    }
 }

@@ -6,11 +6,27 @@
 #include "Glyph/QVGlyphUtils.h"
 #include "Logging/LogCapture.h"
 #include "RootScreenTestFixture.h"
+#include "Support/QVRecordingScreenObject.h"
 
 using namespace QVRootScreenTest;
 
 namespace
 {
+/** A rooted glyph-overrides table of two rows (names, codes), staged with the screen's next theme. */
+UDataTable* StageGlyphOverrides(UQuorvinScreen* Screen)
+{
+    UDataTable* Overrides = NewObject<UDataTable>();
+    Overrides->AddToRoot();
+    FString Error;
+    EXPECT_TRUE(Overrides->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinGlyphOverrides", "Rows": [
+        { "Name": "Names", "GlyphNameMap": { "DIAMOND": 9670 } },
+        { "Name": "Codes", "GlyphCodeMap": { "117": 500000 } } ] })"), TEXT("Overrides"), Error));
+    FQuorvinTheme Theme = Screen->GetNextTermTheme();
+    Theme.SetGlyphOverridesDataTable(Overrides);
+    Screen->SetTermTheme(Theme, true);
+    return Overrides;
+}
+
 /** The first row of the screen's table, as a copy. */
 FQuorvinTheme ThemeRow(const UQuorvinScreen* Screen, const TCHAR* Name)
 {
@@ -231,15 +247,7 @@ TEST_F(FQVRootScreenTest, ColourEditOfASentThemeReachesTheWorker)
 
 TEST_F(FQVRootScreenTest, StagingAThemeAgainKeepsOneCopyOfItsGlyphOverrides)
 {
-    UDataTable* Overrides = NewObject<UDataTable>();
-    Overrides->AddToRoot();
-    FString Error;
-    ASSERT_TRUE(Overrides->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinGlyphOverrides", "Rows": [
-        { "Name": "Names", "GlyphNameMap": { "DIAMOND": 9670 } },
-        { "Name": "Codes", "GlyphCodeMap": { "117": 500000 } } ] })"), TEXT("Overrides"), Error));
-    FQuorvinTheme Theme = Screen->GetNextTermTheme();
-    Theme.SetGlyphOverridesDataTable(Overrides);
-    Screen->SetTermTheme(Theme, true);
+    UDataTable* Overrides = StageGlyphOverrides(Screen);
     ASSERT_EQ(Screen->GetNextTermTheme().GlyphOverrides.Num(), 2);
     Frames(3);
     ASSERT_EQ(Screen->GetTermTheme().GlyphOverrides.Num(), 2);
@@ -436,4 +444,52 @@ TEST_F(FQVRootScreenTest, PauseReleaseAndViewportResize)
     Log.Events.Empty();
     Frame();
     EXPECT_EQ(Log.Events.Num(), 0) << "a released screen does nothing";
+}
+
+TEST_F(FQVRootScreenTest, RootLayerKeyIsTheKeyOfTheAncestorDirectlyBelowTheRootScreen)
+{
+    UQVRootTestChild* Top = AddChild(TEXT("Top"), 0, 3);
+    UQVRootTestChild* Middle = NewObject<UQVRootTestChild>();
+    UQVRootTestChild* Bottom = NewObject<UQVRootTestChild>();
+    ASSERT_TRUE(Top->AddScreenObject(Middle, 5));
+    ASSERT_TRUE(Middle->AddScreenObject(Bottom, 7));
+    ASSERT_EQ(Top->GetLayerKey_(), 3);
+
+    EXPECT_EQ(Top->GetRootLayerKey().Value, FQVLayerKey::NoKey);
+    EXPECT_EQ(Middle->GetRootLayerKey().Value, 3);
+    EXPECT_EQ(Bottom->GetRootLayerKey().Value, 3);
+    EXPECT_EQ(Screen->GetRootLayerKey().Value, FQVLayerKey::NoKey);
+
+    // The same tree without a root screen above it has no root layer key anywhere.
+    ASSERT_TRUE(Screen->RemoveScreenObject(Top));
+    EXPECT_EQ(Middle->GetRootLayerKey().Value, FQVLayerKey::NoKey);
+    EXPECT_EQ(Bottom->GetRootLayerKey().Value, FQVLayerKey::NoKey);
+}
+
+TEST_F(FQVRootScreenTest, GlyphNamesResolveThroughTheThemesOverridesAndDrawAtFullBrightness)
+{
+    UDataTable* Overrides = StageGlyphOverrides(Screen);
+    Frames(3);
+    ASSERT_EQ(Screen->GetTermTheme().GlyphOverrides.Num(), 2);
+
+    FQVScreenObjectLog Records;
+    UQVRecordingScreenObject* Painter = NewObject<UQVRecordingScreenObject>();
+    ASSERT_TRUE(Screen->AddScreenObject(Painter, 0));
+    Painter->Log = &Records;
+    FQuorvinStringStyle Dim;
+    Dim.Brightness = 0.25f;
+    Painter->SetCell_ByGlyphName(FName(TEXT("NOSUCHGLYPH")), Dim, FQVCoord(0, 0), 0, false);
+    EXPECT_TRUE(Records.Payloads.IsEmpty()) << "a name no map knows draws nothing";
+    Painter->SetCell_ByGlyphName(FName(TEXT("DIAMOND")), Dim, FQVCoord(1, 0), 0, false);
+    Painter->SetCell('d', Dim, FQVCoord(2, 0), 0, false);
+    ASSERT_EQ(Records.Payloads.Num(), 2);
+    const auto CellOf = [&Records](int32 Index) {
+        const FQVSetCellsPayload* Payload = dynamic_cast<const FQVSetCellsPayload*>(Records.Payloads[Index].Payload.Get());
+        return Payload != nullptr && Payload->Cells.Num() == 1 ? Payload->Cells[0].Cell : FQuorvinCell();
+    };
+    EXPECT_EQ(CellOf(0).Glyph, 9670);
+    EXPECT_FLOAT_EQ(CellOf(0).Brightness, 1.0f) << "a named glyph ignores the style's brightness";
+    EXPECT_FLOAT_EQ(CellOf(1).Brightness, 0.25f) << "a glyph by code keeps it";
+    Painter->Log = nullptr;
+    Overrides->RemoveFromRoot();
 }

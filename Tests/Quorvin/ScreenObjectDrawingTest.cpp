@@ -11,13 +11,20 @@ namespace
 {
 using FDrawingTest = FQVSceneTest;
 
-/** Counts the dispatch hooks it gets, in the order of a shared counter. */
+/** Counts the dispatch hooks it gets, in the order of a shared counter; notes what the log held then. */
 struct FOrderedFilterPayload : public FQVFilterPayload
 {
-    explicit FOrderedFilterPayload(int32* InCounter) : Counter(InCounter) {}
-    virtual void OnDispatch(FQVCellBufferPayload* Payload) override { SeenAt = ++*Counter; }
+    FOrderedFilterPayload(int32* InCounter, const FQVScreenObjectLog* InLog) : Counter(InCounter), Log(InLog) {}
+    virtual void OnDispatch(FQVCellBufferPayload* Payload) override
+    {
+        SeenAt = ++*Counter;
+        PayloadsLogged = Log->Payloads.Num();
+    }
     int32* Counter;
+    const FQVScreenObjectLog* Log;
     int32 SeenAt = 0;
+    /** The payloads the object's own dispatch hook had recorded when this one ran. */
+    int32 PayloadsLogged = -1;
 };
 
 template <typename T>
@@ -115,6 +122,17 @@ TEST_F(FDrawingTest, ShapePayloadsCarryTheirArgumentsAndTheObjectsStamp)
     EXPECT_EQ(Quor->GlyphString.Glyphs, TArray<int32>({'A', 'B'}));
     EXPECT_EQ(Quor->WrapMode, EQuorvinTextWrapMode::Word);
 
+    // Text keeps its string's style.
+    Letters.Style.bUseCustomColors = true;
+    Letters.Style.ForegroundColor = FLinearColor::Red;
+    Letters.Style.CellStyle = EQuorvinCellStyle::Invert;
+    Child->DrawText_(Letters, FIntPoint(0, 0));
+    const FQVDrawTextPayload* Text = LastPayloadOf<FQVDrawTextPayload>(Log);
+    ASSERT_NE(Text, nullptr);
+    EXPECT_TRUE(Text->GlyphString.Style.bUseCustomColors);
+    EXPECT_EQ(Text->GlyphString.Style.ForegroundColor, FLinearColor::Red);
+    EXPECT_EQ(Text->GlyphString.Style.CellStyle, EQuorvinCellStyle::Invert);
+
     // The debug outline: a box over the absolute rectangle, on top of the layer, in the terminal's cells.
     Child->SetDrawDebugOutline(true);
     Child->SetDrawDebugRowNumbers(true);
@@ -140,8 +158,8 @@ TEST_F(FDrawingTest, DispatchLetsTheHooksSeeThePayloadOnlyWhenTheObjectMayDraw)
     UQVRecordingScreenObject* Painter = AddChild(Screen, TEXT("P"));
     Frame();
     int32 Counter = 0;
-    const TSharedPtr<FOrderedFilterPayload> First = MakeShared<FOrderedFilterPayload>(&Counter);
-    const TSharedPtr<FOrderedFilterPayload> Second = MakeShared<FOrderedFilterPayload>(&Counter);
+    const TSharedPtr<FOrderedFilterPayload> First = MakeShared<FOrderedFilterPayload>(&Counter, &Log);
+    const TSharedPtr<FOrderedFilterPayload> Second = MakeShared<FOrderedFilterPayload>(&Counter, &Log);
     const auto Paint = [&](int32 X) {
         TSharedRef<FQVSetCellsPayload> Payload = Painter->MakePayload<FQVSetCellsPayload>(0, true);
         Payload->AddFilterPayload(First);
@@ -168,6 +186,7 @@ TEST_F(FDrawingTest, DispatchLetsTheHooksSeeThePayloadOnlyWhenTheObjectMayDraw)
     EXPECT_EQ(Log.Payloads.Num(), 1);
     EXPECT_EQ(First->SeenAt, 1);
     EXPECT_EQ(Second->SeenAt, 2) << "first to last, null entries skipped";
+    EXPECT_EQ(First->PayloadsLogged, 1) << "the object's own hook runs before the filter payloads'";
     Submit();
     EXPECT_EQ(Grid(3), TEXT(".d.|"));
 }
@@ -242,4 +261,21 @@ TEST_F(FDrawingTest, SetCellUsesTheStyleOrTheThemeAndStampsTheDrawingObject)
     EXPECT_EQ(Custom.BGColor, FLinearColor::Blue);
     EXPECT_EQ(Custom.CellStyle, EQuorvinCellStyle::Invert);
     EXPECT_EQ(Custom.ScreenObjectID, Painter->GetID());
+}
+
+TEST_F(FDrawingTest, BlendingForegroundColoursIsKeptAndSentWithTheLayerSettings)
+{
+    UQVRecordingScreenObject* Painter = AddChild(Screen, TEXT("P"));
+    Frame();
+    Painter->SetBlendForegroundColors(true);
+    EXPECT_TRUE(Painter->GetStyleOptions().bBlendForegroundColors);
+    EXPECT_TRUE(Painter->IsRenderDirty());
+    for (const bool bBlend : {true, false})
+    {
+        Painter->SetBlendForegroundColors(bBlend);
+        Log.Clear();
+        Painter->UpdateLayerState();
+        ASSERT_EQ(Log.Payloads.Num(), 1);
+        EXPECT_EQ(Log.Payloads[0].Settings.bBlendForegroundColors, bBlend);
+    }
 }

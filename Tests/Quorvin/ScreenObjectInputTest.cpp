@@ -145,6 +145,12 @@ TEST_F(FInputTest, HitTestsFindTheFrontmostVisibleObjectInRenderOrder)
     EXPECT_TRUE(Parent->AbsoluteRectContainsPoint(FIntPoint(7, 5)));
     EXPECT_FALSE(Parent->AbsoluteRectContainsPoint(FIntPoint(8, 5)));
     EXPECT_EQ(Make(TEXT("O"))->GetAbsoluteMouseLocInTermScreen(), FIntPoint(-1, -1));
+
+    // Below a Hidden parent, the part of a child outside the parent's child bounds is clipped
+    // away and hits nothing of it.
+    Parent->SetOverflowMode(EQuorvinOverflowMode::Hidden);
+    Walk();
+    EXPECT_EQ(Hit(9, 2), Screen->GetName());
 }
 
 TEST_F(FInputTest, TheHoveredCellLeadsToTheObjectThatDrewItAndFocusFallsBackToItsAncestors)

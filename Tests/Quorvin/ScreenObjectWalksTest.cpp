@@ -372,3 +372,66 @@ TEST_F(FWalksTest, AFilterThatReportsAChangeRebuildsTheStackAtTheStartOfItsOwner
     EXPECT_FALSE(Parent->bFilterStackDirty);
     EXPECT_EQ(EventsWith(TEXT("OnRender")), Strings({TEXT("C.OnRender"), TEXT("P.OnRender")}));
 }
+
+TEST_F(FWalksTest, ShowingAndHidingNotifyTheObjectAndMarkTheWholeSubtreeForRedraw)
+{
+    UQVRecordingScreenObject* Parent = AddChild(Screen, TEXT("P"));
+    UQVRecordingScreenObject* Child = AddChild(Parent, TEXT("C"));
+    UQVRecordingScreenObject* Grandchild = AddChild(Child, TEXT("G"));
+    Frame();
+    Log.Clear();
+    ASSERT_TRUE(Parent->Hide());
+    EXPECT_EQ(Log.EventsOf(TEXT("P.OnHide")).Num(), 1);
+    ASSERT_TRUE(Parent->Show());
+    for (UQVRecordingScreenObject* Object : {Parent, Child, Grandchild})
+    {
+        EXPECT_TRUE(Object->IsRenderDirty()) << Object->Label.ToUTF8() << " is marked when its subtree shows again";
+    }
+
+    // Nothing renders below a hidden object, so a mark set meanwhile waits for the next render.
+    Frame();
+    Parent->Hide();
+    Grandchild->MarkRenderDirty();
+    Frame();
+    EXPECT_TRUE(Grandchild->IsRenderDirty());
+    EXPECT_FALSE(Child->IsRenderDirty());
+
+    Parent->Show();
+    Frame();
+    ASSERT_FALSE(Parent->IsRenderDirty());
+    Parent->SoftHide();
+    ASSERT_TRUE(Parent->SoftShow());
+    EXPECT_TRUE(Parent->IsRenderDirty());
+}
+
+TEST_F(FWalksTest, AHiddenObjectNeitherRendersNorOccludesEvenWhenRenderingIsForced)
+{
+    UQVRecordingScreenObject* Back = AddPainter(Screen, TEXT("B"), 'b', {FIntPoint(0, 0)}, 0);
+    UQVRecordingScreenObject* Front = AddPainter(Screen, TEXT("F"), 'f', {FIntPoint(0, 0)}, 1);
+    MakeOpaque(Front);
+    Frame();
+    ASSERT_TRUE(Back->IsSoftHidden()) << "the opaque front object covers the terminal";
+
+    Front->Hide();
+    Log.Clear();
+    Frame(true);
+    EXPECT_TRUE(EventsWith(TEXT("F.OnRender")).IsEmpty());
+    EXPECT_FALSE(Back->IsSoftHidden());
+    EXPECT_EQ(EventsWith(TEXT("B.OnRender")).Num(), 1);
+    EXPECT_EQ(Grid(2), TEXT("b.|"));
+}
+
+TEST_F(FWalksTest, AGadgetTickThatReportsAChangeRedrawsItsObject)
+{
+    UQVRecordingScreenObject* Owner = AddPainter(Screen, TEXT("O"), 'o', {FIntPoint(0, 0)});
+    UQVCountingGadget* Gadget = Owner->AddNewGadget<UQVCountingGadget>();
+    Gadget->bReportChange = false;
+    Frame();
+    Log.Clear();
+    Frame();
+    ASSERT_TRUE(EventsWith(TEXT("O.OnRender")).IsEmpty()) << "an unchanged object is not drawn again";
+
+    Gadget->bReportChange = true;
+    Frame();
+    EXPECT_EQ(EventsWith(TEXT("O.OnRender")).Num(), 1);
+}

@@ -38,6 +38,13 @@ bool FQuorvinCellBuffer::Resize(int32 NewWidth, int32 NewHeight)
     {
         return false;
     }
+    if (NewWidth > MaxSize || NewHeight > MaxSize)
+    {
+        QVLogUtils::Error(FString::Printf(
+            TEXT("ERROR :: FQuorvinCellBuffer::Resize() :: %d x %d cells exceeds the largest size of %d x %d; size kept at %d x %d."),
+            NewWidth, NewHeight, MaxSize, MaxSize, Width, Height));
+        return false;
+    }
     Width = NewWidth;
     Height = NewHeight;
     DirtyCells.Init(Width, Height);

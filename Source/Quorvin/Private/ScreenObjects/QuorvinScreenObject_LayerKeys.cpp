@@ -5,6 +5,7 @@
 #include "ScreenObjects/QuorvinScreenObject.h"
 
 #include "Debug/QVLogUtils.h"
+#include "ScreenObjects/QuorvinScreen.h"
 
 FQVLayerKeyLink UQuorvinScreenObject::GetLayerKeyLink() const
 {
@@ -97,6 +98,28 @@ FQVLayerKey UQuorvinScreenObject::GetHighestChildLayerKey() const
         }
     }
     return Highest;
+}
+
+FQVLayerKey UQuorvinScreenObject::GetRootLayerKey() const
+{
+    QV_STACK_GATE(FQVLayerKey());
+    const UQuorvinScreen* RootScreen = FindParentScreenObjectOfClass<UQuorvinScreen>();
+    if (RootScreen == nullptr)
+    {
+        return FQVLayerKey();
+    }
+    // Walk up from the parent; the last ancestor visited before the root screen holds the key.
+    FQVLayerKey Result;
+    for (const UQuorvinScreenObject* Ancestor = GetParentScreenObject(); Ancestor != nullptr;
+         Ancestor = Ancestor->GetParentScreenObject())
+    {
+        if (Ancestor == RootScreen)
+        {
+            return Result;
+        }
+        Result = Ancestor->LayerKey;
+    }
+    return FQVLayerKey();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -74,7 +74,16 @@ public:
     FQuorvinCellBuffer& operator=(const FQuorvinCellBuffer&) = delete;
 
     // Life cycle and settings.
-    /** Takes a new size, empties every layer and makes cleared pixel buffers; false when refused or unchanged. */
+    /**
+     * Largest width and height in cells: each cell is one texel of the data textures, whose sides
+     * the renderer holds to 4096.
+     */
+    static constexpr int32 MaxSize = 4096;
+
+    /**
+     * Takes a new size, empties every layer and makes cleared pixel buffers; false when refused or
+     * unchanged. A side above MaxSize is refused with an error, keeping the old size.
+     */
     bool Resize(int32 NewWidth, int32 NewHeight);
     /** Hard-resets the layer tree, clears the pixel buffers and forgets every change. */
     void Clear();

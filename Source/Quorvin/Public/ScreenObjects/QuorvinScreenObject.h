@@ -776,6 +776,9 @@ public:
     FQVLayerKey GetHighestChildLayerKey() const;
     UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
     int32 GetHighestChildLayerKey_() const { return GetHighestChildLayerKey().Value; }
+    /** The key of the ancestor directly below the nearest root screen; no key without one or
+     *  when this object sits directly below it. */
+    FQVLayerKey GetRootLayerKey() const;
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
     void MoveToFront();
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")

@@ -2,6 +2,7 @@
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
+#include "Debug/QVLogUtils.h"
 
 #include <cstdlib>
 #include <limits>
@@ -135,6 +136,50 @@ bool FQVCellBufferPayload::WriteCell(FQVCellBufLayerBase* Layer, const FQuorvinC
         return false;
     }
     return WriteCell(Layer, Cell, FIntPoint(static_cast<int32>(X), static_cast<int32>(Y)));
+}
+
+bool FQVCellSpan::Exceeds(int64 Limit) const
+{
+    if (X1 <= X0 || Y1 <= Y0)
+    {
+        return false;
+    }
+    // The sides can reach 2^32 each, so their product is compared by division.
+    const int64 Columns = X1 - X0;
+    const int64 Rows = Y1 - Y0;
+    return Columns > Limit || Rows > Limit / Columns;
+}
+
+bool FQVCellBufferPayload::BoundVisitedCells(FQVCellSpan& Span, const TCHAR* Caller) const
+{
+    if (!Span.Exceeds(MaxVisitedCells))
+    {
+        return true;
+    }
+    // Only the Hidden levels before the first Wrap level narrow: a Wrap level brings any
+    // coordinate into its rectangle, so every cell before it may land somewhere visible.
+    for (const FQVDrawOverflowData& Level : OverflowData)
+    {
+        if (Level.OverflowMode == EQuorvinOverflowMode::Wrap)
+        {
+            break;
+        }
+        if (Level.OverflowMode == EQuorvinOverflowMode::Hidden)
+        {
+            Span.X0 = FMath::Max<int64>(Span.X0, Level.Rect.X0);
+            Span.Y0 = FMath::Max<int64>(Span.Y0, Level.Rect.Y0);
+            Span.X1 = FMath::Min<int64>(Span.X1, Level.Rect.X1);
+            Span.Y1 = FMath::Min<int64>(Span.Y1, Level.Rect.Y1);
+        }
+    }
+    if (!Span.Exceeds(MaxVisitedCells))
+    {
+        return true;
+    }
+    QVLogUtils::Error(FString::Printf(
+        TEXT("ERROR :: %s :: The shape reaches more than %d cells that its layer may keep; nothing drawn."), Caller,
+        static_cast<int32>(MaxVisitedCells)));
+    return false;
 }
 
 int32 FQVCellBufferPayload::RandomPrintableGlyph()

@@ -15,6 +15,11 @@ void FQVEllipsePayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBa
     const int64 A = FMath::Min(Width, MaxRadius);
     const int64 B = FMath::Min(Height, MaxRadius);
     const FIntPoint Center = ToTerminal(CenterLocation.ToIntPoint());
+    FQVCellSpan Reach{Center.X - A, Center.Y - B, Center.X + A + 1, Center.Y + B + 1};
+    if (!bFastEllipse && !BoundVisitedCells(Reach, TEXT("FQVEllipsePayload::OnDispatch()")))
+    {
+        return;
+    }
 
     // Walk outwards from the middle row: each row's half width is the largest X inside the
     // ellipse, searched downwards from the previous row's half width minus the last step plus one,
@@ -45,12 +50,13 @@ void FQVEllipsePayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBa
                 bNarrow = X < A;
             }
         }
-        DrawRows(Layer, Center, Y, X);
+        DrawRows(Layer, Center, Reach, Y, X);
     }
-    DrawRows(Layer, Center, 0, bNarrow ? A - 1 : A);
+    DrawRows(Layer, Center, Reach, 0, bNarrow ? A - 1 : A);
 }
 
-void FQVEllipsePayload::DrawRows(FQVCellBufLayerBase* Layer, const FIntPoint& Center, int64 Y, int64 HalfWidth) const
+void FQVEllipsePayload::DrawRows(FQVCellBufLayerBase* Layer, const FIntPoint& Center, const FQVCellSpan& Reach, int64 Y,
+                                  int64 HalfWidth) const
 {
     const int64 Left = static_cast<int64>(Center.X) - HalfWidth;
     const int64 Right = static_cast<int64>(Center.X) + HalfWidth;
@@ -69,10 +75,16 @@ void FQVEllipsePayload::DrawRows(FQVCellBufLayerBase* Layer, const FIntPoint& Ce
         }
         return;
     }
-    for (int64 X = Left; X <= Right; ++X)
+    const bool bTopReached = Top >= Reach.Y0 && Top < Reach.Y1;
+    const bool bBottomReached = NumRows == 2 && Bottom >= Reach.Y0 && Bottom < Reach.Y1;
+    const int64 Last = FMath::Min(Right, Reach.X1 - 1);
+    for (int64 X = FMath::Max(Left, Reach.X0); X <= Last; ++X)
     {
-        WriteCell(Layer, MakeEllipseCell(), X, Top);
-        if (NumRows == 2)
+        if (bTopReached)
+        {
+            WriteCell(Layer, MakeEllipseCell(), X, Top);
+        }
+        if (bBottomReached)
         {
             WriteCell(Layer, MakeEllipseCell(), X, Bottom);
         }

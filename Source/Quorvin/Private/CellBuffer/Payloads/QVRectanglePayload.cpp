@@ -14,16 +14,21 @@ void FQVRectanglePayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayer
         return;
     }
 
-    const FQuorvinCell Cell = MakeCell(0, BGColor, FGColor);
-    for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+    FQVCellSpan Span{Rect.X0, Rect.Y0, Rect.X1, Rect.Y1};
+    if (bClipToDrawRect)
     {
-        if (bClipToDrawRect && Y >= BottomLimit)
+        Span.Y1 = FMath::Min<int64>(Span.Y1, BottomLimit);
+    }
+    if (!BoundVisitedCells(Span, TEXT("FQVRectanglePayload::OnDispatch()")))
+    {
+        return;
+    }
+    const FQuorvinCell Cell = MakeCell(0, BGColor, FGColor);
+    for (int64 Y = Span.Y0; Y < Span.Y1; ++Y)
+    {
+        for (int64 X = Span.X0; X < Span.X1; ++X)
         {
-            break;
-        }
-        for (int32 X = Rect.X0; X < Rect.X1; ++X)
-        {
-            WriteCell(Layer, Cell, FIntPoint(X, Y));
+            WriteCell(Layer, Cell, X, Y);
         }
     }
 }

@@ -13,6 +13,18 @@
 class FQuorvinCellBuffer;
 class FQVCellBufLayerBase;
 
+/** A block of cells a payload visits one by one, X0/Y0 inclusive, X1/Y1 exclusive, in 64 bits. */
+struct QUORVIN_API FQVCellSpan
+{
+    int64 X0 = 0;
+    int64 Y0 = 0;
+    int64 X1 = 0;
+    int64 Y1 = 0;
+
+    /** Whether the span holds more than Limit cells (without overflowing). */
+    bool Exceeds(int64 Limit) const;
+};
+
 /**
  * A draw command: one drawing or one layer operation that a screen object builds on the game
  * thread and the screen worker applies to the cell buffer with Deploy. Always owned through
@@ -115,6 +127,19 @@ protected:
     bool WriteCell(FQVCellBufLayerBase* Layer, FQuorvinCell Cell, FIntPoint Coordinate) const;
     /** The same for a position computed in 64 bits; a position no cell can have is skipped. */
     bool WriteCell(FQVCellBufLayerBase* Layer, const FQuorvinCell& Cell, int64 X, int64 Y) const;
+
+    /**
+     * Most cells a shape drawn cell by cell may visit in one dispatch: a full buffer of the
+     * largest size. A shape above it is first narrowed to the cells its leading Hidden overflow
+     * levels let through (no layer stores the others); one still above it is refused.
+     */
+    static constexpr int64 MaxVisitedCells = 4096 * 4096;
+    /**
+     * Bounds the cells Span a shape drawn cell by cell would visit: unchanged within
+     * MaxVisitedCells, else narrowed as above. False, with an error logged for Caller, when the
+     * shape is refused.
+     */
+    bool BoundVisitedCells(FQVCellSpan& Span, const TCHAR* Caller) const;
 
     /** A random printable glyph code, 33 to 122, from the C library's generator. */
     static int32 RandomPrintableGlyph();

@@ -37,9 +37,11 @@ public:
 private:
     /**
      * The rows Y above and below the centre (the middle row alone for Y 0), columns
-     * Center.X - HalfWidth to Center.X + HalfWidth: fast rectangles, or cells column by column.
+     * Center.X - HalfWidth to Center.X + HalfWidth: fast rectangles, or cells column by column
+     * within Reach.
      */
-    void DrawRows(FQVCellBufLayerBase* Layer, const FIntPoint& Center, int64 Y, int64 HalfWidth) const;
+    void DrawRows(FQVCellBufLayerBase* Layer, const FIntPoint& Center, const FQVCellSpan& Reach, int64 Y,
+                  int64 HalfWidth) const;
     /** GlyphCode, or a fresh random printable glyph, in the ellipse's colours. */
     FQuorvinCell MakeEllipseCell() const;
 };
