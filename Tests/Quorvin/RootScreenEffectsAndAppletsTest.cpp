@@ -215,8 +215,9 @@ TEST_F(FQVRootScreenTest, OpeningFailsQuietlyForUnknownNamesAndNonApplets)
     EXPECT_EQ(UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQuorvinScreen::StaticClass()), FString()), nullptr)
         << "a class that is not an applet";
     EXPECT_EQ(UQuorvinApp::Open(nullptr, "paint"), nullptr) << "no widget";
+    EXPECT_EQ(Screen->OpenAppletCmd(TEXT("quitter")), nullptr) << "an applet that closed itself while it was initialised";
     EXPECT_EQ(Screen->GetChildScreenObjects(), Before);
-    EXPECT_TRUE(Before[0]->IsVisible(true)) << "nothing was hidden";
+    EXPECT_TRUE(Before[0]->IsVisible(true)) << "nothing was hidden, or it was shown again";
     EXPECT_FALSE(Screen->ScreenIsEmpty());
 
     // Registry: named applet classes only.
