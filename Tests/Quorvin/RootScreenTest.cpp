@@ -315,6 +315,11 @@ TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
     Screen->AddFontSize(2);
     Frames(2);
     EXPECT_EQ(Screen->GetFontSize(), 30) << "both requests start from the same size";
+    Screen->AddFontSize(MAX_int32);
+    Screen->AddFontSize(MIN_int32);
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{MAX_int32}) << "a sum beyond the range is limited, not wrapped";
+    Screen->SetFontSize(30);
+    Frames(2);
 
     // A new pixel size applies the current size again, unless a size is pending.
     Frame(FIntPoint(300, 100));
