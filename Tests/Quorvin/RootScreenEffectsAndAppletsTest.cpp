@@ -277,7 +277,13 @@ TEST_F(FQVRootScreenTest, FocusGoesToTheFrontmostVisibleChildAndMouseMovesReachT
     EXPECT_TRUE(Screen->MoveMouse(FIntPoint(2, 1))) << "handled";
     Frames(2);
     EXPECT_EQ(Screen->GetHoveredCell().Glyph, 'P');
+    // A resize forgets the hovered position, although the applet paints the same cell again.
+    Frames(3, FIntPoint(300, 100));
+    EXPECT_NE(Screen->GetHoveredCell().Glyph, 'P');
+    EXPECT_TRUE(Screen->MoveMouse(FIntPoint(2, 1)));
+    Frames(2, FIntPoint(300, 100));
+    ASSERT_EQ(Screen->GetHoveredCell().Glyph, 'P');
     Screen->ClearMouseHover();
-    Frames(2);
+    Frames(2, FIntPoint(300, 100));
     EXPECT_NE(Screen->GetHoveredCell().Glyph, 'P');
 }
