@@ -215,8 +215,9 @@ TEST_F(FQVRootScreenTest, OpeningFailsQuietlyForUnknownNamesAndNonApplets)
     EXPECT_EQ(UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQuorvinScreen::StaticClass()), FString()), nullptr)
         << "a class that is not an applet";
     EXPECT_EQ(UQuorvinApp::Open(nullptr, "paint"), nullptr) << "no widget";
+    EXPECT_EQ(Screen->OpenAppletCmd(TEXT("quitter")), nullptr) << "an applet that closed itself while it was initialised";
     EXPECT_EQ(Screen->GetChildScreenObjects(), Before);
-    EXPECT_TRUE(Before[0]->IsVisible(true)) << "nothing was hidden";
+    EXPECT_TRUE(Before[0]->IsVisible(true)) << "nothing was hidden, or it was shown again";
     EXPECT_FALSE(Screen->ScreenIsEmpty());
 
     // Registry: named applet classes only.
@@ -276,7 +277,13 @@ TEST_F(FQVRootScreenTest, FocusGoesToTheFrontmostVisibleChildAndMouseMovesReachT
     EXPECT_TRUE(Screen->MoveMouse(FIntPoint(2, 1))) << "handled";
     Frames(2);
     EXPECT_EQ(Screen->GetHoveredCell().Glyph, 'P');
+    // A resize forgets the hovered position, although the applet paints the same cell again.
+    Frames(3, FIntPoint(300, 100));
+    EXPECT_NE(Screen->GetHoveredCell().Glyph, 'P');
+    EXPECT_TRUE(Screen->MoveMouse(FIntPoint(2, 1)));
+    Frames(2, FIntPoint(300, 100));
+    ASSERT_EQ(Screen->GetHoveredCell().Glyph, 'P');
     Screen->ClearMouseHover();
-    Frames(2);
+    Frames(2, FIntPoint(300, 100));
     EXPECT_NE(Screen->GetHoveredCell().Glyph, 'P');
 }

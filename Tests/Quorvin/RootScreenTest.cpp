@@ -3,6 +3,7 @@
 
 #include "Debug/QVLogUtils.h"
 #include "Effects/QuorvinEffect.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Glyph/QVGlyphUtils.h"
 #include "Logging/LogCapture.h"
 #include "RootScreenTestFixture.h"
@@ -205,6 +206,28 @@ TEST_F(FQVRootScreenTest, ThemeStagedWhileAnotherAwaitsConfirmationIsSentNotProm
     EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Red);
     EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
     EXPECT_EQ(Screen->GetPendingThemeSequence(), 0u);
+
+    // Blue is confirmed in the frame that sends Red: Red goes out once, not again.
+    Screen->SetTermTheme(Blue, true);
+    TickOnly();
+    ASSERT_TRUE(Worker->Step());
+    Screen->SetTermTheme(Red, true);
+    const uint64 ResetBefore = Screen->GetRenderer()->GetLastRenderResetFrame();
+    TickOnly();
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Blue);
+    EXPECT_GT(Screen->GetRenderer()->GetLastRenderResetFrame(), ResetBefore) << "the renderer learnt of the new theme";
+    EXPECT_FALSE(Screen->IsPendingHardUpdate());
+    TickOnly();
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 1);
+
+    // Two themes in flight, applied in one worker iteration: the newer is current, neither still awaited.
+    Screen->SetTermTheme(Blue, true);
+    TickOnly();
+    ASSERT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 2);
+    ASSERT_TRUE(Worker->Step());
+    Frame();
+    EXPECT_EQ(Screen->GetTermTheme().BGColor, FLinearColor::Blue);
+    EXPECT_EQ(Screen->GetNumThemesAwaitingConfirmation(), 0);
 }
 
 TEST_F(FQVRootScreenTest, ColourEditOfASentThemeReachesTheWorker)
@@ -323,6 +346,11 @@ TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
     Screen->AddFontSize(2);
     Frames(2);
     EXPECT_EQ(Screen->GetFontSize(), 30) << "both requests start from the same size";
+    Screen->AddFontSize(MAX_int32);
+    Screen->AddFontSize(MIN_int32);
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{MAX_int32}) << "a sum beyond the range is limited, not wrapped";
+    Screen->SetFontSize(30);
+    Frames(2);
 
     // A new pixel size applies the current size again, unless a size is pending.
     Frame(FIntPoint(300, 100));
@@ -342,6 +370,16 @@ TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
     Screen->RootTick(1.0f / 60.0f, FIntPoint(300, 100), EQuorvinFontScalingMode::ScaleToViewport);
     EXPECT_FLOAT_EQ(Screen->GetLastAppliedFontScale(), 1.5f);
     EXPECT_EQ(Screen->GetLastAppliedFontSize(), 30);
+    ASSERT_TRUE(Worker->Step());
+
+    // A request pending when the pixel size and the widget's scale change is what gets sent: neither
+    // change puts the current size after it.
+    Screen->SetFontSize(24);
+    Widget->SetCachedGeometryScale(1.25f);
+    GFrameCounter.fetch_add(1);
+    Screen->RootTick(1.0f / 60.0f, FIntPoint(320, 100), EQuorvinFontScalingMode::ScaleToViewport);
+    EXPECT_EQ(Screen->GetLastAppliedFontSize(), 24);
+    EXPECT_FLOAT_EQ(Screen->GetLastAppliedFontScale(), 1.25f);
     ASSERT_TRUE(Worker->Step());
 }
 
@@ -434,7 +472,9 @@ TEST_F(FQVRootScreenTest, PauseReleaseAndViewportResize)
 
     // A finished image reaches the widget through the renderer's delegate, weakly bound.
     UQuorvinRenderer* Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
-    EXPECT_TRUE(Renderer->OnMasterScreenRenderedDelegate.ExecuteIfBound(Renderer, nullptr, false));
+    UTextureRenderTarget2D* Image = NewObject<UTextureRenderTarget2D>();
+    EXPECT_TRUE(Renderer->OnMasterScreenRenderedDelegate.ExecuteIfBound(Renderer, Image, false));
+    EXPECT_EQ(Widget->GetMasterScreenTexture(), Image);
     // No image was published: the metrics are all -1 (one "cell"), and there are no atlas textures.
     EXPECT_FLOAT_EQ(FQVDebugStats::Load(Screen->DebugStats->TextureSizeMegabytes), 28.0f / 1048576.0f);
 

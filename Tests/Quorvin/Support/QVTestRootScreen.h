@@ -167,6 +167,19 @@ protected:
     void ExtraOnClosed_Implementation() override { ++NumClosed; }
 };
 
+/** An applet launched as "quitter" that closes itself while it is initialised. */
+UCLASS()
+class UQVSelfClosingApp : public UQuorvinApp
+{
+    GENERATED_BODY()
+
+public:
+    UQVSelfClosingApp() { CmdName = FName(TEXT("quitter")); }
+
+protected:
+    void ExtraScreenObjectInit_Implementation() override { Close(); }
+};
+
 /** An applet class with no command name: never registered. */
 UCLASS()
 class UQVUnnamedApp : public UQuorvinApp

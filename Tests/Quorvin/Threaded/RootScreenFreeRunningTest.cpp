@@ -29,21 +29,42 @@ bool RunUntil(FEngineLoop& Loop, const TFunction<bool()>& Done, double Seconds =
 }
 } // namespace
 
-TEST(RootScreenFreeRunning, ThemeFontSizeAndDrawingReachTheRendererThenTheWorkerPauses)
+/** A widget whose root screen runs its own worker thread, with one child, ticked by an engine loop. */
+class RootScreenFreeRunning : public ::testing::Test
 {
-    FEngineLoop Loop;
-    ASSERT_EQ(Loop.PreInit(), 0);
-    ASSERT_EQ(Loop.Init(), 0);
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Loop.PreInit(), 0);
+        ASSERT_EQ(Loop.Init(), 0);
+        Widget = NewObject<UQuorvinWidget>();
+        Widget->AddToRoot();
+        Widget->ThemesDataTable = MakeThemesTable();
+        Widget->TermThemeName = FName(TEXT("Free"));
+        Screen = Widget->CreateRootScreen();
+        ASSERT_NE(Screen, nullptr);
+        ASSERT_EQ(Screen->GetWorker()->GetRunMode(), FQVScreenWorker::ERunMode::FreeRunning);
+        Child = NewObject<UQVRootTestChild>();
+        ASSERT_TRUE(Screen->AddScreenObject(Child, 0));
+    }
 
-    UQuorvinWidget* Widget = NewObject<UQuorvinWidget>();
-    Widget->AddToRoot();
-    Widget->ThemesDataTable = MakeThemesTable();
-    Widget->TermThemeName = FName(TEXT("Free"));
-    UQuorvinScreen* Screen = Widget->CreateRootScreen();
-    ASSERT_NE(Screen, nullptr);
-    ASSERT_EQ(Screen->GetWorker()->GetRunMode(), FQVScreenWorker::ERunMode::FreeRunning);
-    UQVRootTestChild* Child = NewObject<UQVRootTestChild>();
-    ASSERT_TRUE(Screen->AddScreenObject(Child, 0));
+    void TearDown() override
+    {
+        Loop.OnTick.Clear();
+        Widget->ReleaseRootScreen();
+        Widget->RemoveFromRoot();
+        Loop.Exit();
+    }
+
+    FEngineLoop Loop;
+    UQuorvinWidget* Widget = nullptr;
+    UQuorvinScreen* Screen = nullptr;
+    UQVRootTestChild* Child = nullptr;
+};
+
+TEST_F(RootScreenFreeRunning, ThemeFontSizeAndDrawingReachTheRendererThenTheWorkerPauses)
+{
+    UQuorvinScreen* Screen = this->Screen;
     Loop.OnTick.AddLambda([Screen](float DeltaSeconds) {
         Screen->RootTick(DeltaSeconds, FIntPoint(Width, Height), EQuorvinFontScalingMode::Fixed);
     });
@@ -63,9 +84,59 @@ TEST(RootScreenFreeRunning, ThemeFontSizeAndDrawingReachTheRendererThenTheWorker
 
     // Nothing left to do: the worker pauses itself.
     EXPECT_TRUE(RunUntil(Loop, [&] { return Screen->GetWorker()->IsPauseRequested(); }));
+}
 
-    Loop.OnTick.Clear();
-    Widget->ReleaseRootScreen();
-    Widget->RemoveFromRoot();
-    Loop.Exit();
+// Theme, colour and font-size changes made while frames flow to a free-running worker: the last
+// request wins, every theme sent is confirmed, and the frame the renderer holds is laid out for the
+// final cell size.
+TEST_F(RootScreenFreeRunning, ChangesMadeWhileFramesFlowConvergeOnTheLastRequest)
+{
+    UQuorvinScreen* Screen = this->Screen;
+    UQVRootTestChild* Child = this->Child;
+    Loop.OnTick.AddLambda([Screen, Child](float DeltaSeconds) {
+        Child->MarkRenderDirty();
+        Screen->RootTick(DeltaSeconds, FIntPoint(Width, Height), EQuorvinFontScalingMode::Fixed);
+    });
+    const FQuorvinTheme Free = *Screen->TermThemesDataTable->FindRow<FQuorvinTheme>(FName(TEXT("Free")), FString(), false);
+
+    // Each engine frame makes one change; the worker takes them whenever it runs.
+    const FLinearColor Colours[] = {FLinearColor::Red, FLinearColor::Green, FLinearColor::Blue};
+    for (int32 Step = 0; Step < 60; ++Step)
+    {
+        switch (Step % 4)
+        {
+        case 0:
+        {
+            FQuorvinTheme Theme = Free;
+            Theme.BGColor = Colours[Step % 3];
+            Screen->SetTermTheme(Theme, Step % 8 == 0);
+            break;
+        }
+        case 1:
+            Screen->SetFontSize(12 + Step % 13);
+            break;
+        case 2:
+            Screen->SetTermThemeBackgroundColor(Colours[(Step + 1) % 3]);
+            break;
+        default:
+            Screen->AddFontSize(1);
+            break;
+        }
+        Loop.Tick(1.0f / 60.0f);
+    }
+    // Transparent like the table's themes, so that the painted cells still stand out.
+    const FLinearColor FinalColour = FLinearColor(0.25f, 0.5f, 0.75f, 0.0f);
+    Screen->SetTermThemeBackgroundColor(FinalColour);
+    Screen->SetFontSize(20);
+
+    const UQuorvinRenderer* Renderer = Screen->GetRenderer();
+    EXPECT_TRUE(RunUntil(Loop, [&] {
+        const TSharedPtr<FQVRenderData>& Taken = Renderer->GetCurrentFrameResult();
+        return Screen->GetTermTheme().BGColor == FinalColour && Screen->GetNumThemesAwaitingConfirmation() == 0 &&
+               Screen->GetFontSize() == 20 && Taken.IsValid() && Taken->Metrics == Screen->GetTermMetrics() &&
+               Row(*Taken, 0, 4) == "###.";
+    }));
+    EXPECT_FALSE(Screen->IsPendingHardUpdate());
+    EXPECT_EQ(Screen->GetNextTermTheme().BGColor, FinalColour) << "nothing else is staged";
+
 }

@@ -277,6 +277,13 @@ void UQuorvinScreen::SetFontSize(int32 _FontSize)
     }
 }
 
+void UQuorvinScreen::AddFontSize(int32 Add)
+{
+    // Summed in 64 bits: a sum beyond the int32 range is limited to it instead of wrapping around.
+    const int64 Sum = static_cast<int64>(GetFontSize()) + Add;
+    SetFontSize(static_cast<int32>(FMath::Clamp<int64>(Sum, MIN_int32, MAX_int32)));
+}
+
 void UQuorvinScreen::SetFontScalingMode(EQuorvinFontScalingMode Mode)
 {
     if (Mode != FontScalingMode)

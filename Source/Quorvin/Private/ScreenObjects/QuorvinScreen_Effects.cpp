@@ -149,8 +149,26 @@ UQuorvinApp* UQuorvinScreen::PlaceApplet(UQuorvinApp* App)
     {
         return nullptr;
     }
+    // The children this call hides are shown again when the applet cannot be placed (it closed
+    // itself while it was initialised, or no layer key was free): the screen is not left blank
+    // behind an applet that is not there, and the caller learns that nothing was opened.
+    TArray<UQuorvinScreenObject*> Shown;
+    for (UQuorvinScreenObject* Child : GetChildScreenObjects())
+    {
+        if (Child != nullptr && !Child->IsHidden())
+        {
+            Shown.Add(Child);
+        }
+    }
     HideAllChildScreenObjects();
-    AddScreenObject(App, 0, true);
+    if (!AddScreenObject(App, 0, true))
+    {
+        for (UQuorvinScreenObject* Child : Shown)
+        {
+            Child->Show();
+        }
+        return nullptr;
+    }
     return App;
 }
 

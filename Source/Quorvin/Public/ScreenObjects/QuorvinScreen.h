@@ -168,7 +168,7 @@ public:
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Screen")
     void SetFontSize(int32 _FontSize);
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Screen")
-    void AddFontSize(int32 Add) { SetFontSize(GetFontSize() + Add); }
+    void AddFontSize(int32 Add);
     UFUNCTION(BlueprintPure, Category = "Quorvin|Screen")
     int32 GetFontSize() const { return TermTheme.DefaultFontSize; }
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Screen")
