@@ -167,6 +167,11 @@ TEST_F(QVBPFLCameraTest, RotatedAndInstancedMeshesTurnTheCameraWithThem)
                                                             FVector(10, 0, 0), FRotator(0, 10, 0));
     EXPECT_TRUE(SameRotation(Rotation, FRotator(0, -170, 0)));
     EXPECT_TRUE(NearlyEqual(Location, FVector(1150 - 9.848078, -1.736482, 0)));
+    // Pitching up in the camera's frame looks up (applied in the world's frame it would look down).
+    UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Plain, EQuorvinSide::Front, 0, Location, Rotation,
+                                                            FVector(10, 0, 0), FRotator(10, 0, 0));
+    EXPECT_TRUE(SameRotation(Rotation, FRotator(10, -180, 0)));
+    EXPECT_TRUE(NearlyEqual(Location, FVector(1150 - 9.848078, 0, 1.736482)));
 }
 
 TEST_F(QVBPFLCameraTest, DistanceNeverComesInsideTheNearPlane)
@@ -324,6 +329,7 @@ TEST_F(QVBPFLCameraTest, MeshSizeAndTheSideAHitLandsOn)
     UStaticMeshComponent* FlatZ = MakeMesh(FVector(50, 50, 0), FVector(0, 0, 0));
     UStaticMeshComponent* FlatX = MakeMesh(FVector(0, 50, 50), FVector(0, 0, 0));
     UStaticMeshComponent* FlatY = MakeMesh(FVector(50, 0, 50), FVector(0, 0, 0));
+    UStaticMeshComponent* FlatXTurned = MakeMesh(FVector(0, 50, 50), FVector(0, 0, 0), FRotator(0, 90, 0));
     const FVector NoNormal(0, 0, 0);
     const FHitCase Cases[] = {
         {TEXT("cube +X"), Cube, -1, FVector(1050, 10, -20), NoNormal, EQuorvinSide::Front},
@@ -342,6 +348,9 @@ TEST_F(QVBPFLCameraTest, MeshSizeAndTheSideAHitLandsOn)
         {TEXT("plane thin in X, other face"), FlatX, -1, FVector(0, 10, 10), FVector(-1, 0, 0), EQuorvinSide::Back},
         {TEXT("plane thin in Y"), FlatY, -1, FVector(10, 0, 10), FVector(0, 1, 0), EQuorvinSide::Right},
         {TEXT("plane thin in Y, other face"), FlatY, -1, FVector(10, 0, 10), FVector(0, -1, 0), EQuorvinSide::Left},
+        // Turned a quarter, the plane's +X face looks along world +Y.
+        {TEXT("turned plane thin in X"), FlatXTurned, -1, FVector(0, 0, 10), FVector(0, 1, 0), EQuorvinSide::Front},
+        {TEXT("turned plane thin in X, other face"), FlatXTurned, -1, FVector(0, 0, 10), FVector(0, -1, 0), EQuorvinSide::Back},
         {TEXT("turned instance"), Instances, 0, FVector(1010, 50, 0), NoNormal, EQuorvinSide::Front},
         {TEXT("no mesh"), nullptr, -1, FVector(1050, 0, 0), NoNormal, EQuorvinSide::Front},
     };
