@@ -364,3 +364,28 @@ TEST_F(QVBPFLCameraTest, MeshSizeAndTheSideAHitLandsOn)
         EXPECT_EQ(UQuorvinBPFL::GetSideHitOnMesh(Case.Mesh, Hit), Case.Expected) << FString(Case.What).ToUTF8();
     }
 }
+
+TEST_F(QVBPFLCameraTest, MirroredMeshesKeepTheirSize)
+{
+    // A negative scale mirrors the mesh; it is as big as the unmirrored one.
+    const FVector Extent(50, 100, 25);
+    const FVector At(1000, 0, 0);
+    UStaticMeshComponent* Mirrored = MakeMesh(Extent, At, FRotator(), FVector(-1, 1, -2));
+    EXPECT_TRUE(NearlyEqual(UQuorvinBPFL::GetAbsoluteMeshSize(Mirrored), FVector(100, 200, 100)));
+
+    FVector Location;
+    FRotator Rotation;
+    UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Mirrored, EQuorvinSide::Front, 0, Location, Rotation);
+    EXPECT_TRUE(NearlyEqual(Location, FVector(1150, 0, 0))) << "the camera stays clear of the mirrored front";
+
+    // Left sees X across (50) and Z up (50 = 25 x 2); the fitted scales come out as for an
+    // unmirrored mesh, the third axis keeps its scale.
+    EXPECT_TRUE(NearlyEqual(UQuorvinBPFL::CalcMeshScaleToFillViewport(Pawn, Mirrored, EQuorvinSide::Left, 0, FVector::ZeroVector),
+                            FVector(20, 1, 22.5)));
+
+    // A hit on the top of a mirrored box is on its top, not on a thin plane's face.
+    FHitResult Hit;
+    Hit.Location = FVector(1010, -20, 50);
+    Hit.Normal = FVector(0, 0, 1);
+    EXPECT_EQ(UQuorvinBPFL::GetSideHitOnMesh(Mirrored, Hit), EQuorvinSide::Top);
+}
