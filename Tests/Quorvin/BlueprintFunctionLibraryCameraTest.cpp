@@ -196,6 +196,13 @@ TEST_F(QVBPFLCameraTest, DistanceNeverComesInsideTheNearPlane)
     EXPECT_TRUE(NearlyEqual(Location, FVector(1000 + 50 + 10.01, 0, 0)));
     UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Deep, EQuorvinSide::Front, 0, Location, Rotation);
     EXPECT_TRUE(NearlyEqual(Location, FVector(1000 + 50 + 10.01, 0, 0)));
+
+    // Without a usable viewport the view is taken as 16:9: the deep box's front is fitted by its
+    // height, 30 x 16 / 9 away.
+    Player->PlayerCameraManager->DefaultFOV = 90.0f;
+    GEngine->GameViewport->SetViewportSize(FIntPoint(0, 0));
+    UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Deep, EQuorvinSide::Front, 0, Location, Rotation);
+    EXPECT_TRUE(NearlyEqual(Location, FVector(1000 + 50 + 30 * Aspect, 0, 0)));
 }
 
 TEST_F(QVBPFLCameraTest, MissingPawnMeshOrWorldLeavesTheOutputsAlone)
