@@ -167,6 +167,11 @@ TEST_F(QVBPFLCameraTest, RotatedAndInstancedMeshesTurnTheCameraWithThem)
                                                             FVector(10, 0, 0), FRotator(0, 10, 0));
     EXPECT_TRUE(SameRotation(Rotation, FRotator(0, -170, 0)));
     EXPECT_TRUE(NearlyEqual(Location, FVector(1150 - 9.848078, -1.736482, 0)));
+    // Pitching up in the camera's frame looks up (applied in the world's frame it would look down).
+    UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Plain, EQuorvinSide::Front, 0, Location, Rotation,
+                                                            FVector(10, 0, 0), FRotator(10, 0, 0));
+    EXPECT_TRUE(SameRotation(Rotation, FRotator(10, -180, 0)));
+    EXPECT_TRUE(NearlyEqual(Location, FVector(1150 - 9.848078, 0, 1.736482)));
 }
 
 TEST_F(QVBPFLCameraTest, DistanceNeverComesInsideTheNearPlane)
@@ -191,6 +196,13 @@ TEST_F(QVBPFLCameraTest, DistanceNeverComesInsideTheNearPlane)
     EXPECT_TRUE(NearlyEqual(Location, FVector(1000 + 50 + 10.01, 0, 0)));
     UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Deep, EQuorvinSide::Front, 0, Location, Rotation);
     EXPECT_TRUE(NearlyEqual(Location, FVector(1000 + 50 + 10.01, 0, 0)));
+
+    // Without a usable viewport the view is taken as 16:9: the deep box's front is fitted by its
+    // height, 30 x 16 / 9 away.
+    Player->PlayerCameraManager->DefaultFOV = 90.0f;
+    GEngine->GameViewport->SetViewportSize(FIntPoint(0, 0));
+    UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Deep, EQuorvinSide::Front, 0, Location, Rotation);
+    EXPECT_TRUE(NearlyEqual(Location, FVector(1000 + 50 + 30 * Aspect, 0, 0)));
 }
 
 TEST_F(QVBPFLCameraTest, MissingPawnMeshOrWorldLeavesTheOutputsAlone)
@@ -324,6 +336,7 @@ TEST_F(QVBPFLCameraTest, MeshSizeAndTheSideAHitLandsOn)
     UStaticMeshComponent* FlatZ = MakeMesh(FVector(50, 50, 0), FVector(0, 0, 0));
     UStaticMeshComponent* FlatX = MakeMesh(FVector(0, 50, 50), FVector(0, 0, 0));
     UStaticMeshComponent* FlatY = MakeMesh(FVector(50, 0, 50), FVector(0, 0, 0));
+    UStaticMeshComponent* FlatXTurned = MakeMesh(FVector(0, 50, 50), FVector(0, 0, 0), FRotator(0, 90, 0));
     const FVector NoNormal(0, 0, 0);
     const FHitCase Cases[] = {
         {TEXT("cube +X"), Cube, -1, FVector(1050, 10, -20), NoNormal, EQuorvinSide::Front},
@@ -342,6 +355,9 @@ TEST_F(QVBPFLCameraTest, MeshSizeAndTheSideAHitLandsOn)
         {TEXT("plane thin in X, other face"), FlatX, -1, FVector(0, 10, 10), FVector(-1, 0, 0), EQuorvinSide::Back},
         {TEXT("plane thin in Y"), FlatY, -1, FVector(10, 0, 10), FVector(0, 1, 0), EQuorvinSide::Right},
         {TEXT("plane thin in Y, other face"), FlatY, -1, FVector(10, 0, 10), FVector(0, -1, 0), EQuorvinSide::Left},
+        // Turned a quarter, the plane's +X face looks along world +Y.
+        {TEXT("turned plane thin in X"), FlatXTurned, -1, FVector(0, 0, 10), FVector(0, 1, 0), EQuorvinSide::Front},
+        {TEXT("turned plane thin in X, other face"), FlatXTurned, -1, FVector(0, 0, 10), FVector(0, -1, 0), EQuorvinSide::Back},
         {TEXT("turned instance"), Instances, 0, FVector(1010, 50, 0), NoNormal, EQuorvinSide::Front},
         {TEXT("no mesh"), nullptr, -1, FVector(1050, 0, 0), NoNormal, EQuorvinSide::Front},
     };
@@ -354,4 +370,29 @@ TEST_F(QVBPFLCameraTest, MeshSizeAndTheSideAHitLandsOn)
         Hit.Item = Case.Item;
         EXPECT_EQ(UQuorvinBPFL::GetSideHitOnMesh(Case.Mesh, Hit), Case.Expected) << FString(Case.What).ToUTF8();
     }
+}
+
+TEST_F(QVBPFLCameraTest, MirroredMeshesKeepTheirSize)
+{
+    // A negative scale mirrors the mesh; it is as big as the unmirrored one.
+    const FVector Extent(50, 100, 25);
+    const FVector At(1000, 0, 0);
+    UStaticMeshComponent* Mirrored = MakeMesh(Extent, At, FRotator(), FVector(-1, 1, -2));
+    EXPECT_TRUE(NearlyEqual(UQuorvinBPFL::GetAbsoluteMeshSize(Mirrored), FVector(100, 200, 100)));
+
+    FVector Location;
+    FRotator Rotation;
+    UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Mirrored, EQuorvinSide::Front, 0, Location, Rotation);
+    EXPECT_TRUE(NearlyEqual(Location, FVector(1150, 0, 0))) << "the camera stays clear of the mirrored front";
+
+    // Left sees X across (50) and Z up (50 = 25 x 2); the fitted scales come out as for an
+    // unmirrored mesh, the third axis keeps its scale.
+    EXPECT_TRUE(NearlyEqual(UQuorvinBPFL::CalcMeshScaleToFillViewport(Pawn, Mirrored, EQuorvinSide::Left, 0, FVector::ZeroVector),
+                            FVector(20, 1, 22.5)));
+
+    // A hit on the top of a mirrored box is on its top, not on a thin plane's face.
+    FHitResult Hit;
+    Hit.Location = FVector(1010, -20, 50);
+    Hit.Normal = FVector(0, 0, 1);
+    EXPECT_EQ(UQuorvinBPFL::GetSideHitOnMesh(Mirrored, Hit), EQuorvinSide::Top);
 }

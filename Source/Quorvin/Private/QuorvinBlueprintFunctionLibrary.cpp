@@ -284,7 +284,8 @@ FVector UQuorvinBPFL::CalcMeshScaleToFillViewport(APawn* Pawn, UStaticMeshCompon
     FVector Unscaled;
     for (int32 Axis = 0; Axis < 3; ++Axis)
     {
-        Unscaled[Axis] = FMath::Max(View.HalfExtent[Axis] / FMath::Max(Scale[Axis], MinHalfExtent), MinHalfExtent);
+        // A mirrored (negative) scale stretches the mesh as much as the positive one.
+        Unscaled[Axis] = FMath::Max(View.HalfExtent[Axis] / FMath::Max(FMath::Abs(Scale[Axis]), MinHalfExtent), MinHalfExtent);
     }
     const double VerticalTangent = View.Tangent / View.Aspect;
     const double VisibleAcross = (bMakeSquare ? VerticalTangent : View.Tangent) * Distance;
@@ -315,7 +316,8 @@ FVector UQuorvinBPFL::GetAbsoluteMeshSize(UStaticMeshComponent* Mesh, int32 Inst
         }
         WorldScale = Instance.GetScale3D();
     }
-    return Mesh->GetStaticMesh()->GetBoundingBox().GetExtent() * 2.0 * WorldScale;
+    // A size has no sign: a mirrored mesh is as big as the unmirrored one.
+    return Mesh->GetStaticMesh()->GetBoundingBox().GetExtent() * 2.0 * WorldScale.GetAbs();
 }
 
 EQuorvinSide UQuorvinBPFL::GetSideHitOnMesh(UStaticMeshComponent* Mesh, const FHitResult& Hit)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 TEST(PlatformTimeTest, SecondsAndCyclesAdvanceWithRealTime)
@@ -16,6 +17,12 @@ TEST(PlatformTimeTest, SecondsAndCyclesAdvanceWithRealTime)
     EXPECT_GE(Elapsed, 0.019);
     EXPECT_GE(ElapsedMs, 19.0);
     EXPECT_DOUBLE_EQ(FPlatformTime::ToSeconds64(2000000000ull), 2000000000.0 * FPlatformTime::GetSecondsPerCycle64());
+
+    // A time that is not a positive number only yields.
+    const double BeforeOddSleeps = FPlatformTime::Seconds();
+    FPlatformProcess::Sleep(std::numeric_limits<float>::quiet_NaN());
+    FPlatformProcess::Sleep(-1.0f);
+    EXPECT_LT(FPlatformTime::Seconds() - BeforeOddSleeps, 1.0);
 }
 
 TEST(PlatformTimeTest, TestClockAnswersSecondsOnEveryThreadUntilCleared)

@@ -1,9 +1,17 @@
 #include "HAL/PlatformProcess.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <sched.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+
+namespace
+{
+constexpr double MaxSleepSeconds = 100.0 * 365.0 * 24.0 * 3600.0;
+} // namespace
 
 void FPlatformProcess::Sleep(float Seconds)
 {
@@ -12,15 +20,18 @@ void FPlatformProcess::Sleep(float Seconds)
 
 void FPlatformProcess::SleepNoStats(float Seconds)
 {
-    if (Seconds <= 0.0f)
+    // Not a positive time (NaN included): only give up the time slice.
+    if (!(Seconds > 0.0f))
     {
         YieldThread();
         return;
     }
-    const double Whole = static_cast<double>(static_cast<int64>(Seconds));
-    timespec Remaining{static_cast<time_t>(Whole), static_cast<long>((Seconds - Whole) * 1e9)};
+    // Longer than a timespec holds safely (an infinite wait included): a century is as long.
+    const double Wanted = std::min(static_cast<double>(Seconds), MaxSleepSeconds);
+    const double Whole = std::floor(Wanted);
+    timespec Remaining{static_cast<time_t>(Whole), static_cast<long>((Wanted - Whole) * 1e9)};
     // Resume after signal interruptions until the full time has passed.
-    while (nanosleep(&Remaining, &Remaining) != 0)
+    while (nanosleep(&Remaining, &Remaining) != 0 && errno == EINTR)
     {
     }
 }
