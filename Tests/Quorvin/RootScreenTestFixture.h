@@ -68,7 +68,7 @@ class FQVRootScreenTest : public ::testing::Test
 protected:
     virtual void SetUp() override
     {
-        Widget = NewObject<UQVRootTestWidget>();
+        Widget = NewObject<UQVRootTestWidget>(WidgetOuter != nullptr ? WidgetOuter : GetTransientPackage());
         Widget->AddToRoot();
         Widget->Log = &Log;
         Widget->ThemesDataTable = QVRootScreenTest::MakeThemesTable();
@@ -78,6 +78,8 @@ protected:
         Screen->Log = &Log;
         Worker = Screen->GetWorker();
         ASSERT_TRUE(Worker.IsValid());
+        // The tests read the cells of the frame results the renderer takes.
+        const_cast<UQuorvinRenderer*>(Screen->GetRenderer())->bKeepFrameResultCopies = true;
     }
 
     virtual void TearDown() override
@@ -140,6 +142,8 @@ protected:
     }
 
     FQVRootTestLog Log;
+    /** The widget's outer; a world here gives the renderer's draws a world to run in. */
+    UObject* WidgetOuter = nullptr;
     UQVRootTestWidget* Widget = nullptr;
     UQVTestRootScreen* Screen = nullptr;
     TSharedPtr<FQVScreenWorker> Worker;

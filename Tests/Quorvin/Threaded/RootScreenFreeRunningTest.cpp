@@ -69,7 +69,8 @@ TEST_F(RootScreenFreeRunning, ThemeFontSizeAndDrawingReachTheRendererThenTheWork
         Screen->RootTick(DeltaSeconds, FIntPoint(Width, Height), EQuorvinFontScalingMode::Fixed);
     });
 
-    const UQuorvinRenderer* Renderer = Screen->GetRenderer();
+    UQuorvinRenderer* Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
+    Renderer->bKeepFrameResultCopies = true;
     const auto Shown = [Renderer, Screen] {
         const TSharedPtr<FQVRenderData>& Taken = Renderer->GetCurrentFrameResult();
         return Taken.IsValid() && Screen->GetTermSize().X > 0 && Taken->Metrics == Screen->GetTermMetrics() &&

@@ -1,54 +1,378 @@
 #include "Rendering/QuorvinRenderer.h"
 
+#include "CellBuffer/QVPixelBuffer.h"
 #include "CoreGlobals.h"
+#include "Debug/QVLogUtils.h"
+#include "Effects/QuorvinEffect.h"
+#include "Rendering/QVCellMaterialParams.h"
+#include "Rendering/QVDataTexturePack.h"
+#include "Rendering/QVRenderChain.h"
+#include "Rendering/QVRenderSizes.h"
+#include "Rendering/QVTextureUtils.h"
 #include "ScreenObjects/QVRenderData.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QuorvinScreen.h"
+#include "Themes/QuorvinTheme.h"
+
+namespace
+{
+/** The data textures every cell-reading product depends on. */
+constexpr EQVTexName CellDataNames[] = {EQVTexName::ForegroundColors, EQVTexName::BackgroundColors, EQVTexName::GlyphHeaders,
+                                        EQVTexName::GlyphCoords,      EQVTexName::FontAtlasPage,    EQVTexName::RectangleCoords,
+                                        EQVTexName::RectangleColors};
+
+FQVTexNameSet MakeTexNameSet(std::initializer_list<EQVTexName> Own, bool bWithCellData)
+{
+    FQVTexNameSet Set;
+    for (EQVTexName Name : Own)
+    {
+        Set.TexNames.Add(Name);
+    }
+    if (bWithCellData)
+    {
+        for (EQVTexName Name : CellDataNames)
+        {
+            Set.TexNames.Add(Name);
+        }
+    }
+    return Set;
+}
+
+/** The render targets an effect's tick makes stale when no new data came. */
+void AddNamesChangedByEffect(EQuorvinScreenEffect Effect, TSet<EQVTexName>& Changed)
+{
+    switch (Effect)
+    {
+    case EQuorvinScreenEffect::Glow:
+        Changed.Append({EQVTexName::GlowCells, EQVTexName::GlowA, EQVTexName::GlowB});
+        break;
+    case EQuorvinScreenEffect::Afterimage:
+        Changed.Append({EQVTexName::AfterimageFG_A, EQVTexName::AfterimageFG_B, EQVTexName::AfterimageBG_A, EQVTexName::AfterimageBG_B});
+        break;
+    case EQuorvinScreenEffect::Jitter:
+        Changed.Add(EQVTexName::Cells);
+        break;
+    case EQuorvinScreenEffect::Static:
+    case EQuorvinScreenEffect::Scanlines:
+    case EQuorvinScreenEffect::BarrelDistortion:
+    case EQuorvinScreenEffect::Roll:
+    case EQuorvinScreenEffect::Flicker:
+        break;
+    default:
+        return;
+    }
+    Changed.Add(EQVTexName::MasterScreen);
+}
+/** Result with pixel buffers of its own: the upload takes the originals' pixels. */
+TSharedPtr<FQVRenderData> CopyWithOwnPixels(const FQVRenderData& Result)
+{
+    TSharedPtr<FQVRenderData> Copy = MakeShared<FQVRenderData>(Result);
+    for (TSharedPtr<FQVPixelBuffer>* Buffer : {&Copy->ForegroundColors, &Copy->BackgroundColors, &Copy->GlyphHeaders,
+                                                &Copy->GlyphCoords, &Copy->ExtraCellData})
+    {
+        if (Buffer->IsValid())
+        {
+            *Buffer = MakeShared<FQVPixelBuffer>(**Buffer);
+        }
+    }
+    Copy->FontAtlasPages.Empty();
+    return Copy;
+}
+} // namespace
+
+const TMap<EQVRenderProduct, FQVTexNameSet>& UQuorvinRenderer::GetRenderDependencyMap()
+{
+    static const TMap<EQVRenderProduct, FQVTexNameSet> Map = [] {
+        TMap<EQVRenderProduct, FQVTexNameSet> Entries;
+        Entries.Add(EQVRenderProduct::Rectangles,
+                    MakeTexNameSet({EQVTexName::Rectangles, EQVTexName::RectangleCoords, EQVTexName::RectangleColors}, false));
+        Entries.Add(EQVRenderProduct::Cells, MakeTexNameSet({EQVTexName::Cells}, true));
+        Entries.Add(EQVRenderProduct::CellsOpacityMask, MakeTexNameSet({EQVTexName::CellsOpacityMask}, true));
+        Entries.Add(EQVRenderProduct::Glow, MakeTexNameSet({EQVTexName::GlowCells, EQVTexName::GlowA, EQVTexName::GlowB}, true));
+        Entries.Add(EQVRenderProduct::Afterimage, MakeTexNameSet({EQVTexName::AfterimageFG_A, EQVTexName::AfterimageFG_B,
+                                                                  EQVTexName::AfterimageBG_A, EQVTexName::AfterimageBG_B},
+                                                                 true));
+        Entries.Add(EQVRenderProduct::MasterScreen, MakeTexNameSet({EQVTexName::MasterScreen}, true));
+        return Entries;
+    }();
+    return Map;
+}
 
 UQuorvinRenderer::UQuorvinRenderer()
 {
     RequestedRenderProducts.Add(EQVRenderProduct::MasterScreen);
     RequestedRenderProducts.Add(EQVRenderProduct::Rectangles);
+    for (int32 Index = 0; Index < static_cast<int32>(EQVTexName::END); ++Index)
+    {
+        const EQVTexName Name = static_cast<EQVTexName>(Index);
+        TSet<EQVRenderProduct>& Dependents = RenderDependentsMap.FindOrAdd(Name);
+        for (const TPair<EQVRenderProduct, FQVTexNameSet>& Entry : GetRenderDependencyMap())
+        {
+            if (Entry.Value.TexNames.Contains(Name))
+            {
+                Dependents.Add(Entry.Key);
+            }
+        }
+    }
 }
 
-bool UQuorvinRenderer::RenderTick(float DeltaTime, TSet<EQuorvinScreenEffect>& Effects)
+// -------------------------------------------------------------------------------------------------
+// Frame
+
+bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>& TickedEffects)
 {
     if (DebugStats.IsValid())
     {
-        // No render chain exists yet; the pool is empty.
-        FQVDebugStats::Store(DebugStats->NumRenderChains, 0);
+        FQVDebugStats::Store(DebugStats->NumRenderChains, RenderChainPool.Num());
     }
-    if (!BuildRenderChain(Effects))
+    PoolReleaseTimer += DeltaSeconds;
+    ProcessRenderChains();
+    UQVRenderChain* Chain = BuildRenderChain(TickedEffects);
+    if (Chain == nullptr)
     {
         return false;
     }
-    Effects.Empty();
+    ProcessingChains.Insert(Chain, 0);
     return true;
 }
 
-bool UQuorvinRenderer::BuildRenderChain(const TSet<EQuorvinScreenEffect>& Effects)
+void UQuorvinRenderer::ProcessRenderChains()
+{
+    for (int32 Index = ProcessingChains.Num() - 1; Index >= 0; --Index)
+    {
+        UQVRenderChain* Chain = ProcessingChains[Index];
+        if (Chain == nullptr)
+        {
+            ProcessingChains.RemoveAt(Index);
+            continue;
+        }
+        if (!Chain->Process())
+        {
+            continue;
+        }
+        ProcessingChains.RemoveAt(Index);
+        if (Chain->IsBroken())
+        {
+            continue;
+        }
+        if (Chain->GetNumTimesRendered() == 1)
+        {
+            FirstRunChain = Chain;
+            continue;
+        }
+        // A chain whose targets were released while it was in flight (pool trim, reset) ends
+        // without an image; publishing it would put a null texture on screen.
+        if (Chain->GetNumTimesRendered() < 2 || Chain->GetTarget(EQVTexName::MasterScreen) == nullptr)
+        {
+            continue;
+        }
+        if (FirstRunChain.Get() == Chain)
+        {
+            FirstRunChain.Reset();
+        }
+        LastRenderedChain = Chain;
+        if (OnMasterScreenRenderedDelegate.IsBound())
+        {
+            OnMasterScreenRenderedDelegate.Execute(this, GetMasterScreenTexture(), Chain->bThemeChanged);
+        }
+        Chain->bThemeChanged = false;
+    }
+}
+
+UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& TickedEffects)
 {
     UQuorvinScreen* Screen = ParentScreen.Get();
     if (Screen == nullptr)
     {
-        return false;
+        return nullptr;
     }
     TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
     if (!Worker.IsValid())
     {
-        return false;
+        return nullptr;
     }
+    const FQuorvinTheme& Theme = Screen->GetTermTheme();
+    TSet<EQVTexName> Changed;
+
     TSharedPtr<FQVRenderData> Result;
     Worker->GetFrameResult(Result);
-    if (!Result.IsValid())
+    UQVRenderChain* Chain = nullptr;
+    if (Result.IsValid())
     {
-        return false;
+        CurrentFrameResult = bKeepFrameResultCopies ? CopyWithOwnPixels(*Result) : nullptr;
+        CurrentEffects = TickedEffects;
+        ++NumFrameResultsTaken;
+        Chain = PickChainForNewData(Result->Metrics);
+        if (Chain == nullptr)
+        {
+            QVLogUtils::Error(TEXT("ERROR! QuorvinRenderer::BuildRenderChain() :: Could not get or create render chain."));
+            // The result is dropped, but the atlas pages it brought are not sent again.
+            QVDataTextures::UploadFontAtlasPages(FontAtlasTextures, *Result);
+            return nullptr;
+        }
+        UpdateDataTextures(*Chain, *Result, Changed);
+        Chain->DataFrame = GFrameCounter.load();
+        // Newer data supersedes the image still owed by a chain's first run.
+        FirstRunChain.Reset();
     }
-    CurrentFrameResult = MoveTemp(Result);
-    CurrentEffects = Effects;
-    ++NumFrameResultsTaken;
-    return true;
+    else
+    {
+        UQVRenderChain* Owed = FirstRunChain.Get();
+        if (TickedEffects.Num() == 0 && Owed == nullptr)
+        {
+            return nullptr;
+        }
+        Chain = FindNewestDataChain();
+        if (Chain == nullptr)
+        {
+            return nullptr;
+        }
+        for (EQuorvinScreenEffect Effect : TickedEffects)
+        {
+            AddNamesChangedByEffect(Effect, Changed);
+        }
+        if (Owed == Chain && Chain->ProcessingFinished())
+        {
+            // Its first run only prepared its targets: run it again on the data it holds.
+            for (EQVTexName Name : CellDataNames)
+            {
+                Changed.Add(Name);
+            }
+            FirstRunChain.Reset();
+        }
+    }
+
+    if (Changed.Num() == 0 || Chain->DataTextures == nullptr || Chain->DataTextures->FrameNumber < LastRenderResetFrame ||
+        !Chain->ProcessingFinished())
+    {
+        return nullptr;
+    }
+
+    TrimPool(Chain);
+
+    TSet<EQVRenderProduct> Requested = RequestedRenderProducts;
+    if (Theme.EffectsOptions.bEnableGlowEffect)
+    {
+        Requested.Add(EQVRenderProduct::Glow);
+    }
+    if (Theme.EffectsOptions.bEnableAfterimageEffect)
+    {
+        Requested.Add(EQVRenderProduct::Afterimage);
+    }
+    else
+    {
+        LastAfterimageTexture_FG = nullptr;
+        LastAfterimageTexture_BG = nullptr;
+    }
+    TSet<EQVRenderProduct> Products;
+    for (EQVTexName Name : Changed)
+    {
+        for (EQVRenderProduct Product : GetRenderProductDependents(Name))
+        {
+            if (Requested.Contains(Product))
+            {
+                Products.Add(Product);
+            }
+        }
+    }
+
+    Chain->PrepareForProcessing();
+    Chain->EffectsOptions = Theme.EffectsOptions;
+    Chain->BGColor = Theme.BGColor;
+    Chain->bFlipHorizontal = Theme.bFlipScreenHorizontal;
+    Chain->bFlipVertical = Theme.bFlipScreenVertical;
+    if (bThemeChanged && Chain->DataTextures->FrameNumber >= LastRenderResetFrame)
+    {
+        bThemeChanged = false;
+        Chain->bThemeChanged = true;
+    }
+    for (EQVRenderProduct Product : Products)
+    {
+        Chain->AddLink(Product);
+    }
+    Chain->PruneTextures();
+    TickedEffects.Empty();
+    return Chain;
 }
+
+UQVRenderChain* UQuorvinRenderer::PickChainForNewData(const FQVTermMetrics& Metrics)
+{
+    if (LastRenderedChain != nullptr && LastRenderedChain->ProcessingFinished() &&
+        (LastRenderedChain->DataTextures == nullptr || LastRenderedChain->DataTextures->TermMetrics == Metrics))
+    {
+        return LastRenderedChain;
+    }
+    for (UQVRenderChain* Chain : RenderChainPool)
+    {
+        if (Chain != nullptr && Chain != LastRenderedChain && Chain->ProcessingFinished())
+        {
+            return Chain;
+        }
+    }
+    return CreateRenderChain();
+}
+
+UQVRenderChain* UQuorvinRenderer::FindNewestDataChain() const
+{
+    UQVRenderChain* Newest = nullptr;
+    for (UQVRenderChain* Chain : RenderChainPool)
+    {
+        if (Chain != nullptr && (Newest == nullptr || Chain->DataFrame > Newest->DataFrame))
+        {
+            Newest = Chain;
+        }
+    }
+    return Newest;
+}
+
+UQVRenderChain* UQuorvinRenderer::CreateRenderChain()
+{
+    if (RenderChainPool.Num() >= MaxRenderChains)
+    {
+        QVLogUtils::Warning(TEXT("UQuorvinRenderer::CreateRenderChain() :: Max render chain limit reached. Something is probably wrong."));
+        return nullptr;
+    }
+    UQVRenderChain* Chain = NewObject<UQVRenderChain>(this);
+    RenderChainPool.Add(Chain);
+    Chain->Renderer = this;
+    return Chain;
+}
+
+void UQuorvinRenderer::TrimPool(UQVRenderChain* Keep)
+{
+    if (Keep != LastRenderedChain || RenderChainPool.Num() < 2 || PoolReleaseTimer < PoolReleaseSeconds)
+    {
+        return;
+    }
+    for (UQVRenderChain* Chain : RenderChainPool)
+    {
+        if (Chain != nullptr && Chain != Keep)
+        {
+            Chain->ReleaseTextureResources(FontAtlasTextures);
+        }
+    }
+    RenderChainPool.Empty();
+    RenderChainPool.Add(Keep);
+    PoolReleaseTimer = 0.0f;
+    QVLogUtils::bFoo = false;
+}
+
+void UQuorvinRenderer::ReleaseAllChains(const TArray<UTexture2D*>& SharedTextures)
+{
+    for (UQVRenderChain* Chain : RenderChainPool)
+    {
+        if (Chain != nullptr)
+        {
+            Chain->ReleaseTextureResources(SharedTextures);
+        }
+    }
+    RenderChainPool.Empty();
+    LastRenderedChain = nullptr;
+    FirstRunChain.Reset();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Resets
 
 void UQuorvinRenderer::OnTermResize()
 {
@@ -58,27 +382,116 @@ void UQuorvinRenderer::OnTermResize()
 
 void UQuorvinRenderer::OnTermThemeChanged()
 {
-    LastRenderResetFrame = GFrameCounter.load();
     bThemeChanged = true;
     OnTermResize();
+    LastRenderResetFrame = GFrameCounter.load();
 }
 
 void UQuorvinRenderer::OnViewportResized()
 {
     OnTermResize();
+    ReleaseAllChains(FontAtlasTextures);
+    ProcessingChains.Empty();
     CurrentFrameResult.Reset();
     LastRenderResetFrame = GFrameCounter.load();
 }
 
 void UQuorvinRenderer::ObliterateAllRenderData()
 {
+    for (UTexture2D* Texture : FontAtlasTextures)
+    {
+        TextureUtils::DeleteTextureData(Texture);
+    }
     FontAtlasTextures.Empty();
+    ReleaseAllChains(TArray<UTexture2D*>());
     CurrentFrameResult.Reset();
     CurrentEffects.Empty();
 }
 
+// -------------------------------------------------------------------------------------------------
+// Getters and chain services
+
+UTextureRenderTarget2D* UQuorvinRenderer::GetLastRenderedTarget(EQVTexName Name) const
+{
+    return LastRenderedChain != nullptr ? LastRenderedChain->GetTarget(Name) : nullptr;
+}
+
+UTexture2D* UQuorvinRenderer::GetExtraCellDataTexture() const
+{
+    const UQVDataTexturePack* Pack = GetLastDataTextures();
+    return Pack != nullptr ? Pack->ExtraCellDataTexture : nullptr;
+}
+
+UQVDataTexturePack* UQuorvinRenderer::GetLastDataTextures() const
+{
+    return LastRenderedChain != nullptr ? LastRenderedChain->DataTextures : nullptr;
+}
+
 FQVTermMetrics UQuorvinRenderer::GetLastDataTextureMetrics() const
 {
-    // Metrics belong to a published image; none is published before the render chains exist.
-    return FQVTermMetrics();
+    const UQVDataTexturePack* Pack = GetLastDataTextures();
+    return Pack != nullptr ? Pack->TermMetrics : FQVTermMetrics();
+}
+
+FIntPoint UQuorvinRenderer::GetRenderSize(EQVTexName Name, const FQVTermMetrics& Metrics, const FQuorvinEffectsOptions& Options) const
+{
+    return QVRenderSizes::GetRenderSize(Name, Metrics, Options);
+}
+
+TSet<EQVRenderProduct> UQuorvinRenderer::GetRenderProductDependents(EQVTexName Name) const
+{
+    const TSet<EQVRenderProduct>* Found = RenderDependentsMap.Find(Name);
+    return Found != nullptr ? *Found : TSet<EQVRenderProduct>();
+}
+
+void UQuorvinRenderer::UpdateDataTextures(UQVRenderChain& Chain, const FQVRenderData& RenderData, TSet<EQVTexName>& ChangedNames)
+{
+    QVDataTextures::UpdateDataTextures(&Chain, FontAtlasTextures, Chain.DataTextures, RenderData, ChangedNames);
+}
+
+void UQuorvinRenderer::UpdateCellDynMat(UMaterialInstanceDynamic* DynMat, FIntPoint RenderSize, const UQVRenderChain& Chain) const
+{
+    QVCellMaterialParams::UpdateCellDynMat(this, DynMat, RenderSize, Chain);
+}
+
+UObject* UQuorvinRenderer::GetRenderScreen() const { return ParentScreen.Get(); }
+
+const FQuorvinTheme& UQuorvinRenderer::GetRenderTheme() const
+{
+    static const FQuorvinTheme NoScreenTheme;
+    const UQuorvinScreen* Screen = ParentScreen.Get();
+    return Screen != nullptr ? Screen->GetTermTheme() : NoScreenTheme;
+}
+
+UQuorvinEffect* UQuorvinRenderer::GetActiveScreenEffect(EQuorvinScreenEffect Type) const
+{
+    const UQuorvinScreen* Screen = ParentScreen.Get();
+    if (Screen == nullptr)
+    {
+        return nullptr;
+    }
+    for (UQuorvinEffect* Effect : Screen->GetEffects())
+    {
+        if (Effect != nullptr && Effect->GetType() == Type)
+        {
+            return Effect;
+        }
+    }
+    return nullptr;
+}
+
+bool UQuorvinRenderer::IsReverseVideoActive() const
+{
+    const UQuorvinScreen* Screen = ParentScreen.Get();
+    return Screen != nullptr && Screen->GetSpecialScreenMode() == EQuorvinSpecialScreenMode::ReverseVideo;
+}
+
+UTextureRenderTarget2D* UQuorvinRenderer::GetLastAfterimageTexture(bool bForeground) const
+{
+    return bForeground ? LastAfterimageTexture_FG : LastAfterimageTexture_BG;
+}
+
+void UQuorvinRenderer::SetLastAfterimageTexture(bool bForeground, UTextureRenderTarget2D* Texture)
+{
+    (bForeground ? LastAfterimageTexture_FG : LastAfterimageTexture_BG) = Texture;
 }

@@ -6,38 +6,49 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "ID/QuorvinID.h"
 #include "QuorvinEnums.h"
+#include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderTypes.h"
 #include "ScreenObjects/QVTermMetrics.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "QuorvinRenderer.generated.h"
 
+class UMaterialInstanceDynamic;
 class UQuorvinRenderer;
 class UQuorvinScreen;
 class UQVDataTexturePack;
+class UQVRenderChain;
 struct FQVRenderData;
+struct FQuorvinEffectsOptions;
 
 /** Fired when a finished terminal image is published: the renderer, the image, whether a theme change came with it. */
 DECLARE_DELEGATE_ThreeParams(FQVOnMasterScreenRendered, UQuorvinRenderer*, UTextureRenderTarget2D*, bool);
 
 /**
  * The per-terminal renderer. Each frame its root screen calls RenderTick after submitting the
- * frame; the renderer takes the worker's newest frame result (once: the worker forgets it) and
- * keeps it as the frame to draw, together with the screen effects that asked for a redraw.
- *
- * The render chains that turn a frame result into data textures and material passes are not part
- * of this class yet: no chain is built or finished here, so no image is published and the texture
- * getters return null. Everything the root screen relies on (identity, statistics, requested
- * render products, the reset and resize hooks, the published-image delegate) is real.
+ * frame; the renderer takes the worker's newest frame result, uploads it into a render chain of its
+ * pool and runs the chains in flight, oldest first, until they finish. A chain's image is
+ * published (the delegate) when the chain finishes unbroken for at least the second time, because
+ * its first run only prepares its render targets.
  */
 UCLASS(meta = (ToolTip = "QUORVIN RENDERER"))
-class QUORVIN_API UQuorvinRenderer : public UObject
+class QUORVIN_API UQuorvinRenderer : public UObject, public IQVRenderChainHost
 {
     GENERATED_BODY()
 
 public:
     UQuorvinRenderer();
 
+    /** The most chains the pool holds. */
+    static constexpr int32 MaxRenderChains = 32;
+    /** Accumulated frame time after which the pool is trimmed to the displayed chain. */
+    static constexpr float PoolReleaseSeconds = 10.0f;
+
+    /** The textures each product reads or writes. */
+    static const TMap<EQVRenderProduct, FQVTexNameSet>& GetRenderDependencyMap();
+
+    /** The size GetRenderSize gives for a texture name that has no render size. */
+    const FIntPoint NullRenderSize = FIntPoint(-1, -1);
     /** The root screen's identifier, shared with its screen worker. */
     FQuorvinID RootID = FQuorvinID(-1);
     /** The owning root screen. */
@@ -56,38 +67,82 @@ public:
     TSharedPtr<FQVDebugStats> DebugStats;
 
     /**
-     * Game thread, once per frame after the frame was submitted: counts the render chains into the
-     * statistics, then takes the worker's newest frame result. When there is one it becomes the
-     * frame to draw, Effects is emptied and true is returned.
+     * Game thread, once per frame after the frame was submitted: processes the chains in flight,
+     * then builds a chain for the newest frame result, or for the effects in TickedEffects, or to
+     * finish the image of a chain whose first run just ended. Empties TickedEffects and returns true
+     * when it built a chain.
      */
-    bool RenderTick(float DeltaTime, TSet<EQuorvinScreenEffect>& Effects);
-
-    /** Takes the worker's newest frame result (once per call); true when there was one. */
-    bool BuildRenderChain(const TSet<EQuorvinScreenEffect>& Effects);
+    bool RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>& TickedEffects);
 
     /** Forgets the two afterimage textures. */
     void OnTermResize();
     /** Records a theme change at the current frame and forgets the afterimage textures. */
     void OnTermThemeChanged();
-    /** Forgets the afterimage textures and all render data, and records the current frame. */
+    /** Releases every chain and its textures and records the current frame. */
     void OnViewportResized();
-    /** Releases the font-atlas textures and all render data. */
+    /** Deletes the font-atlas textures and every pool chain's textures and forgets the pool. */
     void ObliterateAllRenderData();
 
     /** The metrics of the last published image's data; all -1 without one. */
     FQVTermMetrics GetLastDataTextureMetrics() const;
+
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer", meta = (ToolTip = "The final output textrue that displays the terminal screen"))
+    UTextureRenderTarget2D* GetMasterScreenTexture() const { return GetLastRenderedTarget(EQVTexName::MasterScreen); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer")
+    UTextureRenderTarget2D* GetCellsTexture() const { return GetLastRenderedTarget(EQVTexName::Cells); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer")
+    UTextureRenderTarget2D* GetRectanglesTexture() const { return GetLastRenderedTarget(EQVTexName::Rectangles); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer", meta = (ToolTip = "The glow effect texture"))
+    UTextureRenderTarget2D* GetGlowTexture() const { return GetLastRenderedTarget(EQVTexName::GlowA); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer", meta = (ToolTip = "The afterimage effect texture"))
+    UTextureRenderTarget2D* GetAfterimageForegroundTexture() const { return GetLastRenderedTarget(EQVTexName::AfterimageFG_A); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer", meta = (ToolTip = "The afterimage effect texture"))
+    UTextureRenderTarget2D* GetAfterimageBackgroundTexture() const { return GetLastRenderedTarget(EQVTexName::AfterimageBG_A); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer",
+              meta = (ToolTip = "Texture mask that sets all term cells as fully opaque and everything else as transparent"))
+    UTextureRenderTarget2D* GetScreenOpacityMaskTexture() const { return GetLastRenderedTarget(EQVTexName::CellsOpacityMask); }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Screen")
+    UTexture2D* GetExtraCellDataTexture() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer")
+    UQVDataTexturePack* GetLastDataTextures() const;
     /** A copy of the font-atlas page textures. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Renderer")
     TArray<UTexture2D*> GetFontAtlasTextures() const { return FontAtlasTextures; }
-    UTextureRenderTarget2D* GetMasterScreenTexture() const { return nullptr; }
-    UTextureRenderTarget2D* GetScreenOpacityMaskTexture() const { return nullptr; }
-    UTexture2D* GetExtraCellDataTexture() const { return nullptr; }
-    UQVDataTexturePack* GetLastDataTextures() const { return nullptr; }
 
     const FQuorvinID& GetRootID() const { return RootID; }
 
-    /** The newest frame result taken from the worker; null before the first and after a reset. */
+    /** The size of texture Name for a chain of Metrics drawn with Options. */
+    FIntPoint GetRenderSize(EQVTexName Name, const FQVTermMetrics& Metrics, const FQuorvinEffectsOptions& Options) const;
+    /** The products that read or write Name (empty for ExtraCellData). */
+    TSet<EQVRenderProduct> GetRenderProductDependents(EQVTexName Name) const;
+    /** Uploads RenderData into Chain's data textures and the shared atlas pages; adds the written names to ChangedNames. */
+    void UpdateDataTextures(UQVRenderChain& Chain, const FQVRenderData& RenderData, TSet<EQVTexName>& ChangedNames);
+    /** Sets the cell parameters of DynMat for a target of RenderSize drawn by Chain. */
+    void UpdateCellDynMat(UMaterialInstanceDynamic* DynMat, FIntPoint RenderSize, const UQVRenderChain& Chain) const;
+
+    // IQVRenderChainHost
+    UObject* GetRenderScreen() const override;
+    const FQuorvinTheme& GetRenderTheme() const override;
+    UQuorvinEffect* GetActiveScreenEffect(EQuorvinScreenEffect Type) const override;
+    bool IsReverseVideoActive() const override;
+    UTextureRenderTarget2D* GetLastAfterimageTexture(bool bForeground) const override;
+    void SetLastAfterimageTexture(bool bForeground, UTextureRenderTarget2D* Texture) override;
+
+    /** Every chain the renderer owns, and those in flight (newest first). */
+    const TArray<UQVRenderChain*>& GetRenderChainPool() const { return RenderChainPool; }
+    const TArray<UQVRenderChain*>& GetProcessingChains() const { return ProcessingChains; }
+    /** The chain whose image is on screen; null before the first image and after a reset. */
+    UQVRenderChain* GetLastRenderedChain() const { return LastRenderedChain; }
+    float GetPoolReleaseTimer() const { return PoolReleaseTimer; }
+
+    /**
+     * Keep a copy of each frame result taken, for inspection (the upload hands the result's own
+     * pixels on to the textures). Off by default: the copy costs a frame's buffers.
+     */
+    bool bKeepFrameResultCopies = false;
+    /** A copy of the newest frame result taken while copies are kept; null otherwise and after a reset. */
     const TSharedPtr<FQVRenderData>& GetCurrentFrameResult() const { return CurrentFrameResult; }
-    /** The effects that were active when the current frame result was taken. */
+    /** The ticked effects as they were when the current frame result was taken. */
     const TSet<EQuorvinScreenEffect>& GetCurrentEffects() const { return CurrentEffects; }
     /** Frame results taken since creation. */
     int32 GetNumFrameResultsTaken() const { return NumFrameResultsTaken; }
@@ -97,11 +152,48 @@ public:
     bool HasPendingThemeChange() const { return bThemeChanged; }
 
 protected:
+    /** Runs the chains in flight, oldest first, and publishes those that finish healthy. */
+    void ProcessRenderChains();
+    /** The chain to process for this frame, built and with its links added; null when nothing is to be drawn. */
+    UQVRenderChain* BuildRenderChain(TSet<EQuorvinScreenEffect>& TickedEffects);
+    /** A new pool chain; null (with a warning) when the pool is full. */
+    UQVRenderChain* CreateRenderChain();
+    /** The chain that takes new data of Metrics, or null when none can be had. */
+    UQVRenderChain* PickChainForNewData(const FQVTermMetrics& Metrics);
+    /** The pool chain with the newest data; null for an empty pool. */
+    UQVRenderChain* FindNewestDataChain() const;
+    /** Keeps only Keep in the pool when the trim is due. */
+    void TrimPool(UQVRenderChain* Keep);
+    /** Releases the texture resources of every pool chain and empties the pool. */
+    void ReleaseAllChains(const TArray<UTexture2D*>& SharedTextures);
+    UTextureRenderTarget2D* GetLastRenderedTarget(EQVTexName Name) const;
+
+    TMap<EQVTexName, TSet<EQVRenderProduct>> RenderDependentsMap;
+
+    uint64 LastRenderResetFrame = 0;
+
+    UPROPERTY(Transient, meta = (ToolTip = "Render chain pool"))
+    TArray<UQVRenderChain*> RenderChainPool;
+
+    UPROPERTY(Transient, meta = (ToolTip = "Render chains currently being processed/rendered"))
+    TArray<UQVRenderChain*> ProcessingChains;
+
+    float PoolReleaseTimer = 0.0f;
+
+    UPROPERTY(Transient, meta = (ToolTip = "Last rendered chain must not be resized or garbage collected,\notherwise it causes screen flickering"))
+    UQVRenderChain* LastRenderedChain = nullptr;
+
     UPROPERTY(Transient, meta = (ToolTip = "FontAtlas page texture are not updated every draw frame, only when they change."))
     TArray<UTexture2D*> FontAtlasTextures;
 
-    uint64 LastRenderResetFrame = 0;
     bool bThemeChanged = false;
+
+    /**
+     * A chain whose first run ended unbroken and that has not run again: without newer data or a
+     * ticked effect it is rebuilt from its own data, so that a terminal that rests after one frame
+     * still gets its image.
+     */
+    TWeakObjectPtr<UQVRenderChain> FirstRunChain;
 
     TSharedPtr<FQVRenderData> CurrentFrameResult;
     TSet<EQuorvinScreenEffect> CurrentEffects;

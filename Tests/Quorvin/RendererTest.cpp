@@ -1,0 +1,449 @@
+// The renderer's chain pool over a real root screen, its stepped worker and a world to draw in:
+// which chain takes which frame, when an image is published, and what the published image shows.
+
+#include "Debug/QVLogUtils.h"
+#include "Debug/QVMasterScreenImage.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Engine/World.h"
+#include "Logging/LogCapture.h"
+#include "Misc/Paths.h"
+#include "Rendering/QVDataTexturePack.h"
+#include "Rendering/QVRenderChain.h"
+#include "RenderingThread.h"
+#include "RootScreenTestFixture.h"
+#include "Support/RenderChainTestSupport.h"
+#include "TextureImage.h"
+#include "TextureResource.h"
+
+#include <cmath>
+#include <filesystem>
+
+using namespace QVRootScreenTest;
+
+namespace
+{
+struct FPublished
+{
+    UTextureRenderTarget2D* Target = nullptr;
+    bool bThemeChanged = false;
+};
+
+class RendererTest : public FQVRootScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld(EWorldType::Game);
+        World->AddToRoot();
+        WidgetOuter = World;
+        FQVRootScreenTest::SetUp();
+        Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
+        ASSERT_NE(Renderer, nullptr);
+        // Every publish is recorded, then passed on as the screen would receive it.
+        Renderer->OnMasterScreenRenderedDelegate.BindLambda([this](UQuorvinRenderer* From, UTextureRenderTarget2D* Target, bool bTheme) {
+            Published.Add({Target, bTheme});
+            Screen->OnMasterScreenRendered(From, Target, bTheme);
+        });
+    }
+
+    void TearDown() override
+    {
+        FlushRenderingCommands();
+        FQVRootScreenTest::TearDown();
+        World->RemoveFromRoot();
+        World->DestroyWorld();
+    }
+
+    /** Frames until a new image is published (at most MaxFrames); the frames it took, or -1. */
+    int32 FramesUntilPublished(FIntPoint Size = FIntPoint(Width, Height), int32 MaxFrames = 12)
+    {
+        const int32 Before = Published.Num();
+        for (int32 Count = 1; Count <= MaxFrames; ++Count)
+        {
+            Frame(Size);
+            if (Published.Num() > Before)
+            {
+                return Count;
+            }
+        }
+        return -1;
+    }
+
+    /** The chains the screen's frames have built, judged from the pool. */
+    int32 PoolSize() const { return Renderer->GetRenderChainPool().Num(); }
+
+    UWorld* World = nullptr;
+    UQuorvinRenderer* Renderer = nullptr;
+    TArray<FPublished> Published;
+};
+
+bool AllMinusOne(const FQVTermMetrics& Metrics) { return Metrics == FQVTermMetrics(); }
+} // namespace
+
+TEST_F(RendererTest, OneFrameThenRestStillPublishesAndAnIdleTerminalBuildsNothing)
+{
+    AddChild(TEXT("C"), 1);
+    EXPECT_TRUE(AllMinusOne(Renderer->GetLastDataTextureMetrics()));
+    EXPECT_EQ(Renderer->GetMasterScreenTexture(), nullptr);
+
+    // The child paints once; the worker then rests. The first chain's first run only prepares its
+    // targets: it is published when it finishes again, on its own data.
+    ASSERT_GT(FramesUntilPublished(), 0);
+    ASSERT_EQ(Published.Num(), 1);
+    EXPECT_EQ(PoolSize(), 1);
+    UQVRenderChain* Chain = Renderer->GetLastRenderedChain();
+    ASSERT_NE(Chain, nullptr);
+    EXPECT_EQ(Chain->GetNumTimesRendered(), 2u);
+    EXPECT_NE(Published[0].Target, nullptr);
+    EXPECT_EQ(Published[0].Target, Renderer->GetMasterScreenTexture());
+    EXPECT_EQ(Widget->GetMasterScreenTexture(), Published[0].Target);
+    EXPECT_EQ(Renderer->GetLastDataTextures(), Chain->DataTextures);
+    EXPECT_EQ(Renderer->GetExtraCellDataTexture(), Chain->DataTextures->ExtraCellDataTexture);
+    const FQVTermMetrics Metrics = Renderer->GetLastDataTextureMetrics();
+    EXPECT_EQ(Metrics.CellSize, FIntPoint(10, 20));
+    EXPECT_EQ(Metrics.TermSize, FIntPoint(20, 5));
+    EXPECT_EQ(Screen->GetLastRenderMetrics(), Metrics);
+
+    // At rest: no new data and no ticked effect build nothing and publish nothing.
+    Frames(6);
+    EXPECT_EQ(Published.Num(), 1);
+    EXPECT_TRUE(Renderer->GetProcessingChains().IsEmpty());
+    EXPECT_EQ(PoolSize(), 1);
+}
+
+TEST_F(RendererTest, NewDataOfTheSameMetricsReusesTheShownChainAndOfOtherMetricsTakesAnother)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
+    UTextureRenderTarget2D* ShownTarget = Renderer->GetMasterScreenTexture();
+
+    // Frames N+1 and N+2: each new frame goes to the idle shown chain and is published from it.
+    for (int32 Glyph : {'B', 'C'})
+    {
+        Child->Glyph = Glyph;
+        Child->MarkRenderDirty();
+        ASSERT_GT(FramesUntilPublished(), 0) << char(Glyph);
+        EXPECT_EQ(Renderer->GetLastRenderedChain(), Shown);
+        EXPECT_EQ(Renderer->GetMasterScreenTexture(), ShownTarget);
+        EXPECT_EQ(PoolSize(), 1);
+    }
+
+    // A wider host: more columns. The shown chain keeps the old image until another chain has
+    // the new size ready.
+    const FIntPoint Wider(300, 100);
+    for (int32 Count = 0; Count < 12 && Renderer->GetLastRenderedChain() == Shown; ++Count)
+    {
+        Frame(Wider);
+        EXPECT_EQ(Shown->DataTextures->TermMetrics.TermSize, FIntPoint(20, 5)) << "the shown chain never takes other metrics";
+        if (Renderer->GetLastRenderedChain() == Shown)
+        {
+            EXPECT_EQ(Renderer->GetMasterScreenTexture(), ShownTarget);
+        }
+    }
+    ASSERT_NE(Renderer->GetLastRenderedChain(), Shown);
+    EXPECT_EQ(Renderer->GetLastDataTextureMetrics().TermSize, FIntPoint(30, 5));
+    EXPECT_EQ(PoolSize(), 2);
+}
+
+TEST_F(RendererTest, PoolIsTrimmedToTheShownChainAfterTenSecondsOfFrames)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    const FIntPoint Wider(300, 100);
+    ASSERT_GT(FramesUntilPublished(Wider), 0);
+    ASSERT_EQ(PoolSize(), 2);
+    UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
+    UQVRenderChain* Other = Renderer->GetRenderChainPool()[0] == Shown ? Renderer->GetRenderChainPool()[1] : Renderer->GetRenderChainPool()[0];
+    ASSERT_NE(Other->DataTextures, nullptr);
+
+    // 10 s of frames later the next build on the shown chain drops the other one.
+    for (int32 Count = 0; Count < 600; ++Count)
+    {
+        Frame(Wider);
+    }
+    EXPECT_EQ(PoolSize(), 2) << "nothing built: no trim";
+    QVLogUtils::bFoo = true;
+    Child->MarkRenderDirty();
+    ASSERT_GT(FramesUntilPublished(Wider), 0);
+    ASSERT_EQ(PoolSize(), 1);
+    EXPECT_EQ(Renderer->GetRenderChainPool()[0], Shown);
+    EXPECT_EQ(Other->DataTextures, nullptr) << "released";
+    EXPECT_LT(Renderer->GetPoolReleaseTimer(), 1.0f);
+    EXPECT_FALSE(QVLogUtils::bFoo.load());
+}
+
+TEST_F(RendererTest, ViewportResizeDropsEveryChainAndOnlyLaterDataIsShown)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    // A frame result made before the resize is taken but never drawn.
+    Child->MarkRenderDirty();
+    Frame();
+    GFrameCounter.fetch_add(1); // the resize arrives in a later engine frame
+    Screen->OnViewportResized();
+    EXPECT_EQ(PoolSize(), 0);
+    EXPECT_EQ(Renderer->GetLastRenderedChain(), nullptr);
+    EXPECT_EQ(Renderer->GetMasterScreenTexture(), nullptr);
+    EXPECT_TRUE(AllMinusOne(Renderer->GetLastDataTextureMetrics()));
+    const int32 Taken = Renderer->GetNumFrameResultsTaken();
+    Frame();
+    EXPECT_EQ(Renderer->GetNumFrameResultsTaken(), Taken + 1);
+    EXPECT_TRUE(Renderer->GetProcessingChains().IsEmpty()) << "stale data builds nothing";
+
+    Child->MarkRenderDirty();
+    ASSERT_GT(FramesUntilPublished(), 0);
+    EXPECT_NE(Renderer->GetMasterScreenTexture(), nullptr);
+}
+
+TEST_F(RendererTest, ThemeChangeIsReportedOnceWithTheNextImage)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    EXPECT_TRUE(Published.Last().bThemeChanged) << "the first image reports the theme it was the first with";
+
+    const int32 Before = Published.Num();
+    const uint64 ResetBefore = Renderer->GetLastRenderResetFrame();
+    FQuorvinTheme Theme = Screen->GetTermTheme();
+    Theme.BGColor = FLinearColor(0.0f, 0.0f, 0.3f, 1.0f);
+    Screen->SetTermTheme(Theme);
+    Frames(3);
+    EXPECT_GT(Renderer->GetLastRenderResetFrame(), ResetBefore) << "the worker confirmed the theme";
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        Child->MarkRenderDirty();
+        ASSERT_GT(FramesUntilPublished(), 0);
+    }
+    int32 Flagged = 0;
+    for (int32 Index = Before; Index < Published.Num(); ++Index)
+    {
+        Flagged += Published[Index].bThemeChanged ? 1 : 0;
+    }
+    EXPECT_EQ(Flagged, 1);
+    EXPECT_FALSE(Published.Last().bThemeChanged);
+    EXPECT_FALSE(Renderer->HasPendingThemeChange());
+}
+
+TEST_F(RendererTest, FullPoolDropsTheFrameButStillUploadsItsAtlasPages)
+{
+    FLogCapture Capture;
+    Frames(2);
+    ASSERT_EQ(Screen->GetTermSize(), FIntPoint(20, 5));
+    TSet<EQuorvinScreenEffect> Effects;
+    // All in one engine frame: no new target becomes drawable, so every chain stays in flight.
+    auto NewFrame = [&](int32 Glyph) {
+        QVPaintRow(Screen, 0, 1, Glyph, FLinearColor(0.2f, 0.0f, 0.0f, 1.0f));
+        Worker->SubmitFrame(Screen->GetTermMetrics());
+        ASSERT_TRUE(Worker->Step());
+        Renderer->RenderTick(0.0f, Effects);
+    };
+    int32 Glyph = 'A';
+    while (PoolSize() < UQuorvinRenderer::MaxRenderChains && Glyph < 'A' + 40)
+    {
+        NewFrame(Glyph++);
+    }
+    ASSERT_EQ(PoolSize(), UQuorvinRenderer::MaxRenderChains);
+    EXPECT_EQ(Capture.Count(TEXT("Max render chain limit reached")), 0);
+
+    auto AtlasInk = [&] {
+        FlushRenderingCommands();
+        int64 Sum = 0;
+        for (UTexture2D* Page : Renderer->GetFontAtlasTextures())
+        {
+            FTextureResource* Resource = Page != nullptr ? Page->GetResource() : nullptr;
+            if (Resource != nullptr && Resource->GetImage().IsValid())
+            {
+                for (uint8 Byte : Resource->GetImage()->Bytes)
+                {
+                    Sum += Byte;
+                }
+            }
+        }
+        return Sum;
+    };
+    const int64 InkBefore = AtlasInk();
+    const int32 Taken = Renderer->GetNumFrameResultsTaken();
+    NewFrame('@');
+    EXPECT_EQ(Renderer->GetNumFrameResultsTaken(), Taken + 1);
+    EXPECT_EQ(PoolSize(), UQuorvinRenderer::MaxRenderChains);
+    EXPECT_EQ(Capture.Count(TEXT("UQuorvinRenderer::CreateRenderChain() :: Max render chain limit reached. Something is probably wrong.")), 1);
+    EXPECT_EQ(Capture.Count(TEXT("ERROR! QuorvinRenderer::BuildRenderChain() :: Could not get or create render chain.")), 1);
+    EXPECT_GT(AtlasInk(), InkBefore) << "the new glyph reached the shared atlas pages";
+}
+
+TEST_F(RendererTest, ChainWhoseTargetsWereReleasedInFlightIsNeverPublished)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Child->MarkRenderDirty();
+    // Build on the shown chain, then release everything while it is in flight.
+    for (int32 Count = 0; Count < 4 && Renderer->GetProcessingChains().IsEmpty(); ++Count)
+    {
+        Frame();
+    }
+    ASSERT_FALSE(Renderer->GetProcessingChains().IsEmpty());
+    const int32 Before = Published.Num();
+    Renderer->ObliterateAllRenderData();
+    EXPECT_EQ(Renderer->GetMasterScreenTexture(), nullptr);
+    EXPECT_EQ(Renderer->GetLastDataTextures(), nullptr);
+    Frames(3);
+    EXPECT_EQ(Published.Num(), Before);
+    for (const FPublished& Entry : Published)
+    {
+        EXPECT_NE(Entry.Target, nullptr);
+    }
+}
+
+namespace
+{
+float Luma(const FLinearColor& C) { return 0.2126f * C.R + 0.7152f * C.G + 0.0722f * C.B; }
+
+/** Pixels of A and B that differ by more than a small tolerance in any channel. */
+int32 CountDifferent(const TArray<FLinearColor>& A, const TArray<FLinearColor>& B)
+{
+    int32 Count = 0;
+    for (int32 Index = 0; Index < FMath::Min(A.Num(), B.Num()); ++Index)
+    {
+        const bool bSame = std::fabs(A[Index].R - B[Index].R) < 0.02f && std::fabs(A[Index].G - B[Index].G) < 0.02f &&
+                           std::fabs(A[Index].B - B[Index].B) < 0.02f;
+        Count += bSame ? 0 : 1;
+    }
+    return Count + FMath::Abs(A.Num() - B.Num());
+}
+} // namespace
+
+TEST_F(RendererTest, PublishedImageShowsTheCellsAndEachEffectSwitchChangesItInItsOwnWay)
+{
+    // Row 1, columns 0 to 2: a white 'A' on dark red; everything else is empty on a black screen.
+    AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    UTextureRenderTarget2D* Target = Renderer->GetMasterScreenTexture();
+    ASSERT_NE(Target, nullptr);
+    ASSERT_EQ(FIntPoint(Target->SizeX, Target->SizeY), FIntPoint(Width, Height));
+    const TArray<FLinearColor> Base = QVRenderTest::ReadPixels(Target);
+    ASSERT_EQ(Base.Num(), Width * Height);
+    auto At = [&](const TArray<FLinearColor>& Image, int32 X, int32 Y) { return Image[Y * Width + X]; };
+
+    // Each painted cell (10 x 20 pixels) holds ink and shows its red background; no ink elsewhere.
+    for (int32 Column = 0; Column < 20; ++Column)
+    {
+        int32 Ink = 0;
+        int32 Red = 0;
+        for (int32 Y = 20; Y < 40; ++Y)
+        {
+            for (int32 X = Column * 10; X < Column * 10 + 10; ++X)
+            {
+                const FLinearColor Pixel = At(Base, X, Y);
+                Ink += Luma(Pixel) > 0.5f ? 1 : 0;
+                Red += Pixel.R > 0.1f && Pixel.G < 0.05f && Pixel.B < 0.05f ? 1 : 0;
+            }
+        }
+        SCOPED_TRACE(Column);
+        EXPECT_EQ(Ink > 4, Column < 3);
+        EXPECT_EQ(Red > 50, Column < 3);
+    }
+    for (int32 Y : {0, 19, 40, 99})
+    {
+        for (int32 X = 0; X < Width; X += 7)
+        {
+            ASSERT_LT(Luma(At(Base, X, Y)), 0.02f) << X << "," << Y;
+        }
+    }
+
+    // Every switch, turned on through the screen, leads to a published image unlike the plain one
+    // and unlike every other switch's. (The afterimage of a still picture is that picture.)
+    const FQuorvinEffectsOptions Plain = Screen->GetTermTheme().EffectsOptions;
+    struct FCase
+    {
+        const char* Name;
+        void (*Enable)(FQuorvinEffectsOptions&);
+    };
+    const FCase Cases[] = {
+        {"static", [](FQuorvinEffectsOptions& O) { O.bEnableStaticEffect = true; O.StaticStrength = 1.0f; O.StaticColor = FLinearColor::White; }},
+        {"glow", [](FQuorvinEffectsOptions& O) { O.bEnableGlowEffect = true; }},
+        {"jitter", [](FQuorvinEffectsOptions& O) { O.bEnableJitterEffect = true; O.JitterAmplitude = 1000.0f; O.JitterPeriod = 9.0f; }},
+        {"scan lines", [](FQuorvinEffectsOptions& O) { O.bEnableScanLinesEffect = true; O.ScanLinesGap = 2; O.ScanLinesThickness = 1; O.ScanLinesOpacity = 1.0f; }},
+        {"barrel distortion", [](FQuorvinEffectsOptions& O) { O.bEnableBarrelDistortionEffect = true; O.BarrelDistortionStrength = 0.3f; }},
+        {"roll", [](FQuorvinEffectsOptions& O) { O.bEnableRollEffect = true; O.RollSpeedConstantX = 0.0f; O.RollSpeedConstantY = 2.0f; }},
+        {"flicker", [](FQuorvinEffectsOptions& O) {
+             O.bEnableFlickerEffect = true;
+             O.ChanceToFlicker = 2.0f;
+             O.MinFlickerOpacity = O.MaxFlickerOpacity = 0.5f;
+             O.MinFlickerInFrames = O.MaxFlickerInFrames = 1;
+         }},
+    };
+    TArray<TArray<FLinearColor>> Changed;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FQuorvinEffectsOptions Options = Plain;
+        Case.Enable(Options);
+        Screen->SetEffectsOptions(Options);
+        // The first image that differs from the plain one within a few publishes.
+        TArray<FLinearColor> Found;
+        for (int32 Round = 0; Round < 4 && Found.IsEmpty(); ++Round)
+        {
+            if (FramesUntilPublished(FIntPoint(Width, Height), 6) < 0)
+            {
+                break;
+            }
+            TArray<FLinearColor> Image = QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture());
+            if (CountDifferent(Image, Base) > Width)
+            {
+                Found = MoveTemp(Image);
+            }
+        }
+        EXPECT_FALSE(Found.IsEmpty()) << "no changed image published";
+        for (const TArray<FLinearColor>& Other : Changed)
+        {
+            EXPECT_GT(CountDifferent(Found, Other), Width) << "same image as another switch";
+        }
+        Changed.Add(MoveTemp(Found));
+        Screen->SetEffectsOptions(Plain);
+        for (int32 Count = 0; Count < 8; ++Count)
+        {
+            Frame();
+        }
+        EXPECT_LE(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Base), Width / 2)
+            << "switched off: back to the plain image";
+    }
+}
+
+TEST_F(RendererTest, DemoSceneIsWrittenAsPNG)
+{
+    const FString Dir = FPaths::Combine(FString(std::filesystem::current_path().string().c_str()), TEXT("Renders"));
+    const FString Path = FPaths::Combine(Dir, TEXT("RootScreenDemo.png"));
+    EXPECT_FALSE(QVMasterScreenImage::WritePNG(Renderer, Path)) << "nothing published yet";
+
+    // A few rows of coloured cells, then a bright screen-wide effect set.
+    const struct
+    {
+        int32 Row;
+        int32 Width;
+        int32 Glyph;
+        FLinearColor BG;
+    } Rows[] = {{0, 20, '=', FLinearColor(0.0f, 0.05f, 0.2f, 1.0f)},
+                {1, 7, 'Q', FLinearColor(0.3f, 0.0f, 0.0f, 1.0f)},
+                {2, 12, '#', FLinearColor(0.0f, 0.25f, 0.0f, 1.0f)},
+                {4, 20, '~', FLinearColor(0.15f, 0.1f, 0.0f, 1.0f)}};
+    for (const auto& Entry : Rows)
+    {
+        UQVRootTestChild* Child = AddChild(FString::Printf(TEXT("Row%d"), Entry.Row), Entry.Row);
+        Child->Width = Entry.Width;
+        Child->Glyph = Entry.Glyph;
+        Child->BG = Entry.BG;
+    }
+    FQuorvinEffectsOptions Options = Screen->GetTermTheme().EffectsOptions;
+    Options.bEnableGlowEffect = Options.bEnableScanLinesEffect = Options.bEnableBarrelDistortionEffect = true;
+    Options.ScanLinesOpacity = 0.4f;
+    Options.BarrelDistortionStrength = 0.1f;
+    Screen->SetEffectsOptions(Options);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Frames(4);
+
+    std::error_code Ignored;
+    std::filesystem::create_directories(std::string(TCHAR_TO_UTF8(*Dir)), Ignored);
+    ASSERT_TRUE(QVMasterScreenImage::WritePNG(Renderer, Path));
+    const std::uintmax_t Size = std::filesystem::file_size(std::string(TCHAR_TO_UTF8(*Path)), Ignored);
+    EXPECT_GT(Size, 100u);
+}
