@@ -46,6 +46,8 @@ protected:
         ASSERT_EQ(Screen->GetWorker()->GetRunMode(), FQVScreenWorker::ERunMode::FreeRunning);
         Child = NewObject<UQVRootTestChild>();
         ASSERT_TRUE(Screen->AddScreenObject(Child, 0));
+        // The tests read the cells of the frame result the renderer took.
+        const_cast<UQuorvinRenderer*>(Screen->GetRenderer())->bKeepFrameResultCopies = true;
     }
 
     void TearDown() override
@@ -69,8 +71,7 @@ TEST_F(RootScreenFreeRunning, ThemeFontSizeAndDrawingReachTheRendererThenTheWork
         Screen->RootTick(DeltaSeconds, FIntPoint(Width, Height), EQuorvinFontScalingMode::Fixed);
     });
 
-    UQuorvinRenderer* Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
-    Renderer->bKeepFrameResultCopies = true;
+    const UQuorvinRenderer* Renderer = Screen->GetRenderer();
     const auto Shown = [Renderer, Screen] {
         const TSharedPtr<FQVRenderData>& Taken = Renderer->GetCurrentFrameResult();
         return Taken.IsValid() && Screen->GetTermSize().X > 0 && Taken->Metrics == Screen->GetTermMetrics() &&
