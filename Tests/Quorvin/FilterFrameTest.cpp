@@ -21,36 +21,18 @@
 #include "Filters/QVScreenDoorFilter.h"
 #include "Filters/QVStaticGradientFilter.h"
 #include "Gadgets/QVRadialFadeGadget.h"
-#include "ScreenObjectTestFixture.h"
-#include "Support/QVTestRootScreen.h"
-#include "Support/ScreenWorkerTestSupport.h"
+#include "ScreenObjectSceneFixture.h"
 
 namespace
 {
-class FilterFrame : public FQVScreenObjectTest
+class FilterFrame : public FQVSceneTest
 {
 protected:
     virtual void SetUp() override
     {
-        FQVScreenObjectTest::SetUp();
+        FQVSceneTest::SetUp();
         Widget->BuildRegistries();
-        Screen = NewObject<UQVTestRootScreen>();
-        Screen->AddToRoot();
-        Screen->ScreenObjectInit(Widget);
         Screen->UpdateScreenRect(FQVIntRect(0, 0, QVScreenWorkerTest::Columns, QVScreenWorkerTest::Rows), true);
-        Worker = FQVScreenWorker::Create(Screen->GetID(), MakeShared<FQVDebugStats>(), FQVScreenWorker::ERunMode::Stepped);
-        QVScreenWorkerTest::NextFrame();
-        Worker->SetTermTheme(QVScreenWorkerTest::MakeTheme(), 1.0f);
-        ASSERT_TRUE(Worker->Step());
-        Screen->UseWorker(Worker);
-    }
-
-    virtual void TearDown() override
-    {
-        Screen->UseWorker(nullptr);
-        Worker.Reset();
-        Screen->RemoveFromRoot();
-        FQVScreenObjectTest::TearDown();
     }
 
     /** A child of the root screen covering it, with its filter stack rebuilt. */
@@ -98,8 +80,6 @@ protected:
                FMath::Abs(int32(A.A) - B.A) <= 1;
     }
 
-    UQVTestRootScreen* Screen = nullptr;
-    TSharedPtr<FQVScreenWorker> Worker;
     TSharedPtr<FQVRenderData> Result;
 };
 

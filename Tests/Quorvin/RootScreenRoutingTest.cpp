@@ -2,38 +2,19 @@
 // payloads go straight to the worker; without a root screen nothing is queued.
 
 #include "CoreGlobals.h"
-#include "Debug/QVDebugStats.h"
-#include "ScreenObjectTestFixture.h"
-#include "Support/QVTestRootScreen.h"
-#include "Support/ScreenWorkerTestSupport.h"
+#include "ScreenObjectSceneFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class RootScreenRouting : public FQVScreenObjectTest
+class RootScreenRouting : public FQVSceneTest
 {
 protected:
     virtual void SetUp() override
     {
-        FQVScreenObjectTest::SetUp();
-        Screen = NewObject<UQVTestRootScreen>();
-        Screen->AddToRoot();
-        Screen->ScreenObjectInit(Widget);
+        FQVSceneTest::SetUp();
         Screen->UpdateScreenRect(FQVIntRect(0, 0, QVScreenWorkerTest::Columns, QVScreenWorkerTest::Rows), true);
-        Worker = FQVScreenWorker::Create(Screen->GetID(), MakeShared<FQVDebugStats>(), FQVScreenWorker::ERunMode::Stepped);
-        QVScreenWorkerTest::NextFrame();
-        Worker->SetTermTheme(QVScreenWorkerTest::MakeTheme(), 1.0f);
-        ASSERT_TRUE(Worker->Step());
-        Screen->UseWorker(Worker);
-    }
-
-    virtual void TearDown() override
-    {
-        Screen->UseWorker(nullptr);
-        Worker.Reset();
-        Screen->RemoveFromRoot();
-        FQVScreenObjectTest::TearDown();
     }
 
     /** Paints (X, 0) through Object's own dispatch. */
@@ -50,7 +31,7 @@ protected:
     }
 
     /** Submits the frame, runs one worker iteration and returns row 0 of its result. */
-    std::string Frame()
+    std::string RowAfterStep()
     {
         Worker->SubmitFrame(QVScreenWorkerTest::Metrics(Worker->GetCellSize()));
         EXPECT_TRUE(Worker->Step());
@@ -58,9 +39,6 @@ protected:
         Worker->GetFrameResult(Result);
         return Result.IsValid() ? QVScreenWorkerTest::Row(*Result) : std::string("no result");
     }
-
-    UQVTestRootScreen* Screen = nullptr;
-    TSharedPtr<FQVScreenWorker> Worker;
 };
 } // namespace
 
@@ -75,7 +53,7 @@ TEST_F(RootScreenRouting, ChildPayloadsReachTheRootScreensWorker)
     QVScreenWorkerTest::NextFrame();
     PaintThrough(Child, 1);
     PaintThrough(Grandchild, 3);
-    EXPECT_EQ(Frame(), ".#.#....");
+    EXPECT_EQ(RowAfterStep(), ".#.#....");
     int32 NumCellPayloads = 0;
     for (const FQVPayloadRecord& Record : Log.Payloads)
     {
@@ -88,7 +66,7 @@ TEST_F(RootScreenRouting, RootScreensOwnPayloadsSkipTheHooksAndStillArrive)
 {
     QVScreenWorkerTest::NextFrame();
     PaintThrough(Screen, 2);
-    EXPECT_EQ(Frame(), "..#.....");
+    EXPECT_EQ(RowAfterStep(), "..#.....");
 }
 
 TEST_F(RootScreenRouting, WithoutARootScreenOrWorkerNothingIsQueued)
@@ -98,7 +76,7 @@ TEST_F(RootScreenRouting, WithoutARootScreenOrWorkerNothingIsQueued)
     QVScreenWorkerTest::NextFrame();
     PaintThrough(Orphan, 0);
     PaintThrough(AddChild(Root, TEXT("U")), 4);
-    EXPECT_EQ(Frame(), "no result") << "the worker saw no payload";
+    EXPECT_EQ(RowAfterStep(), "no result") << "the worker saw no payload";
 
     Screen->UseWorker(nullptr);
     UQVRecordingScreenObject* Child = AddChild(Screen, TEXT("C"));
@@ -106,5 +84,5 @@ TEST_F(RootScreenRouting, WithoutARootScreenOrWorkerNothingIsQueued)
     PaintThrough(Child, 5);
     PaintThrough(Screen, 6);
     Screen->UseWorker(Worker);
-    EXPECT_EQ(Frame(), "no result") << "payloads dispatched while the screen had no worker were released";
+    EXPECT_EQ(RowAfterStep(), "no result") << "payloads dispatched while the screen had no worker were released";
 }
