@@ -1,0 +1,6 @@
+#include "ScreenObjects/Elements/QuorvinElement.h"
+
+UQuorvinElement::UQuorvinElement()
+{
+    AuthorName = TEXT("HALVEX");
+}
