@@ -252,3 +252,21 @@ void UQuorvinWidget::OnMasterScreenRendered(UQuorvinRenderer* Renderer, UTexture
     }
     MasterScreenTexture = MasterScreen;
 }
+
+void UQuorvinWidget::BeginDragging(UQuorvinScreenObject* _DraggingObject)
+{
+    if (_DraggingObject != nullptr)
+    {
+        DraggingObject = _DraggingObject;
+    }
+}
+
+void UQuorvinWidget::EndDragging()
+{
+    DraggingObject = nullptr;
+}
+
+UQuorvinScreenObject* UQuorvinWidget::GetDraggingObject() const
+{
+    return DraggingObject.Get();
+}

@@ -128,6 +128,14 @@ public:
 
     // Mouse --------------------------------------------------------------------------------------
 
+    /** Makes _DraggingObject the object being dragged (ignored when null). */
+    void BeginDragging(UQuorvinScreenObject* _DraggingObject);
+
+    /** No object is being dragged any more. */
+    void EndDragging();
+
+    UQuorvinScreenObject* GetDraggingObject() const;
+
     /** The terminal cell under the mouse pointer; each axis truncated toward zero. */
     FIntPoint GetMousePosition() const;
 
@@ -174,4 +182,7 @@ protected:
     FVector2D MousePositionInScreenImage = FVector2D(0.0, 0.0);
     FIntPoint CachedHoverCell = FIntPoint(-1, -1);
     float CachedGeometryScale = 1.0f;
+
+    /** The object that gets every mouse move and the button release while it is dragged. */
+    TWeakObjectPtr<UQuorvinScreenObject> DraggingObject;
 };
