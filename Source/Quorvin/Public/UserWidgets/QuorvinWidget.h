@@ -185,4 +185,10 @@ protected:
 
     /** The object that gets every mouse move and the button release while it is dragged. */
     TWeakObjectPtr<UQuorvinScreenObject> DraggingObject;
+
+    // Element key bindings -----------------------------------------------------------------------
+public:
+    /** Elements handle their Ctrl+Alt key bindings only while this is set. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    bool bEnableDefaultKeyBindings = true;
 };
