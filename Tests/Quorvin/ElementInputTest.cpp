@@ -128,9 +128,7 @@ TEST_F(FTextInputTest, PastingInsertsThePrintableCharactersAtTheCursor)
     Input->SetBuf(TEXT("<>"));
     Input->MoveCursorBackward();
     FPlatformApplicationMisc::ClipboardCopy(TEXT("ab\r\ncd\tef"));
-    FString Pasted;
-    FPlatformApplicationMisc::ClipboardPaste(Pasted);
-    Input->ReceiveSystemClipboardPaste(Pasted);
+    Input->PasteFromSystemClipboard();
     EXPECT_EQ(Input->GetInputBuffer(), TEXT("<abcdef>"));
     EXPECT_EQ(Input->GetCursorIndex(), 7);
 

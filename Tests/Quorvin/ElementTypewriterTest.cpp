@@ -125,6 +125,18 @@ TEST_F(FTypewriterTest, TagsAtOnePositionComeOnSuccessiveTicksInTextOrder)
     EXPECT_EQ(Text->GetNumCharsDrawn(), 3);
 }
 
+TEST_F(FTypewriterTest, AppendingToAPieceKeepsItsTags)
+{
+    UQVTextDelayElement* Text = MakeTypewriter();
+    Text->AddText_WithDelay(Str(TEXT("ab[/T]cd")), Delay(10.0f));
+    Text->AppendText(TEXT("ef"));
+    EXPECT_EQ(Text->GetNumCharsToDraw(), 6);
+    Tick(0.6f);
+    EXPECT_EQ(Tags, (TArray<FString>{TEXT("T")}));
+    Tick(0.6f);
+    EXPECT_EQ(Grid(7), TEXT("abcdef.|"));
+}
+
 TEST_F(FTypewriterTest, APieceCompletingInOneTickReportsEveryTagItPassed)
 {
     UQVTextDelayElement* Text = MakeTypewriter();

@@ -71,9 +71,7 @@ UQVTextFrag* UQVTextElement::AppendText(FString _String)
     {
         return AddText(_String);
     }
-    FQVGlyphString Text = Last->GetText();
-    Text.Append(_String);
-    Last->Init(Text);
+    Last->AppendGlyphs(_String);
     AllText.Append(_String);
     InvalidateCachedHeights();
     MarkRenderDirty();

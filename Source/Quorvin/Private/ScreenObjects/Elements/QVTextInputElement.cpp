@@ -1,5 +1,6 @@
 #include "ScreenObjects/Elements/QVTextInputElement.h"
 
+#include "HAL/PlatformApplicationMisc.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "Structs/QVKeyEvent.h"
 
@@ -231,6 +232,13 @@ void UQVTextInputElement::UpdateCursorObject(bool bResetBlink)
 void UQVTextInputElement::ReceiveSystemClipboardPaste_Implementation(const FString& PasteData)
 {
     InsertPrintable(PasteData);
+}
+
+void UQVTextInputElement::PasteFromSystemClipboard()
+{
+    FString Text;
+    FPlatformApplicationMisc::ClipboardPaste(Text);
+    ReceiveSystemClipboardPaste(Text);
 }
 
 void UQVTextInputElement::ExtraScreenObjectInit_Implementation()

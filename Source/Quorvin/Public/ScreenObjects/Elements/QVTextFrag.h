@@ -40,6 +40,8 @@ public:
     void Invert();
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
     void SetInvert(bool bSet);
+    /** Appends the characters of More (line feeds kept, other control characters dropped). */
+    void AppendGlyphs(const FString& More) { Text.Append(More); }
     /** Replaces the glyphs and keeps the style. */
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
     void SetText(FString _Text);

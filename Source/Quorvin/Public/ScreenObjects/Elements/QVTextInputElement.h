@@ -69,6 +69,11 @@ public:
     void MoveCursorToBeginning();
     void MoveCursorToEnd();
     void SanityCheckCursor();
+    /**
+     * Pastes the system clipboard's text as ReceiveSystemClipboardPaste does; for hosts without a
+     * paste path of their own.
+     */
+    void PasteFromSystemClipboard();
     /** Empties the buffer, then inserts every printable character of Text while there is room. */
     void SetBuf(const FString& Text);
     const FQVGlyphArray& GetInputBuf() const { return InputBuf; }
