@@ -329,6 +329,13 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         }
         else if (Scene.Terminal->WritePNG(Options.TerminalPngPath))
         {
+            // The last painted frame (--png, the window) shows the image written too.
+            FSlateApplication::Get().Tick(0.0f);
+            FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
+            if (Window)
+            {
+                Window->Present(Image);
+            }
             const UTextureRenderTarget2D* Image = Scene.Terminal->GetPublishedImage();
             Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
                                 *Options.TerminalPngPath, Image->SizeX, Image->SizeY, SettleFrames));

@@ -41,7 +41,9 @@ double MeanLevel(const FTestImage& Image, const FRegion& R)
 struct FTerminalRun
 {
     std::string Output;
+    /** The terminal image the renderer published, and the host's last painted frame. */
     FTestImage Image;
+    FTestImage Painted;
     int TermWidth = 0;
     int TermHeight = 0;
     int CellWidth = 0;
@@ -50,13 +52,15 @@ struct FTerminalRun
 
 void RunTerminal(const std::string& Name, const std::vector<std::string>& Extra, FTerminalRun& Run)
 {
-    const std::string Png = TempPath(Name + ".png"), Log = TempPath(Name + ".log");
-    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--frames", "4", "--size", "800x480", "--terminal-png", Png};
+    const std::string Png = TempPath(Name + ".png"), Frame = TempPath(Name + "-frame.png"), Log = TempPath(Name + ".log");
+    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--frames", "4", "--size", "800x480",
+                                     "--terminal-png", Png, "--png", Frame};
     Args.insert(Args.end(), Extra.begin(), Extra.end());
     const int Status = FTestProcess::Run(Args, {}, Log, 600.0);
     Run.Output = FTestProcess::ReadFile(Log);
     ASSERT_EQ(Status, 0) << Run.Output;
     ASSERT_TRUE(Run.Image.Load(Png)) << Run.Output;
+    ASSERT_TRUE(Run.Painted.Load(Frame)) << Run.Output;
     const size_t At = Run.Output.find("; terminal ");
     ASSERT_NE(At, std::string::npos) << Run.Output;
     ASSERT_EQ(std::sscanf(Run.Output.c_str() + At, "; terminal %d x %d cells of %d x %d pixels", &Run.TermWidth, &Run.TermHeight,
@@ -64,6 +68,7 @@ void RunTerminal(const std::string& Name, const std::vector<std::string>& Extra,
               4)
         << Run.Output;
     std::remove(Png.c_str());
+    std::remove(Frame.c_str());
     std::remove(Log.c_str());
 }
 
@@ -135,6 +140,12 @@ TEST(HostTerminalTest, TypedKeysMoveTheFocusAndWriteIntoTheFocusedBoxOfThePublis
         EXPECT_TRUE(bDark || bLight) << "row " << Y << ": " << Rows[Y - 1] << ", " << Rows[Y] << ", " << Rows[Y + 1];
     }
     EXPECT_GT(*std::max_element(Rows.begin(), Rows.end()), 1.15 * *std::min_element(Rows.begin(), Rows.end()));
+
+    // The host's own frame shows the terminal image over the whole viewport, at the same size (up
+    // to a level of rounding between the two ways to bytes).
+    ASSERT_EQ(Typed.Painted.Width, Typed.Image.Width);
+    ASSERT_EQ(Typed.Painted.Height, Typed.Image.Height);
+    EXPECT_LE(Typed.Painted.MaxDifference(Typed.Image), 1);
 }
 
 TEST(HostTerminalTest, AnUnwritableTerminalImagePathFailsTheRun)
