@@ -89,15 +89,17 @@ TEST(HostTerminalTest, TypedKeysMoveTheFocusAndWriteIntoTheFocusedBoxOfThePublis
 {
     FTerminalRun Plain, Typed;
     RunTerminal("plain", {}, Plain);
-    // "ab" into the first box, Tab to the second, "cd", Backspace, "e": the second has "ce".
-    RunTerminal("typed", {"--keys", "ab{Tab}cd{Backspace}e"}, Typed);
+    // "ab" into the first box; Tab to the second: "cd", Backspace, "e", Enter, "f"; then Right to
+    // the third, Shift+Tab back, Up to the first, Left round to the third, Right round to the
+    // first, Down to the second.
+    RunTerminal("typed", {"--keys", "ab{Tab}cd{Backspace}e{Enter}f{Right}{Shift+Tab}{Up}{Left}{Right}{Down}"}, Typed);
     if (HasFatalFailure())
     {
         return;
     }
     EXPECT_NE(Plain.Output.find("focused box SYSTEM; SYSTEM typed \"\"; NOTES typed \"\"; LINK typed \"\""), std::string::npos)
         << Plain.Output;
-    EXPECT_NE(Typed.Output.find("focused box NOTES; SYSTEM typed \"ab\"; NOTES typed \"ce\"; LINK typed \"\""), std::string::npos)
+    EXPECT_NE(Typed.Output.find("focused box NOTES; SYSTEM typed \"ab\"; NOTES typed \"ce\\nf\"; LINK typed \"\""), std::string::npos)
         << Typed.Output;
 
     ASSERT_EQ(Plain.Image.Width, Typed.Image.Width);
