@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "Engine/Engine.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
@@ -9,6 +10,8 @@
 #include "HAL/PlatformTime.h"
 #include "HostDemoWidget.h"
 #include "HostKeyScript.h"
+#include "HostTerminal.h"
+#include "HostTerminalView.h"
 #include "HostWindow.h"
 #include "ImageUtils.h"
 #include "Slate/SGameViewport.h"
@@ -29,7 +32,7 @@ void Say(const FString& Line)
 class FHostScene
 {
 public:
-    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady)
+    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal)
     {
         FSlateApplication::Create();
         World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
@@ -49,7 +52,23 @@ public:
         FSlateApplication::Get().AddWindow(GameWindow.ToSharedRef());
         FSlateApplication::Get().RegisterGameViewport(Viewport);
 
-        Widget = CreateWidget<UQuorvinHostDemoWidget>(Player);
+        if (bTerminal)
+        {
+            Terminal = MakeUnique<FHostTerminal>();
+            if (!Terminal->Start(World, TerminalError))
+            {
+                Terminal.Reset();
+                return;
+            }
+            TerminalView = CreateWidget<UQuorvinHostTerminalView>(Player);
+            TerminalView->SetTerminal(Terminal.Get());
+            Widget = TerminalView;
+        }
+        else
+        {
+            DemoWidget = CreateWidget<UQuorvinHostDemoWidget>(Player);
+            Widget = DemoWidget;
+        }
         Widget->AddToViewport(0);
         Widget->SetKeyboardFocus();
     }
@@ -60,6 +79,7 @@ public:
         {
             Widget->RemoveFromParent();
         }
+        Terminal.Reset();
         GameWindow = nullptr;
         FSlateApplication::Shutdown();
         if (GEngine != nullptr)
@@ -72,8 +92,49 @@ public:
     TSharedPtr<SWindow> GameWindow;
     UGameViewportClient* ViewportClient = nullptr;
     UWorld* World = nullptr;
-    UQuorvinHostDemoWidget* Widget = nullptr;
+    /** The widget shown: the demonstration widget or the terminal's view. */
+    UUserWidget* Widget = nullptr;
+    UQuorvinHostDemoWidget* DemoWidget = nullptr;
+    UQuorvinHostTerminalView* TerminalView = nullptr;
+    TUniquePtr<FHostTerminal> Terminal;
+    /** Why the terminal could not start (the scene then shows nothing). */
+    FString TerminalError;
+
+    /** One terminal frame at the size its view has (the window's before the first layout). */
+    void TickTerminal(float DeltaTime, int32 Width, int32 Height)
+    {
+        if (Terminal)
+        {
+            const FIntPoint ViewSize = TerminalView != nullptr ? TerminalView->GetPixelSize() : FIntPoint(0, 0);
+            Terminal->Tick(DeltaTime, ViewSize.X > 0 && ViewSize.Y > 0 ? ViewSize : FIntPoint(Width, Height));
+        }
+    }
 };
+
+/**
+ * Engine and terminal frames after the last one until the terminal's published image shows its
+ * newest change (the worker and the render chains run a few frames behind). False when it does not
+ * within the time allowed.
+ */
+bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, int32 Width, int32 Height, int32& OutFrames)
+{
+    constexpr double MaxSeconds = 60.0;
+    const double Start = FPlatformTime::Seconds();
+    OutFrames = 0;
+    while (!Scene.Terminal->IsImageCurrent())
+    {
+        if (FPlatformTime::Seconds() - Start > MaxSeconds)
+        {
+            return false;
+        }
+        TickEngine(1.0f / 60.0f);
+        Scene.TickTerminal(1.0f / 60.0f, Width, Height);
+        ++OutFrames;
+        // The worker thread draws the submitted frame meanwhile.
+        FPlatformProcess::Sleep(0.002f);
+    }
+    return true;
+}
 
 double Percentile(TArray<double> Values, double Fraction)
 {
@@ -155,7 +216,13 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         return 1;
     }
 
-    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady);
+    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty();
+    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal);
+    if (bTerminal && !Scene.Terminal)
+    {
+        Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
+        return 1;
+    }
     TUniquePtr<FHostWindow> Window;
     if (Options.bOffscreen)
     {
@@ -219,6 +286,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 
         FSlateApplication::Get().Tick(DeltaTime);
         TickEngine(DeltaTime);
+        Scene.TickTerminal(DeltaTime, Options.Width, Options.Height);
         FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
         if (Window)
         {
@@ -239,10 +307,45 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
 
     int32 Result = 0;
-    Say(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %d typed blocks; focused box %d."),
-                        Stats.FrameSeconds.Num(), std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0)),
-                        IsValid(Scene.Widget) ? Scene.Widget->GetNumTypedBlocks() : 0,
-                        IsValid(Scene.Widget) ? Scene.Widget->GetFocusedBox() : -1));
+    const int32 StepsTyped = std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0));
+    if (Scene.Terminal)
+    {
+        Say(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %s."), Stats.FrameSeconds.Num(),
+                            StepsTyped, *Scene.Terminal->Describe()));
+    }
+    else
+    {
+        Say(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %d typed blocks; focused box %d."),
+                            Stats.FrameSeconds.Num(), StepsTyped, IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetNumTypedBlocks() : 0,
+                            IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetFocusedBox() : -1));
+    }
+    if (!Options.TerminalPngPath.IsEmpty())
+    {
+        int32 SettleFrames = 0;
+        if (!SettleTerminal(Scene, TickEngine, Options.Width, Options.Height, SettleFrames))
+        {
+            Say(TEXT("Quorvin host: the terminal published no image of its last change in time; no terminal PNG written."));
+            Result = 1;
+        }
+        else if (Scene.Terminal->WritePNG(Options.TerminalPngPath))
+        {
+            // The last painted frame (--png, the window) shows the image written too.
+            FSlateApplication::Get().Tick(0.0f);
+            FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
+            if (Window)
+            {
+                Window->Present(Image);
+            }
+            const UTextureRenderTarget2D* Image = Scene.Terminal->GetPublishedImage();
+            Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
+                                *Options.TerminalPngPath, Image->SizeX, Image->SizeY, SettleFrames));
+        }
+        else
+        {
+            Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+            Result = 1;
+        }
+    }
     if (!Options.PngPath.IsEmpty())
     {
         if (FImageUtils::WritePNG(Options.PngPath, Image.Width, Image.Height, Image.Pixels))

@@ -5,7 +5,9 @@
 // one (SDL): its events become Slate input, and every frame the painted window is presented in it;
 // the clipboard and the cursor are the desktop's. Offscreen (no display, or asked for) the same
 // frames run without a window. Scripted keys are typed one step per frame in both modes, and the
-// last painted frame can be written as a PNG.
+// last painted frame can be written as a PNG. With the terminal on, the viewport shows the
+// demonstration terminal, whose root screen, worker and renderer run every frame, and the image
+// its renderer published last can be written as a PNG too.
 
 #include "CoreMinimal.h"
 #include "HostEvents.h"
@@ -22,6 +24,10 @@ struct FHostOptions
     bool bOffscreen = false;
     FString Keys;
     FString PngPath;
+    /** Show the demonstration terminal instead of the demonstration widget. */
+    bool bTerminal = false;
+    /** Where to write the terminal's published image after the last frame (implies bTerminal). */
+    FString TerminalPngPath;
     bool bStats = false;
     int32 Width = 1024;
     int32 Height = 640;
@@ -42,8 +48,8 @@ FString FormatHostStats(const FHostFrameStats& Stats);
 
 /**
  * Runs the frames. TickEngine runs one engine frame (game-thread tasks, engine tick, Slate tick,
- * garbage collection) for the delta time given. Returns 0, or 1 when the key script or the PNG
- * fails. ProcessStartSeconds is FPlatformTime::Seconds() at the start of main.
+ * garbage collection) for the delta time given. Returns 0, or 1 when the key script, the terminal
+ * or a PNG fails. ProcessStartSeconds is FPlatformTime::Seconds() at the start of main.
  */
 int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds);
 

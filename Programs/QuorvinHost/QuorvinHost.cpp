@@ -1,6 +1,7 @@
 // The Quorvin host program: brings the engine layer up, loads the runtime module, loads the
 // plugin's default themes, draws a small scene through draw-command payloads into a cell buffer
-// and prints it with ANSI colours, then shows the user interface in a desktop window (or offscreen
+// and prints it with ANSI colours, then shows the user interface (a demonstration widget, or with
+// --terminal a terminal: root screen, worker and renderer) in a desktop window (or offscreen
 // without a display) for its frames in a game world, and shuts everything down again, saying what
 // it did at each step.
 //
@@ -9,6 +10,9 @@
 //   --offscreen    no window even when a display is there
 //   --keys TEXT    type TEXT, one step per frame ("abc{Enter}{Ctrl+Alt+F12}", "{{" for "{")
 //   --png PATH     write the last frame as a PNG
+//   --terminal     show the demonstration terminal instead of the demonstration widget
+//   --terminal-png PATH  write the terminal's published image as a PNG once it shows the last
+//                  change (implies --terminal)
 //   --size WxH     window size in pixels (default 1024x640)
 //   --stats        print start-up and frame-time figures
 //   --max-fps N    cap the frame rate (0 uncaps)
@@ -188,7 +192,8 @@ int Usage(const char* Program)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
-                 "          [--max-fps N] [--vsync 0|1] [--exec \"command\"]... [--project DIR]\n",
+                 "          [--terminal] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
+                 "          [--project DIR]\n",
                  Program);
     return 2;
 }
@@ -222,6 +227,14 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--offscreen") == 0)
         {
             Options.bOffscreen = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--terminal") == 0)
+        {
+            Options.bTerminal = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--terminal-png") == 0 && bHasValue)
+        {
+            Options.TerminalPngPath = FString::FromUTF8(ArgV[++Arg]);
         }
         else if (std::strcmp(ArgV[Arg], "--stats") == 0)
         {

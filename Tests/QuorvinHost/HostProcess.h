@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +110,20 @@ struct FTestImage
     {
         const unsigned char* P = &Rgba[(static_cast<size_t>(Y) * Width + X) * 4];
         return (unsigned(P[0]) << 16) | (unsigned(P[1]) << 8) | P[2];
+    }
+
+    /** The largest difference of one colour channel between this image and Other (of the same size). */
+    int MaxDifference(const FTestImage& Other) const
+    {
+        int Largest = 0;
+        for (size_t Index = 0; Index < Rgba.size() && Index < Other.Rgba.size(); ++Index)
+        {
+            if (Index % 4 != 3)
+            {
+                Largest = std::max(Largest, std::abs(int(Rgba[Index]) - int(Other.Rgba[Index])));
+            }
+        }
+        return Largest;
     }
 
     /** Whether any pixel of the rectangle differs from Other's. */
