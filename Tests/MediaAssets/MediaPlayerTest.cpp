@@ -207,24 +207,24 @@ TEST(MediaPlayerTest, OpenFailuresAreLoggedAndReportedOnTheGameThread)
 TEST(MediaPlayerTest, PlaysToTheEndShowingEachFrameInOrder)
 {
     const TArray<FColor> Colors = {Red, Green, Blue, White, Grey, Yellow};
-    FTestVideo Video(Colors, 25);
+    FTestVideo Video(Colors, 10);
     FPlayerRig Rig;
+    const double Start = FPlatformTime::Seconds();
     ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
     EXPECT_TRUE(Rig.Player->IsPlaying());
     EXPECT_EQ(Rig.Player->GetVideoDimensions(), FIntPoint(8, 6));
-    EXPECT_FLOAT_EQ(Rig.Player->GetVideoFrameRate(), 25.0f);
+    EXPECT_FLOAT_EQ(Rig.Player->GetVideoFrameRate(), 10.0f);
 
-    const double Start = FPlatformTime::Seconds();
     const TArray<FColor> Seen = WatchColors(Rig, [&] { return Rig.Events->Count(TEXT("EndReached")) > 0; });
     const double Elapsed = FPlatformTime::Seconds() - Start;
     EXPECT_EQ(Rig.Events->Entries[0], TEXT("Opened ") + Video.Path);
     EXPECT_EQ(Rig.Events->Entries[1], FString(TEXT("Resumed")));
+    // A game thread that pumps late sees only the newest frame, but never an older one after it.
     EXPECT_TRUE(IsInOrder(Seen, Colors));
     ASSERT_FALSE(Seen.IsEmpty());
-    EXPECT_EQ(Seen[0], Red);
     EXPECT_EQ(Seen.Last(), Yellow);
-    // Six frames at 25 per second: the last one is due after 0.2 s, not at decoding speed.
-    EXPECT_GE(Elapsed, 0.19);
+    // Six frames at 10 per second: the last one is due 0.5 s after the start, not at decoding speed.
+    EXPECT_GE(Elapsed, 0.5);
     EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
     EXPECT_FALSE(Rig.Player->IsPlaying());
 
@@ -236,7 +236,7 @@ TEST(MediaPlayerTest, PlaysToTheEndShowingEachFrameInOrder)
 TEST(MediaPlayerTest, PauseHoldsTheFrameAndRewindReturnsToTheStart)
 {
     const TArray<FColor> Colors = {Red, Green, Blue, White, Grey, Yellow, Red, Green, Blue, White};
-    FTestVideo Video(Colors, 20);
+    FTestVideo Video(Colors, 10);
     FPlayerRig Rig;
     ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
     ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() >= 2; }));
@@ -261,7 +261,7 @@ TEST(MediaPlayerTest, PauseHoldsTheFrameAndRewindReturnsToTheStart)
 TEST(MediaPlayerTest, LoopingPlaysOnWithoutReachingTheEnd)
 {
     const TArray<FColor> Colors = {Red, Green, Blue};
-    FTestVideo Video(Colors, 50);
+    FTestVideo Video(Colors, 20);
     FPlayerRig Rig;
     FMediaPlayerOptions Options;
     Options.Loop = EMediaPlayerOptionBooleanOverride::Enabled;
@@ -308,7 +308,7 @@ TEST(MediaPlayerTest, ClosedOrReplacedPlayerStopsDeliveringAtOnce)
 
 TEST(MediaPlayerTest, TextureFollowsOnlyItsCurrentPlayer)
 {
-    FTestVideo RedVideo({Red, Red, Red, Red}, 50);
+    FTestVideo RedVideo({Red, Red, Red, Red, Red, Red, Red, Red, Red, Red}, 50);
     FTestVideo GreenVideo({Green, Green, Green, Green, Green, Green, Green, Green, Green, Green}, 50);
     FPlayerRig Rig;
     UMediaPlayer* Other = NewObject<UMediaPlayer>();

@@ -252,7 +252,7 @@ TEST_F(ElementImage, RenderTargetAndSceneCaptureAreDrawn)
 TEST_F(ElementImage, VideoIsRecordedWhilePlayingThenReplayed)
 {
     const TArray<FColor> Colors = {Red, Green, Blue, White, Red, Green, Blue, White, Red, Green};
-    UFileMediaSource* Source = WriteVideo(Colors, 20);
+    UFileMediaSource* Source = WriteVideo(Colors, 10);
     ASSERT_NE(Source, nullptr);
     UMediaTexture* Texture = NewObject<UMediaTexture>(Element);
 
