@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev zlib1g-dev nlohmann-json3-dev
   fonts-dejavu-core libsdl2-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(xvfb xauth xdotool)

@@ -1,10 +1,12 @@
 #include "MediaTexture.h"
 
+#include "MediaAssetsLog.h"
+#include "MediaPlayer.h"
 #include "RenderingThread.h"
 
 #include <cstring>
 
-DEFINE_LOG_CATEGORY_STATIC(LogMediaAssets, Log, All)
+DEFINE_LOG_CATEGORY(LogMediaAssets)
 
 UMediaTexture::UMediaTexture()
 {
@@ -32,4 +34,13 @@ bool UMediaTexture::SetFrame(int32 InWidth, int32 InHeight, const TArray<FColor>
         std::memcpy(Image->Bytes.GetData(), Frame.GetData(), static_cast<size_t>(Frame.Num()) * sizeof(FColor));
     });
     return true;
+}
+
+void UMediaTexture::SetMediaPlayer(UMediaPlayer* Player)
+{
+    MediaPlayer = Player;
+    if (Player != nullptr)
+    {
+        Player->RegisterTexture(this);
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-// USceneCaptureComponent2D: a component that renders the scene into a render target.
+// USceneCaptureComponent2D: a component that renders the scene into a render target. The world
+// here has nothing that draws itself, so a capture shows the empty scene: its opaque black
+// background. Nothing captures on its own; bCaptureEveryFrame tells whoever shows the target
+// (the image element) to refresh it every frame.
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
@@ -17,4 +20,12 @@ public:
     /** The render target the capture is drawn into. */
     UPROPERTY()
     TObjectPtr<UTextureRenderTarget2D> TextureTarget;
+
+    /** Whether the capture is refreshed every frame. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SceneCapture")
+    bool bCaptureEveryFrame = true;
+
+    // Draws the scene into TextureTarget (making its image when it has none). Logged and nothing
+    // drawn without a target or with one that has no usable size.
+    void CaptureScene();
 };

@@ -1,0 +1,32 @@
+#include "Components/SceneCaptureComponent2D.h"
+
+#include "Engine/TextureRenderTarget2D.h"
+#include "RenderingThread.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogSceneCapture, Log, All)
+
+void USceneCaptureComponent2D::CaptureScene()
+{
+    if (TextureTarget == nullptr)
+    {
+        UE_LOG(LogSceneCapture, Warning, TEXT("USceneCaptureComponent2D::CaptureScene: %s has no texture target"), *GetName());
+        return;
+    }
+    if (TextureTarget->GameThread_GetRenderTargetResource() == nullptr)
+    {
+        TextureTarget->UpdateResourceImmediate(false);
+    }
+    FTextureRenderTargetResource* Resource = TextureTarget->GameThread_GetRenderTargetResource();
+    if (Resource == nullptr)
+    {
+        return;
+    }
+    // The empty scene: every pixel is the opaque black background.
+    TSharedPtr<FTextureImage> Image = Resource->GetImage();
+    ENQUEUE_RENDER_COMMAND(SceneCaptureDraw)([Image](FRHICommandListImmediate&) {
+        for (FLinearColor& Pixel : Image->Pixels)
+        {
+            Pixel = FLinearColor::Black;
+        }
+    });
+}

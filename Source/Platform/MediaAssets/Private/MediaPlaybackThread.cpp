@@ -1,0 +1,245 @@
+#include "MediaPlaybackThread.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "MediaAssetsLog.h"
+#include "MediaPlayer.h"
+#include "Misc/ScopeLock.h"
+
+namespace
+{
+// A frame time that runs backwards or jumps ahead by more than this is taken as the next frame
+// at the stream's rate, so damaged timestamps neither stall nor rush the playback.
+constexpr double MaxFrameGapSeconds = 5.0;
+} // namespace
+
+FMediaPlayerShared::FMediaPlayerShared(UMediaPlayer* InOwner) : Owner(InOwner)
+{
+}
+
+void FMediaPlayerShared::PushEvent(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, EMediaPlayerEvent Event, const FString& Url)
+{
+    FScopeLock ScopeLock(&Shared->Lock);
+    Shared->Events.Add(FPendingEvent{Session, Event, Url});
+    ScheduleLocked(Shared);
+}
+
+void FMediaPlayerShared::PushFrame(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, FMediaVideoFrame&& NewFrame)
+{
+    FScopeLock ScopeLock(&Shared->Lock);
+    Shared->Frame = MoveTemp(NewFrame);
+    Shared->FrameSession = Session;
+    Shared->bHasFrame = true;
+    ScheduleLocked(Shared);
+}
+
+void FMediaPlayerShared::ScheduleLocked(const TSharedPtr<FMediaPlayerShared>& Shared)
+{
+    if (Shared->bScheduled)
+    {
+        return;
+    }
+    Shared->bScheduled = true;
+    AsyncTask(ENamedThreads::GameThread, [Shared]() {
+        if (UMediaPlayer* Player = Shared->Owner.Get())
+        {
+            Player->ProcessPendingWork();
+        }
+        else
+        {
+            FScopeLock ScopeLock(&Shared->Lock);
+            Shared->Events.Empty();
+            Shared->bHasFrame = false;
+            Shared->bScheduled = false;
+        }
+    });
+}
+
+bool FMediaPlayerShared::Take(uint32 Session, TArray<FPendingEvent>& OutEvents, FMediaVideoFrame& OutFrame)
+{
+    FScopeLock ScopeLock(&Lock);
+    bScheduled = false;
+    OutEvents = MoveTemp(Events);
+    Events.Reset();
+    const bool bTaken = bHasFrame && FrameSession == Session;
+    if (bTaken)
+    {
+        OutFrame = MoveTemp(Frame);
+    }
+    bHasFrame = false;
+    return bTaken;
+}
+
+FMediaPlaybackThread::FMediaPlaybackThread(TSharedPtr<FMediaPlayerShared> InShared, uint32 InSession, TUniquePtr<FMediaVideoDecoder> InDecoder,
+                                           bool bInPlaying, bool bInLooping, double InSeekSeconds)
+    : Shared(MoveTemp(InShared))
+    , Session(InSession)
+    , Decoder(MoveTemp(InDecoder))
+    , bPlayingCommand(bInPlaying)
+    , bLoopingCommand(bInLooping)
+    , Wake(FPlatformProcess::GetSynchEventFromPool(false))
+    , SeekSeconds(FMath::Max(0.0, InSeekSeconds))
+{
+    Thread = FRunnableThread::Create(this, TEXT("MediaPlayback"));
+}
+
+FMediaPlaybackThread::~FMediaPlaybackThread()
+{
+    if (Thread != nullptr)
+    {
+        Thread->Kill(true);
+        delete Thread;
+    }
+    FPlatformProcess::ReturnSynchEventToPool(Wake);
+}
+
+void FMediaPlaybackThread::Stop()
+{
+    {
+        FScopeLock ScopeLock(&CommandLock);
+        bStopping = true;
+    }
+    Wake->Trigger();
+}
+
+void FMediaPlaybackThread::SetPlaying(bool bPlaying)
+{
+    {
+        FScopeLock ScopeLock(&CommandLock);
+        bPlayingCommand = bPlaying;
+    }
+    Wake->Trigger();
+}
+
+void FMediaPlaybackThread::SetLooping(bool bInLooping)
+{
+    {
+        FScopeLock ScopeLock(&CommandLock);
+        bLoopingCommand = bInLooping;
+    }
+    Wake->Trigger();
+}
+
+void FMediaPlaybackThread::RequestRewind()
+{
+    {
+        FScopeLock ScopeLock(&CommandLock);
+        bRewindCommand = true;
+    }
+    Wake->Trigger();
+}
+
+void FMediaPlaybackThread::DecodeAhead()
+{
+    FString Error;
+    switch (Decoder->DecodeNextFrame(Pending, Error))
+    {
+    case EMediaDecodeResult::Frame:
+    {
+        const double Step = 1.0 / Decoder->GetFrameRate();
+        if (LastFrameTime >= 0.0 && (Pending.Time <= LastFrameTime || Pending.Time > LastFrameTime + MaxFrameGapSeconds))
+        {
+            Pending.Time = LastFrameTime + Step;
+        }
+        LastFrameTime = Pending.Time;
+        if (Pending.Time < SeekSeconds)
+        {
+            // Still before the time playback was asked to start at.
+            return;
+        }
+        bHavePending = true;
+        ++FramesThisPass;
+        return;
+    }
+    case EMediaDecodeResult::EndOfStream:
+        // A pass that yielded no frame ends the media even when looping, or the loop would spin.
+        if (bLooping && FramesThisPass > 0 && Decoder->Rewind())
+        {
+            // The next pass starts one frame after the last frame of this one.
+            ClockStart += LastFrameTime + 1.0 / Decoder->GetFrameRate();
+            LastFrameTime = -1.0;
+            FramesThisPass = 0;
+            SeekSeconds = 0.0;
+            return;
+        }
+        bEnded = true;
+        {
+            // Stopped at the end: the next play command starts over.
+            FScopeLock ScopeLock(&CommandLock);
+            bPlayingCommand = false;
+        }
+        FMediaPlayerShared::PushEvent(Shared, Session, EMediaPlayerEvent::EndReached);
+        return;
+    case EMediaDecodeResult::Error:
+        UE_LOG(LogMediaAssets, Error, TEXT("UMediaPlayer: playback stopped: %s"), *Error);
+        bEnded = true;
+        FMediaPlayerShared::PushEvent(Shared, Session, EMediaPlayerEvent::PlaybackError);
+        return;
+    }
+}
+
+uint32 FMediaPlaybackThread::Run()
+{
+    bool bWasPlaying = false;
+    Position = SeekSeconds;
+    for (;;)
+    {
+        bool bPlaying = false;
+        bool bRewind = false;
+        {
+            FScopeLock ScopeLock(&CommandLock);
+            if (bStopping)
+            {
+                break;
+            }
+            bPlaying = bPlayingCommand;
+            bLooping = bLoopingCommand;
+            bRewind = bRewindCommand;
+            bRewindCommand = false;
+        }
+        const double Now = FPlatformTime::Seconds();
+        if (bRewind || (bPlaying && !bWasPlaying && bEnded))
+        {
+            // Back to the first frame; playing after the end starts over.
+            Decoder->Rewind();
+            bHavePending = false;
+            bEnded = false;
+            LastFrameTime = -1.0;
+            FramesThisPass = 0;
+            SeekSeconds = 0.0;
+            Position = 0.0;
+            ClockStart = Now;
+        }
+        if (bPlaying && !bWasPlaying)
+        {
+            ClockStart = Now - Position;
+        }
+        else if (!bPlaying && bWasPlaying)
+        {
+            Position = FMath::Max(0.0, Now - ClockStart);
+        }
+        bWasPlaying = bPlaying;
+
+        if (!bPlaying || bEnded)
+        {
+            Wake->Wait();
+            continue;
+        }
+        if (!bHavePending)
+        {
+            DecodeAhead();
+            continue;
+        }
+        const double Wait = ClockStart + Pending.Time - Now;
+        if (Wait > 0.0005)
+        {
+            Wake->Wait(FTimespan::FromSeconds(Wait));
+            continue;
+        }
+        bHavePending = false;
+        FMediaPlayerShared::PushFrame(Shared, Session, MoveTemp(Pending));
+        Pending = FMediaVideoFrame();
+    }
+    return 0;
+}

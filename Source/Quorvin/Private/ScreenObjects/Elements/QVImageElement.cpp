@@ -1,0 +1,595 @@
+#include "ScreenObjects/Elements/QVImageElement.h"
+
+#include "CellBuffer/Payloads/QVImagePayload.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Debug/QVLogUtils.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "HAL/PlatformTime.h"
+#include "MediaPlayer.h"
+#include "MediaSource.h"
+#include "MediaTexture.h"
+#include "Rendering/QVTextureUtils.h"
+#include "ScreenObjects/QuorvinScreen.h"
+#include "UserWidgets/QuorvinWidget.h"
+
+#include <random>
+
+namespace
+{
+// "QuorvinMediaPlayer_" and 32 random hex digits, as a new GUID would give.
+FName MakeMediaPlayerName()
+{
+    static std::mt19937_64 Generator{std::random_device{}()};
+    FString Name = TEXT("QuorvinMediaPlayer_");
+    for (int32 Half = 0; Half < 2; ++Half)
+    {
+        const uint64 Bits = Generator();
+        Name += FString::Printf(TEXT("%08X%08X"), static_cast<uint32>(Bits >> 32), static_cast<uint32>(Bits));
+    }
+    return FName(*Name);
+}
+} // namespace
+
+UQVImageElement::UQVImageElement() = default;
+
+// -------------------------------------------------------------------------------------------------
+// Sizes
+
+FIntPoint UQVImageElement::GetHostCellSize() const
+{
+    UQuorvinWidget* Widget = GetParentWidget_();
+    if (Widget == nullptr)
+    {
+        return FIntPoint(1, 2);
+    }
+    UQuorvinScreen* RootScreen = Widget->GetRootScreen();
+    return RootScreen != nullptr ? RootScreen->GetCellSize() : FIntPoint(1, 1);
+}
+
+FIntPoint UQVImageElement::GetAbsoluteSize() const
+{
+    int32 Width = static_cast<int32>(ScreenRect.Width());
+    int32 Height = static_cast<int32>(ScreenRect.Height());
+    FIntPoint CellSize = GetHostCellSize();
+    const bool bSquare = ImageStyle == EQuorvinImageStyle::SquarePixel;
+    if (bSquare)
+    {
+        Height *= 2;
+        CellSize.Y /= 2;
+    }
+    switch (ImageSource)
+    {
+    case EQVImageSource::Image:
+        TextureUtils::GetAspectFitSize(Width, Height, ImageTexture.Get(), CellSize);
+        break;
+    case EQVImageSource::RenderTarget:
+    case EQVImageSource::SceneCapture:
+        TextureUtils::GetAspectFitSize(Width, Height, RenderTarget.Get(), CellSize);
+        break;
+    case EQVImageSource::Video:
+        TextureUtils::GetAspectFitSize(Width, Height, MediaTexture.Get(), CellSize);
+        break;
+    }
+    if (bSquare)
+    {
+        Height /= 2;
+    }
+    return FIntPoint(Width, Height);
+}
+
+bool UQVImageElement::SetHorizontalSizingMode(EQuorvinSizingMode Sizing)
+{
+    if (!Super::SetHorizontalSizingMode(Sizing))
+    {
+        return false;
+    }
+    Reload();
+    return true;
+}
+
+bool UQVImageElement::SetVerticalSizingMode(EQuorvinSizingMode Sizing)
+{
+    if (!Super::SetVerticalSizingMode(Sizing))
+    {
+        return false;
+    }
+    Reload();
+    return true;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Hooks
+
+void UQVImageElement::ExtraScreenObjectInit_Implementation()
+{
+    SetPixelChar(PixelChar_);
+}
+
+void UQVImageElement::OnScreenRectChanged_Implementation()
+{
+    Reload();
+}
+
+void UQVImageElement::ExtraOnTickPaused_Implementation()
+{
+    if (MediaPlayer != nullptr && MediaPlayer->IsPlaying())
+    {
+        MediaPlayer->Pause();
+        PauseTime = FPlatformTime::Seconds();
+    }
+}
+
+bool UQVImageElement::OnTickStart_Implementation(float DeltaTime)
+{
+    if (ImageSource == EQVImageSource::SceneCapture)
+    {
+        if (SceneCapture != nullptr && SceneCapture->bCaptureEveryFrame)
+        {
+            ReloadRenderTarget();
+            return true;
+        }
+        return false;
+    }
+    if (ImageSource != EQVImageSource::Video || MediaPlayer == nullptr || MediaTexture == nullptr)
+    {
+        return false;
+    }
+    const double Now = FPlatformTime::Seconds();
+    bool bChanged = false;
+    if (MediaPlayer->IsPaused())
+    {
+        MediaPlayer->Play();
+        if (!bReplayingVideo && VideoDuration > 0.0)
+        {
+            // The recording's start moves forward by the length of the pause.
+            VideoDuration = FMath::Max(0.0, Now - PauseTime + VideoDuration);
+        }
+    }
+    else if (MediaPlayer->IsPlaying())
+    {
+        bReplayingVideo = false;
+        bChanged = RecordVideoFrame(Now);
+    }
+    else if (MediaPlayerIsStopped() && bLoopVideo && !bReplayingVideo && VideoFrames.Num() > 0)
+    {
+        bReplayingVideo = true;
+        VideoDuration = Now - VideoDuration;
+        ReplayStartTime = Now;
+        bChanged = true;
+    }
+
+    const int32 NumFrames = VideoFrames.Num();
+    if (bReplayingVideo && NumFrames >= 1 && VideoDuration > 0.0)
+    {
+        int32 Index = static_cast<int32>((Now - ReplayStartTime) / VideoDuration * static_cast<double>(NumFrames - 1));
+        if (Index >= NumFrames)
+        {
+            Index %= NumFrames;
+            ReplayStartTime += VideoDuration;
+        }
+        if (Index != CurrentVideoFrame)
+        {
+            CurrentVideoFrame = Index;
+            bChanged = true;
+        }
+    }
+    return bChanged;
+}
+
+bool UQVImageElement::RecordVideoFrame(double Now)
+{
+    if (MediaTexture->GetWidth() < 3 || MediaTexture->GetHeight() < 3)
+    {
+        return false;
+    }
+    ++VideoFramesSeen;
+    // The first frames of a video are often blank while the player starts: skip three.
+    if (VideoFramesSeen <= 3)
+    {
+        return false;
+    }
+    const FIntPoint DrawSize = GetDrawSize();
+    const int32 RowsPerCell = ImageStyle == EQuorvinImageStyle::SquarePixel ? 2 : 1;
+    // At most this many colours come back for the frame (fitting the aspect ratio only shrinks it).
+    const int64 FrameBytes = static_cast<int64>(FMath::Max(DrawSize.X, 1)) * FMath::Max(DrawSize.Y, 1) * RowsPerCell *
+                             static_cast<int64>(sizeof(FColor));
+    if (VideoFrames.Num() >= MaxVideoFrames || RecordedVideoBytes + FrameBytes > MaxVideoBytes)
+    {
+        QVLogUtils::Warning(FString::Printf(
+            TEXT("WARNING :: UQVImageElement::OnTickStart() :: Video recording stopped at %d frames (%lld bytes): the limit of %d frames or %lld bytes is reached. The player is closed and the recorded frames are replayed."),
+            VideoFrames.Num(), static_cast<long long>(RecordedVideoBytes), MaxVideoFrames, static_cast<long long>(MaxVideoBytes)));
+        CloseMediaPlayer();
+        return false;
+    }
+    int32 Width = DrawSize.X;
+    int32 Height = DrawSize.Y;
+    TArray<FColor>& Frame = VideoFrames.AddDefaulted_GetRef();
+    UMediaTexture* Texture = MediaTexture;
+    ScaleForStyle(Width, Height, Frame, [this, Texture](int32& W, int32& H, TArray<FColor>& Out, FIntPoint CellSize) {
+        TextureUtils::ScaleMediaTextureToColorArray(Texture, W, H, Out, bMaintainAspectRatio, CellSize);
+    });
+    if (Frame.Num() > 0)
+    {
+        RecordedVideoBytes += static_cast<int64>(Frame.Num()) * static_cast<int64>(sizeof(FColor));
+        CurrentVideoFrame = VideoFrames.Num() - 1;
+        if (CurrentVideoFrame == 1)
+        {
+            // The recording's time starts at its second frame.
+            VideoDuration = Now;
+        }
+    }
+    else
+    {
+        VideoFrames.Pop();
+    }
+    ImageSizeInCells = FIntPoint(Width, Height);
+    return true;
+}
+
+void UQVImageElement::OnRender_Implementation()
+{
+    const TArray<FColor>& Colors = GetColorsToDraw();
+    if (Colors.Num() == 0)
+    {
+        return;
+    }
+    TSharedRef<FQVImagePayload> Payload = MakePayload<FQVImagePayload>(0, false);
+    Payload->Width = ImageSizeInCells.X;
+    Payload->Height = ImageSizeInCells.Y;
+    Payload->ImageStyle = ImageStyle;
+    Payload->Pixels = Colors;
+    Payload->PixelChar = PixelChar;
+    Payload->TransparencyThreshold = TransparencyThreshold;
+    DispatchPayload(Payload);
+}
+
+const TArray<FColor>& UQVImageElement::GetColorsToDraw() const
+{
+    if (ImageSource == EQVImageSource::Video && VideoFrames.IsValidIndex(CurrentVideoFrame))
+    {
+        return VideoFrames[CurrentVideoFrame];
+    }
+    return Pixels;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Loading
+
+void UQVImageElement::LoadImageFromTexture(UTexture2D* _ImageTexture)
+{
+    if (_ImageTexture == nullptr)
+    {
+        return;
+    }
+    ReleaseMediaPlayer();
+    ResetAllPointers();
+    ImageTexture = _ImageTexture;
+    ImageSource = EQVImageSource::Image;
+    if (GetParentWidget_() != nullptr)
+    {
+        SampleTexture();
+    }
+}
+
+void UQVImageElement::LoadRenderTarget(UTextureRenderTarget2D* _RenderTarget)
+{
+    if (_RenderTarget == nullptr)
+    {
+        return;
+    }
+    ReleaseMediaPlayer();
+    ResetAllPointers();
+    ImageSource = EQVImageSource::RenderTarget;
+    RenderTarget = _RenderTarget;
+    if (GetParentWidget_() != nullptr)
+    {
+        SampleRenderTarget();
+    }
+}
+
+void UQVImageElement::LoadSceneCapture(USceneCaptureComponent2D* _SceneCapture)
+{
+    if (_SceneCapture == nullptr)
+    {
+        return;
+    }
+    ReleaseMediaPlayer();
+    ResetAllPointers();
+    ImageSource = EQVImageSource::SceneCapture;
+    SceneCapture = _SceneCapture;
+    if (GetParentWidget_() != nullptr)
+    {
+        RenderTarget = SceneCapture->TextureTarget;
+        SampleRenderTarget();
+    }
+}
+
+void UQVImageElement::LoadVideo(UMediaSource* _MediaSource, UMediaTexture* _MediaTexture)
+{
+    if (_MediaSource == nullptr || _MediaTexture == nullptr)
+    {
+        return;
+    }
+    // The previous player is closed, not left decoding in the background until it is collected.
+    ReleaseMediaPlayer();
+    ResetAllPointers();
+    ImageSource = EQVImageSource::Video;
+    Reset();
+    MediaPlayer = NewObject<UMediaPlayer>(this, UMediaPlayer::StaticClass(), MakeMediaPlayerName());
+    _MediaTexture->SetMediaPlayer(MediaPlayer);
+    MediaTexture = _MediaTexture;
+    FMediaPlayerOptions Options;
+    Options.Tracks.Audio = 0;
+    Options.Tracks.Video = 0;
+    Options.Tracks.Caption = Options.Tracks.Metadata = Options.Tracks.Script = Options.Tracks.Subtitle = Options.Tracks.Text = -1;
+    Options.SeekTime = FTimespan::Zero();
+    Options.PlayOnOpen = EMediaPlayerOptionBooleanOverride::Enabled;
+    Options.Loop = EMediaPlayerOptionBooleanOverride::Disabled;
+    MediaPlayer->OpenSourceWithOptions(_MediaSource, Options);
+}
+
+bool UQVImageElement::MediaPlayerIsStopped() const
+{
+    if (MediaPlayer == nullptr || !MediaPlayer->HasNativePlayer())
+    {
+        return true;
+    }
+    return MediaPlayer->GetState() == EMediaState::Stopped;
+}
+
+void UQVImageElement::ReleaseMediaPlayer()
+{
+    if (MediaPlayer != nullptr)
+    {
+        MediaPlayer->Close();
+        MediaPlayer = nullptr;
+    }
+}
+
+void UQVImageElement::CloseMediaPlayer()
+{
+    if (MediaPlayer != nullptr)
+    {
+        MediaPlayer->Close();
+    }
+}
+
+void UQVImageElement::SetVideoRecordingLimits(int32 MaxFrames, int64 MaxBytes)
+{
+    MaxVideoFrames = FMath::Max(MaxFrames, 1);
+    MaxVideoBytes = FMath::Max<int64>(MaxBytes, 1);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Settings
+
+void UQVImageElement::SetImageStyle(EQuorvinImageStyle _ImageStyle)
+{
+    if (_ImageStyle == ImageStyle || _ImageStyle == EQuorvinImageStyle::END)
+    {
+        return;
+    }
+    const bool bSquareChanged = _ImageStyle == EQuorvinImageStyle::SquarePixel || ImageStyle == EQuorvinImageStyle::SquarePixel;
+    ImageStyle = _ImageStyle;
+    if (bSquareChanged)
+    {
+        Reload();
+    }
+    MarkRenderDirty();
+}
+
+void UQVImageElement::CycleImageStyle()
+{
+    switch (ImageStyle)
+    {
+    case EQuorvinImageStyle::RectanglePixel:
+        SetImageStyle(EQuorvinImageStyle::SquarePixel);
+        break;
+    case EQuorvinImageStyle::SquarePixel:
+        SetImageStyle(EQuorvinImageStyle::SingleChar);
+        break;
+    case EQuorvinImageStyle::SingleChar:
+        SetImageStyle(EQuorvinImageStyle::RandomChar);
+        break;
+    default:
+        SetImageStyle(EQuorvinImageStyle::RectanglePixel);
+        break;
+    }
+}
+
+FString UQVImageElement::GetImageStyleString() const
+{
+    switch (ImageStyle)
+    {
+    case EQuorvinImageStyle::RectanglePixel:
+        return TEXT("RectanglePixel");
+    case EQuorvinImageStyle::SquarePixel:
+        return TEXT("SquarePixel");
+    case EQuorvinImageStyle::SingleChar:
+        return TEXT("SingleChar");
+    case EQuorvinImageStyle::RandomChar:
+        return TEXT("RandomChar");
+    default:
+        return TEXT("END");
+    }
+}
+
+void UQVImageElement::SetPixelChar(const FString& _PixelChar)
+{
+    if (_PixelChar.IsEmpty())
+    {
+        return;
+    }
+    SetPixelCharCode(static_cast<int32>(_PixelChar.ToCodePoints()[0]));
+}
+
+void UQVImageElement::SetPixelCharCode(int32 _PixelChar)
+{
+    if (_PixelChar == PixelChar)
+    {
+        return;
+    }
+    PixelChar = _PixelChar;
+    if (ImageStyle == EQuorvinImageStyle::SingleChar)
+    {
+        Reload();
+    }
+}
+
+void UQVImageElement::SetMaintainAspectRatio(bool bSet)
+{
+    if (bSet == bMaintainAspectRatio)
+    {
+        return;
+    }
+    bMaintainAspectRatio = bSet;
+    Reload();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Sampling
+
+void UQVImageElement::ScaleForStyle(int32& Width, int32& Height, TArray<FColor>& OutColors,
+                                    const TFunctionRef<void(int32&, int32&, TArray<FColor>&, FIntPoint)>& Scale) const
+{
+    const FIntPoint CellSize = GetHostCellSize();
+    if (ImageStyle == EQuorvinImageStyle::SquarePixel)
+    {
+        Height *= 2;
+        Scale(Width, Height, OutColors, FIntPoint(CellSize.X, CellSize.Y / 2));
+        Height /= 2;
+    }
+    else
+    {
+        Scale(Width, Height, OutColors, CellSize);
+    }
+}
+
+void UQVImageElement::SampleTexture()
+{
+    Reset();
+    UTexture2D* Texture = ImageTexture;
+    const bool bChangeSettings = !(Texture->CompressionSettings == TC_VectorDisplacementmap && !Texture->SRGB);
+    const TextureCompressionSettings OldCompression = Texture->CompressionSettings;
+    const bool bOldSRGB = Texture->SRGB;
+    const TextureMipGenSettings OldMipGen = Texture->MipGenSettings;
+    if (bChangeSettings)
+    {
+        Texture->CompressionSettings = TC_VectorDisplacementmap;
+        Texture->SRGB = false;
+        Texture->MipGenSettings = TMGS_NoMipmaps;
+        Texture->UpdateResource();
+    }
+    const FIntPoint Size = GetAbsoluteSize();
+    int32 Width = Size.X;
+    int32 Height = Size.Y;
+    ScaleForStyle(Width, Height, Pixels, [this, Texture](int32& W, int32& H, TArray<FColor>& Out, FIntPoint CellSize) {
+        TextureUtils::ScaleTextureToColorArray(Texture, W, H, Out, bMaintainAspectRatio, CellSize, 0);
+    });
+    if (bChangeSettings)
+    {
+        Texture->CompressionSettings = OldCompression;
+        Texture->SRGB = bOldSRGB;
+        Texture->MipGenSettings = OldMipGen;
+        Texture->UpdateResource();
+    }
+    ImageSizeInCells = FIntPoint(Width, Height);
+    MarkRenderDirty();
+}
+
+void UQVImageElement::SampleRenderTarget()
+{
+    Reset();
+    const FIntPoint Size = GetAbsoluteSize();
+    int32 Width = Size.X;
+    int32 Height = Size.Y;
+    UTextureRenderTarget2D* Target = RenderTarget;
+    ScaleForStyle(Width, Height, Pixels, [this, Target](int32& W, int32& H, TArray<FColor>& Out, FIntPoint CellSize) {
+        TextureUtils::ScaleRenderTargetToColorArray(Target, W, H, Out, bMaintainAspectRatio, CellSize);
+    });
+    ImageSizeInCells = FIntPoint(Width, Height);
+    MarkRenderDirty();
+}
+
+void UQVImageElement::Reload()
+{
+    switch (ImageSource)
+    {
+    case EQVImageSource::Image:
+        ReloadImage();
+        break;
+    case EQVImageSource::RenderTarget:
+        ReloadRenderTarget();
+        break;
+    case EQVImageSource::SceneCapture:
+        ReloadSceneCapture();
+        break;
+    case EQVImageSource::Video:
+        ReloadVideo();
+        break;
+    }
+}
+
+void UQVImageElement::ReloadImage()
+{
+    if (ImageSource == EQVImageSource::Image && ImageTexture != nullptr && GetParentWidget_() != nullptr)
+    {
+        SampleTexture();
+    }
+}
+
+void UQVImageElement::ReloadRenderTarget()
+{
+    if ((ImageSource == EQVImageSource::RenderTarget || ImageSource == EQVImageSource::SceneCapture) && RenderTarget != nullptr &&
+        GetParentWidget_() != nullptr)
+    {
+        SampleRenderTarget();
+    }
+}
+
+void UQVImageElement::ReloadSceneCapture()
+{
+    if (ImageSource == EQVImageSource::SceneCapture && SceneCapture != nullptr && GetParentWidget_() != nullptr)
+    {
+        RenderTarget = SceneCapture->TextureTarget;
+        ReloadRenderTarget();
+    }
+}
+
+void UQVImageElement::ReloadVideo()
+{
+    if (ImageSource != EQVImageSource::Video || MediaPlayer == nullptr || MediaTexture == nullptr)
+    {
+        return;
+    }
+    Reset();
+    if (MediaPlayer->Reopen())
+    {
+        MediaTexture->SetMediaPlayer(MediaPlayer);
+    }
+    MarkRenderDirty();
+}
+
+void UQVImageElement::Reset()
+{
+    Pixels.Empty();
+    VideoFrames.Empty();
+    RecordedVideoBytes = 0;
+    ImageSizeInCells = FIntPoint(0, 0);
+    bReplayingVideo = false;
+    CurrentVideoFrame = 0;
+    ReplayStartTime = 0.0;
+    VideoDuration = 0.0;
+    VideoFramesSeen = 0;
+    MarkRenderDirty();
+}
+
+void UQVImageElement::ResetAllPointers()
+{
+    ImageTexture = nullptr;
+    RenderTarget = nullptr;
+    SceneCapture = nullptr;
+    MediaPlayer = nullptr;
+    MediaTexture = nullptr;
+}

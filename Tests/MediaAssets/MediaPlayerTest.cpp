@@ -1,0 +1,338 @@
+#include "FileMediaSource.h"
+#include "Logging/LogCapture.h"
+#include "MediaPlayer.h"
+#include "MediaTexture.h"
+#include "MediaVideoDecoder.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/FileHelper.h"
+#include "Support/MediaTestSupport.h"
+#include "Support/TestVideoWriter.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+const FColor Red(255, 0, 0);
+const FColor Green(0, 255, 0);
+const FColor Blue(0, 0, 255);
+const FColor White(255, 255, 255);
+const FColor Grey(128, 128, 128);
+const FColor Yellow(255, 255, 0);
+
+// A video file written for one test and removed after it.
+class FTestVideo
+{
+public:
+    FTestVideo(const TArray<FColor>& Colors, int32 FramesPerSecond, int32 Width = 8, int32 Height = 6)
+        : Path(QvTestVideo::TempPath(TEXT(".mkv")))
+    {
+        FString Error;
+        bWritten = QvTestVideo::WriteSolidColorVideo(Path, Width, Height, Colors, FramesPerSecond, Error);
+        EXPECT_TRUE(bWritten) << Error.ToUTF8();
+    }
+    ~FTestVideo() { std::remove(Path.ToUTF8().c_str()); }
+
+    FString Path;
+    bool bWritten = false;
+};
+
+struct FPlayerRig
+{
+    FPlayerRig()
+    {
+        Player = NewObject<UMediaPlayer>();
+        Texture = NewObject<UMediaTexture>();
+        Events = NewObject<UQvMediaEventLog>();
+        Player->AddToRoot();
+        Texture->AddToRoot();
+        Events->AddToRoot();
+        Texture->SetMediaPlayer(Player);
+        Events->Listen(Player);
+    }
+    ~FPlayerRig()
+    {
+        Player->Close();
+        Player->RemoveFromRoot();
+        Texture->RemoveFromRoot();
+        Events->RemoveFromRoot();
+    }
+
+    UFileMediaSource* Source(const FString& Path) const
+    {
+        UFileMediaSource* Result = NewObject<UFileMediaSource>(Player);
+        Result->SetFilePath(Path);
+        return Result;
+    }
+
+    // Pumps until a frame arrives that differs from the texture's current colour; returns it.
+    FColor NextColor() const
+    {
+        const int32 Before = Player->GetFramesDelivered();
+        QvMediaTest::PumpUntil([this, Before] { return Player->GetFramesDelivered() > Before; });
+        return QvMediaTest::CurrentColor(Texture);
+    }
+
+    UMediaPlayer* Player = nullptr;
+    UMediaTexture* Texture = nullptr;
+    UQvMediaEventLog* Events = nullptr;
+};
+
+// Colours seen on the texture while pumping until Done, without repeats.
+TArray<FColor> WatchColors(const FPlayerRig& Rig, TFunction<bool()> Done)
+{
+    TArray<FColor> Seen;
+    QvMediaTest::PumpUntil([&] {
+        const FColor Now = QvMediaTest::CurrentColor(Rig.Texture);
+        if (Now.A != 0 && (Seen.Num() == 0 || Seen.Last() != Now))
+        {
+            Seen.Add(Now);
+        }
+        return Done();
+    });
+    return Seen;
+}
+
+// True when Seen lists colours of Expected in Expected's order (frames may be skipped).
+bool IsInOrder(const TArray<FColor>& Seen, const TArray<FColor>& Expected)
+{
+    int32 Next = 0;
+    for (const FColor& Color : Seen)
+    {
+        while (Next < Expected.Num() && Expected[Next] != Color)
+        {
+            ++Next;
+        }
+        if (Next == Expected.Num())
+        {
+            return false;
+        }
+        ++Next;
+    }
+    return true;
+}
+} // namespace
+
+TEST(MediaVideoDecoderTest, DecodesEveryFrameWithItsColourAndTime)
+{
+    const TArray<FColor> Colors = {Red, Green, Blue, Grey};
+    FTestVideo Video(Colors, 10, 10, 6);
+    ASSERT_TRUE(Video.bWritten);
+
+    FMediaVideoDecoder Decoder;
+    FString Error;
+    ASSERT_TRUE(Decoder.Open(Video.Path, Error)) << Error.ToUTF8();
+    EXPECT_EQ(Decoder.GetWidth(), 10);
+    EXPECT_EQ(Decoder.GetHeight(), 6);
+    EXPECT_NEAR(Decoder.GetFrameRate(), 10.0, 1e-6);
+
+    for (int32 Pass = 0; Pass < 2; ++Pass)
+    {
+        for (int32 Index = 0; Index < Colors.Num(); ++Index)
+        {
+            FMediaVideoFrame Frame;
+            ASSERT_EQ(Decoder.DecodeNextFrame(Frame, Error), EMediaDecodeResult::Frame) << Error.ToUTF8();
+            ASSERT_EQ(Frame.Pixels.Num(), 60);
+            EXPECT_EQ(Frame.Pixels[0], Colors[Index]) << "pass " << Pass << " frame " << Index;
+            EXPECT_EQ(Frame.Pixels[59], Colors[Index]);
+            EXPECT_NEAR(Frame.Time, Index * 0.1, 1e-3);
+        }
+        FMediaVideoFrame Frame;
+        EXPECT_EQ(Decoder.DecodeNextFrame(Frame, Error), EMediaDecodeResult::EndOfStream);
+        // A rewound decoder plays the same frames again from time 0.
+        ASSERT_TRUE(Decoder.Rewind());
+    }
+}
+
+TEST(MediaVideoDecoderTest, RejectsFilesThatAreNotPlayableVideo)
+{
+    const FString Garbage = QvTestVideo::TempPath(TEXT(".mkv"));
+    const FString Empty = QvTestVideo::TempPath(TEXT(".avi"));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("this is not a media container at all"), *Garbage));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT(""), *Empty));
+    // A real container whose data is cut short after its header.
+    FTestVideo Video({Red, Green}, 10);
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Video.Path));
+    Bytes.SetNum(FMath::Min(Bytes.Num(), 24));
+    const FString Truncated = QvTestVideo::TempPath(TEXT(".mkv"));
+    ASSERT_TRUE(FFileHelper::SaveArrayToFile(Bytes, *Truncated));
+
+    for (const FString& Path : {FString(TEXT("/nonexistent/dir/video.mkv")), Garbage, Empty, Truncated})
+    {
+        FMediaVideoDecoder Decoder;
+        FString Error;
+        EXPECT_FALSE(Decoder.Open(Path, Error)) << Path.ToUTF8();
+        EXPECT_FALSE(Error.IsEmpty());
+        EXPECT_FALSE(Decoder.IsOpen());
+        FMediaVideoFrame Frame;
+        EXPECT_EQ(Decoder.DecodeNextFrame(Frame, Error), EMediaDecodeResult::Error);
+    }
+    for (const FString& Path : {Garbage, Empty, Truncated})
+    {
+        std::remove(Path.ToUTF8().c_str());
+    }
+}
+
+TEST(MediaPlayerTest, OpenFailuresAreLoggedAndReportedOnTheGameThread)
+{
+    FPlayerRig Rig;
+    const FString Garbage = QvTestVideo::TempPath(TEXT(".mkv"));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("garbage bytes, no container"), *Garbage));
+    const FString Missing = TEXT("/nonexistent/video.mkv");
+
+    for (const FString& Path : {Missing, Garbage})
+    {
+        FLogCapture Log;
+        Rig.Events->Entries.Reset();
+        EXPECT_FALSE(Rig.Player->OpenSource(Rig.Source(Path)));
+        EXPECT_TRUE(Log.Contains(TEXT("LogMediaAssets: Error: UMediaPlayer::OpenSource:")));
+        EXPECT_TRUE(Log.Contains(*Path));
+        EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error);
+        EXPECT_FALSE(Rig.Player->HasNativePlayer());
+        EXPECT_FALSE(Rig.Player->Play());
+        // The event waits for the game thread's pump.
+        EXPECT_EQ(Rig.Events->Entries.Num(), 0);
+        QvMediaTest::PumpFor(0.01);
+        EXPECT_EQ(Rig.Events->Entries, TArray<FString>({TEXT("OpenFailed ") + Path}));
+    }
+    FLogCapture Log;
+    EXPECT_FALSE(Rig.Player->OpenSource(nullptr));
+    EXPECT_TRUE(Log.Contains(TEXT("no media source")));
+    std::remove(Garbage.ToUTF8().c_str());
+}
+
+TEST(MediaPlayerTest, PlaysToTheEndShowingEachFrameInOrder)
+{
+    const TArray<FColor> Colors = {Red, Green, Blue, White, Grey, Yellow};
+    FTestVideo Video(Colors, 10);
+    FPlayerRig Rig;
+    const double Start = FPlatformTime::Seconds();
+    ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
+    EXPECT_TRUE(Rig.Player->IsPlaying());
+    EXPECT_EQ(Rig.Player->GetVideoDimensions(), FIntPoint(8, 6));
+    EXPECT_FLOAT_EQ(Rig.Player->GetVideoFrameRate(), 10.0f);
+
+    const TArray<FColor> Seen = WatchColors(Rig, [&] { return Rig.Events->Count(TEXT("EndReached")) > 0; });
+    const double Elapsed = FPlatformTime::Seconds() - Start;
+    EXPECT_EQ(Rig.Events->Entries[0], TEXT("Opened ") + Video.Path);
+    EXPECT_EQ(Rig.Events->Entries[1], FString(TEXT("Resumed")));
+    // A game thread that pumps late sees only the newest frame, but never an older one after it.
+    EXPECT_TRUE(IsInOrder(Seen, Colors));
+    ASSERT_FALSE(Seen.IsEmpty());
+    EXPECT_EQ(Seen.Last(), Yellow);
+    // Six frames at 10 per second: the last one is due 0.5 s after the start, not at decoding speed.
+    EXPECT_GE(Elapsed, 0.5);
+    EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
+    EXPECT_FALSE(Rig.Player->IsPlaying());
+
+    // Playing after the end starts over from the first frame.
+    ASSERT_TRUE(Rig.Player->Play());
+    EXPECT_EQ(Rig.NextColor(), Red);
+}
+
+TEST(MediaPlayerTest, PauseHoldsTheFrameAndRewindReturnsToTheStart)
+{
+    const TArray<FColor> Colors = {Red, Green, Blue, White, Grey, Yellow, Red, Green, Blue, White};
+    FTestVideo Video(Colors, 10);
+    FPlayerRig Rig;
+    ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
+    ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() >= 2; }));
+
+    ASSERT_TRUE(Rig.Player->Pause());
+    EXPECT_TRUE(Rig.Player->IsPaused());
+    QvMediaTest::PumpFor(0.02);
+    const int32 Delivered = Rig.Player->GetFramesDelivered();
+    const FColor Held = QvMediaTest::CurrentColor(Rig.Texture);
+    QvMediaTest::PumpFor(0.3);
+    EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered);
+    EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Held);
+    EXPECT_EQ(Rig.Events->Count(TEXT("Suspended")), 1);
+
+    ASSERT_TRUE(Rig.Player->Rewind());
+    ASSERT_TRUE(Rig.Player->Play());
+    EXPECT_EQ(Rig.NextColor(), Red);
+    EXPECT_EQ(Rig.Events->Count(TEXT("Resumed")), 2);
+    EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 1; }));
+}
+
+TEST(MediaPlayerTest, LoopingPlaysOnWithoutReachingTheEnd)
+{
+    const TArray<FColor> Colors = {Red, Green, Blue};
+    FTestVideo Video(Colors, 20);
+    FPlayerRig Rig;
+    FMediaPlayerOptions Options;
+    Options.Loop = EMediaPlayerOptionBooleanOverride::Enabled;
+    ASSERT_TRUE(Rig.Player->OpenSourceWithOptions(Rig.Source(Video.Path), Options));
+    EXPECT_TRUE(Rig.Player->IsLooping());
+    // Three frames a pass: more than two passes delivered.
+    TArray<FColor> Seen = WatchColors(Rig, [&] { return Rig.Player->GetFramesDelivered() >= 8; });
+    EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
+    EXPECT_TRUE(Rig.Player->IsPlaying());
+    EXPECT_GT(Seen.FindLast(Red), 0) << "red shown again after the first pass";
+
+    // Looping switched off: the current pass ends the media.
+    Rig.Player->SetLooping(false);
+    EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 1; }));
+    EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Blue);
+}
+
+TEST(MediaPlayerTest, ClosedOrReplacedPlayerStopsDeliveringAtOnce)
+{
+    FTestVideo RedVideo({Red, Red, Red, Red, Red, Red, Red, Red}, 20);
+    FTestVideo BlueVideo({Blue, Blue, Blue, Blue}, 20);
+    FPlayerRig Rig;
+    ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(RedVideo.Path)));
+    ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() >= 1; }));
+
+    // Opening other media drops whatever the old thread left undelivered.
+    ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(BlueVideo.Path)));
+    EXPECT_EQ(Rig.Player->GetFramesDelivered(), 0);
+    EXPECT_EQ(Rig.NextColor(), Blue);
+
+    Rig.Player->Close();
+    EXPECT_FALSE(Rig.Player->HasNativePlayer());
+    EXPECT_TRUE(Rig.Player->IsClosed());
+    const int32 Delivered = Rig.Player->GetFramesDelivered();
+    QvMediaTest::PumpFor(0.25);
+    EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered);
+    EXPECT_EQ(Rig.Events->Count(TEXT("Closed")), 1);
+    EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
+
+    // Reopen plays the last source again from its start.
+    ASSERT_TRUE(Rig.Player->Reopen());
+    EXPECT_EQ(Rig.NextColor(), Blue);
+}
+
+TEST(MediaPlayerTest, TextureFollowsOnlyItsCurrentPlayer)
+{
+    FTestVideo RedVideo({Red, Red, Red, Red, Red, Red, Red, Red, Red, Red}, 50);
+    FTestVideo GreenVideo({Green, Green, Green, Green, Green, Green, Green, Green, Green, Green}, 50);
+    FPlayerRig Rig;
+    UMediaPlayer* Other = NewObject<UMediaPlayer>();
+    Other->AddToRoot();
+    ASSERT_TRUE(Other->OpenSource(Rig.Source(GreenVideo.Path)));
+    Rig.Texture->SetMediaPlayer(Other);
+    ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(RedVideo.Path)));
+    QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() >= 3 && Other->GetFramesDelivered() >= 3; });
+    EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Green);
+    EXPECT_EQ(Rig.Texture->GetWidth(), 8);
+    Other->Close();
+    Other->RemoveFromRoot();
+}
+
+TEST(MediaPlayerTest, CollectedPlayerStopsItsThread)
+{
+    FTestVideo Video({Red, Green, Blue, Red, Green, Blue}, 30);
+    UMediaPlayer* Player = NewObject<UMediaPlayer>();
+    UFileMediaSource* Source = NewObject<UFileMediaSource>(Player);
+    Source->SetFilePath(Video.Path);
+    ASSERT_TRUE(Player->OpenSource(Source));
+    const TWeakObjectPtr<UMediaPlayer> Weak(Player);
+    CollectGarbage();
+    EXPECT_FALSE(Weak.IsValid());
+    // Work the thread left behind finds no player and is dropped.
+    QvMediaTest::PumpFor(0.1);
+}

@@ -1,0 +1,60 @@
+#include "MediaTestSupport.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "MediaTexture.h"
+#include "TextureResource.h"
+
+void UQvMediaEventLog::Listen(UMediaPlayer* Player)
+{
+    Player->OnMediaOpened.AddDynamic(this, &UQvMediaEventLog::HandleOpened);
+    Player->OnMediaOpenFailed.AddDynamic(this, &UQvMediaEventLog::HandleOpenFailed);
+    Player->OnEndReached.AddDynamic(this, &UQvMediaEventLog::HandleEndReached);
+    Player->OnPlaybackResumed.AddDynamic(this, &UQvMediaEventLog::HandleResumed);
+    Player->OnPlaybackSuspended.AddDynamic(this, &UQvMediaEventLog::HandleSuspended);
+    Player->OnMediaClosed.AddDynamic(this, &UQvMediaEventLog::HandleClosed);
+}
+
+int32 UQvMediaEventLog::Count(const TCHAR* Entry) const
+{
+    int32 Result = 0;
+    for (const FString& Line : Entries)
+    {
+        Result += Line.Equals(Entry, ESearchCase::CaseSensitive) ? 1 : 0;
+    }
+    return Result;
+}
+
+bool QvMediaTest::PumpUntil(TFunction<bool()> Done, double TimeoutSeconds)
+{
+    const double End = FPlatformTime::Seconds() + TimeoutSeconds;
+    for (;;)
+    {
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        if (Done())
+        {
+            return true;
+        }
+        if (FPlatformTime::Seconds() > End)
+        {
+            return false;
+        }
+        FPlatformProcess::Sleep(0.002f);
+    }
+}
+
+void QvMediaTest::PumpFor(double Seconds)
+{
+    PumpUntil([] { return false; }, Seconds);
+}
+
+FColor QvMediaTest::CurrentColor(UMediaTexture* Texture)
+{
+    TArray<FColor> Pixels;
+    if (Texture->GetResource() == nullptr || !Texture->GetResource()->ReadPixels(Pixels) || Pixels.Num() == 0)
+    {
+        return FColor(0, 0, 0, 0);
+    }
+    return Pixels[0];
+}

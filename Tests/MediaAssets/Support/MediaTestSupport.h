@@ -1,0 +1,48 @@
+#pragma once
+
+// Shared pieces of the media tests: an object that records the player's events, pumping the
+// game thread until something happens, and reading a media texture's current colour.
+
+#include "CoreMinimal.h"
+#include "MediaPlayer.h"
+#include "UObject/Object.h"
+#include "MediaTestSupport.generated.h"
+
+class UMediaTexture;
+
+UCLASS()
+class UQvMediaEventLog : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    // Binds every event of Player to this log.
+    void Listen(UMediaPlayer* Player);
+    int32 Count(const TCHAR* Entry) const;
+
+    TArray<FString> Entries;
+
+    UFUNCTION()
+    void HandleOpened(FString Url) { Entries.Add(TEXT("Opened ") + Url); }
+    UFUNCTION()
+    void HandleOpenFailed(FString Url) { Entries.Add(TEXT("OpenFailed ") + Url); }
+    UFUNCTION()
+    void HandleEndReached() { Entries.Add(TEXT("EndReached")); }
+    UFUNCTION()
+    void HandleResumed() { Entries.Add(TEXT("Resumed")); }
+    UFUNCTION()
+    void HandleSuspended() { Entries.Add(TEXT("Suspended")); }
+    UFUNCTION()
+    void HandleClosed() { Entries.Add(TEXT("Closed")); }
+};
+
+namespace QvMediaTest
+{
+// Runs the game thread's tasks until Done() is true (checked after each pump) or TimeoutSeconds
+// pass; returns whether Done() became true.
+bool PumpUntil(TFunction<bool()> Done, double TimeoutSeconds = 10.0);
+// Runs the game thread's tasks for Seconds.
+void PumpFor(double Seconds);
+// The colour of the media texture's first pixel, or transparent black before its first frame.
+FColor CurrentColor(UMediaTexture* Texture);
+} // namespace QvMediaTest

@@ -1,0 +1,16 @@
+#pragma once
+
+// Writes small lossless test videos: one solid colour per frame, FFV1 in a Matroska file.
+
+#include "CoreMinimal.h"
+
+namespace QvTestVideo
+{
+// Encodes one Width x Height frame per colour at FramesPerSecond into Path. False with the
+// reason in OutError when the encoder or the container cannot be set up.
+bool WriteSolidColorVideo(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors, int32 FramesPerSecond,
+                          FString& OutError);
+
+// A path for a temporary file of this process, ending in Suffix.
+FString TempPath(const FString& Suffix);
+} // namespace QvTestVideo

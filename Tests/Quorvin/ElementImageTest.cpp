@@ -1,0 +1,375 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "FileMediaSource.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Logging/LogCapture.h"
+#include "MediaPlayer.h"
+#include "MediaTexture.h"
+#include "RenderingThread.h"
+#include "RootScreenTestFixture.h"
+#include "ScreenObjects/Elements/QVImageElement.h"
+#include "Support/TestVideoWriter.h"
+
+#include <cstdio>
+
+namespace
+{
+const FColor Red(255, 0, 0);
+const FColor Green(0, 255, 0);
+const FColor Blue(0, 0, 255);
+const FColor White(255, 255, 255);
+const FColor OpaqueBlack(0, 0, 0, 255);
+
+// Reaches the element's protected state and hooks without a subclass of its own.
+struct FImageElementAccess : UQVImageElement
+{
+    using UQVImageElement::ImageSource;
+    using UQVImageElement::MediaPlayer;
+    using UQVImageElement::MediaTexture;
+    using UQVImageElement::VideoDuration;
+    using UQVImageElement::VideoFrames;
+    using UQVImageElement::OnTickStart;
+};
+
+template <typename T>
+T& Field(UQVImageElement* Element, T UQVImageElement::*Member)
+{
+    return Element->*Member;
+}
+
+bool Tick(UQVImageElement* Element)
+{
+    bool (UQuorvinScreenObject::*Hook)(float) = &FImageElementAccess::OnTickStart;
+    return (Element->*Hook)(1.0f / 60.0f);
+}
+
+// A Width x Height texture whose left half is Left and right half Right.
+UTexture2D* MakeSplitTexture(int32 Width, int32 Height, FColor Left, FColor Right)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8);
+    FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+    FColor* Pixels = static_cast<FColor*>(Bulk.Lock(LOCK_READ_WRITE));
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            Pixels[Y * Width + X] = X < Width / 2 ? Left : Right;
+        }
+    }
+    Bulk.Unlock();
+    Texture->UpdateResource();
+    return Texture;
+}
+
+// Paints a render target's rows: the top half Top, the rest Bottom.
+void PaintTarget(UTextureRenderTarget2D* Target, FColor Top, FColor Bottom)
+{
+    TSharedPtr<FTextureImage> Image = Target->GameThread_GetRenderTargetResource()->GetImage();
+    const FLinearColor TopColor(Top);
+    const FLinearColor BottomColor(Bottom);
+    ENQUEUE_RENDER_COMMAND(PaintTestTarget)([Image, TopColor, BottomColor](FRHICommandListImmediate&) {
+        for (int32 Y = 0; Y < Image->SizeY; ++Y)
+        {
+            for (int32 X = 0; X < Image->SizeX; ++X)
+            {
+                Image->Pixels[Y * Image->SizeX + X] = Y < Image->SizeY / 2 ? TopColor : BottomColor;
+            }
+        }
+    });
+}
+} // namespace
+
+// A 20 x 5 terminal of 10 x 20 cells with an image element filling it.
+class ElementImage : public FQVRootScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        FQVRootScreenTest::SetUp();
+        Frame();
+        Element = NewObject<UQVImageElement>();
+        ASSERT_TRUE(Screen->AddScreenObject(Element, 0));
+        Element->SetImageStyle(EQuorvinImageStyle::RectanglePixel);
+        Frames(2);
+        ASSERT_EQ(Screen->GetCellSize(), FIntPoint(10, 20));
+    }
+
+    FColor Cell(int32 X, int32 Y) const { return QVRootScreenTest::BackgroundAt(*Result(), X, Y); }
+
+    // Pumps the game thread (the player's frames and events) and runs terminal frames until Done.
+    bool RunUntil(TFunction<bool()> Done, double TimeoutSeconds = 10.0)
+    {
+        const double End = FPlatformTime::Seconds() + TimeoutSeconds;
+        while (FPlatformTime::Seconds() < End)
+        {
+            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+            Frame();
+            if (Done())
+            {
+                return true;
+            }
+            FPlatformProcess::Sleep(0.005f);
+        }
+        return false;
+    }
+
+    void TearDown() override
+    {
+        if (!VideoPath.IsEmpty())
+        {
+            std::remove(VideoPath.ToUTF8().c_str());
+        }
+        FQVRootScreenTest::TearDown();
+    }
+
+    // Writes a 40 x 20 pixel video of Colors and returns a file source for it (null on failure).
+    UFileMediaSource* WriteVideo(const TArray<FColor>& Colors, int32 FramesPerSecond)
+    {
+        VideoPath = QvTestVideo::TempPath(TEXT(".mkv"));
+        FString Error;
+        if (!QvTestVideo::WriteSolidColorVideo(VideoPath, 40, 20, Colors, FramesPerSecond, Error))
+        {
+            ADD_FAILURE() << Error.ToUTF8();
+            return nullptr;
+        }
+        UFileMediaSource* Source = NewObject<UFileMediaSource>(Element);
+        Source->SetFilePath(VideoPath);
+        return Source;
+    }
+
+    UQVImageElement* Element = nullptr;
+    FString VideoPath;
+};
+
+TEST_F(ElementImage, TextureIsSampledToItsAspectAndDrawnAsCells)
+{
+    // 40 x 20 pixels seen through 10 x 20 cells are four times wider than high: 20 x 5 cells.
+    Element->LoadImageFromTexture(MakeSplitTexture(40, 20, Red, Blue));
+    EXPECT_EQ(Element->GetImageSizeInCells(), FIntPoint(20, 5));
+    EXPECT_EQ(Element->GetPixels().Num(), 100);
+    Frames(2);
+    EXPECT_EQ(Cell(0, 0), Red);
+    EXPECT_EQ(Cell(9, 4), Red);
+    EXPECT_EQ(Cell(11, 0), Blue);
+    EXPECT_EQ(Cell(19, 4), Blue);
+
+    // Square pixels sample two pixel rows per cell row, and the way back samples again.
+    Element->SetImageStyle(EQuorvinImageStyle::SquarePixel);
+    EXPECT_EQ(Element->GetImageSizeInCells(), FIntPoint(20, 5));
+    EXPECT_EQ(Element->GetPixels().Num(), 200);
+    Element->SetImageStyle(EQuorvinImageStyle::RectanglePixel);
+    EXPECT_EQ(Element->GetPixels().Num(), 100);
+
+    // A square picture is half as wide as high in cells: the element shrinks to 10 x 5 inside
+    // the terminal and the screen object's alignment places it.
+    Element->LoadImageFromTexture(MakeSplitTexture(8, 8, Green, Red));
+    EXPECT_EQ(Element->GetImageSizeInCells(), FIntPoint(10, 5));
+    Frames(2);
+    EXPECT_EQ(QVRootScreenTest::Row(*Result(), 0, 20), ".....##########.....");
+    EXPECT_EQ(QVRootScreenTest::Row(*Result(), 4, 20), ".....##########.....");
+    EXPECT_EQ(Cell(5, 0), Green);
+    EXPECT_EQ(Cell(14, 4), Red);
+}
+
+TEST(ElementImageDetached, AspectFitWithoutAWidgetUsesTallCells)
+{
+    // 400 x 100 pixels in 40 x 20 cells of (1, 2): 40 x 5 cells, in both pixel styles.
+    UQVImageElement* Element = NewObject<UQVImageElement>();
+    Element->ScreenRect = FQVIntRect(0, 0, 40, 20);
+    Element->LoadImageFromTexture(MakeSplitTexture(400, 100, Red, Blue));
+    EXPECT_EQ(Element->GetAbsoluteSize(), FIntPoint(40, 5));
+    Element->SetImageStyle(EQuorvinImageStyle::RectanglePixel);
+    EXPECT_EQ(Element->GetAbsoluteSize(), FIntPoint(40, 5));
+    // Nothing is sampled without a host widget.
+    EXPECT_EQ(Element->GetPixels().Num(), 0);
+}
+
+TEST(ElementImageDetached, StylesAndPixelChar)
+{
+    UQVImageElement* Element = NewObject<UQVImageElement>();
+    struct FCase
+    {
+        EQuorvinImageStyle From;
+        EQuorvinImageStyle To;
+        const TCHAR* Name;
+    };
+    const FCase Cases[] = {
+        {EQuorvinImageStyle::RectanglePixel, EQuorvinImageStyle::SquarePixel, TEXT("SquarePixel")},
+        {EQuorvinImageStyle::SquarePixel, EQuorvinImageStyle::SingleChar, TEXT("SingleChar")},
+        {EQuorvinImageStyle::SingleChar, EQuorvinImageStyle::RandomChar, TEXT("RandomChar")},
+        {EQuorvinImageStyle::RandomChar, EQuorvinImageStyle::RectanglePixel, TEXT("RectanglePixel")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Element->SetImageStyle(Case.From);
+        Element->CycleImageStyle();
+        EXPECT_EQ(Element->GetImageStyle(), Case.To);
+        EXPECT_EQ(Element->GetImageStyleString(), FString(Case.Name));
+    }
+    Element->SetImageStyle(EQuorvinImageStyle::END);
+    EXPECT_EQ(Element->GetImageStyle(), EQuorvinImageStyle::RectanglePixel);
+
+    EXPECT_EQ(Element->GetPixelChar(), 64);
+    Element->SetPixelChar(FString());
+    EXPECT_EQ(Element->GetPixelChar(), 64);
+    Element->SetPixelChar(FString(TEXT("#xy")));
+    EXPECT_EQ(Element->GetPixelChar(), int32('#'));
+    EXPECT_EQ(Element->PixelChar_, FString(TEXT("@")));
+}
+
+TEST_F(ElementImage, RenderTargetAndSceneCaptureAreDrawn)
+{
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->InitCustomFormat(20, 10, PF_FloatRGBA, false);
+    PaintTarget(Target, Green, Blue);
+    Element->LoadRenderTarget(Target);
+    EXPECT_EQ(Element->GetImageSizeInCells(), FIntPoint(20, 5));
+    Frames(2);
+    EXPECT_EQ(Cell(0, 0), Green);
+    EXPECT_EQ(Cell(19, 4), Blue);
+
+    // A scene capture shows its target; with capture-every-frame each tick samples it again.
+    USceneCaptureComponent2D* Capture = NewObject<USceneCaptureComponent2D>(Element);
+    Capture->TextureTarget = Target;
+    Element->LoadSceneCapture(Capture);
+    EXPECT_EQ(Element->GetRenderTarget(), Target);
+    Frames(2);
+    EXPECT_EQ(Cell(0, 0), Green);
+    Capture->CaptureScene();
+    Frames(2);
+    EXPECT_EQ(Cell(0, 0), OpaqueBlack);
+    EXPECT_EQ(Cell(19, 4), OpaqueBlack);
+
+    Capture->bCaptureEveryFrame = false;
+    PaintTarget(Target, Red, Red);
+    Frames(2);
+    EXPECT_EQ(Cell(0, 0), OpaqueBlack) << "without capture-every-frame the element keeps its picture";
+}
+
+TEST_F(ElementImage, VideoIsRecordedWhilePlayingThenReplayed)
+{
+    const TArray<FColor> Colors = {Red, Green, Blue, White, Red, Green, Blue, White, Red, Green};
+    UFileMediaSource* Source = WriteVideo(Colors, 10);
+    ASSERT_NE(Source, nullptr);
+    UMediaTexture* Texture = NewObject<UMediaTexture>(Element);
+
+    Element->LoadVideo(Source, Texture);
+    UMediaPlayer* First = Element->GetMediaPlayer();
+    ASSERT_NE(First, nullptr);
+    EXPECT_TRUE(First->GetName().StartsWith(TEXT("QuorvinMediaPlayer_")));
+    EXPECT_EQ(First->GetName().Len(), 19 + 32);
+    // Loading again makes a fresh player and closes the old one rather than leaving it decoding.
+    Element->LoadVideo(Source, Texture);
+    UMediaPlayer* Player = Element->GetMediaPlayer();
+    EXPECT_NE(Player, First);
+    EXPECT_FALSE(First->HasNativePlayer());
+    EXPECT_TRUE(Player->IsPlaying());
+
+    ASSERT_TRUE(RunUntil([&] { return Element->GetNumVideoFrames() >= 2; }));
+    // A pause of the host's ticking pauses the player; the next tick resumes it and moves the
+    // recording's start forward by the pause.
+    Element->OnTickPaused();
+    EXPECT_TRUE(Player->IsPaused());
+    const double StartBefore = Field(Element, &FImageElementAccess::VideoDuration);
+    FPlatformProcess::Sleep(0.3f);
+    Tick(Element);
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_GE(Field(Element, &FImageElementAccess::VideoDuration) - StartBefore, 0.29);
+
+    ASSERT_TRUE(RunUntil([&] { return Element->IsReplayingVideo(); }));
+    EXPECT_TRUE(Element->MediaPlayerIsStopped());
+    const int32 Recorded = Element->GetNumVideoFrames();
+    EXPECT_GE(Recorded, 2);
+    for (const TArray<FColor>& Frame : Field(Element, &FImageElementAccess::VideoFrames))
+    {
+        ASSERT_EQ(Frame.Num(), 100);
+        EXPECT_TRUE(Colors.Contains(Frame[0]));
+    }
+    // The replay walks the recorded frames and shows them, without decoding.
+    TSet<int32> Shown;
+    RunUntil([&] {
+        Shown.Add(Element->GetCurrentVideoFrame());
+        return Shown.Num() >= FMath::Min(Recorded, 3);
+    });
+    EXPECT_GE(Shown.Num(), FMath::Min(Recorded, 3));
+    Frame();
+    EXPECT_EQ(Cell(0, 0), Element->GetColorsToDraw()[0]);
+
+    // Another source closes the player.
+    Element->LoadImageFromTexture(MakeSplitTexture(4, 4, Red, Red));
+    EXPECT_FALSE(Player->HasNativePlayer());
+    EXPECT_EQ(Element->GetMediaPlayer(), nullptr);
+}
+
+TEST_F(ElementImage, VideoRecordingStopsAtItsBudget)
+{
+    TArray<FColor> Colors;
+    for (int32 Index = 0; Index < 30; ++Index)
+    {
+        Colors.Add(Index % 2 == 0 ? Red : Blue);
+    }
+    UFileMediaSource* Source = WriteVideo(Colors, 30);
+    ASSERT_NE(Source, nullptr);
+    UMediaTexture* Texture = NewObject<UMediaTexture>(Element);
+
+    struct FCase
+    {
+        int32 MaxFrames;
+        int64 MaxBytes;
+        int32 Expected;
+    };
+    // By count; by bytes (a frame of 20 x 5 cells is 400 bytes).
+    for (const FCase& Case : {FCase{3, 1 << 20, 3}, FCase{100, 1000, 2}})
+    {
+        FLogCapture Log;
+        Element->SetVideoRecordingLimits(Case.MaxFrames, Case.MaxBytes);
+        Element->LoadVideo(Source, Texture);
+        UMediaPlayer* Player = Element->GetMediaPlayer();
+        ASSERT_TRUE(RunUntil([&] { return Element->IsReplayingVideo(); }));
+        EXPECT_EQ(Element->GetNumVideoFrames(), Case.Expected);
+        EXPECT_FALSE(Player->HasNativePlayer()) << "the player is closed once the budget is reached";
+        EXPECT_EQ(Log.Count(TEXT("UQVImageElement::OnTickStart() :: Video recording stopped at")), 1);
+    }
+}
+
+TEST(ElementImageDetached, ReplayIndexFollowsTheRecordedLength)
+{
+    // 11 frames recorded over 5 seconds: one second into the replay frame 2 shows, and after
+    // 5.5 seconds the replay has wrapped to frame 0.
+    double Now = 100.0;
+    FScopedTestClock Clock([&Now] { return Now; });
+    UQVImageElement* Element = NewObject<UQVImageElement>();
+    Field(Element, &FImageElementAccess::ImageSource) = EQVImageSource::Video;
+    // A player that never opened counts as stopped.
+    Field(Element, &FImageElementAccess::MediaPlayer) = NewObject<UMediaPlayer>(Element);
+    Field(Element, &FImageElementAccess::MediaTexture) = NewObject<UMediaTexture>(Element);
+    Field(Element, &FImageElementAccess::VideoFrames).SetNum(11);
+    Field(Element, &FImageElementAccess::VideoDuration) = 95.0;
+
+    EXPECT_TRUE(Tick(Element));
+    EXPECT_TRUE(Element->IsReplayingVideo());
+    EXPECT_DOUBLE_EQ(Field(Element, &FImageElementAccess::VideoDuration), 5.0);
+    struct FStep
+    {
+        double Time;
+        int32 Frame;
+    };
+    for (const FStep& Step : {FStep{100.5, 1}, FStep{101.0, 2}, FStep{104.99, 9}, FStep{105.5, 0}, FStep{106.0, 2}})
+    {
+        Now = Step.Time;
+        Tick(Element);
+        EXPECT_EQ(Element->GetCurrentVideoFrame(), Step.Frame) << "at " << Step.Time;
+    }
+    // Without looping a stopped video is not replayed.
+    UQVImageElement* Still = NewObject<UQVImageElement>();
+    Still->SetLoopVideo(false);
+    Field(Still, &FImageElementAccess::ImageSource) = EQVImageSource::Video;
+    Field(Still, &FImageElementAccess::MediaPlayer) = NewObject<UMediaPlayer>(Still);
+    Field(Still, &FImageElementAccess::MediaTexture) = NewObject<UMediaTexture>(Still);
+    Field(Still, &FImageElementAccess::VideoFrames).SetNum(3);
+    EXPECT_FALSE(Tick(Still));
+    EXPECT_FALSE(Still->IsReplayingVideo());
+}
