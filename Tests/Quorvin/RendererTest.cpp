@@ -294,6 +294,85 @@ TEST_F(RendererTest, ChainWhoseTargetsWereReleasedInFlightIsNeverPublished)
     }
 }
 
+TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewestData)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Screen->AddRequestedRenderProduct(EQVRenderProduct::Cells);
+    FQuorvinEffectsOptions Options = Screen->GetTermTheme().EffectsOptions;
+    Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = true;
+    Screen->SetEffectsOptions(Options);
+    Child->MarkRenderDirty();
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Frames(4);
+    // The screen's glow and afterimage tick every frame; from here on the test ticks the renderer
+    // itself, with no new data.
+    auto RunToEnd = [&] {
+        for (int32 Count = 0; Count < 4 && !Renderer->GetProcessingChains().IsEmpty(); ++Count)
+        {
+            GFrameCounter.fetch_add(1);
+            TSet<EQuorvinScreenEffect> None;
+            Renderer->RenderTick(0.0f, None);
+        }
+        ASSERT_TRUE(Renderer->GetProcessingChains().IsEmpty());
+    };
+    RunToEnd();
+    UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
+    ASSERT_NE(Shown, nullptr);
+
+    auto Targets = [&] {
+        TSet<EQVTexName> Names;
+        for (int32 Index = static_cast<int32>(EQVTexName::Rectangles); Index <= static_cast<int32>(EQVTexName::MasterScreen); ++Index)
+        {
+            if (Shown->GetTex(static_cast<EQVTexName>(Index)) != nullptr)
+            {
+                Names.Add(static_cast<EQVTexName>(Index));
+            }
+        }
+        return Names;
+    };
+    using enum EQVTexName;
+    const struct
+    {
+        EQuorvinScreenEffect Effect;
+        TSet<EQVTexName> Kept;
+    } Cases[] = {
+        {EQuorvinScreenEffect::Static, {MasterScreen}},
+        {EQuorvinScreenEffect::Glow, {GlowCells, GlowA, GlowB, MasterScreen}},
+        {EQuorvinScreenEffect::Afterimage, {AfterimageFG_A, AfterimageFG_B, AfterimageBG_A, AfterimageBG_B, MasterScreen}},
+        {EQuorvinScreenEffect::Jitter, {Cells, MasterScreen}},
+        {EQuorvinScreenEffect::Roll, {MasterScreen}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(static_cast<int32>(Case.Effect));
+        const int32 Before = Published.Num();
+        TSet<EQuorvinScreenEffect> Effects = {Case.Effect};
+        GFrameCounter.fetch_add(1);
+        ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
+        EXPECT_TRUE(Effects.IsEmpty());
+        ASSERT_EQ(Renderer->GetProcessingChains().Num(), 1);
+        EXPECT_EQ(Renderer->GetProcessingChains()[0], Shown) << "the chain with the newest data";
+        // Only the targets of the products the effect changes are kept for this build.
+        TArray<EQVTexName> Kept = Targets().Array();
+        TArray<EQVTexName> Wanted = Case.Kept.Array();
+        Kept.Sort();
+        Wanted.Sort();
+        EXPECT_EQ(Kept, Wanted);
+        if (Case.Effect == EQuorvinScreenEffect::Glow)
+        {
+            // Its glow targets were made again this frame: while it waits, a tick builds nothing
+            // and keeps its effects for later.
+            TSet<EQuorvinScreenEffect> Waiting = {EQuorvinScreenEffect::Static};
+            EXPECT_FALSE(Renderer->RenderTick(0.0f, Waiting));
+            EXPECT_TRUE(Waiting.Contains(EQuorvinScreenEffect::Static));
+            EXPECT_EQ(Renderer->GetProcessingChains().Num(), 1);
+        }
+        RunToEnd();
+        EXPECT_EQ(Published.Num(), Before + 1);
+    }
+}
+
 namespace
 {
 float Luma(const FLinearColor& C) { return 0.2126f * C.R + 0.7152f * C.G + 0.0722f * C.B; }
