@@ -373,6 +373,37 @@ TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewes
     }
 }
 
+TEST_F(RendererTest, HandlerThatResetsTheRendererOnAPublishEndsTheRunSafely)
+{
+    AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    // Two chains in flight, built in one engine frame: the shown one, which gets a new mask target
+    // and so waits for the next frame, then a new one for the next frame result.
+    Screen->AddRequestedRenderProduct(EQVRenderProduct::CellsOpacityMask);
+    TSet<EQuorvinScreenEffect> Effects;
+    for (int32 Glyph : {'X', 'Y'})
+    {
+        QVPaintRow(Screen, 0, 1, Glyph, FLinearColor(0.2f, 0.0f, 0.0f, 1.0f));
+        Worker->SubmitFrame(Screen->GetTermMetrics());
+        ASSERT_TRUE(Worker->Step());
+        ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
+    }
+    ASSERT_EQ(Renderer->GetProcessingChains().Num(), 2);
+    // The handler of the image the older chain publishes drops every chain.
+    int32 Resets = 0;
+    Renderer->OnMasterScreenRenderedDelegate.BindLambda([&](UQuorvinRenderer* From, UTextureRenderTarget2D* Target, bool) {
+        Published.Add({Target, false});
+        ++Resets;
+        From->OnViewportResized();
+    });
+    GFrameCounter.fetch_add(1);
+    Renderer->RenderTick(0.0f, Effects);
+    EXPECT_EQ(Resets, 1);
+    EXPECT_TRUE(Renderer->GetProcessingChains().IsEmpty());
+    EXPECT_EQ(Renderer->GetRenderChainPool().Num(), 0);
+    EXPECT_EQ(Renderer->GetMasterScreenTexture(), nullptr);
+}
+
 namespace
 {
 float Luma(const FLinearColor& C) { return 0.2126f * C.R + 0.7152f * C.G + 0.0722f * C.B; }
