@@ -371,6 +371,17 @@ TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewes
         RunToEnd();
         EXPECT_EQ(Published.Num(), Before + 1);
     }
+
+    // With the afterimage switched off, the next build forgets the shared afterimage, so a later
+    // switch-on starts blank instead of from an old picture.
+    ASSERT_NE(Renderer->LastAfterimageTexture_FG, nullptr);
+    Options.bEnableAfterimageEffect = false;
+    Screen->SetEffectsOptions(Options);
+    TSet<EQuorvinScreenEffect> Effects = {EQuorvinScreenEffect::Static};
+    GFrameCounter.fetch_add(1);
+    ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
+    EXPECT_EQ(Renderer->LastAfterimageTexture_FG, nullptr);
+    EXPECT_EQ(Renderer->LastAfterimageTexture_BG, nullptr);
 }
 
 TEST_F(RendererTest, HandlerThatResetsTheRendererOnAPublishEndsTheRunSafely)
