@@ -6,6 +6,7 @@
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderChainLink.h"
+#include "Rendering/QVRenderSizes.h"
 #include "Rendering/QVRenderTexture.h"
 #include "Rendering/QVTerminalMaterials.h"
 #include "Support/QVTestRenderHost.h"
@@ -164,4 +165,39 @@ TEST_F(RenderChain, ReleaseLeavesSharedAtlasPagesAndTheOnesAfterThem)
     EXPECT_EQ(Chain->GetTex(EQVTexName::Cells), nullptr);
     EXPECT_TRUE(Chain->ProcessingFinished());
     EXPECT_TRUE(Chain->Process());
+}
+
+TEST(RenderSizes, EachTargetTakesItsShareOfTheMetricsAndHugeOnesAreHeldToTheIntRange)
+{
+    FQVTermMetrics Metrics;
+    Metrics.CellSize = FIntPoint(8, 16);
+    Metrics.TermSize = FIntPoint(4, 3);
+    Metrics.SizeInPixels = FIntPoint(40, 50);
+    FQuorvinEffectsOptions Options;
+    Options.GlowScale = 0.5f; // the glow targets take 1 - 0.5 x 0.875 of the render size
+    using enum EQVTexName;
+    const struct
+    {
+        EQVTexName Name;
+        FIntPoint Size;
+    } Cases[] = {{ForegroundColors, {4, 3}}, {RectangleColors, {4, 3}},   {Rectangles, {4, 3}},    {Cells, {32, 48}},
+                 {CellsOpacityMask, {32, 48}}, {AfterimageBG_B, {32, 48}}, {GlowCells, {22, 28}},  {GlowB, {22, 28}},
+                 {MasterScreen, {40, 50}},    {FontAtlasPage, {-1, -1}},  {ExtraCellData, {-1, -1}}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(QVRenderSizes::GetRenderSize(Case.Name, Metrics, Options), Case.Size) << static_cast<int32>(Case.Name);
+    }
+    // The glow share stays within an eighth and the whole.
+    Options.GlowScale = 2.0f;
+    EXPECT_EQ(QVRenderSizes::GetRenderSize(GlowA, Metrics, Options), FIntPoint(5, 6));
+    Options.GlowScale = -1.0f;
+    EXPECT_EQ(QVRenderSizes::GetRenderSize(GlowA, Metrics, Options), FIntPoint(40, 50));
+
+    // Products past the int32 range are held at its end instead of overflowing.
+    Metrics.CellSize = FIntPoint(100000, 2);
+    Metrics.TermSize = FIntPoint(100000, 3);
+    Metrics.SizeInPixels = FIntPoint(MAX_int32, 7);
+    EXPECT_EQ(QVRenderSizes::GetCellGridSize(Metrics), FIntPoint(MAX_int32, 6));
+    EXPECT_EQ(QVRenderSizes::GetRenderSize(Cells, Metrics, Options), FIntPoint(MAX_int32, 6));
+    EXPECT_EQ(QVRenderSizes::GetRenderSize(GlowA, Metrics, Options), FIntPoint(MAX_int32, 7));
 }

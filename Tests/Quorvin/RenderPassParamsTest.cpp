@@ -253,6 +253,79 @@ TEST_F(RenderPassParams, EveryEffectOnSetsTheFullContractOfCellsAndMasterScreen)
     EXPECT_TRUE(Master.Samples(TEXT("Afterimage_BG"), Chain->GetTarget(EQVTexName::AfterimageBG_A)));
 }
 
+TEST_F(RenderPassParams, EachOptionReachesTheParameterOfItsOwnName)
+{
+    // Every option gets a value no other one has, so a value sent under another name shows.
+    FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
+    Options.bEnableStaticEffect = Options.bEnableGlowEffect = Options.bEnableJitterEffect = Options.bEnableScanLinesEffect = true;
+    Options.bEnableBarrelDistortionEffect = Options.bEnableRollEffect = Options.bEnableFlickerEffect = true;
+    Options.StaticStrength = 0.11f;
+    Options.StaticPixelScale = 2.5f;
+    Options.GlowOpacity = 0.21f;
+    Options.GlowOpacityBoost = 0.37f;
+    Options.GlowIterations = 1;
+    Options.JitterSpeed = 3.0f;
+    Options.JitterAmplitude = 5.0f;
+    Options.JitterPeriod = 7.0f;
+    Options.ScanLinesGap = 4;
+    Options.ScanLinesThickness = 6;
+    Options.ScanLinesOpacity = 0.65f;
+    Options.BarrelDistortionStrength = 0.17f;
+    Options.RollSpeedConstantX = 0.4f;
+    Options.RollSpeedConstantY = 0.9f;
+    Driver.Host->ActivateEffect(EQuorvinScreenEffect::Jitter);
+    const UQVRollEffect* Roll = Cast<UQVRollEffect>(Driver.Host->ActivateEffect(EQuorvinScreenEffect::Roll));
+    const UQVFlickerEffect* Flicker = Cast<UQVFlickerEffect>(Driver.Host->ActivateEffect(EQuorvinScreenEffect::Flicker));
+    ASSERT_TRUE(Roll && Flicker);
+    const_cast<UQVRollEffect*>(Roll)->TickEffect(1.5f);
+
+    const std::vector<FDraw> Draws = Run(Driver.NewChain(), {EQVRenderProduct::MasterScreen, EQVRenderProduct::Glow});
+    const struct
+    {
+        EPass Pass;
+        const TCHAR* Name;
+        float Value;
+    } Expected[] = {
+        {EPass::Master, TEXT("StaticStrength"), Options.StaticStrength},
+        {EPass::Master, TEXT("StaticPixelScale"), Options.StaticPixelScale},
+        {EPass::Master, TEXT("ScanLinesGap"), 4.0f},
+        {EPass::Master, TEXT("ScanLinesThickness"), 6.0f},
+        {EPass::Master, TEXT("ScanLinesOpacity"), Options.ScanLinesOpacity},
+        {EPass::Master, TEXT("BarrelDistortionStrength"), Options.BarrelDistortionStrength},
+        {EPass::Master, TEXT("RollTimeX"), Roll->GetRollTimeX()},
+        {EPass::Master, TEXT("RollTimeY"), Roll->GetRollTimeY()},
+        {EPass::Master, TEXT("RollSpeedX"), Roll->GetRollSpeedX()},
+        {EPass::Master, TEXT("RollSpeedY"), Roll->GetRollSpeedY()},
+        {EPass::Master, TEXT("FlickerOpacity"), Flicker->GetFlickerOpacity()},
+        {EPass::Master, TEXT("JitterSpeed"), Options.JitterSpeed},
+        {EPass::Master, TEXT("JitterAmplitude"), Options.JitterAmplitude},
+        {EPass::Master, TEXT("JitterPeriod"), Options.JitterPeriod},
+        {EPass::Cells, TEXT("JitterSpeed"), Options.JitterSpeed},
+        {EPass::Cells, TEXT("JitterAmplitude"), Options.JitterAmplitude},
+        {EPass::Glow, TEXT("Opacity"), Options.GlowOpacity},
+        {EPass::Glow, TEXT("OpacityBoost"), Options.GlowOpacityBoost},
+    };
+    TSet<float> Distinct;
+    for (const auto& Entry : Expected)
+    {
+        Distinct.Add(Entry.Value);
+    }
+    ASSERT_EQ(Distinct.Num(), 16) << "the two jitter values of the cells pass repeat the master's; all else differs";
+    for (const auto& Entry : Expected)
+    {
+        int32 Seen = 0;
+        for (const FDraw& Draw : Draws)
+        {
+            if (Draw.Pass == Entry.Pass)
+            {
+                ++Seen;
+                EXPECT_FLOAT_EQ(Draw.Scalar(Entry.Name), Entry.Value) << TCHAR_TO_UTF8(Entry.Name);
+            }
+        }
+        EXPECT_GT(Seen, 0) << TCHAR_TO_UTF8(Entry.Name);
+    }
+}
+
 TEST_F(RenderPassParams, EffectSwitchesNeedTheirObjectsAndTargets)
 {
     FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
@@ -305,6 +378,7 @@ TEST_F(RenderPassParams, GlowAlternatesBlurDirectionsOverItsIterations)
 TEST_F(RenderPassParams, AfterimageInitialisesAllFourTargetsThenDrawsOnlyTheNewest)
 {
     Driver.Host->Theme.EffectsOptions.AfterimageFadeSpeed = 0.5f;
+    Driver.Host->Theme.EffectsOptions.AfterimageOpacity = 0.4f;
     UTextureRenderTarget2D* Older = NewObject<UTextureRenderTarget2D>(Driver.Host);
     Older->InitAutoFormat(32, 48);
     Driver.Host->LastAfterimageFG = Older;
@@ -333,6 +407,7 @@ TEST_F(RenderPassParams, AfterimageInitialisesAllFourTargetsThenDrawsOnlyTheNewe
     EXPECT_EQ(Foreground.Scalar(TEXT("bForeground")), 1.0f);
     EXPECT_EQ(Foreground.Scalar(TEXT("bBLANK")), 1.0f);
     EXPECT_FLOAT_EQ(Foreground.Scalar(TEXT("FadeOpacity")), (1.0f / 60.0f) / 0.5f);
+    EXPECT_FLOAT_EQ(Foreground.Scalar(TEXT("OpacityMod")), 0.4f);
     EXPECT_TRUE(Foreground.Samples(TEXT("Afterimage"), Older)) << "the newest afterimage of the chain that drew last";
     EXPECT_EQ(Later[1].Scalar(TEXT("bForeground")), 0.0f);
     EXPECT_EQ(Later[1].Scalar(TEXT("bBLANK")), 0.0f) << "no background afterimage to fade";

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 // A small terminal with known cells rendered through whole chains with the terminal's own
 // materials, checked by properties of the pixels: where ink lies, which colours show, and how
@@ -328,6 +329,54 @@ TEST_F(RenderPixels, EachEffectChangesThePictureInItsOwnWay)
         Host.Theme = Saved;
         Host.bReverseVideo = false;
         Host.Effects.Empty();
+    }
+}
+
+TEST_F(RenderPixels, DistortionsThatAreNoNumbersOrPastTheRangeLeaveThePictureAsItIs)
+{
+    const FImage Plain = Master();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
+    const FQuorvinEffectsOptions Defaults = Driver.Host->Theme.EffectsOptions;
+    UQuorvinEffect* Roll = Driver.Host->ActivateEffect(EQuorvinScreenEffect::Roll);
+    const struct
+    {
+        const char* Name;
+        std::function<void(FQuorvinEffectsOptions&)> Set;
+    } Cases[] = {
+        {"barrel NaN", [&](FQuorvinEffectsOptions& O) { O.bEnableBarrelDistortionEffect = true; O.BarrelDistortionStrength = NaN; }},
+        {"barrel +inf", [&](FQuorvinEffectsOptions& O) { O.bEnableBarrelDistortionEffect = true; O.BarrelDistortionStrength = Inf; }},
+        {"barrel -inf", [&](FQuorvinEffectsOptions& O) { O.bEnableBarrelDistortionEffect = true; O.BarrelDistortionStrength = -Inf; }},
+        {"roll NaN", [&](FQuorvinEffectsOptions& O) { O.bEnableRollEffect = true; O.RollSpeedConstantX = O.RollSpeedConstantY = NaN; }},
+        {"roll inf", [&](FQuorvinEffectsOptions& O) { O.bEnableRollEffect = true; O.RollSpeedConstantX = O.RollSpeedConstantY = Inf; }},
+        {"scan lines of a period past int32", [&](FQuorvinEffectsOptions& O) {
+             O.bEnableScanLinesEffect = true;
+             O.ScanLinesGap = O.ScanLinesThickness = 2000000000;
+         }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
+        Options = Defaults;
+        Case.Set(Options);
+        Roll->TickEffect(0.5f);
+        const FImage Image = Master();
+        ASSERT_EQ(Image.Pixels.Num(), Plain.Pixels.Num());
+        int32 Different = 0;
+        for (int32 Index = 0; Index < Image.Pixels.Num(); ++Index)
+        {
+            Different += Near(Image.Pixels[Index], Plain.Pixels[Index]) ? 0 : 1;
+        }
+        EXPECT_EQ(Different, 0);
+    }
+    // A finite bulge too strong for the float range leaves the glass: dark bezel, no numbers lost.
+    Driver.Host->Theme.EffectsOptions = Defaults;
+    Driver.Host->Theme.EffectsOptions.bEnableBarrelDistortionEffect = true;
+    Driver.Host->Theme.EffectsOptions.BarrelDistortionStrength = 3e38f;
+    for (const FLinearColor& Pixel : Master().Pixels)
+    {
+        ASSERT_TRUE(FMath::IsFinite(Pixel.R) && FMath::IsFinite(Pixel.G) && FMath::IsFinite(Pixel.B));
     }
 }
 

@@ -294,6 +294,127 @@ TEST_F(RendererTest, ChainWhoseTargetsWereReleasedInFlightIsNeverPublished)
     }
 }
 
+TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewestData)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Screen->AddRequestedRenderProduct(EQVRenderProduct::Cells);
+    FQuorvinEffectsOptions Options = Screen->GetTermTheme().EffectsOptions;
+    Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = true;
+    Screen->SetEffectsOptions(Options);
+    Child->MarkRenderDirty();
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Frames(4);
+    // The screen's glow and afterimage tick every frame; from here on the test ticks the renderer
+    // itself, with no new data.
+    auto RunToEnd = [&] {
+        for (int32 Count = 0; Count < 4 && !Renderer->GetProcessingChains().IsEmpty(); ++Count)
+        {
+            GFrameCounter.fetch_add(1);
+            TSet<EQuorvinScreenEffect> None;
+            Renderer->RenderTick(0.0f, None);
+        }
+        ASSERT_TRUE(Renderer->GetProcessingChains().IsEmpty());
+    };
+    RunToEnd();
+    UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
+    ASSERT_NE(Shown, nullptr);
+
+    auto Targets = [&] {
+        TSet<EQVTexName> Names;
+        for (int32 Index = static_cast<int32>(EQVTexName::Rectangles); Index <= static_cast<int32>(EQVTexName::MasterScreen); ++Index)
+        {
+            if (Shown->GetTex(static_cast<EQVTexName>(Index)) != nullptr)
+            {
+                Names.Add(static_cast<EQVTexName>(Index));
+            }
+        }
+        return Names;
+    };
+    using enum EQVTexName;
+    const struct
+    {
+        EQuorvinScreenEffect Effect;
+        TSet<EQVTexName> Kept;
+    } Cases[] = {
+        {EQuorvinScreenEffect::Static, {MasterScreen}},
+        {EQuorvinScreenEffect::Glow, {GlowCells, GlowA, GlowB, MasterScreen}},
+        {EQuorvinScreenEffect::Afterimage, {AfterimageFG_A, AfterimageFG_B, AfterimageBG_A, AfterimageBG_B, MasterScreen}},
+        {EQuorvinScreenEffect::Jitter, {Cells, MasterScreen}},
+        {EQuorvinScreenEffect::Roll, {MasterScreen}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(static_cast<int32>(Case.Effect));
+        const int32 Before = Published.Num();
+        TSet<EQuorvinScreenEffect> Effects = {Case.Effect};
+        GFrameCounter.fetch_add(1);
+        ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
+        EXPECT_TRUE(Effects.IsEmpty());
+        ASSERT_EQ(Renderer->GetProcessingChains().Num(), 1);
+        EXPECT_EQ(Renderer->GetProcessingChains()[0], Shown) << "the chain with the newest data";
+        // Only the targets of the products the effect changes are kept for this build.
+        TArray<EQVTexName> Kept = Targets().Array();
+        TArray<EQVTexName> Wanted = Case.Kept.Array();
+        Kept.Sort();
+        Wanted.Sort();
+        EXPECT_EQ(Kept, Wanted);
+        if (Case.Effect == EQuorvinScreenEffect::Glow)
+        {
+            // Its glow targets were made again this frame: while it waits, a tick builds nothing
+            // and keeps its effects for later.
+            TSet<EQuorvinScreenEffect> Waiting = {EQuorvinScreenEffect::Static};
+            EXPECT_FALSE(Renderer->RenderTick(0.0f, Waiting));
+            EXPECT_TRUE(Waiting.Contains(EQuorvinScreenEffect::Static));
+            EXPECT_EQ(Renderer->GetProcessingChains().Num(), 1);
+        }
+        RunToEnd();
+        EXPECT_EQ(Published.Num(), Before + 1);
+    }
+
+    // With the afterimage switched off, the next build forgets the shared afterimage, so a later
+    // switch-on starts blank instead of from an old picture.
+    ASSERT_NE(Renderer->LastAfterimageTexture_FG, nullptr);
+    Options.bEnableAfterimageEffect = false;
+    Screen->SetEffectsOptions(Options);
+    TSet<EQuorvinScreenEffect> Effects = {EQuorvinScreenEffect::Static};
+    GFrameCounter.fetch_add(1);
+    ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
+    EXPECT_EQ(Renderer->LastAfterimageTexture_FG, nullptr);
+    EXPECT_EQ(Renderer->LastAfterimageTexture_BG, nullptr);
+}
+
+TEST_F(RendererTest, HandlerThatResetsTheRendererOnAPublishEndsTheRunSafely)
+{
+    AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    // Two chains in flight, built in one engine frame: the shown one, which gets a new mask target
+    // and so waits for the next frame, then a new one for the next frame result.
+    Screen->AddRequestedRenderProduct(EQVRenderProduct::CellsOpacityMask);
+    TSet<EQuorvinScreenEffect> Effects;
+    for (int32 Glyph : {'X', 'Y'})
+    {
+        QVPaintRow(Screen, 0, 1, Glyph, FLinearColor(0.2f, 0.0f, 0.0f, 1.0f));
+        Worker->SubmitFrame(Screen->GetTermMetrics());
+        ASSERT_TRUE(Worker->Step());
+        ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
+    }
+    ASSERT_EQ(Renderer->GetProcessingChains().Num(), 2);
+    // The handler of the image the older chain publishes drops every chain.
+    int32 Resets = 0;
+    Renderer->OnMasterScreenRenderedDelegate.BindLambda([&](UQuorvinRenderer* From, UTextureRenderTarget2D* Target, bool) {
+        Published.Add({Target, false});
+        ++Resets;
+        From->OnViewportResized();
+    });
+    GFrameCounter.fetch_add(1);
+    Renderer->RenderTick(0.0f, Effects);
+    EXPECT_EQ(Resets, 1);
+    EXPECT_TRUE(Renderer->GetProcessingChains().IsEmpty());
+    EXPECT_EQ(Renderer->GetRenderChainPool().Num(), 0);
+    EXPECT_EQ(Renderer->GetMasterScreenTexture(), nullptr);
+}
+
 namespace
 {
 float Luma(const FLinearColor& C) { return 0.2126f * C.R + 0.7152f * C.G + 0.0722f * C.B; }

@@ -7,6 +7,7 @@
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderChainHost.h"
+#include "Rendering/QVRenderSizes.h"
 
 void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMaterialInstanceDynamic* DynMat, FIntPoint RenderSize,
                                             const UQVRenderChain& Chain)
@@ -38,8 +39,8 @@ void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMat
     }
     const FQVTermMetrics& Metrics = Pack->TermMetrics;
     DynMat->SetVectorParameterValue(TEXT("TermSize"), FLinearColor(Metrics.TermSize.X, Metrics.TermSize.Y, 0.0f, 1.0f));
-    DynMat->SetVectorParameterValue(TEXT("ScreenSize"), FLinearColor(Metrics.CellSize.X * Metrics.TermSize.X,
-                                                                     Metrics.CellSize.Y * Metrics.TermSize.Y, 0.0f, 1.0f));
+    const FIntPoint Grid = QVRenderSizes::GetCellGridSize(Metrics);
+    DynMat->SetVectorParameterValue(TEXT("ScreenSize"), FLinearColor(Grid.X, Grid.Y, 0.0f, 1.0f));
     DynMat->SetVectorParameterValue(TEXT("RenderSize"), FLinearColor(RenderSize.X, RenderSize.Y, 0.0f, 1.0f));
     DynMat->SetVectorParameterValue(TEXT("TermBGColor"), Chain.BGColor);
 

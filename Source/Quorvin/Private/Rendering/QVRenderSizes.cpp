@@ -3,6 +3,21 @@
 #include "ScreenObjects/QVTermMetrics.h"
 #include "Structs/QuorvinEffectsOptions.h"
 
+namespace
+{
+// Value truncated to an int32, held to that type's range.
+int32 ToSize(double Value)
+{
+    return static_cast<int32>(FMath::Clamp(Value, static_cast<double>(MIN_int32), static_cast<double>(MAX_int32)));
+}
+} // namespace
+
+FIntPoint QVRenderSizes::GetCellGridSize(const FQVTermMetrics& Metrics)
+{
+    return FIntPoint(ToSize(static_cast<double>(Metrics.CellSize.X) * Metrics.TermSize.X),
+                     ToSize(static_cast<double>(Metrics.CellSize.Y) * Metrics.TermSize.Y));
+}
+
 float QVRenderSizes::GetGlowScale(const FQuorvinEffectsOptions& Options)
 {
     return FMath::Clamp(1.0f - Options.GlowScale * 0.875f, 0.125f, 1.0f);
@@ -26,13 +41,13 @@ FIntPoint QVRenderSizes::GetRenderSize(EQVTexName Name, const FQVTermMetrics& Me
     case EQVTexName::AfterimageFG_B:
     case EQVTexName::AfterimageBG_A:
     case EQVTexName::AfterimageBG_B:
-        return FIntPoint(Metrics.CellSize.X * Metrics.TermSize.X, Metrics.CellSize.Y * Metrics.TermSize.Y);
+        return GetCellGridSize(Metrics);
     case EQVTexName::GlowCells:
     case EQVTexName::GlowA:
     case EQVTexName::GlowB:
     {
-        const float Scale = GetGlowScale(Options);
-        return FIntPoint(static_cast<int32>(Metrics.SizeInPixels.X * Scale), static_cast<int32>(Metrics.SizeInPixels.Y * Scale));
+        const double Scale = GetGlowScale(Options);
+        return FIntPoint(ToSize(Metrics.SizeInPixels.X * Scale), ToSize(Metrics.SizeInPixels.Y * Scale));
     }
     case EQVTexName::MasterScreen:
         return Metrics.SizeInPixels;

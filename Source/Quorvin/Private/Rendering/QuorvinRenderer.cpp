@@ -140,6 +140,11 @@ void UQuorvinRenderer::ProcessRenderChains()
 {
     for (int32 Index = ProcessingChains.Num() - 1; Index >= 0; --Index)
     {
+        // The handler of a published image may have reset the renderer, emptying the list.
+        if (Index >= ProcessingChains.Num())
+        {
+            continue;
+        }
         UQVRenderChain* Chain = ProcessingChains[Index];
         if (Chain == nullptr)
         {

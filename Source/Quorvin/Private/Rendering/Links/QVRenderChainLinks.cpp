@@ -155,10 +155,9 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Glow::Render()
     if (UMaterialInstanceDynamic* CellsMat = DynMatOf(TheChain, EQVTexName::GlowCells))
     {
         // The cell grid shrinks with the target, so the glow lines up with the cells it comes from.
-        const FQVTermMetrics& Metrics = TheChain.DataTextures->TermMetrics;
+        const FIntPoint Grid = QVRenderSizes::GetCellGridSize(TheChain.DataTextures->TermMetrics);
         const float Scale = QVRenderSizes::GetGlowScale(Options);
-        CellsMat->SetVectorParameterValue(TEXT("ScreenSize"), Vec(Metrics.CellSize.X * Metrics.TermSize.X * Scale,
-                                                                  Metrics.CellSize.Y * Metrics.TermSize.Y * Scale));
+        CellsMat->SetVectorParameterValue(TEXT("ScreenSize"), Vec(Grid.X * Scale, Grid.Y * Scale));
     }
     RenderTex(TheChain, EQVTexName::GlowCells);
 
@@ -285,11 +284,9 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_MasterScreen::Render()
     if (DynMat != nullptr)
     {
         const FQuorvinEffectsOptions& Options = TheChain.EffectsOptions;
-        const FQVTermMetrics& Metrics = TheChain.DataTextures->TermMetrics;
         SetCellParams(Host, TheChain, EQVTexName::MasterScreen);
         DynMat->SetVectorParameterValue(TEXT("RenderSize"), Vec(Master->GetSize()));
-        DynMat->SetVectorParameterValue(TEXT("ScreenSize"),
-                                        Vec(Metrics.CellSize.X * Metrics.TermSize.X, Metrics.CellSize.Y * Metrics.TermSize.Y));
+        DynMat->SetVectorParameterValue(TEXT("ScreenSize"), Vec(QVRenderSizes::GetCellGridSize(TheChain.DataTextures->TermMetrics)));
         DynMat->SetVectorParameterValue(TEXT("BGColor"), TheChain.BGColor);
         DynMat->SetScalarParameterValue(TEXT("bReverseVideo"), Flag(Host->IsReverseVideoActive()));
         DynMat->SetScalarParameterValue(TEXT("bFlipHorizontal"), Flag(TheChain.bFlipHorizontal));

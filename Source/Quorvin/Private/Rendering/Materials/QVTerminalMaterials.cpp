@@ -71,6 +71,9 @@ bool Flag(const FMaterialShadeContext& Context, const FName& Name) { return Cont
 
 float Frac(float Value) { return Value - std::floor(Value); }
 
+// A strength or time that is no finite number moves nothing.
+float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
+
 // A sampler that covers exactly the target; an empty one or one of another size reads nothing.
 bool SameSize(const FTextureSampler& Sampler, const FMaterialShadeContext& Context)
 {
@@ -316,10 +319,10 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
     const bool bFlipH = Flag(Context, NameFlipHorizontal);
     const bool bFlipV = Flag(Context, NameFlipVertical);
     const bool bBarrel = Flag(Context, NameEnableBarrel);
-    const float Barrel = Context.GetScalar(NameBarrelStrength);
+    const float Barrel = FiniteOrZero(Context.GetScalar(NameBarrelStrength));
     const bool bRoll = Flag(Context, NameEnableRoll);
-    const float RollX = bRoll ? Frac(Context.GetScalar(NameRollTimeX)) : 0.0f;
-    const float RollY = bRoll ? Frac(Context.GetScalar(NameRollTimeY)) : 0.0f;
+    const float RollX = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeX))) : 0.0f;
+    const float RollY = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeY))) : 0.0f;
     const bool bGlow = Flag(Context, NameEnableGlow);
     const FTextureSampler& Glow = Context.GetTexture(NameGlow);
     const bool bAfterimage = Flag(Context, NameEnableAfterimage);
@@ -351,7 +354,8 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
             const float Bulge = 1.0f + Barrel * (DX * DX + DY * DY);
             U = DX * Bulge * 0.5f + 0.5f;
             V = DY * Bulge * 0.5f + 0.5f;
-            if (U < 0.0f || U >= 1.0f || V < 0.0f || V >= 1.0f)
+            // A bulge past the float range gives no number: that is off the glass too.
+            if (!(U >= 0.0f && U < 1.0f && V >= 0.0f && V < 1.0f))
             {
                 // Outside the curved glass: the dark bezel.
                 OutRow[X - X0] = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -399,7 +403,7 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
         }
         if (bScanLines && Thickness > 0)
         {
-            const int32 Line = static_cast<int32>(ScanY) % (Gap + Thickness);
+            const int64 Line = static_cast<int64>(ScanY) % (static_cast<int64>(Gap) + Thickness);
             if (Line >= Gap)
             {
                 Color.R *= ScanLineKeep;
