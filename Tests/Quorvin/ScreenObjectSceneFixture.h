@@ -161,15 +161,7 @@ protected:
     }
 
     /** Fixed size and offset inside the parent's child bounds, top-left aligned. */
-    static void Place(UQuorvinScreenObject* Object, int32 X, int32 Y, int32 W, int32 H)
-    {
-        Object->SetHorizontalSizingMode(EQuorvinSizingMode::Fixed);
-        Object->SetVerticalSizingMode(EQuorvinSizingMode::Fixed);
-        Object->SetHorizontalAlign(EQuorvinHorizontalAlign::Left);
-        Object->SetVerticalAlign(EQuorvinVerticalAlign::Top);
-        Object->SetFixedSize(FIntPoint(W, H));
-        Object->SetOffset(FIntPoint(X, Y));
-    }
+    static void Place(UQuorvinScreenObject* Object, int32 X, int32 Y, int32 W, int32 H) { QVPlaceObject(Object, X, Y, W, H); }
 
     /** Makes Object opaque: it occludes what renders after it. */
     static void MakeOpaque(UQuorvinScreenObject* Object)
@@ -178,18 +170,7 @@ protected:
     }
 
     /** The events whose text contains Hook, in order. */
-    TArray<FString> EventsWith(const FString& Hook) const
-    {
-        TArray<FString> Result;
-        for (const FString& Event : Log.Events)
-        {
-            if (Event.Contains(Hook))
-            {
-                Result.Add(Event);
-            }
-        }
-        return Result;
-    }
+    TArray<FString> EventsWith(const FString& Hook) const { return Log.EventsWith(Hook); }
 
     UQVTestRootScreen* Screen = nullptr;
     TSharedPtr<FQVScreenWorker> Worker;

@@ -25,6 +25,17 @@ inline TArray<FString> Strings(std::initializer_list<const TCHAR*> Texts)
     return Result;
 }
 
+/** Fixed size W x H and offset (X, Y) inside the parent's child bounds, top-left aligned. */
+inline void QVPlaceObject(UQuorvinScreenObject* Object, int32 X, int32 Y, int32 W, int32 H)
+{
+    Object->SetHorizontalSizingMode(EQuorvinSizingMode::Fixed);
+    Object->SetVerticalSizingMode(EQuorvinSizingMode::Fixed);
+    Object->SetHorizontalAlign(EQuorvinHorizontalAlign::Left);
+    Object->SetVerticalAlign(EQuorvinVerticalAlign::Top);
+    Object->SetFixedSize(FIntPoint(W, H));
+    Object->SetOffset(FIntPoint(X, Y));
+}
+
 class FQVScreenObjectTest : public ::testing::Test
 {
 public:

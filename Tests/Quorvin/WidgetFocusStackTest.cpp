@@ -1,5 +1,5 @@
 // The host widget's focus stack with screen objects: who receives and loses focus, in which
-// order, and what the stack holds afterwards; the hover cell, the mouse cell, theme and statistics.
+// order, and what the stack holds afterwards; the hover cell, theme and statistics.
 
 #include "ScreenObjectTestFixture.h"
 
@@ -206,17 +206,10 @@ TEST_F(FFocusTest, ClearingTheHoverUnhoversTheFocusedObjectInsideTheTerminal)
     EXPECT_TRUE(Log.EventsOf(TEXT("R.OnMouseUnhover")).IsEmpty());
 }
 
-TEST_F(FFocusTest, MouseCellThemeModeAndStatistics)
+TEST_F(FFocusTest, GeometryScaleThemeModeAndStatistics)
 {
-    Widget->SetCachedGeometryScale(2.0f);
-    Widget->SetMousePositionInScreenImage(FVector2D(25.9, 13.2));
-    EXPECT_EQ(Widget->GetMousePosition(), FIntPoint(12, 6));
-    Widget->SetMousePositionInScreenImage(FVector2D(-0.5, -3.7));
-    EXPECT_EQ(Widget->GetMousePosition(), FIntPoint(0, -1));
     Widget->SetCachedGeometryScale(0.0f);
     EXPECT_EQ(Widget->GetCachedGeometryScale(), 1.0f);
-    Widget->SetMousePositionInScreenImage(FVector2D(1e12, 3.0));
-    EXPECT_EQ(Widget->GetMousePosition(), FIntPoint(MAX_int32, 3));
 
     EXPECT_EQ(&Widget->GetTermTheme(), &UQuorvinWidget::GetDefaultTermTheme());
     EXPECT_EQ(Widget->GetParentMode(), EQuorvinParentMode::Viewport);

@@ -17,6 +17,19 @@ TArray<FString> FQVScreenObjectLog::EventsWithoutDirtyMarks() const
     return Result;
 }
 
+TArray<FString> FQVScreenObjectLog::EventsWith(const FString& Hook) const
+{
+    TArray<FString> Result;
+    for (const FString& Event : Events)
+    {
+        if (Event.Contains(Hook))
+        {
+            Result.Add(Event);
+        }
+    }
+    return Result;
+}
+
 TArray<FString> FQVScreenObjectLog::EventsOf(const FString& Prefix) const
 {
     TArray<FString> Result;

@@ -36,6 +36,8 @@ struct FQVScreenObjectLog
     TArray<FString> EventsWithoutDirtyMarks() const;
     /** The events whose text starts with Prefix. */
     TArray<FString> EventsOf(const FString& Prefix) const;
+    /** The events whose text contains Hook, in order. */
+    TArray<FString> EventsWith(const FString& Hook) const;
     /** The payload operations (and the dispatching object), "Label:Operation". */
     TArray<FString> OperationNames() const;
     void Clear()

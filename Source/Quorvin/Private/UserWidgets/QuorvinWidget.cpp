@@ -9,8 +9,6 @@
 #include "UObject/Package.h"
 #include "Utils/QVUtils.h"
 
-#include <cmath>
-
 namespace
 {
 bool IsFocusable(const UQuorvinScreenObject* Object)
@@ -162,28 +160,6 @@ FIntPoint UQuorvinWidget::GetCellSizeInPixels() const
 FIntPoint UQuorvinWidget::GetTermSizeInCells() const
 {
     return RootScreen != nullptr ? RootScreen->GetTermSize() : FIntPoint(1, 1);
-}
-
-FIntPoint UQuorvinWidget::GetMousePosition() const
-{
-    const FIntPoint CellSize = GetCellSizeInPixels();
-    const double Scale = GetCachedGeometryScale();
-    const double CellW = CellSize.X * Scale;
-    const double CellH = CellSize.Y * Scale;
-    if (CellW <= 0.0 || CellH <= 0.0)
-    {
-        return FIntPoint(-1, -1);
-    }
-    const auto ToCell = [](double Value)
-    {
-        const double Truncated = std::trunc(Value);
-        if (!(Truncated > static_cast<double>(MIN_int32)))
-        {
-            return MIN_int32;
-        }
-        return Truncated < static_cast<double>(MAX_int32) ? static_cast<int32>(Truncated) : MAX_int32;
-    };
-    return FIntPoint(ToCell(MousePositionInScreenImage.X / CellW), ToCell(MousePositionInScreenImage.Y / CellH));
 }
 
 void UQuorvinWidget::ClearMouseHover()

@@ -2,6 +2,7 @@
 
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Misc/OutputDevice.h"
 
@@ -81,4 +82,14 @@ FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToL
         Output.Log(ELogVerbosity::Warning, *FString::Printf(TEXT("Command not recognized: %s"), *Command));
     }
     return Output.Output;
+}
+
+void APlayerController::SetInputMode(const FInputModeDataBase& InData)
+{
+    UWorld* World = GetWorld();
+    UGameViewportClient* Viewport = World != nullptr ? World->GetGameViewport() : nullptr;
+    if (Viewport != nullptr)
+    {
+        InData.ApplyInputMode(*Viewport);
+    }
 }

@@ -56,6 +56,14 @@ public:
     EMouseCaptureMode GetMouseCaptureMode() const { return MouseCaptureMode; }
     void SetMouseCaptureMode(EMouseCaptureMode Mode) { MouseCaptureMode = Mode; }
 
+    /** Whether the game ignores the player's input (the user interface alone takes it). */
+    bool IgnoreInput() const { return bIgnoreInput; }
+    void SetIgnoreInput(bool bInIgnoreInput) { bIgnoreInput = bInIgnoreInput; }
+
+    /** Whether the cursor is hidden while the game has the mouse captured. */
+    bool HideCursorDuringCapture() const { return bHideCursorDuringCapture; }
+    void SetHideCursorDuringCapture(bool bInHideCursorDuringCapture) { bHideCursorDuringCapture = bInHideCursorDuringCapture; }
+
     /** Shows Content over the game at ZOrder; above the widgets of a lower or equal order. */
     void AddViewportWidgetContent(TSharedRef<SWidget> Content, const int32 ZOrder = 0);
     void RemoveViewportWidgetContent(TSharedRef<SWidget> Content);
@@ -72,5 +80,7 @@ private:
     TUniquePtr<FViewport> Viewport;
     float DPIScale = 1.0f;
     EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently_IncludingInitialMouseDown;
+    bool bIgnoreInput = false;
+    bool bHideCursorDuringCapture = false;
     TArray<FViewportWidgetEntry> ViewportWidgets;
 };
