@@ -210,8 +210,9 @@ TEST(RenderLayer, ClearShowsWhereverTheNextTileLeavesPixels)
 
 TEST(RenderLayer, PrepareRunsOncePerDrawAndEveryRowReadsItsData)
 {
-    UMaterial* Material = UMaterial::RegisterMaterial(TEXT("Material'/Game/Tests/M_Prepared.M_Prepared'"), &PreparedColorKernel, &PrepareColor);
-    ASSERT_NE(Material, nullptr);
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &PreparedColorKernel;
+    Material->Prepare = &PrepareColor;
     UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, nullptr);
     UTextureRenderTarget2D* Target = MakeTarget(3, 64);
     const FLinearColor Colors[] = {FLinearColor(1.0f, 0.5f, 0.0f, 1.0f), FLinearColor(0.0f, 0.25f, 1.0f, 1.0f)};
