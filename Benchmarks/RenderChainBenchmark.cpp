@@ -1,19 +1,25 @@
-// One terminal frame through a whole render chain: a 160 x 50 terminal of 8 x 16 pixel cells
-// (1280 x 800 pixels) full of coloured text, with every screen effect on. "FullFrame" uploads a
-// new frame result and runs every pass (rectangles, cells, glow, afterimage, opacity mask and
-// master screen) on all cores; "UnchangedCells" is the build of a frame whose cells did not
-// change, where ticking effects redraw the master screen alone.
+// One terminal frame through a whole render chain: a 160 x 50 terminal shown at 1280 x 800 pixels
+// (its cell targets are cell size x terminal size: 2080 x 1200 with the demo font) full of
+// coloured text, with every screen effect on. "FullFrame" uploads a new frame result and runs
+// every pass (rectangles, cells, glow, afterimage, opacity mask and master screen) on all cores;
+// "UnchangedCells" is the build of a frame whose cells did not change, where ticking effects
+// redraw the master screen alone. Both report the CPU time of the whole process (every thread).
 
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QVRectRenderData.h"
 #include "CoreGlobals.h"
 #include "Effects/QuorvinEffect.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "HAL/PlatformTime.h"
 #include "Rendering/QVRenderChain.h"
 #include "RenderingThread.h"
 #include "Support/QVTestRenderHost.h"
 #include "Support/RenderChainTestSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -46,11 +52,16 @@ FQVRenderData CopyResult(const FQVRenderData& Source)
 
 struct FScene
 {
-    FScene() : Terminal(Columns, Rows, FIntPoint(1280, 800))
+    // bStill leaves out the effects that follow the clock (static and jitter).
+    explicit FScene(bool bStill = false) : Terminal(Columns, Rows, FIntPoint(1280, 800))
     {
         FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
         Options.bEnableStaticEffect = Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = true;
         Options.bEnableJitterEffect = Options.bEnableScanLinesEffect = Options.bEnableBarrelDistortionEffect = true;
+        if (bStill)
+        {
+            Options.bEnableStaticEffect = Options.bEnableJitterEffect = false;
+        }
         Options.bEnableRollEffect = Options.bEnableFlickerEffect = true;
         for (EQuorvinScreenEffect Effect : {EQuorvinScreenEffect::Jitter, EQuorvinScreenEffect::Roll, EQuorvinScreenEffect::Flicker})
         {
@@ -112,7 +123,7 @@ void BM_FullFrame(benchmark::State& State)
         }
     }
 }
-BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_UnchangedCells(benchmark::State& State)
 {
@@ -130,7 +141,7 @@ void BM_UnchangedCells(benchmark::State& State)
         }
     }
 }
-BENCHMARK(BM_UnchangedCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnchangedCells)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One product's passes alone, on data already uploaded: where a full frame's time goes.
 void BM_OneProduct(benchmark::State& State)
@@ -153,4 +164,45 @@ void BM_OneProduct(benchmark::State& State)
 BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+// With QV_RENDER_DUMP=<folder> the program renders one full frame at a fixed clock instead and
+// writes every target's float pixels to <folder> (raw RGBA) and as PNG into Renders/ beside the
+// program, for comparing the pictures of two builds; QV_RENDER_STILL=1 leaves out static and jitter.
+int main(int argc, char** argv)
+{
+    if (const char* Folder = std::getenv("QV_RENDER_DUMP"))
+    {
+        FScopedTestClock Clock([] { return 1234.567; });
+        FScene S(std::getenv("QV_RENDER_STILL") != nullptr);
+        // The flicker effect shows the picture at full strength from its first tick on.
+        S.Driver.Host->GetActiveScreenEffect(EQuorvinScreenEffect::Flicker)->TickEffect(1.0f / 60.0f);
+        ++GFrameCounter;
+        S.Driver.Build(S.Chain, CopyResult(*S.Result), QVRenderTest::AllProducts);
+        S.Chain->Process();
+        FlushRenderingCommands();
+        for (int32 Index = static_cast<int32>(EQVTexName::Rectangles); Index <= static_cast<int32>(EQVTexName::MasterScreen); ++Index)
+        {
+            UTextureRenderTarget2D* Target = S.Chain->GetTarget(static_cast<EQVTexName>(Index));
+            if (Target == nullptr)
+            {
+                continue;
+            }
+            const TArray<FLinearColor> Pixels = QVRenderTest::ReadPixels(Target);
+            char Path[1024];
+            std::snprintf(Path, sizeof(Path), "%s/%02d_%dx%d.raw", Folder, Index, Target->SizeX, Target->SizeY);
+            FILE* File = std::fopen(Path, "wb");
+            const bool bWritten =
+                File != nullptr && std::fwrite(Pixels.GetData(), sizeof(FLinearColor), Pixels.Num(), File) == static_cast<size_t>(Pixels.Num());
+            if (File == nullptr || std::fclose(File) != 0 || !bWritten)
+            {
+                std::fprintf(stderr, "cannot write %s\n", Path);
+                return 1;
+            }
+            QVRenderTest::WritePNG(Target, FString::Printf(TEXT("Target%02d.png"), Index));
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

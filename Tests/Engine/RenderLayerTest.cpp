@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -69,6 +70,32 @@ TArray<FLinearColor> ReadLinear(UTextureRenderTarget2D* Target)
     TArray<FLinearColor> Pixels;
     Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
     return Pixels;
+}
+
+// A material whose draws are prepared: the prepare step reads "Color" once per draw and every
+// row writes what it made.
+struct FPreparedColor : FMaterialDrawData
+{
+    FLinearColor Color;
+};
+
+std::atomic<int32> GNumPrepared{0};
+
+TSharedPtr<const FMaterialDrawData> PrepareColor(const FMaterialShadeContext& Context)
+{
+    ++GNumPrepared;
+    TSharedRef<FPreparedColor> Data = MakeShared<FPreparedColor>();
+    Data->Color = Context.GetVector(TEXT("Color")) * 0.5f;
+    return Data;
+}
+
+void PreparedColorKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    const FPreparedColor* Data = static_cast<const FPreparedColor*>(Context.DrawData.Get());
+    for (int32 X = X0; X < X1; ++X)
+    {
+        OutRow[X - X0] = Data != nullptr ? Data->Color : FLinearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    }
 }
 } // namespace
 
@@ -134,6 +161,74 @@ TEST(RenderLayer, TileCoversOnlyItsRectangleAndClearComesFirst)
     }
 }
 
+// A clear the next tile overwrites entirely is left out; a tile that misses any pixel, by
+// position or size, leaves the clear to show there.
+TEST(RenderLayer, ClearShowsWhereverTheNextTileLeavesPixels)
+{
+    const FLinearColor Blue(0.0f, 0.0f, 1.0f, 1.0f);
+    const FLinearColor Red(1.0f, 0.0f, 0.0f, 1.0f);
+    UMaterialInstanceDynamic* Instance = MakeInstance(&RenderTestKernels::FillColor);
+    Instance->SetVectorParameterValue(TEXT("Color"), Red);
+    Instance->SetScalarParameterValue(TEXT("Scale"), 1.0f);
+    struct FCase
+    {
+        FVector2D Position;
+        FVector2D Size;
+        int32 NumRed;
+    };
+    const FCase Cases[] = {
+        {FVector2D(0.0, 0.0), FVector2D(4.0, 3.0), 12},
+        {FVector2D(-1.0, -1.0), FVector2D(6.0, 5.0), 12},
+        {FVector2D(1.0, 0.0), FVector2D(4.0, 3.0), 9},
+        {FVector2D(0.0, 0.0), FVector2D(4.0, 2.0), 8},
+        {FVector2D(0.0, 0.0), FVector2D(3.0, 3.0), 9},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UTextureRenderTarget2D* Target = MakeTarget(4, 3);
+        // A stale picture the clear must hide wherever the tile does not reach.
+        Instance->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+        ASSERT_TRUE(Draw(Target, Instance));
+        Instance->SetVectorParameterValue(TEXT("Color"), Red);
+        {
+            FCanvas Canvas(Target->GameThread_GetRenderTargetResource(), nullptr);
+            Canvas.Clear(FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+            Canvas.Clear(Blue);
+            ASSERT_TRUE(Canvas.DrawItem(FCanvasTileItem(Case.Position, Instance, Case.Size)));
+        }
+        int32 NumRed = 0;
+        int32 NumBlue = 0;
+        for (const FLinearColor& Pixel : ReadLinear(Target))
+        {
+            NumRed += Pixel == Red;
+            NumBlue += Pixel == Blue;
+        }
+        EXPECT_EQ(NumRed, Case.NumRed) << Case.Position.X << "," << Case.Size.X << "x" << Case.Size.Y;
+        EXPECT_EQ(NumBlue, 12 - Case.NumRed) << Case.Position.X << "," << Case.Size.X << "x" << Case.Size.Y;
+    }
+}
+
+TEST(RenderLayer, PrepareRunsOncePerDrawAndEveryRowReadsItsData)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &PreparedColorKernel;
+    Material->Prepare = &PrepareColor;
+    UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, nullptr);
+    UTextureRenderTarget2D* Target = MakeTarget(3, 64);
+    const FLinearColor Colors[] = {FLinearColor(1.0f, 0.5f, 0.0f, 1.0f), FLinearColor(0.0f, 0.25f, 1.0f, 1.0f)};
+    GNumPrepared = 0;
+    for (int32 Draw = 0; Draw < 2; ++Draw)
+    {
+        Instance->SetVectorParameterValue(TEXT("Color"), Colors[Draw]);
+        ASSERT_TRUE(::Draw(Target, Instance, true));
+        for (const FLinearColor& Pixel : ReadLinear(Target))
+        {
+            ASSERT_EQ(Pixel, Colors[Draw] * 0.5f);
+        }
+        EXPECT_EQ(GNumPrepared.load(), Draw + 1);
+    }
+}
+
 TEST(RenderLayer, ByteTextureRoundTripsThroughATargetAndReadBack)
 {
     // sRGB bytes decode to linear when sampled and encode again when read back.
@@ -162,7 +257,7 @@ TEST(RenderLayer, SamplerFiltersAndAddressModes)
     UTexture2D* Texture = UTexture2D::CreateTransient(2, 1, PF_A32B32G32R32F);
     FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
     float* Floats = static_cast<float*>(Bulk.Lock(LOCK_READ_WRITE));
-    const float Values[8] = {0, 0, 0, 1, 1, 1, 1, 1};
+    const float Values[8] = {0, 0, 0, 1, 1, 0.5f, 0.25f, 0.125f};
     std::copy(Values, Values + 8, Floats);
     Bulk.Unlock();
     Texture->UpdateResource();
@@ -186,6 +281,8 @@ TEST(RenderLayer, SamplerFiltersAndAddressModes)
         const FTextureSampler Sampler = Texture->MakeSampler();
         EXPECT_NEAR(Sampler.Sample(Case.U, 0.5f).R, Case.Expected, 1e-5f) << int(Case.Filter) << " " << int(Case.Address) << " " << Case.U;
     }
+    // Float texels keep their channel order.
+    EXPECT_EQ(Texture->MakeSampler().Texel(1, 0), FLinearColor(1.0f, 0.5f, 0.25f, 0.125f));
 }
 
 TEST(RenderLayer, ReleasedTextureSamplesNothing)

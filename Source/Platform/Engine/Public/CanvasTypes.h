@@ -1,7 +1,8 @@
 #pragma once
 
 // Drawing materials into a render target. A canvas collects clears and material tiles on the game
-// thread; Flush_GameThread queues them, in order, as one render command. A tile's parameter values
+// thread; Flush_GameThread queues them, in order, as one render command (leaving out a clear that
+// the next clear or a tile over the whole target overwrites at once). A tile's parameter values
 // are captured when it is added, so later changes to the material never reach it. On the render
 // thread a tile is shaded by its material's row kernel, rows in parallel on the thread pool;
 // tiles overwrite what they cover (no blending).
@@ -58,6 +59,8 @@ public:
     // block-compressed texture (there is no decoder for sampling those).
     bool DrawItem(const FCanvasTileItem& Item);
     void Flush_GameThread();
+    // Drops the clears and tiles not flushed yet.
+    void DiscardPending();
 
     UWorld* GetWorld() const { return World; }
 
@@ -66,12 +69,16 @@ public:
         bool bClear = false;
         FLinearColor ClearColor;
         FMaterialRowKernel Kernel = nullptr;
+        FMaterialDrawPrepare Prepare = nullptr;
         FMaterialParameterSnapshot Parameters;
         int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
         FMaterialShadeContext Context;
     };
 
 private:
+    // Whether Op overwrites every pixel of the target.
+    bool CoversTarget(const FBatchedOp& Op) const;
+
     TSharedPtr<FTextureImage> Target;
     UWorld* World = nullptr;
     ECanvasDrawMode DrawMode = CDM_DeferDrawing;

@@ -174,22 +174,21 @@ bool TextureUtils::DrawMaterialToRenderTarget(UWorld* World, UTextureRenderTarge
         QVLogUtils::Error(TEXT("ERROR! TextureUtils::DrawMaterialToRenderTarget() :: RendTarg is invalid."));
         return false;
     }
-    // The tile is checked before anything is queued, so a refused draw leaves the target as it was
-    // (its clear included); the clear, when asked for, is queued first and so runs first.
+    // The clear goes first, so the tile is drawn over it; the canvas leaves the clear out when
+    // the tile covers the whole target. A refused tile queues nothing, its clear included.
     FCanvas Canvas(Resource, World, FCanvas::CDM_DeferDrawing, 1.0f);
     const FCanvasTileItem Tile(FVector2D(0.0, 0.0), Material, FVector2D(Target->SizeX, Target->SizeY), FVector2D(0.0, 0.0),
                                FVector2D(1.0, 1.0));
+    if (bClear)
+    {
+        Canvas.Clear(Target->ClearColor);
+    }
     if (!Canvas.DrawItem(Tile))
     {
+        Canvas.DiscardPending();
         QVLogUtils::Error(FString::Printf(TEXT("ERROR! TextureUtils::DrawMaterialToRenderTarget() :: Material %s could not be drawn into %s."),
                                           *Material->GetName(), *Target->GetName()));
         return false;
-    }
-    if (bClear)
-    {
-        FCanvas ClearCanvas(Resource, World, FCanvas::CDM_DeferDrawing, 1.0f);
-        ClearCanvas.Clear(Target->ClearColor);
-        ClearCanvas.Flush_GameThread();
     }
     Canvas.Flush_GameThread();
     return true;

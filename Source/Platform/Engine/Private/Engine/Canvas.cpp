@@ -34,6 +34,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     }
     // The snapshot lives in the op; the context refers to it.
     Op.Context.Parameters = &Op.Parameters;
+    PrepareMaterialDraw(Op.Context, Op.Prepare);
     const FCanvas::FBatchedOp& Shade = Op;
     FLinearColor* Pixels = Image.Pixels.GetData();
     const int32 Width = Image.SizeX;
@@ -44,6 +45,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
             Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
         },
         Flags);
+    Op.Context.DrawData.Reset();
 }
 } // namespace
 
@@ -124,6 +126,7 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
         return true;
     }
     Op->Kernel = Base->Kernel;
+    Op->Prepare = Base->Prepare;
     Op->Context.TargetSizeX = Target->SizeX;
     Op->Context.TargetSizeY = Target->SizeY;
     Op->Context.TileX = static_cast<int32>(TileX);
@@ -140,13 +143,35 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
     return true;
 }
 
+bool FCanvas::CoversTarget(const FBatchedOp& Op) const
+{
+    return Op.bClear || (Op.X0 == 0 && Op.Y0 == 0 && Op.X1 == Target->SizeX && Op.Y1 == Target->SizeY);
+}
+
+void FCanvas::DiscardPending()
+{
+    Pending.Reset();
+}
+
 void FCanvas::Flush_GameThread()
 {
     if (Pending.Num() == 0)
     {
         return;
     }
-    TArray<TSharedPtr<FBatchedOp>> Ops = MoveTemp(Pending);
+    TArray<TSharedPtr<FBatchedOp>> Ops;
+    Ops.Reserve(Pending.Num());
+    for (int32 Index = 0; Index < Pending.Num(); ++Index)
+    {
+        // A clear that the next op overwrites entirely (another clear, or a tile over the whole
+        // target) would only cost a pass over the target: it is left out.
+        const FBatchedOp& Op = *Pending[Index];
+        if (Op.bClear && Index + 1 < Pending.Num() && CoversTarget(*Pending[Index + 1]))
+        {
+            continue;
+        }
+        Ops.Add(Pending[Index]);
+    }
     Pending.Reset();
     TSharedPtr<FTextureImage> Image = Target;
     ENQUEUE_RENDER_COMMAND(CanvasRenderThreadCommand)([Image, Ops = MoveTemp(Ops)](FRHICommandListImmediate&) {

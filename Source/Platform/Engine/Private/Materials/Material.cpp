@@ -99,7 +99,7 @@ void UMaterialInterface::AddToSnapshot(FMaterialParameterSnapshot& Snapshot, con
     }
 }
 
-UMaterial* UMaterial::RegisterMaterial(const FString& AssetPath, FMaterialRowKernel InKernel)
+UMaterial* UMaterial::RegisterMaterial(const FString& AssetPath, FMaterialRowKernel InKernel, FMaterialDrawPrepare InPrepare)
 {
     FString Dir;
     FString Name;
@@ -112,6 +112,7 @@ UMaterial* UMaterial::RegisterMaterial(const FString& AssetPath, FMaterialRowKer
     const bool bNameFree = StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *Name) == nullptr;
     UMaterial* Material = NewObject<UMaterial>(GetTransientPackage(), UMaterial::StaticClass(), bNameFree ? FName(*Name) : FName(NAME_None));
     Material->Kernel = InKernel;
+    Material->Prepare = InPrepare;
     if (!FContentMount::RegisterAsset(AssetPath, Material))
     {
         Material->MarkAsGarbage();

@@ -13,9 +13,10 @@ class ENGINE_API UMaterial : public UMaterialInterface
     GENERATED_BODY()
 
 public:
-    // Makes a material with Kernel, named after the asset, and registers it under AssetPath.
-    // Null (logged) for a bad path or a null kernel. Game thread.
-    static UMaterial* RegisterMaterial(const FString& AssetPath, FMaterialRowKernel Kernel);
+    // Makes a material with Kernel (and Prepare, run once per draw before its rows), named after
+    // the asset, and registers it under AssetPath. Null (logged) for a bad path or a null kernel.
+    // Game thread.
+    static UMaterial* RegisterMaterial(const FString& AssetPath, FMaterialRowKernel Kernel, FMaterialDrawPrepare Prepare = nullptr);
 
     UMaterial* GetMaterial() override { return this; }
     void GatherParameters(FMaterialParameterSnapshot& Snapshot) const override;
@@ -26,6 +27,7 @@ public:
     void SetDefaultTexture(FName ParameterName, UTexture* Value);
 
     FMaterialRowKernel Kernel = nullptr;
+    FMaterialDrawPrepare Prepare = nullptr;
 
     UPROPERTY()
     TArray<FScalarParameterValue> ScalarDefaults;

@@ -3,10 +3,14 @@
 // How a material shades on the CPU. A material is a row kernel: a plain function that fills one
 // row span of the target with colours, reading the draw's parameter values (captured when the
 // draw was queued) through the shade context and sampling textures through FTextureSampler.
-// The draw calls the kernel once per row, on the thread pool, rows in parallel.
+// The draw calls the kernel once per row, on the thread pool, rows in parallel. A material may
+// also have a prepare function, run once per draw before any row: what it derives from the
+// parameters (tables, constants) every row then reads through the context's DrawData.
 
 #include "CoreMinimal.h"
 #include "TextureImage.h"
+
+#include <cstring>
 
 // Samples one texture image. An empty sampler (no image: an unset parameter or a released
 // texture) reads transparent black everywhere. Coordinates outside the image follow the address
@@ -22,6 +26,8 @@ public:
     int32 GetSizeX() const { return SizeX; }
     int32 GetSizeY() const { return SizeY; }
     const FTextureImage* GetImage() const { return Image.Get(); }
+    // The pixels of a float image, row by row; null for byte images and an empty sampler.
+    const FLinearColor* GetFloatPixels() const { return Pixels; }
 
     // The texel at (X, Y), after the address modes.
     FLinearColor Texel(int32 X, int32 Y) const
@@ -35,6 +41,12 @@ public:
         if (Pixels != nullptr)
         {
             return Pixels[int64(Y) * SizeX + X];
+        }
+        if (Format == PF_A32B32G32R32F && Bytes != nullptr)
+        {
+            FLinearColor Texel;
+            std::memcpy(&Texel, Bytes + (int64(Y) * SizeX + X) * sizeof(FLinearColor), sizeof(FLinearColor));
+            return Texel;
         }
         if (Format == PF_B8G8R8A8 && Bytes != nullptr)
         {
@@ -138,10 +150,18 @@ struct ENGINE_API FMaterialParameterSnapshot
     TArray<TPair<FName, FTextureSampler>> Textures;
 };
 
+// What a material's prepare function derives for one draw; materials derive their own types.
+struct ENGINE_API FMaterialDrawData
+{
+    virtual ~FMaterialDrawData() = default;
+};
+
 // What a row kernel sees of its draw.
 struct ENGINE_API FMaterialShadeContext
 {
     const FMaterialParameterSnapshot* Parameters = nullptr;
+    // The material's prepared data for this draw (null without a prepare function).
+    TSharedPtr<const FMaterialDrawData> DrawData;
     // The whole target, in pixels.
     int32 TargetSizeX = 0;
     int32 TargetSizeY = 0;
@@ -170,3 +190,12 @@ struct ENGINE_API FMaterialShadeContext
 
 // Fills OutRow[0 .. X1 - X0) with the colours of target pixels X0 .. X1 - 1 of row Y.
 using FMaterialRowKernel = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow);
+
+// Derives a draw's shared data from its context (parameters, target and tile); may return null.
+using FMaterialDrawPrepare = TSharedPtr<const FMaterialDrawData> (*)(const FMaterialShadeContext& Context);
+
+// Sets Context.DrawData with Prepare (when there is one), once per draw before its rows.
+inline void PrepareMaterialDraw(FMaterialShadeContext& Context, FMaterialDrawPrepare Prepare)
+{
+    Context.DrawData = Prepare != nullptr ? Prepare(Context) : TSharedPtr<const FMaterialDrawData>();
+}

@@ -103,6 +103,7 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, TA
         Context.TileY = UY0;
         Context.TileSizeX = std::max(UX1 - UX0, 1);
         Context.TileSizeY = std::max(UY1 - UY0, 1);
+        PrepareMaterialDraw(Context, Base->Prepare);
     }
     else if (Resource != nullptr && Texture == nullptr)
     {

@@ -1,5 +1,7 @@
 #include "Rendering/Materials/QVCellShading.h"
 
+#include "Async/ParallelFor.h"
+#include "CanvasTypes.h"
 #include "HAL/PlatformTime.h"
 #include "Rendering/QVCellMaterialParams.h"
 
@@ -109,6 +111,19 @@ FCellGrid::FCellGrid(const FMaterialShadeContext& Context)
         JitterPhase = static_cast<float>(std::fmod(EffectTime() * Context.GetScalar(NameJitterSpeed) * 0.1, 2.0 * PI));
         JitterPeriod = FMath::Max(Context.GetScalar(NameJitterPeriod), 1.0f);
     }
+    // Every row of the draw reads cells; each is fetched once here, cell rows in parallel.
+    Cells.SetNum(Columns * Rows);
+    const EParallelForFlags Flags =
+        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
+    ParallelFor(
+        Rows,
+        [this](int32 CellY) {
+            for (int32 CellX = 0; CellX < Columns; ++CellX)
+            {
+                FetchCell(CellX, CellY, Cells[CellY * Columns + CellX]);
+            }
+        },
+        Flags);
 }
 
 float FCellGrid::JitterShift(float PY) const

@@ -39,10 +39,11 @@ struct FCellData
 };
 
 /**
- * The cell grid of one draw, read from the cell parameters. The grid ("ScreenSize" pixels) is
- * centred in the target ("RenderSize" pixels); "TermSize" cells split it.
+ * The cell grid of one draw, read from the cell parameters once per draw (the materials' prepare
+ * step): the grid ("ScreenSize" pixels) is centred in the target ("RenderSize" pixels) and
+ * "TermSize" cells split it. Every cell's data is fetched once, into a table the rows read.
  */
-class FCellGrid
+class FCellGrid : public FMaterialDrawData
 {
 public:
     explicit FCellGrid(const FMaterialShadeContext& Context);
@@ -62,10 +63,10 @@ public:
     {
         return LocateAxis(PY, Origin.Y, InvCellSize.Y, Rows, OutCellY, OutFracY);
     }
-    /** The background (premultiplied, rectangles included) and glyph of a cell. */
-    void FetchCell(int32 CellX, int32 CellY, FCellData& Out) const;
+    /** The background (premultiplied, rectangles included) and glyph of a cell on the grid. */
+    const FCellData& Cell(int32 CellX, int32 CellY) const { return Cells[CellY * Columns + CellX]; }
     /** The glyph's ink at (FracX, FracY) of its cell, premultiplied. */
-    FLinearColor Ink(const FCellData& Cell, float FracX, float FracY) const
+    static FLinearColor Ink(const FCellData& Cell, float FracX, float FracY)
     {
         if (Cell.Page == nullptr)
         {
@@ -89,6 +90,7 @@ public:
 
 private:
     FLinearColor RectangleColor(int32 CellX, int32 CellY) const;
+    void FetchCell(int32 CellX, int32 CellY, FCellData& Out) const;
 
     static bool LocateAxis(float P, float AxisOrigin, float InvCell, int32 Count, int32& OutCell, float& OutFrac)
     {
@@ -126,15 +128,37 @@ private:
     float JitterAmplitude = 0.0f;
     float JitterPhase = 0.0f;
     float JitterPeriod = 1.0f;
+    TArray<FCellData> Cells;
 };
 
 /** Seconds on the engine clock, the time base of the animated effects. */
 double EffectTime();
 
 /**
+ * The draw's prepared data as T: the context's, or (for a context drawn without the prepare step)
+ * one made here into Own.
+ */
+template <typename T>
+const T& DrawDataOf(const FMaterialShadeContext& Context, TSharedPtr<const FMaterialDrawData>& Own)
+{
+    if (const FMaterialDrawData* Data = Context.DrawData.Get())
+    {
+        return *static_cast<const T*>(Data);
+    }
+    Own = MakeShared<T>(Context);
+    return *static_cast<const T*>(Own.Get());
+}
+
+/** The prepare step of a material whose draw data is T, made from the context. */
+template <typename T>
+TSharedPtr<const FMaterialDrawData> PrepareDrawData(const FMaterialShadeContext& Context)
+{
+    return MakeShared<T>(Context);
+}
+
+/**
  * Calls Pixel(X, Background, Ink) for every pixel X0 .. X1 - 1 of target row Y with the grid's
- * background and ink at the pixel's centre: the row's jitter and cell row are found once, each
- * cell's data once per run of pixels in it.
+ * background and ink at the pixel's centre: the row's jitter and cell row are found once.
  */
 template <typename FPixel>
 void ForEachCellPixel(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, FPixel&& Pixel)
@@ -143,24 +167,25 @@ void ForEachCellPixel(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, FPixel
     const float Shift = Grid.JitterShift(PY);
     int32 CellY = 0;
     float FracY = 0.0f;
-    const bool bRowOnGrid = Grid.LocateRow(PY, CellY, FracY);
-    FCellData Cell;
-    int32 CachedX = -1;
+    if (!Grid.LocateRow(PY, CellY, FracY))
+    {
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Pixel(X, FLinearColor::Transparent, FLinearColor::Transparent);
+        }
+        return;
+    }
     for (int32 X = X0; X < X1; ++X)
     {
         int32 CellX = 0;
         float FracX = 0.0f;
-        if (!bRowOnGrid || !Grid.LocateColumn(static_cast<float>(X) + 0.5f - Shift, CellX, FracX))
+        if (!Grid.LocateColumn(static_cast<float>(X) + 0.5f - Shift, CellX, FracX))
         {
             Pixel(X, FLinearColor::Transparent, FLinearColor::Transparent);
             continue;
         }
-        if (CellX != CachedX)
-        {
-            Grid.FetchCell(CellX, CellY, Cell);
-            CachedX = CellX;
-        }
-        Pixel(X, Cell.Background, Grid.Ink(Cell, FracX, FracY));
+        const FCellData& Cell = Grid.Cell(CellX, CellY);
+        Pixel(X, Cell.Background, FCellGrid::Ink(Cell, FracX, FracY));
     }
 }
 } // namespace QVCellShading

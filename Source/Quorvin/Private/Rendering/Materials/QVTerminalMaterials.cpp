@@ -69,7 +69,19 @@ const FName NameAfterimageBG(TEXT("Afterimage_BG"));
 
 bool Flag(const FMaterialShadeContext& Context, const FName& Name) { return Context.GetScalar(Name) > 0.5f; }
 
-float Frac(float Value) { return Value - std::floor(Value); }
+// std::floor without the library call: floats of magnitude 2^23 and more (and NaN) are whole
+// already; below that the truncation fits an int32.
+float Floor(float Value)
+{
+    if (!(std::fabs(Value) < 8388608.0f))
+    {
+        return Value;
+    }
+    const float Truncated = static_cast<float>(static_cast<int32>(Value));
+    return Truncated > Value ? Truncated - 1.0f : Truncated;
+}
+
+float Frac(float Value) { return Value - Floor(Value); }
 
 // A strength or time that is no finite number moves nothing.
 float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
@@ -80,7 +92,7 @@ bool SameSize(const FTextureSampler& Sampler, const FMaterialShadeContext& Conte
     return Sampler.IsValid() && Sampler.GetSizeX() == Context.TargetSizeX && Sampler.GetSizeY() == Context.TargetSizeY;
 }
 
-// Walks target points through the cell grid, fetching each cell once while the points stay in it.
+// Walks target points through the cell grid, finding the jitter shift once per target row.
 class FPointCells
 {
 public:
@@ -106,21 +118,13 @@ public:
             OutInk = FLinearColor::Transparent;
             return;
         }
-        if (CellX != CachedX || CellY != CachedY)
-        {
-            Grid.FetchCell(CellX, CellY, Cached);
-            CachedX = CellX;
-            CachedY = CellY;
-        }
-        OutBackground = Cached.Background;
-        OutInk = Grid.Ink(Cached, FracX, FracY);
+        const FCellData& Cell = Grid.Cell(CellX, CellY);
+        OutBackground = Cell.Background;
+        OutInk = FCellGrid::Ink(Cell, FracX, FracY);
     }
 
 private:
     const FCellGrid& Grid;
-    FCellData Cached;
-    int32 CachedX = -1;
-    int32 CachedY = -1;
     int32 ShiftRow = -1;
     float Shift = 0.0f;
 };
@@ -140,27 +144,61 @@ void RectanglesKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, i
 // Cells: each cell's background with its glyph's ink over it.
 void CellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
-    ForEachCellPixel(FCellGrid(Context), Y, X0, X1,
+    TSharedPtr<const FMaterialDrawData> Own;
+    ForEachCellPixel(DrawDataOf<FCellGrid>(Context, Own), Y, X0, X1,
                      [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) { OutRow[X - X0] = Over(Ink, Background); });
 }
 
-// Opacity mask: opaque where a cell shows a background or ink, transparent elsewhere.
+// Opacity mask: opaque where a cell shows a background or ink, transparent elsewhere. It reads
+// the cells target when there is one, else the cells themselves.
+struct FOpacityMaskDraw : FMaterialDrawData
+{
+    explicit FOpacityMaskDraw(const FMaterialShadeContext& Context)
+        : bUsePreRendered(Flag(Context, NameUsePreRendered)), PreRendered(Context.GetTexture(NamePreRendered))
+    {
+        if (!bUsePreRendered)
+        {
+            Grid = MakeShared<FCellGrid>(Context);
+        }
+    }
+
+    bool bUsePreRendered;
+    const FTextureSampler& PreRendered;
+    TSharedPtr<const FCellGrid> Grid;
+};
+
+FLinearColor Mask(const FLinearColor& Color)
+{
+    const float Value = Color.A > 0.0f ? 1.0f : 0.0f;
+    return FLinearColor(Value, Value, Value, Value);
+}
+
 void OpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
-    if (Flag(Context, NameUsePreRendered))
+    TSharedPtr<const FMaterialDrawData> Own;
+    const FOpacityMaskDraw& Draw = DrawDataOf<FOpacityMaskDraw>(Context, Own);
+    if (Draw.bUsePreRendered)
     {
-        const FTextureSampler& PreRendered = Context.GetTexture(NamePreRendered);
+        const FTextureSampler& PreRendered = Draw.PreRendered;
+        const FLinearColor* Pixels = PreRendered.GetFloatPixels();
+        if (Pixels != nullptr && Y < PreRendered.GetSizeY() && X1 <= PreRendered.GetSizeX())
+        {
+            // The usual case, a float target at least as large: its row read directly.
+            const FLinearColor* Row = Pixels + int64(Y) * PreRendered.GetSizeX();
+            for (int32 X = X0; X < X1; ++X)
+            {
+                OutRow[X - X0] = Mask(Row[X]);
+            }
+            return;
+        }
         for (int32 X = X0; X < X1; ++X)
         {
-            const float Mask = PreRendered.Texel(X, Y).A > 0.0f ? 1.0f : 0.0f;
-            OutRow[X - X0] = FLinearColor(Mask, Mask, Mask, Mask);
+            OutRow[X - X0] = Mask(PreRendered.Texel(X, Y));
         }
         return;
     }
-    ForEachCellPixel(FCellGrid(Context), Y, X0, X1, [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) {
-        const float Mask = Over(Ink, Background).A > 0.0f ? 1.0f : 0.0f;
-        OutRow[X - X0] = FLinearColor(Mask, Mask, Mask, Mask);
-    });
+    ForEachCellPixel(*Draw.Grid, Y, X0, X1,
+                     [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) { OutRow[X - X0] = Mask(Over(Ink, Background)); });
 }
 
 // Glow: one axis of a Gaussian blur (sigma 2 texels, 5 taps each side).
@@ -214,37 +252,48 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
     const FLinearColor* Pixels = Image->Pixels.GetData();
     if (SW == Context.TargetSizeX && SH == Context.TargetSizeY)
     {
-        // The usual case, a source of the target's size: plain runs of texels, edges clamped once.
-        const FLinearColor* Taps[2 * GlowRadius + 1];
-        TArray<FLinearColor> Padded;
-        if (bHorizontal)
-        {
-            Padded.SetNumUninitialized(SW + 2 * GlowRadius);
-            const FLinearColor* Row = Pixels + int64(SY) * SW;
-            for (int32 Index = 0; Index < Padded.Num(); ++Index)
+        // The usual case, a source of the target's size: plain runs of texels, clamped only
+        // within the radius of the edges.
+        const int32 Last = SW - 1;
+        auto Blur = [&](auto&& Tap, int32 X) {
+            FLinearColor Sum = Tap(X, 0) * Weights[0];
+            for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
             {
-                Padded[Index] = Row[FMath::Clamp(Index - GlowRadius, 0, SW - 1)];
-            }
-            for (int32 Tap = -GlowRadius; Tap <= GlowRadius; ++Tap)
-            {
-                Taps[Tap + GlowRadius] = Padded.GetData() + GlowRadius + Tap;
-            }
-        }
-        else
-        {
-            for (int32 Tap = -GlowRadius; Tap <= GlowRadius; ++Tap)
-            {
-                Taps[Tap + GlowRadius] = Pixels + int64(FMath::Clamp(SY + Tap, 0, SH - 1)) * SW;
-            }
-        }
-        for (int32 X = X0; X < X1; ++X)
-        {
-            FLinearColor Sum = Taps[GlowRadius][X] * Weights[0];
-            for (int32 Tap = 1; Tap <= GlowRadius; ++Tap)
-            {
-                Sum += (Taps[GlowRadius - Tap][X] + Taps[GlowRadius + Tap][X]) * Weights[Tap];
+                Sum += (Tap(X, -Offset) + Tap(X, Offset)) * Weights[Offset];
             }
             OutRow[X - X0] = Sum * Gain;
+        };
+        if (bHorizontal)
+        {
+            // The interior columns, whose taps all lie on the source.
+            const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
+            const int32 Inner1 = FMath::Clamp(SW - GlowRadius, Inner0, X1);
+            const FLinearColor* Row = Pixels + int64(SY) * SW;
+            auto Clamped = [Row, Last](int32 X, int32 Offset) { return Row[FMath::Clamp(X + Offset, 0, Last)]; };
+            auto Direct = [Row](int32 X, int32 Offset) { return Row[X + Offset]; };
+            for (int32 X = X0; X < Inner0; ++X)
+            {
+                Blur(Clamped, X);
+            }
+            for (int32 X = Inner0; X < Inner1; ++X)
+            {
+                Blur(Direct, X);
+            }
+            for (int32 X = Inner1; X < X1; ++X)
+            {
+                Blur(Clamped, X);
+            }
+            return;
+        }
+        const FLinearColor* Rows[2 * GlowRadius + 1];
+        for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
+        {
+            Rows[Offset + GlowRadius] = Pixels + int64(FMath::Clamp(SY + Offset, 0, SH - 1)) * SW;
+        }
+        auto Vertical = [&Rows](int32 X, int32 Offset) { return Rows[Offset + GlowRadius][X]; };
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Blur(Vertical, X);
         }
         return;
     }
@@ -265,31 +314,58 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
 
 // Afterimage: the layer as it is now at OpacityMod, or the previous afterimage faded by
 // FadeOpacity where that is stronger. With bINIT the target takes over the given afterimage.
+struct FAfterimageDraw : FCellGrid
+{
+    explicit FAfterimageDraw(const FMaterialShadeContext& Context)
+        : FCellGrid(Context), Previous(Context.GetTexture(NameAfterimage)), bPrevious(SameSize(Previous, Context)),
+          bInit(Flag(Context, NameInit)), bForeground(Flag(Context, NameForeground)), bBlank(Flag(Context, NameBlank) && bPrevious),
+          OpacityMod(Context.GetScalar(NameOpacityMod)), Fade(FMath::Max(Context.GetScalar(NameFadeOpacity), 0.0f))
+    {
+    }
+
+    // The previous afterimage's row Y, when it is a float image of the target's size.
+    const FLinearColor* PreviousRow(int32 Y) const
+    {
+        const FLinearColor* Pixels = bPrevious ? Previous.GetFloatPixels() : nullptr;
+        return Pixels != nullptr ? Pixels + int64(Y) * Previous.GetSizeX() : nullptr;
+    }
+
+    const FTextureSampler& Previous;
+    bool bPrevious;
+    bool bInit;
+    bool bForeground;
+    bool bBlank;
+    float OpacityMod;
+    float Fade;
+};
+
 void AfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
-    const FTextureSampler& Previous = Context.GetTexture(NameAfterimage);
-    const bool bPrevious = SameSize(Previous, Context);
-    if (Flag(Context, NameInit))
+    TSharedPtr<const FMaterialDrawData> Own;
+    const FAfterimageDraw& Draw = DrawDataOf<FAfterimageDraw>(Context, Own);
+    const FLinearColor* PreviousRow = Draw.PreviousRow(Y);
+    auto Old = [&](int32 X) { return PreviousRow != nullptr ? PreviousRow[X] : Draw.Previous.Texel(X, Y); };
+    if (Draw.bInit)
     {
         for (int32 X = X0; X < X1; ++X)
         {
-            OutRow[X - X0] = bPrevious ? Previous.Texel(X, Y) : FLinearColor::Transparent;
+            OutRow[X - X0] = Draw.bPrevious ? Old(X) : FLinearColor::Transparent;
         }
         return;
     }
-    const bool bForeground = Flag(Context, NameForeground);
-    const bool bBlank = Flag(Context, NameBlank) && bPrevious;
-    const float OpacityMod = Context.GetScalar(NameOpacityMod);
-    const float Fade = FMath::Max(Context.GetScalar(NameFadeOpacity), 0.0f);
-    ForEachCellPixel(FCellGrid(Context), Y, X0, X1, [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) {
+    const bool bForeground = Draw.bForeground;
+    const bool bBlank = Draw.bBlank;
+    const float OpacityMod = Draw.OpacityMod;
+    const float Fade = Draw.Fade;
+    ForEachCellPixel(Draw, Y, X0, X1, [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) {
         const FLinearColor Now = (bForeground ? Ink : Background) * OpacityMod;
         FLinearColor Faded = FLinearColor::Transparent;
         if (bBlank)
         {
-            const FLinearColor Old = Previous.Texel(X, Y);
-            if (Old.A > Fade)
+            const FLinearColor Previous = Old(X);
+            if (Previous.A > Fade)
             {
-                Faded = Old * ((Old.A - Fade) / Old.A);
+                Faded = Previous * ((Previous.A - Fade) / Previous.A);
             }
         }
         OutRow[X - X0] = Now.A >= Faded.A ? Now : Faded;
@@ -308,38 +384,113 @@ uint32 NoiseHash(uint32 X, uint32 Y, uint32 Frame)
 // The master screen: the terminal's background, the background afterimage, the cells, the
 // foreground afterimage and the glyphs, with glow added, through flips, barrel distortion and
 // roll, then reverse video, scan lines, static and flicker.
+struct FScreenMasterDraw : FCellGrid
+{
+    explicit FScreenMasterDraw(const FMaterialShadeContext& Context)
+        : FCellGrid(Context), Glow(Context.GetTexture(NameGlow)), AfterimageFG(Context.GetTexture(NameAfterimageFG)),
+          AfterimageBG(Context.GetTexture(NameAfterimageBG))
+    {
+        Width = static_cast<float>(Context.TargetSizeX);
+        Height = static_cast<float>(Context.TargetSizeY);
+        Base = Premultiplied(Context.GetVector(NameBGColor));
+        bReverse = Flag(Context, NameReverseVideo);
+        bFlipH = Flag(Context, NameFlipHorizontal);
+        bFlipV = Flag(Context, NameFlipVertical);
+        bBarrel = Flag(Context, NameEnableBarrel);
+        Barrel = FiniteOrZero(Context.GetScalar(NameBarrelStrength));
+        bRoll = Flag(Context, NameEnableRoll);
+        RollX = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeX))) : 0.0f;
+        RollY = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeY))) : 0.0f;
+        bGlow = Flag(Context, NameEnableGlow);
+        bAfterimage = Flag(Context, NameEnableAfterimage);
+        bScanLines = Flag(Context, NameEnableScanLines);
+        Gap = FMath::Max(static_cast<int32>(Context.GetScalar(NameScanLinesGap)), 0);
+        Thickness = FMath::Max(static_cast<int32>(Context.GetScalar(NameScanLinesThickness)), 0);
+        ScanLineKeep = 1.0f - FMath::Clamp(Context.GetScalar(NameScanLinesOpacity), 0.0f, 1.0f);
+        bStatic = Flag(Context, NameEnableStatic);
+        StaticStrength = FMath::Clamp(Context.GetScalar(NameStaticStrength), 0.0f, 1.0f);
+        StaticScale = FMath::Max(Context.GetScalar(NameStaticPixelScale), 1.0f);
+        StaticColor = Context.GetVector(NameStaticColor);
+        // One noise frame for the whole draw.
+        StaticFrame = static_cast<uint32>(static_cast<int64>(EffectTime() * 60.0));
+        // Which target rows the scan lines darken, for the rows a pixel can land on.
+        if (bScanLines && Thickness > 0)
+        {
+            ScanLines.SetNum(Context.TargetSizeY + 1);
+            for (int32 Line = 0; Line < ScanLines.Num(); ++Line)
+            {
+                ScanLines[Line] = Line % (static_cast<int64>(Gap) + Thickness) >= Gap;
+            }
+        }
+        const bool bFlicker = Flag(Context, NameEnableFlicker);
+        Flicker = bFlicker ? FMath::Clamp(Context.GetScalar(NameFlickerOpacity), 0.0f, 1.0f) : 1.0f;
+    }
+
+    const FTextureSampler& Glow;
+    const FTextureSampler& AfterimageFG;
+    const FTextureSampler& AfterimageBG;
+    float Width = 0.0f;
+    float Height = 0.0f;
+    FLinearColor Base;
+    bool bReverse = false;
+    bool bFlipH = false;
+    bool bFlipV = false;
+    bool bBarrel = false;
+    float Barrel = 0.0f;
+    bool bRoll = false;
+    float RollX = 0.0f;
+    float RollY = 0.0f;
+    bool bGlow = false;
+    bool bAfterimage = false;
+    bool bScanLines = false;
+    int32 Gap = 0;
+    int32 Thickness = 0;
+    float ScanLineKeep = 1.0f;
+    bool bStatic = false;
+    float StaticStrength = 0.0f;
+    float StaticScale = 1.0f;
+    FLinearColor StaticColor;
+    uint32 StaticFrame = 0;
+    float Flicker = 1.0f;
+    TArray<bool> ScanLines;
+
+    bool IsScanLine(int32 Line) const
+    {
+        return Line >= 0 && Line < ScanLines.Num() ? ScanLines[Line] : Line % (static_cast<int64>(Gap) + Thickness) >= Gap;
+    }
+};
+
 void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
-    const FCellGrid Grid(Context);
-    FPointCells Row(Grid);
-    const float Width = static_cast<float>(Context.TargetSizeX);
-    const float Height = static_cast<float>(Context.TargetSizeY);
-    const FLinearColor Base = Premultiplied(Context.GetVector(NameBGColor));
-    const bool bReverse = Flag(Context, NameReverseVideo);
-    const bool bFlipH = Flag(Context, NameFlipHorizontal);
-    const bool bFlipV = Flag(Context, NameFlipVertical);
-    const bool bBarrel = Flag(Context, NameEnableBarrel);
-    const float Barrel = FiniteOrZero(Context.GetScalar(NameBarrelStrength));
-    const bool bRoll = Flag(Context, NameEnableRoll);
-    const float RollX = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeX))) : 0.0f;
-    const float RollY = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeY))) : 0.0f;
-    const bool bGlow = Flag(Context, NameEnableGlow);
-    const FTextureSampler& Glow = Context.GetTexture(NameGlow);
-    const bool bAfterimage = Flag(Context, NameEnableAfterimage);
-    const FTextureSampler& AfterimageFG = Context.GetTexture(NameAfterimageFG);
-    const FTextureSampler& AfterimageBG = Context.GetTexture(NameAfterimageBG);
-    const FVector2f Origin = Grid.GetOrigin();
-    const bool bScanLines = Flag(Context, NameEnableScanLines);
-    const int32 Gap = FMath::Max(static_cast<int32>(Context.GetScalar(NameScanLinesGap)), 0);
-    const int32 Thickness = FMath::Max(static_cast<int32>(Context.GetScalar(NameScanLinesThickness)), 0);
-    const float ScanLineKeep = 1.0f - FMath::Clamp(Context.GetScalar(NameScanLinesOpacity), 0.0f, 1.0f);
-    const bool bStatic = Flag(Context, NameEnableStatic);
-    const float StaticStrength = FMath::Clamp(Context.GetScalar(NameStaticStrength), 0.0f, 1.0f);
-    const float StaticScale = FMath::Max(Context.GetScalar(NameStaticPixelScale), 1.0f);
-    const FLinearColor StaticColor = Context.GetVector(NameStaticColor);
-    const uint32 StaticFrame = static_cast<uint32>(static_cast<int64>(EffectTime() * 60.0));
-    const bool bFlicker = Flag(Context, NameEnableFlicker);
-    const float Flicker = bFlicker ? FMath::Clamp(Context.GetScalar(NameFlickerOpacity), 0.0f, 1.0f) : 1.0f;
+    TSharedPtr<const FMaterialDrawData> Own;
+    const FScreenMasterDraw& Draw = DrawDataOf<FScreenMasterDraw>(Context, Own);
+    FPointCells Row(Draw);
+    const float Width = Draw.Width;
+    const float Height = Draw.Height;
+    const FLinearColor Base = Draw.Base;
+    const bool bReverse = Draw.bReverse;
+    const bool bFlipH = Draw.bFlipH;
+    const bool bFlipV = Draw.bFlipV;
+    const bool bBarrel = Draw.bBarrel;
+    const float Barrel = Draw.Barrel;
+    const bool bRoll = Draw.bRoll;
+    const float RollX = Draw.RollX;
+    const float RollY = Draw.RollY;
+    const bool bGlow = Draw.bGlow;
+    const FTextureSampler& Glow = Draw.Glow;
+    const bool bAfterimage = Draw.bAfterimage;
+    const FTextureSampler& AfterimageFG = Draw.AfterimageFG;
+    const FTextureSampler& AfterimageBG = Draw.AfterimageBG;
+    const FVector2f Origin = Draw.GetOrigin();
+    const bool bScanLines = Draw.bScanLines;
+    const int32 Thickness = Draw.Thickness;
+    const float ScanLineKeep = Draw.ScanLineKeep;
+    const bool bStatic = Draw.bStatic;
+    const float StaticStrength = Draw.StaticStrength;
+    const float StaticScale = Draw.StaticScale;
+    const FLinearColor StaticColor = Draw.StaticColor;
+    const uint32 StaticFrame = Draw.StaticFrame;
+    const float Flicker = Draw.Flicker;
 
     for (int32 X = X0; X < X1; ++X)
     {
@@ -375,8 +526,8 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
         FLinearColor Color = Base;
         if (bAfterimage)
         {
-            const int32 GX = static_cast<int32>(std::floor(PX - Origin.X));
-            const int32 GY = static_cast<int32>(std::floor(PY - Origin.Y));
+            const int32 GX = static_cast<int32>(Floor(PX - Origin.X));
+            const int32 GY = static_cast<int32>(Floor(PY - Origin.Y));
             const bool bOnGrid = GX >= 0 && GY >= 0 && GX < AfterimageBG.GetSizeX() && GY < AfterimageBG.GetSizeY();
             Color = Over(bOnGrid ? AfterimageBG.Texel(GX, GY) : FLinearColor::Transparent, Color);
             Color = Over(Background, Color);
@@ -403,8 +554,7 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
         }
         if (bScanLines && Thickness > 0)
         {
-            const int64 Line = static_cast<int64>(ScanY) % (static_cast<int64>(Gap) + Thickness);
-            if (Line >= Gap)
+            if (Draw.IsScanLine(static_cast<int32>(ScanY)))
             {
                 Color.R *= ScanLineKeep;
                 Color.G *= ScanLineKeep;
@@ -427,15 +577,25 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
 
 void QVTerminalMaterials::EnsureRegistered()
 {
-    const TPair<const TCHAR*, FMaterialRowKernel> Materials[] = {
-        {RectanglesPath, &RectanglesKernel}, {CellsPath, &CellsKernel},           {OpacityMaskPath, &OpacityMaskKernel},
-        {GlowPath, &GlowKernel},             {AfterimagePath, &AfterimageKernel}, {ScreenMasterPath, &ScreenMasterKernel},
-    };
-    for (const TPair<const TCHAR*, FMaterialRowKernel>& Entry : Materials)
+    struct FEntry
     {
-        if (FContentMount::FindRegisteredAsset(Entry.Key) == nullptr)
+        const TCHAR* Path;
+        FMaterialRowKernel Kernel;
+        FMaterialDrawPrepare Prepare;
+    };
+    const FEntry Materials[] = {
+        {RectanglesPath, &RectanglesKernel, nullptr},
+        {CellsPath, &CellsKernel, &PrepareDrawData<FCellGrid>},
+        {OpacityMaskPath, &OpacityMaskKernel, &PrepareDrawData<FOpacityMaskDraw>},
+        {GlowPath, &GlowKernel, nullptr},
+        {AfterimagePath, &AfterimageKernel, &PrepareDrawData<FAfterimageDraw>},
+        {ScreenMasterPath, &ScreenMasterKernel, &PrepareDrawData<FScreenMasterDraw>},
+    };
+    for (const FEntry& Entry : Materials)
+    {
+        if (FContentMount::FindRegisteredAsset(Entry.Path) == nullptr)
         {
-            UMaterial::RegisterMaterial(Entry.Key, Entry.Value);
+            UMaterial::RegisterMaterial(Entry.Path, Entry.Kernel, Entry.Prepare);
         }
     }
 }
