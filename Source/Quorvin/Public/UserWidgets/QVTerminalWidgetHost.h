@@ -1,8 +1,16 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/Interface.h"
+#include "QVTerminalWidgetHost.generated.h"
 
 class UQuorvinWidget;
+
+UINTERFACE(MinimalAPI)
+class UQVTerminalWidgetHost : public UInterface
+{
+    GENERATED_BODY()
+};
 
 /**
  * What a terminal widget asks of the actor that hosts it off screen: the pixel size to render the
@@ -11,9 +19,9 @@ class UQuorvinWidget;
  */
 class QUORVIN_API IQVTerminalWidgetHost
 {
-public:
-    virtual ~IQVTerminalWidgetHost() = default;
+    GENERATED_BODY()
 
+public:
     /** The terminal's render size in pixels for Widget. */
     virtual FVector2D GetScreenResolution(const UQuorvinWidget* Widget) const = 0;
 
