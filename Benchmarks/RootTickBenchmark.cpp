@@ -32,7 +32,7 @@ public:
                                          TEXT("BenchThemes"), Error);
         Widget = NewObject<UQuorvinWidget>();
         Widget->AddToRoot();
-        Widget->ThemesDataTable = Table;
+        Widget->TermThemesDataTable = Table;
         Screen = Widget->CreateRootScreen(UQVRootTickBenchScreen::StaticClass());
         // Ten panels of fifty objects each, one cell per object.
         for (int32 Panel = 0; Panel < 10; ++Panel)

@@ -36,8 +36,8 @@ bool FHostTerminal::Start(UWorld* World, FString& OutError)
     // The widget's outer is the world, so the renderer finds a world to draw in.
     Widget = NewObject<UQuorvinWidget>(World);
     Widget->AddToRoot();
-    Widget->ThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
-    if (Widget->ThemesDataTable == nullptr)
+    Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
+    if (Widget->TermThemesDataTable == nullptr)
     {
         OutError = TEXT("the default themes table could not be loaded");
         return false;

@@ -473,8 +473,9 @@ TEST_F(FQVRootScreenTest, PauseReleaseAndViewportResize)
     // A finished image reaches the widget through the renderer's delegate, weakly bound.
     UQuorvinRenderer* Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
     UTextureRenderTarget2D* Image = NewObject<UTextureRenderTarget2D>();
-    EXPECT_TRUE(Renderer->OnMasterScreenRenderedDelegate.ExecuteIfBound(Renderer, Image, false));
-    EXPECT_EQ(Widget->GetMasterScreenTexture(), Image);
+    UMaterialInstanceDynamic* BackgroundBefore = Widget->GetWindowBackgroundDynMat();
+    EXPECT_TRUE(Renderer->OnMasterScreenRenderedDelegate.ExecuteIfBound(Renderer, Image, true));
+    EXPECT_NE(Widget->GetWindowBackgroundDynMat(), BackgroundBefore) << "the theme change reached the widget";
     // No image was published: the metrics are all -1 (one "cell"), and there are no atlas textures.
     EXPECT_FLOAT_EQ(FQVDebugStats::Load(Screen->DebugStats->TextureSizeMegabytes), 28.0f / 1048576.0f);
 

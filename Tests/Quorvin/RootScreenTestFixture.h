@@ -71,7 +71,7 @@ protected:
         Widget = NewObject<UQVRootTestWidget>(WidgetOuter != nullptr ? WidgetOuter : GetTransientPackage());
         Widget->AddToRoot();
         Widget->Log = &Log;
-        Widget->ThemesDataTable = QVRootScreenTest::MakeThemesTable();
+        Widget->TermThemesDataTable = QVRootScreenTest::MakeThemesTable();
         Widget->BuildRegistries();
         Screen = Cast<UQVTestRootScreen>(Widget->CreateRootScreen(UQVTestRootScreen::StaticClass()));
         ASSERT_NE(Screen, nullptr);

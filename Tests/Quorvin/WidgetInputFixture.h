@@ -22,7 +22,7 @@ protected:
         ASSERT_NE(Widget, nullptr);
         Widget->AddToRoot();
         Widget->SetIsFocusable(true);
-        Widget->ThemesDataTable = QVRootScreenTest::MakeThemesTable();
+        Widget->TermThemesDataTable = QVRootScreenTest::MakeThemesTable();
         Screen = Cast<UQVTestRootScreen>(Widget->CreateRootScreen(UQVTestRootScreen::StaticClass()));
         ASSERT_NE(Screen, nullptr);
         Worker = Screen->GetWorker();

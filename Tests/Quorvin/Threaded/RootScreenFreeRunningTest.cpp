@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(Loop.Init(), 0);
         Widget = NewObject<UQuorvinWidget>();
         Widget->AddToRoot();
-        Widget->ThemesDataTable = MakeThemesTable();
+        Widget->TermThemesDataTable = MakeThemesTable();
         Widget->TermThemeName = FName(TEXT("Free"));
         Screen = Widget->CreateRootScreen();
         ASSERT_NE(Screen, nullptr);

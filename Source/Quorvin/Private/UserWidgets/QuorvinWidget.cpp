@@ -1,13 +1,31 @@
+// Terminal widget: focus stack, registries, initialisation, the frame tick and the reset.
+
 #include "UserWidgets/QuorvinWidget.h"
 
+#include "Async/TaskGraphInterfaces.h"
+#include "CellBuffer/QVFontDataCache.h"
+#include "Components/PanelWidget.h"
+#include "CoreGlobals.h"
+#include "Debug/QVLogUtils.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
 #include "Filters/QuorvinFilter.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/Actor.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "ScreenObjects/Apps/QuorvinApp.h"
 #include "ScreenObjects/QuorvinScreen.h"
 #include "UObject/Package.h"
+#include "UObject/UObjectIterator.h"
+#include "UnrealClient.h"
+#include "UserWidgets/QVTerminalWidgetHost.h"
 #include "Utils/QVUtils.h"
+#include "Widgets/SVirtualWindow.h"
+
+#include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -16,29 +34,20 @@ bool IsFocusable(const UQuorvinScreenObject* Object)
     return Object != nullptr && Object->CanReceiveFocus();
 }
 
-/**
- * Adds every loaded, non-abstract subclass of Base whose class default object yields a name to
- * Registry; a name already present keeps its first class.
- */
-template <typename NameOfT>
-void RegisterSubclasses(UClass* Base, TMap<FName, UClass*>& Registry, NameOfT NameOf)
+const TCHAR* const WidgetBlueprintPath = TEXT("WidgetBlueprint'/Quorvin/Widgets/Quorvin/WBP_QuorvinWidget.WBP_QuorvinWidget_C'");
+
+/** Set once the first initialisation of any widget has announced the debug mode. */
+std::atomic<bool> bDebugModeAnnounced{false};
+
+/** The plugin's widget blueprint is the terminal widget class itself; served under its asset path. */
+void EnsureWidgetBlueprintRegistered()
 {
-    TArray<UClass*> Derived;
-    GetDerivedClasses(Base, Derived, true);
-    for (UClass* Class : Derived)
+    if (FContentMount::FindRegisteredAsset(WidgetBlueprintPath) == nullptr)
     {
-        if (Class == nullptr || Class->HasAnyClassFlags(CLASS_Abstract))
-        {
-            continue;
-        }
-        const FName Name = NameOf(Class->GetDefaultObject());
-        if (!Name.IsNone() && !Registry.Contains(Name))
-        {
-            Registry.Add(Name, Class);
-        }
+        FContentMount::RegisterAsset(WidgetBlueprintPath, UQuorvinWidget::StaticClass());
     }
 }
-}
+} // namespace
 
 // -------------------------------------------------------------------------------------------------
 // Focus stack
@@ -129,12 +138,31 @@ const FQVDebugStats& UQuorvinWidget::GetDebugStats() const
 
 void UQuorvinWidget::BuildRegistries()
 {
-    FilterRegistry.Empty();
-    RegisterSubclasses(UQuorvinFilter::StaticClass(), FilterRegistry,
-                       [](const UObject* Default) { return static_cast<const UQuorvinFilter*>(Default)->GetParamName(); });
-    AppRegistry.Empty();
-    RegisterSubclasses(UQuorvinApp::StaticClass(), AppRegistry,
-                       [](const UObject* Default) { return static_cast<const UQuorvinApp*>(Default)->GetCmdName(); });
+    // One walk in the class iterator's order; the first class met under a name keeps it.
+    for (TObjectIterator<UClass> It; It; ++It)
+    {
+        UClass* Class = *It;
+        if (Class == nullptr || Class->HasAnyClassFlags(CLASS_Abstract))
+        {
+            continue;
+        }
+        if (Class->IsChildOf(UQuorvinApp::StaticClass()))
+        {
+            const FName Name = static_cast<const UQuorvinApp*>(Class->GetDefaultObject())->GetCmdName();
+            if (!Name.IsNone() && !AppRegistry.Contains(Name))
+            {
+                AppRegistry.Add(Name, Class);
+            }
+        }
+        else if (Class->IsChildOf(UQuorvinFilter::StaticClass()))
+        {
+            const FName Name = static_cast<const UQuorvinFilter*>(Class->GetDefaultObject())->GetParamName();
+            if (!Name.IsNone() && !FilterRegistry.Contains(Name))
+            {
+                FilterRegistry.Add(Name, Class);
+            }
+        }
+    }
 }
 
 UClass* UQuorvinWidget::GetFilterClass(const FName& Name) const
@@ -177,9 +205,9 @@ void UQuorvinWidget::ClearMouseHover()
 // -------------------------------------------------------------------------------------------------
 // Root screen
 
-UQuorvinScreen* UQuorvinWidget::CreateRootScreen(TSubclassOf<UQuorvinScreen> ScreenClass)
+UQuorvinScreen* UQuorvinWidget::CreateRootScreen(TSubclassOf<UQuorvinScreen> InScreenClass)
 {
-    UClass* Class = ScreenClass ? ScreenClass.Get() : UQuorvinScreen::StaticClass();
+    UClass* Class = InScreenClass ? InScreenClass.Get() : UQuorvinScreen::StaticClass();
     if (Class->HasAnyClassFlags(CLASS_Abstract))
     {
         return nullptr;
@@ -191,9 +219,9 @@ UQuorvinScreen* UQuorvinWidget::CreateRootScreen(TSubclassOf<UQuorvinScreen> Scr
         return nullptr;
     }
     RootScreen = Screen;
-    if (ThemesDataTable != nullptr)
+    if (TermThemesDataTable != nullptr)
     {
-        Screen->SetTermThemesDataTable(ThemesDataTable);
+        Screen->SetTermThemesDataTable(TermThemesDataTable);
     }
     Screen->TermThemeName = TermThemeName;
     Screen->ScreenObjectInit(this);
@@ -217,16 +245,6 @@ void UQuorvinWidget::ReleaseRootScreen()
     RootScreen = nullptr;
     FocusStack.Empty();
     DebugStats.Reset();
-    MasterScreenTexture = nullptr;
-}
-
-void UQuorvinWidget::OnMasterScreenRendered(UQuorvinRenderer* Renderer, UTextureRenderTarget2D* MasterScreen, bool bThemeChanged)
-{
-    if (Renderer != nullptr)
-    {
-        LastDataTextureMetrics = Renderer->GetLastDataTextureMetrics();
-    }
-    MasterScreenTexture = MasterScreen;
 }
 
 void UQuorvinWidget::BeginDragging(UQuorvinScreenObject* _DraggingObject)
@@ -246,3 +264,401 @@ UQuorvinScreenObject* UQuorvinWidget::GetDraggingObject() const
 {
     return DraggingObject.Get();
 }
+
+// -------------------------------------------------------------------------------------------------
+// Creation and initialisation
+
+UQuorvinWidget::UQuorvinWidget()
+{
+    bIsFocusable = true;
+    ScreenClass = UQuorvinScreen::StaticClass();
+}
+
+UQuorvinWidget* UQuorvinWidget::Create(UWorld* World, TSubclassOf<UQuorvinWidget> WidgetClass)
+{
+    if (World == nullptr)
+    {
+        return nullptr;
+    }
+    UClass* Class = WidgetClass.Get();
+    if (Class == nullptr)
+    {
+        EnsureWidgetBlueprintRegistered();
+        Class = Cast<UClass>(StaticLoadObject(UClass::StaticClass(), nullptr, WidgetBlueprintPath));
+        if (Class == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    return Cast<UQuorvinWidget>(CreateWidget(World, Class, QVUtils::GenUniqueName(TEXT("QuorvinWidget"))));
+}
+
+void UQuorvinWidget::NativeConstruct()
+{
+    Super::NativeConstruct();
+    bInitialized = false;
+    Initialize();
+}
+
+void UQuorvinWidget::NativeDestruct()
+{
+    Super::NativeDestruct();
+}
+
+void UQuorvinWidget::BeginDestroy()
+{
+    UnbindViewportResized();
+    Super::BeginDestroy();
+}
+
+void UQuorvinWidget::QuorvinInit()
+{
+    if (!bInitialized)
+    {
+        Initialize();
+    }
+}
+
+void UQuorvinWidget::BindViewportResized()
+{
+    UnbindViewportResized();
+    ViewportResizedHandle = FViewport::ViewportResizedEvent.AddUObject(this, &UQuorvinWidget::OnViewportResized);
+}
+
+void UQuorvinWidget::UnbindViewportResized()
+{
+    if (ViewportResizedHandle.IsValid())
+    {
+        FViewport::ViewportResizedEvent.Remove(ViewportResizedHandle);
+        ViewportResizedHandle.Reset();
+    }
+}
+
+void UQuorvinWidget::Initialize()
+{
+    if (!bDebugModeAnnounced.exchange(true))
+    {
+        QVLogUtils::Warning(TEXT("Quorvin running with debug mode enabled! Define WITH_QUORVIN_DEBUG as 0 in Quorvin if you want to disable debug mode."));
+    }
+    BindViewportResized();
+    bInitialized = true;
+    if (!ID.IsValid())
+    {
+        ID = FQuorvinID(static_cast<int32>(FQuorvinID::NextID()));
+    }
+    FontDataCache = FQVFontDataCache::Get();
+    BuildRegistries();
+
+    // The table is settled before the screen exists, so the screen's initialisation loads the theme
+    // from it: TermThemeName, else "Default", else the first row.
+    if (TermThemesDataTable == nullptr)
+    {
+        TermThemesDataTable = LoadDefaultTermThemesDataTable();
+        if (TermThemesDataTable == nullptr)
+        {
+            QVLogUtils::Error(TEXT("Failed to load default Quorvin themes DataTable! DataTable asset was moved or renamed. "
+                                   "Please restore the default themes DataTable or set one explicitly in Quorvin widget."));
+        }
+    }
+    // An earlier screen is dropped without being released; the new tree replaces it.
+    RootScreen = nullptr;
+    if (CreateRootScreen(ScreenClass) == nullptr)
+    {
+        QVLogUtils::Error(FString::Printf(TEXT("ERROR :: QuorvinWidget::QuorvinInit() :: Could not create the root screen of class '%s'!"),
+                                          ScreenClass ? *ScreenClass->GetName() : TEXT("None")));
+        return;
+    }
+    OnTermThemeChanged(RootScreen->GetNextTermTheme());
+
+    const TArray<FString> Startup = StartupAppList;
+    for (const FString& AppExec : Startup)
+    {
+        OpenAppletCmd(AppExec);
+    }
+    OnQuorvinInit();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Frame tick
+
+void UQuorvinWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+    Super::NativeTick(MyGeometry, InDeltaTime);
+    if (MyGeometry.Scale > 0.0f)
+    {
+        CachedGeometryScale = MyGeometry.Scale;
+    }
+    TermTick(InDeltaTime);
+}
+
+void UQuorvinWidget::TermTick(float InDeltaTime)
+{
+    const uint64 Frame = GFrameCounter;
+    // A reset asked for in an earlier frame is carried out now, asleep or not: the task it posted
+    // may have run before that frame ended and then had to leave it pending.
+    if (bHardResetPending && LastHardResetFrame != Frame)
+    {
+        HardReset();
+    }
+    if (bSleeping || LastTickFrame == Frame)
+    {
+        return;
+    }
+    LastTickFrame = Frame;
+    if (!bInitialized)
+    {
+        Initialize();
+    }
+    if (bTermThemeChangedPending)
+    {
+        bTermThemeChangedPending = false;
+        OnTermThemeChanged_(CachedTermTheme);
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().SetTimer(TickPausedTimerHandle, FTimerDelegate::CreateUObject(this, &UQuorvinWidget::OnTickPaused),
+                                          1.0f, false, TickPausedTimerDelay);
+    }
+    FrameDelayedActions.Tick();
+    UpdateParentModeAndSize();
+
+    if (RootScreen == nullptr || (bFrameAtATime && FrameStepCounter <= 0))
+    {
+        return;
+    }
+    --FrameStepCounter;
+    if (RootScreen->ScreenIsEmpty())
+    {
+        OnAllAppsClosed();
+    }
+    // OnAllAppsClosed may have reset the terminal or closed its window.
+    if (RootScreen == nullptr)
+    {
+        return;
+    }
+    RootScreen->RootTick(InDeltaTime, ParentSize, FontScalingMode);
+    if (RootScreen != nullptr && FocusStack.Num() == 0)
+    {
+        RootScreen->Focus();
+    }
+}
+
+void UQuorvinWidget::OnTickPaused()
+{
+    if (RootScreen != nullptr)
+    {
+        RootScreen->OnTickPaused();
+    }
+}
+
+void UQuorvinWidget::OnAllAppsClosed_Implementation()
+{
+    if (ParentMode == EQuorvinParentMode::Widget)
+    {
+        CloseParentWindow();
+        return;
+    }
+    const TArray<FString> Startup = StartupAppList;
+    for (const FString& AppExec : Startup)
+    {
+        OpenAppletCmd(AppExec);
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Parent mode and size
+
+void UQuorvinWidget::SetParentActor(AActor* Actor)
+{
+    if (Actor == nullptr)
+    {
+        return;
+    }
+    ParentMode = EQuorvinParentMode::QuorvinActor;
+    ParentActor = Actor;
+}
+
+IQVTerminalWidgetHost* UQuorvinWidget::GetTerminalHost() const
+{
+    return dynamic_cast<IQVTerminalWidgetHost*>(ParentActor);
+}
+
+void UQuorvinWidget::UpdateParentModeAndSize()
+{
+    if (GetParent() != nullptr)
+    {
+        ParentMode = EQuorvinParentMode::Widget;
+    }
+    else if (ParentActor != nullptr)
+    {
+        ParentMode = EQuorvinParentMode::QuorvinActor;
+        if (!VirtualWindow.IsValid() && FSlateApplication::IsInitialized())
+        {
+            const FVector2D Size = ParentSize.X > 0 && ParentSize.Y > 0 ? FVector2D(ParentSize.X, ParentSize.Y) : FVector2D(1.0, 1.0);
+            TSharedRef<SVirtualWindow> Window = SNew(SVirtualWindow).Size(Size);
+            VirtualWindow = Window;
+            // Building the Slate widget constructs it, which initialises the terminal anew.
+            Window->SetContent(TakeWidget());
+            FSlateApplication::Get().RegisterVirtualWindow(Window);
+        }
+    }
+    else
+    {
+        ParentMode = EQuorvinParentMode::Viewport;
+    }
+
+    const FIntPoint NewSize = GetParentSize();
+    if (NewSize == ParentSize)
+    {
+        return;
+    }
+    ParentSize = NewSize;
+    ClearMouseHover();
+    if (VirtualWindow.IsValid())
+    {
+        VirtualWindow->Resize(FVector2D(ParentSize.X, ParentSize.Y));
+    }
+    UpdateWindowBackground();
+}
+
+FIntPoint UQuorvinWidget::RoundParentSize(double Width, double Height)
+{
+    const auto Side = [](double Value)
+    {
+        if (!(Value > 0.0))
+        {
+            return 1;
+        }
+        const double Rounded = std::ceil(Value);
+        return Rounded < static_cast<double>(MAX_int32) ? static_cast<int32>(Rounded) : MAX_int32;
+    };
+    return FIntPoint(Side(Width), Side(Height));
+}
+
+FIntPoint UQuorvinWidget::GetParentSize() const
+{
+    switch (ParentMode)
+    {
+    case EQuorvinParentMode::Viewport:
+    {
+        const FGeometry& Geometry = GetCachedGeometry();
+        const FVector2D Size = Geometry.GetLocalSize() * static_cast<double>(Geometry.Scale);
+        return RoundParentSize(Size.X, Size.Y);
+    }
+    case EQuorvinParentMode::QuorvinActor:
+    {
+        const IQVTerminalWidgetHost* Host = GetTerminalHost();
+        if (Host == nullptr)
+        {
+            return FIntPoint(1, 1);
+        }
+        const FVector2D Size = Host->GetScreenResolution(this);
+        return RoundParentSize(Size.X, Size.Y);
+    }
+    default:
+    {
+        const UPanelWidget* Panel = GetParent();
+        const TSharedPtr<SWidget> PanelWidget = Panel != nullptr ? Panel->GetCachedWidget() : nullptr;
+        if (!PanelWidget.IsValid())
+        {
+            return FIntPoint(1, 1);
+        }
+        const FGeometry& Geometry = PanelWidget->GetTickSpaceGeometry();
+        return RoundParentSize(Geometry.Size.X * Geometry.Scale, Geometry.Size.Y * Geometry.Scale);
+    }
+    }
+}
+
+FVector2D UQuorvinWidget::GetViewportSize() const
+{
+    const UWorld* World = GetWorld();
+    const UGameViewportClient* Viewport = World != nullptr ? World->GetGameViewport() : nullptr;
+    if (Viewport == nullptr)
+    {
+        return FVector2D(1.0, 1.0);
+    }
+    FVector2D Size;
+    Viewport->GetViewportSize(Size);
+    return Size;
+}
+
+float UQuorvinWidget::GetCachedGeometryScale() const
+{
+    const float Scale = GetCachedWidget().IsValid() ? GetCachedGeometry().Scale : CachedGeometryScale;
+    return Scale > 0.0f ? Scale : 1.0f;
+}
+
+void UQuorvinWidget::OnViewportResized(FViewport* Viewport, uint32 Unused)
+{
+    HideTermScreenCanvas();
+    if (IQVTerminalWidgetHost* Host = GetTerminalHost())
+    {
+        Host->OnViewportResized();
+    }
+    if (RootScreen != nullptr)
+    {
+        RootScreen->OnViewportResized();
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Reset
+
+void UQuorvinWidget::HardReset()
+{
+    const uint64 Frame = GFrameCounter;
+    if (LastHardResetFrame == Frame)
+    {
+        return;
+    }
+    if (bHardResetPending)
+    {
+        bHardResetPending = false;
+        DoHardReset();
+        return;
+    }
+    bHardResetPending = true;
+    LastHardResetFrame = Frame;
+    TWeakObjectPtr<UQuorvinWidget> WeakThis(this);
+    AsyncTask(ENamedThreads::GameThread, [WeakThis]()
+    {
+        if (UQuorvinWidget* Widget = WeakThis.Get())
+        {
+            Widget->HardReset();
+        }
+    });
+}
+
+void UQuorvinWidget::DoHardReset()
+{
+    if (RootScreen != nullptr)
+    {
+        RootScreen->ReleaseResources(true);
+    }
+    RootScreen = nullptr;
+    ParentActor = nullptr;
+    FocusStack.Empty();
+    ReleaseVirtualWindow();
+    ResetBrushes();
+    MouseDisablerWidget = nullptr;
+    WindowBackgroundDynMat = nullptr;
+    ParentSize = FIntPoint(-1, -1);
+    CachedHoverCell = FIntPoint(-1, -1);
+    bInitialized = false;
+}
+
+void UQuorvinWidget::ReleaseVirtualWindow()
+{
+    if (VirtualWindow.IsValid() && FSlateApplication::IsInitialized())
+    {
+        FSlateApplication::Get().UnregisterVirtualWindow(VirtualWindow.ToSharedRef());
+    }
+    VirtualWindow.Reset();
+}
+
+void UQuorvinWidget::OnParentWindowClosed()
+{
+    HardReset();
+    bSleeping = true;
+}
+

@@ -3,20 +3,35 @@
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
 #include "CellBuffer/QuorvinCell.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "ID/QuorvinID.h"
 #include "Debug/QVDebugStats.h"
 #include "Engine/DataTable.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "GameFramework/Actor.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "QuorvinEnums.h"
 #include "ScreenObjects/QVTermMetrics.h"
 #include "Structs/QVCachedInputModeAndFocus.h"
 #include "Structs/QVKeyEvent.h"
-#include "Utils/QVFrameDelayedActions.h"
 #include "Templates/SubclassOf.h"
+#include "Styling/SlateBrush.h"
 #include "Themes/QuorvinTheme.h"
+#include "TimerManager.h"
+#include "UserWidgets/QuorvinMediaLibrary.h"
+#include "Utils/QVFrameDelayedActions.h"
+#include "Widgets/SCanvas.h"
 #include "QuorvinWidget.generated.h"
 
 class APlayerController;
+class FQVFontDataCache;
+class FViewport;
+class IQVTerminalWidgetHost;
+class SImage;
+class SOverlay;
+class SVirtualWindow;
 class UQuorvinApp;
+class UQuorvinEffect;
 class UQuorvinRenderer;
 class UQVMouseDisablerWidget;
 class AActor;
@@ -25,9 +40,15 @@ class UQuorvinScreen;
 class UQuorvinScreenObject;
 
 /**
- * The user widget that hosts a terminal. The services the screen-object tree asks of its host live
- * here: the focus stack, the current theme, the parent mode, the applet and filter registries, the
- * debug statistics and the cell under the mouse.
+ * The user widget that hosts a terminal. It owns the root screen and drives it once per engine
+ * frame, keeps the applet and filter registries, loads the themes, opens the start-up applets,
+ * notices where it is hosted and how large its host is, and can be reset and put to sleep. The
+ * services the screen-object tree asks of its host live here too: the focus stack, the current
+ * theme, the parent mode, the debug statistics and the cell under the mouse.
+ *
+ * The implementation is split: QuorvinWidget.cpp (focus stack, registries, initialisation, frame
+ * tick, reset) and QuorvinWidgetScreenImage.cpp (the Slate tree that shows the terminal image,
+ * window events, background media).
  */
 UCLASS(BlueprintType, Blueprintable)
 class QUORVIN_API UQuorvinWidget : public UUserWidget
@@ -35,6 +56,8 @@ class QUORVIN_API UQuorvinWidget : public UUserWidget
     GENERATED_BODY()
 
 public:
+    UQuorvinWidget();
+
     // Focus stack --------------------------------------------------------------------------------
 
     /**
@@ -79,9 +102,9 @@ public:
     // Registries ---------------------------------------------------------------------------------
 
     /**
-     * Builds the filter registry from every loaded, non-abstract subclass of UQuorvinFilter whose
-     * class default object has a ParamName, and the applet registry likewise from the applet
-     * classes' command names. Run by the widget's one-time initialisation.
+     * Adds to the filter registry every loaded, non-abstract subclass of UQuorvinFilter whose class
+     * default object has a ParamName, and to the applet registry likewise the applet classes'
+     * command names; a name already present keeps its class. Run by every initialisation.
      */
     void BuildRegistries();
 
@@ -98,7 +121,7 @@ public:
      * widget's themes table and theme name and initialises it with this widget, which creates its
      * worker and renderer and loads its theme; then takes its statistics. Null for an abstract class.
      */
-    UQuorvinScreen* CreateRootScreen(TSubclassOf<UQuorvinScreen> ScreenClass = nullptr);
+    UQuorvinScreen* CreateRootScreen(TSubclassOf<UQuorvinScreen> InScreenClass = nullptr);
 
     /** The plugin's default themes table; null (with the loader's error) when the asset is missing. */
     static UDataTable* LoadDefaultTermThemesDataTable();
@@ -109,31 +132,28 @@ public:
     UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
     UQuorvinScreen* GetRootScreen() const { return RootScreen; }
 
-    /** Themes table handed to the root screen; null for the plugin's default table. */
+    /** Themes table handed to the root screen; the plugin's default table is loaded when unset. */
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
-    UDataTable* ThemesDataTable = nullptr;
+    UDataTable* TermThemesDataTable = nullptr;
 
-    /** The row of the themes table to load first. */
-    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    /** The row of the themes table loaded at initialisation ("Default", then the first row, when missing). */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
     FName TermThemeName = FName(TEXT("Default"));
 
     /** The root screen calls it when the worker reports a new hovered cell. */
     virtual void OnHoveredCellChanged() {}
 
-    /** A finished terminal image: keeps the renderer's metrics and points the screen image at MasterScreen. */
+    /**
+     * A finished terminal image: keeps the renderer's metrics, re-applies the screen's theme to the
+     * widget when it changed, and points the Slate screen image at MasterScreen.
+     */
     void OnMasterScreenRendered(UQuorvinRenderer* Renderer, UTextureRenderTarget2D* MasterScreen, bool bThemeChanged);
 
-    /** Called by the root screen when a descendant receives focus; the native body does nothing. */
-    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|Widget")
-    void SetWindowTitle(const FString& Title);
-    virtual void SetWindowTitle_Implementation(const FString& Title) {}
-
     /** The game viewport's size; (1, 1) without a game viewport. */
-    FVector2D GetViewportSize() const { return ViewportSize; }
-    void SetViewportSize(const FVector2D& Size) { ViewportSize = Size; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    FVector2D GetViewportSize() const;
 
     const FQVTermMetrics& GetLastDataTextureMetrics() const { return LastDataTextureMetrics; }
-    UTextureRenderTarget2D* GetMasterScreenTexture() const { return MasterScreenTexture; }
 
     // Mouse --------------------------------------------------------------------------------------
 
@@ -161,8 +181,12 @@ public:
     void SetCachedHoverCell(const FIntPoint& Cell) { CachedHoverCell = Cell; }
     FIntPoint GetCachedHoverCell() const { return CachedHoverCell; }
 
-    /** The scale of the widget's cached geometry; 1 when it is not positive. */
-    float GetCachedGeometryScale() const { return CachedGeometryScale > 0.0f ? CachedGeometryScale : 1.0f; }
+    /**
+     * The scale of the widget's cached geometry (the one of its last Slate tick); 1 when it is not
+     * positive. A widget without a Slate widget keeps the last scale set.
+     */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    float GetCachedGeometryScale() const;
     void SetCachedGeometryScale(float Scale) { CachedGeometryScale = Scale; }
 
     // Keyboard, mouse and focus (QuorvinWidgetInput.cpp) -----------------------------------------
@@ -264,34 +288,15 @@ public:
     const FQVCachedInputModeAndFocus& GetCachedInputModeAndFocus() const { return CachedInputModeAndFocus; }
     UQVMouseDisablerWidget* GetMouseDisablerWidget() const { return MouseDisablerWidget; }
 
-    /** Built-in hotkeys on (Escape, the Ctrl+Alt keys). */
-    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
-    bool bEnableDefaultKeyBindings = true;
-
 protected:
-    /** Whether focusing the terminal shows the mouse cursor. */
-    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
-    bool bShowMouseCursor = true;
-
-    /** Remove carriage returns from clipboard pastes. */
-    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
-    bool bConvertPasteLineEndingsToNewlines = true;
-
     bool bLeftAltDown = false;
     bool bRightAltDown = false;
     /** An Alt+click in Widget mode drags the parent window until the release or the loss of focus. */
     bool bDraggingParentWindow = false;
-    /** Frame-at-a-time mode: the root screen ticks only while FrameStepCounter is above 0. */
-    bool bFrameAtATime = false;
-    int32 FrameStepCounter = 0;
-
     FQVCachedInputModeAndFocus CachedInputModeAndFocus;
 
     UPROPERTY(Transient)
     UQVMouseDisablerWidget* MouseDisablerWidget = nullptr;
-
-    /** Run from the terminal's tick. */
-    FQVFrameDelayedActions FrameDelayedActions;
 
 private:
     /** The built-in hotkeys; true when Key names one (whether or not its action found anything). */
@@ -323,21 +328,411 @@ protected:
     UPROPERTY(Transient)
     UQuorvinScreen* RootScreen = nullptr;
 
-    UPROPERTY(Transient)
-    UTextureRenderTarget2D* MasterScreenTexture = nullptr;
-
     FQVTermMetrics LastDataTextureMetrics;
-    FVector2D ViewportSize = FVector2D(1.0, 1.0);
 
     FIntPoint CachedHoverCell = FIntPoint(-1, -1);
     float CachedGeometryScale = 1.0f;
 
     /** The object that gets every mouse move and the button release while it is dragged. */
     TWeakObjectPtr<UQuorvinScreenObject> DraggingObject;
+    // ---------------------------------------------------------------------------------------------
+    // Life cycle, frame tick and reset (QuorvinWidget.cpp)
 
-    // Element key bindings -----------------------------------------------------------------------
 public:
-    /** Elements handle their Ctrl+Alt key bindings only while this is set. */
-    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    /**
+     * A new terminal widget for World, named "QuorvinWidget_<n>", of WidgetClass when it is a
+     * terminal widget class, else of the plugin's widget blueprint. Null without a world or when
+     * no terminal widget can be made.
+     */
+    static UQuorvinWidget* Create(UWorld* World, TSubclassOf<UQuorvinWidget> WidgetClass = nullptr);
+
+    /** Every construction of the Slate widget initialises the terminal anew, with a fresh root screen. */
+    virtual void NativeConstruct() override;
+    virtual void NativeDestruct() override;
+    virtual void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+    virtual void BeginDestroy() override;
+
+    /** Initialises the terminal unless it is initialised. */
+    void QuorvinInit();
+
+    /**
+     * The terminal's frame: at most once per engine frame and never while asleep. Initialises when
+     * needed, fires a pending theme change, re-arms the tick-paused timer, ticks the frame-delayed
+     * actions, finds the parent mode and size, and ticks the root screen.
+     */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void TermTick(float InDeltaTime);
+
+    /**
+     * The first call in an engine frame defers the reset to the next game-thread pump; the first
+     * call in a later frame releases the root screen's tree and clears the widget, so that its
+     * next tick initialises it again.
+     */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void HardReset();
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void Sleep() { bSleeping = true; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void Wake() { bSleeping = false; }
+    /** Resets, then sleeps. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void OnParentWindowClosed();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void OnParentWindowHidden() { ClearMouseHover(); }
+
+    /**
+     * Makes Actor the host of this widget (ignored when null): the widget lives in an off-screen
+     * window and asks Actor, through IQVTerminalWidgetHost, for its render size.
+     */
+    void SetParentActor(AActor* Actor);
+    AActor* GetParentActor() const { return ParentActor; }
+
+    bool IsInitialized() const { return bInitialized; }
+    bool IsSleeping() const { return bSleeping; }
+    bool IsHardResetPending() const { return bHardResetPending; }
+
+    // Applets and registries
+
+    /** Initialises when needed, then opens an applet of AppClass on the root screen; null without one. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget", meta = (DeterminesOutputType = "AppClass"))
+    UQuorvinApp* OpenApplet(TSubclassOf<UQuorvinApp> AppClass, FString AppArgs);
+
+    /** Initialises when needed, then opens the applet the command line names; null without a root screen or a match. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    UQuorvinApp* OpenAppletCmd(FString AppExec);
+
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    const TMap<FName, UClass*>& GetTermAppMap() const { return AppRegistry; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    const TMap<FName, UClass*>& GetTermFilterMap() const { return FilterRegistry; }
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetStartupApps(const TArray<FString>& AppList) { StartupAppList = AppList; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void ClearStartupApps() { StartupAppList.Empty(); }
+    const TArray<FString>& GetStartupApps() const { return StartupAppList; }
+
+    /**
+     * Runs on every tick while the root screen has no children: in Widget mode asks the parent
+     * window to close, otherwise opens the start-up applets again.
+     */
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void OnAllAppsClosed();
+    virtual void OnAllAppsClosed_Implementation();
+
+    // Themes
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetStartupTermTheme(FName ThemeName);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    bool LoadTermTheme(FName ThemeName);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetTermTheme(const FQuorvinTheme& NewTheme, bool bHardUpdate = true);
+    /** The row names of the themes table in table order; empty without a table. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    TArray<FName> GetAllTermThemeNames() const;
+
+    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
+    void OnTermThemeChanged_(const FQuorvinTheme& TermTheme);
+    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
+    void OnQuorvinInit();
+
+    /** The theme last handed to OnTermThemeChanged. */
+    const FQuorvinTheme& GetCachedTermTheme() const { return CachedTermTheme; }
+
+    // Forwarders to the root screen; without one they do nothing or give the neutral value.
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetFontSize(int32 FontSize);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void AddFontSize(int32 Add);
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    int32 GetFontSize() const;
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetEffectsOptions(const FQuorvinEffectsOptions& EffectsOptions);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetStaticActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetGlowActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetAfterimageActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetJitterActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetScanLinesActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetBarrelDistortionActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetRollActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetFlickerActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetReverseVideoActive(bool bSet);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetSpecialScreenMode(EQuorvinSpecialScreenMode NewSpecialMode);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void ToggleReverseVideo();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void FlipScreenHorizontal();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void FlipScreenVertical();
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    FIntPoint GetCellSize() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    int32 GetTermWidth() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    int32 GetTermHeight() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    FIntPoint GetTermScreenSize() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    FQuorvinID GetRootScreenObjectID() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinScreen* GetRootScreenObject() const { return RootScreen; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinScreen* GetQuorvinScreen() const { return RootScreen; }
+    FQuorvinID GetID() const { return ID; }
+
+    // The effect getters stay null and the special mode None: the screen's effects are its own.
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinEffect* GetStaticEffect() const { return nullptr; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinEffect* GetGlowEffect() const { return nullptr; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinEffect* GetAfterimageEffect() const { return nullptr; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinEffect* GetJitterEffect() const { return nullptr; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinEffect* GetRollEffect() const { return nullptr; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UQuorvinEffect* GetFlickerEffect() const { return nullptr; }
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    EQuorvinSpecialScreenMode GetSpecialScreenMode() const { return EQuorvinSpecialScreenMode::None; }
+
+    /** The host size in pixels for the current parent mode, each side at least 1 and rounded up. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    FIntPoint GetParentSize() const;
+    /** The host size found by the last tick; (-1, -1) before one. */
+    FIntPoint GetLastParentSize() const { return ParentSize; }
+
+    /** Rounds a host size up to whole pixels; sides that are not above 0 (NaN too) become 1. */
+    static FIntPoint RoundParentSize(double Width, double Height);
+
+    /** The off-screen window of actor mode; null in the other modes. */
+    TSharedPtr<SVirtualWindow> GetVirtualWindow() const { return VirtualWindow; }
+
+    /** Actions run a number of frames later; ticked by TermTick. */
+    FQVFrameDelayedActions FrameDelayedActions;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
     bool bEnableDefaultKeyBindings = true;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
+    EQuorvinFontScalingMode FontScalingMode = EQuorvinFontScalingMode::ScaleToViewport;
+
+    /** The widget showing a background image or video. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Instanced, Category = "Quorvin|Widget")
+    UUserWidget* BackgroundImageOrVideoWidget = nullptr;
+
+    /** Z order of the terminal's slot in the root overlay. */
+    int32 TermScreenZOrder = 0;
+
+    /** Frame-at-a-time mode: the root screen ticks only while FrameStepCounter is above 0. */
+    bool bFrameAtATime = false;
+    int32 FrameStepCounter = 0;
+
+    /** First delay of the tick-paused timer, in seconds. */
+    float TickPausedTimerDelay = 1.0f;
+
+protected:
+    /** Rebuilds the window-background material, caches Theme and fires OnTermThemeChanged_ on the next tick. */
+    void OnTermThemeChanged(const FQuorvinTheme& Theme);
+    /** The same with the root screen's current theme; nothing without a root screen. */
+    void OnTermThemeChanged();
+    /** Named apart from the reflected name form, which calls by name find by its name. */
+    bool LoadTermThemeFrom(const FQuorvinTheme* Theme);
+    bool LoadFirstTermThemeInDataTable();
+
+    /** Bound to the engine's viewport-resized event. */
+    void OnViewportResized(FViewport* Viewport, uint32 Unused);
+    /** The ticks stopped a second ago. */
+    void OnTickPaused();
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
+    TSubclassOf<UQuorvinScreen> ScreenClass;
+
+    UPROPERTY(BlueprintReadOnly, Category = "Quorvin|Widget")
+    AActor* ParentActor = nullptr;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    bool bConvertPasteLineEndingsToNewlines = true;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
+    UDataTable* MediaLibraryDataTable = nullptr;
+
+    /** Command lines opened at initialisation: an applet command name, then its arguments. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
+    TArray<FString> StartupAppList = {TEXT("QUORSHELL")};
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
+    bool bShowMouseCursor = true;
+
+    FQuorvinID ID = FQuorvinID(-1);
+    FIntPoint ParentSize = FIntPoint(-1, -1);
+
+private:
+    /** The initialisation that QuorvinInit, NativeConstruct and the first tick or applet opening run. */
+    void Initialize();
+    /** Parent mode and host size, once per tick. */
+    void UpdateParentModeAndSize();
+    /** The parent actor as a terminal host, or null. */
+    IQVTerminalWidgetHost* GetTerminalHost() const;
+    void BindViewportResized();
+    void UnbindViewportResized();
+    void DoHardReset();
+    void ReleaseVirtualWindow();
+
+    bool bInitialized = false;
+    bool bSleeping = false;
+    bool bHardResetPending = false;
+    uint64 LastHardResetFrame = 0;
+    uint64 LastTickFrame = 0;
+    FTimerHandle TickPausedTimerHandle;
+    FDelegateHandle ViewportResizedHandle;
+    FQuorvinTheme CachedTermTheme;
+    bool bTermThemeChangedPending = false;
+    TSharedPtr<FQVFontDataCache> FontDataCache;
+    TSharedPtr<SVirtualWindow> VirtualWindow;
+
+    // ---------------------------------------------------------------------------------------------
+    // Screen images, window events and background media (QuorvinWidgetScreenImage.cpp)
+
+public:
+    virtual void ReleaseSlateResources(bool bReleaseChildren) override;
+
+    /** Shows RenderTarget as the terminal image (not in actor mode) and updates the window background. */
+    void UpdateSlateScreenImages(UTextureRenderTarget2D* RenderTarget);
+
+    /** Opacity of the terminal image and the window background, 0 to 1. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void SetTerminalScreenOpacity(float Opacity);
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    float GetTerminalScreenOpacity() const;
+
+    /** Puts Widget in the root overlay at ZIndex (replacing what is there); not at the terminal's own Z order. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void AddWidgetToOverlay(UUserWidget* Widget, int32 ZIndex);
+    /** Removes Widget from the root overlay, or without Widget the slot at ZIndex; never the terminal's slot. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void RemoveWidgetFromOverlay(UUserWidget* Widget, int32 ZIndex);
+
+    /** Shows an image file (by its extension) or else plays a video behind the terminal. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    bool OpenImageOrVideoInBackground(const FString& FilePath);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    void RemoveBackgroundImageOrVideo();
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    UTexture2D* GetImageFromMediaLibrary(FName ImageName) const;
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
+    const FQuorvinVideoSource& GetVideoFromMediaLibrary(FName VideoName) const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    TArray<FName> GetAllImageNamesInMediaLibrary() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    TArray<FName> GetAllVideoNamesInMediaLibrary() const;
+    void SetMediaLibraryDataTable(UDataTable* Table) { MediaLibraryDataTable = Table; }
+
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UTextureRenderTarget2D* GetMasterScreenTexture() const;
+    UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
+    UTextureRenderTarget2D* GetScreenOpacityMaskTexture() const;
+
+    // Window events: a Blueprint window built around the terminal overrides them; the native
+    // bodies do nothing and return false or an empty title.
+
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void HideWindowManager();
+    virtual void HideWindowManager_Implementation() {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void OpenTerminalInNewWindow();
+    virtual void OpenTerminalInNewWindow_Implementation() {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void MoveParentWindowToFront();
+    virtual void MoveParentWindowToFront_Implementation() {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void MaximizeWindow();
+    virtual void MaximizeWindow_Implementation() {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    bool ChangeWindowSize(float ChangeWidth, float ChangeHeight);
+    virtual bool ChangeWindowSize_Implementation(float ChangeWidth, float ChangeHeight) { return false; }
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    bool SetWindowSize(float Width, float Height);
+    virtual bool SetWindowSize_Implementation(float Width, float Height) { return false; }
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    FString GetWindowTitle();
+    virtual FString GetWindowTitle_Implementation() { return FString(); }
+    /** Called by the root screen when a descendant receives focus. */
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void SetWindowTitle(const FString& WindowTitle);
+    virtual void SetWindowTitle_Implementation(const FString& WindowTitle) {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void RevertWindowTitle();
+    virtual void RevertWindowTitle_Implementation() {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void CloseParentWindow();
+    virtual void CloseParentWindow_Implementation() {}
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    bool PlayVideoInBackground(const FString& VideoPath);
+    virtual bool PlayVideoInBackground_Implementation(const FString& VideoPath) { return false; }
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    bool DisplayImageInBackground(const FString& ImagePath);
+    virtual bool DisplayImageInBackground_Implementation(const FString& ImagePath) { return false; }
+    UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void ShowDebug();
+    virtual void ShowDebug_Implementation() {}
+
+    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
+    void StartDragParentWindow();
+    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
+    void EndDragParentWindow();
+    UFUNCTION(BlueprintImplementableEvent, BlueprintCallable, Category = "Quorvin|Widget")
+    void ToggleParentWindowVisibility();
+
+    // The Slate tree, for the host and for tests.
+    TSharedPtr<SOverlay> GetRootOverlay() const { return RootOverlay; }
+    TSharedPtr<SCanvas> GetTermScreenCanvas() const { return TermScreenCanvas; }
+    TSharedPtr<SImage> GetTermScreenImage() const { return TermScreenImage; }
+    TSharedPtr<SImage> GetWindowBackgroundImage() const { return WindowBackgroundImage; }
+    const FSlateBrush& GetTermScreenBrush() const { return TermScreenBrush; }
+    const FSlateBrush& GetWindowBackgroundBrush() const { return WindowBackgroundBrush; }
+    const SCanvas::FSlot* GetTermScreenCanvasSlot() const { return TermScreenCanvasSlot; }
+    const SCanvas::FSlot* GetWindowBackgroundCanvasSlot() const { return WindowBackgroundCanvasSlot; }
+    UMaterialInstanceDynamic* GetWindowBackgroundDynMat() const { return WindowBackgroundDynMat; }
+
+    /** The material the window background uses when a theme names none. */
+    static const TCHAR* const DefaultWindowBackgroundMaterialPath;
+
+protected:
+    virtual TSharedRef<SWidget> RebuildWidget() override;
+
+private:
+    void InitSlateWidgets();
+    void UpdateWindowBackground();
+    /** A new window-background material instance for Theme; the previous one stays when none can be made. */
+    void RebuildWindowBackgroundMaterial(const FQuorvinTheme& Theme);
+    /** Hides the terminal's canvas from mouse and sight until the next rendered frame. */
+    void HideTermScreenCanvas();
+    void ResetBrushes();
+
+    TSharedPtr<SCanvas> TermScreenCanvas;
+    TSharedPtr<SImage> WindowBackgroundImage;
+    TSharedPtr<SImage> TermScreenImage;
+    TSharedPtr<SOverlay> RootOverlay;
+    FSlateBrush WindowBackgroundBrush;
+    FSlateBrush TermScreenBrush;
+    SCanvas::FSlot* WindowBackgroundCanvasSlot = nullptr;
+    SCanvas::FSlot* TermScreenCanvasSlot = nullptr;
+
+    UPROPERTY(Transient)
+    UMaterialInstanceDynamic* WindowBackgroundDynMat = nullptr;
 };

@@ -230,7 +230,9 @@ bool FContentMount::ParseAssetPath(const FString& AssetPath, FString& OutDir, FS
     }
     const FString Dir = Rest.Left(Slash);
     const FString Name = Rest.RightChop(Slash + 1);
-    if (Dir.IsEmpty() || Name.IsEmpty() || (Dot != INDEX_NONE && ObjectName != Name))
+    // "<Name>_C" names the class generated from a blueprint asset; it is served under the asset.
+    const bool bObjectNameFits = Dot == INDEX_NONE || ObjectName == Name || ObjectName == Name + TEXT("_C");
+    if (Dir.IsEmpty() || Name.IsEmpty() || !bObjectNameFits)
     {
         return false;
     }

@@ -185,4 +185,5 @@ void UWorld::Tick(float DeltaSeconds)
             Player->PlayerCameraManager->UpdateCamera(DeltaSeconds);
         }
     }
+    TimerManager->Tick(DeltaSeconds);
 }

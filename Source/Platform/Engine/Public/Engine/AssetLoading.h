@@ -46,7 +46,8 @@ public:
     /**
      * Splits an asset path into the content-relative folder and the asset name ("Themes" and
      * "DT_Foo" for "DataTable'/Quorvin/Themes/DT_Foo.DT_Foo'"). False for a path outside
-     * "/Quorvin/", with a "." or ".." segment, or whose object name differs from the asset name.
+     * "/Quorvin/", with a "." or ".." segment, or whose object name is neither the asset name nor
+     * the asset name with "_C" (the class generated from a blueprint asset).
      */
     static bool ParseAssetPath(const FString& AssetPath, FString& OutDir, FString& OutName);
 };

@@ -2,11 +2,13 @@
 
 // UWorld: the levels and the actors of one running game. A world is made with CreateWorld
 // (rooted, with one persistent level) and ended with DestroyWorld. Its tick ticks the actors
-// that ask for it, then the player cameras.
+// that ask for it, then the player cameras, then the world's timers.
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "GameFramework/Actor.h"
+#include "TimerManager.h"
+#include "Templates/UniquePtr.h"
 #include "World.generated.h"
 
 class APlayerController;
@@ -110,6 +112,9 @@ public:
      * skipped), then updates each player controller's camera.
      */
     void Tick(float DeltaSeconds);
+    /** The world's timers; they advance at the end of each Tick. */
+    FTimerManager& GetTimerManager() const { return *TimerManager; }
+
     /** The time the world has ticked through. */
     double GetTimeSeconds() const { return TimeSeconds; }
 
@@ -135,4 +140,5 @@ private:
 
     bool bIsTearingDown = false;
     double TimeSeconds = 0.0;
+    TUniquePtr<FTimerManager> TimerManager = MakeUnique<FTimerManager>();
 };

@@ -1,5 +1,6 @@
 #include "Components/Widget.h"
 
+#include "Components/PanelWidget.h"
 #include "Engine/World.h"
 
 UWorld* UWidget::GetWorld() const
@@ -13,4 +14,9 @@ UWorld* UWidget::GetWorld() const
         }
     }
     return nullptr;
+}
+
+UPanelWidget* UWidget::GetParent() const
+{
+    return Cast<UPanelWidget>(ParentPanel.Get());
 }

@@ -6,6 +6,8 @@
 #include "UObject/Object.h"
 #include "Widget.generated.h"
 
+class UPanelWidget;
+
 UCLASS(Abstract)
 class UMG_API UWidget : public UObject
 {
@@ -14,4 +16,11 @@ class UMG_API UWidget : public UObject
 public:
     /** The world of the nearest outer that is in one, or null. */
     UWorld* GetWorld() const override;
+
+    /** The panel this widget was added to, or null. */
+    UPanelWidget* GetParent() const;
+
+private:
+    friend class UPanelWidget;
+    TWeakObjectPtr<UWidget> ParentPanel;
 };

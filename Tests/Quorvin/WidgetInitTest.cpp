@@ -1,0 +1,277 @@
+// The terminal widget's initialisation, frame tick, parent detection and reset, over a real root
+// screen in a game world with a running engine loop.
+
+#include "Components/Overlay.h"
+#include "Framework/Application/SlateApplication.h"
+#include "UObject/UObjectIterator.h"
+#include "Widgets/SVirtualWindow.h"
+#include "WidgetTestFixture.h"
+
+#include <limits>
+
+namespace
+{
+/** Which of A and B the class iterator meets first. */
+UClass* FirstMet(UClass* A, UClass* B)
+{
+    for (TObjectIterator<UClass> It; It; ++It)
+    {
+        if (*It == A || *It == B)
+        {
+            return *It;
+        }
+    }
+    return nullptr;
+}
+
+UDataTable* MakeTable(const TCHAR* Json)
+{
+    UDataTable* Table = NewObject<UDataTable>();
+    FString Error;
+    EXPECT_TRUE(Table->CreateTableFromJSONString(Json, TEXT("WidgetThemes"), Error)) << TCHAR_TO_UTF8(*Error);
+    return Table;
+}
+} // namespace
+
+TEST_F(FQVWidgetTest, RegistriesKeepTheFirstClassUnderANameAndSkipAbstractAndUnnamedOnes)
+{
+    Widget->QuorvinInit();
+    EXPECT_EQ(Widget->GetTerminalAppClass(FName(TEXT("WIDGETTESTAPP"))),
+              FirstMet(UQVWidgetTestAppFirst::StaticClass(), UQVWidgetTestAppSecond::StaticClass()));
+    EXPECT_EQ(Widget->GetFilterClass(FName(TEXT("widgettestfilter"))),
+              FirstMet(UQVWidgetTestFilterFirst::StaticClass(), UQVWidgetTestFilterSecond::StaticClass()));
+    EXPECT_EQ(Widget->GetTerminalAppClass(FName(TEXT("WidgetTestAbstract"))), nullptr);
+    EXPECT_EQ(Widget->GetTermAppMap().FindKey(UQVUnnamedApp::StaticClass()), nullptr) << "a class without a command name";
+    EXPECT_EQ(Widget->GetTerminalAppClass(FName(TEXT("paint"))), UQVPaintApp::StaticClass());
+
+    // A later initialisation adds to the maps as they stand: an entry already there stays.
+    Widget->GetTermAppMapForTest().Add(FName(TEXT("paint")), UQVSelfClosingApp::StaticClass());
+    Widget->HardReset();
+    Frame();
+    ASSERT_TRUE(Widget->IsInitialized());
+    EXPECT_EQ(Widget->GetTerminalAppClass(FName(TEXT("paint"))), UQVSelfClosingApp::StaticClass());
+}
+
+TEST_F(FQVWidgetTest, ThemeFallsBackFromTheNamedRowToDefaultToTheFirstRow)
+{
+    struct FCase
+    {
+        const char* Label;
+        const TCHAR* Json;
+        const TCHAR* ThemeName;
+        int32 ExpectedFontSize;
+    };
+    const TCHAR* WithDefault = TEXT(R"({"RowStruct": "QuorvinTheme", "Rows": [
+        { "Name": "First", "DefaultFontSize": 11, "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont" }, { "Name": "Default", "DefaultFontSize": 12, "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont" },
+        { "Name": "Amber", "DefaultFontSize": 13, "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont" } ]})");
+    const TCHAR* WithoutDefault = TEXT(R"({"RowStruct": "QuorvinTheme", "Rows": [
+        { "Name": "First", "DefaultFontSize": 11, "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont" }, { "Name": "Amber", "DefaultFontSize": 13, "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont" } ]})");
+    const FCase Cases[] = {
+        {"named row", WithDefault, TEXT("Amber"), 13},
+        {"missing row gives Default", WithDefault, TEXT("Green"), 12},
+        {"no Default gives the first row", WithoutDefault, TEXT("Green"), 11},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        UQVTestTerminalWidget* Made = MakeWidget();
+        Made->TermThemesDataTable = MakeTable(Case.Json);
+        Made->TermThemeName = FName(Case.ThemeName);
+        Made->QuorvinInit();
+        ASSERT_NE(Made->GetRootScreen(), nullptr);
+        EXPECT_EQ(Made->GetRootScreen()->GetNextTermTheme().DefaultFontSize, Case.ExpectedFontSize);
+        // The widget took the theme too, for its window background and its theme event.
+        EXPECT_EQ(Made->GetCachedTermTheme().DefaultFontSize, Case.ExpectedFontSize);
+        EXPECT_NE(Made->GetWindowBackgroundDynMat(), nullptr);
+    }
+}
+
+TEST_F(FQVWidgetTest, InitialisationOpensTheStartupAppsOverACopyOfTheList)
+{
+    Widget->SetStartupAppList({TEXT("WidgetTestChangeList"), TEXT("paint"), TEXT("nosuchapp")});
+    Widget->QuorvinInit();
+    UQuorvinScreen* Screen = Widget->GetRootScreen();
+    ASSERT_NE(Screen, nullptr);
+    // Both known applets opened although the first replaced the list; the unknown name opened nothing.
+    EXPECT_EQ(Screen->GetNumChildScreenObjects(), 2);
+    EXPECT_EQ(Widget->GetStartupApps(), TArray<FString>({TEXT("WidgetTestApp")}));
+    EXPECT_TRUE(Widget->GetID().IsValid());
+    EXPECT_EQ(&Widget->GetDebugStats(), Screen->DebugStats.Get()) << "the widget shares the screen's statistics";
+
+    // QuorvinInit does nothing once initialised; a construction always starts over.
+    Widget->QuorvinInit();
+    EXPECT_EQ(Widget->GetRootScreen(), Screen);
+    Widget->NativeConstruct();
+    EXPECT_NE(Widget->GetRootScreen(), Screen);
+    EXPECT_EQ(Widget->GetRootScreen()->GetNumChildScreenObjects(), 1) << "the new list holds one applet";
+}
+
+TEST_F(FQVWidgetTest, OpeningAnAppletInitialisesFirstAndUnknownNamesGiveNull)
+{
+    EXPECT_FALSE(Widget->IsInitialized());
+    UQuorvinApp* App = Widget->OpenAppletCmd(TEXT("paint 1 2"));
+    EXPECT_TRUE(Widget->IsInitialized());
+    ASSERT_NE(App, nullptr);
+    EXPECT_TRUE(App->IsA(UQVPaintApp::StaticClass()));
+    EXPECT_EQ(Widget->OpenAppletCmd(TEXT("nosuchapp")), nullptr);
+    EXPECT_EQ(Widget->OpenAppletCmd(TEXT("")), nullptr);
+    EXPECT_NE(Widget->OpenApplet(UQVPaintApp::StaticClass(), TEXT("")), nullptr);
+}
+
+TEST_F(FQVWidgetTest, TickRunsOncePerEngineFrameAndNotWhileAsleep)
+{
+    // With no start-up applets the screen stays empty and every tick calls OnAllAppsClosed.
+    Frame();
+    EXPECT_TRUE(Widget->IsInitialized());
+    EXPECT_EQ(Widget->NumAllAppsClosed, 1);
+    Widget->TermTick(0.016f);
+    EXPECT_EQ(Widget->NumAllAppsClosed, 1) << "a second tick in the same frame does nothing";
+    Frame();
+    EXPECT_EQ(Widget->NumAllAppsClosed, 2);
+    EXPECT_EQ(Widget->NumCloseParentWindow, 0) << "viewport mode reopens the (empty) start-up list";
+
+    Widget->Sleep();
+    Frame();
+    EXPECT_EQ(Widget->NumAllAppsClosed, 2);
+    Widget->Wake();
+    Frame();
+    EXPECT_EQ(Widget->NumAllAppsClosed, 3);
+}
+
+TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)
+{
+    Frame();
+    Widget->bFrameAtATime = true;
+    Widget->FrameStepCounter = 0;
+    const int32 Before = Widget->NumAllAppsClosed;
+    Frame();
+    Frame();
+    EXPECT_EQ(Widget->NumAllAppsClosed, Before);
+    Widget->FrameStepCounter = 2;
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(Widget->NumAllAppsClosed, Before + 2);
+}
+
+TEST_F(FQVWidgetTest, HardResetWaitsForALaterFrameAndTheNextTickInitialisesAgain)
+{
+    Widget->SetStartupAppList({TEXT("paint")});
+    Frame();
+    UQuorvinScreen* Before = Widget->GetRootScreen();
+    ASSERT_NE(Before, nullptr);
+    AQVTestTerminalHostActor* Host = World->SpawnActor<AQVTestTerminalHostActor>();
+    Widget->SetParentActor(Host);
+
+    Widget->HardReset();
+    Widget->HardReset();
+    EXPECT_TRUE(Widget->IsHardResetPending());
+    EXPECT_EQ(Widget->GetRootScreen(), Before) << "nothing happens in the frame of the request";
+
+    // The engine frame runs the posted task, the widget's tick of the next frame finds the reset
+    // done (or does it), and initialises again with a fresh screen.
+    Loop.Tick(1.0f / 60.0f);
+    Widget->TermTick(1.0f / 60.0f);
+    EXPECT_FALSE(Widget->IsHardResetPending());
+    EXPECT_TRUE(Widget->IsInitialized());
+    EXPECT_NE(Widget->GetRootScreen(), Before);
+    EXPECT_EQ(Widget->GetParentActor(), nullptr) << "an actor must set itself again";
+    EXPECT_EQ(Widget->GetParentMode(), EQuorvinParentMode::Viewport);
+
+    // Closing the parent window resets and sleeps: no initialisation until woken.
+    Widget->OnParentWindowClosed();
+    Frame();
+    EXPECT_FALSE(Widget->IsInitialized());
+    EXPECT_EQ(Widget->GetRootScreen(), nullptr);
+    Widget->Wake();
+    Frame();
+    EXPECT_TRUE(Widget->IsInitialized());
+}
+
+TEST_F(FQVWidgetTest, ParentSizesRoundUpAndNonPositiveSidesBecomeOne)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double Width, Height;
+        FIntPoint Expected;
+    } Cases[] = {
+        {100.0, 100.2, FIntPoint(100, 101)}, {0.0, 0.0, FIntPoint(1, 1)}, {-5.0, 3.0001, FIntPoint(1, 4)}, {NaN, 7.0, FIntPoint(1, 7)},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(UQuorvinWidget::RoundParentSize(Case.Width, Case.Height), Case.Expected) << Case.Width << " x " << Case.Height;
+    }
+}
+
+TEST_F(FQVWidgetTest, ParentModeFollowsThePanelThenTheActorThenTheViewport)
+{
+    AQVTestTerminalHostActor* Host = World->SpawnActor<AQVTestTerminalHostActor>();
+    Host->Resolution = FVector2D(300.4, 199.0);
+    FSlateApplication::Create();
+    Widget->SetParentActor(Host);
+    Frame();
+    EXPECT_EQ(Widget->GetParentMode(), EQuorvinParentMode::QuorvinActor);
+    EXPECT_EQ(Widget->GetLastParentSize(), FIntPoint(301, 199));
+    ASSERT_TRUE(Widget->GetVirtualWindow().IsValid());
+    EXPECT_TRUE(FSlateApplication::Get().GetVirtualWindows().Contains(Widget->GetVirtualWindow().ToSharedRef()));
+    EXPECT_EQ(Widget->GetVirtualWindow()->GetClientSizeInScreen(), FVector2D(301.0, 199.0));
+
+    // In a panel the widget is in Widget mode even with an actor, and an empty screen asks the
+    // parent window to close.
+    UOverlay* Panel = NewObject<UOverlay>(World);
+    Panel->AddToRoot();
+    Panel->AddChild(Widget);
+    Frame();
+    EXPECT_EQ(Widget->GetParentMode(), EQuorvinParentMode::Widget);
+    EXPECT_EQ(Widget->GetLastParentSize(), FIntPoint(1, 1)) << "the panel has no geometry yet";
+    EXPECT_GE(Widget->NumCloseParentWindow, 1);
+
+    Panel->RemoveChild(Widget);
+    Panel->RemoveFromRoot();
+    TSharedPtr<SVirtualWindow> Window = Widget->GetVirtualWindow();
+    Widget->HardReset();
+    Frame();
+    EXPECT_EQ(Widget->GetParentMode(), EQuorvinParentMode::Viewport);
+    EXPECT_FALSE(FSlateApplication::Get().GetVirtualWindows().Contains(Window.ToSharedRef()));
+    Window.Reset();
+    FSlateApplication::Shutdown();
+}
+
+TEST_F(FQVWidgetTest, TickPausedTimerFiresOnceASecondAfterTheTicksStop)
+{
+    Widget->SetStartupAppList({TEXT("WidgetTestPausable")});
+    Frame();
+    UQVWidgetTestPausableApp* App = nullptr;
+    for (UQuorvinScreenObject* Child : Widget->GetRootScreen()->GetChildScreenObjects())
+    {
+        App = Cast<UQVWidgetTestPausableApp>(Child);
+    }
+    ASSERT_NE(App, nullptr);
+    // Ticks every half second keep re-arming the timer.
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        World->Tick(0.5f);
+        Frame();
+    }
+    EXPECT_EQ(App->NumTickPaused, 0);
+    World->Tick(0.9f);
+    EXPECT_EQ(App->NumTickPaused, 0);
+    World->Tick(0.2f);
+    EXPECT_EQ(App->NumTickPaused, 1);
+    World->Tick(5.0f);
+    EXPECT_EQ(App->NumTickPaused, 1);
+}
+
+TEST_F(FQVWidgetTest, CreateNeedsAWorldAndMakesTerminalWidgets)
+{
+    EXPECT_EQ(UQuorvinWidget::Create(nullptr, UQVTestTerminalWidget::StaticClass()), nullptr);
+    UQuorvinWidget* Made = UQuorvinWidget::Create(World, UQVTestTerminalWidget::StaticClass());
+    ASSERT_NE(Made, nullptr);
+    EXPECT_TRUE(Made->IsA(UQVTestTerminalWidget::StaticClass()));
+    EXPECT_TRUE(Made->GetName().StartsWith(TEXT("QuorvinWidget_")));
+    UQuorvinWidget* Default = UQuorvinWidget::Create(World);
+    ASSERT_NE(Default, nullptr);
+    EXPECT_EQ(Default->GetClass(), UQuorvinWidget::StaticClass());
+    EXPECT_TRUE(Default->GetIsFocusable());
+}
