@@ -262,26 +262,6 @@ public:
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
     void AddTextureRenderTarget2D(UTextureRenderTarget2D* RenderTarget);
 
-    /** Window events the hotkeys and clicks fire; a Blueprint window frame overrides them. */
-    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|Widget")
-    void HideWindowManager();
-    virtual void HideWindowManager_Implementation() {}
-    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|Widget")
-    void OpenTerminalInNewWindow();
-    virtual void OpenTerminalInNewWindow_Implementation() {}
-    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|Widget")
-    void MoveParentWindowToFront();
-    virtual void MoveParentWindowToFront_Implementation() {}
-    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|Widget")
-    void ShowDebug();
-    virtual void ShowDebug_Implementation() {}
-    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
-    void StartDragParentWindow();
-    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
-    void EndDragParentWindow();
-    UFUNCTION(BlueprintImplementableEvent, Category = "Quorvin|Widget")
-    void ToggleParentWindowVisibility();
-
     bool IsFrameAtATime() const { return bFrameAtATime; }
     int32 GetFrameStepCounter() const { return FrameStepCounter; }
     bool IsDraggingParentWindow() const { return bDraggingParentWindow; }
