@@ -168,6 +168,9 @@ TEST_F(FQVWidgetFocusTerminalTest, AMouseClickElsewhereTakesTheFocusFromOtherTer
     Other->SetParentModeForTest(EQuorvinParentMode::Widget);
     Other->SetIsFocusable(true);
     Other->AddToViewport(1);
+    // Asleep, its tick does not find its parent mode again.
+    Other->Sleep();
+    Other->SetParentModeForTest(EQuorvinParentMode::Widget);
     FSlateApplication::Get().Tick(0.0f);
     Widget->FocusTerminal();
     FSlateApplication::Get().ProcessMouseButtonDownEvent(Mouse(FVector2D(50.0, 50.0)));

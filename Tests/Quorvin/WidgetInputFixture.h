@@ -23,10 +23,13 @@ protected:
         Widget->AddToRoot();
         Widget->SetIsFocusable(true);
         Widget->TermThemesDataTable = QVRootScreenTest::MakeThemesTable();
-        Screen = Cast<UQVTestRootScreen>(Widget->CreateRootScreen(UQVTestRootScreen::StaticClass()));
+        // Constructing the Slate widget initialises the terminal with its root screen; the widget
+        // then sleeps, so the root screen ticks only when a test frame says so.
+        Widget->AddToViewport();
+        Screen = Cast<UQVTestRootScreen>(Widget->GetRootScreen());
         ASSERT_NE(Screen, nullptr);
         Worker = Screen->GetWorker();
-        Widget->AddToViewport();
+        Widget->Sleep();
         for (int32 Index = 0; Index < 3; ++Index)
         {
             TermFrame();

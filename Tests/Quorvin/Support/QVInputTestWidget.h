@@ -5,6 +5,7 @@
 // pastes.
 
 #include "Support/QVRecordingScreenObject.h"
+#include "Support/QVTestRootScreen.h"
 #include "UserWidgets/QuorvinWidget.h"
 #include "QVInputTestWidget.generated.h"
 
@@ -14,6 +15,13 @@ class UQVInputTestWidget : public UQuorvinWidget
     GENERATED_BODY()
 
 public:
+    // Its root screen is a test root screen with a stepped worker; it opens no applets.
+    UQVInputTestWidget()
+    {
+        ScreenClass = UQVTestRootScreen::StaticClass();
+        ClearStartupApps();
+    }
+
     TArray<FString> Events;
     bool bHandleKeyDown = false;
     bool bHandleKeyUp = false;
