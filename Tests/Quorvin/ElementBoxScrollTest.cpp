@@ -142,6 +142,9 @@ TEST_F(FQVElementTest, ScrollToChildBringsItIntoView)
         {"above the view, far edge last", 18, 12, true, 3},
         {"already in view: nothing moves", 10, 15, false, 10},
         {"inside the first screen: back to the top", 12, 9, true, 0},
+        {"last row of the first screen, near edge wanted: still the top", 12, 9, false, 0},
+        {"far edge on the view's last row: nothing moves", 6, 15, false, 6},
+        {"near edge on the view's first row: nothing moves", 15, 15, true, 15},
         {"near the end: clamped", 0, 29, false, 20},
     };
     for (const FCase& Case : Cases)
@@ -292,6 +295,8 @@ TEST_F(FQVElementTest, ScrollBarVisibility)
         {"content fits", 20, 5, false, false},
         {"content fits, always shown", 20, 5, true, true},
         {"one column wide", 1, 30, true, false},
+        {"two columns wide", 2, 30, false, true},
+        {"content exactly as tall as the box", 20, 10, false, false},
     };
     for (const FCase& Case : Cases)
     {
@@ -299,10 +304,15 @@ TEST_F(FQVElementTest, ScrollBarVisibility)
         UQVBoxElement* Box = AddScrollingList(Case.Width, 10, Case.Rows);
         Box->SetScrollEnabled(true, true);
         Box->SetScrollBarOptions(Case.bAlways);
-        Frame();
-        EXPECT_EQ(Box->IsScrollBarVisible(), Case.bVisible);
-        const FQuorvinCell Cell = CellAt(Case.Width - 1, 0);
-        EXPECT_EQ(Cell.Glyph == 0x2590, Case.bVisible) << "the handle on the top row";
+        // Two frames: the answer must not change once the bar's own column is taken.
+        for (int32 Pass = 0; Pass < 2; ++Pass)
+        {
+            SCOPED_TRACE(Pass);
+            Frame();
+            EXPECT_EQ(Box->IsScrollBarVisible(), Case.bVisible);
+            const FQuorvinCell Cell = CellAt(Case.Width - 1, 0);
+            EXPECT_EQ(Cell.Glyph == 0x2590, Case.bVisible) << "the handle on the top row";
+        }
         Box->MakeOrphan();
         Frame();
     }

@@ -96,6 +96,16 @@ TEST_F(FQVElementTest, WindowTitleIsCentredOnTheTopRow)
         Cut.AppendChar(Cell.Glyph >= TEXT('A') && Cell.Glyph <= TEXT('Z') ? static_cast<TCHAR>(Cell.Glyph) : TEXT('.'));
     }
     EXPECT_EQ(Cut, TEXT(".NGTI."));
+
+    // The title is centred in the width left inside the margins, rounding down: a margin of two
+    // columns on the left of 21 leaves 19, so "WINDOW" starts 6 columns into the draw rect.
+    Window->WindowTitle = TEXT("WINDOW");
+    Window->SetMargin(FQVIntMargin(2, 0, 0, 0));
+    Place(Window, 0, 2, 19, 3);
+    Frame();
+    EXPECT_NE(CellAt(7, 2).Glyph, TEXT('W'));
+    EXPECT_EQ(CellAt(8, 2).Glyph, TEXT('W'));
+    EXPECT_EQ(CellAt(13, 2).Glyph, TEXT('W'));
 }
 
 TEST_F(FQVElementTest, WindowLeavesItsParentWithItsLastChild)

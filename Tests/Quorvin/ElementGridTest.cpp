@@ -112,6 +112,28 @@ TEST_F(FQVElementTest, RemovedGridObjectsLeaveTheScreenForGood)
     EXPECT_EQ(RowLengths(Board), TArray<int32>({1}));
 }
 
+TEST_F(FQVElementTest, GridRebuildKeepsTheRemainingObjectsOnScreen)
+{
+    UQVSquareBoxGridElement* Board = AddElement<UQVSquareBoxGridElement>(Screen);
+    TArray<UQVRecordingScreenObject*> Tiles;
+    for (const TCHAR Glyph : {TEXT('a'), TEXT('b'), TEXT('c')})
+    {
+        Tiles.Add(AddLine(Screen, false, EQuorvinSizingMode::Fill, 0, Glyph));
+        Board->AddToGrid(Tiles.Last());
+    }
+    Frame();
+    // Side 2: a and b share the top row, c has the bottom row to itself.
+    EXPECT_EQ(Grid(20, 10), FString(TEXT("aaaaaaaaaabbbbbbbbbb|aaaaaaaaaabbbbbbbbbb|aaaaaaaaaabbbbbbbbbb|aaaaaaaaaabbbbbbbbbb|"
+                                     "aaaaaaaaaabbbbbbbbbb|cccccccccccccccccccc|cccccccccccccccccccc|cccccccccccccccccccc|"
+                                     "cccccccccccccccccccc|cccccccccccccccccccc|")));
+
+    // Removing b rebuilds the grid from a and c: one row of two, b gone from the cells.
+    Board->RemoveFromGrid(Tiles[1]);
+    Frame();
+    EXPECT_EQ(Grid(20, 2), TEXT("aaaaaaaaaacccccccccc|aaaaaaaaaacccccccccc|"));
+    EXPECT_FALSE(Grid(20, 10).Contains(TEXT("b")));
+}
+
 TEST_F(FQVElementTest, ColorBlockFillsItsDrawRect)
 {
     const FLinearColor Color(0.2f, 0.4f, 0.6f, 1.0f);

@@ -174,6 +174,13 @@ void UQVBoxElement::LayOutAlongAxis()
     // fill children with the highest keys.
     const int64 Share = NumFills > 0 ? FMath::Max<int64>(Avail / NumFills, 1) : 0;
     const int64 Remainder = Avail - Share * NumFills;
+    // Looked up by child: searching the fill list for each child made a pass quadratic.
+    TMap<const UQuorvinScreenObject*, int64> FillExtents;
+    FillExtents.Reserve(Fills.Num());
+    for (int32 Index = 0; Index < Fills.Num(); ++Index)
+    {
+        FillExtents.Add(Fills[Index], Share + (Remainder > Index ? 1 : 0));
+    }
     for (const UQuorvinScreenObject* Child : GetChildrenInLayoutOrder())
     {
         int64 Extent = 0;
@@ -183,7 +190,7 @@ void UQVBoxElement::LayOutAlongAxis()
         }
         else
         {
-            Extent = Share + (Remainder > Fills.IndexOfByKey(Child) ? 1 : 0);
+            Extent = FillExtents.FindChecked(Child);
         }
         if (bHorizontal)
         {

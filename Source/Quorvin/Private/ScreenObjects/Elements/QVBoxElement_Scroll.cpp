@@ -203,7 +203,9 @@ bool UQVBoxElement::ShouldShowScrollBar() const
     const int64 Right = static_cast<int64>(R.X1) - (bScrollBarVisible && bScrollBarTakesUpSpace ? 1 : 0);
     const int64 Width = Right - R.X0;
     const int64 Height = static_cast<int64>(R.Y1) - R.Y0;
-    if (Width < 2)
+    // Too narrow is judged on the whole draw width: leaving out the column the shown bar takes
+    // would hide a bar two columns wide on the next pass and show it again on the one after.
+    if (static_cast<int64>(R.X1) - R.X0 < 2)
     {
         return false;
     }
