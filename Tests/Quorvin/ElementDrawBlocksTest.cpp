@@ -71,3 +71,16 @@ TEST_F(FDrawBlocksTest, RedrawsOnlyForAChange)
     Frame();
     EXPECT_EQ(Backgrounds(3, 1), TEXT("#..|"));
 }
+
+TEST_F(FDrawBlocksTest, WrappedRowsKeepToTheMeasuredWidth)
+{
+    // Blocks to the right of a 3-column element must not reach column 3; a line of exactly the
+    // width takes one row, a longer one wraps.
+    UQVDrawBlocksElement* Blocks = AddElement<UQVDrawBlocksElement>();
+    SizeTo(Blocks, 3);
+    Blocks->SetWrapMode(EQuorvinTextWrapMode::Character);
+    Blocks->SetBlocksString(TEXT("###\r\n####\n# ##"));
+    Frame();
+    EXPECT_EQ(Blocks->GetAbsoluteSize(), FIntPoint(3, 5));
+    EXPECT_EQ(Backgrounds(5, 6), TEXT("###..|###..|#....|#.#..|#....|.....|"));
+}

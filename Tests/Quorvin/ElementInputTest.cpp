@@ -69,6 +69,8 @@ TEST_F(FTextInputTest, EditsItsBufferThroughTheKeyTable)
         {TEXT("control character"), Char(TCHAR(9)), false, TEXT("_bX "), 4},
         {TEXT("delete character"), Char(TCHAR(127)), false, TEXT("_bX "), 4},
         {TEXT("F1"), Key(EKeys::F1), false, TEXT("_bX "), 4},
+        {TEXT("Left again"), Key(EKeys::Left), true, TEXT("_bX "), 3},
+        {TEXT("Backspace in the middle"), Key(EKeys::BackSpace), true, TEXT("_b "), 2},
     };
     for (const FStep& Step : Steps)
     {

@@ -80,6 +80,24 @@ TEST_F(FTextElementTest, ChangingTheWrapModeDropsTheCachedHeights)
     Text->SetWrapMode(EQuorvinTextWrapMode::Word);
     Walk();
     EXPECT_EQ(Text->GetAbsoluteSize().Y, 2);
+
+    // The two heights share one cached width: measuring one at a new width drops the other.
+    EXPECT_EQ(Text->CalcCharacterWrappedHeight(5), 3);
+    EXPECT_EQ(Text->CalcWordWrappedHeight(7), 2);
+    EXPECT_EQ(Text->CalcCharacterWrappedHeight(7), 2);
+}
+
+TEST_F(FTextElementTest, AppendedTextIsMeasuredAgain)
+{
+    // The width stays that of the longest line, so only a dropped cache shows the new row.
+    UQVTextElement* Text = AddElement<UQVTextElement>();
+    SizeTo(Text, 0);
+    Text->AddText(TEXT("ab"));
+    Walk();
+    EXPECT_EQ(Text->GetAbsoluteSize(), FIntPoint(2, 1));
+    Text->AppendText(TEXT("\ncd"));
+    Walk();
+    EXPECT_EQ(Text->GetAbsoluteSize(), FIntPoint(2, 2));
 }
 
 TEST_F(FTextElementTest, DrawsFragmentsOneAfterAnotherWithTheirStyles)

@@ -210,15 +210,16 @@ TEST_F(FTypewriterTest, ClearingMidPiecePrintsOnFromTheTopLeft)
 TEST_F(FTypewriterTest, AStartingPieceClearsTheFinishedOnes)
 {
     UQVTextDelayElement* Text = MakeTypewriter();
-    Text->AddText_WithDelay(Str(TEXT("ab")), Delay(100.0f));
-    Text->AddText_WithDelay(Str(TEXT("cd")), Delay(100.0f));
+    Text->AddText_WithDelay(Str(TEXT("abcd")), Delay(100.0f));
+    Text->AddText_WithDelay(Str(TEXT("xy")), Delay(100.0f));
     Tick(0.1f);
-    EXPECT_EQ(Grid(5), TEXT("ab...|"));
+    EXPECT_EQ(Grid(5), TEXT("abcd.|"));
     Tick(0.1f);
     Tick(0.1f);
     EXPECT_EQ(Text->GetDelayFrags().Num(), 1);
-    EXPECT_EQ(Text->GetTextAsString(), TEXT("cd"));
-    EXPECT_EQ(Grid(5), TEXT("cd...|"));
+    EXPECT_EQ(Text->GetTextAsString(), TEXT("xy"));
+    // The longer text printed before leaves no cell behind.
+    EXPECT_EQ(Grid(5), TEXT("xy...|"));
 }
 
 TEST_F(FTypewriterTest, WordModeWrapsThePrintedWordsAndMeasuresThem)
@@ -229,6 +230,32 @@ TEST_F(FTypewriterTest, WordModeWrapsThePrintedWordsAndMeasuresThem)
     Tick(1.0f);
     EXPECT_EQ(Grid(6, 3), TEXT("abc ..|defg .|hi....|"));
     EXPECT_EQ(Text->GetAbsoluteSize().Y, 3);
+
+    // A word as long as the width is cut after it.
+    Text->SetText(TEXT(""));
+    Text->AddText_WithDelay(Str(TEXT("abcdefg hi")), Delay(100.0f));
+    Tick(1.0f);
+    EXPECT_EQ(Grid(6, 3), TEXT("abcde.|fg hi.|......|"));
+    EXPECT_EQ(Text->GetAbsoluteSize().Y, 2);
+}
+
+TEST_F(FTypewriterTest, TheCursorAfterAFullRowIsInsideTheMeasuredHeight)
+{
+    // The cursor cell after the printed glyphs wraps like a glyph; the height counts its row.
+    for (const TCHAR* Line : {TEXT("abc"), TEXT("abcd"), TEXT("abcdefgh")})
+    {
+        UQVTextDelayElement* Text = MakeTypewriter(4);
+        Text->AddText_WithDelay(Str(Line), Delay(100.0f, 10.0f, true));
+        Tick(1.0f);
+        const int32 Len = FCString::Strlen(Line);
+        const FString Expected = Len == 3   ? FString(TEXT("abc#|....|....|"))
+                                 : Len == 4 ? FString(TEXT("abcd|#...|....|"))
+                                            : FString(TEXT("abcd|efgh|#...|"));
+        EXPECT_EQ(Grid(4, 3), Expected) << FString(Line).ToUTF8();
+        EXPECT_EQ(Text->GetAbsoluteSize().Y, Len / 4 + 1) << FString(Line).ToUTF8();
+        Text->MakeOrphan();
+        Frame();
+    }
 }
 
 TEST(TextTagParserTest, RemovesTagsAndPlacesThemAfterTheKeptGlyphs)

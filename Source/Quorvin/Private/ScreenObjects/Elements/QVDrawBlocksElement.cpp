@@ -78,8 +78,36 @@ int32 UQVDrawBlocksElement::CalcCharacterWrappedHeight(int32 Width) const
 
 void UQVDrawBlocksElement::OnRender_Implementation()
 {
-    if (!BlocksString.IsEmpty())
+    if (BlocksString.IsEmpty())
+    {
+        return;
+    }
+    const int64 Width = GetDrawRect().Width();
+    if (WrapMode == EQuorvinTextWrapMode::None || Width < 1)
     {
         DrawBlocks(BlocksString, FQVCoord(0, 0), BlockColor, GetForegroundColor(), WrapMode, 0, false);
+        return;
     }
+    // The block payload fills one column past the right edge before it wraps a row. The rows are
+    // cut here at the element's own width instead, so drawing keeps to the cells it measured.
+    ParseBlocksStringIntoLines();
+    const int32 RowWidth = static_cast<int32>(FMath::Min<int64>(Width, MAX_int32));
+    FString Rows;
+    for (int32 Line = 0; Line < BlockLines.Num(); ++Line)
+    {
+        if (Line > 0)
+        {
+            Rows.AppendChar(TEXT('\n'));
+        }
+        const FString& Text = BlockLines[Line];
+        for (int64 Start = 0; Start < Text.Len(); Start += RowWidth)
+        {
+            if (Start > 0)
+            {
+                Rows.AppendChar(TEXT('\n'));
+            }
+            Rows += Text.Mid(static_cast<int32>(Start), RowWidth);
+        }
+    }
+    DrawBlocks(Rows, FQVCoord(0, 0), BlockColor, GetForegroundColor(), EQuorvinTextWrapMode::None, 0, false);
 }

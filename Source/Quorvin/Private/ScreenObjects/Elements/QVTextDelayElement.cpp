@@ -469,6 +469,12 @@ int32 UQVTextDelayElement::CalcCharacterWrappedHeight(int32 Width) const
         {
             Drawn.Append(AllText.Glyphs[Index]);
         }
+        // The cursor takes the cell after the printed glyphs (as it takes a column in the width):
+        // after a line that fills its rows exactly it sits on a row of its own.
+        if (Count > 0 && CursorWillDraw())
+        {
+            Drawn.Append(Space);
+        }
         return CountCharacterWrappedRows(Drawn, Width);
     });
 }

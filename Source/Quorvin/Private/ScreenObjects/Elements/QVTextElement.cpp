@@ -211,11 +211,17 @@ int32 UQVTextElement::MeasureCached(float& CachedHeight, int32 Width, TFunctionR
     {
         return 1;
     }
-    if (static_cast<float>(Width) == CachedWrapWidth && CachedHeight > 0.0f)
+    if (static_cast<float>(Width) != CachedWrapWidth)
+    {
+        // Both heights share the cached width: the other one was measured at the old width.
+        CachedWordWrappedHeight = -1.0f;
+        CachedCharacterWrappedHeight = -1.0f;
+        CachedWrapWidth = static_cast<float>(Width);
+    }
+    else if (CachedHeight > 0.0f)
     {
         return static_cast<int32>(CachedHeight);
     }
-    CachedWrapWidth = static_cast<float>(Width);
     const int32 Height = Measure();
     CachedHeight = static_cast<float>(Height);
     return Height;
