@@ -176,6 +176,24 @@ TEST(MediaVideoDecoderTest, RejectsFilesThatAreNotPlayableVideo)
     }
 }
 
+TEST(MediaVideoDecoderTest, PathsAreLocalFilesNeverProtocolUrls)
+{
+    // A readable video named through the library's protocols must not be opened: a media path
+    // that could pick a protocol could also reach other files or the network.
+    FTestVideo Video({Red, Green}, 10);
+    const std::string Path = Video.Path.ToUTF8();
+    for (const std::string& Url : {"concat:" + Path, "subfile,,start,0,end,0,,:" + Path})
+    {
+        FMediaVideoDecoder Decoder;
+        FString Error;
+        EXPECT_FALSE(Decoder.Open(FString::FromUTF8(Url), Error)) << Url;
+        EXPECT_FALSE(Error.IsEmpty());
+    }
+    FMediaVideoDecoder Decoder;
+    FString Error;
+    EXPECT_TRUE(Decoder.Open(Video.Path, Error)) << Error.ToUTF8();
+}
+
 TEST(MediaPlayerTest, OpenFailuresAreLoggedAndReportedOnTheGameThread)
 {
     FPlayerRig Rig;

@@ -21,6 +21,7 @@ const FColor Red(255, 0, 0);
 const FColor Green(0, 255, 0);
 const FColor Blue(0, 0, 255);
 const FColor White(255, 255, 255);
+const FColor Yellow(255, 255, 0);
 const FColor OpaqueBlack(0, 0, 0, 255);
 
 // Reaches the element's protected state and hooks without a subclass of its own.
@@ -125,12 +126,13 @@ protected:
         FQVRootScreenTest::TearDown();
     }
 
-    // Writes a 40 x 20 pixel video of Colors and returns a file source for it (null on failure).
-    UFileMediaSource* WriteVideo(const TArray<FColor>& Colors, int32 FramesPerSecond)
+    // Writes a 40 x 20 pixel video of Colors (with RightHalf: only their left halves) and returns
+    // a file source for it (null on failure).
+    UFileMediaSource* WriteVideo(const TArray<FColor>& Colors, int32 FramesPerSecond, const FColor* RightHalf = nullptr)
     {
         VideoPath = QvTestVideo::TempPath(TEXT(".mkv"));
         FString Error;
-        if (!QvTestVideo::WriteSolidColorVideo(VideoPath, 40, 20, Colors, FramesPerSecond, Error))
+        if (!QvTestVideo::WriteSolidColorVideo(VideoPath, 40, 20, Colors, FramesPerSecond, Error, RightHalf))
         {
             ADD_FAILURE() << Error.ToUTF8();
             return nullptr;
@@ -252,7 +254,7 @@ TEST_F(ElementImage, RenderTargetAndSceneCaptureAreDrawn)
 TEST_F(ElementImage, VideoIsRecordedWhilePlayingThenReplayed)
 {
     const TArray<FColor> Colors = {Red, Green, Blue, White, Red, Green, Blue, White, Red, Green};
-    UFileMediaSource* Source = WriteVideo(Colors, 10);
+    UFileMediaSource* Source = WriteVideo(Colors, 10, &Yellow);
     ASSERT_NE(Source, nullptr);
     UMediaTexture* Texture = NewObject<UMediaTexture>(Element);
 
@@ -285,8 +287,12 @@ TEST_F(ElementImage, VideoIsRecordedWhilePlayingThenReplayed)
     EXPECT_GE(Recorded, 2);
     for (const TArray<FColor>& Frame : Field(Element, &FImageElementAccess::VideoFrames))
     {
+        // 20 x 5 cells: the left half shows the frame's colour, the right half yellow.
         ASSERT_EQ(Frame.Num(), 100);
         EXPECT_TRUE(Colors.Contains(Frame[0]));
+        EXPECT_TRUE(Colors.Contains(Frame[4 * 20 + 8]));
+        EXPECT_EQ(Frame[19], Yellow);
+        EXPECT_EQ(Frame[4 * 20 + 11], Yellow);
     }
     // The replay walks the recorded frames and shows them, without decoding.
     TSet<int32> Shown;
@@ -321,8 +327,9 @@ TEST_F(ElementImage, VideoRecordingStopsAtItsBudget)
         int64 MaxBytes;
         int32 Expected;
     };
-    // By count; by bytes (a frame of 20 x 5 cells is 400 bytes).
-    for (const FCase& Case : {FCase{3, 1 << 20, 3}, FCase{100, 1000, 2}})
+    // By count; by bytes (a frame of 20 x 5 cells is 400 bytes), a budget of exactly three frames
+    // holding three.
+    for (const FCase& Case : {FCase{3, 1 << 20, 3}, FCase{100, 1000, 2}, FCase{100, 1200, 3}})
     {
         FLogCapture Log;
         Element->SetVideoRecordingLimits(Case.MaxFrames, Case.MaxBytes);

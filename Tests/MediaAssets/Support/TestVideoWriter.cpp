@@ -64,7 +64,8 @@ struct FWriter
 } // namespace
 
 bool QvTestVideo::WriteSolidColorVideo(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors,
-                                       int32 FramesPerSecond, FString& OutError)
+                                       int32 FramesPerSecond, FString& OutError,
+                                       const FColor* RightHalf)
 {
     const std::string FilePath = Path.ToUTF8();
     FWriter W;
@@ -137,10 +138,11 @@ bool QvTestVideo::WriteSolidColorVideo(const FString& Path, int32 Width, int32 H
             uint8* Row = W.Frame->data[0] + static_cast<ptrdiff_t>(Y) * W.Frame->linesize[0];
             for (int32 X = 0; X < Width; ++X)
             {
-                Row[4 * X + 0] = C.B;
-                Row[4 * X + 1] = C.G;
-                Row[4 * X + 2] = C.R;
-                Row[4 * X + 3] = C.A;
+                const FColor& Pixel = RightHalf != nullptr && X >= Width / 2 ? *RightHalf : C;
+                Row[4 * X + 0] = Pixel.B;
+                Row[4 * X + 1] = Pixel.G;
+                Row[4 * X + 2] = Pixel.R;
+                Row[4 * X + 3] = Pixel.A;
             }
         }
         W.Frame->pts = Index;

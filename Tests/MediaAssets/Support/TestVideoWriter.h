@@ -6,10 +6,12 @@
 
 namespace QvTestVideo
 {
-// Encodes one Width x Height frame per colour at FramesPerSecond into Path. False with the
-// reason in OutError when the encoder or the container cannot be set up.
+// Encodes one Width x Height frame per colour at FramesPerSecond into Path. With RightHalf the
+// right half of every frame (columns from Width / 2 on) has that colour instead, so that a picture
+// read with its sides swapped shows. False with the reason in OutError when the encoder or the
+// container cannot be set up.
 bool WriteSolidColorVideo(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors, int32 FramesPerSecond,
-                          FString& OutError);
+                          FString& OutError, const FColor* RightHalf = nullptr);
 
 // A path for a temporary file of this process, ending in Suffix.
 FString TempPath(const FString& Suffix);

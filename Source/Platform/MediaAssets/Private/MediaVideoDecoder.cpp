@@ -85,8 +85,14 @@ bool FMediaVideoDecoder::Open(const FString& FilePath, FString& OutError)
     Close();
     QuietLibraryLog();
     auto NewState = std::make_unique<FState>();
-    const std::string Path = FilePath.ToUTF8();
-    int Result = avformat_open_input(&NewState->Format, Path.c_str(), nullptr, nullptr);
+    // The path is read as a local file whatever it looks like: without the "file:" prefix and the
+    // protocol list a name such as "concat:..." or "http://..." would make the library read
+    // other files or the network, and so could a playlist inside the file.
+    const std::string Url = "file:" + FilePath.ToUTF8();
+    AVDictionary* OpenOptions = nullptr;
+    av_dict_set(&OpenOptions, "protocol_whitelist", "file", 0);
+    int Result = avformat_open_input(&NewState->Format, Url.c_str(), nullptr, &OpenOptions);
+    av_dict_free(&OpenOptions);
     if (Result < 0)
     {
         OutError = FString::Printf(TEXT("cannot open '%s': %s"), *FilePath, *AvErrorText(Result));
