@@ -11,7 +11,7 @@
 #include "HostDemoWidget.h"
 #include "HostKeyScript.h"
 #include "HostTerminal.h"
-#include "HostTerminalView.h"
+#include "HostTerminalWidget.h"
 #include "HostWindow.h"
 #include "ImageUtils.h"
 #include "Slate/SGameViewport.h"
@@ -55,21 +55,19 @@ public:
         if (bTerminal)
         {
             Terminal = MakeUnique<FHostTerminal>();
-            if (!Terminal->Start(World, TerminalError))
+            if (!Terminal->Start(Player, TerminalError))
             {
                 Terminal.Reset();
                 return;
             }
-            TerminalView = CreateWidget<UQuorvinHostTerminalView>(Player);
-            TerminalView->SetTerminal(Terminal.Get());
-            Widget = TerminalView;
+            Widget = Terminal->GetWidget();
         }
         else
         {
             DemoWidget = CreateWidget<UQuorvinHostDemoWidget>(Player);
             Widget = DemoWidget;
+            Widget->AddToViewport(0);
         }
-        Widget->AddToViewport(0);
         Widget->SetKeyboardFocus();
     }
 
@@ -92,23 +90,13 @@ public:
     TSharedPtr<SWindow> GameWindow;
     UGameViewportClient* ViewportClient = nullptr;
     UWorld* World = nullptr;
-    /** The widget shown: the demonstration widget or the terminal's view. */
+    /** The widget shown: the demonstration widget or the terminal widget. */
     UUserWidget* Widget = nullptr;
     UQuorvinHostDemoWidget* DemoWidget = nullptr;
-    UQuorvinHostTerminalView* TerminalView = nullptr;
     TUniquePtr<FHostTerminal> Terminal;
     /** Why the terminal could not start (the scene then shows nothing). */
     FString TerminalError;
 
-    /** One terminal frame at the size its view has (the window's before the first layout). */
-    void TickTerminal(float DeltaTime, int32 Width, int32 Height)
-    {
-        if (Terminal)
-        {
-            const FIntPoint ViewSize = TerminalView != nullptr ? TerminalView->GetPixelSize() : FIntPoint(0, 0);
-            Terminal->Tick(DeltaTime, ViewSize.X > 0 && ViewSize.Y > 0 ? ViewSize : FIntPoint(Width, Height));
-        }
-    }
 };
 
 /**
@@ -127,8 +115,9 @@ bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, int
         {
             return false;
         }
+        // The terminal widget ticks with the Slate tick.
+        FSlateApplication::Get().Tick(1.0f / 60.0f);
         TickEngine(1.0f / 60.0f);
-        Scene.TickTerminal(1.0f / 60.0f, Width, Height);
         ++OutFrames;
         // The worker thread draws the submitted frame meanwhile.
         FPlatformProcess::Sleep(0.002f);
@@ -286,7 +275,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 
         FSlateApplication::Get().Tick(DeltaTime);
         TickEngine(DeltaTime);
-        Scene.TickTerminal(DeltaTime, Options.Width, Options.Height);
         FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
         if (Window)
         {

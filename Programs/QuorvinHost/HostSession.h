@@ -25,7 +25,7 @@ struct FHostOptions
     FString Keys;
     FString PngPath;
     /** Show the demonstration terminal instead of the demonstration widget. */
-    bool bTerminal = false;
+    bool bTerminal = true;
     /** Where to write the terminal's published image after the last frame (implies bTerminal). */
     FString TerminalPngPath;
     bool bStats = false;

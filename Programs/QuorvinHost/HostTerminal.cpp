@@ -8,17 +8,8 @@
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
-#include "UserWidgets/QuorvinWidget.h"
-
-bool RouteKeyToFocusedScreenObject(UQuorvinWidget& Widget, const FQVKeyEvent& KeyEvent, bool bKeyUp)
-{
-    UQuorvinScreenObject* Focused = Widget.GetFocusedScreenObject();
-    if (Focused == nullptr)
-    {
-        return false;
-    }
-    return bKeyUp ? Focused->ReceiveKeyUp(KeyEvent, false) : Focused->ReceiveKeyDown(KeyEvent, nullptr);
-}
+#include "HostTerminalWidget.h"
+#include "Blueprint/UserWidget.h"
 
 FHostTerminal::~FHostTerminal()
 {
@@ -26,15 +17,20 @@ FHostTerminal::~FHostTerminal()
     {
         // Draws still queued for the render chains' targets finish before the targets go.
         FlushRenderingCommands();
+        Widget->RemoveFromParent();
         Widget->ReleaseRootScreen();
         Widget->RemoveFromRoot();
     }
 }
 
-bool FHostTerminal::Start(UWorld* World, FString& OutError)
+bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
 {
-    // The widget's outer is the world, so the renderer finds a world to draw in.
-    Widget = NewObject<UQuorvinWidget>(World);
+    Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
+    if (Widget == nullptr)
+    {
+        OutError = TEXT("the terminal widget could not be made");
+        return false;
+    }
     Widget->AddToRoot();
     Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
     if (Widget->TermThemesDataTable == nullptr)
@@ -42,59 +38,51 @@ bool FHostTerminal::Start(UWorld* World, FString& OutError)
         OutError = TEXT("the default themes table could not be loaded");
         return false;
     }
-    Widget->BuildRegistries();
-    Screen = Cast<UQuorvinHostTerminalScreen>(Widget->CreateRootScreen(UQuorvinHostTerminalScreen::StaticClass()));
-    if (Screen == nullptr || !Screen->GetWorker().IsValid() || Screen->GetRenderer() == nullptr)
+    // Constructing the Slate widget initialises the terminal: registries, themes, root screen.
+    Widget->AddToViewport(0);
+    const UQuorvinScreen* Screen = Widget->GetRootScreen();
+    if (Cast<UQuorvinHostTerminalScreen>(Screen) == nullptr || !Screen->GetWorker().IsValid() || Screen->GetRenderer() == nullptr)
     {
         OutError = TEXT("the root screen could not be made with its worker and renderer");
         return false;
     }
-    Screen->BuildScene();
-    LastChangeFrame = GFrameCounter.load();
+    StartFrame = GFrameCounter.load();
     return true;
 }
 
-void FHostTerminal::Tick(float DeltaSeconds, const FIntPoint& PixelSize)
+UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const
 {
-    if (Screen != nullptr)
-    {
-        Screen->RootTick(DeltaSeconds, PixelSize, EQuorvinFontScalingMode::Fixed);
-    }
-}
-
-bool FHostTerminal::HandleKey(const FQVKeyEvent& KeyEvent, bool bKeyUp)
-{
-    if (Widget == nullptr || !RouteKeyToFocusedScreenObject(*Widget, KeyEvent, bKeyUp))
-    {
-        return false;
-    }
-    LastChangeFrame = GFrameCounter.load();
-    return true;
+    return Widget != nullptr ? Cast<UQuorvinHostTerminalScreen>(Widget->GetRootScreen()) : nullptr;
 }
 
 UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
 {
+    const UQuorvinHostTerminalScreen* Screen = GetScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
 }
 
 bool FHostTerminal::IsImageCurrent() const
 {
+    const UQuorvinHostTerminalScreen* Screen = GetScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
+    const uint64 LastChangeFrame = FMath::Max(StartFrame, Widget->GetLastInputFrame());
     return Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber >= LastChangeFrame &&
            Renderer->GetProcessingChains().Num() == 0 && GetPublishedImage() != nullptr;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const
 {
+    const UQuorvinHostTerminalScreen* Screen = GetScreen();
     return QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Path);
 }
 
 FString FHostTerminal::Describe() const
 {
+    const UQuorvinHostTerminalScreen* Screen = GetScreen();
     if (Screen == nullptr)
     {
         return TEXT("no terminal");

@@ -1,23 +1,16 @@
 #pragma once
 
-// The demonstration terminal run inside the host: a terminal widget object owning the root screen
-// (with its worker and renderer) and the scene, ticked once per engine frame at the pixel size the
-// host shows it at. Until the terminal widget routes input itself, the host's keys reach the
-// focused screen object through RouteKeyToFocusedScreenObject.
+// The demonstration terminal run inside the host: the terminal widget, shown in the game viewport,
+// owns the root screen (with its worker and renderer) and the scene; it ticks itself with the
+// viewport's Slate tick, paints the published image into its Slate tree and takes the keys Slate
+// gives it. This class makes it and answers the host's questions about the image.
 
 #include "CoreMinimal.h"
-#include "Structs/QVKeyEvent.h"
 
+class APlayerController;
 class UQuorvinHostTerminalScreen;
-class UQuorvinWidget;
+class UQuorvinHostTerminalWidget;
 class UTextureRenderTarget2D;
-class UWorld;
-
-/**
- * Hands a key going down or up, or a typed character, to Widget's focused screen object, from
- * which it bubbles up to the root. False when no object has the focus or none handled the event.
- */
-bool RouteKeyToFocusedScreenObject(UQuorvinWidget& Widget, const FQVKeyEvent& KeyEvent, bool bKeyUp);
 
 class FHostTerminal
 {
@@ -27,14 +20,13 @@ public:
     FHostTerminal(const FHostTerminal&) = delete;
     FHostTerminal& operator=(const FHostTerminal&) = delete;
 
-    /** Makes the widget in World with the plugin's default themes and its root screen with the scene. */
-    bool Start(UWorld* World, FString& OutError);
+    /**
+     * Makes the terminal widget for Player with the plugin's default themes and initialises it, which
+     * makes its root screen with the scene; the caller puts it into the viewport.
+     */
+    bool Start(APlayerController* Player, FString& OutError);
 
-    /** One terminal frame: the root screen's tick (walks, frame submitted, effects, renderer). */
-    void Tick(float DeltaSeconds, const FIntPoint& PixelSize);
-
-    /** Routes the key; when a screen object handled it, the frame is remembered as the newest change. */
-    bool HandleKey(const FQVKeyEvent& KeyEvent, bool bKeyUp);
+    UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 
     /** The image the renderer published last, or null before the first. */
     UTextureRenderTarget2D* GetPublishedImage() const;
@@ -45,14 +37,13 @@ public:
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
     bool WritePNG(const FString& Path) const;
 
-    UQuorvinHostTerminalScreen* GetScreen() const { return Screen; }
+    UQuorvinHostTerminalScreen* GetScreen() const;
 
     /** The focused box and what was typed in each box, for the host's closing line. */
     FString Describe() const;
 
 private:
-    UQuorvinWidget* Widget = nullptr;
-    UQuorvinHostTerminalScreen* Screen = nullptr;
-    /** The engine frame of the newest change the published image must show. */
-    uint64 LastChangeFrame = 0;
+    UQuorvinHostTerminalWidget* Widget = nullptr;
+    /** The engine frame the terminal started in: the first image must show the scene of then on. */
+    uint64 StartFrame = 0;
 };

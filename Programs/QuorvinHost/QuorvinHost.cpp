@@ -1,7 +1,8 @@
 // The Quorvin host program: brings the engine layer up, loads the runtime module, loads the
 // plugin's default themes, draws a small scene through draw-command payloads into a cell buffer
-// and prints it with ANSI colours, then shows the user interface (a demonstration widget, or with
-// --terminal a terminal: root screen, worker and renderer) in a desktop window (or offscreen
+// and prints it with ANSI colours, then shows the user interface (the terminal widget with a
+// demonstration scene: root screen, worker and renderer; or with --demo-widget the older
+// demonstration widget of the engine layer's user interface) in a desktop window (or offscreen
 // without a display) for its frames in a game world, and shuts everything down again, saying what
 // it did at each step.
 //
@@ -10,7 +11,8 @@
 //   --offscreen    no window even when a display is there
 //   --keys TEXT    type TEXT, one step per frame ("abc{Enter}{Ctrl+Alt+F12}", "{{" for "{")
 //   --png PATH     write the last frame as a PNG
-//   --terminal     show the demonstration terminal instead of the demonstration widget
+//   --terminal     show the terminal (the default)
+//   --demo-widget  show the engine layer's demonstration widget instead of the terminal
 //   --terminal-png PATH  write the terminal's published image as a PNG once it shows the last
 //                  change (implies --terminal)
 //   --size WxH     window size in pixels (default 1024x640)
@@ -192,7 +194,7 @@ int Usage(const char* Program)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
-                 "          [--terminal] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
+                 "          [--terminal | --demo-widget] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
                  "          [--project DIR]\n",
                  Program);
     return 2;
@@ -231,6 +233,10 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--terminal") == 0)
         {
             Options.bTerminal = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--demo-widget") == 0)
+        {
+            Options.bTerminal = false;
         }
         else if (std::strcmp(ArgV[Arg], "--terminal-png") == 0 && bHasValue)
         {

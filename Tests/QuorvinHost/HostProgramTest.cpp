@@ -29,7 +29,7 @@ TEST(HostProgramTest, OffscreenScriptedKeysChangeTheFrameWhereTheFocusedObjectsD
 {
     const std::string Plain = TempPath("plain.png"), Typed = TempPath("typed.png");
     const std::string PlainLog = TempPath("plain.log"), TypedLog = TempPath("typed.log");
-    const std::vector<std::string> Common = {QV_HOST_EXE, "--offscreen", "--plain", "--frames", "6", "--size", "800x480"};
+    const std::vector<std::string> Common = {QV_HOST_EXE, "--offscreen", "--plain", "--demo-widget", "--frames", "6", "--size", "800x480"};
     std::vector<std::string> PlainArgs = Common, TypedArgs = Common;
     PlainArgs.insert(PlainArgs.end(), {"--png", Plain});
     TypedArgs.insert(TypedArgs.end(), {"--png", Typed, "--keys", "ab{Tab}c"});
@@ -106,6 +106,7 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
                                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     const std::string Png = TempPath("window.png"), HostLog = TempPath("window.log"), ToolLog = TempPath("xdotool.log");
     const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--size", "800x480", "--png", Png}, Env, HostLog);
+    // The terminal is shown by default: the keys typed into the window reach its focused box.
 
     const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
     std::string WindowId = FTestProcess::ReadFile(ToolLog);
@@ -113,11 +114,14 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     EXPECT_EQ(Found, 0) << "no window appeared: " << FTestProcess::ReadFile(HostLog);
     if (Found == 0)
     {
+        // The terminal's first frames (root screen, worker, fonts, render chains) are slow under the
+        // sanitizers: let it come up before the keys are typed.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
         EXPECT_EQ(FTestProcess::Run({"xdotool", "windowfocus", "--sync", WindowId}, Env, ToolLog, 30.0), 0);
         EXPECT_EQ(FTestProcess::Run({"xdotool", "type", "--delay", "60", "hey"}, Env, ToolLog, 30.0), 0);
         EXPECT_EQ(FTestProcess::Run({"xdotool", "key", "Tab"}, Env, ToolLog, 30.0), 0);
         // Frames come a few times a second under the sanitizers: give the keys time to land.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::seconds(5));
     }
     kill(Host, SIGTERM);
     EXPECT_EQ(FTestProcess::Wait(Host, 120.0), 0) << FTestProcess::ReadFile(HostLog);
@@ -126,13 +130,22 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
 
     const std::string Output = FTestProcess::ReadFile(HostLog);
     EXPECT_NE(Output.find("Quorvin host: window open (800 x 480)"), std::string::npos) << Output;
-    EXPECT_NE(Output.find("3 typed blocks; focused box 1."), std::string::npos) << Output;
+    EXPECT_NE(Output.find("focused box NOTES; SYSTEM typed \"hey\""), std::string::npos) << Output;
     FTestImage Shown;
     ASSERT_TRUE(Shown.Load(Png)) << Output;
-    const unsigned Background = Shown.Pixel(StripX + 10 * BlockPitch, StripY + 10);
-    EXPECT_NE(Shown.Pixel(StripX + 2 * BlockPitch + 7, StripY + 10), Background) << "the third typed block";
-    EXPECT_EQ(Shown.Pixel(StripX + 3 * BlockPitch + 7, StripY + 10), Background) << "no fourth";
-    EXPECT_NE(Shown.Pixel(BoxX0 + 2, BoxY(1) + 2), Shown.Pixel(BoxX0 + 2, BoxY(0) + 2)) << "box 1 is framed as focused, box 0 not";
+    ASSERT_EQ(Shown.Width, 800);
+    ASSERT_EQ(Shown.Height, 480);
+    // The window shows the terminal's picture, not an empty window: a good part of it is lit.
+    int Lit = 0;
+    for (int Y = 0; Y < Shown.Height; Y += 4)
+    {
+        for (int X = 0; X < Shown.Width; X += 4)
+        {
+            const unsigned P = Shown.Pixel(X, Y);
+            Lit += ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF) > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Lit, 200) << "lit pixels sampled from the window";
     for (const std::string& Path : {Png, HostLog, ToolLog, XLog})
     {
         std::remove(Path.c_str());
