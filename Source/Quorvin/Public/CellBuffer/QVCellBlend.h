@@ -32,9 +32,13 @@ FORCEINLINE FLinearColor AlphaComposite(const FLinearColor& Top, const FLinearCo
     const float BottomWeight = Bottom.A * (1.0f - Top.A);
     const __m128 Sum =
         _mm_add_ps(_mm_mul_ps(Load(Bottom), _mm_set1_ps(BottomWeight)), _mm_mul_ps(Load(Top), _mm_set1_ps(Top.A)));
+    const __m128 Alpha = _mm_set1_ps(OutAlpha);
+    const __m128 Divided = _mm_div_ps(Sum, Alpha);
+    // R, G, B of the division and OutAlpha, put together in the register: a composite is often
+    // read back whole right away, which a 16-byte store followed by a 4-byte one would stall.
+    const __m128 BlueAlpha = _mm_shuffle_ps(Divided, Alpha, _MM_SHUFFLE(0, 0, 2, 2));
     FLinearColor Out;
-    Store(Out, _mm_div_ps(Sum, _mm_set1_ps(OutAlpha)));
-    Out.A = OutAlpha;
+    Store(Out, _mm_shuffle_ps(Divided, BlueAlpha, _MM_SHUFFLE(2, 0, 1, 0)));
     return Out;
 }
 
