@@ -1,10 +1,14 @@
 // Compositing a position front to back through the layer tree, and the read queries.
 
+#include "CellBuffer/QVCellBlend.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "Colors/QVColorUtils.h"
+#include "Math/ColorQuantize.h"
 #include "Support/CellBufferTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace QVCellBufferTest;
 
@@ -296,4 +300,52 @@ TEST_F(Compositing, RectRenderDataCarriesNestedOpacity)
     EXPECT_EQ(Colors[2], FColor(0, 32, 0, 32));
     // The parent's own rectangle by 0.5 alone: 128 of 255 (127.5 rounded).
     EXPECT_EQ(Colors[3], FColor(128, 0, 0, 128));
+}
+
+namespace
+{
+bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(A)) == 0; }
+bool SameBits(const FColor& A, const FColor& B) { return std::memcmp(&A, &B, sizeof(A)) == 0; }
+
+/** The per-channel premultiply compositing uses, written out channel by channel. */
+FLinearColor ScalarPremultiplied(FLinearColor Color, float Opacity)
+{
+    Color.A *= Opacity;
+    Color.R *= Color.A;
+    Color.G *= Color.A;
+    Color.B *= Color.A;
+    return Color;
+}
+} // namespace
+
+// The vector forms must give the very bits of the scalar ones: the flatten's pixels depend on it.
+TEST(CellBlend, VectorFormsMatchTheScalarFormulasBitForBit)
+{
+    // Edge channels (zero, one, out of range, tiny, just below a rounding step) and pseudo-random ones.
+    TArray<float> Values = {0.0f, -0.0f, 1.0f, 0.5f, -0.25f, 1.75f, 1e-30f, 0.15f, 0.998039f, 0.00196078f, 42.0f, -42.0f};
+    uint32 Seed = 12345u;
+    for (int32 Index = 0; Index < 40; ++Index)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        Values.Add(static_cast<float>(Seed >> 8) / static_cast<float>(1u << 24) * 1.2f - 0.1f);
+    }
+    auto ColorAt = [&Values](int32 I)
+    {
+        const int32 N = Values.Num();
+        return FLinearColor(Values[I % N], Values[(I * 7 + 1) % N], Values[(I * 13 + 2) % N], Values[(I * 31 + 3) % N]);
+    };
+    for (int32 I = 0; I < 400; ++I)
+    {
+        const FLinearColor Top = ColorAt(I);
+        const FLinearColor Bottom = ColorAt(I * 3 + 5);
+        const float Opacity = Values[(I * 5) % Values.Num()];
+        SCOPED_TRACE(testing::Message() << "case " << I);
+
+        EXPECT_TRUE(SameBits(QVCellBlend::AlphaComposite(Top, Bottom), QVColorUtils::AlphaComposite(Top, Bottom)));
+        FLinearColor Premultiplied = Top;
+        QVCellBlend::Premultiply(Premultiplied, Opacity);
+        EXPECT_TRUE(SameBits(Premultiplied, ScalarPremultiplied(Top, Opacity)));
+        EXPECT_TRUE(SameBits(QVCellBlend::Quantize(Top), ColorQuantize::Round(Top)));
+        EXPECT_TRUE(SameBits(QVCellBlend::QuantizePremultiplied(Top), ColorQuantize::Round(ScalarPremultiplied(Top, 1.0f))));
+    }
 }

@@ -9,24 +9,16 @@
 #include "CellBuffer/QuorvinCellBuffer.h"
 
 #include "Async/ParallelFor.h"
+#include "CellBuffer/QVCellBlend.h"
 #include "CellBuffer/QVCellComposite.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
 #include "CellBuffer/QuorvinMultiLayer.h"
-#include "Math/ColorQuantize.h"
 
 namespace
 {
 /** Positions times layers from which a flatten of fewer than MinCellsForPool positions uses the pool. */
 constexpr int64 MinLayerCellsForPool = 4096;
-
-FColor PremultipliedForeground(FLinearColor Foreground)
-{
-    Foreground.R *= Foreground.A;
-    Foreground.G *= Foreground.A;
-    Foreground.B *= Foreground.A;
-    return ColorQuantize::Round(Foreground);
-}
 } // namespace
 
 bool FQuorvinCellBuffer::Flatten()
@@ -303,7 +295,7 @@ FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, b
         }
         else
         {
-            ForegroundColors.Get()->WriteColorAt(Position, PremultipliedForeground(Composite.FGColor));
+            ForegroundColors.Get()->WriteColorAt(Position, QVCellBlend::QuantizePremultiplied(Composite.FGColor));
             const uint32 Code = static_cast<uint32>(GlyphCell->Glyph);
             if (!CellGlyphs.ShowsGlyph(Index, Code, GlyphCell->FontName))
             {
@@ -317,7 +309,7 @@ FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, b
                 WriteGlyphEntry(Position, AtlasEntries[CellGlyphs.GetIdAt(Index)]);
             }
         }
-        const FColor Background = ColorQuantize::Round(Composite.BGColor);
+        const FColor Background = QVCellBlend::Quantize(Composite.BGColor);
         if (Background.A != 0)
         {
             BackgroundColors.Get()->WriteColorAt(Position, Background);

@@ -2,8 +2,8 @@
 
 #include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QVCellBufOverwriteLayer.h"
+#include "CellBuffer/QVCellBlend.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
-#include "Colors/QVColorUtils.h"
 #include "Debug/QVLogUtils.h"
 
 namespace
@@ -88,14 +88,6 @@ void SortByZIndexDescending(TArray<T>& Items)
         }
         Items[J] = MoveTemp(Moving);
     }
-}
-
-FORCEINLINE void Premultiply(FLinearColor& Color, float Opacity)
-{
-    Color.A *= Opacity;
-    Color.R *= Color.A;
-    Color.G *= Color.A;
-    Color.B *= Color.A;
 }
 
 FQVCellBufLayerSettings DefaultSettings() { return FQVCellBufLayerSettings(); }
@@ -776,8 +768,8 @@ void FQVCellBufMultiLayer::AddRects(TArray<FQVFastRect>& Out, bool bVisibleOnly,
         SortByZIndexDescending(Own);
         for (FQVFastRect& Rect : Own)
         {
-            Premultiply(Rect.FGColor, LayerOpacity);
-            Premultiply(Rect.BGColor, LayerOpacity);
+            QVCellBlend::Premultiply(Rect.FGColor, LayerOpacity);
+            QVCellBlend::Premultiply(Rect.BGColor, LayerOpacity);
             Out.Add(Rect);
         }
     }
@@ -987,20 +979,20 @@ FORCEINLINE bool BlendEntry(const FQVCompositeEntry& Entry, FQVCellComposite& Co
         if (Entry.ZIndex > GlyphZ)
         {
             Composite.FGColor =
-                QVColorUtils::AlphaComposite(QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+                QVCellBlend::AlphaComposite(QVCellBlend::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
         }
         else if (Entry.ZIndex == GlyphZ)
         {
-            Composite.FGColor = bBlendForeground ? QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor)
-                                                 : QVColorUtils::AlphaComposite(Composite.BGColor, Entry.FGColor);
+            Composite.FGColor = bBlendForeground ? QVCellBlend::AlphaComposite(Composite.FGColor, Entry.FGColor)
+                                                 : QVCellBlend::AlphaComposite(Composite.BGColor, Entry.FGColor);
         }
     }
     else if (!bGlyphVisible)
     {
         Composite.FGColor =
-            QVColorUtils::AlphaComposite(QVColorUtils::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+            QVCellBlend::AlphaComposite(QVCellBlend::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
     }
-    Composite.BGColor = QVColorUtils::AlphaComposite(Composite.BGColor, Entry.BGColor);
+    Composite.BGColor = QVCellBlend::AlphaComposite(Composite.BGColor, Entry.BGColor);
     Composite.Brightness *= Entry.Brightness;
     if (Composite.IsOpaque())
     {
@@ -1056,8 +1048,8 @@ FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, in
                 continue;
             }
             bAnyEntry = true;
-            Premultiply(Entry.FGColor, InOpacity);
-            Premultiply(Entry.BGColor, InOpacity);
+            QVCellBlend::Premultiply(Entry.FGColor, InOpacity);
+            QVCellBlend::Premultiply(Entry.BGColor, InOpacity);
             if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForegroundColors))
             {
                 return true;
@@ -1077,8 +1069,8 @@ FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, in
     }
     for (FQVCompositeEntry& Entry : Entries)
     {
-        Premultiply(Entry.FGColor, InOpacity);
-        Premultiply(Entry.BGColor, InOpacity);
+        QVCellBlend::Premultiply(Entry.FGColor, InOpacity);
+        QVCellBlend::Premultiply(Entry.BGColor, InOpacity);
         if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForegroundColors))
         {
             return true;
