@@ -7,7 +7,7 @@
 
 namespace
 {
-struct FChildSpec
+struct FChildSetup
 {
     EQuorvinSizingMode Mode;
     int32 Extent;
@@ -18,7 +18,7 @@ struct FAxisCase
     const char* Name;
     bool bHorizontal;
     int32 Bounds;
-    std::vector<FChildSpec> Children;
+    std::vector<FChildSetup> Children;
     bool bReverse;
     EQuorvinOverflowMode Overflow;
     /** Per child in the order added: its start along the axis and its extent; extent -1: cut off. */
@@ -60,21 +60,21 @@ TEST_F(FQVElementTest, AxisLayoutsShareTheBoundsByFillAutoAndFixed)
         Box->SetOverflowMode(Case.Overflow);
         Box->SetReverseChildOrder(Case.bReverse);
         TArray<UQuorvinScreenObject*> Children;
-        for (const FChildSpec& Spec : Case.Children)
+        for (const FChildSetup& Setup : Case.Children)
         {
-            if (Spec.Mode == Auto)
+            if (Setup.Mode == Auto)
             {
                 // An Auto child measures its own content: a box holding one fixed child.
                 UQVBoxElement* AutoBox = AddElement<UQVBoxElement>(Box, Box->GetNumChildScreenObjects());
                 AutoBox->SetHorizontalSizingMode(Auto);
                 AutoBox->SetVerticalSizingMode(Auto);
                 UQVRecordingScreenObject* Inner = AddChild(AutoBox, TEXT("Inner"));
-                Place(Inner, 0, 0, Spec.Extent, Spec.Extent);
+                Place(Inner, 0, 0, Setup.Extent, Setup.Extent);
                 Children.Add(AutoBox);
             }
             else
             {
-                Children.Add(AddLine(Box, Case.bHorizontal, Spec.Mode, Spec.Extent));
+                Children.Add(AddLine(Box, Case.bHorizontal, Setup.Mode, Setup.Extent));
             }
         }
         Walk();
