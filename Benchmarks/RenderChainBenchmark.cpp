@@ -11,6 +11,7 @@
 #include "Effects/QuorvinEffect.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "HAL/PlatformTime.h"
+#include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
 #include "RenderingThread.h"
 #include "Support/QVTestRenderHost.h"
@@ -81,13 +82,38 @@ struct FScene
         }
         Lines.Add(Terminal.Rectangle(9, FIntPoint(100, 10), FIntPoint(140, 30), FLinearColor(0.4f, 0.0f, 0.0f)));
         Result = Terminal.Frame(Lines);
+        if (!Result.IsValid() || Result->FontAtlasPages.Num() == 0)
+        {
+            Fail("the demo terminal made no frame result with font atlas pages");
+        }
         Chain = Driver.NewChain();
         Chain->AddToRoot();
-        // The first build makes the targets and the shared atlas pages; two runs prepare the chain.
-        Driver.Build(Chain, *Result, QVRenderTest::AllProducts);
+        // An upload takes the pixels of the buffers it is given, so every build gets a copy and
+        // Result keeps its pixels for the frames to come. The first build makes the targets and
+        // the shared atlas pages; two runs prepare the chain.
+        FQVRenderData First = CopyResult(*Result);
+        First.FontAtlasPages = Result->FontAtlasPages;
+        Driver.Build(Chain, First, QVRenderTest::AllProducts);
         Driver.RunToEnd(Chain);
         Driver.Build(Chain, CopyResult(*Result), QVRenderTest::AllProducts);
+        if (!HasCellData())
+        {
+            Fail("a build of the frame result uploaded no cell data");
+        }
         Driver.RunToEnd(Chain);
+    }
+
+    // Whether the last build uploaded every cell buffer and the chain sees atlas pages: without
+    // them the cells pass draws no glyphs.
+    bool HasCellData() const
+    {
+        return Chain->DataTextures != nullptr && Chain->DataTextures->AnyCellData() && Chain->DataTextures->FontAtlasTextures.Num() > 0;
+    }
+
+    [[noreturn]] static void Fail(const char* Why)
+    {
+        std::fprintf(stderr, "RenderChainBenchmark: %s\n", Why);
+        std::exit(1);
     }
 
     ~FScene() { Chain->RemoveFromRoot(); }
@@ -116,9 +142,9 @@ void BM_FullFrame(benchmark::State& State)
         S.Driver.Build(S.Chain, Fresh, QVRenderTest::AllProducts);
         const bool bFinished = S.Chain->Process();
         FlushRenderingCommands();
-        if (!bFinished)
+        if (!bFinished || !S.HasCellData())
         {
-            State.SkipWithError("the chain did not finish in one frame");
+            State.SkipWithError(bFinished ? "the frame uploaded no cell data" : "the chain did not finish in one frame");
             break;
         }
     }
@@ -177,6 +203,10 @@ int main(int argc, char** argv)
         S.Driver.Host->GetActiveScreenEffect(EQuorvinScreenEffect::Flicker)->TickEffect(1.0f / 60.0f);
         ++GFrameCounter;
         S.Driver.Build(S.Chain, CopyResult(*S.Result), QVRenderTest::AllProducts);
+        if (!S.HasCellData())
+        {
+            FScene::Fail("the frame to dump uploaded no cell data");
+        }
         S.Chain->Process();
         FlushRenderingCommands();
         for (int32 Index = static_cast<int32>(EQVTexName::Rectangles); Index <= static_cast<int32>(EQVTexName::MasterScreen); ++Index)

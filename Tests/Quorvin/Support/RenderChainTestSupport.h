@@ -43,6 +43,8 @@ public:
     /**
      * New data for Chain, as the renderer's build does it: uploads Result, takes the theme's
      * options, colour and flips, adds one link per product and prunes the targets no link draws.
+     * The upload takes the pixels of Result's buffers (they are left empty): build from a copy to
+     * upload the same result again.
      */
     void Build(UQVRenderChain* Chain, const FQVRenderData& Result, std::initializer_list<EQVRenderProduct> Products) const;
     /** The same without new data: a build for effects that ticked. */
