@@ -152,6 +152,14 @@ TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)
     Frame();
     Frame();
     EXPECT_EQ(Widget->NumAllAppsClosed, Before + 2);
+
+    // With the mode off the counter falls on every tick; at its lowest value it stays there.
+    Widget->bFrameAtATime = false;
+    Widget->FrameStepCounter = MIN_int32 + 1;
+    Frame();
+    Frame();
+    EXPECT_EQ(Widget->FrameStepCounter, MIN_int32);
+    EXPECT_EQ(Widget->NumAllAppsClosed, Before + 4) << "the screen still ticks every frame";
 }
 
 TEST_F(FQVWidgetTest, HardResetWaitsForALaterFrameAndTheNextTickInitialisesAgain)

@@ -426,7 +426,12 @@ void UQuorvinWidget::TermTick(float InDeltaTime)
     {
         return;
     }
-    --FrameStepCounter;
+    // Outside frame-at-a-time mode the counter keeps falling; it stops at the lowest value
+    // instead of overflowing on a terminal that runs for a very long time.
+    if (FrameStepCounter > MIN_int32)
+    {
+        --FrameStepCounter;
+    }
     if (RootScreen->ScreenIsEmpty())
     {
         OnAllAppsClosed();
