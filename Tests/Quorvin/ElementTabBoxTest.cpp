@@ -77,7 +77,6 @@ TEST_F(FTabBoxTest, OneTabHasNoBarAndASecondPutsTheBarOnTop)
     ASSERT_TRUE(Box->AddTab(Beta));
     Frame();
     const FString Picture = Grid(20, 3);
-    printf("%s\n", TCHAR_TO_UTF8(*Picture.Replace(TEXT("|"), TEXT("\n"))));
     EXPECT_EQ(Picture, TEXT("[1] alpha [2] beta .|bbbbbbbbbbbbbbbbbbbb|bbbbbbbbbbbbbbbbbbbb|"));
     EXPECT_EQ(Order(Box), TEXT("alpha beta")) << "the new tab is right of the old one";
     EXPECT_EQ(Box->GetFocusedTab(), 1);
@@ -163,6 +162,38 @@ TEST_F(FTabBoxTest, TheKeyTable)
     }
 }
 
+TEST_F(FTabBoxTest, KeysScrollTheBarFromTheSideTheyMoveTo)
+{
+    // Five six-cell labels on a 20-cell bar. A key that moves left brings the focused label's far
+    // edge to the bar's end; one that moves right brings its near edge to the bar's start (as far
+    // as the bar can scroll). Steps run in order, each from where the last one left the bar.
+    AddTabBoxWith({TEXT("a"), TEXT("b"), TEXT("c"), TEXT("d"), TEXT("e")});
+    Frame();
+    const struct
+    {
+        const TCHAR* Name;
+        FQVKeyEvent Event;
+        const TCHAR* Row;
+    } Steps[] = {
+        {TEXT("digit of the focused tab"), CtrlAlt(EKeys::Five, '5'), TEXT("b [3] c [4] d [5] e |")},
+        {TEXT("digit left of the focus"), CtrlAlt(EKeys::Two, '2'), TEXT("[1] a [2] b [3] c [4|")},
+        {TEXT("digit right of the focus"), CtrlAlt(EKeys::Four, '4'), TEXT("b [3] c [4] d [5] e |")},
+        {TEXT("back to the second"), CtrlAlt(EKeys::Two, '2'), TEXT("[1] a [2] b [3] c [4|")},
+        {TEXT("next, label in view"), CtrlAlt(EKeys::L), TEXT("[1] a [2] b [3] c [4|")},
+        {TEXT("next"), CtrlAlt(EKeys::L), TEXT("b [3] c [4] d [5] e |")},
+        {TEXT("and back again"), CtrlAlt(EKeys::Two, '2'), TEXT("[1] a [2] b [3] c [4|")},
+        {TEXT("move right, label in view"), CtrlAlt(EKeys::J), TEXT("[1] a [2] c [3] b [4|")},
+        {TEXT("move right"), CtrlAlt(EKeys::J), TEXT("c [3] d [4] b [5] e |")},
+    };
+    for (const auto& Step : Steps)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Step.Name));
+        EXPECT_TRUE(Press(Step.Event));
+        Frame();
+        EXPECT_EQ(Grid(20, 1), Step.Row);
+    }
+}
+
 TEST_F(FTabBoxTest, KeysNeedTheWidgetsKeyBindings)
 {
     UQVTabBox* Box = AddTabBoxWith({TEXT("a"), TEXT("b")});
@@ -237,6 +268,26 @@ TEST_F(FTabBoxTest, OutOfRangeAndLastTabCloses)
     EXPECT_FALSE(Box->AddTab(nullptr));
     EXPECT_EQ(Box->GetNumTabs(), 2);
 
+    // A content the overlay refuses is no tab: it would show nothing and could not be closed.
+    UQVBoxElement* Holder = AddElement<UQVBoxElement>(Screen);
+    UQVTabBox* Inner = AddElement<UQVTabBox>(Holder);
+    UQVTabTestContent* Once = MakeContent(TEXT("once"), 'o');
+    ASSERT_TRUE(Inner->AddTab(Once));
+    const struct
+    {
+        const TCHAR* Name;
+        UQuorvinScreenObject* Content;
+    } Refused[] = {{TEXT("a content already in a tab"), Once}, {TEXT("the tab box itself"), Inner}, {TEXT("an ancestor"), Holder}};
+    for (const auto& Case : Refused)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+        EXPECT_FALSE(Inner->AddTab(Case.Content));
+        EXPECT_EQ(Order(Inner), TEXT("once"));
+        EXPECT_EQ(Inner->GetTabsBar()->GetParentScreenObject(), nullptr) << "still one tab, so no bar";
+    }
+    EXPECT_TRUE(Holder->IsVisible(false));
+    EXPECT_TRUE(Once->IsVisible(false));
+
     UQVTabBox* Detached = NewObject<UQVTabBox>();
     FLogCapture Capture;
     EXPECT_FALSE(Detached->AddTab(MakeContent(TEXT("x"), 'x')));
@@ -256,6 +307,15 @@ TEST_F(FTabBoxTest, LeavesItsParentWhenTheLastContentGoes)
     First->MakeOrphan();
     EXPECT_EQ(Box->GetParentScreenObject(), nullptr);
     EXPECT_EQ(Box->GetNumTabs(), 0);
+
+    // Added again, it starts afresh: the bar holds only the new tabs' labels.
+    ASSERT_TRUE(Screen->AddScreenObject(Box));
+    Box->AddTab(MakeContent(TEXT("c"), 'c'));
+    Box->AddTab(MakeContent(TEXT("d"), 'd'));
+    EXPECT_EQ(Box->GetTabsBar()->GetNumChildScreenObjects(), 2);
+    Frame();
+    EXPECT_EQ(Grid(12, 1), TEXT("[1] c [2] d |"));
+    Box->MakeOrphan();
 
     // Without the switch the empty tab box stays.
     UQVTabBox* Kept = AddTabBoxWith({TEXT("k")});

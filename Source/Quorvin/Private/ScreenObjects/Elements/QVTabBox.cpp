@@ -66,7 +66,9 @@ bool UQVTabBox::AddTab(UQuorvinScreenObject* Content, bool bSwitchTo)
             TEXT("ERROR :: UQVTabBox::AddTab() :: Tried to add tab before ScreenObjectInit() was called. Tab not added."));
         return false;
     }
-    if (Content == nullptr)
+    // The overlay refuses a content it already holds, one of this tab box's own ancestors and a
+    // dead one; recording such a content would make a tab that shows nothing and cannot be closed.
+    if (Content == nullptr || !ContentOverlay->AddScreenObject(Content, 0, false))
     {
         return false;
     }
@@ -79,7 +81,6 @@ bool UQVTabBox::AddTab(UQuorvinScreenObject* Content, bool bSwitchTo)
     {
         TabsContent.Insert(Content, Index);
     }
-    ContentOverlay->AddScreenObject(Content, 0, false);
     RebuildTabsBar();
     if (bSwitchTo)
     {
@@ -215,6 +216,15 @@ void UQVTabBox::OnTabRemoved(UQuorvinScreenObject* Content)
     if (ShouldOrphanWhenEmpty())
     {
         FocusedTab = 0;
+        // The labels leave the bar too: the bar outlives them, and a tab box added again later
+        // would otherwise show them before its new ones.
+        for (UQVTextElement* Text : TabsText)
+        {
+            if (Text != nullptr)
+            {
+                Text->MakeOrphan();
+            }
+        }
         TabsText.Empty();
         TabsContent.Empty();
         MakeOrphan();
