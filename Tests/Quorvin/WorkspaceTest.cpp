@@ -212,6 +212,31 @@ TEST_F(FWorkspaceTest, ClosingTheLastAppletRemovesTabBoxThenLayer)
     EXPECT_EQ(Row(0), TEXT("...................."));
 }
 
+TEST(FWorkspaceWidgetTest, StartupAppletsLandInTabsAtTheFirstAddress)
+{
+    UQVWorkspaceTestWidget* Host = NewObject<UQVWorkspaceTestWidget>();
+    Host->AddToRoot();
+    Host->TermThemesDataTable = QVRootScreenTest::MakeThemesTable();
+    Host->SetScreenClass(UQVTestWorkspace::StaticClass());
+    Host->SetStartupApps({TEXT("glyph s"), TEXT("glyph t")});
+    Host->QuorvinInit();
+
+    const UQuorvinScreen3DWorkspace* Root = Cast<UQuorvinScreen3DWorkspace>(Host->GetRootScreen());
+    ASSERT_NE(Root, nullptr);
+    EXPECT_EQ(Root->GetTerminalAddress(), FIntVector(0, 0, 0));
+    const UQVWorkspaceGrid2D* Grid = Cast<UQVWorkspaceGrid2D>(Root->GetChildScreenObjectAtLayer(0));
+    ASSERT_NE(Grid, nullptr);
+    const UQVTabBox* Box = Cast<UQVTabBox>(Grid->GetGridObj(FQVCoord(0, 0)));
+    ASSERT_NE(Box, nullptr);
+    ASSERT_EQ(Box->GetNumTabs(), 2);
+    EXPECT_EQ(Host->GetFocusedScreenObject(), Box->GetTabsContent()[1]);
+    EXPECT_EQ(Root->TerminalAddressesToString(), TEXT("0.0.0       glyph t [YOU ARE HERE]\n"));
+
+    Host->ReleaseRootScreen();
+    Host->RemoveFromRoot();
+    CollectGarbage();
+}
+
 // -------------------------------------------------------------------------------------------------
 // Navigation
 

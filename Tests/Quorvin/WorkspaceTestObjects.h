@@ -24,6 +24,8 @@ class UQVWorkspaceTestWidget : public UQVRootTestWidget
     GENERATED_BODY()
 
 public:
+    void SetScreenClass(TSubclassOf<UQuorvinScreen> Class) { ScreenClass = Class; }
+
     /** Makes the command Name open AppClass, or nothing when AppClass is null. */
     void SetApplet(const FName& Name, UClass* AppClass)
     {
