@@ -197,6 +197,18 @@ TEST_F(FWorkspaceTest, AnObjectOfAnotherClassAtTheAddressIsReplaced)
     EXPECT_NE(TabBoxAt(FIntVector(1, 0, 4)), nullptr);
 }
 
+TEST_F(FWorkspaceTest, AnAppletThatCannotTakeTheFocusIsShownAtItsAddress)
+{
+    ASSERT_NE(OpenGlyph(FIntVector(0, 0, 0), 'a'), nullptr);
+    UQVGlyphApp* Unfocusable = Cast<UQVGlyphApp>(UQuorvinApp::Open(UQVGlyphApp::StaticClass(), TEXT("u")));
+    ASSERT_NE(Unfocusable, nullptr);
+    Unfocusable->SetFocusable(false);
+    ASSERT_EQ(Workspace->OpenAppAtTerminalAddress(FIntVector(0, 0, 3), Unfocusable, true), Unfocusable);
+    EXPECT_EQ(Workspace->GetTerminalAddress(), FIntVector(0, 0, 3));
+    EXPECT_TRUE(Layer(0)->IsHidden());
+    EXPECT_EQ(Row(0), TEXT("uuuuuuuuuuuuuuuuuuuu"));
+}
+
 TEST_F(FWorkspaceTest, ClosingTheLastAppletRemovesTabBoxThenLayer)
 {
     UQuorvinApp* App = OpenGlyph(FIntVector(1, 1, 2), 'a');

@@ -50,6 +50,7 @@ public:
         bCanReceiveFocus = true;
     }
 
+    void SetFocusable(bool bCan) { bCanReceiveFocus = bCan; }
     TCHAR GetGlyph() const { return CmdLineArgs.Num() > 0 && !CmdLineArgs[0].IsEmpty() ? CmdLineArgs[0][0] : TEXT('?'); }
     virtual FString GetWindowTitle() const override { return FString(TEXT("glyph ")) + GetGlyph(); }
 
