@@ -605,6 +605,13 @@ TEST_F(FWorkspaceTest, GridReplacingItsOnlyObjectDoesNotEmptyItself)
     EXPECT_EQ(Grid->GetGridObj(FQVCoord(1, 1)), New);
     EXPECT_EQ(New->GetParentScreenObject(), Grid);
 
+    // An object the grid refuses as a child holds no location either.
+    UQVTabTestContent* Dead = NewObject<UQVTabTestContent>();
+    Dead->Kill();
+    Grid->AddToGrid(FQVCoord(4, 4), Dead, false);
+    EXPECT_EQ(Grid->GetGridObj(FQVCoord(4, 4)), nullptr);
+    EXPECT_EQ(Grid->GetGridMap().Num(), 1);
+
     Grid->RemoveFromGrid(FQVCoord(1, 1));
     EXPECT_TRUE(Grid->IsOrphan()) << "emptied, it leaves";
     EXPECT_EQ(Grid->GetGridLoc(), FQVCoord(0, 0));
