@@ -184,6 +184,11 @@ TEST_F(FTabBoxTest, KeysScrollTheBarFromTheSideTheyMoveTo)
         {TEXT("and back again"), CtrlAlt(EKeys::Two, '2'), TEXT("[1] a [2] b [3] c [4|")},
         {TEXT("move right, label in view"), CtrlAlt(EKeys::J), TEXT("[1] a [2] c [3] b [4|")},
         {TEXT("move right"), CtrlAlt(EKeys::J), TEXT("c [3] d [4] b [5] e |")},
+        // A label already in view leaves the bar where it is, unless the whole way to its far
+        // edge fits the bar: then the bar shows its start.
+        {TEXT("next, label in view past the first view"), CtrlAlt(EKeys::L), TEXT("c [3] d [4] b [5] e |")},
+        {TEXT("previous, label in view past the first view"), CtrlAlt(EKeys::H), TEXT("c [3] d [4] b [5] e |")},
+        {TEXT("previous, label within the first view"), CtrlAlt(EKeys::H), TEXT("[1] a [2] c [3] d [4|")},
     };
     for (const auto& Step : Steps)
     {

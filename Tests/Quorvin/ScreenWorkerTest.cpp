@@ -6,6 +6,7 @@
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CoreGlobals.h"
 #include "Debug/QVDebugStats.h"
+#include "Logging/LogCapture.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "Support/QVRecordingScreenObject.h"
 #include "Support/ScreenWorkerTestSupport.h"
@@ -479,6 +480,57 @@ TEST_F(ScreenWorker, MarkerSizesTheBufferAndTheResult)
         EXPECT_EQ(Buffer->Height, Larger.Y);
     }
     EXPECT_EQ(Row(*Result), "#.......");
+}
+
+TEST_F(ScreenWorker, ARefusedSizeKeepsTheBuffersSizeInTheResultAndIsReportedOnce)
+{
+    const FIntPoint TooWide(FQuorvinCellBuffer::MaxSize + 1, Rows);
+    const FString Refusal = TEXT("ERROR :: FQuorvinCellBuffer::Resize() :: 4097 x 6 cells exceeds the largest size");
+    FLogCapture Capture;
+    /** Paints (X, 0) in a new frame submitted at TermSize; the result of the iteration. */
+    const auto PaintAt = [this](int32 X, const FIntPoint& TermSize)
+    {
+        Draw({Paint(10, X, 0)});
+        Worker->SubmitFrame(Metrics(CellSize, TermSize));
+        EXPECT_TRUE(Worker->Step());
+        return Take();
+    };
+
+    // A buffer that never had a size has no cells to show.
+    EXPECT_FALSE(PaintAt(0, TooWide).IsValid());
+    EXPECT_FALSE(PaintAt(1, TooWide).IsValid());
+    EXPECT_EQ(Capture.Count(*Refusal), 1) << "a terminal that stays too large is reported once";
+
+    ASSERT_TRUE(PaintAt(0, FIntPoint(Columns, Rows)).IsValid());
+    // Frames at a refused size are laid into the size the buffer kept.
+    for (const int32 X : {1, 2})
+    {
+        SCOPED_TRACE(X);
+        const TSharedPtr<FQVRenderData> Result = PaintAt(X, TooWide);
+        ASSERT_TRUE(Result.IsValid());
+        EXPECT_EQ(Result->Metrics.TermSize, FIntPoint(Columns, Rows));
+        EXPECT_EQ(Result->Metrics.CellSize, CellSize);
+        for (const TSharedPtr<FQVPixelBuffer>& Buffer : {Result->ForegroundColors, Result->BackgroundColors,
+                                                         Result->GlyphHeaders, Result->GlyphCoords, Result->ExtraCellData})
+        {
+            ASSERT_TRUE(Buffer.IsValid());
+            EXPECT_EQ(Buffer->Width, Columns);
+            EXPECT_EQ(Buffer->Height, Rows);
+        }
+        EXPECT_EQ(Row(*Result), X == 1 ? ".#......" : "..#.....");
+    }
+    EXPECT_EQ(Capture.Count(*Refusal), 2);
+
+    // Once a size was taken, the refused size is reported again when it comes back.
+    const FIntPoint Larger(Columns + 1, Rows);
+    TSharedPtr<FQVRenderData> Result = PaintAt(0, Larger);
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Metrics.TermSize, Larger);
+    Result = PaintAt(1, TooWide);
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Metrics.TermSize, Larger);
+    EXPECT_EQ(Result->BackgroundColors->Width, Larger.X);
+    EXPECT_EQ(Capture.Count(*Refusal), 3);
 }
 
 TEST_F(ScreenWorker, StopEndsThePayloadLoopAndNothingIsAppliedAfterIt)

@@ -467,7 +467,7 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         }
         return;
     }
-    CellBuffer.Resize(TermSize.X, TermSize.Y);
+    SizeCellBuffer(TermSize);
 
     TSet<uint64> CountedLateFrames;
     while (const TSharedPtr<FQVCellBufferPayload>* Head = PayloadQueue.Peek())
@@ -508,10 +508,26 @@ void FQVScreenWorker::ApplyQueuedPayloads()
     }
     LastFrame = Marker->Frame;
     LastMetrics = Marker->Metrics;
+    // The frame was laid into the buffer's size, which differs from the marker's when the buffer
+    // refused that size: the result must not claim cells its pixel buffers do not have.
+    LastMetrics.TermSize = FIntPoint(CellBuffer.GetWidth(), CellBuffer.GetHeight());
     if (Stats.IsValid())
     {
         FQVDebugStats::Store(Stats->DrawPayloadsTime, MillisecondsSince(Start));
     }
+}
+
+void FQVScreenWorker::SizeCellBuffer(const FIntPoint& TermSize)
+{
+    // The buffer logs each refusal; a size it refused is not asked for again until another size
+    // has been asked for, so a terminal that stays too large is reported once.
+    if (TermSize == RefusedTermSize)
+    {
+        return;
+    }
+    CellBuffer.Resize(TermSize.X, TermSize.Y);
+    const bool bTaken = CellBuffer.GetWidth() == TermSize.X && CellBuffer.GetHeight() == TermSize.Y;
+    RefusedTermSize = bTaken ? FIntPoint(-1, -1) : TermSize;
 }
 
 void FQVScreenWorker::UpdateHoveredCell()
@@ -538,6 +554,11 @@ void FQVScreenWorker::BuildFrameResult()
     const double Start = FPlatformTime::Seconds();
     if (!CellBuffer.Flatten())
     {
+        return;
+    }
+    if (CellBuffer.GetWidth() < 1 || CellBuffer.GetHeight() < 1)
+    {
+        // Only a buffer that refused its first size has no cells: there is nothing to show.
         return;
     }
     TSharedPtr<FQVRenderData> Result = MakeShared<FQVRenderData>();

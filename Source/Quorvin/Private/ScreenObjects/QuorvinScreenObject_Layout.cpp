@@ -5,7 +5,7 @@
 // range, so extreme margins, offsets or rectangles never wrap around.
 
 #include "ScreenObjects/QuorvinScreenObject.h"
-
+#include "ScreenObjects/QVMeasureCache.h"
 
 namespace
 {
@@ -246,6 +246,8 @@ int32 UQuorvinScreenObject::GetScreenHeight() const
 
 FIntPoint UQuorvinScreenObject::GetAbsoluteSize() const
 {
+    // Both axes below may measure the same children.
+    const FQVMeasureCache Cache;
     const FQVIntMargin M = GetMargin();
     const FQVIntMargin P = GetPadding();
     const FIntPoint F = Options.Layout.FixedSize;
@@ -355,6 +357,8 @@ FQVIntRect UQuorvinScreenObject::GetClippedAbsoluteRect() const
 FQVIntRect UQuorvinScreenObject::GetOverflowClipRect() const
 {
     QV_STACK_GATE(UnboundedRect);
+    // Every ancestor's bounds measure the ancestors below it again: measured once each.
+    const FQVMeasureCache Cache;
     FQVIntRect Rect = UnboundedRect;
     if (Options.OverflowMode == EQuorvinOverflowMode::Hidden)
     {
@@ -374,6 +378,7 @@ TArray<FQVDrawOverflowData> UQuorvinScreenObject::GetDrawOverflowData(bool& bCli
 {
     TArray<FQVDrawOverflowData> Levels;
     QV_STACK_GATE(Levels);
+    const FQVMeasureCache Cache;
     bClipToDrawRect = true;
     int32 Current = INDEX_NONE;
     const auto Append = [&Levels](EQuorvinOverflowMode Mode, const FQVIntRect& Rect)
@@ -461,7 +466,7 @@ int32 UQuorvinScreenObject::GetGreatestChildScreenObjectWidth() const
     {
         if (Child != nullptr && Child->GetHorizontalSizingMode() != EQuorvinSizingMode::Fill)
         {
-            Greatest = FMath::Max(Greatest, Child->GetAbsoluteSize().X);
+            Greatest = FMath::Max(Greatest, FQVMeasureCache::SizeOf(*Child).X);
         }
     }
     return Greatest;
@@ -474,7 +479,7 @@ int32 UQuorvinScreenObject::GetGreatestChildScreenObjectHeight() const
     {
         if (Child != nullptr && Child->GetVerticalSizingMode() != EQuorvinSizingMode::Fill)
         {
-            Greatest = FMath::Max(Greatest, Child->GetAbsoluteSize().Y);
+            Greatest = FMath::Max(Greatest, FQVMeasureCache::SizeOf(*Child).Y);
         }
     }
     return Greatest;

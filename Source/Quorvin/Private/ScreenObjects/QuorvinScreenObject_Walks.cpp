@@ -11,6 +11,7 @@
 #include "Filters/QuorvinFilter.h"
 #include "Gadgets/QuorvinGadget.h"
 #include "QuadTree/QVIntRectQuadTree.h"
+#include "ScreenObjects/QVMeasureCache.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 bool UQuorvinScreenObject::IsVisible(bool bIncludeParents) const
@@ -209,6 +210,8 @@ bool UQuorvinScreenObject::IsSubTreeRenderDirty() const
 
 TArray<FQVIntRect> UQuorvinScreenObject::GetVisiblePieces() const
 {
+    // Every ancestor's bounds measure the ancestors below it again: measured once each.
+    const FQVMeasureCache Cache;
     TArray<FQVIntRect> Pieces;
     Pieces.Add(GetDrawRect());
     for (const UQuorvinScreenObject* Ancestor = GetParentScreenObject(); Ancestor != nullptr;
@@ -260,6 +263,7 @@ bool UQuorvinScreenObject::IsOffScreen() const
 
 FQVIntRect UQuorvinScreenObject::GetOcclusionRect() const
 {
+    const FQVMeasureCache Cache;
     FQVIntRect Rect = GetDrawRect();
     for (const UQuorvinScreenObject* Ancestor : GetParentScreenObjects())
     {

@@ -142,6 +142,8 @@ private:
     void ApplyFontSize(int32 Size, float Scale);
     void PublishCellSize();
     void ApplyQueuedPayloads();
+    /** Asks the cell buffer for TermSize cells unless that is the size it refused last. */
+    void SizeCellBuffer(const FIntPoint& TermSize);
     void UpdateHoveredCell();
     void BuildFrameResult();
     void PublishFrameResult(const TSharedPtr<FQVRenderData>& Result);
@@ -165,8 +167,10 @@ private:
     uint64 LastFrame = 0;
     /** Frame of the last applied theme command. */
     uint64 ThemeFrame = 0;
-    /** Metrics of the marker applied last. */
+    /** Metrics of the marker applied last, with the cell buffer's size as the terminal size. */
     FQVTermMetrics LastMetrics;
+    /** The size the cell buffer refused last; (-1, -1) once it took the size asked for. */
+    FIntPoint RefusedTermSize = FIntPoint(-1, -1);
     /** The terminal's identifier and console channel; set before the cell buffer, which copies it. */
     FQuorvinID RootID;
     FQuorvinFontAtlas FontAtlas;

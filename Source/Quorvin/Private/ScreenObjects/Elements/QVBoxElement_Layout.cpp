@@ -6,6 +6,7 @@
 #include "ScreenObjects/Elements/QVBoxElement.h"
 
 #include "QVElementMath.h"
+#include "ScreenObjects/QVMeasureCache.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ int32 UQVBoxElement::GetContentExtent() const
 
 int32 UQVBoxElement::GetExtentAlongAxis(const UQuorvinScreenObject* Child) const
 {
-    const FIntPoint Size = Child->GetAbsoluteSize();
+    const FIntPoint Size = FQVMeasureCache::SizeOf(*Child);
     return IsHorizontal() ? Size.X : Size.Y;
 }
 
@@ -139,6 +140,8 @@ void UQVBoxElement::RecalcChildOffsetsAndSizes()
 
 void UQVBoxElement::LayOutAlongAxis()
 {
+    // Only the two maps change below, and no size depends on them: every size is measured once.
+    const FQVMeasureCache Cache;
     const bool bHorizontal = IsHorizontal();
     const FQVIntRect B = GetChildDrawBounds();
     const int64 BoundsWidth = static_cast<int64>(B.X1) - B.X0;
@@ -306,7 +309,7 @@ int32 UQVBoxElement::SumOfChildren(bool bHorizontal) const
         {
             continue;
         }
-        const FIntPoint Size = Child->GetAbsoluteSize();
+        const FIntPoint Size = FQVMeasureCache::SizeOf(*Child);
         Sum += bHorizontal ? Size.X : Size.Y;
     }
     return Saturate(Sum);

@@ -321,55 +321,50 @@ bool UQVTextDelayElement::OnTickStart_Implementation(float DeltaTime)
 // -------------------------------------------------------------------------------------------------
 // Drawing and measuring.
 
-void UQVTextDelayElement::OnRender_Implementation()
+UQVTextElement::EFragmentDrawStep UQVTextDelayElement::GetFragmentDrawStep(const UQVTextFrag& Frag) const
 {
-    const int32 Width = static_cast<int32>(GetDrawRect().Width());
-    FTextPen Pen;
-    bool bDrewAny = false;
-    for (UQVTextDelayFrag* Frag : DelayFrags)
+    // Only the pieces print here: a fragment of the inherited AddText is measured but not drawn.
+    // Pieces are made only by AddText_WithDelay, so a delay fragment is one of DelayFrags.
+    const UQVTextDelayFrag* Piece = Cast<UQVTextDelayFrag>(&Frag);
+    if (Piece == nullptr || Piece->Len() <= 0)
     {
-        if (Frag == nullptr || Frag->Len() <= 0)
-        {
-            continue;
-        }
-        int32 Budget = Frag->GetDrawBudget();
-        if (Budget <= 0)
-        {
-            // Nothing of this piece is printed, so nothing after it is either.
-            break;
-        }
-        bDrewAny = true;
-        Pen.bAnyCell = false;
-        TSharedRef<FQVSetCellsPayload> Payload = MakeFragmentPayload();
-        if (WrapMode == EQuorvinTextWrapMode::Word)
-        {
-            int32 Inserted = 0;
-            int32 Lines = 0;
-            const TArray<int32> Wrapped =
-                WordWrap(Frag->GetText(), Width, Inserted, Lines, Frag->GetNumCharsDrawn(), Frag->ClearedCount);
-            Budget += Inserted;
-            AddGlyphCells(*Payload, *Frag, Wrapped, 0, Budget, Pen, Width);
-        }
-        else
-        {
-            AddGlyphCells(*Payload, *Frag, Frag->GetText().Glyphs, Frag->ClearedCount, Budget, Pen, Width);
-        }
-        if (Frag->bCursorVisible)
-        {
-            FQuorvinCell Cursor;
-            Cursor.bEmpty = false;
-            Cursor.Glyph = 0;
-            Cursor.BGColor = Frag->GetCursorColor();
-            Cursor.FGColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            Cursor.ScreenObjectID = FQuorvinID(-1);
-            AddCellAtPen(*Payload, Cursor, Pen, Width);
-        }
-        DispatchFragmentPayload(Payload, *Frag, Pen);
+        return EFragmentDrawStep::Skip;
     }
-    if (!bDrewAny)
+    // Nothing of this piece is printed, so nothing after it is either.
+    return Piece->GetDrawBudget() > 0 ? EFragmentDrawStep::Draw : EFragmentDrawStep::End;
+}
+
+void UQVTextDelayElement::LayFragmentCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, FTextPen& Pen,
+                                           int32 Width) const
+{
+    const UQVTextDelayFrag* Piece = Cast<UQVTextDelayFrag>(&Frag);
+    if (Piece == nullptr)
     {
-        // Nothing printed (yet, or since the printed pieces were removed): no old cell may stay.
-        ClearLayer(GetLayerKeyChain());
+        return;
+    }
+    int32 Budget = Piece->GetDrawBudget();
+    if (WrapMode == EQuorvinTextWrapMode::Word)
+    {
+        int32 Inserted = 0;
+        int32 Lines = 0;
+        const TArray<int32> Wrapped =
+            WordWrap(Piece->GetText(), Width, Inserted, Lines, Piece->GetNumCharsDrawn(), Piece->ClearedCount);
+        Budget += Inserted;
+        AddGlyphCells(Payload, *Piece, Wrapped, 0, Budget, Pen, Width);
+    }
+    else
+    {
+        AddGlyphCells(Payload, *Piece, Piece->GetText().Glyphs, Piece->ClearedCount, Budget, Pen, Width);
+    }
+    if (Piece->bCursorVisible)
+    {
+        FQuorvinCell Cursor;
+        Cursor.bEmpty = false;
+        Cursor.Glyph = 0;
+        Cursor.BGColor = Piece->GetCursorColor();
+        Cursor.FGColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        Cursor.ScreenObjectID = FQuorvinID(-1);
+        AddCellAtPen(Payload, Cursor, Pen, Width);
     }
 }
 

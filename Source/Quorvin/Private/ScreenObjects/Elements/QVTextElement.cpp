@@ -377,35 +377,55 @@ void UQVTextElement::OnRender_Implementation()
     bool bDrewAny = false;
     for (UQVTextFrag* Frag : TextFrags)
     {
-        if (Frag == nullptr || Frag->Len() <= 0)
+        if (Frag == nullptr)
         {
             continue;
+        }
+        const EFragmentDrawStep Step = GetFragmentDrawStep(*Frag);
+        if (Step == EFragmentDrawStep::Skip)
+        {
+            continue;
+        }
+        if (Step == EFragmentDrawStep::End)
+        {
+            break;
         }
         bDrewAny = true;
         Pen.bAnyCell = false;
         TSharedRef<FQVSetCellsPayload> Payload = MakeFragmentPayload();
-        if (WrapMode == EQuorvinTextWrapMode::Word)
-        {
-            const TArray<FQVGlyphArray> Lines = Frag->GetText().ParseIntoWrappedLines(Width);
-            for (int32 Line = 0; Line < Lines.Num(); ++Line)
-            {
-                if (Line > 0)
-                {
-                    ++Pen.Y;
-                    Pen.X = 0;
-                }
-                AddGlyphCells(*Payload, *Frag, Lines[Line].Glyphs, 0, Lines[Line].Glyphs.Num(), Pen, Width);
-            }
-        }
-        else
-        {
-            AddGlyphCells(*Payload, *Frag, Frag->GetText().Glyphs, 0, Frag->GetText().Glyphs.Num(), Pen, Width);
-        }
+        LayFragmentCells(*Payload, *Frag, Pen, Width);
         DispatchFragmentPayload(Payload, *Frag, Pen);
     }
     if (!bDrewAny)
     {
-        // No payload replaces the cells drawn before (an empty text), so they are cleared.
+        // No payload replaces the cells drawn before (an empty text, or nothing printed yet), so
+        // they are cleared.
         ClearLayer(GetLayerKeyChain());
+    }
+}
+
+UQVTextElement::EFragmentDrawStep UQVTextElement::GetFragmentDrawStep(const UQVTextFrag& Frag) const
+{
+    return Frag.Len() > 0 ? EFragmentDrawStep::Draw : EFragmentDrawStep::Skip;
+}
+
+void UQVTextElement::LayFragmentCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, FTextPen& Pen, int32 Width) const
+{
+    if (WrapMode == EQuorvinTextWrapMode::Word)
+    {
+        const TArray<FQVGlyphArray> Lines = Frag.GetText().ParseIntoWrappedLines(Width);
+        for (int32 Line = 0; Line < Lines.Num(); ++Line)
+        {
+            if (Line > 0)
+            {
+                ++Pen.Y;
+                Pen.X = 0;
+            }
+            AddGlyphCells(Payload, Frag, Lines[Line].Glyphs, 0, Lines[Line].Glyphs.Num(), Pen, Width);
+        }
+    }
+    else
+    {
+        AddGlyphCells(Payload, Frag, Frag.GetText().Glyphs, 0, Frag.GetText().Glyphs.Num(), Pen, Width);
     }
 }

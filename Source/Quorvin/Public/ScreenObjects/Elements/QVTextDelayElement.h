@@ -78,7 +78,11 @@ public:
 
 protected:
     virtual bool OnTickStart_Implementation(float DeltaTime) override;
-    virtual void OnRender_Implementation() override;
+    /** Draw for a piece with printed glyphs, End for one with none yet, Skip for anything else. */
+    virtual EFragmentDrawStep GetFragmentDrawStep(const UQVTextFrag& Frag) const override;
+    /** The printed glyphs of a piece (word-wrapped as far as they reach), then its cursor when shown. */
+    virtual void LayFragmentCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, FTextPen& Pen,
+                                  int32 Width) const override;
 
 private:
     /** Removes Frag from both piece lists. */

@@ -98,6 +98,24 @@ protected:
         bool bAnyCell = false;
     };
 
+    /** How OnRender's fragment loop takes one fragment. */
+    enum class EFragmentDrawStep : uint8
+    {
+        /** Its cells are laid into a payload of their own and dispatched. */
+        Draw,
+        /** Passed over. */
+        Skip,
+        /** The loop ends before it. */
+        End,
+    };
+    /** Draw for a fragment with a glyph other than line feeds, else Skip. */
+    virtual EFragmentDrawStep GetFragmentDrawStep(const UQVTextFrag& Frag) const;
+    /**
+     * Lays the cells Frag shows into Payload from the pen on; Width is the draw rect's width, at
+     * which Word mode wraps the fragment's lines.
+     */
+    virtual void LayFragmentCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, FTextPen& Pen, int32 Width) const;
+
     /**
      * Lays Count glyphs of Glyphs from Start on into Payload at the pen (line feeds move to the
      * next row, other control codes are skipped, Character mode wraps at Width).
