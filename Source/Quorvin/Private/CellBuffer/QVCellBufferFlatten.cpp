@@ -193,6 +193,10 @@ void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, boo
         for (int32 Word = 0; Word < WordsPerRow; ++Word)
         {
             const uint64 Dirty = DirtyCells.GetWord(Y, Word);
+            if (Dirty == 0 && !bFullRedrawAll)
+            {
+                continue;
+            }
             Span.X0 = Word * FQVCompositeSpan::NumPositions;
             Span.Y = Y;
             Span.Open = Dirty;
@@ -331,38 +335,40 @@ void FQuorvinCellBuffer::WriteSpanPixels(int32 X0, int32 Y, FQVSpanPixels& Pixel
 {
     // Here the pixel buffers are reached through Get(), without the null check of every
     // dereference: a flatten has made sure of them.
-    auto Erase = [X0, Y](FQVPixelBuffer* Buffer, uint64& Mask)
+    // Only buffers with something to write are called.
+    if (Pixels.ForegroundWrites != 0)
     {
-        if (Mask != 0)
-        {
-            Buffer->EraseSpan(X0, Y, Mask);
-            Mask = 0;
-        }
-    };
-    FQVPixelBuffer* Foreground = ForegroundColors.Get();
-    FQVPixelBuffer* Background = BackgroundColors.Get();
-    FQVPixelBuffer* Extra = ExtraCellData.Get();
-    Foreground->WriteColorSpan(X0, Y, Pixels.Foreground, Pixels.ForegroundWrites);
-    Erase(Foreground, Pixels.ForegroundErases);
-    Background->WriteColorSpan(X0, Y, Pixels.Background, Pixels.BackgroundWrites);
-    Erase(Background, Pixels.BackgroundErases);
-    Extra->WriteFloatSpan(X0, Y, Pixels.Brightness, Pixels.BrightnessWrites);
-    Erase(Extra, Pixels.BrightnessErases);
+        ForegroundColors.Get()->WriteColorSpan(X0, Y, Pixels.Foreground, Pixels.ForegroundWrites);
+    }
+    if (Pixels.BackgroundWrites != 0)
+    {
+        BackgroundColors.Get()->WriteColorSpan(X0, Y, Pixels.Background, Pixels.BackgroundWrites);
+    }
+    if (Pixels.BrightnessWrites != 0)
+    {
+        ExtraCellData.Get()->WriteFloatSpan(X0, Y, Pixels.Brightness, Pixels.BrightnessWrites);
+    }
     if (Pixels.GlyphEntryWrites != 0)
     {
         GlyphHeaders.Get()->WriteGlyphHeaderSpan(X0, Y, Pixels.Glyphs, Pixels.GlyphEntryWrites);
         GlyphCoords.Get()->WriteGlyphCoordsSpan(X0, Y, Pixels.Glyphs, Pixels.GlyphEntryWrites);
     }
-    if (Pixels.GlyphEntryErases != 0)
+    const auto Erase = [X0, Y](FQVPixelBuffer* Buffer, uint64 Mask)
     {
-        GlyphHeaders.Get()->EraseSpan(X0, Y, Pixels.GlyphEntryErases);
-        GlyphCoords.Get()->EraseSpan(X0, Y, Pixels.GlyphEntryErases);
-    }
-    Pixels.ForegroundWrites = 0;
-    Pixels.BackgroundWrites = 0;
-    Pixels.BrightnessWrites = 0;
-    Pixels.GlyphEntryWrites = 0;
-    Pixels.GlyphEntryErases = 0;
+        if (Mask != 0)
+        {
+            Buffer->EraseSpan(X0, Y, Mask);
+        }
+    };
+    Erase(ForegroundColors.Get(), Pixels.ForegroundErases);
+    Erase(BackgroundColors.Get(), Pixels.BackgroundErases);
+    Erase(ExtraCellData.Get(), Pixels.BrightnessErases);
+    Erase(GlyphHeaders.Get(), Pixels.GlyphEntryErases);
+    Erase(GlyphCoords.Get(), Pixels.GlyphEntryErases);
+    Pixels.ForegroundWrites = Pixels.ForegroundErases = 0;
+    Pixels.BackgroundWrites = Pixels.BackgroundErases = 0;
+    Pixels.BrightnessWrites = Pixels.BrightnessErases = 0;
+    Pixels.GlyphEntryWrites = Pixels.GlyphEntryErases = 0;
 }
 
 void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)
