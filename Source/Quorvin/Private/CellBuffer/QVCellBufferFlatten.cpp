@@ -1,8 +1,8 @@
 // Flatten: compositing the changed positions of the layer tree into the per-cell pixel buffers.
 //
-// The dirty positions are cut into slices of whole rows. Each slice composites its positions and
-// writes their background, brightness and foreground pixels itself (no two slices share a
-// pixel); the glyph changes it finds are applied afterwards on the calling thread, in slice order,
+// The dirty positions are cut into slices of whole rows. Each slice composites its positions 64
+// at a time and writes their background, brightness and foreground pixels itself, one pass per
+// pixel buffer over the 64 (no two slices share a pixel); the glyph changes it finds are applied afterwards on the calling thread, in slice order,
 // since they change the glyph records and the font atlas. A cell whose glyph stays the same costs
 // no glyph bookkeeping at all.
 
@@ -186,12 +186,17 @@ void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, boo
 {
     FQVFlattenSliceResult& Result = SliceResults[Slice];
     FQVCompositeSpan& Span = SliceSpans[Slice];
+    FQVSpanPixels Pixels;
     const int32 WordsPerRow = DirtyCells.GetWordsPerRow();
     for (int32 Y = SliceRows[Slice]; Y < SliceRows[Slice + 1]; ++Y)
     {
         for (int32 Word = 0; Word < WordsPerRow; ++Word)
         {
             const uint64 Dirty = DirtyCells.GetWord(Y, Word);
+            if (Dirty == 0 && !bFullRedrawAll)
+            {
+                continue;
+            }
             Span.X0 = Word * FQVCompositeSpan::NumPositions;
             Span.Y = Y;
             Span.Open = Dirty;
@@ -207,11 +212,11 @@ void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, boo
                     const FIntPoint Position(Span.X0 + Bit, Y);
                     if (((Dirty >> Bit) & 1) == 0)
                     {
-                        ClearCell(Position, Result);
+                        ResolveClear(Position, 1ull << Bit, Pixels, Result);
                     }
                     else if (Root)
                     {
-                        WriteComposite(Position, Span.IsShown(Bit), Span.Composites[Bit], Result);
+                        ResolveComposite(Position, Bit, Span.IsShown(Bit), Span.Composites[Bit], Pixels, Result);
                     }
                 }
             }
@@ -220,9 +225,11 @@ void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, boo
                 for (uint64 Bits = Dirty; Bits != 0; Bits &= Bits - 1)
                 {
                     const int32 Bit = FMath::CountTrailingZeros64(Bits);
-                    WriteComposite(FIntPoint(Span.X0 + Bit, Y), Span.IsShown(Bit), Span.Composites[Bit], Result);
+                    ResolveComposite(FIntPoint(Span.X0 + Bit, Y), Bit, Span.IsShown(Bit), Span.Composites[Bit], Pixels,
+                                     Result);
                 }
             }
+            WriteSpanPixels(Span.X0, Y, Pixels);
         }
     }
 }
@@ -233,18 +240,17 @@ bool FQuorvinCellBuffer::CompositePosition(const FIntPoint& Position, FQVCellBuf
     return Root->CompositeCell(Position, Out, 1.0f);
 }
 
-// Inline: the slices call it for every position. Here and below the pixel buffers are reached
-// through Get(), without the null check of every dereference: a flatten has made sure of them.
-FORCEINLINE void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result)
+// Inline: the slices call it for every position.
+FORCEINLINE void FQuorvinCellBuffer::ResolveClearGlyph(const FIntPoint& Position, uint64 Bit, FQVSpanPixels& Pixels,
+                                                       FQVFlattenSliceResult& Result)
 {
     // A position without a glyph record has clear glyph pixels already, except on a full redraw,
     // which makes sure of it.
-    const bool bHadGlyph = CellGlyphs.GetIdAt(Index) != INDEX_NONE;
+    const bool bHadGlyph = CellGlyphs.GetIdAt(Position.Y * Width + Position.X) != INDEX_NONE;
     if (bHadGlyph || bRewriteGlyphEntries)
     {
-        ForegroundColors.Get()->ErasePixelAt(Position);
-        GlyphHeaders.Get()->ErasePixelAt(Position);
-        GlyphCoords.Get()->ErasePixelAt(Position);
+        Pixels.ForegroundErases |= Bit;
+        Pixels.GlyphEntryErases |= Bit;
     }
     if (bHadGlyph)
     {
@@ -253,11 +259,12 @@ FORCEINLINE void FQuorvinCellBuffer::ClearCellGlyph(const FIntPoint& Position, i
 }
 
 // Inline: the slices call it for every position.
-FORCEINLINE void FQuorvinCellBuffer::ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result)
+FORCEINLINE void FQuorvinCellBuffer::ResolveClear(const FIntPoint& Position, uint64 Bit, FQVSpanPixels& Pixels,
+                                                  FQVFlattenSliceResult& Result)
 {
-    ClearCellGlyph(Position, Position.Y * Width + Position.X, Result);
-    BackgroundColors.Get()->ErasePixelAt(Position);
-    ExtraCellData.Get()->ErasePixelAt(Position);
+    ResolveClearGlyph(Position, Bit, Pixels, Result);
+    Pixels.BackgroundErases |= Bit;
+    Pixels.BrightnessErases |= Bit;
 }
 
 void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerBase* Root, FQVFlattenSliceResult& Result)
@@ -268,34 +275,39 @@ void FQuorvinCellBuffer::FlattenCell(const FIntPoint& Position, FQVCellBufLayerB
     }
     FQVCellComposite Composite;
     const bool bShown = CompositePosition(Position, Root, Composite);
-    WriteComposite(Position, bShown, Composite, Result);
+    FQVSpanPixels Pixels;
+    ResolveComposite(Position, 0, bShown, Composite, Pixels, Result);
+    WriteSpanPixels(Position.X, Position.Y, Pixels);
 }
 
 // Inline: the slices call it for every position.
-FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, bool bShown, const FQVCellComposite& Composite,
-                                        FQVFlattenSliceResult& Result)
+FORCEINLINE void FQuorvinCellBuffer::ResolveComposite(const FIntPoint& Position, int32 I, bool bShown,
+                                                      const FQVCellComposite& Composite, FQVSpanPixels& Pixels,
+                                                      FQVFlattenSliceResult& Result)
 {
-    const int32 Index = Position.Y * Width + Position.X;
+    const uint64 Bit = 1ull << I;
     if (!bShown)
     {
-        ClearCell(Position, Result);
+        ResolveClear(Position, Bit, Pixels, Result);
         return;
     }
     const FQuorvinCell* GlyphCell = Composite.GlyphCell;
     if (!GlyphCell)
     {
-        ClearCellGlyph(Position, Index, Result);
-        BackgroundColors.Get()->ErasePixelAt(Position);
+        ResolveClearGlyph(Position, Bit, Pixels, Result);
+        Pixels.BackgroundErases |= Bit;
     }
     else
     {
         if (Composite.bGlyphCovered || (GlyphCell->Glyph & ~32) == 0 || GlyphCell->FGColor.A <= 0.0f)
         {
-            ClearCellGlyph(Position, Index, Result);
+            ResolveClearGlyph(Position, Bit, Pixels, Result);
         }
         else
         {
-            ForegroundColors.Get()->WriteColorAt(Position, QVCellBlend::QuantizePremultiplied(Composite.FGColor));
+            Pixels.Foreground[I] = QVCellBlend::QuantizePremultiplied(Composite.FGColor);
+            Pixels.ForegroundWrites |= Bit;
+            const int32 Index = Position.Y * Width + Position.X;
             const uint32 Code = static_cast<uint32>(GlyphCell->Glyph);
             if (!CellGlyphs.ShowsGlyph(Index, Code, GlyphCell->FontName))
             {
@@ -306,20 +318,57 @@ FORCEINLINE void FQuorvinCellBuffer::WriteComposite(const FIntPoint& Position, b
             else if (bRewriteGlyphEntries)
             {
                 // Looked up before the slices started; nothing changes the atlas while they run.
-                WriteGlyphEntry(Position, AtlasEntries[CellGlyphs.GetIdAt(Index)]);
+                const FQVAtlasGlyph* Entry = AtlasEntries[CellGlyphs.GetIdAt(Index)];
+                Pixels.Glyphs[I] = Entry;
+                (Entry ? Pixels.GlyphEntryWrites : Pixels.GlyphEntryErases) |= Bit;
             }
         }
         const FColor Background = QVCellBlend::Quantize(Composite.BGColor);
-        if (Background.A != 0)
-        {
-            BackgroundColors.Get()->WriteColorAt(Position, Background);
-        }
-        else
-        {
-            BackgroundColors.Get()->ErasePixelAt(Position);
-        }
+        Pixels.Background[I] = Background;
+        (Background.A != 0 ? Pixels.BackgroundWrites : Pixels.BackgroundErases) |= Bit;
     }
-    ExtraCellData.Get()->WriteFloatAt(Position, Composite.Brightness);
+    Pixels.Brightness[I] = Composite.Brightness;
+    Pixels.BrightnessWrites |= Bit;
+}
+
+void FQuorvinCellBuffer::WriteSpanPixels(int32 X0, int32 Y, FQVSpanPixels& Pixels)
+{
+    // Here the pixel buffers are reached through Get(), without the null check of every
+    // dereference: a flatten has made sure of them.
+    // Only buffers with something to write are called.
+    if (Pixels.ForegroundWrites != 0)
+    {
+        ForegroundColors.Get()->WriteColorSpan(X0, Y, Pixels.Foreground, Pixels.ForegroundWrites);
+    }
+    if (Pixels.BackgroundWrites != 0)
+    {
+        BackgroundColors.Get()->WriteColorSpan(X0, Y, Pixels.Background, Pixels.BackgroundWrites);
+    }
+    if (Pixels.BrightnessWrites != 0)
+    {
+        ExtraCellData.Get()->WriteFloatSpan(X0, Y, Pixels.Brightness, Pixels.BrightnessWrites);
+    }
+    if (Pixels.GlyphEntryWrites != 0)
+    {
+        GlyphHeaders.Get()->WriteGlyphHeaderSpan(X0, Y, Pixels.Glyphs, Pixels.GlyphEntryWrites);
+        GlyphCoords.Get()->WriteGlyphCoordsSpan(X0, Y, Pixels.Glyphs, Pixels.GlyphEntryWrites);
+    }
+    const auto Erase = [X0, Y](FQVPixelBuffer* Buffer, uint64 Mask)
+    {
+        if (Mask != 0)
+        {
+            Buffer->EraseSpan(X0, Y, Mask);
+        }
+    };
+    Erase(ForegroundColors.Get(), Pixels.ForegroundErases);
+    Erase(BackgroundColors.Get(), Pixels.BackgroundErases);
+    Erase(ExtraCellData.Get(), Pixels.BrightnessErases);
+    Erase(GlyphHeaders.Get(), Pixels.GlyphEntryErases);
+    Erase(GlyphCoords.Get(), Pixels.GlyphEntryErases);
+    Pixels.ForegroundWrites = Pixels.ForegroundErases = 0;
+    Pixels.BackgroundWrites = Pixels.BackgroundErases = 0;
+    Pixels.BrightnessWrites = Pixels.BrightnessErases = 0;
+    Pixels.GlyphEntryWrites = Pixels.GlyphEntryErases = 0;
 }
 
 void FQuorvinCellBuffer::ApplySliceResult(const FQVFlattenSliceResult& Result)

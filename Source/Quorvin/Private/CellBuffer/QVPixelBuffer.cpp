@@ -115,6 +115,116 @@ bool FQVPixelBuffer::WriteVector4(int32 Index, const FVector4d& Value)
 
 
 
+namespace
+{
+/** Calls Run(First, Count) for every run of neighbouring set bits of Mask, lowest first. */
+template <typename FRun>
+FORCEINLINE void ForEachRun(uint64 Mask, FRun&& Run)
+{
+    while (Mask != 0)
+    {
+        const int32 First = static_cast<int32>(FMath::CountTrailingZeros64(Mask));
+        const uint64 Rest = ~(Mask >> First);
+        const int32 Count = Rest == 0 ? 64 : static_cast<int32>(FMath::CountTrailingZeros64(Rest));
+        Run(First, Count);
+        Mask = First + Count >= 64 ? 0 : Mask & (~0ull << (First + Count));
+    }
+}
+
+/** Calls Visit(I) for every set bit I of Mask. */
+template <typename FVisit>
+FORCEINLINE void ForEachBit(uint64 Mask, FVisit&& Visit)
+{
+    for (; Mask != 0; Mask &= Mask - 1)
+    {
+        Visit(static_cast<int32>(FMath::CountTrailingZeros64(Mask)));
+    }
+}
+} // namespace
+
+void FQVPixelBuffer::WriteColorSpan(int32 X0, int32 Y, const FColor* Colors, uint64 Mask)
+{
+    if (!IsSpanInside(X0, Y, Mask) || !IsColor8())
+    {
+        ForEachBit(Mask, [&](int32 I) { WriteColorAt(FIntPoint(X0 + I, Y), Colors[I]); });
+        return;
+    }
+    // FColor's bytes are B, G, R, A, the pixel's own order.
+    static_assert(sizeof(FColor) == 4);
+    uint8* Row = Data + (SIZE_T)ToIndex(FIntPoint(X0, Y)) * 4;
+    ForEachRun(Mask, [&](int32 First, int32 Count) { std::memcpy(Row + (SIZE_T)First * 4, Colors + First, (SIZE_T)Count * 4); });
+    MarkWritten();
+}
+
+void FQVPixelBuffer::WriteFloatSpan(int32 X0, int32 Y, const float* Values, uint64 Mask)
+{
+    if (!IsSpanInside(X0, Y, Mask) || !IsFloat())
+    {
+        ForEachBit(Mask, [&](int32 I) { WriteFloatAt(FIntPoint(X0 + I, Y), Values[I]); });
+        return;
+    }
+    const int32 Start = ToIndex(FIntPoint(X0, Y));
+    ForEachBit(Mask, [&](int32 I) { FloatPixel(Start + I)[0] = Values[I]; });
+    MarkWritten();
+}
+
+void FQVPixelBuffer::WriteGlyphHeaderSpan(int32 X0, int32 Y, const FQVAtlasGlyph* const* Glyphs, uint64 Mask)
+{
+    if (!IsSpanInside(X0, Y, Mask) || !IsColor8())
+    {
+        ForEachBit(Mask, [&](int32 I) { WriteGlyphHeaderAt(FIntPoint(X0 + I, Y), *Glyphs[I]); });
+        return;
+    }
+    uint8* Row = Data + (SIZE_T)ToIndex(FIntPoint(X0, Y)) * 4;
+    ForEachBit(Mask,
+               [&](int32 I)
+               {
+                   const uint8 Pixel[4] = {0, static_cast<uint8>(Glyphs[I]->bUseActualColor != 0 ? 1 : 0),
+                                           Glyphs[I]->PageIndex, 1};
+                   std::memcpy(Row + (SIZE_T)I * 4, Pixel, 4);
+               });
+    MarkWritten();
+}
+
+void FQVPixelBuffer::WriteGlyphCoordsSpan(int32 X0, int32 Y, const FQVAtlasGlyph* const* Glyphs, uint64 Mask)
+{
+    if (!IsSpanInside(X0, Y, Mask) || !IsFloat())
+    {
+        ForEachBit(Mask, [&](int32 I) { WriteGlyphCoordsAt(FIntPoint(X0 + I, Y), *Glyphs[I]); });
+        return;
+    }
+    const int32 Start = ToIndex(FIntPoint(X0, Y));
+    ForEachBit(Mask,
+               [&](int32 I)
+               {
+                   const FQVAtlasGlyph& Glyph = *Glyphs[I];
+                   StoreFloat4(Start + I, (float)Glyph.X, (float)Glyph.Y, (float)Glyph.Width, (float)Glyph.Height);
+               });
+    MarkWritten();
+}
+
+void FQVPixelBuffer::EraseSpan(int32 X0, int32 Y, uint64 Mask)
+{
+    if (!IsSpanInside(X0, Y, Mask) || (!IsColor8() && !IsFloat()))
+    {
+        ForEachBit(Mask, [&](int32 I) { ErasePixel(X0 + I, Y); });
+        return;
+    }
+    // As ErasePixel: the clear colour's quantised bytes, as floats in a float buffer.
+    const FColor Clear = ClearColor.QuantizeRound();
+    const int32 Start = ToIndex(FIntPoint(X0, Y));
+    if (IsColor8())
+    {
+        uint8* Row = Data + (SIZE_T)Start * 4;
+        ForEachBit(Mask, [&](int32 I) { std::memcpy(Row + (SIZE_T)I * 4, &Clear, 4); });
+    }
+    else
+    {
+        ForEachBit(Mask, [&](int32 I) { StoreFloat4(Start + I, (float)Clear.R, (float)Clear.G, (float)Clear.B, (float)Clear.A); });
+    }
+    MarkWritten();
+}
+
 bool FQVPixelBuffer::ErasePixel(int32 X, int32 Y)
 {
     if (X < 0 || X >= Width || Y < 0 || Y >= Height)
@@ -131,6 +241,18 @@ bool FQVScalarPixelBuffer::ErasePixel(int32 X, int32 Y)
         return false;
     }
     return WriteFloat(ToIndex(FIntPoint(X, Y)), ClearColor.R);
+}
+
+void FQVScalarPixelBuffer::EraseSpan(int32 X0, int32 Y, uint64 Mask)
+{
+    if (!IsSpanInside(X0, Y, Mask) || !IsFloat())
+    {
+        ForEachBit(Mask, [&](int32 I) { ErasePixel(X0 + I, Y); });
+        return;
+    }
+    const int32 Start = ToIndex(FIntPoint(X0, Y));
+    ForEachBit(Mask, [&](int32 I) { FloatPixel(Start + I)[0] = ClearColor.R; });
+    MarkWritten();
 }
 
 void FQVPixelBuffer::ZeroPixels(int32 StartIndex, int32 Count)

@@ -131,6 +131,9 @@ FORCEINLINE bool MakeEntry(const FQuorvinCell& Cell, const FLinearColor& LayerBG
     return Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f;
 }
 
+/** Whether Cell (which may be null) draws a glyph. */
+FORCEINLINE bool IsGlyphVisible(const FQuorvinCell* Cell) { return Cell && Cell->Glyph != 0 && Cell->FGColor.A > 0.0f; }
+
 /** From the slot list at Head: the first cell with a glyph, else the head cell. */
 FORCEINLINE const FQuorvinCell* OwnGlyphCellFrom(const FQVCellStore& Cells, int32 Head)
 {
@@ -1016,6 +1019,55 @@ bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposi
     return CompositeOwnAt(Local, Cells.FindHead(Local), Composite, InOpacity);
 }
 
+namespace
+{
+/**
+ * Whether Composite shows a glyph already; else the glyph cell of the slot list at Head (not
+ * INDEX_NONE) becomes its glyph cell, and bOwnGlyph is set.
+ */
+FORCEINLINE bool TakeGlyphCell(const FQVCellStore& Cells, int32 Head, FQVCellComposite& Composite, bool& bOwnGlyph)
+{
+    if (IsGlyphVisible(Composite.GlyphCell))
+    {
+        return true;
+    }
+    Composite.GlyphCell = OwnGlyphCellFrom(Cells, Head);
+    bOwnGlyph = true;
+    return IsGlyphVisible(Composite.GlyphCell);
+}
+
+/**
+ * Composites the cells of the slot list at Head (not INDEX_NONE) of a layer without rectangles,
+ * premultiplied by Opacity; true when they contributed (what CompositeOwnAt returns).
+ */
+FORCEINLINE bool CompositeCellList(const FQVCellStore& Cells, int32 Head, const FLinearColor& LayerBG,
+                                   bool bBlendForeground, FQVCellComposite& Composite, float Opacity)
+{
+    bool bOwnGlyph = false;
+    const bool bGlyphVisible = TakeGlyphCell(Cells, Head, Composite, bOwnGlyph);
+    // Cells alone come highest z-index first: no list to build or sort.
+    bool bAnyEntry = false;
+    for (int32 Slot = Head; Slot != INDEX_NONE;)
+    {
+        const FQVCellSlot& Stored = Cells.GetSlot(Slot);
+        Slot = Stored.Next;
+        FQVCompositeEntry Entry;
+        if (!MakeEntry(Stored.Cell, LayerBG, Entry))
+        {
+            continue;
+        }
+        bAnyEntry = true;
+        QVCellBlend::Premultiply(Entry.FGColor, Opacity);
+        QVCellBlend::Premultiply(Entry.BGColor, Opacity);
+        if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForeground))
+        {
+            return true;
+        }
+    }
+    return bAnyEntry || bOwnGlyph;
+}
+} // namespace
+
 FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite,
                                                       float InOpacity) const
 {
@@ -1024,39 +1076,13 @@ FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, in
     {
         return false;
     }
-    bool bOwnGlyph = false;
-    bool bGlyphVisible = Composite.GlyphCell && Composite.GlyphCell->Glyph != 0 && Composite.GlyphCell->FGColor.A > 0.0f;
-    if (!bGlyphVisible && Head != INDEX_NONE)
-    {
-        const FQuorvinCell* Cell = OwnGlyphCellFrom(Cells, Head);
-        Composite.GlyphCell = Cell;
-        bOwnGlyph = true;
-        bGlyphVisible = Cell->Glyph != 0 && Cell->FGColor.A > 0.0f;
-    }
-
     if (!bHasRects)
     {
-        // Cells alone come highest z-index first: no list to build or sort.
-        bool bAnyEntry = false;
-        for (int32 Slot = Head; Slot != INDEX_NONE;)
-        {
-            const FQVCellSlot& Stored = Cells.GetSlot(Slot);
-            Slot = Stored.Next;
-            FQVCompositeEntry Entry;
-            if (!MakeEntry(Stored.Cell, BGColor, Entry))
-            {
-                continue;
-            }
-            bAnyEntry = true;
-            QVCellBlend::Premultiply(Entry.FGColor, InOpacity);
-            QVCellBlend::Premultiply(Entry.BGColor, InOpacity);
-            if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForegroundColors))
-            {
-                return true;
-            }
-        }
-        return bAnyEntry || bOwnGlyph;
+        return CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, InOpacity);
     }
+    bool bOwnGlyph = false;
+    const bool bGlyphVisible =
+        Head != INDEX_NONE ? TakeGlyphCell(Cells, Head, Composite, bOwnGlyph) : IsGlyphVisible(Composite.GlyphCell);
 
     // One scratch list per thread: compositing never nests this call, and pool threads composite
     // different positions at once.
@@ -1129,6 +1155,40 @@ void FQVCellBufMultiLayer::AddCompositeSteps(TArray<FQVCompositeStep>& Out, floa
     Exit.Value = Brightness;
 }
 
+const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Step, const FQVCompositeSpan& Span,
+                                                     uint64& Bits) const
+{
+    const int32 LocalY = Span.Y - Step.Offset.Y;
+    if (HasOwnRects() || !Cells.HasDenseWindow() || Step.Offset.X != 0 || LocalY < 0 ||
+        LocalY >= Cells.GetWindowHeight())
+    {
+        return nullptr;
+    }
+    // Only occupied positions can contribute, and the window's occupancy has them word for word;
+    // positions past the window's width are in the map, if anywhere.
+    const bool bAllInWindow = Span.X0 + FQVCompositeSpan::NumPositions <= Cells.GetWindowWidth();
+    if (!bAllInWindow && Cells.HasMappedPositions())
+    {
+        return nullptr;
+    }
+    const FQVCellBitmap& Occupancy = Cells.GetWindowOccupancy();
+    const int32 Word = Span.X0 >> 6;
+    Bits &= Word < Occupancy.GetWordsPerRow() ? Occupancy.GetWord(LocalY, Word) : 0;
+    return Cells.GetWindowRowHeads(LocalY);
+}
+
+void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const
+{
+    uint64 Bits = Span.Open;
+    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
+    {
+        for (; Bits != 0; Bits &= Bits - 1)
+        {
+            __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+        }
+    }
+}
+
 void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCompositeSpan& Span) const
 {
     uint64 Bits = Span.Open;
@@ -1155,25 +1215,31 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
     }
     const int32 LocalY = Span.Y - Step.Offset.Y;
     const bool bHasRects = HasOwnRects();
-    if (!bHasRects && Cells.HasDenseWindow() && Step.Offset.X == 0 && LocalY >= 0 && LocalY < Cells.GetWindowHeight())
+    uint64* Contributed = Span.Contributed.GetData() + Step.Depth;
+    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
     {
-        // Only occupied positions can contribute, and the window's occupancy has them word for
-        // word; positions past the window's width are in the map, if anywhere.
-        const FQVCellBitmap& Occupancy = Cells.GetWindowOccupancy();
-        const int32 Word = Span.X0 >> 6;
-        const uint64 Occupied = Word < Occupancy.GetWordsPerRow() ? Occupancy.GetWord(LocalY, Word) : 0;
-        const bool bAllInWindow = Span.X0 + FQVCompositeSpan::NumPositions <= Cells.GetWindowWidth();
-        if (bAllInWindow || !Cells.HasMappedPositions())
+        // Every position left holds a cell in the window's row: its heads are read straight from
+        // the row, and the cells composited without the rectangle path.
+        for (; Bits != 0; Bits &= Bits - 1)
         {
-            Bits &= Occupied;
+            const int32 Bit = FMath::CountTrailingZeros64(Bits);
+            FQVCellComposite& Composite = Span.Composites[Bit];
+            if (CompositeCellList(Cells, Heads[Span.X0 + Bit], BGColor, bBlendForegroundColors, Composite, Step.Value))
+            {
+                *Contributed |= 1ull << Bit;
+            }
+            if (Composite.IsOpaque())
+            {
+                Span.Open &= ~(1ull << Bit);
+            }
         }
+        return;
     }
-    else if (!bHasRects && Cells.HasDenseWindow() && !Cells.HasMappedPositions() &&
-             (LocalY < 0 || LocalY >= Cells.GetWindowHeight()))
+    if (!bHasRects && Cells.HasDenseWindow() && !Cells.HasMappedPositions() &&
+        (LocalY < 0 || LocalY >= Cells.GetWindowHeight()))
     {
         return;
     }
-    uint64* Contributed = Span.Contributed.GetData() + Step.Depth;
     for (; Bits != 0; Bits &= Bits - 1)
     {
         const int32 Bit = FMath::CountTrailingZeros64(Bits);
@@ -1207,8 +1273,10 @@ void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, 
         Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
     }
     Span.Contributed[0] = 0;
-    for (const FQVCompositeStep& Step : Steps)
+    const int32 NumSteps = Steps.Num();
+    for (int32 Index = 0; Index < NumSteps; ++Index)
     {
+        const FQVCompositeStep& Step = Steps[Index];
         uint64& Contributed = Span.Contributed[Step.Depth];
         switch (Step.Kind)
         {
@@ -1216,6 +1284,16 @@ void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, 
             Contributed = 0;
             break;
         case FQVCompositeStep::EKind::Own:
+            // The next layer's cells of the span are mostly out of cache: they are asked for
+            // while this layer composites.
+            for (int32 Next = Index + 1; Next < NumSteps; ++Next)
+            {
+                if (Steps[Next].Kind == FQVCompositeStep::EKind::Own)
+                {
+                    Steps[Next].Layer->PrefetchOwnSpan(Steps[Next], Span);
+                    break;
+                }
+            }
             Step.Layer->CompositeOwnSpan(Step, Span);
             break;
         case FQVCompositeStep::EKind::Exit:

@@ -55,6 +55,8 @@ public:
     /** Whether the window's positions are dense; GetWindowOccupancy then has their bits. */
     bool HasDenseWindow() const { return bDenseWindow; }
     const FQVCellBitmap& GetWindowOccupancy() const { return WindowOccupancy; }
+    /** The head slots of window row Y (INDEX_NONE where empty); the window must be dense. */
+    const int32* GetWindowRowHeads(int32 Y) const { return WindowHeads.GetData() + Y * Width; }
     /** Whether positions outside the window (or, while it is sparse, any) hold cells. */
     bool HasMappedPositions() const { return OuterHeads.Num() > 0; }
     int32 GetWindowWidth() const { return Width; }
@@ -96,15 +98,18 @@ private:
         return Chunk <= NumGrowingChunks ? FirstChunkSlots * ((1 << Chunk) - 1)
                                          : NumGrowingSlots + (Chunk - NumGrowingChunks) * MaxChunkSlots;
     }
+    // The chunk table is read through its raw data: every composited cell comes here, and a
+    // slot index names an allocated slot by construction.
     FORCEINLINE FQVCellSlot* SlotAt(int32 Index) const
     {
+        FQVCellSlot* const* Table = Chunks.GetData();
         if (Index >= NumGrowingSlots)
         {
             const int32 Beyond = Index - NumGrowingSlots;
-            return Chunks[NumGrowingChunks + Beyond / MaxChunkSlots] + Beyond % MaxChunkSlots;
+            return Table[NumGrowingChunks + Beyond / MaxChunkSlots] + Beyond % MaxChunkSlots;
         }
         const int32 Chunk = static_cast<int32>(FMath::FloorLog2(static_cast<uint32>(Index / FirstChunkSlots + 1)));
-        return Chunks[Chunk] + (Index - FirstSlotOf(Chunk));
+        return Table[Chunk] + (Index - FirstSlotOf(Chunk));
     }
     int32 AllocateSlot(const FQuorvinCell& Cell, int32 Next);
     void FreeSlot(int32 Index);

@@ -109,6 +109,16 @@ public:
     }
     bool WriteGlyphCoordsAt(const FIntPoint& Coord, const FQVAtlasGlyph& Glyph) { return WriteGlyphCoords(ToIndex(Coord), Glyph); }
 
+    // Span writes: bit I of Mask stands for pixel (X0 + I, Y) and value I of the array. Each does
+    // at every set bit what the per-pixel call of the same name does there, with the checks made
+    // once per span and runs of neighbouring pixels written together.
+    void WriteColorSpan(int32 X0, int32 Y, const FColor* Colors, uint64 Mask);
+    void WriteFloatSpan(int32 X0, int32 Y, const float* Values, uint64 Mask);
+    void WriteGlyphHeaderSpan(int32 X0, int32 Y, const FQVAtlasGlyph* const* Glyphs, uint64 Mask);
+    void WriteGlyphCoordsSpan(int32 X0, int32 Y, const FQVAtlasGlyph* const* Glyphs, uint64 Mask);
+    /** ErasePixel at every set bit. */
+    virtual void EraseSpan(int32 X0, int32 Y, uint64 Mask);
+
     /** Zeroes Count pixels from StartIndex, cut at the end of the buffer. Leaves the clear flag. */
     void ZeroPixels(int32 StartIndex, int32 Count);
 
@@ -169,6 +179,12 @@ protected:
         Pixel[2] = B;
         Pixel[3] = A;
     }
+    /** Whether every pixel a span of Mask at (X0, Y) stands for lies inside the buffer, which has data. */
+    bool IsSpanInside(int32 X0, int32 Y, uint64 Mask) const
+    {
+        return Data != nullptr && Mask != 0 && Y >= 0 && Y < Height && X0 >= 0 &&
+               X0 + 63 - static_cast<int32>(FMath::CountLeadingZeros64(Mask)) < Width;
+    }
     /** Stores only on a change, so that threads writing different pixels do not fight over the flag. */
     void MarkWritten()
     {
@@ -193,6 +209,7 @@ public:
 
     /** Writes the clear colour's red value into the red channel. */
     virtual bool ErasePixel(int32 X, int32 Y) override;
+    virtual void EraseSpan(int32 X0, int32 Y, uint64 Mask) override;
 };
 
 /** A new 8-bit BGRA buffer, not sRGB. */

@@ -52,6 +52,30 @@ struct QUORVIN_API FQVFlattenSliceResult
 };
 
 /**
+ * The pixels a flatten writes at up to 64 neighbouring positions of one row, gathered so that each
+ * pixel buffer is written once per span. Bit I of a mask stands for position X0 + I and value I
+ * of the arrays; a position is in at most one mask of each buffer.
+ */
+struct QUORVIN_API FQVSpanPixels
+{
+    static constexpr int32 NumPositions = FQVCompositeSpan::NumPositions;
+
+    FColor Foreground[NumPositions];
+    FColor Background[NumPositions];
+    float Brightness[NumPositions];
+    /** Atlas entries for the glyph-header and glyph-coordinate pixels. */
+    const FQVAtlasGlyph* Glyphs[NumPositions];
+    uint64 ForegroundWrites = 0;
+    uint64 ForegroundErases = 0;
+    uint64 BackgroundWrites = 0;
+    uint64 BackgroundErases = 0;
+    uint64 BrightnessWrites = 0;
+    uint64 BrightnessErases = 0;
+    uint64 GlyphEntryWrites = 0;
+    uint64 GlyphEntryErases = 0;
+};
+
+/**
  * The terminal's screen memory: a tree of layers that payloads draw into, and five per-cell pixel
  * buffers (one pixel per terminal cell, index y * Width + x) that Flatten composites the changed
  * positions into. Used on its screen worker's thread; only the compositing slices of Flatten run
@@ -185,13 +209,18 @@ private:
     void FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFullRedrawAll);
     /** Rows of slice Slice: composites (or clears) its positions into SliceResults[Slice]. */
     void FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll);
-    /** Writes the pixels of Position from its composite; bShown is what compositing it returned. */
-    void WriteComposite(const FIntPoint& Position, bool bShown, const FQVCellComposite& Composite,
-                        FQVFlattenSliceResult& Result);
+    /**
+     * Puts the pixels of Position, value I of Pixels, from its composite; bShown is what
+     * compositing it returned. A glyph change goes to Result.
+     */
+    void ResolveComposite(const FIntPoint& Position, int32 I, bool bShown, const FQVCellComposite& Composite,
+                          FQVSpanPixels& Pixels, FQVFlattenSliceResult& Result);
     /** Erases every pixel of Position, which shows nothing. */
-    void ClearCell(const FIntPoint& Position, FQVFlattenSliceResult& Result);
+    void ResolveClear(const FIntPoint& Position, uint64 Bit, FQVSpanPixels& Pixels, FQVFlattenSliceResult& Result);
     /** Erases the glyph pixels of a position that shows no glyph; a glyph it showed goes to Result. */
-    void ClearCellGlyph(const FIntPoint& Position, int32 Index, FQVFlattenSliceResult& Result);
+    void ResolveClearGlyph(const FIntPoint& Position, uint64 Bit, FQVSpanPixels& Pixels, FQVFlattenSliceResult& Result);
+    /** Writes the pixels of the span from X0 in row Y into every buffer and empties the masks. */
+    void WriteSpanPixels(int32 X0, int32 Y, FQVSpanPixels& Pixels);
     void ApplySliceResult(const FQVFlattenSliceResult& Result);
     /** Makes Coord show Key in the glyph records and puts the glyph on the atlas when it is new there. */
     void AssignCellGlyph(const FIntPoint& Coord, const FQVGlyphKey& Key);
