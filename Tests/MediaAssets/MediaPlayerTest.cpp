@@ -39,46 +39,7 @@ public:
     bool bWritten = false;
 };
 
-struct FPlayerRig
-{
-    FPlayerRig()
-    {
-        Player = NewObject<UMediaPlayer>();
-        Texture = NewObject<UMediaTexture>();
-        Events = NewObject<UQvMediaEventLog>();
-        Player->AddToRoot();
-        Texture->AddToRoot();
-        Events->AddToRoot();
-        Texture->SetMediaPlayer(Player);
-        Events->Listen(Player);
-    }
-    ~FPlayerRig()
-    {
-        Player->Close();
-        Player->RemoveFromRoot();
-        Texture->RemoveFromRoot();
-        Events->RemoveFromRoot();
-    }
-
-    UFileMediaSource* Source(const FString& Path) const
-    {
-        UFileMediaSource* Result = NewObject<UFileMediaSource>(Player);
-        Result->SetFilePath(Path);
-        return Result;
-    }
-
-    // Pumps until a frame arrives that differs from the texture's current colour; returns it.
-    FColor NextColor() const
-    {
-        const int32 Before = Player->GetFramesDelivered();
-        QvMediaTest::PumpUntil([this, Before] { return Player->GetFramesDelivered() > Before; });
-        return QvMediaTest::CurrentColor(Texture);
-    }
-
-    UMediaPlayer* Player = nullptr;
-    UMediaTexture* Texture = nullptr;
-    UQvMediaEventLog* Events = nullptr;
-};
+using QvMediaTest::FPlayerRig;
 
 // Colours seen on the texture while pumping until Done, without repeats.
 TArray<FColor> WatchColors(const FPlayerRig& Rig, TFunction<bool()> Done)

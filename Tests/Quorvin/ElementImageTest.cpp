@@ -1,5 +1,6 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Components/SceneCaptureComponent2D.h"
+#include "Engine/DataTable.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "FileMediaSource.h"
@@ -12,6 +13,7 @@
 #include "RootScreenTestFixture.h"
 #include "ScreenObjects/Elements/QVImageElement.h"
 #include "Support/TestVideoWriter.h"
+#include "UserWidgets/QuorvinMediaLibrary.h"
 
 #include <cstdio>
 
@@ -174,6 +176,76 @@ TEST_F(ElementImage, TextureIsSampledToItsAspectAndDrawnAsCells)
     EXPECT_EQ(QVRootScreenTest::Row(*Result(), 4, 20), ".....##########.....");
     EXPECT_EQ(Cell(5, 0), Green);
     EXPECT_EQ(Cell(14, 4), Red);
+}
+
+TEST_F(ElementImage, MediaLibraryEntriesAreLoadedByNameAndMissingOnesKeepThePicture)
+{
+    // One library row: an image, a playable video and two videos lacking a part.
+    UDataTable* Library = NewObject<UDataTable>();
+    FString Error;
+    ASSERT_TRUE(Library->CreateTableFromJSONString(TEXT(R"({ "RowStruct": "QuorvinMediaLibrary", "Rows": [ { "Name": "Media" } ] })"),
+                                                   TEXT("ElementImageMediaLibrary"), Error))
+        << Error.ToUTF8();
+    FQuorvinMediaLibrary* Row = Library->FindRow<FQuorvinMediaLibrary>(FName(TEXT("Media")), TEXT("ElementImageTest"));
+    ASSERT_NE(Row, nullptr);
+    UFileMediaSource* Source = WriteVideo({Red, Green, Blue, White, Red, Green, Blue, White}, 10);
+    ASSERT_NE(Source, nullptr);
+    UMediaTexture* VideoTexture = NewObject<UMediaTexture>(Element);
+    Row->ImageMap.Add(FName(TEXT("Logo")), MakeSplitTexture(40, 20, Red, Blue));
+    auto AddVideo = [Row](const TCHAR* Name, UMediaSource* MediaSource, UMediaTexture* MediaTexture) {
+        FQuorvinVideoSource& Video = Row->VideoMap.Add(FName(Name));
+        Video.MediaSource = MediaSource;
+        Video.MediaTexture = MediaTexture;
+    };
+    AddVideo(TEXT("Intro"), Source, VideoTexture);
+    AddVideo(TEXT("NoTexture"), Source, nullptr);
+    AddVideo(TEXT("NoSource"), nullptr, VideoTexture);
+    Widget->SetMediaLibraryDataTable(Library);
+
+    ASSERT_TRUE(Element->LoadImageFromMediaLibrary(FName(TEXT("Logo"))));
+    EXPECT_EQ(Element->GetImageSource(), EQVImageSource::Image);
+    EXPECT_EQ(Element->GetImageSizeInCells(), FIntPoint(20, 5));
+    const TArray<FColor> Picture = Element->GetPixels();
+    ASSERT_EQ(Picture.Num(), 100);
+
+    // None, names the library lacks, an image name asked for as a video and video entries
+    // lacking a part all return false and leave the picture as it was.
+    const FName Refused[] = {NAME_None, FName(TEXT("Missing")), FName(TEXT("Intro"))};
+    for (const FName& Name : Refused)
+    {
+        EXPECT_FALSE(Element->LoadImageFromMediaLibrary(Name)) << Name.ToString().ToUTF8();
+    }
+    for (const TCHAR* Name : {TEXT("None"), TEXT("Missing"), TEXT("Logo"), TEXT("NoTexture"), TEXT("NoSource")})
+    {
+        EXPECT_FALSE(Element->LoadVideoFromMediaLibrary(FName(Name))) << FString(Name).ToUTF8();
+    }
+    EXPECT_EQ(Element->GetImageSource(), EQVImageSource::Image);
+    EXPECT_EQ(Element->GetPixels(), Picture);
+    EXPECT_EQ(Element->GetMediaPlayer(), nullptr);
+    Frames(2);
+    EXPECT_EQ(Cell(0, 0), Red);
+    EXPECT_EQ(Cell(19, 4), Blue);
+
+    // Without a host widget nothing is loaded, whatever the name.
+    UQVImageElement* Detached = NewObject<UQVImageElement>();
+    EXPECT_FALSE(Detached->LoadImageFromMediaLibrary(FName(TEXT("Logo"))));
+    EXPECT_FALSE(Detached->LoadVideoFromMediaLibrary(FName(TEXT("Intro"))));
+    EXPECT_EQ(Detached->GetImageSource(), EQVImageSource::Image);
+
+    // A library video plays into its own media texture and is recorded.
+    ASSERT_TRUE(Element->LoadVideoFromMediaLibrary(FName(TEXT("Intro"))));
+    UMediaPlayer* Player = Element->GetMediaPlayer();
+    ASSERT_NE(Player, nullptr);
+    EXPECT_EQ(Element->GetImageSource(), EQVImageSource::Video);
+    EXPECT_EQ(VideoTexture->GetMediaPlayer(), Player);
+    ASSERT_TRUE(RunUntil([&] { return Element->GetNumVideoFrames() >= 1; }));
+    // A video name the library lacks leaves the playing video alone.
+    const int32 Recorded = Element->GetNumVideoFrames();
+    EXPECT_FALSE(Element->LoadVideoFromMediaLibrary(FName(TEXT("Missing"))));
+    EXPECT_EQ(Element->GetMediaPlayer(), Player);
+    EXPECT_EQ(Element->GetImageSource(), EQVImageSource::Video);
+    EXPECT_GE(Element->GetNumVideoFrames(), Recorded);
+    EXPECT_TRUE(Player->HasNativePlayer());
 }
 
 TEST(ElementImageDetached, AspectFitWithoutAWidgetUsesTallCells)

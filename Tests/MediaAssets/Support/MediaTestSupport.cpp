@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "FileMediaSource.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "MediaTexture.h"
@@ -57,4 +58,43 @@ FColor QvMediaTest::CurrentColor(UMediaTexture* Texture)
         return FColor(0, 0, 0, 0);
     }
     return Pixels[0];
+}
+
+QvMediaTest::FPlayerRig::FPlayerRig()
+{
+    Player = NewObject<UMediaPlayer>();
+    Texture = NewObject<UMediaTexture>();
+    Events = NewObject<UQvMediaEventLog>();
+    Player->AddToRoot();
+    Texture->AddToRoot();
+    Events->AddToRoot();
+    Texture->SetMediaPlayer(Player);
+    Events->Listen(Player);
+}
+
+QvMediaTest::FPlayerRig::~FPlayerRig()
+{
+    Player->Close();
+    Player->RemoveFromRoot();
+    Texture->RemoveFromRoot();
+    Events->RemoveFromRoot();
+}
+
+UFileMediaSource* QvMediaTest::FPlayerRig::Source(const FString& Path) const
+{
+    UFileMediaSource* Result = NewObject<UFileMediaSource>(Player);
+    Result->SetFilePath(Path);
+    return Result;
+}
+
+bool QvMediaTest::FPlayerRig::Open(const FString& Path) const
+{
+    return Player->OpenSource(Source(Path));
+}
+
+FColor QvMediaTest::FPlayerRig::NextColor() const
+{
+    const int32 Before = Player->GetFramesDelivered();
+    PumpUntil([this, Before] { return Player->GetFramesDelivered() > Before; });
+    return CurrentColor(Texture);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-// Shared pieces of the media tests: an object that records the player's events, pumping the
-// game thread until something happens, and reading a media texture's current colour.
+// Shared pieces of the media tests: an object that records the player's events, a player rig,
+// pumping the game thread until something happens, and reading a media texture's current colour.
 
 #include "CoreMinimal.h"
 #include "MediaPlayer.h"
 #include "UObject/Object.h"
 #include "MediaTestSupport.generated.h"
 
+class UFileMediaSource;
 class UMediaTexture;
 
 UCLASS()
@@ -45,4 +46,25 @@ bool PumpUntil(TFunction<bool()> Done, double TimeoutSeconds = 10.0);
 void PumpFor(double Seconds);
 // The colour of the media texture's first pixel, or transparent black before its first frame.
 FColor CurrentColor(UMediaTexture* Texture);
+
+// A player showing into a media texture with its events logged, all kept from collection until
+// the rig ends, which closes the player.
+struct FPlayerRig
+{
+    FPlayerRig();
+    ~FPlayerRig();
+    FPlayerRig(const FPlayerRig&) = delete;
+    FPlayerRig& operator=(const FPlayerRig&) = delete;
+
+    // A file media source for Path, owned by the player.
+    UFileMediaSource* Source(const FString& Path) const;
+    // Opens Path with the player's default options.
+    bool Open(const FString& Path) const;
+    // Pumps until the player delivers another frame; returns the texture's colour then.
+    FColor NextColor() const;
+
+    UMediaPlayer* Player = nullptr;
+    UMediaTexture* Texture = nullptr;
+    UQvMediaEventLog* Events = nullptr;
+};
 } // namespace QvMediaTest

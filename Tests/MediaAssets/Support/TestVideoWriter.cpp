@@ -34,6 +34,23 @@ struct FWriter
         }
     }
 
+    // Opens Path for writing and writes the container header.
+    bool StartFile(const FString& Path, FString& OutError)
+    {
+        if (avio_open(&Format->pb, Path.ToUTF8().c_str(), AVIO_FLAG_WRITE) < 0)
+        {
+            OutError = FString::Printf(TEXT("cannot write '%s'"), *Path);
+            return false;
+        }
+        bFileOpen = true;
+        if (avformat_write_header(Format, nullptr) < 0)
+        {
+            OutError = TEXT("cannot write the container header");
+            return false;
+        }
+        return true;
+    }
+
     // Sends Input (null to flush) and writes every packet the encoder gives back.
     bool Encode(AVFrame* Input, AVStream* Stream)
     {
@@ -106,15 +123,8 @@ bool QvTestVideo::WriteSolidColorVideo(const FString& Path, int32 Width, int32 H
     }
     Stream->time_base = W.Codec->time_base;
     Stream->avg_frame_rate = W.Codec->framerate;
-    if (avio_open(&W.Format->pb, FilePath.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (!W.StartFile(Path, OutError))
     {
-        OutError = FString::Printf(TEXT("cannot write '%s'"), *Path);
-        return false;
-    }
-    W.bFileOpen = true;
-    if (avformat_write_header(W.Format, nullptr) < 0)
-    {
-        OutError = TEXT("cannot write the container header");
         return false;
     }
     W.Frame->format = AV_PIX_FMT_BGRA;
@@ -153,6 +163,72 @@ bool QvTestVideo::WriteSolidColorVideo(const FString& Path, int32 Width, int32 H
         }
     }
     if (!W.Encode(nullptr, Stream) || av_write_trailer(W.Format) < 0)
+    {
+        OutError = TEXT("cannot finish the file");
+        return false;
+    }
+    return true;
+}
+
+bool QvTestVideo::WriteVideoWithDamagedFrame(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors,
+                                             int32 FramesPerSecond, int32 DamagedFrame, FString& OutError)
+{
+    const std::string FilePath = Path.ToUTF8();
+    FWriter W;
+    if (avformat_alloc_output_context2(&W.Format, nullptr, "nut", FilePath.c_str()) < 0)
+    {
+        OutError = TEXT("no NUT muxer");
+        return false;
+    }
+    AVStream* Stream = avformat_new_stream(W.Format, nullptr);
+    W.Packet = av_packet_alloc();
+    if (Stream == nullptr || W.Packet == nullptr)
+    {
+        OutError = TEXT("out of memory");
+        return false;
+    }
+    // Raw pictures need no encoder: each packet is one picture's B, G, R, A bytes.
+    Stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    Stream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
+    Stream->codecpar->format = AV_PIX_FMT_BGRA;
+    Stream->codecpar->width = Width;
+    Stream->codecpar->height = Height;
+    Stream->codecpar->codec_tag = avcodec_pix_fmt_to_codec_tag(AV_PIX_FMT_BGRA);
+    Stream->time_base = AVRational{1, FramesPerSecond};
+    Stream->avg_frame_rate = AVRational{FramesPerSecond, 1};
+    if (!W.StartFile(Path, OutError))
+    {
+        return false;
+    }
+    const AVRational FrameBase{1, FramesPerSecond};
+    for (int32 Index = 0; Index < FrameColors.Num(); ++Index)
+    {
+        const int32 Pixels = Index == DamagedFrame ? 2 : Width * Height;
+        if (av_new_packet(W.Packet, Pixels * 4) < 0)
+        {
+            OutError = TEXT("out of memory");
+            return false;
+        }
+        const FColor C = FrameColors[Index];
+        for (int32 Pixel = 0; Pixel < Pixels; ++Pixel)
+        {
+            W.Packet->data[4 * Pixel + 0] = C.B;
+            W.Packet->data[4 * Pixel + 1] = C.G;
+            W.Packet->data[4 * Pixel + 2] = C.R;
+            W.Packet->data[4 * Pixel + 3] = C.A;
+        }
+        W.Packet->pts = W.Packet->dts = Index;
+        W.Packet->duration = 1;
+        W.Packet->flags |= AV_PKT_FLAG_KEY;
+        W.Packet->stream_index = Stream->index;
+        av_packet_rescale_ts(W.Packet, FrameBase, Stream->time_base);
+        if (av_interleaved_write_frame(W.Format, W.Packet) < 0)
+        {
+            OutError = TEXT("cannot write a frame");
+            return false;
+        }
+    }
+    if (av_write_trailer(W.Format) < 0)
     {
         OutError = TEXT("cannot finish the file");
         return false;

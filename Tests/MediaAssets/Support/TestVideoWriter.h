@@ -13,6 +13,11 @@ namespace QvTestVideo
 bool WriteSolidColorVideo(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors, int32 FramesPerSecond,
                           FString& OutError, const FColor* RightHalf = nullptr);
 
+// Writes one Width x Height frame per colour at FramesPerSecond as uncompressed BGRA in a NUT
+// file, except that frame DamagedFrame holds only a few bytes: decoding stops with an error there.
+bool WriteVideoWithDamagedFrame(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors, int32 FramesPerSecond,
+                                int32 DamagedFrame, FString& OutError);
+
 // A path for a temporary file of this process, ending in Suffix.
 FString TempPath(const FString& Suffix);
 } // namespace QvTestVideo

@@ -1,7 +1,12 @@
 // The player's commands race its playback thread: play, pause, rewind, looping and reopening
-// while frames are decoded and handed over, then closing and collecting it mid-playback.
+// while frames are decoded and handed over, then closing and collecting it mid-playback; pausing
+// and playing again when the thread has stopped at the end or on a decoding error that the game
+// thread has not heard of yet.
 
 #include "FileMediaSource.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Logging/LogCapture.h"
 #include "MediaPlayer.h"
 #include "MediaTexture.h"
 #include "Support/MediaTestSupport.h"
@@ -75,5 +80,149 @@ TEST(MediaPlayerThreadedTest, CommandsRaceThePlaybackThread)
     EXPECT_FALSE(Weak.IsValid());
     QvMediaTest::PumpFor(0.05);
     Texture->RemoveFromRoot();
+    std::remove(Path.ToUTF8().c_str());
+}
+
+namespace
+{
+const FColor Red(255, 0, 0);
+const FColor Green(0, 255, 0);
+const FColor Blue(0, 0, 255);
+const FColor White(255, 255, 255);
+
+// Waits without running the game thread's tasks, so that what the playback thread leaves waits.
+bool WaitWithoutPumping(TFunction<bool()> Done, double TimeoutSeconds = 10.0)
+{
+    const double End = FPlatformTime::Seconds() + TimeoutSeconds;
+    while (!Done())
+    {
+        if (FPlatformTime::Seconds() > End)
+        {
+            return false;
+        }
+        FPlatformProcess::Sleep(0.005f);
+    }
+    return true;
+}
+} // namespace
+
+TEST(MediaPlayerThreadedTest, PauseThenPlayAfterAnUnseenEndStartsOver)
+{
+    const FString Path = QvTestVideo::TempPath(TEXT(".mkv"));
+    FString Error;
+    ASSERT_TRUE(QvTestVideo::WriteSolidColorVideo(Path, 8, 6, {Red, Green, Blue}, 10, Error)) << Error.ToUTF8();
+
+    // The thread plays the three frames and stops at the end while the game thread sleeps; the
+    // player still says Playing when Pause and Play come. A machine too slow to reach the end in
+    // the sleep shows in the order of the events, and the round is tried again.
+    bool bEndCameFirst = false;
+    for (int32 Attempt = 0; Attempt < 5 && !bEndCameFirst; ++Attempt)
+    {
+        QvMediaTest::FPlayerRig Rig;
+        ASSERT_TRUE(Rig.Open(Path));
+        FPlatformProcess::Sleep(1.0f);
+        EXPECT_TRUE(Rig.Player->Pause());
+        EXPECT_TRUE(Rig.Player->Play());
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) >= 1; }));
+        const int32 End = Rig.Events->Entries.IndexOfByKey(FString(TEXT("EndReached")));
+        const int32 Suspended = Rig.Events->Entries.IndexOfByKey(FString(TEXT("Suspended")));
+        bEndCameFirst = End < Suspended;
+        if (!bEndCameFirst)
+        {
+            continue;
+        }
+        // The Play came after the end, so the player plays again from the first frame, and stops
+        // only at the end of that pass.
+        EXPECT_TRUE(Rig.Player->IsPlaying());
+        TArray<FColor> Seen;
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] {
+            const FColor Now = QvMediaTest::CurrentColor(Rig.Texture);
+            if (Seen.IsEmpty() || Seen.Last() != Now)
+            {
+                Seen.Add(Now);
+            }
+            return Rig.Events->Count(TEXT("EndReached")) == 2;
+        }));
+        EXPECT_TRUE(Seen.Contains(Red)) << "the second pass starts at the first frame";
+        EXPECT_EQ(Seen.Last(), Blue);
+        EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
+        // Still not stuck: playing once more starts over again.
+        const int32 Delivered = Rig.Player->GetFramesDelivered();
+        ASSERT_TRUE(Rig.Player->Play());
+        EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() > Delivered; }));
+        EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 3; }));
+    }
+    EXPECT_TRUE(bEndCameFirst) << "the playback thread never reached the end within a second";
+    std::remove(Path.ToUTF8().c_str());
+}
+
+TEST(MediaPlayerThreadedTest, PauseAndPlayRacingTheEndNeverStall)
+{
+    // Pause and Play given back to back while the thread reaches the end: whichever order the
+    // thread sees them in, the player ends up stopped at the end and plays again when asked.
+    const FString Path = QvTestVideo::TempPath(TEXT(".mkv"));
+    FString Error;
+    ASSERT_TRUE(QvTestVideo::WriteSolidColorVideo(Path, 8, 6, {Red, Green}, 100, Error)) << Error.ToUTF8();
+    QvMediaTest::FPlayerRig Rig;
+    for (int32 Round = 0; Round < 20; ++Round)
+    {
+        Rig.Events->Entries.Reset();
+        ASSERT_TRUE(Rig.Open(Path));
+        const double End = FPlatformTime::Seconds() + 0.05;
+        while (FPlatformTime::Seconds() < End)
+        {
+            Rig.Player->Pause();
+            Rig.Player->Play();
+            FPlatformProcess::Sleep(0.0001f);
+        }
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetState() == EMediaState::Stopped; })) << "round " << Round;
+        const int32 Delivered = Rig.Player->GetFramesDelivered();
+        ASSERT_TRUE(Rig.Player->Play());
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() > Delivered; })) << "round " << Round;
+    }
+    std::remove(Path.ToUTF8().c_str());
+}
+
+TEST(MediaPlayerThreadedTest, PlayAfterADecodingErrorReportsItInsteadOfHanging)
+{
+    const FString Path = QvTestVideo::TempPath(TEXT(".nut"));
+    FString Error;
+    ASSERT_TRUE(QvTestVideo::WriteVideoWithDamagedFrame(Path, 8, 6, {Red, Green, Blue, White, Red, Green}, 50, 3, Error)) << Error.ToUTF8();
+    QvMediaTest::FPlayerRig Rig;
+
+    // The error has reached the game thread: Play and Rewind refuse, saying why.
+    {
+        FLogCapture Log;
+        ASSERT_TRUE(Rig.Open(Path));
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetState() == EMediaState::Error; }));
+        EXPECT_TRUE(Log.Contains(TEXT("LogMediaAssets: Error: UMediaPlayer: playback stopped:")));
+        EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Blue);
+        const int32 Delivered = Rig.Player->GetFramesDelivered();
+        Rig.Player->Pause();
+        EXPECT_FALSE(Rig.Player->Play());
+        EXPECT_TRUE(Log.Contains(TEXT("LogMediaAssets: Error: UMediaPlayer::Play: '")));
+        QvMediaTest::PumpFor(0.2);
+        EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error) << "not Playing with nothing to play";
+        EXPECT_EQ(Rig.Events->Count(TEXT("Resumed")), 1) << "only the open's";
+        EXPECT_FALSE(Rig.Player->Rewind());
+        QvMediaTest::PumpFor(0.2);
+        EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered);
+    }
+
+    // Pause and Play given after the thread failed but before the game thread heard of it: the
+    // player ends in the error and the thread decodes nothing more.
+    {
+        FLogCapture Log;
+        ASSERT_TRUE(Rig.Player->Reopen());
+        ASSERT_TRUE(WaitWithoutPumping([&] { return Log.Contains(TEXT("UMediaPlayer: playback stopped:")); }));
+        EXPECT_TRUE(Rig.Player->Pause());
+        EXPECT_TRUE(Rig.Player->Play());
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetState() == EMediaState::Error; }));
+        const int32 Delivered = Rig.Player->GetFramesDelivered();
+        QvMediaTest::PumpFor(0.3);
+        EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error);
+        EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered) << "the failed thread plays nothing again";
+        EXPECT_EQ(Log.Count(TEXT("UMediaPlayer: playback stopped:")), 1);
+    }
     std::remove(Path.ToUTF8().c_str());
 }

@@ -18,10 +18,11 @@ FMediaPlayerShared::FMediaPlayerShared(UMediaPlayer* InOwner) : Owner(InOwner)
 {
 }
 
-void FMediaPlayerShared::PushEvent(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, EMediaPlayerEvent Event, const FString& Url)
+void FMediaPlayerShared::PushEvent(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, EMediaPlayerEvent Event, const FString& Url,
+                                   uint32 PlaysTaken)
 {
     FScopeLock ScopeLock(&Shared->Lock);
-    Shared->Events.Add(FPendingEvent{Session, Event, Url});
+    Shared->Events.Add(FPendingEvent{Session, Event, Url, PlaysTaken});
     ScheduleLocked(Shared);
 }
 
@@ -76,11 +77,13 @@ FMediaPlaybackThread::FMediaPlaybackThread(TSharedPtr<FMediaPlayerShared> InShar
     : Shared(MoveTemp(InShared))
     , Session(InSession)
     , Decoder(MoveTemp(InDecoder))
-    , bPlayingCommand(bInPlaying)
-    , bLoopingCommand(bInLooping)
     , Wake(FPlatformProcess::GetSynchEventFromPool(false))
+    , bPlaying(bInPlaying)
+    , bLooping(bInLooping)
     , SeekSeconds(FMath::Max(0.0, InSeekSeconds))
 {
+    Position = SeekSeconds;
+    ClockStart = FPlatformTime::Seconds() - Position;
     Thread = FRunnableThread::Create(this, TEXT("MediaPlayback"));
 }
 
@@ -103,31 +106,84 @@ void FMediaPlaybackThread::Stop()
     Wake->Trigger();
 }
 
-void FMediaPlaybackThread::SetPlaying(bool bPlaying)
+void FMediaPlaybackThread::PushCommand(ECommand Kind)
 {
     {
         FScopeLock ScopeLock(&CommandLock);
-        bPlayingCommand = bPlaying;
+        Commands.Add(FCommand{Kind, FPlatformTime::Seconds()});
     }
     Wake->Trigger();
+}
+
+void FMediaPlaybackThread::Play()
+{
+    PushCommand(ECommand::Play);
+}
+
+void FMediaPlaybackThread::Pause()
+{
+    PushCommand(ECommand::Pause);
 }
 
 void FMediaPlaybackThread::SetLooping(bool bInLooping)
 {
-    {
-        FScopeLock ScopeLock(&CommandLock);
-        bLoopingCommand = bInLooping;
-    }
-    Wake->Trigger();
+    PushCommand(bInLooping ? ECommand::LoopOn : ECommand::LoopOff);
 }
 
 void FMediaPlaybackThread::RequestRewind()
 {
+    PushCommand(ECommand::Rewind);
+}
+
+void FMediaPlaybackThread::RestartFromFirstFrame(double Now)
+{
+    Decoder->Rewind();
+    Pending = FMediaVideoFrame();
+    bHavePending = false;
+    bEnded = false;
+    LastFrameTime = -1.0;
+    FramesThisPass = 0;
+    SeekSeconds = 0.0;
+    Position = 0.0;
+    ClockStart = Now;
+}
+
+void FMediaPlaybackThread::ApplyCommand(const FCommand& Command)
+{
+    switch (Command.Kind)
     {
-        FScopeLock ScopeLock(&CommandLock);
-        bRewindCommand = true;
+    case ECommand::Play:
+        ++PlaysTaken;
+        if (bFailed || bPlaying)
+        {
+            return;
+        }
+        if (bEnded)
+        {
+            // Playing from the end starts over.
+            RestartFromFirstFrame(Command.Time);
+        }
+        bPlaying = true;
+        ClockStart = Command.Time - Position;
+        return;
+    case ECommand::Pause:
+        if (bPlaying)
+        {
+            bPlaying = false;
+            Position = FMath::Max(0.0, Command.Time - ClockStart);
+        }
+        return;
+    case ECommand::Rewind:
+        if (!bFailed)
+        {
+            RestartFromFirstFrame(Command.Time);
+        }
+        return;
+    case ECommand::LoopOn:
+    case ECommand::LoopOff:
+        bLooping = Command.Kind == ECommand::LoopOn;
+        return;
     }
-    Wake->Trigger();
 }
 
 void FMediaPlaybackThread::DecodeAhead()
@@ -164,16 +220,13 @@ void FMediaPlaybackThread::DecodeAhead()
             return;
         }
         bEnded = true;
-        {
-            // Stopped at the end: the next play command starts over.
-            FScopeLock ScopeLock(&CommandLock);
-            bPlayingCommand = false;
-        }
-        FMediaPlayerShared::PushEvent(Shared, Session, EMediaPlayerEvent::EndReached);
+        bPlaying = false;
+        FMediaPlayerShared::PushEvent(Shared, Session, EMediaPlayerEvent::EndReached, FString(), PlaysTaken);
         return;
     case EMediaDecodeResult::Error:
         UE_LOG(LogMediaAssets, Error, TEXT("UMediaPlayer: playback stopped: %s"), *Error);
-        bEnded = true;
+        bFailed = true;
+        bPlaying = false;
         FMediaPlayerShared::PushEvent(Shared, Session, EMediaPlayerEvent::PlaybackError);
         return;
     }
@@ -181,48 +234,27 @@ void FMediaPlaybackThread::DecodeAhead()
 
 uint32 FMediaPlaybackThread::Run()
 {
-    bool bWasPlaying = false;
-    Position = SeekSeconds;
+    TArray<FCommand> Taken;
     for (;;)
     {
-        bool bPlaying = false;
-        bool bRewind = false;
         {
             FScopeLock ScopeLock(&CommandLock);
             if (bStopping)
             {
                 break;
             }
-            bPlaying = bPlayingCommand;
-            bLooping = bLoopingCommand;
-            bRewind = bRewindCommand;
-            bRewindCommand = false;
+            Taken = MoveTemp(Commands);
+            Commands.Reset();
         }
-        const double Now = FPlatformTime::Seconds();
-        if (bRewind || (bPlaying && !bWasPlaying && bEnded))
+        for (const FCommand& Command : Taken)
         {
-            // Back to the first frame; playing after the end starts over.
-            Decoder->Rewind();
-            bHavePending = false;
-            bEnded = false;
-            LastFrameTime = -1.0;
-            FramesThisPass = 0;
-            SeekSeconds = 0.0;
-            Position = 0.0;
-            ClockStart = Now;
+            ApplyCommand(Command);
         }
-        if (bPlaying && !bWasPlaying)
-        {
-            ClockStart = Now - Position;
-        }
-        else if (!bPlaying && bWasPlaying)
-        {
-            Position = FMath::Max(0.0, Now - ClockStart);
-        }
-        bWasPlaying = bPlaying;
+        Taken.Reset();
 
-        if (!bPlaying || bEnded)
+        if (!bPlaying)
         {
+            // A command given after the look above has triggered the event: no wake-up is lost.
             Wake->Wait();
             continue;
         }
@@ -231,7 +263,7 @@ uint32 FMediaPlaybackThread::Run()
             DecodeAhead();
             continue;
         }
-        const double Wait = ClockStart + Pending.Time - Now;
+        const double Wait = ClockStart + Pending.Time - FPlatformTime::Seconds();
         if (Wait > 0.0005)
         {
             Wake->Wait(FTimespan::FromSeconds(Wait));

@@ -34,12 +34,16 @@ struct FMediaPlayerShared
         uint32 Session = 0;
         EMediaPlayerEvent Event = EMediaPlayerEvent::Opened;
         FString Url;
+        // EndReached: how many play commands the thread had taken when it stopped at the end, so
+        // that the game thread can tell an end that a later Play has already overtaken.
+        uint32 PlaysTaken = 0;
     };
 
     explicit FMediaPlayerShared(UMediaPlayer* InOwner);
 
     // Any thread.
-    static void PushEvent(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, EMediaPlayerEvent Event, const FString& Url = FString());
+    static void PushEvent(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, EMediaPlayerEvent Event, const FString& Url = FString(),
+                          uint32 PlaysTaken = 0);
     // Any thread; replaces a frame the game thread has not taken yet.
     static void PushFrame(const TSharedPtr<FMediaPlayerShared>& Shared, uint32 Session, FMediaVideoFrame&& Frame);
 
@@ -62,7 +66,14 @@ private:
 };
 
 // Decodes one opened media on its own thread and hands each frame over when its presentation
-// time comes. The commands may come from any thread; the destructor stops the thread and waits.
+// time comes. Commands may come from any thread; they are queued with the time they were given
+// and the thread takes them in order, so a Pause and a Play given between two of its looks are
+// both seen. Only the thread changes its play state, also when it stops at the end or on an
+// error. The destructor stops the thread and waits.
+//
+// At the end of the media (not looping) the thread stops; the next Play starts over from the
+// first frame. After a decoding error the thread plays no more: Play and Rewind are ignored
+// until the media is opened again.
 class FMediaPlaybackThread : public FRunnable
 {
 public:
@@ -70,7 +81,8 @@ public:
                          bool bInLooping, double InSeekSeconds);
     ~FMediaPlaybackThread() override;
 
-    void SetPlaying(bool bPlaying);
+    void Play();
+    void Pause();
     void SetLooping(bool bLooping);
     void RequestRewind();
 
@@ -78,6 +90,25 @@ public:
     void Stop() override;
 
 private:
+    enum class ECommand : uint8
+    {
+        Play,
+        Pause,
+        Rewind,
+        LoopOn,
+        LoopOff,
+    };
+    struct FCommand
+    {
+        ECommand Kind;
+        // When the command was given, in platform seconds.
+        double Time;
+    };
+
+    void PushCommand(ECommand Kind);
+    void ApplyCommand(const FCommand& Command);
+    // Back to the first frame, keeping the play state; Now starts the clock when playing.
+    void RestartFromFirstFrame(double Now);
     // Decodes the next frame into Pending; handles the end of the media and errors.
     void DecodeAhead();
 
@@ -86,21 +117,25 @@ private:
     TUniquePtr<FMediaVideoDecoder> Decoder;
 
     FCriticalSection CommandLock;
-    bool bPlayingCommand;
-    bool bLoopingCommand;
-    bool bRewindCommand = false;
+    TArray<FCommand> Commands;
     bool bStopping = false;
     FEvent* Wake;
 
     // Playback-thread state.
+    bool bPlaying;
+    bool bLooping;
+    // Stopped at the end of the media: the next Play starts over.
+    bool bEnded = false;
+    // Stopped by a decoding error for good.
+    bool bFailed = false;
+    uint32 PlaysTaken = 0;
     double SeekSeconds;
     FMediaVideoFrame Pending;
     bool bHavePending = false;
-    bool bEnded = false;
-    bool bLooping = false;
     double LastFrameTime = -1.0;
     int32 FramesThisPass = 0;
-    // Frame times are measured from ClockStart while playing.
+    // Frame times are measured from ClockStart while playing; Position is the media time reached
+    // while not playing.
     double ClockStart = 0.0;
     double Position = 0.0;
 

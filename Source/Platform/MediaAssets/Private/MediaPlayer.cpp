@@ -78,6 +78,7 @@ bool UMediaPlayer::OpenSourceWithOptions(UMediaSource* MediaSource, const FMedia
     VideoDimensions = FIntPoint(0, 0);
     VideoFrameRate = 0.0f;
     FramesDelivered = 0;
+    PlaysGiven = 0;
     if (MediaSource == nullptr)
     {
         FailOpen(FString(), TEXT("no media source"));
@@ -143,9 +144,15 @@ bool UMediaPlayer::Play()
     {
         return false;
     }
+    if (State == EMediaState::Error)
+    {
+        UE_LOG(LogMediaAssets, Error, TEXT("UMediaPlayer::Play: '%s' stopped on a playback error; open it again to play it"), *OpenedUrl);
+        return false;
+    }
     if (State != EMediaState::Playing)
     {
-        Playback->SetPlaying(true);
+        Playback->Play();
+        ++PlaysGiven;
         State = EMediaState::Playing;
         FMediaPlayerShared::PushEvent(GetShared(), SessionId, EMediaPlayerEvent::Resumed);
     }
@@ -160,7 +167,7 @@ bool UMediaPlayer::Pause()
     }
     if (State == EMediaState::Playing)
     {
-        Playback->SetPlaying(false);
+        Playback->Pause();
         State = EMediaState::Paused;
         FMediaPlayerShared::PushEvent(GetShared(), SessionId, EMediaPlayerEvent::Suspended);
     }
@@ -169,7 +176,7 @@ bool UMediaPlayer::Pause()
 
 bool UMediaPlayer::Rewind()
 {
-    if (!Playback)
+    if (!Playback || State == EMediaState::Error)
     {
         return false;
     }
@@ -229,7 +236,9 @@ void UMediaPlayer::ProcessPendingWork()
             OnMediaOpenFailed.Broadcast(Pending.Url);
             break;
         case EMediaPlayerEvent::EndReached:
-            if (State == EMediaState::Playing)
+            // The thread stopped at the end unless a Play given since has started it over (a Pause
+            // given since found it stopped already).
+            if (Pending.PlaysTaken == PlaysGiven && (State == EMediaState::Playing || State == EMediaState::Paused))
             {
                 State = EMediaState::Stopped;
             }

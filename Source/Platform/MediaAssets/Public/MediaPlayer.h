@@ -7,7 +7,9 @@
 // the player's own thread at the stream's frame rate. Everything the thread produces (the newest
 // frame, the end of the media) reaches the game thread through its task queue: each game-thread
 // pump hands the newest frame to the media textures showing this player and fires the events,
-// always on the game thread. Closing, reopening or destroying the player stops its thread at once.
+// always on the game thread. A decoding error stops the playback for good: the state becomes
+// Error and the media has to be opened again. Closing, reopening or destroying the player stops
+// its thread at once.
 // Only the video track is played; there is no audio output here.
 
 #include "CoreMinimal.h"
@@ -53,10 +55,11 @@ public:
     // Stops the playback thread and forgets the media; OnMediaClosed follows when media was open.
     void Close();
 
-    // Play from the current position (from the start after the end was reached).
+    // Play from the current position (from the start after the end was reached). False without
+    // media, and after a playback error (logged): the media must be opened again.
     bool Play();
     bool Pause();
-    // Back to the first frame, keeping the play state.
+    // Back to the first frame, keeping the play state. False without media or after a playback error.
     bool Rewind();
     bool SetLooping(bool bLooping);
     bool IsLooping() const { return bLoop; }
@@ -119,6 +122,8 @@ private:
     int32 FramesDelivered = 0;
     // Counts every open and close; work left by an older session is dropped.
     uint32 SessionId = 0;
+    // Play commands given to this session's thread.
+    uint32 PlaysGiven = 0;
     TArray<TWeakObjectPtr<UMediaTexture>> Textures;
     TSharedPtr<FMediaPlayerShared> Shared;
     TUniquePtr<FMediaPlaybackThread> Playback;

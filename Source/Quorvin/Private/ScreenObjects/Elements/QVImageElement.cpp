@@ -10,7 +10,6 @@
 #include "MediaSource.h"
 #include "MediaTexture.h"
 #include "Rendering/QVTextureUtils.h"
-#include "ScreenObjects/QuorvinScreen.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 #include <random>
@@ -38,13 +37,8 @@ UQVImageElement::UQVImageElement() = default;
 
 FIntPoint UQVImageElement::GetHostCellSize() const
 {
-    UQuorvinWidget* Widget = GetParentWidget_();
-    if (Widget == nullptr)
-    {
-        return FIntPoint(1, 2);
-    }
-    UQuorvinScreen* RootScreen = Widget->GetRootScreen();
-    return RootScreen != nullptr ? RootScreen->GetCellSize() : FIntPoint(1, 1);
+    const UQuorvinWidget* Widget = GetParentWidget_();
+    return Widget != nullptr ? Widget->GetCellSize() : FIntPoint(1, 2);
 }
 
 FIntPoint UQVImageElement::GetAbsoluteSize() const
@@ -270,6 +264,42 @@ void UQVImageElement::LoadImageFromTexture(UTexture2D* _ImageTexture)
     {
         SampleTexture();
     }
+}
+
+bool UQVImageElement::LoadImageFromMediaLibrary(FName ImageName)
+{
+    if (ImageName.IsNone())
+    {
+        return false;
+    }
+    const UQuorvinWidget* Widget = GetParentWidget_();
+    UTexture2D* Texture = Widget != nullptr ? Widget->GetImageFromMediaLibrary(ImageName) : nullptr;
+    if (Texture == nullptr)
+    {
+        return false;
+    }
+    LoadImageFromTexture(Texture);
+    return true;
+}
+
+bool UQVImageElement::LoadVideoFromMediaLibrary(FName VideoName)
+{
+    if (VideoName.IsNone())
+    {
+        return false;
+    }
+    const UQuorvinWidget* Widget = GetParentWidget_();
+    if (Widget == nullptr)
+    {
+        return false;
+    }
+    const FQuorvinVideoSource& Video = Widget->GetVideoFromMediaLibrary(VideoName);
+    if (Video.MediaSource == nullptr || Video.MediaTexture == nullptr)
+    {
+        return false;
+    }
+    LoadVideo(Video.MediaSource, Video.MediaTexture);
+    return true;
 }
 
 void UQVImageElement::LoadRenderTarget(UTextureRenderTarget2D* _RenderTarget)

@@ -118,12 +118,19 @@ protected:
 public:
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
     void LoadImageFromTexture(UTexture2D* _ImageTexture);
+    /** Shows the host widget's media-library image of that name; false (keeping the picture) without one. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
+    bool LoadImageFromMediaLibrary(FName ImageName);
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
     void LoadRenderTarget(UTextureRenderTarget2D* _RenderTarget);
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
     void LoadSceneCapture(USceneCaptureComponent2D* _SceneCapture);
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
     void LoadVideo(UMediaSource* _MediaSource, UMediaTexture* _MediaTexture);
+    /** Plays the host widget's media-library video of that name; false (keeping the picture) when the
+        library has no such entry or it lacks its media source or texture. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
+    bool LoadVideoFromMediaLibrary(FName VideoName);
     UFUNCTION(BlueprintPure, Category = "Quorvin|Element")
     bool MediaPlayerIsStopped() const;
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Element")
