@@ -475,6 +475,18 @@ TEST_F(FWorkspaceTest, AfterACommitTheNextAddressChangeShowsItsNote)
     EXPECT_EQ(NoteText(), TEXT(" 1.0.0 "));
 }
 
+TEST_F(FWorkspaceTest, ACommitKeepsTheAddressLeftForTheShellAsThePreviousOne)
+{
+    // Two moves: the address left for the shell's (1.0.0) is not the terminal the focus falls
+    // back on while the shell commits (0.0.0).
+    ASSERT_NE(FloatShellBesideATerminal(), nullptr);
+    ASSERT_TRUE(Press(EKeys::Right));
+    ASSERT_TRUE(Type('x'));
+    ASSERT_NE(TabBoxAt(FIntVector(2, 0, 0)), nullptr);
+    EXPECT_EQ(Workspace->GetTerminalAddress(), FIntVector(2, 0, 0));
+    EXPECT_EQ(Workspace->GetPreviousTerminalAddress(), FIntVector(1, 0, 0));
+}
+
 TEST_F(FWorkspaceTest, ACommitWithNothingToFallBackOnSwallowsNoLaterNote)
 {
     ASSERT_NE(FloatShellBesideATerminal(), nullptr);
@@ -649,6 +661,19 @@ TEST_F(FWorkspaceTest, GridRemovalMovesTheLocationToTheNearestEarlierOne)
     Grid->RemoveFromGrid(FQVCoord(9, 0));
     EXPECT_EQ(Grid->GetGridMap().Num(), 0);
     EXPECT_FALSE(Grid->IsOrphan()) << "a grid not set to leave when empty stays";
+}
+
+TEST_F(FWorkspaceTest, GridHandsOutNoObjectThatIsGarbage)
+{
+    UQVWorkspaceGrid2D* Grid = NewObject<UQVWorkspaceGrid2D>();
+    ASSERT_TRUE(Workspace->AddScreenObject(Grid, 3));
+    UQVTabTestContent* Doomed = NewObject<UQVTabTestContent>();
+    Grid->AddToGrid(FQVCoord(2, 2), Doomed, false);
+    ASSERT_EQ(Grid->GetGridObj(FQVCoord(2, 2)), Doomed);
+    Doomed->MarkAsGarbage();
+    EXPECT_EQ(Grid->GetGridObj(FQVCoord(2, 2)), nullptr);
+    EXPECT_EQ(Grid->FocusGridLoc(FQVCoord(2, 2)), nullptr);
+    EXPECT_EQ(Grid->RemoveFromGrid(FQVCoord(2, 2)), nullptr);
 }
 
 TEST_F(FWorkspaceTest, GridReplacingItsOnlyObjectDoesNotEmptyItself)
