@@ -52,22 +52,31 @@ protected:
         ASSERT_TRUE(Worker->Step());
     }
 
-    /** Row Y of the terminal as drawn now: '.' where no cell is, else the glyph. */
-    FString Row(int32 Y)
+    /** The terminal's cell buffer as drawn now. */
+    TSharedRef<FQVBufferProbe> Screen()
     {
         Frame();
         const TSharedRef<FQVBufferProbe> Probe = MakeShared<FQVBufferProbe>(Workspace->GetID().GetID());
         Worker->EnqueuePayload(Probe);
         Frame();
         EXPECT_TRUE(Probe->bRan);
+        return Probe;
+    }
+
+    /** Row Y of a drawn terminal: '.' where no cell is, else the glyph. */
+    static FString RowOf(const FQVBufferProbe& Probe, int32 Y)
+    {
         FString Text;
-        for (int32 X = 0; X < Probe->Width && Probe->TopCells.IsValidIndex(Y * Probe->Width + X); ++X)
+        for (int32 X = 0; X < Probe.Width && Probe.TopCells.IsValidIndex(Y * Probe.Width + X); ++X)
         {
-            const FQuorvinCell& Cell = Probe->TopCells[Y * Probe->Width + X];
+            const FQuorvinCell& Cell = Probe.TopCells[Y * Probe.Width + X];
             Text.AppendChar(Cell.bEmpty ? TEXT('.') : static_cast<TCHAR>(Cell.Glyph));
         }
         return Text;
     }
+
+    /** Row Y of the terminal as drawn now. */
+    FString Row(int32 Y) { return RowOf(*Screen(), Y); }
 
     /** A key pressed on the terminal widget, with Ctrl and Alt unless told otherwise. */
     bool Press(const FKey& Key, bool bShift = false, bool bAlt = true)
@@ -304,6 +313,33 @@ TEST_F(FWorkspaceTest, NavigationKeys)
     }
 }
 
+TEST_F(FWorkspaceTest, FocusOnAnAddressWithoutALayerGoesToTheHighestLayer)
+{
+    ASSERT_NE(OpenGlyph(FIntVector(0, 0, 5), 'b'), nullptr);
+    ASSERT_NE(OpenGlyph(FIntVector(0, 0, 0), 'a'), nullptr);
+    // Without a shell applet nothing floats on the empty layer moved to.
+    Widget->SetApplet(UQuorvinScreen3DWorkspace::ShellCmdName, nullptr);
+    ASSERT_TRUE(Press(EKeys::PageUp));
+    ASSERT_EQ(Workspace->GetTerminalAddress(), FIntVector(0, 0, 1));
+
+    Workspace->Focus();
+    EXPECT_EQ(Workspace->GetTerminalAddress(), FIntVector(0, 0, 5));
+    EXPECT_EQ(Row(0), TEXT("bbbbbbbbbbbbbbbbbbbb"));
+}
+
+TEST_F(FWorkspaceTest, ClosingTheLastAppletOfTheAddressShownFallsBackToAnotherTerminal)
+{
+    ASSERT_NE(OpenGlyph(FIntVector(0, 0, 0), 'a'), nullptr);
+    UQuorvinApp* Closing = OpenGlyph(FIntVector(1, 0, 0), 'b');
+    ASSERT_NE(Closing, nullptr);
+    Closing->Close();
+    EXPECT_EQ(TabBoxAt(FIntVector(1, 0, 0)), nullptr);
+    ASSERT_NE(Layer(0), nullptr);
+    EXPECT_EQ(Layer(0)->GetGridLoc(), FQVCoord(0, 0));
+    EXPECT_EQ(Workspace->GetTerminalAddress(), FIntVector(0, 0, 0));
+    EXPECT_EQ(Row(0), TEXT("aaaaaaaaaaaaaaaaaaaa"));
+}
+
 TEST_F(FWorkspaceTest, NavigationKeysNeedTheDefaultKeyBindings)
 {
     ASSERT_NE(OpenGlyph(FIntVector(0, 0, 0), 'a'), nullptr);
@@ -355,6 +391,15 @@ TEST_F(FWorkspaceTest, CornerNoteFadesAfterItsDelayAndLeaves)
     EXPECT_EQ(Workspace->GetCornerNote(), nullptr);
     EXPECT_EQ(Row(4), TEXT("...................."));
     EXPECT_EQ(Row(0), TEXT("aaaaaaaaaaaaaaaaaaaa"));
+}
+
+TEST_F(FWorkspaceTest, TheNoteIsOneInvertedLineCutAtTheRightEdge)
+{
+    ASSERT_NE(OpenGlyph(FIntVector(-1000000000, -1000000000, 0), 'a'), nullptr);
+    const TSharedRef<FQVBufferProbe> Drawn = Screen();
+    EXPECT_EQ(RowOf(*Drawn, 4), TEXT(" -1000000000.-100000"));
+    EXPECT_EQ(RowOf(*Drawn, 3), TEXT("...................."));
+    EXPECT_EQ(Drawn->TopCells[4 * Drawn->Width + 1].CellStyle, EQuorvinCellStyle::Invert);
 }
 
 TEST_F(FWorkspaceTest, ANewNoteReplacesTheOldOne)
@@ -430,6 +475,18 @@ TEST_F(FWorkspaceTest, AfterACommitTheNextAddressChangeShowsItsNote)
     EXPECT_EQ(NoteText(), TEXT(" 1.0.0 "));
 }
 
+TEST_F(FWorkspaceTest, ACommitKeepsTheAddressLeftForTheShellAsThePreviousOne)
+{
+    // Two moves: the address left for the shell's (1.0.0) is not the terminal the focus falls
+    // back on while the shell commits (0.0.0).
+    ASSERT_NE(FloatShellBesideATerminal(), nullptr);
+    ASSERT_TRUE(Press(EKeys::Right));
+    ASSERT_TRUE(Type('x'));
+    ASSERT_NE(TabBoxAt(FIntVector(2, 0, 0)), nullptr);
+    EXPECT_EQ(Workspace->GetTerminalAddress(), FIntVector(2, 0, 0));
+    EXPECT_EQ(Workspace->GetPreviousTerminalAddress(), FIntVector(1, 0, 0));
+}
+
 TEST_F(FWorkspaceTest, ACommitWithNothingToFallBackOnSwallowsNoLaterNote)
 {
     ASSERT_NE(FloatShellBesideATerminal(), nullptr);
@@ -437,12 +494,27 @@ TEST_F(FWorkspaceTest, ACommitWithNothingToFallBackOnSwallowsNoLaterNote)
     // takes the focus back, so the address never moves during the commit.
     Below->Close();
     ASSERT_EQ(Layer(0), nullptr);
+    EXPECT_FALSE(Workspace->ScreenIsEmpty()) << "the floating shell alone keeps the screen in use";
 
     ASSERT_TRUE(Type('x'));
     ASSERT_NE(TabBoxAt(FIntVector(1, 0, 0)), nullptr);
     EXPECT_EQ(NoteText(), TEXT(" 1.0.0 "));
     ASSERT_TRUE(Press(EKeys::Right));
     EXPECT_EQ(NoteText(), TEXT(" 2.0.0 "));
+}
+
+TEST_F(FWorkspaceTest, AnAppletOpenedWhereTheShellFloatsTakesItsPlace)
+{
+    UQuorvinApp* Shell = FloatShellBesideATerminal();
+    ASSERT_NE(Shell, nullptr);
+    UQuorvinApp* App = Workspace->OpenAppletCmd(TEXT("glyph b"));
+    ASSERT_NE(App, nullptr);
+    EXPECT_EQ(Workspace->GetFloatingShell(), nullptr);
+    EXPECT_TRUE(Shell->IsOrphan());
+    const UQVTabBox* Box = TabBoxAt(FIntVector(1, 0, 0));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->GetTabsContent(), TArray<UQuorvinScreenObject*>({App}));
+    EXPECT_EQ(Row(0), TEXT("bbbbbbbbbbbbbbbbbbbb"));
 }
 
 TEST_F(FWorkspaceTest, KeysTakenByTabBoxesOrByNobodyDoNotCommitTheShell)
@@ -589,6 +661,19 @@ TEST_F(FWorkspaceTest, GridRemovalMovesTheLocationToTheNearestEarlierOne)
     Grid->RemoveFromGrid(FQVCoord(9, 0));
     EXPECT_EQ(Grid->GetGridMap().Num(), 0);
     EXPECT_FALSE(Grid->IsOrphan()) << "a grid not set to leave when empty stays";
+}
+
+TEST_F(FWorkspaceTest, GridHandsOutNoObjectThatIsGarbage)
+{
+    UQVWorkspaceGrid2D* Grid = NewObject<UQVWorkspaceGrid2D>();
+    ASSERT_TRUE(Workspace->AddScreenObject(Grid, 3));
+    UQVTabTestContent* Doomed = NewObject<UQVTabTestContent>();
+    Grid->AddToGrid(FQVCoord(2, 2), Doomed, false);
+    ASSERT_EQ(Grid->GetGridObj(FQVCoord(2, 2)), Doomed);
+    Doomed->MarkAsGarbage();
+    EXPECT_EQ(Grid->GetGridObj(FQVCoord(2, 2)), nullptr);
+    EXPECT_EQ(Grid->FocusGridLoc(FQVCoord(2, 2)), nullptr);
+    EXPECT_EQ(Grid->RemoveFromGrid(FQVCoord(2, 2)), nullptr);
 }
 
 TEST_F(FWorkspaceTest, GridReplacingItsOnlyObjectDoesNotEmptyItself)

@@ -226,3 +226,23 @@ TEST(MediaPlayerThreadedTest, PlayAfterADecodingErrorReportsItInsteadOfHanging)
     }
     std::remove(Path.ToUTF8().c_str());
 }
+
+TEST(MediaPlayerThreadedTest, WhatTheThreadLeftBeforeACloseNeverArrives)
+{
+    const FString Path = QvTestVideo::TempPath(TEXT(".mkv"));
+    FString Error;
+    ASSERT_TRUE(QvTestVideo::WriteSolidColorVideo(Path, 8, 6, {Red, Green, Blue}, 10, Error)) << Error.ToUTF8();
+    QvMediaTest::FPlayerRig Rig;
+
+    // The thread plays the three frames and stops at the end while the game thread sleeps, so its
+    // last frame and its end wait for the game thread when Close comes.
+    ASSERT_TRUE(Rig.Open(Path));
+    FPlatformProcess::Sleep(1.0f);
+    Rig.Player->Close();
+    QvMediaTest::PumpFor(0.2);
+    EXPECT_TRUE(Rig.Player->IsClosed());
+    EXPECT_EQ(Rig.Player->GetFramesDelivered(), 0) << "no frame of the closed media reaches the texture";
+    EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
+    EXPECT_EQ(Rig.Events->Count(TEXT("Closed")), 1);
+    std::remove(Path.ToUTF8().c_str());
+}
