@@ -10,6 +10,7 @@
 #include "MediaPlayer.h"
 #include "MediaTexture.h"
 #include "RenderingThread.h"
+#include "Rendering/QVTextureUtils.h"
 #include "RootScreenTestFixture.h"
 #include "ScreenObjects/Elements/QVImageElement.h"
 #include "Support/TestVideoWriter.h"
@@ -246,6 +247,32 @@ TEST_F(ElementImage, MediaLibraryEntriesAreLoadedByNameAndMissingOnesKeepThePict
     EXPECT_EQ(Element->GetImageSource(), EQVImageSource::Video);
     EXPECT_GE(Element->GetNumVideoFrames(), Recorded);
     EXPECT_TRUE(Player->HasNativePlayer());
+}
+
+TEST_F(ElementImage, AspectFitFollowsTheHostWidgetsCellSize)
+{
+    // A theme without a forced cell size at a large font: cells of another shape than 10 x 20.
+    ASSERT_TRUE(Screen->LoadTermTheme(FName(TEXT("Free"))));
+    Screen->SetFontSize(28);
+    Frames(6);
+    const FIntPoint Cell = Widget->GetCellSize();
+    ASSERT_EQ(Cell, Screen->GetCellSize());
+    ASSERT_NE(Cell.Y, 2 * Cell.X) << "the test needs cells that are not twice as tall as wide";
+
+    // A square picture in 200 x 100 cells: exactly the rect with (1, 2) cells, narrower or lower
+    // with the theme's cells.
+    UQVImageElement* Detached = NewObject<UQVImageElement>();
+    Detached->ScreenRect = FQVIntRect(0, 0, 200, 100);
+    Element->ScreenRect = FQVIntRect(0, 0, 200, 100);
+    UTexture2D* Texture = MakeSplitTexture(64, 64, Red, Blue);
+    Element->LoadImageFromTexture(Texture);
+    Detached->LoadImageFromTexture(Texture);
+    int32 Width = 200;
+    int32 Height = 100;
+    TextureUtils::GetAspectFitSize(Width, Height, 64, 64, Cell);
+    EXPECT_EQ(Element->GetAbsoluteSize(), FIntPoint(Width, Height)) << "cell " << Cell.X << " x " << Cell.Y;
+    EXPECT_EQ(Detached->GetAbsoluteSize(), FIntPoint(200, 100));
+    EXPECT_NE(Element->GetAbsoluteSize(), Detached->GetAbsoluteSize());
 }
 
 TEST(ElementImageDetached, AspectFitWithoutAWidgetUsesTallCells)
