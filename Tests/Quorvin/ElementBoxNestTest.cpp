@@ -4,7 +4,10 @@
 #include "ElementBoxTestFixture.h"
 #include "ElementNestTestObjects.h"
 #include "ScreenObjects/Elements/QVTextElement.h"
+#include "ScreenObjects/QVMeasureCache.h"
 
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace
@@ -43,8 +46,12 @@ FNestNode Text(const TCHAR* InText)
     return FNestNode{EQuorvinChildLayoutMode::NoChildren, Auto, Auto, false, FIntPoint(0, 0), InText, {}};
 }
 
+class FRandomTreeRun;
+
 class FBoxNestTest : public FQVElementTest
 {
+    friend class FRandomTreeRun;
+
 protected:
     virtual void TearDown() override
     {
@@ -191,5 +198,194 @@ TEST_F(FBoxNestTest, ShallowTreesLayOutAsBefore)
         }
         EXPECT_EQ(FString::Join(Rects, TEXT(" ")), Case.Rects);
         Holder->MakeOrphan();
+    }
+}
+
+namespace
+{
+/** Lays random trees out and changes them step by step, logging every object's rectangles and the cells drawn. */
+class FRandomTreeRun
+{
+public:
+    FRandomTreeRun(FBoxNestTest& InTest, UQVBoxElement& InHolder, uint32 Seed) : Test(InTest), Holder(InHolder), Random(Seed) {}
+
+    /** The log of a tree built from the seed and changed Steps times, one entry per frame. */
+    TArray<FString> Run(int32 Steps)
+    {
+        AddRandom(&Holder, 0);
+        TArray<FString> Log;
+        Log.Add(Frame());
+        for (int32 Step = 0; Step < Steps; ++Step)
+        {
+            Log.Add(Change() + TEXT(": ") + Frame());
+        }
+        return Log;
+    }
+
+private:
+    FBoxNestTest& Test;
+    UQVBoxElement& Holder;
+    std::mt19937 Random;
+    TArray<UQuorvinScreenObject*> Made;
+    TArray<UQVBoxElement*> Boxes;
+    TArray<UQVTextElement*> Texts;
+
+    int32 Pick(int32 Count) { return static_cast<int32>(Random() % static_cast<uint32>(Count)); }
+    EQuorvinSizingMode Sizing() { return static_cast<EQuorvinSizingMode>(Pick(3)); }
+    FString Words()
+    {
+        static const TCHAR* const Pool[] = {TEXT("a"), TEXT("bc"), TEXT("def"), TEXT("ghij"), TEXT("klmnopq"), TEXT("\n")};
+        FString Text;
+        for (int32 Count = Pick(6); Count >= 0; --Count)
+        {
+            Text += Pool[Pick(6)];
+            Text += TEXT(" ");
+        }
+        return Text;
+    }
+
+    void AddRandom(UQuorvinScreenObject* Parent, int32 Depth)
+    {
+        const int32 SubLayer = Parent->GetNumChildScreenObjects();
+        const int32 Kind = Depth >= 4 ? 1 + Pick(2) : Pick(4);
+        UQuorvinScreenObject* Object = nullptr;
+        if (Kind == 1)
+        {
+            UQVTextElement* Text = Test.AddElement<UQVTextElement>(Parent, SubLayer);
+            Text->SetWrapMode(static_cast<EQuorvinTextWrapMode>(Pick(3)));
+            Text->AddText(Words());
+            Texts.Add(Text);
+            Object = Text;
+        }
+        else if (Kind == 2)
+        {
+            UQVBoxElement* Leaf = Test.AddElement<UQVBoxElement>(Parent, SubLayer);
+            Leaf->SetChildLayoutMode(EQuorvinChildLayoutMode::NoChildren);
+            Leaf->SetBackgroundColor(FLinearColor::Blue);
+            Object = Leaf;
+        }
+        else
+        {
+            UQVBoxElement* Box = Test.AddElement<UQVBoxElement>(Parent, SubLayer);
+            Box->SetChildLayoutMode(static_cast<EQuorvinChildLayoutMode>(Pick(4)));
+            if (Pick(3) == 0)
+            {
+                Box->SetBoxStyle(EQuorvinBoxStyle::SingleLineLight);
+            }
+            Box->SetPadding(FQVIntMargin(Pick(2), 0, Pick(2), 0));
+            Boxes.Add(Box);
+            Object = Box;
+            for (int32 Count = Pick(4); Count > 0; --Count)
+            {
+                AddRandom(Box, Depth + 1);
+            }
+        }
+        Object->SetHorizontalSizingMode(Sizing());
+        Object->SetVerticalSizingMode(Sizing());
+        Object->SetFixedSize(FIntPoint(Pick(7), Pick(5)));
+        Object->SetMargin(FQVIntMargin(Pick(2), Pick(2), 0, 0));
+        Object->SetOverflowMode(static_cast<EQuorvinOverflowMode>(Pick(3)));
+        Made.Add(Object);
+    }
+
+    /** Makes one random change; what it was. */
+    FString Change()
+    {
+        switch (Pick(6))
+        {
+        case 0:
+        {
+            const int32 W = 1 + Pick(20);
+            const int32 H = 1 + Pick(10);
+            QVPlaceObject(&Holder, 0, 0, W, H);
+            return FString::Printf(TEXT("holder %d x %d"), W, H);
+        }
+        case 1:
+            if (Texts.Num() > 0)
+            {
+                UQVTextElement* Text = Texts[Pick(Texts.Num())];
+                Text->SetText(Words());
+                return TEXT("text set");
+            }
+            return TEXT("no text");
+        case 2:
+            if (Boxes.Num() > 0)
+            {
+                AddRandom(Boxes[Pick(Boxes.Num())], 3);
+                return TEXT("child added");
+            }
+            return TEXT("no box");
+        case 3:
+        {
+            // The orphan stays in the log: its rectangles no longer change.
+            UQuorvinScreenObject* Object = Made[Pick(Made.Num())];
+            Object->MakeOrphan();
+            return TEXT("object removed");
+        }
+        case 4:
+        {
+            UQuorvinScreenObject* Object = Made[Pick(Made.Num())];
+            Object->SetHorizontalSizingMode(Sizing());
+            Object->SetVerticalSizingMode(Sizing());
+            Object->SetFixedSize(FIntPoint(Pick(7), Pick(5)));
+            return TEXT("sizing changed");
+        }
+        default:
+            if (Boxes.Num() > 0)
+            {
+                Boxes[Pick(Boxes.Num())]->SetChildLayoutMode(static_cast<EQuorvinChildLayoutMode>(Pick(4)));
+                return TEXT("layout mode changed");
+            }
+            return TEXT("no box");
+        }
+    }
+
+    /** Every object's screen, draw and clipped rects, its overflow clips and whether it is off screen after a frame, then the cells. */
+    FString Frame()
+    {
+        Test.Walk();
+        FString Text;
+        for (const UQuorvinScreenObject* Object : Made)
+        {
+            Text += RectText(Object->GetScreenRect()) + TEXT("/") + RectText(Object->GetDrawRect()) + TEXT("/") +
+                    RectText(Object->GetClippedDrawRect());
+            bool bClipToDrawRect = false;
+            for (const FQVDrawOverflowData& Level : Object->GetDrawOverflowData(bClipToDrawRect))
+            {
+                Text += TEXT("/") + RectText(Level.Rect);
+            }
+            Text += Object->IsOffScreen() ? TEXT("/off") : TEXT("/on");
+            Text += TEXT(" ");
+        }
+        return Text + Test.Grid(20, 10);
+    }
+};
+} // namespace
+
+TEST_F(FBoxNestTest, RandomTreesLayOutAndDrawAsWhenEverySizeIsMeasuredAfresh)
+{
+    // Each tree is built, laid out and changed twice from one seed: once measuring every size
+    // afresh each time it is asked, once remembering sizes within each measurement.
+    for (uint32 Seed = 1; Seed <= 120; ++Seed)
+    {
+        SCOPED_TRACE(Seed);
+        TArray<FString> Logs[2];
+        for (int32 Pass = 0; Pass < 2; ++Pass)
+        {
+            std::optional<FQVMeasureCache::FBypass> Afresh;
+            if (Pass == 0)
+            {
+                Afresh.emplace();
+            }
+            UQVBoxElement* Holder = AddBox(EQuorvinChildLayoutMode::Vertical, 0, 0, 20, 10);
+            Logs[Pass] = FRandomTreeRun(*this, *Holder, Seed).Run(8);
+            Holder->MakeOrphan();
+            Walk();
+        }
+        ASSERT_EQ(Logs[0].Num(), Logs[1].Num());
+        for (int32 Index = 0; Index < Logs[0].Num(); ++Index)
+        {
+            ASSERT_EQ(Logs[1][Index], Logs[0][Index]) << "frame " << Index;
+        }
     }
 }

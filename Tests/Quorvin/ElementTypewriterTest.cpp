@@ -186,6 +186,29 @@ TEST_F(FTypewriterTest, APieceThatCannotPrintStopsTheDrawing)
     EXPECT_EQ(Grid(7), TEXT("ab.....|"));
 }
 
+TEST_F(FTypewriterTest, TextAddedWithoutDelayIsKeptButNeverDrawn)
+{
+    UQVTextDelayElement* Text = MakeTypewriter();
+    FQuorvinDrawDelayData Keep = Delay(100.0f);
+    Keep.bClearOnStart = false;
+    Text->AddText(TEXT("zz"));
+    Text->AddText_WithDelay(Str(TEXT("ab")), Keep);
+    Text->AddText(TEXT("yyyy"));
+    Text->AddText_WithDelay(Str(TEXT("cd")), Keep);
+    for (int32 Step = 0; Step < 4; ++Step)
+    {
+        Tick(1.0f);
+    }
+    EXPECT_EQ(Grid(11), TEXT("abcd.......|"));
+    EXPECT_EQ(Text->GetTextAsString(), TEXT("zzabyyyycd"));
+
+    // Only such text: nothing is drawn, and what was drawn before goes.
+    Text->Reset();
+    Text->AddText(TEXT("zz"));
+    Tick(1.0f);
+    EXPECT_EQ(Grid(5), TEXT(".....|"));
+}
+
 TEST_F(FTypewriterTest, ClearingMidPiecePrintsOnFromTheTopLeft)
 {
     UQVTextDelayElement* Text = MakeTypewriter();

@@ -533,6 +533,36 @@ TEST_F(ScreenWorker, ARefusedSizeKeepsTheBuffersSizeInTheResultAndIsReportedOnce
     EXPECT_EQ(Capture.Count(*Refusal), 3);
 }
 
+TEST_F(ScreenWorker, ATerminalDraggedLargerWhileRefusedIsReportedOnceUntilASizeIsTaken)
+{
+    constexpr int32 Largest = FQuorvinCellBuffer::MaxSize;
+    const TCHAR* const Refusal = TEXT("ERROR :: FQuorvinCellBuffer::Resize() ::");
+    FLogCapture Capture;
+    /** The terminal size claimed by the result of a frame submitted at TermSize. */
+    const auto ClaimedAt = [this](const FIntPoint& TermSize)
+    {
+        Draw({Paint(10, 0, 0)});
+        Worker->SubmitFrame(Metrics(CellSize, TermSize));
+        EXPECT_TRUE(Worker->Step());
+        const TSharedPtr<FQVRenderData> Result = Take();
+        return Result.IsValid() ? Result->Metrics.TermSize : FIntPoint(-1, -1);
+    };
+
+    ASSERT_EQ(ClaimedAt(FIntPoint(Columns, Rows)), FIntPoint(Columns, Rows));
+    for (const FIntPoint& TooLarge : {FIntPoint(Largest + 1, Rows), FIntPoint(Largest + 7, Rows),
+                                      FIntPoint(Columns, Largest + 1), FIntPoint(Largest + 1, Rows)})
+    {
+        SCOPED_TRACE(testing::Message() << TooLarge.X << " x " << TooLarge.Y);
+        EXPECT_EQ(ClaimedAt(TooLarge), FIntPoint(Columns, Rows));
+    }
+    EXPECT_EQ(Capture.Count(Refusal), 1);
+
+    // A size taken ends the refusal: the next size above the largest is reported again.
+    EXPECT_EQ(ClaimedAt(FIntPoint(Columns + 1, Rows)), FIntPoint(Columns + 1, Rows));
+    EXPECT_EQ(ClaimedAt(FIntPoint(Largest + 7, Rows)), FIntPoint(Columns + 1, Rows));
+    EXPECT_EQ(Capture.Count(Refusal), 2);
+}
+
 TEST_F(ScreenWorker, StopEndsThePayloadLoopAndNothingIsAppliedAfterIt)
 {
     FQVHookedPayload::NumApplied.store(0);

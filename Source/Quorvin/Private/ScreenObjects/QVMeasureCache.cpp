@@ -6,6 +6,8 @@ namespace
 {
 /** The sizes of the outermost cache living on this thread; null when none lives. */
 thread_local TMap<const UQuorvinScreenObject*, FIntPoint>* ActiveSizes = nullptr;
+/** How many bypasses live on this thread. */
+thread_local int32 NumBypasses = 0;
 }
 
 FQVMeasureCache::FQVMeasureCache()
@@ -27,6 +29,10 @@ FQVMeasureCache::~FQVMeasureCache()
 
 FIntPoint FQVMeasureCache::SizeOf(const UQuorvinScreenObject& Object)
 {
+    if (NumBypasses > 0)
+    {
+        return Object.GetAbsoluteSize();
+    }
     const FQVMeasureCache Cache;
     if (const FIntPoint* Known = ActiveSizes->Find(&Object))
     {
@@ -35,4 +41,14 @@ FIntPoint FQVMeasureCache::SizeOf(const UQuorvinScreenObject& Object)
     const FIntPoint Size = Object.GetAbsoluteSize();
     ActiveSizes->Add(&Object, Size);
     return Size;
+}
+
+FQVMeasureCache::FBypass::FBypass()
+{
+    ++NumBypasses;
+}
+
+FQVMeasureCache::FBypass::~FBypass()
+{
+    --NumBypasses;
 }

@@ -519,15 +519,16 @@ void FQVScreenWorker::ApplyQueuedPayloads()
 
 void FQVScreenWorker::SizeCellBuffer(const FIntPoint& TermSize)
 {
-    // The buffer logs each refusal; a size it refused is not asked for again until another size
-    // has been asked for, so a terminal that stays too large is reported once.
-    if (TermSize == RefusedTermSize)
+    // The buffer logs each refusal. Once it refused, no size above its largest is asked for until
+    // it took a size again, so a terminal that stays too large, or is dragged larger still, is
+    // reported once.
+    const bool bAboveLargest = TermSize.X > FQuorvinCellBuffer::MaxSize || TermSize.Y > FQuorvinCellBuffer::MaxSize;
+    if (bSizeRefused && bAboveLargest)
     {
         return;
     }
     CellBuffer.Resize(TermSize.X, TermSize.Y);
-    const bool bTaken = CellBuffer.GetWidth() == TermSize.X && CellBuffer.GetHeight() == TermSize.Y;
-    RefusedTermSize = bTaken ? FIntPoint(-1, -1) : TermSize;
+    bSizeRefused = CellBuffer.GetWidth() != TermSize.X || CellBuffer.GetHeight() != TermSize.Y;
 }
 
 void FQVScreenWorker::UpdateHoveredCell()

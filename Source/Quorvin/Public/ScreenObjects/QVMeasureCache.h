@@ -24,6 +24,19 @@ public:
     /** Object's GetAbsoluteSize, measured once while the outermost cache lives. */
     static FIntPoint SizeOf(const UQuorvinScreenObject& Object);
 
+    /**
+     * While one lives, this thread measures every object afresh each time it is asked, as it did
+     * before sizes were remembered: layouts made with and without remembered sizes can be compared.
+     */
+    class QUORVIN_API FBypass
+    {
+    public:
+        FBypass();
+        ~FBypass();
+        FBypass(const FBypass&) = delete;
+        FBypass& operator=(const FBypass&) = delete;
+    };
+
 private:
     TMap<const UQuorvinScreenObject*, FIntPoint> Sizes;
     bool bOutermost = false;

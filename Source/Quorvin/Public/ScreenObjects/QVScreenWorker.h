@@ -142,7 +142,7 @@ private:
     void ApplyFontSize(int32 Size, float Scale);
     void PublishCellSize();
     void ApplyQueuedPayloads();
-    /** Asks the cell buffer for TermSize cells unless that is the size it refused last. */
+    /** Asks the cell buffer for TermSize cells unless it refused the last size and would refuse this one too. */
     void SizeCellBuffer(const FIntPoint& TermSize);
     void UpdateHoveredCell();
     void BuildFrameResult();
@@ -169,8 +169,8 @@ private:
     uint64 ThemeFrame = 0;
     /** Metrics of the marker applied last, with the cell buffer's size as the terminal size. */
     FQVTermMetrics LastMetrics;
-    /** The size the cell buffer refused last; (-1, -1) once it took the size asked for. */
-    FIntPoint RefusedTermSize = FIntPoint(-1, -1);
+    /** The cell buffer refused the size asked for last. */
+    bool bSizeRefused = false;
     /** The terminal's identifier and console channel; set before the cell buffer, which copies it. */
     FQuorvinID RootID;
     FQuorvinFontAtlas FontAtlas;
