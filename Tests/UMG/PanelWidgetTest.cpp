@@ -6,21 +6,14 @@
 #include "Support/LifecycleTestWidget.h"
 #include "Widgets/SOverlay.h"
 
+#include "UMGTestFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class PanelWidgetTest : public ::testing::Test
+class PanelWidgetTest : public UMGWorldTest
 {
-protected:
-    void SetUp() override { World = UWorld::CreateWorld(EWorldType::Game); }
-    void TearDown() override
-    {
-        World->DestroyWorld();
-        CollectGarbage();
-    }
-
-    UWorld* World = nullptr;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// An engine with a game viewport shown in a 200 x 100 window, and a game world with one player.
+// UMGWorldTest: a bare game world, destroyed and collected after each test.
+// UMGViewportTest: an engine with a game viewport shown in a 200 x 100 window, and a game world with one player.
 
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -11,6 +12,19 @@
 #include "Slate/SGameViewport.h"
 
 #include <gtest/gtest.h>
+
+class UMGWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { World = UWorld::CreateWorld(EWorldType::Game); }
+    void TearDown() override
+    {
+        World->DestroyWorld();
+        CollectGarbage();
+    }
+
+    UWorld* World = nullptr;
+};
 
 class UMGViewportTest : public ::testing::Test
 {

@@ -4,21 +4,14 @@
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
 
+#include "UMGTestFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class UserWidgetTest : public ::testing::Test
+class UserWidgetTest : public UMGWorldTest
 {
-protected:
-    void SetUp() override { World = UWorld::CreateWorld(EWorldType::Game); }
-    void TearDown() override
-    {
-        World->DestroyWorld();
-        CollectGarbage();
-    }
-
-    UWorld* World = nullptr;
 };
 } // namespace
 

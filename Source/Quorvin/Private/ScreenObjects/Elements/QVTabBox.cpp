@@ -398,40 +398,29 @@ bool UQVTabBox::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)
         SwitchToTab(Target, true);
         return true;
     }
-    const FKey& Key = KeyEvent.Key;
-    if (Key == EKeys::T)
+    // The bar scrolls from the side the key moves towards.
+    struct FTabKey
     {
-        bScrollTabsBarLeft = false;
-        AddShellTab();
-    }
-    else if (Key == EKeys::L)
+        const FKey& Key;
+        bool bScrollLeft;
+        void (UQVTabBox::*Action)();
+    };
+    static const FTabKey TabKeys[] = {
+        {EKeys::T, false, &UQVTabBox::AddShellTab},
+        {EKeys::L, false, &UQVTabBox::SwitchToNextTab},
+        {EKeys::H, true, &UQVTabBox::SwitchToPreviousTab},
+        {EKeys::K, true, &UQVTabBox::MoveFocusedTabLeft},
+        {EKeys::J, false, &UQVTabBox::MoveFocusedTabRight},
+        {EKeys::BackSpace, false, &UQVTabBox::CloseFocusedTab},
+    };
+    for (const FTabKey& TabKey : TabKeys)
     {
-        bScrollTabsBarLeft = false;
-        SwitchToNextTab();
+        if (KeyEvent.Key == TabKey.Key)
+        {
+            bScrollTabsBarLeft = TabKey.bScrollLeft;
+            (this->*TabKey.Action)();
+            return true;
+        }
     }
-    else if (Key == EKeys::H)
-    {
-        bScrollTabsBarLeft = true;
-        SwitchToPreviousTab();
-    }
-    else if (Key == EKeys::K)
-    {
-        bScrollTabsBarLeft = true;
-        MoveFocusedTabLeft();
-    }
-    else if (Key == EKeys::J)
-    {
-        bScrollTabsBarLeft = false;
-        MoveFocusedTabRight();
-    }
-    else if (Key == EKeys::BackSpace)
-    {
-        bScrollTabsBarLeft = false;
-        CloseTab(FocusedTab);
-    }
-    else
-    {
-        return false;
-    }
-    return true;
+    return false;
 }
