@@ -52,14 +52,6 @@ def _flags(specifiers, table, always=None):
     return " | ".join(parts) if parts else "0"
 
 
-def _exposed_on_spawn(specifiers):
-    """meta=(ExposeOnSpawn) or ExposeOnSpawn="true" marks a property for spawn pins."""
-    for item in specifiers.meta:
-        if item.key.lower() == "exposeonspawn":
-            return item.value is None or item.value.strip('"').lower() != "false"
-    return False
-
-
 def _literal(body):
     return "nullptr" if body is None else 'u"%s"' % body
 
@@ -251,8 +243,6 @@ def _record_source(record, pairs, header_name):
     out.append("const FPropertyParams %s::Properties[] = {" % statics)
     for prop in record.properties:
         flags = _flags(prop.specifiers, _PROPERTY_FLAGS)
-        if _exposed_on_spawn(prop.specifiers):
-            flags = "CPF_ExposeOnSpawn" if flags == "0" else flags + " | CPF_ExposeOnSpawn"
         member = "decltype(%s::%s)" % (name, prop.name)
         # A C array property is ArrayDim values of its element type.
         dim = "1" if prop.array_dim is None else "int32(std::extent_v<%s>)" % member
@@ -326,8 +316,6 @@ def _class_statics(record, statics, pairs):
         # The invoker that calls the function with arguments given as text; the runtime works
         # out the parameter types from the member pointer.
         invoker = "&QvFunctionText::TInvoker<&%s::%s>::Invoke" % (name, function.name)
-        # And the one that calls it with typed values (graph interpreters), with the types.
-        invoker += ", &QvFunctionText::TInvoker<&%s::%s>::ValueCalls" % (name, function.name)
         out.append("    {%s, %s, EFunctionFlags(%s), %d, %d, %s, %s, %s, %s}," % (
             _text_literal(function.name), _text_literal(function.return_type), flags, first,
             len(function.parameters), pairs.add(function.specifiers.items),

@@ -410,7 +410,6 @@ UClass* FReflectionBuilder::CreateClass(const FClassParams& Params)
         Function->FunctionFlags = FunctionParams.Flags;
         Function->ReturnType = FString(FunctionParams.ReturnType);
         Function->TextInvoker = FunctionParams.Invoker;
-        Function->ValueCalls = FunctionParams.ValueCalls;
         AddSpecifiers(Function, Params.Pairs, FunctionParams.SpecifierFirst, FunctionParams.SpecifierCount,
                       FunctionParams.MetaDataFirst, FunctionParams.MetaDataCount);
         AddReflectionPairs(Function->ReturnValueMetaData, Params.Pairs, FunctionParams.ReturnMetaDataFirst,
@@ -426,10 +425,6 @@ UClass* FReflectionBuilder::CreateClass(const FClassParams& Params)
             const FString& Type = Info.CppType;
             Info.bIsOutParam = Type.EndsWith(TEXT("&")) && !Type.StartsWith(TEXT("const "));
             AddReflectionPairs(Info.MetaData, Params.Pairs, Parameter.MetaDataFirst, Parameter.MetaDataCount);
-            if (FunctionParams.ValueCalls != nullptr)
-            {
-                Info.Type = FunctionParams.ValueCalls->ParameterTypes[ParameterIndex];
-            }
             Function->Parameters.Add(std::move(Info));
         }
         Class->Functions.Add(Function);

@@ -154,26 +154,6 @@ namespace
         }
         return false;
     }
-
-    // A static function needs no object; a member function a valid object of its class.
-    bool CanBeCalledOn(const UFunction& Function, UObject* Object, FString* OutError)
-    {
-        if (Function.HasAnyFunctionFlags(FUNC_Static))
-        {
-            return true;
-        }
-        if (!IsValid(Object))
-        {
-            return ReportFailure(Function, TEXT("no valid object to call it on"), OutError);
-        }
-        if (!Object->IsA(Function.GetOwnerClass()))
-        {
-            return ReportFailure(Function,
-                                 FString::Printf(TEXT("%s is not a %s"), *Object->GetName(), *Function.GetOwnerClass()->GetName()),
-                                 OutError);
-        }
-        return true;
-    }
 }
 
 namespace QvFunctionText
@@ -324,29 +304,23 @@ namespace QvFunctionText
     }
 }
 
-bool UFunction::InvokeWithValues(UObject* Object, void* const* Args, void* ReturnValue, FString* OutError) const
-{
-    if (ValueCalls == nullptr)
-    {
-        return ReportFailure(*this, TEXT("it has no generated value invoker"), OutError);
-    }
-    if (!CanBeCalledOn(*this, Object, OutError))
-    {
-        return false;
-    }
-    ValueCalls->Invoke(Object, Args, ReturnValue);
-    return true;
-}
-
 bool UFunction::Invoke(UObject* Object, const TArray<FString>& Args, FString* OutError) const
 {
     if (TextInvoker == nullptr)
     {
         return ReportFailure(*this, TEXT("it has no generated invoker"), OutError);
     }
-    if (!CanBeCalledOn(*this, Object, OutError))
+    if (!HasAnyFunctionFlags(FUNC_Static))
     {
-        return false;
+        if (!IsValid(Object))
+        {
+            return ReportFailure(*this, TEXT("no valid object to call it on"), OutError);
+        }
+        if (!Object->IsA(GetOwnerClass()))
+        {
+            return ReportFailure(*this, FString::Printf(TEXT("%s is not a %s"), *Object->GetName(), *GetOwnerClass()->GetName()),
+                                 OutError);
+        }
     }
     if (Args.Num() > Parameters.Num())
     {

@@ -130,14 +130,6 @@ public:
     // OutError is null) and calls nothing. The return value is discarded.
     bool Invoke(UObject* Object, const TArray<FString>& Args, FString* OutError = nullptr) const;
 
-    // Calls this function on Object (ignored for a static function) with one typed value per
-    // parameter (see FFunctionValueCalls): Args[i] points at a value of GetParameters()[i].Type.
-    // The object is checked as for Invoke; the return value is written to ReturnValue (of
-    // GetReturnValueType()) when that is not null. False with a message when it cannot call.
-    bool InvokeWithValues(UObject* Object, void* const* Args, void* ReturnValue, FString* OutError = nullptr) const;
-    // The type of the return value; null for void or an indescribable type.
-    const FPropertyType* GetReturnValueType() const { return ValueCalls ? ValueCalls->ReturnType : nullptr; }
-
 private:
     friend struct FReflectionBuilder;
     EFunctionFlags FunctionFlags = FUNC_None;
@@ -145,7 +137,6 @@ private:
     TArray<FFunctionParameterInfo> Parameters;
     FReflectionMetaData ReturnValueMetaData;
     FFunctionTextInvoker TextInvoker = nullptr;
-    const FFunctionValueCalls* ValueCalls = nullptr;
 };
 
 class COREUOBJECT_API UClass : public UStruct

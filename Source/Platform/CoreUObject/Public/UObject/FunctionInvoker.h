@@ -9,9 +9,6 @@
 #include "UObject/Class.h"
 #include "UObject/Enum.h"
 
-#include "UObject/PropertyType.h"
-
-#include <array>
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
@@ -96,104 +93,20 @@ namespace QvFunctionText
         }
     };
 
-    // The descriptor of a parameter's value type: null for an incomplete type and opaque for a
-    // pointer to something that is not an object.
-    template <typename ParamType>
-    constexpr const FPropertyType* ValueTypeOf()
-    {
-        using ValueType = std::remove_cvref_t<ParamType>;
-        if constexpr (std::is_void_v<ValueType> || !requires { sizeof(ValueType); })
-        {
-            return nullptr;
-        }
-        else if constexpr (std::is_pointer_v<ValueType>)
-        {
-            using Pointee = std::remove_cv_t<std::remove_pointer_t<ValueType>>;
-            if constexpr (std::is_class_v<Pointee> && requires { sizeof(Pointee); } && !std::is_base_of_v<UObject, Pointee>)
-            {
-                return &TOpaqueValueType<ValueType>::Type;
-            }
-            else
-            {
-                return &TPropertyTypeOf<ValueType>::Type;
-            }
-        }
-        else
-        {
-            return &TPropertyTypeOf<ValueType>::Type;
-        }
-    }
-
-    // A value of ParamType's value type stored at Arg, passed on as ParamType (moved into a
-    // by-value or rvalue parameter, bound to a reference otherwise).
-    template <typename ParamType>
-    ParamType&& PassValue(void* Arg)
-    {
-        return static_cast<ParamType&&>(*static_cast<std::remove_reference_t<ParamType>*>(Arg));
-    }
-
-    template <typename ReturnType, typename CallType>
-    void CallAndStore(void* ReturnValue, CallType&& Call)
-    {
-        using ValueType = std::remove_cvref_t<ReturnType>;
-        if constexpr (std::is_void_v<ReturnType>)
-        {
-            (void)ReturnValue;
-            Call();
-        }
-        else if constexpr (std::is_assignable_v<ValueType&, ReturnType>)
-        {
-            if (ReturnValue != nullptr)
-            {
-                *static_cast<ValueType*>(ReturnValue) = Call();
-                return;
-            }
-            (void)Call();
-        }
-        else
-        {
-            (void)ReturnValue;
-            (void)Call();
-        }
-    }
-
-    template <typename R, typename C, typename... A>
-    struct TValueCalls
-    {
-        static constexpr std::array<const FPropertyType*, sizeof...(A) + 1> ParameterTypes{ValueTypeOf<A>()..., nullptr};
-        static constexpr const FPropertyType* ReturnType = ValueTypeOf<R>();
-
-        template <auto Function, std::size_t... Indices>
-        static void Call(UObject* Object, void* const* Args, void* ReturnValue, std::index_sequence<Indices...>)
-        {
-            (void)Args;
-            if constexpr (std::is_void_v<C>)
-            {
-                (void)Object;
-                CallAndStore<R>(ReturnValue, [&]() -> R { return Function(PassValue<A>(Args[Indices])...); });
-            }
-            else
-            {
-                CallAndStore<R>(ReturnValue, [&]() -> R
-                                { return (static_cast<C*>(Object)->*Function)(PassValue<A>(Args[Indices])...); });
-            }
-        }
-    };
-
     template <typename Signature>
     struct TSignature;
     template <typename R, typename C, typename... A>
-    struct TSignature<R (C::*)(A...)> { using Class = C; using Arguments = TArguments<A...>; using Values = TValueCalls<R, C, A...>; };
+    struct TSignature<R (C::*)(A...)> { using Class = C; using Arguments = TArguments<A...>; };
     template <typename R, typename C, typename... A>
-    struct TSignature<R (C::*)(A...) const> { using Class = C; using Arguments = TArguments<A...>; using Values = TValueCalls<R, const C, A...>; };
+    struct TSignature<R (C::*)(A...) const> { using Class = C; using Arguments = TArguments<A...>; };
     template <typename R, typename C, typename... A>
-    struct TSignature<R (C::*)(A...) noexcept> { using Class = C; using Arguments = TArguments<A...>; using Values = TValueCalls<R, C, A...>; };
+    struct TSignature<R (C::*)(A...) noexcept> { using Class = C; using Arguments = TArguments<A...>; };
     template <typename R, typename C, typename... A>
-    struct TSignature<R (C::*)(A...) const noexcept> { using Class = C; using Arguments = TArguments<A...>; using Values = TValueCalls<R, const C, A...>; };
+    struct TSignature<R (C::*)(A...) const noexcept> { using Class = C; using Arguments = TArguments<A...>; };
     template <typename R, typename... A>
-    struct TSignature<R (*)(A...)> { using Class = void; using Arguments = TArguments<A...>; using Values = TValueCalls<R, void, A...>; };
+    struct TSignature<R (*)(A...)> { using Class = void; using Arguments = TArguments<A...>; };
     template <typename R, typename... A>
-    struct TSignature<R (*)(A...) noexcept> { using Class = void; using Arguments = TArguments<A...>; using Values = TValueCalls<R, void, A...>; };
+    struct TSignature<R (*)(A...) noexcept> { using Class = void; using Arguments = TArguments<A...>; };
 
     // UFunction::Invoke has checked the object (of the function's class, or null for a static
     // function) and the number of arguments before this runs.
@@ -202,15 +115,6 @@ namespace QvFunctionText
     {
         using FSignature = TSignature<decltype(Function)>;
         using FArguments = typename FSignature::Arguments;
-
-        using FValues = typename FSignature::Values;
-
-        static void InvokeValues(UObject* Object, void* const* Args, void* ReturnValue)
-        {
-            FValues::template Call<Function>(Object, Args, ReturnValue,
-                                             std::make_index_sequence<FValues::ParameterTypes.size() - 1>());
-        }
-        static constexpr FFunctionValueCalls ValueCalls{&InvokeValues, FValues::ParameterTypes.data(), FValues::ReturnType};
 
         static bool Invoke(UObject* Object, const UFunction& Reflected, const TArray<FString>& Args, FString& OutError)
         {

@@ -84,8 +84,6 @@ enum EPropertyFlags : uint64
     CPF_SaveGame = 1ull << 24,
     CPF_BlueprintCallable = 1ull << 26,
     CPF_BlueprintAssignable = 1ull << 28,
-    // meta=(ExposeOnSpawn): offered as an input pin by the graph nodes that create objects.
-    CPF_ExposeOnSpawn = 1ull << 48,
 };
 QV_ENUM_FLAG_OPERATORS(EPropertyFlags)
 

@@ -91,7 +91,6 @@ struct COREUOBJECT_API FPropertyType
     uint32 Size;
     uint32 Alignment;
     bool bIsSigned;  // integers and enums
-    bool bIsMulticastDelegate;  // a Delegate that binds many functions
     void (*Construct)(void* Value);               // value-initialises; null if impossible
     void (*Destruct)(void* Value);
     void (*Copy)(void* Dest, const void* Source); // assignment; null for non-copyable types
@@ -154,10 +153,6 @@ namespace QvPropertyTypePrivate
     template <typename T>
     void Copy(void* Dest, const void* Source) { *static_cast<T*>(Dest) = *static_cast<const T*>(Source); }
 
-    template <typename S> std::true_type IsMulticast(const TDynamicMulticastDelegate<S>*);
-    template <typename S> std::true_type IsMulticast(const TMulticastDelegate<S>*);
-    std::false_type IsMulticast(...);
-
     template <typename T>
     constexpr FPropertyType Make(EPropertyKind Kind, const std::type_info* TypeKey = nullptr,
                                  const FPropertyType* Inner = nullptr, const FPropertyType* ValueType = nullptr)
@@ -168,7 +163,6 @@ namespace QvPropertyTypePrivate
         Type.Alignment = alignof(T);
         if constexpr (std::is_enum_v<T>) { Type.bIsSigned = std::is_signed_v<std::underlying_type_t<T>>; }
         else { Type.bIsSigned = std::is_signed_v<T>; }
-        Type.bIsMulticastDelegate = decltype(IsMulticast(static_cast<const T*>(nullptr)))::value;
         if constexpr (std::is_default_constructible_v<T>) { Type.Construct = &Construct<T>; }
         Type.Destruct = &Destruct<T>;
         if constexpr (std::is_copy_assignable_v<T>) { Type.Copy = &Copy<T>; }
@@ -184,7 +178,6 @@ namespace QvPropertyTypePrivate
     template <typename S> std::true_type IsDynamicDelegate(const TDynamicDelegate<S>*);
     template <typename S> std::true_type IsDynamicDelegate(const TDynamicMulticastDelegate<S>*);
     std::false_type IsDynamicDelegate(...);
-
 
     template <typename T>
     constexpr EPropertyKind KindOfValue()
@@ -288,14 +281,6 @@ namespace QvPropertyTypePrivate
                                      &Find, &Empty, &Rehash};
     };
 }
-
-// A type the reflection does not look into (a pointer to a plain struct, say): copied and
-// destroyed only.
-template <typename T>
-struct TOpaqueValueType
-{
-    static constexpr FPropertyType Type = QvPropertyTypePrivate::Make<T>(EPropertyKind::Opaque);
-};
 
 // The descriptor of any type: scalars, strings, names, texts, enums, reflected structs,
 // delegates and (as opaque) everything else.

@@ -41,18 +41,6 @@ class UFunction;
 using FFunctionTextInvoker = bool (*)(UObject* Object, const UFunction& Function, const TArray<FString>& Args,
                                       FString& OutError);
 
-// Calls a reflected function with typed values: Args[i] points at a value of parameter i's
-// type (without reference and const), written back for output references; the return value is
-// assigned to *ReturnValue when that is not null. Generated per UFUNCTION.
-struct FFunctionValueCalls
-{
-    void (*Invoke)(UObject* Object, void* const* Args, void* ReturnValue);
-    // One per parameter; null for a type that cannot be described (an incomplete type).
-    const FPropertyType* const* ParameterTypes;
-    // Null for void.
-    const FPropertyType* ReturnType;
-};
-
 struct FFunctionParams
 {
     const TCHAR* Name;
@@ -63,7 +51,6 @@ struct FFunctionParams
     int32 MetaDataFirst, MetaDataCount;
     int32 ReturnMetaDataFirst, ReturnMetaDataCount;  // from UPARAM(...) on the return type
     FFunctionTextInvoker Invoker;
-    const FFunctionValueCalls* ValueCalls;
 };
 
 struct FClassParams
@@ -136,8 +123,6 @@ struct FFunctionParameterInfo
     bool bHasDefaultValue = false;
     // A non-const reference: an output of the function.
     bool bIsOutParam = false;
-    // The parameter's value type (without reference and const); null when not describable.
-    const FPropertyType* Type = nullptr;
     // From UPARAM(DisplayName = "...", meta = (...)).
     FReflectionMetaData MetaData;
 };
