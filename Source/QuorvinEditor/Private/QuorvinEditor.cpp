@@ -1,0 +1,5 @@
+#include "QuorvinEditor.h"
+
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_MODULE(FQuorvinEditorModule, QuorvinEditor)
