@@ -119,6 +119,12 @@ TEST_F(FCheckBoxTest, SpaceTogglesOnlyWhileFocused)
     EXPECT_FALSE(Box->ReceiveKeyDown(Key(EKeys::X), nullptr));
     EXPECT_TRUE(Box->IsChecked());
     EXPECT_EQ(DynamicCalls(), 1);
+
+    // Only both together are left to the terminal's hotkeys: Ctrl or Alt alone still toggles.
+    EXPECT_TRUE(Box->ReceiveKeyDown(Key(EKeys::SpaceBar, true, false), nullptr)) << "Ctrl+Space";
+    EXPECT_FALSE(Box->IsChecked());
+    EXPECT_TRUE(Box->ReceiveKeyDown(Key(EKeys::SpaceBar, false, true), nullptr)) << "Alt+Space";
+    EXPECT_TRUE(Box->IsChecked());
 }
 
 TEST_F(FCheckBoxTest, OnlyTheMarkIsInvertedWhileFocused)

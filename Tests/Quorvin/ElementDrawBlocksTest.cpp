@@ -67,6 +67,10 @@ TEST_F(FDrawBlocksTest, RedrawsOnlyForAChange)
     EXPECT_TRUE(Blocks->IsRenderDirty());
     Frame();
     EXPECT_EQ(CellAt(0, 0).BGColor, FLinearColor::Blue);
+    // Alpha alone is a change too.
+    Blocks->SetBlockColor(FLinearColor(0.0f, 0.0f, 1.0f, 0.5f));
+    EXPECT_TRUE(Blocks->IsRenderDirty());
+    Frame();
     Blocks->SetBlocksString(TEXT("#"));
     Frame();
     EXPECT_EQ(Backgrounds(3, 1), TEXT("#..|"));

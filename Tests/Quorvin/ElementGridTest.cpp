@@ -82,7 +82,7 @@ TEST_F(FQVElementTest, GridAddIgnoresNullAndKeepsDuplicates)
     EXPECT_TRUE(A->IsOrphan());
 }
 
-TEST_F(FQVElementTest, RemovedGridObjectsLeaveTheScreenForGood)
+TEST_F(FQVElementTest, AnEmptyListLaysOutNothingAndRemoveAllForgetsOnlyTheDisplay)
 {
     UQVSquareBoxGridElement* Board = AddElement<UQVSquareBoxGridElement>(Screen);
     UQVRecordingScreenObject* Only = AddLine(Screen, false, EQuorvinSizingMode::Fill, 0, TEXT('o'));
@@ -90,26 +90,28 @@ TEST_F(FQVElementTest, RemovedGridObjectsLeaveTheScreenForGood)
     Frame();
     EXPECT_EQ(Grid(2), TEXT("oo|"));
 
-    // Removing the last object takes it off the display.
+    // Removing the last object would leave an empty list, which lays out nothing: the grid, its
+    // list and its display stay as they were.
     Board->RemoveFromGrid(Only);
-    EXPECT_EQ(Board->GetNumChildScreenObjects(), 0);
-    EXPECT_EQ(Board->GetGridScreenObjects().Num(), 0);
-    EXPECT_TRUE(Only->IsOrphan());
+    EXPECT_EQ(Board->GetGridScreenObjects(), TArray<UQuorvinScreenObject*>({Only}));
+    EXPECT_EQ(RowLengths(Board), TArray<int32>({1}));
+    EXPECT_FALSE(Only->IsOrphan());
     Frame();
-    EXPECT_EQ(Grid(2), TEXT("..|"));
+    EXPECT_EQ(Grid(2), TEXT("oo|"));
 
-    // RemoveAllFromGrid forgets the objects: the next change lays out only what came after.
-    UQVRecordingScreenObject* First = Make(TEXT("First"));
-    Board->AddToGrid(First);
+    // RemoveAllFromGrid empties the display but remembers the list: the next change lays the
+    // remembered objects out again with the new one.
     Board->RemoveAllFromGrid();
     EXPECT_EQ(Board->GetNumChildScreenObjects(), 0);
+    EXPECT_TRUE(Only->IsOrphan());
+    EXPECT_EQ(Board->GetGridScreenObjects(), TArray<UQuorvinScreenObject*>({Only}));
+    Frame();
+    EXPECT_EQ(Grid(2), TEXT("..|"));
     UQVRecordingScreenObject* Second = Make(TEXT("Second"));
     Board->AddToGrid(Second);
-    EXPECT_EQ(Board->GetGridScreenObjects(), TArray<UQuorvinScreenObject*>({Second}));
-    EXPECT_TRUE(First->IsOrphan());
-    Board->RemoveFromGrid(First);
-    EXPECT_TRUE(First->IsOrphan());
-    EXPECT_EQ(RowLengths(Board), TArray<int32>({1}));
+    EXPECT_EQ(Board->GetGridScreenObjects(), TArray<UQuorvinScreenObject*>({Only, Second}));
+    EXPECT_EQ(RowLengths(Board), TArray<int32>({2}));
+    EXPECT_FALSE(Only->IsOrphan());
 }
 
 TEST_F(FQVElementTest, GridRebuildKeepsTheRemainingObjectsOnScreen)

@@ -479,3 +479,13 @@ TEST(ElementImageDetached, ReplayIndexFollowsTheRecordedLength)
     EXPECT_FALSE(Tick(Still));
     EXPECT_FALSE(Still->IsReplayingVideo());
 }
+
+TEST_F(ElementImage, SquarePixelsOnAScreenRectangleTallerThanHalfOfInt32KeepItsHeight)
+{
+    // Two pixel rows per cell row: twice this height does not fit in int32.
+    UQVImageElement* Tall = NewObject<UQVImageElement>();
+    Tall->SetImageStyle(EQuorvinImageStyle::SquarePixel);
+    const int32 Height = 2000000000;
+    Tall->UpdateScreenRect(FQVIntRect(0, 0, 10, Height), false);
+    EXPECT_EQ(Tall->GetAbsoluteSize(), FIntPoint(10, Height));
+}

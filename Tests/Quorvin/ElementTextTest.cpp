@@ -202,3 +202,37 @@ TEST_F(FTextElementTest, EmptiedTextLeavesNoOldCells)
     Frame();
     EXPECT_EQ(Grid(3), TEXT("...|"));
 }
+
+TEST_F(FTextElementTest, WordModeWrapsSeveralFragmentsAsOneTextAndDrawsAllItMeasures)
+{
+    struct FCase
+    {
+        std::initializer_list<const TCHAR*> Fragments;
+        const TCHAR* Drawn;
+        int32 Height;
+    };
+    // At width 8, as one text: a word running over a fragment's end is one word, and a fragment
+    // goes on in the row the one before it ended in.
+    const FCase Cases[] = {
+        {{TEXT("aaaaaa"), TEXT("bbbbbb")}, TEXT("aaaaaabb.|bbbb.....|.........|"), 2},
+        {{TEXT("ab "), TEXT("cd"), TEXT("ef ghi")}, TEXT("ab cdef .|ghi......|.........|"), 2},
+        {{TEXT("abc"), TEXT("\nde"), TEXT("f gh")}, TEXT("abc......|def gh...|.........|"), 2},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UQVTextElement* Text = AddElement<UQVTextElement>();
+        SizeTo(Text, 8);
+        Text->SetWrapMode(EQuorvinTextWrapMode::Word);
+        FString All;
+        for (const TCHAR* Fragment : Case.Fragments)
+        {
+            Text->AddText(Fragment);
+            All += Fragment;
+        }
+        Frame();
+        EXPECT_EQ(Grid(9, 3), Case.Drawn) << All.ToUTF8();
+        EXPECT_EQ(Text->GetAbsoluteSize().Y, Case.Height) << "measured as drawn: " << All.ToUTF8();
+        Text->MakeOrphan();
+        Frame();
+    }
+}

@@ -6,6 +6,8 @@
 #include "ScreenObjects/Elements/QVTextDelayFrag.h"
 #include "ScreenObjects/Elements/QVTextTagParser.h"
 
+#include <limits>
+
 namespace
 {
 class FTypewriterTest : public FQVElementTextTest
@@ -279,6 +281,62 @@ TEST_F(FTypewriterTest, TheCursorAfterAFullRowIsInsideTheMeasuredHeight)
         Text->MakeOrphan();
         Frame();
     }
+}
+
+TEST_F(FTypewriterTest, WordModeWrapsAllPiecesAsOneTextAndDrawsAllItMeasures)
+{
+    UQVTextDelayElement* Text = MakeTypewriter(8);
+    Text->SetWrapMode(EQuorvinTextWrapMode::Word);
+    FQuorvinDrawDelayData Keep = Delay(100.0f);
+    Keep.bClearOnStart = false;
+    Text->AddText_WithDelay(Str(TEXT("aaaaaa")), Keep);
+    Text->AddText_WithDelay(Str(TEXT("bbbbbb")), Keep);
+    for (int32 Step = 0; Step < 4; ++Step)
+    {
+        Tick(1.0f);
+    }
+    EXPECT_EQ(Grid(9, 3), TEXT("aaaaaabb.|bbbb.....|.........|"));
+    EXPECT_EQ(Text->GetAbsoluteSize().Y, 2);
+}
+
+TEST_F(FTypewriterTest, NaNTimesDoNotStopThePrintingForGood)
+{
+    UQVTextDelayElement* Text = MakeTypewriter();
+    Text->AddText_WithDelay(Str(TEXT("ab")), Delay(100.0f, 0.5f));
+    Tick(1.0f);
+    ASSERT_EQ(Text->GetNumCharsDrawn(), 2);
+    // A NaN frame time in the end pause, and a NaN pause asked for.
+    Tick(std::numeric_limits<float>::quiet_NaN());
+    Text->PauseForTime(std::numeric_limits<float>::quiet_NaN());
+    Tick(0.3f);
+    Tick(0.3f);
+    EXPECT_TRUE(Text->DrawComplete());
+}
+
+TEST_F(FTypewriterTest, ClearingStopsAtThePieceBeingPrintedAndTheCursorTakesAColumn)
+{
+    UQVTextDelayElement* Text = MakeTypewriter();
+    FQuorvinDrawDelayData Keep = Delay(10.0f);
+    Keep.bClearOnStart = false;
+    Text->AddText_WithDelay(Str(TEXT("ab")), Keep);
+    Text->AddText_WithDelay(Str(TEXT("cdef")), Keep);
+    Text->AddText_WithDelay(Str(TEXT("gh")), Keep);
+    // "ab" done, "cd" of the second printed, the third not begun: clearing removes the finished
+    // piece, marks the second's printed glyphs cleared and leaves the third alone.
+    Tick(0.2f);
+    Tick(0.2f);
+    ASSERT_EQ(Text->GetDelayFrags().Num(), 3);
+    ASSERT_EQ(Text->GetDelayFrags()[1]->GetNumCharsDrawn(), 2);
+    Text->ClearPrintedText();
+    ASSERT_EQ(Text->GetDelayFrags().Num(), 2);
+    EXPECT_EQ(Text->GetDelayFrags()[0]->ClearedCount, 2);
+    EXPECT_EQ(Text->GetDelayFrags()[1]->ClearedCount, 0);
+    EXPECT_EQ(Text->GetAllText().Glyphs.Num(), 4) << "\"ef\" and \"gh\" are left";
+
+    // The longest line counts the cursor's cell when a piece draws one.
+    UQVTextDelayElement* WithCursor = MakeTypewriter();
+    WithCursor->AddText_WithDelay(Str(TEXT("abc")), Delay(100.0f, 0.0f, true));
+    EXPECT_EQ(WithCursor->GetLongestLineLen(), 4);
 }
 
 TEST(TextTagParserTest, RemovesTagsAndPlacesThemAfterTheKeptGlyphs)

@@ -464,6 +464,9 @@ TEST_F(FQVRootScreenTest, AnOpaqueFullScreenChildOccludesWhatLiesBehindItAtAnyTe
 TEST_F(FQVRootScreenTest, PauseReleaseAndViewportResize)
 {
     Frames(3);
+    // Woken first: an idle stepped worker has paused itself already.
+    Worker->Wake();
+    ASSERT_FALSE(Worker->IsPauseRequested());
     Screen->OnTickPaused();
     EXPECT_TRUE(Worker->IsPauseRequested()) << "the pause walk pauses the worker";
 
@@ -533,4 +536,35 @@ TEST_F(FQVRootScreenTest, GlyphNamesResolveThroughTheThemesOverridesAndDrawAtFul
     EXPECT_FLOAT_EQ(CellOf(1).Brightness, 0.25f) << "a glyph by code keeps it";
     Painter->Log = nullptr;
     Overrides->RemoveFromRoot();
+}
+
+TEST_F(FQVRootScreenTest, EachFrameMeasuresItsOwnTickFlushAndRenderTimes)
+{
+    AddChild(TEXT("C"), 0);
+    Frames(3);
+    // Times left from an earlier frame are replaced by this frame's, not added to.
+    constexpr float Stale = 1.0e9f;
+    FQVDebugStats::Store(Screen->DebugStats->AppTickTime, Stale);
+    FQVDebugStats::Store(Screen->DebugStats->AppFlushTime, Stale);
+    FQVDebugStats::Store(Screen->DebugStats->TermRenderTime, Stale);
+    Frame();
+    EXPECT_LT(FQVDebugStats::Load(Screen->DebugStats->AppTickTime), Stale);
+    EXPECT_LT(FQVDebugStats::Load(Screen->DebugStats->AppFlushTime), Stale);
+    EXPECT_LT(FQVDebugStats::Load(Screen->DebugStats->TermRenderTime), Stale);
+}
+
+TEST_F(FQVRootScreenTest, AHostAsLargeAsInt32AllowsStillRunsTheFrame)
+{
+    // Forced cells of 1 x 1 pixel: the terminal's edge lands on the largest int32, where the
+    // occlusion tree's one extra cell does not fit.
+    FQuorvinTheme Tiny = ThemeRow(Screen, TEXT("Default"));
+    Tiny.ForcedCellSize = FIntPoint(1, 1);
+    Screen->SetTermTheme(Tiny, true);
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 0);
+    Child->SetBackgroundColor(FLinearColor::Red);
+    const FIntPoint Huge(MAX_int32, MAX_int32);
+    Frames(3, Huge);
+    ASSERT_EQ(Screen->GetTermSize(), Huge);
+    EXPECT_EQ(Child->GetScreenRect(), FQVIntRect(0, 0, MAX_int32, MAX_int32));
+    EXPECT_FALSE(Child->IsSoftHidden());
 }

@@ -281,3 +281,60 @@ TEST_F(FFilterStackTest, AFinishedGadgetExecutesItsDoneDelegate)
     Gadget->Finish();
     EXPECT_EQ(Log.Events, Strings({TEXT("O.Delegate")}));
 }
+
+TEST_F(FFilterStackTest, ARectangleChangeDownADeepChainUpdatesEachObjectsStacksOnceWithoutTheRebuildHook)
+{
+    constexpr int32 Depth = 40;
+    TArray<UQVTagFilter*> ChainFilters;
+    UQuorvinScreenObject* Parent = Root;
+    UQuorvinScreenObject* Deepest = nullptr;
+    for (int32 Level = 0; Level < Depth; ++Level)
+    {
+        UQVRecordingScreenObject* Child = AddChild(Parent, FString::Printf(TEXT("L%d"), Level));
+        ChainFilters.Add(AddTagFilter(Child, Level % 10));
+        Child->RebuildFilterStack();
+        Parent = Deepest = Child;
+    }
+    Log.Clear();
+    for (UQVTagFilter* Filter : ChainFilters)
+    {
+        Filter->Snapshots = 0;
+    }
+
+    // Every level fills its parent: the new rectangle runs down the whole chain.
+    const FQVIntRect Moved(1, 1, Columns - 1, Rows - 1);
+    ASSERT_TRUE(Root->UpdateScreenRect(Moved, true));
+    EXPECT_TRUE(Log.EventsWith(TEXT("ExtraOnFilterStackChanged")).IsEmpty());
+    for (UQVTagFilter* Filter : ChainFilters)
+    {
+        EXPECT_EQ(Filter->Snapshots, 1) << "one snapshot per filter per change";
+    }
+    const TArray<TSharedPtr<FQVFilterPayload>> Stack = Deepest->GetFilterPayloadStack();
+    ASSERT_EQ(Stack.Num(), Depth);
+    for (const TSharedPtr<FQVFilterPayload>& Snapshot : Stack)
+    {
+        EXPECT_EQ(Snapshot->DrawRect, Moved) << "no inherited snapshot keeps the old rectangle";
+    }
+}
+
+TEST_F(FFilterStackTest, ChildrenWhoseRectanglesStayStillTakeTheirParentsNewSnapshots)
+{
+    UQVRecordingScreenObject* Parent = AddChild(Root, TEXT("P"));
+    QVPlaceObject(Parent, 0, 0, 6, 3);
+    AddTagFilter(Parent, 3);
+    UQVRecordingScreenObject* Child = AddChild(Parent, TEXT("C"));
+    UQVRecordingScreenObject* Grandchild = AddChild(Child, TEXT("G"));
+    Parent->RebuildFilterStack();
+    const FQVIntRect ChildRect = Child->GetScreenRect();
+
+    // The parent's rectangle changes at its far edge; its fixed size keeps what it gives its
+    // child, but the snapshot the child inherits (and hands on) is a new one.
+    ASSERT_TRUE(Parent->UpdateScreenRect(FQVIntRect(0, 0, Columns - 2, Rows), true));
+    ASSERT_EQ(Child->GetScreenRect(), ChildRect);
+    for (const UQuorvinScreenObject* Object : {static_cast<UQuorvinScreenObject*>(Child), static_cast<UQuorvinScreenObject*>(Grandchild)})
+    {
+        const TArray<TSharedPtr<FQVFilterPayload>> Stack = Object->GetFilterPayloadStack();
+        ASSERT_EQ(Stack.Num(), 1);
+        EXPECT_EQ(Stack[0], Parent->SelfFilterPayloadStack[0]);
+    }
+}

@@ -180,7 +180,7 @@ TEST_F(FInputTest, TheHoveredCellLeadsToTheObjectThatDrewItAndFocusFallsBackToIt
     EXPECT_EQ(Screen->GetScreenObjectByHoveredCell(FQVCoord(0, 0), FQuorvinCell()), nullptr);
 }
 
-TEST_F(FInputTest, FocusThroughAnAlternateTargetSucceedsOnlyWhenTheTargetTakesIt)
+TEST_F(FInputTest, FocusThroughAnAlternateTargetReportsTheRequestAndIsFocusedReportsTheOutcome)
 {
     UQVRecordingScreenObject* Box = AddChild(Screen, TEXT("Box"));
     Box->SetCanReceiveFocus(true);
@@ -188,9 +188,11 @@ TEST_F(FInputTest, FocusThroughAnAlternateTargetSucceedsOnlyWhenTheTargetTakesIt
     Input->SetCanReceiveFocus(true);
     Box->SetAltFocusTarget(Input);
 
-    // The target is not in a terminal: the widget refuses it, and Focus says so.
-    EXPECT_FALSE(Box->Focus());
+    // The target is not in a terminal: the request is handed to the widget, which refuses it;
+    // Focus reports the request, IsFocused the outcome.
+    EXPECT_TRUE(Box->Focus());
     EXPECT_FALSE(Box->IsFocused());
+    EXPECT_FALSE(Widget->IsScreenObjectFocused(Input));
     ASSERT_TRUE(Box->AddScreenObject(Input));
     EXPECT_TRUE(Box->Focus());
     EXPECT_TRUE(Box->IsFocused());

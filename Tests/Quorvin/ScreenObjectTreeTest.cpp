@@ -432,3 +432,78 @@ TEST_F(FTreeTest, AHookThatGrowsTheParentsChildrenDuringAWalkDoesNotDerailIt)
     EXPECT_EQ(Reached, (TArray<FString>{TEXT("A."), TEXT("B."), TEXT("C.")}));
     EXPECT_EQ(Parent->GetChildScreenObjects().Num(), 35);
 }
+
+namespace
+{
+/** Whether Object is held by exactly Parent: in Parent's array, linked to it, in no other array listed. */
+void ExpectHeldOnlyBy(UQuorvinScreenObject* Object, UQuorvinScreenObject* Parent,
+                      std::initializer_list<UQuorvinScreenObject*> Others)
+{
+    EXPECT_EQ(Object->GetParentScreenObject(), Parent);
+    EXPECT_EQ(Parent->GetChildScreenObjects().FilterByPredicate([Object](UQuorvinScreenObject* C) { return C == Object; }).Num(), 1);
+    for (UQuorvinScreenObject* Other : Others)
+    {
+        EXPECT_FALSE(Other->GetChildScreenObjects().Contains(Object)) << "also held by " << TCHAR_TO_UTF8(*UQVRecordingScreenObject::NameOf(Other));
+    }
+    EXPECT_EQ(Object->GetRootID(), Parent->GetRootID());
+}
+}
+
+TEST_F(FTreeTest, AChildMovedByAHookWhileTheParentsRemovalGateIsHeldHasOneParent)
+{
+    UQVRecordingScreenObject* Parent = AddChild(Root, TEXT("P"));
+    UQVRecordingScreenObject* Other = AddChild(Root, TEXT("Q"));
+    UQVRecordingScreenObject* First = AddChild(Parent, TEXT("A"));
+    UQVRecordingScreenObject* Second = AddChild(Parent, TEXT("B"));
+    // While the parent removes A (its removal gate held), A's hook moves B to Q: the parent's
+    // removal of B is refused, yet B must leave the parent's array.
+    First->OnEvent = [&](const FString& Event)
+    {
+        if (Event == TEXT("A.OnMadeOrphan"))
+        {
+            EXPECT_TRUE(Other->AddScreenObject(Second));
+        }
+    };
+    EXPECT_TRUE(Parent->RemoveScreenObject(First));
+    ExpectHeldOnlyBy(Second, Other, {Parent});
+
+    // Emptying the old parent later leaves B where it is.
+    Log.Clear();
+    EXPECT_FALSE(Parent->RemoveAllScreenObjects());
+    EXPECT_TRUE(Log.EventsWith(TEXT("B.OnMadeOrphan")).IsEmpty());
+    ExpectHeldOnlyBy(Second, Other, {Parent});
+}
+
+TEST_F(FTreeTest, AnObjectReparentedByItsOwnOrphaningHookStaysLinkedToItsNewParent)
+{
+    for (const bool bFromParent : {true, false})
+    {
+        SCOPED_TRACE(bFromParent ? "removed by the parent" : "orphaning itself");
+        UQVRecordingScreenObject* Parent = AddChild(Root, TEXT("P"));
+        UQVRecordingScreenObject* Other = AddChild(Root, TEXT("Q"));
+        UQVRecordingScreenObject* Child = AddChild(Parent, TEXT("A"));
+        AddChild(Child, TEXT("G"));
+        bool bMoved = false;
+        Child->OnEvent = [&](const FString& Event)
+        {
+            if (!bMoved && Event == TEXT("A.PreMakeOrphan"))
+            {
+                bMoved = true;
+                EXPECT_TRUE(Other->AddScreenObject(Child));
+            }
+        };
+        if (bFromParent)
+        {
+            Parent->RemoveScreenObject(Child);
+        }
+        else
+        {
+            Child->MakeOrphan();
+        }
+        ASSERT_TRUE(bMoved);
+        ExpectHeldOnlyBy(Child, Other, {Parent});
+        EXPECT_EQ(Child->GetParentWidget_(), Widget);
+        EXPECT_EQ(Child->GetLayerKeyChain().Links[1].ScreenObjectID, Other->GetID().GetID());
+        Child->OnEvent = nullptr;
+    }
+}

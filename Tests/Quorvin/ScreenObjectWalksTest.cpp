@@ -435,3 +435,113 @@ TEST_F(FWalksTest, AGadgetTickThatReportsAChangeRedrawsItsObject)
     Frame();
     EXPECT_EQ(EventsWith(TEXT("O.OnRender")).Num(), 1);
 }
+
+TEST_F(FWalksTest, AnObjectThatLeavesTheTreeInItsOwnTickHooksTakesItsChildrenWithIt)
+{
+    for (const TCHAR* Hook : {TEXT("O.OnAddedToScreen"), TEXT("O.OnTickStart")})
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Hook));
+        UQVRecordingScreenObject* Object = AddChild(Screen, TEXT("O"));
+        Object->bRecordFrames = true;
+        AddChild(Object, TEXT("C"));
+        bool bLeft = false;
+        Object->OnEvent = [&](const FString& Event) {
+            if (!bLeft && Event == Hook)
+            {
+                bLeft = true;
+                Object->MakeOrphan();
+            }
+        };
+        Log.Clear();
+        Walk();
+        ASSERT_TRUE(bLeft);
+        EXPECT_TRUE(Log.EventsWith(TEXT("C.OnAddedToScreen")).IsEmpty()) << "announced while off the screen";
+        EXPECT_TRUE(Log.EventsWith(TEXT("C.OnTick")).IsEmpty());
+
+        // Back in the tree, both are announced once.
+        ASSERT_TRUE(Screen->AddScreenObject(Object));
+        Log.Clear();
+        Walk();
+        EXPECT_EQ(Log.EventsWith(TEXT("O.OnAddedToScreen")).Num(), 1);
+        EXPECT_EQ(Log.EventsWith(TEXT("C.OnAddedToScreen")).Num(), 1);
+        Object->OnEvent = nullptr;
+        Object->MakeOrphan();
+    }
+}
+
+TEST_F(FWalksTest, AHookThatRemovesASiblingAndCollectsGarbageFreesNothingTheWalkStillVisits)
+{
+    for (const TCHAR* Hook : {TEXT("A.OnTickStart"), TEXT("A.OnRender")})
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Hook));
+        UQVRecordingScreenObject* Parent = AddChild(Screen, TEXT("P"));
+        UQVRecordingScreenObject* Actor = AddChild(Parent, TEXT("A"), 1);
+        Actor->bRecordFrames = true;
+        // Visited after A in both walks: lower key than A in the tick walk's ascending order would
+        // come first, so the tick case uses a higher key.
+        const bool bTick = FString(Hook).Contains(TEXT("Tick"));
+        TWeakObjectPtr<UQVRecordingScreenObject> Sibling = AddChild(Parent, TEXT("S"), bTick ? 2 : 0);
+        bool bDone = false;
+        Actor->OnEvent = [&](const FString& Event) {
+            if (!bDone && Event == Hook)
+            {
+                bDone = true;
+                Parent->RemoveScreenObject(Sibling.Get());
+                CollectGarbage();
+            }
+        };
+        Walk();
+        ASSERT_TRUE(bDone);
+        // The walk went on over the removed sibling (AddressSanitizer reports a freed one); it is
+        // freed once the walk is over.
+        CollectGarbage();
+        EXPECT_FALSE(Sibling.IsValid());
+        Parent->MakeOrphan();
+    }
+}
+
+TEST_F(FWalksTest, OnlyAVisibleObjectWithAnOpaqueBackgroundOccludes)
+{
+    UQVRecordingScreenObject* Back = AddPainter(Screen, TEXT("B"), 'b', {FIntPoint(0, 0)}, 0);
+    UQVRecordingScreenObject* Front = AddPainter(Screen, TEXT("F"), 'f', {FIntPoint(5, 0)}, 1);
+    MakeOpaque(Front);
+    Frame();
+    ASSERT_TRUE(Back->IsSoftHidden());
+
+    // A background not quite opaque lets the back object show.
+    Front->SetBackgroundColor(FLinearColor(0.0f, 0.0f, 1.0f, 0.99f));
+    EXPECT_FALSE(Front->ShouldOccludeOthers());
+    Frame();
+    EXPECT_FALSE(Back->IsSoftHidden());
+
+    // Opaque again, but it hides itself while it renders: it covers nothing in that very frame.
+    MakeOpaque(Front);
+    Frame();
+    ASSERT_TRUE(Back->IsSoftHidden());
+    Front->Draw = [](UQVRecordingScreenObject& Self) { Self.Hide(); };
+    Front->MarkRenderDirty();
+    Log.Clear();
+    Frame();
+    EXPECT_FALSE(Back->IsSoftHidden());
+    EXPECT_EQ(EventsWith(TEXT("B.OnRender")).Num(), 1);
+    EXPECT_EQ(Grid(2), TEXT("b.|"));
+}
+
+TEST_F(FWalksTest, OrphaningDropsTheInheritedFiltersAndATerminalResizeReachesEveryFilter)
+{
+    UQVRecordingScreenObject* Parent = AddChild(Screen, TEXT("P"));
+    UQVTagFilter* ParentFilter = Parent->AddNewFilter<UQVTagFilter>();
+    ParentFilter->Tag = 7;
+    UQVRecordingScreenObject* Child = AddChild(Parent, TEXT("C"));
+    UQVTagFilter* ChildFilter = Child->AddNewFilter<UQVTagFilter>();
+    Frame();
+    ASSERT_EQ(Child->GetFilterPayloadStack().Num(), 2);
+
+    Screen->OnTermResize(FQVIntRect(0, 0, 12, 4));
+    EXPECT_EQ(ParentFilter->Resizes, 1);
+    EXPECT_EQ(ChildFilter->Resizes, 1);
+
+    Child->MakeOrphan();
+    ASSERT_EQ(Child->GetFilterPayloadStack().Num(), 1) << "only its own filter is left";
+    EXPECT_EQ(StaticCastSharedPtr<FQVTagFilterPayload>(Child->GetFilterPayloadStack()[0])->Tag, ChildFilter->Tag);
+}

@@ -647,3 +647,73 @@ TEST_F(ScreenWorker, TheWorkerKeepsItsThemesFontAliveUntilTheThemeIsReplaced)
     CollectGarbage();
     EXPECT_FALSE(Font.IsValid());
 }
+
+TEST_F(ScreenWorker, PayloadsQueuedWhileAnIterationAppliesWaitForTheNextIteration)
+{
+    // Each payload, as it is applied, has another thread queue one more of the same frame: an
+    // iteration that took whatever keeps arriving would not end before the chain does.
+    std::atomic<int32> Chain{0};
+    std::function<void()> QueueAnother;
+    QueueAnother = [this, &Chain, &QueueAnother] {
+        if (Chain.fetch_add(1) >= 50)
+        {
+            return;
+        }
+        std::thread([this, &Chain, &QueueAnother] {
+            TSharedRef<FQVHookedPayload> Next = HookedPaint(10, Chain.load() % Columns, 1);
+            Next->OnApply = QueueAnother;
+            Worker->EnqueuePayload(Next);
+        }).join();
+    };
+    FQVHookedPayload::NumApplied.store(0);
+    TSharedRef<FQVHookedPayload> First = HookedPaint(10, 0, 0);
+    First->OnApply = QueueAnother;
+    const uint64 Frame = Draw({First});
+    Submit();
+    ASSERT_TRUE(Worker->Step());
+    EXPECT_EQ(FQVHookedPayload::NumApplied.load(), 1) << "only what was queued when the marker was taken";
+    const TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid()) << "the iteration published its frame";
+    EXPECT_EQ(Result->Frame, Frame);
+    EXPECT_EQ(Worker->GetNumQueuedPayloads(), 1);
+    EXPECT_FALSE(Worker->DidLastStepPauseItself()) << "the payload queued meanwhile keeps the worker going";
+}
+
+TEST_F(ScreenWorker, IterationsWriteTheirStatisticsAndSetTheTimesAnew)
+{
+    // Times left from before are replaced, not added to.
+    constexpr float Stale = 1.0e9f;
+    FQVDebugStats::Store(Stats->ProcessEventsTime, Stale);
+    FQVDebugStats::Store(Stats->DrawPayloadsTime, Stale);
+    FQVDebugStats::Store(Stats->ProcessBufferTime, Stale);
+    Worker->SetSpecialScreenMode(EQuorvinSpecialScreenMode::None);
+    // Three cells on one object's layer, two on another's (one of them over the first's).
+    TSharedRef<FQVSetCellsPayload> First = Paint(10, 0, 0);
+    First->Cells.Append(Paint(10, 1, 0)->Cells);
+    First->Cells.Append(Paint(10, 2, 0)->Cells);
+    TSharedRef<FQVSetCellsPayload> Second = Paint(11, 2, 0);
+    Second->Cells.Append(Paint(11, 3, 1)->Cells);
+    ASSERT_TRUE(DrawFrame({First, Second}).IsValid());
+
+    EXPECT_LT(FQVDebugStats::Load(Stats->ProcessEventsTime), Stale);
+    EXPECT_LT(FQVDebugStats::Load(Stats->DrawPayloadsTime), Stale);
+    EXPECT_LT(FQVDebugStats::Load(Stats->ProcessBufferTime), Stale);
+    EXPECT_EQ(FQVDebugStats::Load(Stats->NumLayers), 3) << "the root layer and one per object";
+    EXPECT_EQ(FQVDebugStats::Load(Stats->TotalNumCellsAllLayers), 5);
+    EXPECT_EQ(FQVDebugStats::Load(Stats->NumOccupiedCells), 4) << "the cells the flattened screen shows";
+}
+
+TEST_F(ScreenWorker, HoveredCellNoticesABrightnessChangeAlone)
+{
+    Draw({Paint(10, 2, 1, 'A')});
+    Submit();
+    Worker->EnqueueHoverPosition(FIntPoint(2, 1));
+    ASSERT_TRUE(Worker->Step());
+    ASSERT_TRUE(Worker->ConsumeHoveredCellChanged(true));
+
+    TSharedRef<FQVSetCellsPayload> Dimmed = Paint(10, 2, 1, 'A');
+    Dimmed->Cells[0].Cell.Brightness = 0.5f;
+    DrawFrame({Dimmed});
+    EXPECT_TRUE(Worker->ConsumeHoveredCellChanged(true));
+    EXPECT_FLOAT_EQ(Worker->GetHoveredCell().Brightness, 0.5f);
+}

@@ -43,10 +43,13 @@ public:
 
     UQuorvinScreenObject* GetOwnerForTest() const { return ParentScreenObject.Get(); }
 
+    virtual void OnTermResize() override { ++Resizes; }
+
     int32 Tag = 1;
     bool bReportChange = false;
     int32 Ticks = 0;
     int32 Inits = 0;
+    int32 Resizes = 0;
     mutable int32 Snapshots = 0;
 
 protected:

@@ -2,9 +2,8 @@
 // theme, a font-size change and its drawing have reached the renderer; then it goes idle.
 
 #include "EngineLoop.h"
-#include "HAL/PlatformProcess.h"
-#include "HAL/PlatformTime.h"
 #include "RootScreenTestFixture.h"
+#include "Support/QVTestWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,35 @@ using namespace QVRootScreenTest;
 
 namespace
 {
-/** Engine frames until Done holds or the (generous, sanitizer-sized) deadline passes; true when it held. */
-bool RunUntil(FEngineLoop& Loop, const TFunction<bool()>& Done, double Seconds = 60.0)
+/**
+ * One engine frame, then a wait until the worker has taken what the frame sent: it is idle (all
+ * taken, published, blocked on its wake-up), or it has completed an iteration that began after the
+ * frame. So the frames never outrun the worker, however little of the machine it gets, and a
+ * condition needs a fixed number of frames rather than a lucky share of a time budget. The guard
+ * only ends a wait that would otherwise never end.
+ */
+bool FrameInStepWithTheWorker(FEngineLoop& Loop, const FQVScreenWorker& Worker)
 {
-    const double Deadline = FPlatformTime::Seconds() + Seconds;
-    while (!Done())
+    const uint64 Before = Worker.GetNumCompletedIterations();
+    Loop.Tick(1.0f / 60.0f);
+    return QVWaitFor([&Worker, Before] { return Worker.IsIdle() || Worker.GetNumCompletedIterations() >= Before + 2; },
+                     300.0);
+}
+
+/**
+ * Frames in step with the worker until Done holds; false when it does not within MaxFrames. The
+ * frames a change needs are few (the worker's answer, the frame laid out with it, the frame the
+ * renderer takes): the bound is far above them.
+ */
+bool RunUntil(FEngineLoop& Loop, const UQuorvinScreen* Screen, const TFunction<bool()>& Done, int32 MaxFrames = 400)
+{
+    for (int32 Frame = 0; !Done(); ++Frame)
     {
-        if (FPlatformTime::Seconds() > Deadline)
+        const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
+        if (Frame >= MaxFrames || !Worker.IsValid() || !FrameInStepWithTheWorker(Loop, *Worker))
         {
             return false;
         }
-        Loop.Tick(1.0f / 60.0f);
-        FPlatformProcess::Sleep(0.001f);
     }
     return true;
 }
@@ -77,15 +93,15 @@ TEST_F(RootScreenFreeRunning, ThemeFontSizeAndDrawingReachTheRendererThenTheWork
         return Taken.IsValid() && Screen->GetTermSize().X > 0 && Taken->Metrics == Screen->GetTermMetrics() &&
                Row(*Taken, 0, 4) == "###.";
     };
-    EXPECT_TRUE(RunUntil(Loop, Shown));
+    EXPECT_TRUE(RunUntil(Loop, Screen, Shown));
     const FIntPoint FirstCell = Screen->GetCellSize();
 
     Screen->SetFontSize(30);
-    EXPECT_TRUE(RunUntil(Loop, [&] { return Screen->GetFontSize() == 30 && Screen->GetCellSize() != FirstCell && Shown(); }));
+    EXPECT_TRUE(RunUntil(Loop, Screen, [&] { return Screen->GetFontSize() == 30 && Screen->GetCellSize() != FirstCell && Shown(); }));
     EXPECT_GT(Screen->GetCellSize().Y, FirstCell.Y);
 
     // Nothing left to do: the worker pauses itself.
-    EXPECT_TRUE(RunUntil(Loop, [&] { return Screen->GetWorker()->IsPauseRequested(); }));
+    EXPECT_TRUE(RunUntil(Loop, Screen, [&] { return Screen->GetWorker()->IsPauseRequested(); }));
 }
 
 // Theme, colour and font-size changes made while frames flow to a free-running worker: the last
@@ -124,7 +140,7 @@ TEST_F(RootScreenFreeRunning, ChangesMadeWhileFramesFlowConvergeOnTheLastRequest
             Screen->AddFontSize(1);
             break;
         }
-        Loop.Tick(1.0f / 60.0f);
+        ASSERT_TRUE(FrameInStepWithTheWorker(Loop, *Screen->GetWorker()));
     }
     // Transparent like the table's themes, so that the painted cells still stand out.
     const FLinearColor FinalColour = FLinearColor(0.25f, 0.5f, 0.75f, 0.0f);
@@ -132,7 +148,7 @@ TEST_F(RootScreenFreeRunning, ChangesMadeWhileFramesFlowConvergeOnTheLastRequest
     Screen->SetFontSize(20);
 
     const UQuorvinRenderer* Renderer = Screen->GetRenderer();
-    EXPECT_TRUE(RunUntil(Loop, [&] {
+    EXPECT_TRUE(RunUntil(Loop, Screen, [&] {
         const TSharedPtr<FQVRenderData>& Taken = Renderer->GetCurrentFrameResult();
         return Screen->GetTermTheme().BGColor == FinalColour && Screen->GetNumThemesAwaitingConfirmation() == 0 &&
                Screen->GetFontSize() == 20 && Taken.IsValid() && Taken->Metrics == Screen->GetTermMetrics() &&

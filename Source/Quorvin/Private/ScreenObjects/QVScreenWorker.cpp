@@ -201,11 +201,41 @@ void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Pay
     {
         return;
     }
+    if (!IsInGameThread() && GetNumQueuedPayloads() >= MaxQueuedPayloadsOffGameThread)
+    {
+        std::unique_lock<std::mutex> Lock(BackPressureMutex);
+        RoomForPayloads.wait(Lock, [this] { return GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread || IsStopRequested(); });
+        if (IsStopRequested())
+        {
+            return;
+        }
+    }
     Payload->FrameNumber = GFrameCounter.load();
     Payload->Prepare(Payload->FrameNumber);
     NumQueuedWork.fetch_add(1);
+    NumPayloadsQueued.fetch_add(1);
     PayloadQueue.Enqueue(TSharedPtr<FQVCellBufferPayload>(Payload));
     bPayloadsPending.exchange(1);
+}
+
+int64 FQVScreenWorker::GetNumQueuedPayloads() const
+{
+    // Taken first: what was taken was queued before, so the difference never falls below zero.
+    const uint64 Taken = NumPayloadsTaken.load();
+    const uint64 Queued = NumPayloadsQueued.load();
+    return static_cast<int64>(Queued - Taken);
+}
+
+void FQVScreenWorker::ReleaseWaitingProducers()
+{
+    if (GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread)
+    {
+        // Under the lock: a producer between its check and its wait cannot miss the wake-up.
+        {
+            std::lock_guard<std::mutex> Lock(BackPressureMutex);
+        }
+        RoomForPayloads.notify_all();
+    }
 }
 
 void FQVScreenWorker::EnqueueHoverPosition(const FIntPoint& Position)
@@ -299,11 +329,15 @@ bool FQVScreenWorker::Step(double TimeoutSeconds)
 void FQVScreenWorker::Stop()
 {
     FQVBaseWorker::Stop();
-    // Under the lock, so that a thread between its gate check and its wait cannot miss the stop.
+    // Under the locks, so that a thread between its check and its wait cannot miss the stop.
     {
         std::lock_guard<std::mutex> Lock(StepMutex);
     }
     StepGate.notify_all();
+    {
+        std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    }
+    RoomForPayloads.notify_all();
 }
 
 void FQVScreenWorker::DoWork()
@@ -340,6 +374,7 @@ void FQVScreenWorker::RunIteration()
     ProcessCommands();
     PublishCellSize();
     ApplyQueuedPayloads();
+    ReleaseWaitingProducers();
     UpdateHoveredCell();
     BuildFrameResult();
     ServeGlyphDumps();
@@ -354,6 +389,7 @@ void FQVScreenWorker::RunIteration()
         Pause();
     }
     ++IterationCount;
+    NumCompletedIterations.fetch_add(1);
 }
 
 void FQVScreenWorker::ProcessCommands()
@@ -469,9 +505,19 @@ void FQVScreenWorker::ApplyQueuedPayloads()
     }
     SizeCellBuffer(TermSize);
 
+    // Only what was queued when the marker was taken (the marker's own frame is all in it): payloads
+    // that other threads keep queueing wait for the next iteration, so this one ends and publishes.
+    const uint64 Taken = NumPayloadsTaken.load();
+    const uint64 Budget = NumPayloadsQueued.load() - Taken;
+    uint64 NumTaken = 0;
     TSet<uint64> CountedLateFrames;
-    while (const TSharedPtr<FQVCellBufferPayload>* Head = PayloadQueue.Peek())
+    while (NumTaken < Budget)
     {
+        const TSharedPtr<FQVCellBufferPayload>* Head = PayloadQueue.Peek();
+        if (Head == nullptr)
+        {
+            break;
+        }
         if (IsStopRequested())
         {
             return;
@@ -505,6 +551,8 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         }
         PayloadQueue.Pop();
         NumQueuedWork.fetch_sub(1);
+        ++NumTaken;
+        NumPayloadsTaken.store(Taken + NumTaken);
     }
     LastFrame = Marker->Frame;
     LastMetrics = Marker->Metrics;

@@ -19,6 +19,12 @@ double MillisecondsSince(double Start)
     return (FPlatformTime::Seconds() - Start) * 1000.0;
 }
 
+/** The coordinate one cell past Edge, where int32 has one. */
+int32 OneCellPastEdge(int32 Edge)
+{
+    return Edge < MAX_int32 ? Edge + 1 : MAX_int32;
+}
+
 void AddMilliseconds(float& Field, double Start)
 {
     FQVDebugStats::Store(Field, FQVDebugStats::Load(Field) + static_cast<float>(MillisecondsSince(Start)));
@@ -150,7 +156,9 @@ void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPi
     // One cell larger than the terminal: the tree refuses a rectangle whose exclusive corner lies on
     // its edge, and its square has exactly the terminal's larger side when that is a power of two,
     // so objects reaching the right or bottom edge would otherwise never occlude.
-    FQVIntRectQuadTree OcclusionTree(FQVIntRect(ScreenRect.X0, ScreenRect.Y0, ScreenRect.X1 + 1, ScreenRect.Y1 + 1));
+    // The edge is clamped: a hostile host size can put it at the largest int32.
+    FQVIntRectQuadTree OcclusionTree(FQVIntRect(ScreenRect.X0, ScreenRect.Y0, OneCellPastEdge(ScreenRect.X1),
+                                                OneCellPastEdge(ScreenRect.Y1)));
     Render(bForceRender, OcclusionTree);
     if (DebugStats.IsValid())
     {

@@ -204,3 +204,30 @@ void UQuorvinScreenObject::OnFilterStackChanged()
     }
     MarkRenderDirty();
 }
+
+TArray<TWeakObjectPtr<UQuorvinScreenObject>> UQuorvinScreenObject::PassFilterPayloadsToChildren()
+{
+    TArray<TWeakObjectPtr<UQuorvinScreenObject>> Changed;
+    const TArray<TSharedPtr<FQVFilterPayload>> Heritable = GetHeritableFilterPayloadStack();
+    for (UQuorvinScreenObject* Child : ChildScreenObjects)
+    {
+        if (Child != nullptr && !Child->IsRootObject() && Child->ParentFilterPayloadStack != Heritable)
+        {
+            Child->ParentFilterPayloadStack = Heritable;
+            Changed.Add(Child);
+        }
+    }
+    return Changed;
+}
+
+void UQuorvinScreenObject::HandDownFilterPayloads()
+{
+    QV_STACK_GATE_VOID();
+    for (const TWeakObjectPtr<UQuorvinScreenObject>& Child : PassFilterPayloadsToChildren())
+    {
+        if (Child.IsValid())
+        {
+            Child->HandDownFilterPayloads();
+        }
+    }
+}

@@ -18,11 +18,11 @@ bool UQuorvinScreenObject::Focus()
     {
         return false;
     }
-    // The widget refuses a target that cannot take focus (an alternate target may be an orphan or
-    // dead): success is the target being the focused object afterwards.
+    // Handed to the widget, the request counts as done: the widget may still refuse an alternate
+    // target that cannot take focus (an orphan, a dead object), which IsFocused then shows.
     UQuorvinScreenObject* Target = AltFocusTarget != nullptr ? AltFocusTarget : this;
     Widget->FocusScreenObject(Target);
-    return Widget->IsScreenObjectFocused(Target);
+    return true;
 }
 
 void UQuorvinScreenObject::ReceiveFocus()

@@ -496,14 +496,25 @@ bool UQuorvinScreenObject::UpdateScreenRect(const FQVIntRect& NewRect, bool bUpd
     }
     QV_STACK_GATE(false);
     ScreenRect = NewRect;
-    // The whole stack is rebuilt and handed down, so the subtree's inherited snapshots carry the
-    // new draw rectangles at once instead of keeping stale ones until the next full rebuild.
-    OnFilterStackChanged();
+    // The object's own snapshots take the new draw rectangle (no rebuild hook fires). The subtree's
+    // inherited snapshots must not keep the old one: the children take the new stack before their
+    // own rectangles change (and hand it on with their own snapshots), and those whose rectangles
+    // stay pass it down below them afterwards. So each object's stacks change once per change,
+    // however deep the subtree.
+    UpdateFilterPayloadStack();
+    const TArray<TWeakObjectPtr<UQuorvinScreenObject>> Inheriting = PassFilterPayloadsToChildren();
     InitLayer(LayerKeyChain);
     OnScreenRectChanged();
     if (bUpdateChildren)
     {
         UpdateChildScreenRects();
+    }
+    for (const TWeakObjectPtr<UQuorvinScreenObject>& Child : Inheriting)
+    {
+        if (Child.IsValid())
+        {
+            Child->HandDownFilterPayloads();
+        }
     }
     MarkRenderDirty();
     return true;

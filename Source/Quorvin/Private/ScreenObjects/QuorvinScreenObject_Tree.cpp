@@ -135,7 +135,18 @@ bool UQuorvinScreenObject::SetParentScreenObject(TWeakObjectPtr<UQuorvinScreenOb
     }
     if (UQuorvinScreenObject* OldParent = GetParentScreenObject())
     {
-        OldParent->RemoveScreenObject(this);
+        if (!OldParent->RemoveScreenObject(this))
+        {
+            // The old parent's gate refused (a hook of one of its removals moves this object): it
+            // lets go of the object all the same, so that exactly one parent holds it.
+            OldParent->ChildScreenObjects.Remove(this);
+        }
+        const UQuorvinScreenObject* ParentNow = GetParentScreenObject();
+        if (ParentNow != nullptr && ParentNow != OldParent)
+        {
+            // A hook run by the removal has already given the object a new parent: that one keeps it.
+            return false;
+        }
     }
 
     ParentScreenObject = Parent;
@@ -201,13 +212,28 @@ void UQuorvinScreenObject::MakeOrphan()
     {
         return;
     }
+    // A hook below may move the object to another parent (or orphan it itself): the move has then
+    // taken it from the old parent, and the new parent holds it; orphaning stops there.
+    const auto MovedByHook = [this, OldParent] { return GetParentScreenObject() != OldParent; };
     PreMakeOrphan();
     OnLoseFocus();
     OnFocusChanged();
+    if (MovedByHook())
+    {
+        return;
+    }
     RemoveFromScreen();
+    if (MovedByHook())
+    {
+        return;
+    }
     // The key chain stays as it is until the object is parented again.
     ParentFilterPayloadStack.Empty();
     OnFilterStackChanged();
+    if (MovedByHook())
+    {
+        return;
+    }
     ParentScreenObject.Reset();
     OldParent->RemoveScreenObject(this);
     SetRootID(FQuorvinID(-1));
@@ -373,6 +399,16 @@ TArray<UQuorvinScreenObject*> UQuorvinScreenObject::GetSortedChildScreenObjects(
     Sorted.Sort([](const UQuorvinScreenObject* A, const UQuorvinScreenObject* B)
                { return A->LayerKey.Value > B->LayerKey.Value; });
     return Sorted;
+}
+
+TArray<TStrongObjectPtr<UQuorvinScreenObject>> UQuorvinScreenObject::GetSortedChildrenHeldForWalk() const
+{
+    TArray<TStrongObjectPtr<UQuorvinScreenObject>> Held;
+    for (UQuorvinScreenObject* Child : GetSortedChildScreenObjects())
+    {
+        Held.Emplace(Child);
+    }
+    return Held;
 }
 
 TArray<UQuorvinScreenObject*> UQuorvinScreenObject::GetChildScreenObjects(bool bRecursive) const

@@ -341,8 +341,12 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
     const bool bShouldTick = ShouldTick();
 
     bool bChanged = UpdateScreenRect(InScreenRect, true);
+    // A hook that takes the object off the screen (a gadget, OnAddedToScreen, OnTickStart) ends its
+    // part in this frame: it is not announced as added again, and its children are neither ticked
+    // nor announced while it is off the screen, so they are announced once it is back.
+    const UQuorvinScreenObject* const ParentBefore = GetParentScreenObject();
+    const auto LeftTheTree = [this, ParentBefore] { return ParentBefore != nullptr && GetParentScreenObject() != ParentBefore; };
     // Gadgets tick whether or not the object is visible.
-    const bool bHadParent = GetParentScreenObject() != nullptr;
     for (UQuorvinGadget* Gadget : TArray<UQuorvinGadget*>(Gadgets))
     {
         if (Gadget != nullptr)
@@ -350,9 +354,7 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
             bChanged |= Gadget->GadgetTick(DeltaTime);
         }
     }
-    // A gadget that has just taken its owner off the screen ends the owner's part in this frame:
-    // it is not announced as added again, nor ticked as if it were still in the tree.
-    if (bHadParent && GetParentScreenObject() == nullptr)
+    if (LeftTheTree())
     {
         return bChanged;
     }
@@ -360,18 +362,27 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
     {
         bAddedToScreen = true;
         OnAddedToScreen();
+        if (LeftTheTree())
+        {
+            return bChanged;
+        }
     }
     ExtraRecalcLayoutMetrics();
     if (bShouldTick)
     {
         bChanged |= OnTickStart(DeltaTime);
+        if (LeftTheTree())
+        {
+            return bChanged;
+        }
     }
 
-    // Lowest key first; each child's rectangle is asked for just before its visit.
-    const TArray<UQuorvinScreenObject*> Sorted = GetSortedChildScreenObjects();
+    // Lowest key first; each child's rectangle is asked for just before its visit. The copy holds
+    // the children: a hook that removes one and collects garbage does not free it under the walk.
+    const TArray<TStrongObjectPtr<UQuorvinScreenObject>> Sorted = GetSortedChildrenHeldForWalk();
     for (int32 Index = Sorted.Num() - 1; Index >= 0; --Index)
     {
-        UQuorvinScreenObject* Child = Sorted[Index];
+        UQuorvinScreenObject* Child = Sorted[Index].Get();
         Child->ScreenObjectTick(DeltaTime, GetScreenRectForChildScreenObject(Child));
     }
 
@@ -397,7 +408,7 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
 namespace
 {
 /** A child drawn behind its parent: a negative key in its chain's last link, or no chain at all. */
-bool IsBehindParent(const UQuorvinScreenObject* Child)
+bool IsBehindParent(const TStrongObjectPtr<UQuorvinScreenObject>& Child)
 {
     const TArray<FQVLayerKeyLink>& Links = Child->GetLayerKeyChain().Links;
     return Links.Num() == 0 || Links.Last().Key.Value < 0;
@@ -432,8 +443,9 @@ bool UQuorvinScreenObject::Render(bool bForceRender, FQVIntRectQuadTree& Occlusi
         OnFilterStackChanged();
     }
 
-    // Children with keys of 0 and above lie in front of this object: they render first.
-    const TArray<UQuorvinScreenObject*> Sorted = GetSortedChildScreenObjects();
+    // Children with keys of 0 and above lie in front of this object: they render first. The copy
+    // holds them: a render hook that removes a sibling and collects garbage frees none of them.
+    const TArray<TStrongObjectPtr<UQuorvinScreenObject>> Sorted = GetSortedChildrenHeldForWalk();
     int32 Index = 0;
     for (; Index < Sorted.Num() && !IsBehindParent(Sorted[Index]); ++Index)
     {

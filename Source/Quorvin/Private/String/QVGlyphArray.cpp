@@ -58,60 +58,82 @@ FString FQVGlyphArray::ToString() const
 
 TArray<FQVGlyphArray> FQVGlyphArray::ParseIntoWrappedLines(int32 Width) const
 {
+    TArray<FIntPoint> Places;
     TArray<FQVGlyphArray> Lines;
-    if (Glyphs.Num() == 0 || Width < 1)
+    Lines.SetNum(PlaceWordWrapped(Width, Places));
+    if (Lines.Num() == 0)
     {
         return Lines;
     }
-
-    Lines.AddDefaulted();
-    FQVGlyphArray Word;
-    int32 Column = 0;
-
-    auto MoveWordToLine = [&Lines, &Word]()
+    // Within a row the glyphs lie in text order.
+    for (int32 Index = 0; Index < Glyphs.Num(); ++Index)
     {
-        Lines.Last().Glyphs.Append(Word.Glyphs);
-        Word.Glyphs.Reset();
+        if (Glyphs[Index] != LineFeed)
+        {
+            Lines[Places[Index].Y].Glyphs.Add(Glyphs[Index]);
+        }
+    }
+    return Lines;
+}
+
+int32 FQVGlyphArray::PlaceWordWrapped(int32 Width, TArray<FIntPoint>& OutPlaces) const
+{
+    OutPlaces.Init(FIntPoint(0, 0), Glyphs.Num());
+    if (Glyphs.Num() == 0 || Width < 1)
+    {
+        return 0;
+    }
+    int32 Row = 0;
+    int32 RowLength = 0;
+    int32 Column = 0;
+    // The indices of the word that waits for its row.
+    TArray<int32> Word;
+    auto MoveWordToRow = [&OutPlaces, &Word, &Row, &RowLength]()
+    {
+        for (const int32 Index : Word)
+        {
+            OutPlaces[Index] = FIntPoint(RowLength++, Row);
+        }
+        Word.Reset();
     };
 
-    for (const int32 Glyph : Glyphs)
+    for (int32 Index = 0; Index < Glyphs.Num(); ++Index)
     {
+        const int32 Glyph = Glyphs[Index];
         if (Glyph == LineFeed)
         {
-            MoveWordToLine();
-            Lines.AddDefaulted();
+            MoveWordToRow();
+            OutPlaces[Index] = FIntPoint(RowLength, Row);
+            ++Row;
+            RowLength = 0;
             Column = 0;
             continue;
         }
 
         ++Column;
+        Word.Add(Index);
         if (Glyph == Space)
         {
-            // A space stays on the line it follows, even past Width.
-            Word.Glyphs.Add(Glyph);
-            MoveWordToLine();
+            // A space stays on the row it follows, even past Width.
+            MoveWordToRow();
             continue;
         }
-
-        Word.Glyphs.Add(Glyph);
-        if (Word.Glyphs.Num() == Width)
+        if (Word.Num() == Width)
         {
-            // A word of Width glyphs is cut here and goes onto the current line as it is.
-            MoveWordToLine();
-            Lines.AddDefaulted();
+            // A word of Width glyphs is cut here and goes onto the current row as it is.
+            MoveWordToRow();
+            ++Row;
+            RowLength = 0;
             Column = 0;
         }
         else if (Column > Width)
         {
-            // The pending word no longer fits: it will land on a new line.
-            Lines.AddDefaulted();
-            Column = Word.Glyphs.Num();
+            // The pending word no longer fits: it will land on a new row.
+            ++Row;
+            RowLength = 0;
+            Column = Word.Num();
         }
     }
-
-    if (Word.Glyphs.Num() > 0)
-    {
-        MoveWordToLine();
-    }
-    return Lines;
+    MoveWordToRow();
+    return Row + 1;
 }

@@ -83,7 +83,10 @@ uint32 FQVBaseWorker::Run()
                 }
                 else
                 {
-                    FPlatformProcess::Sleep(0.001f);
+                    // The 1 ms between steps ends early when somebody wakes the worker: a sleep
+                    // would leave new work waiting out the sleep (far longer than 1 ms on a loaded
+                    // machine) although the producer said it is there.
+                    RunSemaphore->Wait(1);
                 }
                 // A stop that arrived during the wait or the sleep starts no further step.
                 if (IsStopRequested())

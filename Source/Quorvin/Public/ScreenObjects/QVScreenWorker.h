@@ -76,8 +76,22 @@ public:
     /**
      * Any thread but the worker's: stamps the payload with the engine frame, prepares it and queues
      * it. A payload made on the worker thread (while a payload is applied) is released unqueued.
+     * A producer other than the game thread waits while MaxQueuedPayloadsOffGameThread payloads are
+     * queued, until the worker has taken some (or is stopped, which releases the payload unqueued):
+     * producers cannot queue faster than the worker applies. The game thread never waits.
      */
     void EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Payload);
+    /** How many queued payloads make a producer other than the game thread wait. */
+    static constexpr int32 MaxQueuedPayloadsOffGameThread = 16384;
+    /** Any thread: iterations the thread has completed (a stop ends one uncounted). */
+    uint64 GetNumCompletedIterations() const { return NumCompletedIterations.load(); }
+    /**
+     * Any thread: every command, marker and payload queued so far was taken, and the thread waits
+     * for a wake-up; what was taken is applied and published. Read after the producers' calls.
+     */
+    bool IsIdle() const { return NumQueuedWork.load() == 0 && IsWaiting(); }
+    /** Any thread: payloads queued and not yet taken by the worker. */
+    int64 GetNumQueuedPayloads() const;
     /** Game thread: the mouse's cell; (-1, -1) means no hover. */
     void EnqueueHoverPosition(const FIntPoint& Position);
     /** Game thread, once per frame: closes the frame's payloads with a marker and wakes the worker. */
@@ -188,6 +202,20 @@ private:
      * queues: raised before an item is queued and lowered after it is taken, so never too low.
      */
     std::atomic<int32> NumQueuedWork{0};
+    std::atomic<uint64> NumCompletedIterations{0};
+    /**
+     * Payloads ever queued, raised before each is queued; with NumPayloadsTaken (worker thread) it
+     * bounds what one iteration takes to what was queued when it took its frame marker, so payloads
+     * that keep arriving cannot hold an iteration from publishing its result.
+     */
+    std::atomic<uint64> NumPayloadsQueued{0};
+    /** Payloads ever taken from the queue; written by the worker only. */
+    std::atomic<uint64> NumPayloadsTaken{0};
+    /** Producers off the game thread wait on RoomForPayloads while too many payloads are queued. */
+    std::mutex BackPressureMutex;
+    std::condition_variable RoomForPayloads;
+    /** Worker thread: wakes producers that wait for room once the queue has room again. */
+    void ReleaseWaitingProducers();
 
     TQueue<TSharedPtr<FQVScreenWorkerCommand>, EQueueMode::Spsc> CommandQueue;
     TQueue<TSharedPtr<FQVFrameMarker>, EQueueMode::Spsc> FrameMarkerQueue;

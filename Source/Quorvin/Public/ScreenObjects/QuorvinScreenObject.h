@@ -19,6 +19,7 @@
 #include "Structs/QVKeyEvent.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
+#include "UObject/StrongObjectPtr.h"
 #include "Utils/QVStackGate.h"
 #include "QuorvinScreenObject.generated.h"
 
@@ -593,6 +594,11 @@ public:
 
     /** The non-null children, copied and sorted by layer key, highest first. */
     TArray<UQuorvinScreenObject*> GetSortedChildScreenObjects() const;
+    /**
+     * The same list, each child held from garbage collection for as long as the list lives: what
+     * a walk visits stays valid whatever its hooks remove and collect.
+     */
+    TArray<TStrongObjectPtr<UQuorvinScreenObject>> GetSortedChildrenHeldForWalk() const;
 
     // Host and context.
     /** One-time initialisation with the host widget; runs ExtraScreenObjectInit. */
@@ -758,6 +764,13 @@ private:
     UQuorvinGadget* AddNewGadgetOfClass(UClass* GadgetClass);
     /** One snapshot per filter, in array order. */
     void UpdateFilterPayloadStack();
+    /**
+     * Gives every child whose inherited stack differs from this object's heritable stack that stack,
+     * without a rebuild or a hook; returns the children that took it.
+     */
+    TArray<TWeakObjectPtr<UQuorvinScreenObject>> PassFilterPayloadsToChildren();
+    /** The same, down the subtree: stops below each child whose inherited stack was already current. */
+    void HandDownFilterPayloads();
 
 public:
     // ---------------------------------------------------------------------------------------------

@@ -44,4 +44,10 @@ public:
      * glyphs or more are cut every Width glyphs. The number of lines is the text's height.
      */
     TArray<FQVGlyphArray> ParseIntoWrappedLines(int32 Width) const;
+    /**
+     * The same word wrap as the row and column of every glyph (a line feed: the end of the row it
+     * closes); returns the number of rows (0 without glyphs or for a width below 1, when no glyph
+     * is placed).
+     */
+    int32 PlaceWordWrapped(int32 Width, TArray<FIntPoint>& OutPlaces) const;
 };

@@ -47,9 +47,15 @@ FIntPoint UQVImageElement::GetAbsoluteSize() const
     int32 Height = static_cast<int32>(ScreenRect.Height());
     FIntPoint CellSize = GetHostCellSize();
     const bool bSquare = ImageStyle == EQuorvinImageStyle::SquarePixel;
+    // Two pixel rows per cell row; on a screen rectangle too high for twice its rows in int32 the
+    // doubled height stops at the largest int32 (and, where the fit leaves it there, the element
+    // keeps the rectangle's height).
+    const int32 RectHeight = Height;
+    int32 DoubledHeight = Height;
     if (bSquare)
     {
-        Height *= 2;
+        DoubledHeight = static_cast<int32>(FMath::Min<int64>(static_cast<int64>(Height) * 2, MAX_int32));
+        Height = DoubledHeight;
         CellSize.Y /= 2;
     }
     switch (ImageSource)
@@ -67,7 +73,7 @@ FIntPoint UQVImageElement::GetAbsoluteSize() const
     }
     if (bSquare)
     {
-        Height /= 2;
+        Height = Height == DoubledHeight ? RectHeight : Height / 2;
     }
     return FIntPoint(Width, Height);
 }

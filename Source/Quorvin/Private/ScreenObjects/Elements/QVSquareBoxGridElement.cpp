@@ -24,24 +24,23 @@ void UQVSquareBoxGridElement::RemoveFromGrid(UQuorvinScreenObject* RemovingObj)
 
 void UQVSquareBoxGridElement::RemoveAllFromGrid()
 {
+    // The display empties; the list is remembered, and the next add or remove lays it out again.
     RemoveAllScreenObjects();
-    GridScreenObjects.Empty();
 }
 
 void UQVSquareBoxGridElement::LayOutGrid(const TArray<UQuorvinScreenObject*>& Objects)
 {
+    const int32 Side = static_cast<int32>(FMath::CeilToInt(FMath::Sqrt(static_cast<float>(Objects.Num()))));
+    // An empty list lays out nothing: the grid stays as it was (so the last object removed stays).
+    if (Side < 1)
+    {
+        return;
+    }
     if (&Objects != &GridScreenObjects)
     {
         GridScreenObjects = Objects;
     }
     RemoveAllScreenObjects();
-    const int32 Num = GridScreenObjects.Num();
-    const int32 Side = static_cast<int32>(FMath::CeilToInt(FMath::Sqrt(static_cast<float>(Num))));
-    // An empty list leaves an empty grid, so the last object removed leaves the display too.
-    if (Side < 1)
-    {
-        return;
-    }
 
     UQVBoxElement* Column = AddNewScreenObject<UQVBoxElement>(0, false);
     Column->SetChildLayoutMode(EQuorvinChildLayoutMode::Vertical);

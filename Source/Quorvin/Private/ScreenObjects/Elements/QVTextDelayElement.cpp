@@ -113,6 +113,11 @@ int32 UQVTextDelayElement::GetNumCharsDrawn() const
 
 void UQVTextDelayElement::PauseForTime(float Time)
 {
+    // A NaN pause would never run out (nor would the piece ever count as done): it is refused.
+    if (FMath::IsNaN(Time))
+    {
+        return;
+    }
     if (UQVTextDelayFrag* Frag = GetCurrentFrag())
     {
         Frag->PauseTime += Time;
@@ -256,6 +261,12 @@ void UQVTextDelayElement::UpdateCursor(UQVTextDelayFrag& F, float DeltaTime, boo
 bool UQVTextDelayElement::OnTickStart_Implementation(float DeltaTime)
 {
     bIsDrawing = false;
+    // A frame time that is not a number counts as no time: summed into a pause or the end pause
+    // it would stop the printing for good.
+    if (FMath::IsNaN(DeltaTime))
+    {
+        DeltaTime = 0.0f;
+    }
     if (bPauseDraw || DelayFrags.Num() == 0)
     {
         return false;
@@ -342,15 +353,10 @@ void UQVTextDelayElement::LayFragmentCells(FQVSetCellsPayload& Payload, const UQ
     {
         return;
     }
-    int32 Budget = Piece->GetDrawBudget();
-    if (WrapMode == EQuorvinTextWrapMode::Word)
+    const int32 Budget = Piece->GetDrawBudget();
+    if (WrapMode == EQuorvinTextWrapMode::Word && Pen.WrapPlaces != nullptr)
     {
-        int32 Inserted = 0;
-        int32 Lines = 0;
-        const TArray<int32> Wrapped =
-            WordWrap(Piece->GetText(), Width, Inserted, Lines, Piece->GetNumCharsDrawn(), Piece->ClearedCount);
-        Budget += Inserted;
-        AddGlyphCells(Payload, *Piece, Wrapped, 0, Budget, Pen, Width);
+        AddWrappedGlyphCells(Payload, *Piece, Budget, Pen, Width);
     }
     else
     {
@@ -368,24 +374,88 @@ void UQVTextDelayElement::LayFragmentCells(FQVSetCellsPayload& Payload, const UQ
     }
 }
 
+int32 UQVTextDelayElement::GetFragmentTextStart(const UQVTextFrag& Frag) const
+{
+    // Text added without a delay is never drawn: it takes no place among the pieces.
+    const UQVTextDelayFrag* Piece = Cast<UQVTextDelayFrag>(&Frag);
+    return Piece != nullptr ? FMath::Max(Piece->ClearedCount, 0) : Frag.GetText().Glyphs.Num();
+}
+
+TArray<UQVTextElement::FWrapPlace> UQVTextDelayElement::LayOutWordWrapped(const FQVGlyphArray& Text, int32 Width) const
+{
+    TArray<FWrapPlace> Places;
+    int32 Inserted = 0;
+    int32 Lines = 0;
+    TArray<int32> Sources;
+    const TArray<int32> Wrapped = WordWrap(Text, Width, Inserted, Lines, MAX_int32, 0, &Sources);
+    if (Wrapped.Num() == 0)
+    {
+        // No width (or no text): nothing has a place, and nothing is drawn.
+        return Places;
+    }
+    Places.SetNum(Text.Glyphs.Num());
+    FIntPoint Pen(0, 0);
+    int32 Last = INDEX_NONE;
+    for (int32 Index = 0; Index < Wrapped.Num(); ++Index)
+    {
+        const int32 Source = Sources[Index];
+        if (Source != INDEX_NONE)
+        {
+            if (Last != INDEX_NONE)
+            {
+                Places[Last].PenAfter = Pen;
+            }
+            Places[Source].At = Pen;
+            Last = Source;
+        }
+        if (Wrapped[Index] == LineFeed)
+        {
+            Pen = FIntPoint(0, Pen.Y + 1);
+        }
+        else
+        {
+            ++Pen.X;
+        }
+    }
+    if (Last != INDEX_NONE)
+    {
+        Places[Last].PenAfter = Pen;
+    }
+    return Places;
+}
+
 TArray<int32> UQVTextDelayElement::WordWrap(const FQVGlyphArray& Text, int32 Width, int32& OutInserted, int32& OutLines,
-                                            int32 Count, int32 Start)
+                                            int32 Count, int32 Start, TArray<int32>* OutSources)
 {
     OutInserted = 0;
     OutLines = 0;
     TArray<int32> Result;
+    // The text index each glyph of Result comes from; INDEX_NONE for the line feeds the wrap adds.
+    TArray<int32> Sources;
     if (Text.Glyphs.Num() == 0 || Width < 1)
     {
+        if (OutSources != nullptr)
+        {
+            OutSources->Reset();
+        }
         return Result;
     }
     OutLines = 1;
     TArray<int32> Word;
+    TArray<int32> WordSources;
     int32 LineLength = 0;
     bool bReached = false;
-    auto Flush = [&Result, &Word]()
+    auto Flush = [&Result, &Word, &Sources, &WordSources]()
     {
         Result.Append(Word);
+        Sources.Append(WordSources);
         Word.Reset();
+        WordSources.Reset();
+    };
+    auto AddBreak = [&Result, &Sources]()
+    {
+        Result.Add(LineFeed);
+        Sources.Add(INDEX_NONE);
     };
     // A line feed the wrap added while at glyph Index.
     auto CountBreak = [&](int32 Index)
@@ -414,6 +484,7 @@ TArray<int32> UQVTextDelayElement::WordWrap(const FQVGlyphArray& Text, int32 Wid
             LineLength = 0;
             Flush();
             Result.Add(LineFeed);
+            Sources.Add(Index);
             if (Index < Count)
             {
                 ++OutLines;
@@ -426,25 +497,31 @@ TArray<int32> UQVTextDelayElement::WordWrap(const FQVGlyphArray& Text, int32 Wid
         {
             Flush();
             Result.Add(Space);
+            Sources.Add(Index);
             bReached = false;
             continue;
         }
         Word.Add(Glyph);
+        WordSources.Add(Index);
         if (Word.Num() == Width)
         {
             Flush();
-            Result.Add(LineFeed);
+            AddBreak();
             LineLength = 0;
             CountBreak(Index);
         }
         else if (LineLength > Width)
         {
-            Result.Add(LineFeed);
+            AddBreak();
             LineLength = Word.Num();
             CountBreak(Index);
         }
     }
     Flush();
+    if (OutSources != nullptr)
+    {
+        *OutSources = MoveTemp(Sources);
+    }
     return Result;
 }
 

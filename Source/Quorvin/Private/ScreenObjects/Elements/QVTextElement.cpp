@@ -294,8 +294,7 @@ void UQVTextElement::AddCellAtPen(FQVSetCellsPayload& Payload, const FQuorvinCel
     }
 }
 
-void UQVTextElement::AddGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, const TArray<int32>& Glyphs,
-                                   int32 Start, int32 Count, FTextPen& Pen, int32 Width) const
+FQuorvinCell UQVTextElement::MakeFragmentCell(const UQVTextFrag& Frag) const
 {
     const FQuorvinStringStyle& Style = Frag.GetText().Style;
     FQuorvinCell Cell;
@@ -307,7 +306,13 @@ void UQVTextElement::AddGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFra
     Cell.Brightness = 1.0f;
     Cell.ZIndex = 0;
     Cell.ScreenObjectID = GetID();
+    return Cell;
+}
 
+void UQVTextElement::AddGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, const TArray<int32>& Glyphs,
+                                   int32 Start, int32 Count, FTextPen& Pen, int32 Width) const
+{
+    FQuorvinCell Cell = MakeFragmentCell(Frag);
     const int32 End = FMath::Min(Glyphs.Num(), Start + FMath::Max(Count, 0));
     for (int32 Index = FMath::Max(Start, 0); Index < End; ++Index)
     {
@@ -370,16 +375,95 @@ void UQVTextElement::DispatchFragmentPayload(const TSharedRef<FQVSetCellsPayload
     DispatchPayload(Payload);
 }
 
+TArray<UQVTextElement::FWrapPlace> UQVTextElement::LayOutWordWrapped(const FQVGlyphArray& Text, int32 Width) const
+{
+    TArray<FIntPoint> At;
+    TArray<FWrapPlace> Places;
+    if (Text.PlaceWordWrapped(Width, At) == 0)
+    {
+        // No width: nothing has a place, and nothing is drawn.
+        return Places;
+    }
+    Places.SetNum(At.Num());
+    for (int32 Index = 0; Index < At.Num(); ++Index)
+    {
+        Places[Index].At = At[Index];
+        Places[Index].PenAfter = Text.Glyphs[Index] == LineFeed ? FIntPoint(0, At[Index].Y + 1) : At[Index] + FIntPoint(1, 0);
+    }
+    return Places;
+}
+
+void UQVTextElement::AddWrappedGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, int32 Count, FTextPen& Pen,
+                                          int32 Width) const
+{
+    const TArray<int32>& Glyphs = Frag.GetText().Glyphs;
+    const int32 First = FMath::Clamp(GetFragmentTextStart(Frag), 0, Glyphs.Num());
+    const int32 End = static_cast<int32>(FMath::Min<int64>(Glyphs.Num(), static_cast<int64>(First) + FMath::Max(Count, 0)));
+    const TArray<FWrapPlace>& Places = *Pen.WrapPlaces;
+    for (int32 Index = First; Index < End; ++Index)
+    {
+        const int32 Place = Pen.TextStart + Index - First;
+        if (!Places.IsValidIndex(Place))
+        {
+            break;
+        }
+        Pen.X = Places[Place].PenAfter.X;
+        Pen.Y = Places[Place].PenAfter.Y;
+        if (Glyphs[Index] < 32)
+        {
+            continue;
+        }
+        FTextPen At = Pen;
+        At.X = Places[Place].At.X;
+        At.Y = Places[Place].At.Y;
+        FQuorvinCell Cell = MakeFragmentCell(Frag);
+        Cell.Glyph = Glyphs[Index];
+        AddCellAtPen(Payload, Cell, At, Width);
+        Pen.bAnyCell = At.bAnyCell;
+        Pen.MinX = At.MinX;
+        Pen.MaxX = At.MaxX;
+        Pen.FirstY = At.FirstY;
+        Pen.MaxY = At.MaxY;
+    }
+}
+
 void UQVTextElement::OnRender_Implementation()
 {
     const int32 Width = static_cast<int32>(GetDrawRect().Width());
     FTextPen Pen;
-    bool bDrewAny = false;
-    for (UQVTextFrag* Frag : TextFrags)
+    // Word mode wraps the fragments as one text, as it is measured: each fragment's glyphs are
+    // placed where the whole text puts them.
+    TArray<FWrapPlace> Places;
+    TArray<int32> TextStarts;
+    if (WrapMode == EQuorvinTextWrapMode::Word)
     {
+        FQVGlyphArray Whole;
+        for (const UQVTextFrag* Frag : TextFrags)
+        {
+            TextStarts.Add(Whole.Glyphs.Num());
+            if (Frag != nullptr)
+            {
+                const TArray<int32>& Glyphs = Frag->GetText().Glyphs;
+                for (int32 Index = FMath::Clamp(GetFragmentTextStart(*Frag), 0, Glyphs.Num()); Index < Glyphs.Num(); ++Index)
+                {
+                    Whole.Glyphs.Add(Glyphs[Index]);
+                }
+            }
+        }
+        Places = LayOutWordWrapped(Whole, Width);
+        Pen.WrapPlaces = &Places;
+    }
+    bool bDrewAny = false;
+    for (int32 FragIndex = 0; FragIndex < TextFrags.Num(); ++FragIndex)
+    {
+        UQVTextFrag* Frag = TextFrags[FragIndex];
         if (Frag == nullptr)
         {
             continue;
+        }
+        if (TextStarts.IsValidIndex(FragIndex))
+        {
+            Pen.TextStart = TextStarts[FragIndex];
         }
         const EFragmentDrawStep Step = GetFragmentDrawStep(*Frag);
         if (Step == EFragmentDrawStep::Skip)
@@ -411,18 +495,9 @@ UQVTextElement::EFragmentDrawStep UQVTextElement::GetFragmentDrawStep(const UQVT
 
 void UQVTextElement::LayFragmentCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, FTextPen& Pen, int32 Width) const
 {
-    if (WrapMode == EQuorvinTextWrapMode::Word)
+    if (WrapMode == EQuorvinTextWrapMode::Word && Pen.WrapPlaces != nullptr)
     {
-        const TArray<FQVGlyphArray> Lines = Frag.GetText().ParseIntoWrappedLines(Width);
-        for (int32 Line = 0; Line < Lines.Num(); ++Line)
-        {
-            if (Line > 0)
-            {
-                ++Pen.Y;
-                Pen.X = 0;
-            }
-            AddGlyphCells(Payload, Frag, Lines[Line].Glyphs, 0, Lines[Line].Glyphs.Num(), Pen, Width);
-        }
+        AddWrappedGlyphCells(Payload, Frag, Frag.GetText().Glyphs.Num(), Pen, Width);
     }
     else
     {

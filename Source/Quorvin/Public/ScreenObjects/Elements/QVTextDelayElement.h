@@ -74,7 +74,7 @@ public:
      * the rows the glyphs before Count take (plus the break right at Count).
      */
     static TArray<int32> WordWrap(const FQVGlyphArray& Text, int32 Width, int32& OutInserted, int32& OutLines, int32 Count,
-                                  int32 Start);
+                                  int32 Start, TArray<int32>* OutSources = nullptr);
 
 protected:
     virtual bool OnTickStart_Implementation(float DeltaTime) override;
@@ -83,6 +83,10 @@ protected:
     /** The printed glyphs of a piece (word-wrapped as far as they reach), then its cursor when shown. */
     virtual void LayFragmentCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, FTextPen& Pen,
                                   int32 Width) const override;
+    /** A piece draws from its first glyph not cleared; other fragments draw nothing. */
+    virtual int32 GetFragmentTextStart(const UQVTextFrag& Frag) const override;
+    /** The places WordWrap gives, which the height is measured with; the pen after a glyph stands past the breaks that follow it. */
+    virtual TArray<FWrapPlace> LayOutWordWrapped(const FQVGlyphArray& Text, int32 Width) const override;
 
 private:
     /** Removes Frag from both piece lists. */

@@ -85,6 +85,13 @@ protected:
     virtual void OnRender_Implementation() override;
     virtual void InvalidateCachedHeights() override;
 
+    /** Where one glyph of the whole text lies in Word mode, and where the pen stands after it. */
+    struct FWrapPlace
+    {
+        FIntPoint At = FIntPoint(0, 0);
+        FIntPoint PenAfter = FIntPoint(0, 0);
+    };
+
     /** Where the next glyph goes while fragments are drawn, and the cells one fragment covered. */
     struct FTextPen
     {
@@ -96,6 +103,10 @@ protected:
         int32 FirstY = 0;
         int32 MaxY = 0;
         bool bAnyCell = false;
+        /** Word mode: the places of the whole text's glyphs, wrapped as one text. */
+        const TArray<FWrapPlace>* WrapPlaces = nullptr;
+        /** Word mode: the index in the whole text of the fragment's first drawable glyph. */
+        int32 TextStart = 0;
     };
 
     /** How OnRender's fragment loop takes one fragment. */
@@ -122,6 +133,22 @@ protected:
      */
     void AddGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, const TArray<int32>& Glyphs, int32 Start,
                        int32 Count, FTextPen& Pen, int32 Width) const;
+    /** The index of a fragment's text at which what it draws begins. */
+    virtual int32 GetFragmentTextStart(const UQVTextFrag& Frag) const { return 0; }
+    /**
+     * Word mode: the place of each glyph of Text (every fragment's text from its start, in order)
+     * wrapped at Width as one text, the way the element measures it; so fragments continue each
+     * other's rows and what is measured is what is drawn.
+     */
+    virtual TArray<FWrapPlace> LayOutWordWrapped(const FQVGlyphArray& Text, int32 Width) const;
+    /**
+     * Word mode: lays Count glyphs of Frag's text from its start on at their places (control codes
+     * take no cell), then leaves the pen where it stands after the last of them.
+     */
+    void AddWrappedGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFrag& Frag, int32 Count, FTextPen& Pen,
+                              int32 Width) const;
+    /** A cell in Frag's style and colours, owned by this element, without a glyph. */
+    FQuorvinCell MakeFragmentCell(const UQVTextFrag& Frag) const;
     /** Adds Cell at the pen and advances it like a glyph. */
     void AddCellAtPen(FQVSetCellsPayload& Payload, const FQuorvinCell& Cell, FTextPen& Pen, int32 Width) const;
     /** A new payload for one fragment's cells, relative to the draw rect at z-index 0. */

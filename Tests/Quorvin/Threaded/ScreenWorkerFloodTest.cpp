@@ -1,0 +1,75 @@
+// A free-running screen worker flooded with payloads by four threads that never pause, while the
+// game thread runs frames: every frame's result is published, and the queue stays bounded.
+
+#include "CoreGlobals.h"
+#include "Debug/QVDebugStats.h"
+#include "ScreenObjects/QVRenderData.h"
+#include "ScreenObjects/QVScreenWorker.h"
+#include "Support/QVTestWorkers.h"
+#include "Support/ScreenWorkerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+using namespace QVScreenWorkerTest;
+
+TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithoutPause)
+{
+    TSharedPtr<FQVScreenWorker> Worker = FQVScreenWorker::Create(FQuorvinID(RootID), MakeShared<FQVDebugStats>());
+    Worker->SetTermTheme(MakeTheme(16), 1.0f);
+    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetCellSize().X > 0; }, 120.0));
+    const FIntPoint CellSize = Worker->GetCellSize();
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int64> MostQueued{0};
+    std::vector<std::thread> Producers;
+    for (int32 Thread = 0; Thread < 4; ++Thread)
+    {
+        Producers.emplace_back([&, Thread] {
+            for (int32 Index = 0; !bStop.load(); ++Index)
+            {
+                Worker->EnqueuePayload(Paint(40 + Thread, Index % Columns, Rows - 1, 'z'));
+                const int64 Queued = Worker->GetNumQueuedPayloads();
+                int64 Seen = MostQueued.load();
+                while (Queued > Seen && !MostQueued.compare_exchange_weak(Seen, Queued))
+                {
+                }
+            }
+        });
+    }
+
+    // Each frame draws its own row cell and waits for the result of exactly that frame.
+    constexpr int32 NumFrames = 30;
+    int32 NumPublished = 0;
+    for (int32 Frame = 0; Frame < NumFrames; ++Frame)
+    {
+        const uint64 FrameNumber = NextFrame();
+        Worker->EnqueuePayload(Paint(10, Frame % Columns, 0, 'A'));
+        Worker->SubmitFrame(Metrics(CellSize));
+        const bool bPublished = QVWaitFor(
+            [&Worker, FrameNumber] {
+                TSharedPtr<FQVRenderData> Result;
+                Worker->GetFrameResult(Result);
+                return Result.IsValid() && Result->Frame >= FrameNumber;
+            },
+            120.0);
+        if (!bPublished)
+        {
+            break;
+        }
+        ++NumPublished;
+    }
+    bStop.store(true);
+    for (std::thread& Producer : Producers)
+    {
+        Producer.join();
+    }
+    EXPECT_EQ(NumPublished, NumFrames);
+    // Producers off the game thread wait for room: the queue never holds much more than the bound
+    // (each producer may pass the check at the same moment, and the game thread never waits).
+    EXPECT_LE(MostQueued.load(), FQVScreenWorker::MaxQueuedPayloadsOffGameThread + 4 + NumFrames);
+    Worker.Reset();
+}
