@@ -9,6 +9,7 @@
 #include "Misc/Paths.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
+#include "Rendering/QVRenderChainLink.h"
 #include "RenderingThread.h"
 #include "RootScreenTestFixture.h"
 #include "Support/RenderChainTestSupport.h"
