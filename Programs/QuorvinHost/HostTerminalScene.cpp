@@ -273,7 +273,12 @@ FQVIntRect UQuorvinHostTerminalScreen::BoxRect(int32 Index, const FIntPoint& Ter
 
 bool UQuorvinHostTerminalScreen::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)
 {
-    // Keys the focused box leaves bubble up here: they move the focus.
+    // Keys the focused box leaves bubble up here: they move the focus. Keys held with Ctrl or Alt
+    // are left to the widget's hotkeys (Ctrl+Alt+Shift+Up and Down change the font size).
+    if (KeyEvent.bAnyCtrl || KeyEvent.bAnyAlt)
+    {
+        return false;
+    }
     const int32 Focused = FMath::Max(0, GetFocusedBoxIndex());
     if (KeyEvent.Key == EKeys::Tab)
     {

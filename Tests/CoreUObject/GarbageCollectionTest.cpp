@@ -420,3 +420,31 @@ TEST(GarbageCollectionDeathTest, ReferenceToAnObjectBeingDestroyedIsFatal)
             "is being destroyed");
     }
 }
+
+TEST(GarbageCollectionDeathTest, ChildrenHandedToALiveObjectInBeginDestroyAreReportedNotRead)
+{
+    // The children are freed with their parent in the same sweep; the live heir then holds freed
+    // pointers, which the next collection must refuse before it reads them.
+    EXPECT_DEATH(
+        {
+            UQvGcHolder* Heir = NewObject<UQvGcHolder>();
+            Heir->AddToRoot();
+            UQvGcBequeather::Heir = Heir;
+            UQvGcBequeather* Parent = NewObject<UQvGcBequeather>();
+            Parent->Children.Add(NewObject<UQvGcTracked>());
+            Parent->Children.Add(NewObject<UQvGcTracked>());
+            CollectGarbage();
+            CollectGarbage();
+        },
+        "reference to a freed object \\(held by .*QvGcHolder.*\\): it was stored after its object was collected");
+}
+
+TEST(GarbageCollectionDeathTest, ObjectsAreNotMadeDuringACollection)
+{
+    EXPECT_DEATH(
+        {
+            NewObject<UQvGcMakerInDestroy>();
+            CollectGarbage();
+        },
+        "objects cannot be made during a garbage collection \\(class U?QvGcTracked\\)");
+}

@@ -434,3 +434,17 @@ TEST(RenderLayer, WritesRenderTargetAsPng)
     EXPECT_FALSE(FImageUtils::WritePNG(TEXT("/nonexistent-dir/x.png"), 1, 1, TArray<FColor>{FColor(1, 2, 3, 4)}));
     EXPECT_EQ(Capture.Count(TEXT("WritePNG")), 2);
 }
+
+TEST(RenderLayer, TargetSizesAreHeldUpToTheLargestImage)
+{
+    const int64 Max = UTextureRenderTarget2D::MaxPixels;
+    EXPECT_TRUE(UTextureRenderTarget2D::CanHoldSize(1, 1));
+    EXPECT_TRUE(UTextureRenderTarget2D::CanHoldSize(Max, 1));
+    EXPECT_TRUE(UTextureRenderTarget2D::CanHoldSize(1, Max));
+    EXPECT_TRUE(UTextureRenderTarget2D::CanHoldSize(Max / 8192, 8192));
+    EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(Max / 8192 + 1, 8192));
+    EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(12000, 12000));
+    EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(MAX_int32, MAX_int32)) << "no overflow in the product";
+    EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(0, 5));
+    EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(5, -1));
+}

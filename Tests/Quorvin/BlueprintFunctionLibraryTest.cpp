@@ -110,8 +110,15 @@ TEST(QVBPFLSizeTest, CreateRenderTargetRefusesSizesOutOfRange)
             << Size.Width << " x " << Size.Height;
     }
     EXPECT_EQ(UQuorvinBPFL::CreateRenderTarget(nullptr, 8, 8), nullptr);
-
     GMaxTextureDimensions = SavedMax;
+
+    // Sides within the maximum whose image is more than the layer holds are refused with an
+    // error, not handed out without a resource.
+    ASSERT_GE(GMaxTextureDimensions.load(), 12000);
+    FLogCapture Log;
+    EXPECT_EQ(UQuorvinBPFL::CreateRenderTarget(Parent, 12000, 12000), nullptr);
+    EXPECT_TRUE(Log.Contains(TEXT("12000 x 12000 pixels is more than a render target can hold")));
+
     Parent->RemoveFromRoot();
     CollectGarbage();
 }

@@ -380,6 +380,101 @@ TEST_F(RenderPixels, DistortionsThatAreNoNumbersOrPastTheRangeLeaveThePictureAsI
     }
 }
 
+TEST_F(RenderPixels, GlowOpacityAndBoostScaleTheLightTheGlowAdds)
+{
+    const FImage Base = Master();
+    FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
+    Options.bEnableGlowEffect = true;
+    auto AddedLight = [&](float Opacity, float Boost) {
+        Options.GlowOpacity = Opacity;
+        Options.GlowOpacityBoost = Boost;
+        const FImage Image = Master();
+        double Sum = 0.0;
+        for (int32 Index = 0; Index < Image.Pixels.Num(); ++Index)
+        {
+            Sum += Luma(Image.Pixels[Index]) - Luma(Base.Pixels[Index]);
+        }
+        return Sum;
+    };
+    // At the default boost of 0.5, an opacity of 1.0 adds half as much light again as 0.5 does;
+    // the boost adds to the opacity; nothing at all adds no light.
+    const double Default = AddedLight(0.5f, 0.5f);
+    ASSERT_GT(Default, 1.0);
+    EXPECT_NEAR(AddedLight(1.0f, 0.5f) / Default, 1.5, 0.02);
+    EXPECT_NEAR(AddedLight(0.0f, 0.5f) / Default, 0.5, 0.02);
+    EXPECT_NEAR(AddedLight(0.5f, 1.5f) / Default, 2.0, 0.02);
+    EXPECT_NEAR(AddedLight(0.0f, 0.0f), 0.0, 1e-3);
+    // The same opacity however many blur passes spread the light.
+    Options.GlowIterations = 6;
+    EXPECT_NEAR(AddedLight(0.5f, 0.5f) / Default, 1.0, 0.1);
+}
+
+TEST(RenderScanLines, BentScanLinesShadeEvenlyInsteadOfBanding)
+{
+    // An empty light screen behind strongly bent glass: the lines come closer together than a
+    // pixel towards the edges. Every pair of pixel rows, anywhere on the glass, is half line and
+    // half not, as in the middle; no band of lines or of gaps stands out.
+    FChainDriver Driver;
+    FDemoTerminal Empty(40, 16);
+    UQVTestRenderHost& Host = *Driver.Host;
+    Host.Theme.BGColor = FLinearColor(0.8f, 0.8f, 0.8f, 1.0f);
+    FQuorvinEffectsOptions& Options = Host.Theme.EffectsOptions;
+    Options.bEnableScanLinesEffect = Options.bEnableBarrelDistortionEffect = true;
+    Options.ScanLinesGap = 1;
+    Options.ScanLinesThickness = 1;
+    Options.ScanLinesOpacity = 0.5f;
+    for (const bool bReverse : {false, true})
+    {
+        SCOPED_TRACE(bReverse ? "reverse video" : "plain");
+        Host.bReverseVideo = bReverse;
+        for (const float Strength : {0.1f, 0.3f})
+        {
+            SCOPED_TRACE(Strength);
+            Options.BarrelDistortionStrength = Strength;
+            UQVRenderChain* Chain = Driver.NewChain();
+            for (int32 Build = 0; Build < 2; ++Build)
+            {
+                const TSharedPtr<FQVRenderData> Result = Empty.Frame({Empty.Text(1, 0, 0, TEXT(" "), FLinearColor::Transparent)});
+                ASSERT_TRUE(Result.IsValid());
+                Driver.Build(Chain, *Result, {EQVRenderProduct::MasterScreen});
+                ASSERT_GT(Driver.RunToEnd(Chain), 0);
+            }
+            const FImage Image = Read(Chain->GetTarget(EQVTexName::MasterScreen));
+            const float Light = bReverse ? 0.2f : 0.8f;
+            const float Expected = Light * 0.75f; // half the rows at full light, half at half
+            int32 Blocks = 0;
+            float Lowest = 1.0f;
+            float Highest = 0.0f;
+            for (int32 Y = 0; Y + 2 <= Image.Height; Y += 2)
+            {
+                for (int32 X = 0; X + 8 <= Image.Width; X += 8)
+                {
+                    float Sum = 0.0f;
+                    bool bOnGlass = true;
+                    for (int32 DY = 0; DY < 2; ++DY)
+                    {
+                        for (int32 DX = 0; DX < 8; ++DX)
+                        {
+                            const float Level = Image.At(X + DX, Y + DY).G;
+                            bOnGlass = bOnGlass && Level > 0.05f;
+                            Sum += Level;
+                        }
+                    }
+                    if (bOnGlass)
+                    {
+                        ++Blocks;
+                        Lowest = FMath::Min(Lowest, Sum / 16.0f);
+                        Highest = FMath::Max(Highest, Sum / 16.0f);
+                    }
+                }
+            }
+            ASSERT_GT(Blocks, Image.Width * Image.Height / 32);
+            EXPECT_GT(Lowest, Expected - 0.12f * Light);
+            EXPECT_LT(Highest, Expected + 0.12f * Light);
+        }
+    }
+}
+
 TEST_F(RenderPixels, AfterimageKeepsAFadingTraceOfWhatWasShown)
 {
     for (const bool bAfterimage : {false, true})

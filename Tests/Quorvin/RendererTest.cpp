@@ -9,6 +9,7 @@
 #include "Misc/Paths.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
+#include "Rendering/QVRenderChainLink.h"
 #include "RenderingThread.h"
 #include "RootScreenTestFixture.h"
 #include "Support/RenderChainTestSupport.h"
@@ -320,6 +321,15 @@ TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewes
     UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
     ASSERT_NE(Shown, nullptr);
 
+    // What the build's links draw, and the targets the chain keeps.
+    auto Drawn = [&] {
+        TSet<EQVTexName> Names;
+        for (const UQVRenderChainLink* Link : Shown->GetChainLinks())
+        {
+            Names.Append(Link->GetRenderTexSet());
+        }
+        return Names;
+    };
     auto Targets = [&] {
         TSet<EQVTexName> Names;
         for (int32 Index = static_cast<int32>(EQVTexName::Rectangles); Index <= static_cast<int32>(EQVTexName::MasterScreen); ++Index)
@@ -331,11 +341,12 @@ TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewes
         }
         return Names;
     };
+    const TSet<EQVTexName> AllShown = Targets();
     using enum EQVTexName;
     const struct
     {
         EQuorvinScreenEffect Effect;
-        TSet<EQVTexName> Kept;
+        TSet<EQVTexName> Redrawn;
     } Cases[] = {
         {EQuorvinScreenEffect::Static, {MasterScreen}},
         {EQuorvinScreenEffect::Glow, {GlowCells, GlowA, GlowB, MasterScreen}},
@@ -347,21 +358,29 @@ TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewes
     {
         SCOPED_TRACE(static_cast<int32>(Case.Effect));
         const int32 Before = Published.Num();
+        if (Case.Effect == EQuorvinScreenEffect::Glow)
+        {
+            // A new glow scale: the glow targets are resized by this build.
+            Options.GlowScale = 0.9f;
+            Screen->SetEffectsOptions(Options);
+        }
         TSet<EQuorvinScreenEffect> Effects = {Case.Effect};
         GFrameCounter.fetch_add(1);
         ASSERT_TRUE(Renderer->RenderTick(0.0f, Effects));
         EXPECT_TRUE(Effects.IsEmpty());
         ASSERT_EQ(Renderer->GetProcessingChains().Num(), 1);
         EXPECT_EQ(Renderer->GetProcessingChains()[0], Shown) << "the chain with the newest data";
-        // Only the targets of the products the effect changes are kept for this build.
-        TArray<EQVTexName> Kept = Targets().Array();
-        TArray<EQVTexName> Wanted = Case.Kept.Array();
-        Kept.Sort();
+        // Only the products the effect changes are drawn again; the images of the others stay,
+        // since the master pass still shows them.
+        TArray<EQVTexName> Redrawn = Drawn().Array();
+        TArray<EQVTexName> Wanted = Case.Redrawn.Array();
+        Redrawn.Sort();
         Wanted.Sort();
-        EXPECT_EQ(Kept, Wanted);
+        EXPECT_EQ(Redrawn, Wanted);
+        EXPECT_EQ(Targets().Num(), AllShown.Num());
         if (Case.Effect == EQuorvinScreenEffect::Glow)
         {
-            // Its glow targets were made again this frame: while it waits, a tick builds nothing
+            // Its glow targets were resized this frame: while it waits, a tick builds nothing
             // and keeps its effects for later.
             TSet<EQuorvinScreenEffect> Waiting = {EQuorvinScreenEffect::Static};
             EXPECT_FALSE(Renderer->RenderTick(0.0f, Waiting));
@@ -527,6 +546,71 @@ TEST_F(RendererTest, PublishedImageShowsTheCellsAndEachEffectSwitchChangesItInIt
         }
         EXPECT_LE(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Base), Width / 2)
             << "switched off: back to the plain image";
+    }
+}
+
+TEST_F(RendererTest, FlipsAndReverseVideoShowInTheNextFrameOfAnIdleTerminal)
+{
+    AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    Frames(4);
+    const TArray<FLinearColor> Plain = QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture());
+    const struct
+    {
+        const char* Name;
+        void (UQuorvinScreen::*Toggle)();
+    } Cases[] = {
+        {"horizontal flip", &UQuorvinScreen::FlipScreenHorizontal},
+        {"vertical flip", &UQuorvinScreen::FlipScreenVertical},
+        {"reverse video", &UQuorvinScreen::ToggleReverseVideo},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // Nothing on the terminal changes: no cell is drawn again, no effect ticks.
+        (Screen->*Case.Toggle)();
+        ASSERT_GT(FramesUntilPublished(FIntPoint(Width, Height), 2), 0) << "shown at once";
+        EXPECT_GT(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Plain), Width);
+        (Screen->*Case.Toggle)();
+        ASSERT_GT(FramesUntilPublished(FIntPoint(Width, Height), 2), 0) << "and back";
+        EXPECT_EQ(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Plain), 0);
+        Frames(3);
+        const int32 Before = Published.Num();
+        Frames(3);
+        EXPECT_EQ(Published.Num(), Before) << "then at rest again";
+    }
+}
+
+TEST_F(RendererTest, AnImageRedrawnForOneEffectKeepsTheGlowItShows)
+{
+    AddChild(TEXT("C"), 1);
+    ASSERT_GT(FramesUntilPublished(), 0);
+    FQuorvinEffectsOptions Options = Screen->GetTermTheme().EffectsOptions;
+    Options.bEnableGlowEffect = true;
+    Options.GlowOpacity = 1.0f;
+    Screen->SetEffectsOptions(Options);
+    Frames(6);
+    const TArray<FLinearColor> Glowing = QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture());
+    Screen->SetEffectsOptions(FQuorvinEffectsOptions());
+    Frames(6);
+    ASSERT_GT(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Glowing), Width) << "the glow shows";
+    Screen->SetEffectsOptions(Options);
+    Frames(6);
+
+    // Static, scan lines or roll ticking (switched off here, so the picture stays the same) redraw
+    // the master screen alone: every image keeps the glow, none blinks without it.
+    for (EQuorvinScreenEffect Effect : {EQuorvinScreenEffect::Static, EQuorvinScreenEffect::Scanlines, EQuorvinScreenEffect::Roll})
+    {
+        SCOPED_TRACE(static_cast<int32>(Effect));
+        const int32 Before = Published.Num();
+        for (int32 Count = 0; Count < 4 && Published.Num() == Before; ++Count)
+        {
+            GFrameCounter.fetch_add(1);
+            TSet<EQuorvinScreenEffect> Ticked = {Effect};
+            Renderer->RenderTick(0.0f, Ticked);
+        }
+        ASSERT_GT(Published.Num(), Before);
+        EXPECT_EQ(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Glowing), 0);
     }
 }
 

@@ -55,8 +55,16 @@ TEST_F(FQVWidgetKeysTest, HotkeysActAndCountAsHandled)
          [this]() { return Screen->GetTermTheme().bFlipScreenHorizontal; }},
         {TEXT("Ctrl+Alt+F11"), EKeys::F11, true, true, false, true,
          [this]() { return Screen->GetTermTheme().bFlipScreenVertical; }},
-        {TEXT("Ctrl+Alt+Shift+F11"), EKeys::F11, true, true, true, false,
-         [this]() { return !Screen->GetTermTheme().bFlipScreenVertical; }},
+        // An X server takes Ctrl+Alt+F1..F12; with Shift the same keys reach the program and act alike.
+        {TEXT("Ctrl+Alt+Shift+F9"), EKeys::F9, true, true, true, true,
+         [this]() { return Screen->GetSpecialScreenMode() == EQuorvinSpecialScreenMode::ReverseVideo; }},
+        {TEXT("Ctrl+Alt+Shift+F10"), EKeys::F10, true, true, true, true,
+         [this]() { return Screen->GetTermTheme().bFlipScreenHorizontal; }},
+        {TEXT("Ctrl+Alt+Shift+F11"), EKeys::F11, true, true, true, true,
+         [this]() { return Screen->GetTermTheme().bFlipScreenVertical; }},
+        {TEXT("Ctrl+Alt+Shift+F12"), EKeys::F12, true, true, true, true, [this]() { return Widget->IsFrameAtATime(); }},
+        {TEXT("Ctrl+Alt+Shift+F2"), EKeys::F2, true, true, true, true, [this]() { return QVLogUtils::bBar.load(); }},
+        {TEXT("Ctrl+Alt+Shift+F5"), EKeys::F5, true, true, true, false, []() { return true; }},
         {TEXT("Ctrl+Alt+F12"), EKeys::F12, true, true, false, true,
          [this]() {
              return Widget->IsFrameAtATime() && ScreenMessages().Contains(TEXT("FRAME AT A TIME MODE ACTIVATED"));

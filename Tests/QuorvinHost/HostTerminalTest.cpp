@@ -150,6 +150,23 @@ TEST(HostTerminalTest, TypedKeysMoveTheFocusAndWriteIntoTheFocusedBoxOfThePublis
     EXPECT_LE(Typed.Painted.MaxDifference(Typed.Image), 1);
 }
 
+TEST(HostTerminalTest, CtrlAltShiftUpAndDownChangeTheFontSizeAndLeaveTheFocus)
+{
+    FTerminalRun Larger, Smaller;
+    RunTerminal("larger", {"--keys", "{Ctrl+Alt+Shift+Up}{Ctrl+Alt+Shift+Up}"}, Larger);
+    RunTerminal("smaller", {"--keys", "{Ctrl+Alt+Shift+Down}{Ctrl+Alt+Shift+Down}"}, Smaller);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    EXPECT_GT(Larger.CellHeight, Smaller.CellHeight) << Larger.Output << Smaller.Output;
+    EXPECT_LT(Larger.TermHeight, Smaller.TermHeight);
+    for (const FTerminalRun* Run : {&Larger, &Smaller})
+    {
+        EXPECT_NE(Run->Output.find("focused box SYSTEM;"), std::string::npos) << "the arrows moved no focus: " << Run->Output;
+    }
+}
+
 TEST(HostTerminalTest, AnUnwritableTerminalImagePathFailsTheRun)
 {
     const std::string Log = TempPath("bad.log"), Png = TempPath("no-such-folder") + "/terminal.png";

@@ -428,6 +428,15 @@ UTextureRenderTarget2D* UQuorvinBPFL::CreateRenderTarget(UObject* Parent, int32 
     {
         return nullptr;
     }
+    // Sides within the maximum can still make an image larger than the texture layer holds: such
+    // a target would have no resource to draw into.
+    if (!UTextureRenderTarget2D::CanHoldSize(Width, Height))
+    {
+        QVLogUtils::Error(FString::Printf(
+            TEXT("ERROR :: UQuorvinBPFL::CreateRenderTarget() :: %d x %d pixels is more than a render target can hold (%lld pixels)."),
+            Width, Height, static_cast<long long>(UTextureRenderTarget2D::MaxPixels)));
+        return nullptr;
+    }
     UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>(Parent);
     Target->InitAutoFormat(static_cast<uint32>(Width), static_cast<uint32>(Height));
     Target->RenderTargetFormat = RTF_RGBA16f;

@@ -4,6 +4,7 @@ int32 UQvGcTracked::NumBeginDestroy = 0;
 int32 UQvGcTracked::NumFinishDestroy = 0;
 int32 UQvGcTracked::NumDestructed = 0;
 bool UQvGcSlowDestroy::bReadyToFinish = true;
+UQvGcHolder* UQvGcBequeather::Heir = nullptr;
 
 UQvGcTracked::~UQvGcTracked()
 {
@@ -38,4 +39,19 @@ int32 UQvGcSelfRemover::RemoveSelfAndReport()
     Owner->DropChild(this);
     Owner = nullptr;
     return IsValid(this) ? Payload : -1;
+}
+
+void UQvGcBequeather::BeginDestroy()
+{
+    for (int32 Index = 0; Index < Children.Num(); ++Index)
+    {
+        Heir->MapValueRefs.Add(FString::Printf(TEXT("Child%d"), Index), Children[Index]);
+    }
+    Super::BeginDestroy();
+}
+
+void UQvGcMakerInDestroy::BeginDestroy()
+{
+    NewObject<UQvGcTracked>(GetTransientPackage());
+    Super::BeginDestroy();
 }

@@ -119,6 +119,31 @@ public:
     static bool bReadyToFinish;
 };
 
+// Hands its children, in its BeginDestroy, to a live holder: a fault the collector reports.
+UCLASS()
+class UQvGcBequeather : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    void BeginDestroy() override;
+
+    UPROPERTY()
+    TArray<TObjectPtr<UObject>> Children;
+
+    static UQvGcHolder* Heir;
+};
+
+// Makes an object in its BeginDestroy, which the collector refuses.
+UCLASS()
+class UQvGcMakerInDestroy : public UObject
+{
+    GENERATED_BODY()
+
+public:
+    void BeginDestroy() override;
+};
+
 // An external referencer holding one tracked object.
 class FQvTestReferencer : public FGCObject
 {

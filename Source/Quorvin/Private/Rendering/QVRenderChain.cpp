@@ -177,17 +177,27 @@ bool UQVRenderChain::Process()
     return true;
 }
 
-void UQVRenderChain::PruneTextures()
+void UQVRenderChain::PruneTextures() { PruneTexturesKeepingDrawn(TSet<EQVTexName>()); }
+
+void UQVRenderChain::PruneTexturesKeepingDrawn(const TSet<EQVTexName>& StillShown)
 {
-    TSet<EQVTexName> Drawn;
+    TSet<EQVTexName> Keep;
     for (const UQVRenderChainLink* Link : ChainLinks)
     {
         if (Link != nullptr)
         {
-            Drawn.Append(Link->GetRenderTexSet());
+            Keep.Append(Link->GetRenderTexSet());
         }
     }
-    PruneTexturesNotInSet(Drawn);
+    for (EQVTexName Name : StillShown)
+    {
+        const UQVRenderTexture* Tex = GetTex(Name);
+        if (Tex != nullptr && Tex->HasRendered())
+        {
+            Keep.Add(Name);
+        }
+    }
+    PruneTexturesNotInSet(Keep);
 }
 
 void UQVRenderChain::PruneTexturesNotInSet(const TSet<EQVTexName>& Keep)

@@ -202,6 +202,8 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     TSharedPtr<FQVRenderData> Result;
     Worker->GetFrameResult(Result);
     UQVRenderChain* Chain = nullptr;
+    // Built for ticked effects alone: the products it does not redraw keep their images.
+    bool bEffectsOnly = false;
     if (Result.IsValid())
     {
         CurrentFrameResult = bKeepFrameResultCopies ? CopyWithOwnPixels(*Result) : nullptr;
@@ -223,18 +225,29 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     else
     {
         UQVRenderChain* Owed = FirstRunChain.Get();
-        if (TickedEffects.Num() == 0 && Owed == nullptr)
+        Chain = FindNewestDataChain();
+        // A flip or reverse video changes no cell, so no new data comes: the image is built
+        // again on the data it shows.
+        const bool bLookChanged = Chain != nullptr && HasLookChanged(*Chain, Theme);
+        if (TickedEffects.Num() == 0 && Owed == nullptr && !bLookChanged)
         {
             return nullptr;
         }
-        Chain = FindNewestDataChain();
         if (Chain == nullptr)
         {
             return nullptr;
         }
+        bEffectsOnly = !bLookChanged;
         for (EQuorvinScreenEffect Effect : TickedEffects)
         {
             AddNamesChangedByEffect(Effect, Changed);
+        }
+        if (bLookChanged)
+        {
+            for (EQVTexName Name : CellDataNames)
+            {
+                Changed.Add(Name);
+            }
         }
         if (Owed == Chain && Chain->ProcessingFinished())
         {
@@ -244,6 +257,7 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
                 Changed.Add(Name);
             }
             FirstRunChain.Reset();
+            bEffectsOnly = false;
         }
     }
 
@@ -286,6 +300,7 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     Chain->BGColor = Theme.BGColor;
     Chain->bFlipHorizontal = Theme.bFlipScreenHorizontal;
     Chain->bFlipVertical = Theme.bFlipScreenVertical;
+    Chain->bReverseVideo = IsReverseVideoActive();
     if (bThemeChanged && Chain->DataTextures->FrameNumber >= LastRenderResetFrame)
     {
         bThemeChanged = false;
@@ -295,9 +310,29 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     {
         Chain->AddLink(Product);
     }
-    Chain->PruneTextures();
+    // A build for effects alone redraws only what they change; the master pass still reads the
+    // glow, afterimage and rectangle images of the data, so those are kept, not dropped.
+    TSet<EQVTexName> StillShown;
+    if (bEffectsOnly)
+    {
+        for (EQVRenderProduct Product : Requested)
+        {
+            if (const FQVTexNameSet* Names = GetRenderDependencyMap().Find(Product))
+            {
+                StillShown.Append(Names->TexNames);
+            }
+        }
+    }
+    Chain->PruneTexturesKeepingDrawn(StillShown);
     TickedEffects.Empty();
     return Chain;
+}
+
+bool UQuorvinRenderer::HasLookChanged(const UQVRenderChain& Chain, const FQuorvinTheme& Theme) const
+{
+    return Chain.DataTextures != nullptr && Chain.GetNumTimesRendered() > 0 &&
+           (Chain.bFlipHorizontal != Theme.bFlipScreenHorizontal || Chain.bFlipVertical != Theme.bFlipScreenVertical ||
+            Chain.bReverseVideo != IsReverseVideoActive() || Chain.BGColor != Theme.BGColor);
 }
 
 UQVRenderChain* UQuorvinRenderer::PickChainForNewData(const FQVTermMetrics& Metrics)

@@ -5,6 +5,7 @@
 #include "Effects/QuorvinEffect.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "ScreenObjects/Apps/QuorvinApp.h"
+#include "Themes/QVThemeValues.h"
 
 namespace
 {
@@ -95,6 +96,10 @@ void UQuorvinScreen::OnEffectsOptionsChanged()
 
 void UQuorvinScreen::SetEffectsOptions(const FQuorvinEffectsOptions& EffectsOptions)
 {
+    if (!QVThemeValues::AcceptOrLog(QVThemeValues::FindNonFinite(EffectsOptions), TEXT("UQuorvinScreen::SetEffectsOptions()")))
+    {
+        return;
+    }
     TermTheme.EffectsOptions = EffectsOptions;
     OnEffectsOptionsChanged();
 }

@@ -7,6 +7,7 @@
 #include "Engine/DataTable.h"
 #include "Glyph/QVGlyphUtils.h"
 #include "Rendering/QuorvinRenderer.h"
+#include "Themes/QVThemeValues.h"
 
 namespace
 {
@@ -15,6 +16,10 @@ const TCHAR* const NullTableMessage = TEXT("Quorvin theme DataTable is nullptr! 
 
 void UQuorvinScreen::SetTermTheme(const FQuorvinTheme& NewTheme, bool bHardUpdate)
 {
+    if (!QVThemeValues::AcceptOrLog(QVThemeValues::FindNonFinite(NewTheme), TEXT("UQuorvinScreen::SetTermTheme()")))
+    {
+        return;
+    }
     TermTheme.DefaultFontSize = NewTheme.DefaultFontSize;
     PendingTheme = MakeShared<FQuorvinTheme>(NewTheme);
     // The import refreshes rows it brought in before, so a theme staged again keeps one copy of each.
@@ -82,6 +87,10 @@ bool UQuorvinScreen::LoadTermThemeFrom(const FQuorvinTheme* Theme)
         QVLogUtils::Warning(TEXT("UQuorvinScreen LoadTermTheme(): Theme is invalid."));
         return false;
     }
+    if (!QVThemeValues::AcceptOrLog(QVThemeValues::FindNonFinite(*Theme), TEXT("UQuorvinScreen::LoadTermTheme()")))
+    {
+        return false;
+    }
     SetTermTheme(*Theme, true);
     return true;
 }
@@ -144,6 +153,10 @@ bool UQuorvinScreen::IsPendingThemeSent() const
 
 void UQuorvinScreen::SetNextTermThemeColor(FLinearColor FQuorvinTheme::*Field, const FLinearColor& Color)
 {
+    if (!QVThemeValues::AcceptOrLog(QVThemeValues::FindNonFinite(Color, TEXT("Color")), TEXT("UQuorvinScreen::SetNextTermThemeColor()")))
+    {
+        return;
+    }
     if (PendingTheme.IsValid() && !IsPendingThemeSent())
     {
         (*PendingTheme).*Field = Color;

@@ -28,6 +28,19 @@ void ToggleAndReport(std::atomic<bool>& Flag, const TCHAR* TextOn, const TCHAR* 
     QVLogUtils::AddOnScreenDebugMessage(bNow ? TextOn : TextOff, -1, 5.0f);
 }
 
+/** The keys of the function-key hotkeys, which also act with Shift held. */
+bool IsFunctionKeyHotkey(const FKey& Key)
+{
+    for (const FKey& Function : {EKeys::F1, EKeys::F2, EKeys::F3, EKeys::F4, EKeys::F9, EKeys::F10, EKeys::F11, EKeys::F12})
+    {
+        if (Key == Function)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 /** Value truncated toward zero, limited to the int32 range. */
 int32 TruncateToCell(double Value)
 {
@@ -90,7 +103,9 @@ bool UQuorvinWidget::HandleHotkey(const FQVKeyEvent& Key)
     {
         return false;
     }
-    if (Key.bAnyShift)
+    // X servers take Ctrl+Alt+F1..F12 for switching consoles, so a program there never sees
+    // them: with Shift held too, the function keys act as without it.
+    if (Key.bAnyShift && !IsFunctionKeyHotkey(Key.Key))
     {
         if (Key.Key == EKeys::Up || Key.Key == EKeys::Down)
         {

@@ -48,6 +48,8 @@ public:
 
     /** The theme's background colour as of the last build. */
     FLinearColor BGColor = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    /** The screen's reverse video as of the last build (the master pass reads the screen's own). */
+    bool bReverseVideo = false;
     bool bIsBroken = false;
     /** Builds whose links all completed. */
     uint64 NumTimesRendered = 0;
@@ -77,6 +79,11 @@ public:
     bool Process();
     /** Releases the render targets that no pending link draws. */
     void PruneTextures();
+    /**
+     * Releases the render targets that no pending link draws, except those of StillShown that an
+     * earlier build has drawn: a build that redraws only some products keeps the others' images.
+     */
+    void PruneTexturesKeepingDrawn(const TSet<EQVTexName>& StillShown);
     void PruneTexturesNotInSet(const TSet<EQVTexName>& Keep);
     /**
      * Deletes the data textures' data (the font-atlas pages up to the first one in SharedTextures)

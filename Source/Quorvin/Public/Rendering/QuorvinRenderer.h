@@ -162,6 +162,11 @@ protected:
     UQVRenderChain* PickChainForNewData(const FQVTermMetrics& Metrics);
     /** The pool chain with the newest data; null for an empty pool. */
     UQVRenderChain* FindNewestDataChain() const;
+    /**
+     * Whether the chain's last build drew another look than the screen's now: a flip, reverse
+     * video or the background colour changed since.
+     */
+    bool HasLookChanged(const UQVRenderChain& Chain, const FQuorvinTheme& Theme) const;
     /** Keeps only Keep in the pool when the trim is due. */
     void TrimPool(UQVRenderChain* Keep);
     /** Releases the texture resources of every pool chain and empties the pool. */

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 // The collector reads and nulls these as plain object pointers.
@@ -84,6 +85,13 @@ public:
         {
             return;
         }
+        // Checked before the object is read: a reference stored after its object was collected
+        // (for example by a BeginDestroy that handed its children to a live object) points at
+        // freed memory.
+        checkf(LiveObjects.contains(Object),
+               TEXT("Garbage collection found a reference to a freed object (held by %s): it was stored after its object ")
+               TEXT("was collected, for example by a BeginDestroy that handed it to a live object"),
+               ReferencingObject ? *ReferencingObject->GetFullName() : TEXT("an external referencer"));
         FUObjectItem* Item = FUObjectArray::Get().GetItem(Object->InternalIndex);
         checkf(Item != nullptr && Item->Object.load(std::memory_order_relaxed) == Object,
                TEXT("Garbage collection found a reference to a freed object (held by %s)"),
@@ -115,9 +123,15 @@ public:
     void Collect(EObjectFlags KeepFlags)
     {
         FUObjectArray& Array = FUObjectArray::Get();
+        LiveObjects.reserve(static_cast<SIZE_T>(Array.GetNumLive()));
         for (int32 Index = 0; Index < Array.GetMaxIndex(); ++Index)
         {
-            Array.GetItem(Index)->ClearFlags(EInternalObjectFlags::Reachable);
+            FUObjectItem* Item = Array.GetItem(Index);
+            Item->ClearFlags(EInternalObjectFlags::Reachable);
+            if (UObject* Object = Item->Object.load(std::memory_order_relaxed))
+            {
+                LiveObjects.insert(Object);
+            }
         }
         MarkRoots(KeepFlags);
         while (!Pending.empty())
@@ -315,6 +329,9 @@ private:
     }
 
     std::vector<UObject*> Pending;
+    // Every object in the object array when the collection began: a reference is checked
+    // against it before the object behind it is read.
+    std::unordered_set<const UObject*> LiveObjects;
     int32 NumNulledReferences = 0;
 };
 

@@ -69,6 +69,10 @@ UObject* ConstructObjectInternal(UClass* Class, UObject* Outer, FName Name, EObj
     // elsewhere could be swept half-made, or its outer (the transient package) swept under it.
     checkf(IsInGameThread(), TEXT("NewObject: objects can only be made on the game thread (class %s)"),
            Class ? *Class->GetName() : TEXT("None"));
+    // Nor during a collection (from a BeginDestroy or an AddReferencedObjects): an object filed
+    // where the mark has already been would be freed by the same sweep.
+    checkf(!IsGarbageCollecting(), TEXT("NewObject: objects cannot be made during a garbage collection (class %s)"),
+           Class ? *Class->GetName() : TEXT("None"));
     if (Class == nullptr)
     {
         UE_LOG(LogUObjectGlobals, Error, TEXT("NewObject: no class given"));

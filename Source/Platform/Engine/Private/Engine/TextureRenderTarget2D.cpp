@@ -30,7 +30,7 @@ void UTextureRenderTarget2D::InitAutoFormat(uint32 InSizeX, uint32 InSizeY)
 
 void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
 {
-    if (SizeX < 1 || SizeY < 1 || int64(SizeX) * SizeY > MAX_int32 / 16)
+    if (!CanHoldSize(SizeX, SizeY))
     {
         UE_LOG(LogRenderTarget, Error, TEXT("UTextureRenderTarget2D::UpdateResourceImmediate: %s has no usable size (%d x %d)"),
                *GetName(), SizeX, SizeY);
@@ -54,6 +54,11 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
             }
         });
     }
+}
+
+bool UTextureRenderTarget2D::CanHoldSize(int64 InSizeX, int64 InSizeY)
+{
+    return InSizeX >= 1 && InSizeY >= 1 && InSizeX <= MaxPixels && InSizeY <= MaxPixels / InSizeX;
 }
 
 FTextureRenderTargetResource* UTextureRenderTarget2D::GameThread_GetRenderTargetResource() const

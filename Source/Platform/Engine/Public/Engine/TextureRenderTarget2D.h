@@ -37,6 +37,11 @@ public:
     void UpdateResourceImmediate(bool bClearRenderTarget = true);
     void UpdateResource() override { UpdateResourceImmediate(true); }
 
+    // Whether the layer can hold an image of that size: each side at least 1 and at most
+    // MaxPixels pixels in all (float RGBA, 16 bytes a pixel, addressed with int32 byte offsets).
+    static bool CanHoldSize(int64 InSizeX, int64 InSizeY);
+    static constexpr int64 MaxPixels = MAX_int32 / 16;
+
     // The resource, or null before the target was initialised (or after ReleaseResource).
     FTextureRenderTargetResource* GameThread_GetRenderTargetResource() const;
 

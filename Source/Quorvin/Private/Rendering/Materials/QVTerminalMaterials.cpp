@@ -201,11 +201,16 @@ void OpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, 
                      [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) { OutRow[X - X0] = Mask(Over(Ink, Background)); });
 }
 
-// Glow: one axis of a Gaussian blur (sigma 2 texels, 5 taps each side).
+// Glow: one axis of a Gaussian blur (sigma 2 texels, 5 taps each side). Each pass keeps the
+// light it blurs and writes the glow's opacity (Opacity + OpacityBoost) into alpha, so the
+// opacity scales the glow once, however many passes there are; the master screen adds the
+// blurred light times that opacity.
 constexpr int32 GlowRadius = 5;
 constexpr float GlowSigma = 2.0f;
-// How strongly the master screen adds the blurred glow.
+// How strongly the master screen adds the blurred glow at opacity 1.
 constexpr float GlowGain = 1.5f;
+// The glow may outshine its source, within reason.
+constexpr float MaxGlowOpacity = 16.0f;
 
 const float* GlowWeights()
 {
@@ -239,8 +244,8 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
         return;
     }
     const bool bHorizontal = Flag(Context, NameHorizontal);
-    // Opacity and boost scale every blur pass; below 1 each further pass fades the glow more.
-    const float Gain = FMath::Clamp(Context.GetScalar(NameOpacity) + Context.GetScalar(NameOpacityBoost), 0.0f, 1.0f);
+    const float Opacity =
+        FMath::Clamp(FiniteOrZero(Context.GetScalar(NameOpacity) + Context.GetScalar(NameOpacityBoost)), 0.0f, MaxGlowOpacity);
     const float* Weights = GlowWeights();
     // The source may be smaller or larger than the target: sample it at the target's place,
     // clamped at its edges.
@@ -261,7 +266,7 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
             {
                 Sum += (Tap(X, -Offset) + Tap(X, Offset)) * Weights[Offset];
             }
-            OutRow[X - X0] = Sum * Gain;
+            OutRow[X - X0] = FLinearColor(Sum.R, Sum.G, Sum.B, Opacity);
         };
         if (bHorizontal)
         {
@@ -308,7 +313,7 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
             const FLinearColor B = bHorizontal ? At(SX + Tap, SY) : At(SX, SY + Tap);
             Sum += (A + B) * Weights[Tap];
         }
-        OutRow[X - X0] = Sum * Gain;
+        OutRow[X - X0] = FLinearColor(Sum.R, Sum.G, Sum.B, Opacity);
     }
 }
 
@@ -413,15 +418,6 @@ struct FScreenMasterDraw : FCellGrid
         StaticColor = Context.GetVector(NameStaticColor);
         // One noise frame for the whole draw.
         StaticFrame = static_cast<uint32>(static_cast<int64>(EffectTime() * 60.0));
-        // Which target rows the scan lines darken, for the rows a pixel can land on.
-        if (bScanLines && Thickness > 0)
-        {
-            ScanLines.SetNum(Context.TargetSizeY + 1);
-            for (int32 Line = 0; Line < ScanLines.Num(); ++Line)
-            {
-                ScanLines[Line] = Line % (static_cast<int64>(Gap) + Thickness) >= Gap;
-            }
-        }
         const bool bFlicker = Flag(Context, NameEnableFlicker);
         Flicker = bFlicker ? FMath::Clamp(Context.GetScalar(NameFlickerOpacity), 0.0f, 1.0f) : 1.0f;
     }
@@ -452,11 +448,62 @@ struct FScreenMasterDraw : FCellGrid
     FLinearColor StaticColor;
     uint32 StaticFrame = 0;
     float Flicker = 1.0f;
-    TArray<bool> ScanLines;
 
-    bool IsScanLine(int32 Line) const
+    /** Flips and barrel distortion of a point of the target, in 0..1 on both axes. */
+    void Distort(float& U, float& V) const
     {
-        return Line >= 0 && Line < ScanLines.Num() ? ScanLines[Line] : Line % (static_cast<int64>(Gap) + Thickness) >= Gap;
+        U = bFlipH ? 1.0f - U : U;
+        V = bFlipV ? 1.0f - V : V;
+        if (bBarrel)
+        {
+            const float DX = U * 2.0f - 1.0f;
+            const float DY = V * 2.0f - 1.0f;
+            const float Bulge = 1.0f + Barrel * (DX * DX + DY * DY);
+            U = DX * Bulge * 0.5f + 0.5f;
+            V = DY * Bulge * 0.5f + 0.5f;
+        }
+    }
+
+    /**
+     * The share of pixel (X, Y) that the scan lines cover. The lines lie on the glass, in rows of
+     * its unbent picture; a pixel covers the span of those rows that its square maps onto, so where
+     * the glass bends lines closer than a pixel apart, they blend into an even shade instead of
+     * aliasing into bands. Without barrel distortion each pixel is one row, wholly line or not.
+     */
+    float ScanLineCover(int32 X, int32 Y, float CentreV) const
+    {
+        const float Centre = CentreV * Height;
+        double Reach = 1.0;
+        if (bBarrel)
+        {
+            auto ScanRowAt = [this](float PX, float PY) {
+                float U = PX / Width;
+                float V = PY / Height;
+                Distort(U, V);
+                return V * Height;
+            };
+            const float CX = static_cast<float>(X) + 0.5f;
+            const float CY = static_cast<float>(Y) + 0.5f;
+            // The projection of the pixel's square on the row axis: its height plus its slant.
+            const double Down = std::fabs(ScanRowAt(CX, CY + 0.5f) - ScanRowAt(CX, CY - 0.5f));
+            const double Across = std::fabs(ScanRowAt(CX + 0.5f, CY) - ScanRowAt(CX - 0.5f, CY));
+            Reach = FMath::Max(Down + Across, 1.0);
+            if (!FMath::IsFinite(Reach))
+            {
+                return 0.0f;
+            }
+        }
+        const double Top = Centre - Reach * 0.5;
+        return static_cast<float>((LineRowsUpTo(Top + Reach) - LineRowsUpTo(Top)) / Reach);
+    }
+
+    /** How much of the rows from 0 to Row lies on scan lines (a running measure). */
+    double LineRowsUpTo(double Row) const
+    {
+        const double Period = static_cast<double>(Gap) + Thickness;
+        const double Periods = std::floor(Row / Period);
+        const double Into = Row - Periods * Period;
+        return Periods * Thickness + FMath::Clamp(Into - Gap, 0.0, static_cast<double>(Thickness));
     }
 };
 
@@ -469,10 +516,7 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
     const float Height = Draw.Height;
     const FLinearColor Base = Draw.Base;
     const bool bReverse = Draw.bReverse;
-    const bool bFlipH = Draw.bFlipH;
-    const bool bFlipV = Draw.bFlipV;
     const bool bBarrel = Draw.bBarrel;
-    const float Barrel = Draw.Barrel;
     const bool bRoll = Draw.bRoll;
     const float RollX = Draw.RollX;
     const float RollY = Draw.RollY;
@@ -496,24 +540,15 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
     {
         float U = (static_cast<float>(X) + 0.5f) / Width;
         float V = (static_cast<float>(Y) + 0.5f) / Height;
-        U = bFlipH ? 1.0f - U : U;
-        V = bFlipV ? 1.0f - V : V;
-        if (bBarrel)
+        Draw.Distort(U, V);
+        // A bulge past the float range gives no number: that is off the glass too.
+        if (bBarrel && !(U >= 0.0f && U < 1.0f && V >= 0.0f && V < 1.0f))
         {
-            const float DX = U * 2.0f - 1.0f;
-            const float DY = V * 2.0f - 1.0f;
-            const float Bulge = 1.0f + Barrel * (DX * DX + DY * DY);
-            U = DX * Bulge * 0.5f + 0.5f;
-            V = DY * Bulge * 0.5f + 0.5f;
-            // A bulge past the float range gives no number: that is off the glass too.
-            if (!(U >= 0.0f && U < 1.0f && V >= 0.0f && V < 1.0f))
-            {
-                // Outside the curved glass: the dark bezel.
-                OutRow[X - X0] = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
-                continue;
-            }
+            // Outside the curved glass: the dark bezel.
+            OutRow[X - X0] = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            continue;
         }
-        const float ScanY = V * Height;
+        const float ScanV = V;
         // Positive roll moves the picture right and up.
         U = bRoll ? Frac(U - RollX) : U;
         V = bRoll ? Frac(V + RollY) : V;
@@ -540,11 +575,12 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
         }
         if (bGlow)
         {
-            // Light, not paint: the bloom adds to what is there, a little stronger than the source.
+            // Light, not paint: the bloom adds to what is there, at the glow's opacity.
             const FLinearColor Bloom = Glow.SampleLinear(U, V);
-            Color.R += Bloom.R * GlowGain;
-            Color.G += Bloom.G * GlowGain;
-            Color.B += Bloom.B * GlowGain;
+            const float Strength = Bloom.A * GlowGain;
+            Color.R += Bloom.R * Strength;
+            Color.G += Bloom.G * Strength;
+            Color.B += Bloom.B * Strength;
         }
         if (bReverse)
         {
@@ -554,12 +590,10 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
         }
         if (bScanLines && Thickness > 0)
         {
-            if (Draw.IsScanLine(static_cast<int32>(ScanY)))
-            {
-                Color.R *= ScanLineKeep;
-                Color.G *= ScanLineKeep;
-                Color.B *= ScanLineKeep;
-            }
+            const float Keep = 1.0f - (1.0f - ScanLineKeep) * Draw.ScanLineCover(X, Y, ScanV);
+            Color.R *= Keep;
+            Color.G *= Keep;
+            Color.B *= Keep;
         }
         if (bStatic)
         {
