@@ -106,9 +106,15 @@ BOOL SetNamedPipeHandleState(HANDLE Pipe, LPDWORD Mode, LPDWORD MaxCollectionCou
     {
         return Fail(ERROR_INVALID_HANDLE);
     }
-    if (Mode)
+    if (Mode && (*Mode & PIPE_NOWAIT) != 0)
     {
-        End->bNoWait = (*Mode & PIPE_NOWAIT) != 0;
+        // The descriptor itself must not wait; a waiting write then polls for room instead.
+        End->bNoWait = true;
+        ::fcntl(End->Descriptor, F_SETFL, ::fcntl(End->Descriptor, F_GETFL) | O_NONBLOCK);
+    }
+    else if (Mode)
+    {
+        End->bNoWait = false;
     }
     return TRUE;
 }
