@@ -1,5 +1,6 @@
 #include "HostSession.h"
 
+#include "CoreGlobals.h"
 #include "Engine/Engine.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/GameViewportClient.h"
@@ -32,7 +33,7 @@ void Say(const FString& Line)
 class FHostScene
 {
 public:
-    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal)
+    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal, bool bDemoScene)
     {
         FSlateApplication::Create();
         World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
@@ -55,7 +56,7 @@ public:
         if (bTerminal)
         {
             Terminal = MakeUnique<FHostTerminal>();
-            if (!Terminal->Start(Player, TerminalError))
+            if (!Terminal->Start(Player, bDemoScene, TerminalError))
             {
                 Terminal.Reset();
                 return;
@@ -206,7 +207,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
 
     const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty();
-    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal);
+    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal, Options.bDemoScene);
     if (bTerminal && !Scene.Terminal)
     {
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
@@ -251,7 +252,8 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
-    for (int32 Frame = 0; !bQuit && (bUntilClosed || Frame < Frames); ++Frame)
+    // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
+    for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
         const double FrameStart = FPlatformTime::Seconds();
         const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;

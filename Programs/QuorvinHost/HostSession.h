@@ -6,7 +6,7 @@
 // the clipboard and the cursor are the desktop's. Offscreen (no display, or asked for) the same
 // frames run without a window. Scripted keys are typed one step per frame in both modes, and the
 // last painted frame can be written as a PNG. With the terminal on, the viewport shows the
-// demonstration terminal, whose root screen, worker and renderer run every frame, and the image
+// terminal (the command shell, or the demonstration scene), whose root screen, worker and renderer run every frame, and the image
 // its renderer published last can be written as a PNG too.
 
 #include "CoreMinimal.h"
@@ -24,8 +24,10 @@ struct FHostOptions
     bool bOffscreen = false;
     FString Keys;
     FString PngPath;
-    /** Show the demonstration terminal instead of the demonstration widget. */
+    /** Show the terminal instead of the demonstration widget. */
     bool bTerminal = true;
+    /** The terminal shows the host's demonstration scene instead of the command shell. */
+    bool bDemoScene = false;
     /** Where to write the terminal's published image after the last frame (implies bTerminal). */
     FString TerminalPngPath;
     bool bStats = false;

@@ -23,13 +23,17 @@ FHostTerminal::~FHostTerminal()
     }
 }
 
-bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
+bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& OutError)
 {
     Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
     if (Widget == nullptr)
     {
         OutError = TEXT("the terminal widget could not be made");
         return false;
+    }
+    if (bDemoScene)
+    {
+        Widget->ShowDemonstrationScene();
     }
     Widget->AddToRoot();
     Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
@@ -38,10 +42,12 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
         OutError = TEXT("the default themes table could not be loaded");
         return false;
     }
-    // Constructing the Slate widget initialises the terminal: registries, themes, root screen.
+    // Constructing the Slate widget initialises the terminal: registries, themes, root screen and
+    // the start-up applets.
     Widget->AddToViewport(0);
     const UQuorvinScreen* Screen = Widget->GetRootScreen();
-    if (Cast<UQuorvinHostTerminalScreen>(Screen) == nullptr || !Screen->GetWorker().IsValid() || Screen->GetRenderer() == nullptr)
+    if (Screen == nullptr || (bDemoScene && Cast<UQuorvinHostTerminalScreen>(Screen) == nullptr) || !Screen->GetWorker().IsValid() ||
+        Screen->GetRenderer() == nullptr)
     {
         OutError = TEXT("the root screen could not be made with its worker and renderer");
         return false;
@@ -50,21 +56,21 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
     return true;
 }
 
-UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const
+UQuorvinScreen* FHostTerminal::GetScreen() const
 {
-    return Widget != nullptr ? Cast<UQuorvinHostTerminalScreen>(Widget->GetRootScreen()) : nullptr;
+    return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
 }
 
 UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
 }
 
 bool FHostTerminal::IsImageCurrent() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
@@ -76,17 +82,26 @@ bool FHostTerminal::IsImageCurrent() const
 
 bool FHostTerminal::WritePNG(const FString& Path) const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetScreen();
     return QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Path);
 }
 
 FString FHostTerminal::Describe() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
-    if (Screen == nullptr)
+    const UQuorvinHostTerminalScreen* Scene = Cast<UQuorvinHostTerminalScreen>(GetScreen());
+    if (Scene == nullptr)
     {
-        return TEXT("no terminal");
+        const UQuorvinScreen* Plain = GetScreen();
+        if (Plain == nullptr)
+        {
+            return TEXT("no terminal");
+        }
+        const UQuorvinScreenObject* Focused = Widget->GetFocusedScreenObject();
+        return FString::Printf(TEXT("terminal %d x %d cells of %d x %d pixels, focused %s"), Plain->GetTermWidth(), Plain->GetTermHeight(),
+                               Plain->GetCellSize().X, Plain->GetCellSize().Y,
+                               Focused != nullptr ? *Focused->GetClass()->GetName() : TEXT("none"));
     }
+    const UQuorvinHostTerminalScreen* Screen = Scene;
     const UQuorvinHostTerminalBox* Focused = Screen->GetBox(Screen->GetFocusedBoxIndex());
     FString Text = FString::Printf(TEXT("terminal %d x %d cells of %d x %d pixels, focused box %s"), Screen->GetTermWidth(),
                                    Screen->GetTermHeight(), Screen->GetCellSize().X, Screen->GetCellSize().Y,

@@ -1,7 +1,8 @@
 #pragma once
 
-// The demonstration terminal run inside the host: the terminal widget, shown in the game viewport,
-// owns the root screen (with its worker and renderer) and the scene; it ticks itself with the
+// The terminal run inside the host: the terminal widget, shown in the game viewport, owns the root
+// screen (with its worker and renderer) and what it shows (the command shell, or the demonstration
+// scene); it ticks itself with the
 // viewport's Slate tick, paints the published image into its Slate tree and takes the keys Slate
 // gives it. This class makes it and answers the host's questions about the image.
 
@@ -9,6 +10,7 @@
 
 class APlayerController;
 class UQuorvinHostTerminalScreen;
+class UQuorvinScreen;
 class UQuorvinHostTerminalWidget;
 class UTextureRenderTarget2D;
 
@@ -22,9 +24,10 @@ public:
 
     /**
      * Makes the terminal widget for Player with the plugin's default themes and initialises it, which
-     * makes its root screen with the scene; the caller puts it into the viewport.
+     * makes its root screen and opens the start-up applets (the shell), or with bDemoScene makes the
+     * demonstration scene's root screen instead; the widget goes into the viewport.
      */
-    bool Start(APlayerController* Player, FString& OutError);
+    bool Start(APlayerController* Player, bool bDemoScene, FString& OutError);
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 
@@ -37,9 +40,12 @@ public:
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
     bool WritePNG(const FString& Path) const;
 
-    UQuorvinHostTerminalScreen* GetScreen() const;
+    UQuorvinScreen* GetScreen() const;
 
-    /** The focused box and what was typed in each box, for the host's closing line. */
+    /**
+     * The terminal's size and, for the demonstration scene, the focused box and what was typed in
+     * each box (for the shell, the focused object), for the host's closing line.
+     */
     FString Describe() const;
 
 private:

@@ -105,8 +105,8 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     const std::vector<std::string> Env = {"DISPLAY=" + DisplayName, "SDL_RENDER_DRIVER=software",
                                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     const std::string Png = TempPath("window.png"), HostLog = TempPath("window.log"), ToolLog = TempPath("xdotool.log");
-    const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--size", "800x480", "--png", Png}, Env, HostLog);
-    // The terminal is shown by default: the keys typed into the window reach its focused box.
+    const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--demo-scene", "--size", "800x480", "--png", Png}, Env, HostLog);
+    // The demonstration scene: the keys typed into the window reach its focused box.
 
     const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
     std::string WindowId = FTestProcess::ReadFile(ToolLog);
