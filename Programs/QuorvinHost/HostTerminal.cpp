@@ -23,7 +23,7 @@ FHostTerminal::~FHostTerminal()
     }
 }
 
-bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& OutError)
+bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& OutError, UClass* ScreenClass)
 {
     Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
     if (Widget == nullptr)
@@ -36,6 +36,11 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
         Widget->ShowDemonstrationScene();
     }
     Widget->AddToRoot();
+    if (ScreenClass != nullptr)
+    {
+        Widget->SetRootScreenClass(ScreenClass);
+        Widget->ClearStartupApps();
+    }
     Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
     if (Widget->TermThemesDataTable == nullptr)
     {
@@ -46,7 +51,7 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     // the start-up applets.
     Widget->AddToViewport(0);
     const UQuorvinScreen* Screen = Widget->GetRootScreen();
-    if (Screen == nullptr || (bDemoScene && Cast<UQuorvinHostTerminalScreen>(Screen) == nullptr) || !Screen->GetWorker().IsValid() ||
+    if (Screen == nullptr || !Screen->IsA(Widget->GetRootScreenClass()) || !Screen->GetWorker().IsValid() ||
         Screen->GetRenderer() == nullptr)
     {
         OutError = TEXT("the root screen could not be made with its worker and renderer");
@@ -56,42 +61,52 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     return true;
 }
 
-UQuorvinScreen* FHostTerminal::GetScreen() const
+UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const
+{
+    return Widget != nullptr ? Cast<UQuorvinHostTerminalScreen>(Widget->GetRootScreen()) : nullptr;
+}
+
+UQuorvinScreen* FHostTerminal::GetRootScreen() const
 {
     return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
 }
 
+void FHostTerminal::MarkChanged()
+{
+    ChangeFrame = GFrameCounter.load();
+}
+
 UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
 {
-    const UQuorvinScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
 }
 
 bool FHostTerminal::IsImageCurrent() const
 {
-    const UQuorvinScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
-    const uint64 LastChangeFrame = FMath::Max(StartFrame, Widget->GetLastInputFrame());
+    const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
     return Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber >= LastChangeFrame &&
            Renderer->GetProcessingChains().Num() == 0 && GetPublishedImage() != nullptr;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const
 {
-    const UQuorvinScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     return QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Path);
 }
 
 FString FHostTerminal::Describe() const
 {
-    const UQuorvinHostTerminalScreen* Scene = Cast<UQuorvinHostTerminalScreen>(GetScreen());
+    const UQuorvinHostTerminalScreen* Scene = GetScreen();
     if (Scene == nullptr)
     {
-        const UQuorvinScreen* Plain = GetScreen();
+        const UQuorvinScreen* Plain = GetRootScreen();
         if (Plain == nullptr)
         {
             return TEXT("no terminal");

@@ -9,6 +9,7 @@
 #include "CoreMinimal.h"
 
 class APlayerController;
+class UClass;
 class UQuorvinHostTerminalScreen;
 class UQuorvinScreen;
 class UQuorvinHostTerminalWidget;
@@ -25,9 +26,10 @@ public:
     /**
      * Makes the terminal widget for Player with the plugin's default themes and initialises it, which
      * makes its root screen and opens the start-up applets (the shell), or with bDemoScene makes the
-     * demonstration scene's root screen instead; the widget goes into the viewport.
+     * demonstration scene's root screen instead; the widget goes into the viewport. ScreenClass, when
+     * given, is the root screen class instead, without start-up applets.
      */
-    bool Start(APlayerController* Player, bool bDemoScene, FString& OutError);
+    bool Start(APlayerController* Player, bool bDemoScene, FString& OutError, UClass* ScreenClass = nullptr);
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 
@@ -40,7 +42,13 @@ public:
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
     bool WritePNG(const FString& Path) const;
 
-    UQuorvinScreen* GetScreen() const;
+    /** The demonstration scene's root screen; null in another root screen class. */
+    UQuorvinHostTerminalScreen* GetScreen() const;
+    /** The root screen, whatever its class. */
+    UQuorvinScreen* GetRootScreen() const;
+
+    /** The terminal changed now (not by a key): the image is current once it shows this frame. */
+    void MarkChanged();
 
     /**
      * The terminal's size and, for the demonstration scene, the focused box and what was typed in
@@ -52,4 +60,6 @@ private:
     UQuorvinHostTerminalWidget* Widget = nullptr;
     /** The engine frame the terminal started in: the first image must show the scene of then on. */
     uint64 StartFrame = 0;
+    /** The engine frame of the newest change made by MarkChanged. */
+    uint64 ChangeFrame = 0;
 };

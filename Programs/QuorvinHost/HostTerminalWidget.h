@@ -24,6 +24,9 @@ public:
     /** Before the widget is constructed: the demonstration scene as root screen, no start-up applets. */
     void ShowDemonstrationScene();
     bool IsShowingDemonstrationScene() const { return bDemonstrationScene; }
+    /** The root screen class the terminal is made with (before it initialises). */
+    void SetRootScreenClass(TSubclassOf<UQuorvinScreen> InClass) { ScreenClass = InClass; }
+    UClass* GetRootScreenClass() const { return ScreenClass; }
 
     /** The engine frame of the newest key or character the widget received; 0 before one. */
     uint64 GetLastInputFrame() const { return LastInputFrame; }
