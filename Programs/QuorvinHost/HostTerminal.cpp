@@ -35,6 +35,12 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     {
         Widget->ShowDemonstrationScene();
     }
+    else
+    {
+        // The shell on a cathode-ray look: the default table's white phosphor theme (glow,
+        // afterimage, scan lines, barrel distortion).
+        Widget->TermThemeName = FName(TEXT("WhitePhosphor"));
+    }
     Widget->AddToRoot();
     Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
     if (Widget->TermThemesDataTable == nullptr)
