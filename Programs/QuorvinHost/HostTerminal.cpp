@@ -9,6 +9,7 @@
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
 #include "HostTerminalWidget.h"
+#include "Themes/QuorvinTheme.h"
 #include "Blueprint/UserWidget.h"
 
 FHostTerminal::~FHostTerminal()
@@ -35,6 +36,7 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     {
         Widget->ShowDemonstrationScene();
     }
+
     Widget->AddToRoot();
     if (ScreenClass != nullptr)
     {
@@ -56,6 +58,24 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     {
         OutError = TEXT("the root screen could not be made with its worker and renderer");
         return false;
+    }
+    if (!bDemoScene)
+    {
+        // The shell on the default theme with the cathode-ray look the demonstration scene uses:
+        // glow, scan lines and barrel distortion (no afterimage, whose fading never lets the
+        // image settle for --terminal-png).
+        FQuorvinTheme Theme = Widget->GetRootScreen()->GetNextTermTheme();
+        FQuorvinEffectsOptions& Effects = Theme.EffectsOptions;
+        Effects.bEnableGlowEffect = true;
+        Effects.GlowOpacity = 0.35f;
+        Effects.bEnableScanLinesEffect = true;
+        Effects.ScanLinesGap = 1;
+        Effects.ScanLinesThickness = 1;
+        Effects.ScanLinesOpacity = 0.3f;
+        Effects.bEnableBarrelDistortionEffect = true;
+        Effects.BarrelDistortionStrength = 0.04f;
+        Widget->SetTermTheme(Theme, true);
+        Widget->SetEffectsOptions(Effects);
     }
     StartFrame = GFrameCounter.load();
     return true;
@@ -91,8 +111,10 @@ bool FHostTerminal::IsImageCurrent() const
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
     const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
+    // Chains still in flight are not waited for: an animated screen (a colour-cycling filter, the
+    // blinking cursor) always has some, and the published image already shows the change.
     return Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber >= LastChangeFrame &&
-           Renderer->GetProcessingChains().Num() == 0 && GetPublishedImage() != nullptr;
+           GetPublishedImage() != nullptr;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const

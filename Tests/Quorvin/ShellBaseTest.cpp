@@ -247,7 +247,7 @@ TEST_F(FBaseShellTest, TenThousandHistoryEntriesStayBrowsable)
     for (int32 Index = 0; Index < 10000; ++Index)
     {
         Enter(FString::Printf(TEXT("bp %d"), Index));
-        if (Index % 500 == 499)
+        if (Index % 50 == 49)
         {
             // The screen is cleared now and then, as a user does; the history keeps everything.
             Shell->Clear();

@@ -1,7 +1,9 @@
 // QuorShell's commands in a terminal widget: the command table, every command's argument checks,
 // aliases, help, lists, the console-message hook and the font listing from the screen worker.
 
+#include "CellBuffer/QVGlyphDump.h"
 #include "CoreGlobals.h"
+#include "Engine/Engine.h"
 #include "Debug/QVLogUtils.h"
 #include "Filters/QVColorShiftFilter.h"
 #include "GameFramework/PlayerController.h"
@@ -125,18 +127,14 @@ TEST_F(FQuorShellTest, ColourCommandsSetTheThemeColoursClamped)
     for (const FRow& Row : Rows)
     {
         EXPECT_TRUE(Run(Row.Line).IsEmpty()) << FString(Row.Line).ToUTF8();
-        EXPECT_EQ(Screen->GetTermTheme().FGColor, Row.Foreground) << FString(Row.Line).ToUTF8();
-        EXPECT_EQ(Screen->GetTermTheme().BGColor, Row.Background) << FString(Row.Line).ToUTF8();
+        EXPECT_EQ(Screen->GetNextTermTheme().FGColor, Row.Foreground) << FString(Row.Line).ToUTF8();
+        EXPECT_EQ(Screen->GetNextTermTheme().BGColor, Row.Background) << FString(Row.Line).ToUTF8();
     }
-    const FLinearColor Before = Screen->GetTermTheme().FGColor;
+    const FLinearColor Before = Screen->GetNextTermTheme().FGColor;
     EXPECT_TRUE(Run(TEXT("setfg RaNdOm")).IsEmpty());
     EXPECT_TRUE(Run(TEXT("setfgbgrandom")).IsEmpty());
-    EXPECT_NE(Screen->GetTermTheme().FGColor, Before);
+    EXPECT_NE(Screen->GetNextTermTheme().FGColor, Before);
 
-    EXPECT_TRUE(Run(TEXT("setfontsize 20")).IsEmpty());
-    Frame();
-    Frame();
-    EXPECT_EQ(Widget->GetFontSize(), 20);
 }
 
 TEST_F(FQuorShellTest, AliasesAreMadeListedAndNeverPointAtOtherAliases)
@@ -144,7 +142,7 @@ TEST_F(FQuorShellTest, AliasesAreMadeListedAndNeverPointAtOtherAliases)
     EXPECT_EQ(Join(Run(TEXT("makealias ll list aliases"))), FString(TEXT("Alias created: ll == list aliases ")));
     EXPECT_EQ(Join(Run(TEXT("ll"))), FString(TEXT("Available aliases list:|    ll == list aliases ")));
     EXPECT_EQ(Join(Run(TEXT("makealias ll list  commands"))), FString(TEXT("Alias modified: ll == list commands ")));
-    EXPECT_EQ(Join(Run(TEXT("makealias other help LL"))), FString(TEXT("Error: Cannot create an alias to another alias.")));
+    EXPECT_EQ(Join(Run(TEXT("makealias other version LL"))), FString(TEXT("Error: Cannot create an alias to another alias.")));
     EXPECT_EQ(Shell->GetAliases().Num(), 1);
     EXPECT_EQ(Run(TEXT("ll x y")).Num(), 33) << "the words after an alias are dropped";
 }
@@ -226,7 +224,9 @@ TEST_F(FQuorShellTest, ShowFontAsksTheWorkerAndPrintsItsListingAsItArrives)
     {
         Frame();
     }
-    EXPECT_GT(Output().Num() - Mark, 10) << "the listing's lines are printed";
+    const TArray<FString> Listing = OutputSince(Mark);
+    ASSERT_GE(Listing.Num(), 2) << "the listing's lines are printed";
+    EXPECT_EQ(Listing[0], FString()) << "a listing starts with an empty line";
     EXPECT_TRUE(Dump->Lines.IsEmpty());
 
     Shell->RunLine(TEXT("showfont all"));

@@ -61,7 +61,7 @@ TEST(HostShellTest, TheShellOpensAtStartAndShowsTheHelpTyped)
     const FShellRun Help = RunShell("help", {"--keys", "help{Enter}"});
     ASSERT_EQ(Prompt.Status, 0) << Prompt.Output;
     ASSERT_EQ(Help.Status, 0) << Help.Output;
-    EXPECT_NE(Prompt.Output.find("focused UQVTextInputElement"), std::string::npos) << Prompt.Output;
+    EXPECT_NE(Prompt.Output.find("focused QVTextInputElement"), std::string::npos) << Prompt.Output;
     ASSERT_GT(Prompt.Image.Width, 0);
     ASSERT_EQ(Prompt.Image.Width, Help.Image.Width);
 

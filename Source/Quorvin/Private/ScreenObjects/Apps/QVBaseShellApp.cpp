@@ -105,7 +105,14 @@ void UQVBaseShellApp::Clear()
     {
         return;
     }
-    VertElem->RemoveAllScreenObjects();
+    // The box lays its children out again after every removal: scrolled to the top and emptied
+    // from the last line up, the lines that stay keep their places, so each removal moves nothing
+    // (emptied from the top, every removal would move every line below it).
+    VertElem->SetScrollOffset_Immediate(0);
+    for (UQuorvinScreenObject* Child : VertElem->GetSortedChildScreenObjects())
+    {
+        VertElem->RemoveScreenObject(Child);
+    }
     VertElem->AddScreenObject(InputElem, InputSubLayer, false);
     InputElem->Focus();
 }
