@@ -1,3 +1,4 @@
+#include "HAL/PlatformProcess.h"
 #include "ShellTestFixture.h"
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVRecordingRunApp.h"
