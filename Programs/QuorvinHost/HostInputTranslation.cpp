@@ -184,6 +184,16 @@ TArray<FHostEvent> TranslateSDLEvent(const SDL_Event& Event, FHostInputState& St
         FHostEvent& Record = Records.AddDefaulted_GetRef();
         Record.Type = bDown ? EHostEventType::KeyDown : EHostEventType::KeyUp;
         Record.Key = FKeyEvent(Key, State.Modifiers, 0, Event.key.repeat != 0, KeyCharacter(Sym), static_cast<uint32>(Sym));
+        // Enter, Tab, Backspace and Escape type their control character too, as on the engine's
+        // desktop platforms (the desktop's text input sends no character for them): a text input
+        // acts on the carriage return.
+        const uint32 Control = KeyCharacter(Sym);
+        if (bDown && Control < 32 && Control != 0 && !State.Modifiers.IsControlDown() && !State.Modifiers.IsAltDown())
+        {
+            FHostEvent& Typed = Records.AddDefaulted_GetRef();
+            Typed.Type = EHostEventType::Char;
+            Typed.Char = FCharacterEvent(static_cast<TCHAR>(Control), State.Modifiers, 0, Event.key.repeat != 0);
+        }
         break;
     }
     case SDL_TEXTINPUT:

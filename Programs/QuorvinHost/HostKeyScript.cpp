@@ -32,7 +32,8 @@ void AddKeyPress(TArray<FHostEvent>& Step, const FKey& Key, const FModifierKeysS
     Down.Type = EHostEventType::KeyDown;
     Down.Key = FKeyEvent(Key, Modifiers, 0, false, Character, 0);
     Step.Add(Down);
-    if (Character >= 32)
+    // Enter, Tab, Backspace and Escape type their control character too, as the desktop does.
+    if (Character >= 32 || (Character != 0 && !Modifiers.IsControlDown() && !Modifiers.IsAltDown()))
     {
         FHostEvent Char;
         Char.Type = EHostEventType::Char;

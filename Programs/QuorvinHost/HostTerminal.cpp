@@ -9,6 +9,7 @@
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
 #include "HostTerminalWidget.h"
+#include "Themes/QuorvinTheme.h"
 #include "Blueprint/UserWidget.h"
 
 FHostTerminal::~FHostTerminal()
@@ -23,7 +24,7 @@ FHostTerminal::~FHostTerminal()
     }
 }
 
-bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
+bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& OutError, UClass* ScreenClass)
 {
     Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
     if (Widget == nullptr)
@@ -31,20 +32,50 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
         OutError = TEXT("the terminal widget could not be made");
         return false;
     }
+    if (bDemoScene)
+    {
+        Widget->ShowDemonstrationScene();
+    }
+
     Widget->AddToRoot();
+    if (ScreenClass != nullptr)
+    {
+        Widget->SetRootScreenClass(ScreenClass);
+        Widget->ClearStartupApps();
+    }
     Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
     if (Widget->TermThemesDataTable == nullptr)
     {
         OutError = TEXT("the default themes table could not be loaded");
         return false;
     }
-    // Constructing the Slate widget initialises the terminal: registries, themes, root screen.
+    // Constructing the Slate widget initialises the terminal: registries, themes, root screen and
+    // the start-up applets.
     Widget->AddToViewport(0);
     const UQuorvinScreen* Screen = Widget->GetRootScreen();
-    if (Cast<UQuorvinHostTerminalScreen>(Screen) == nullptr || !Screen->GetWorker().IsValid() || Screen->GetRenderer() == nullptr)
+    if (Screen == nullptr || !Screen->IsA(Widget->GetRootScreenClass()) || !Screen->GetWorker().IsValid() ||
+        Screen->GetRenderer() == nullptr)
     {
         OutError = TEXT("the root screen could not be made with its worker and renderer");
         return false;
+    }
+    if (!bDemoScene)
+    {
+        // The shell on the default theme with the cathode-ray look the demonstration scene uses:
+        // glow, scan lines and barrel distortion (no afterimage, whose fading never lets the
+        // image settle for --terminal-png).
+        FQuorvinTheme Theme = Widget->GetRootScreen()->GetNextTermTheme();
+        FQuorvinEffectsOptions& Effects = Theme.EffectsOptions;
+        Effects.bEnableGlowEffect = true;
+        Effects.GlowOpacity = 0.35f;
+        Effects.bEnableScanLinesEffect = true;
+        Effects.ScanLinesGap = 1;
+        Effects.ScanLinesThickness = 1;
+        Effects.ScanLinesOpacity = 0.3f;
+        Effects.bEnableBarrelDistortionEffect = true;
+        Effects.BarrelDistortionStrength = 0.04f;
+        Widget->SetTermTheme(Theme, true);
+        Widget->SetEffectsOptions(Effects);
     }
     StartFrame = GFrameCounter.load();
     return true;
@@ -55,38 +86,59 @@ UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const
     return Widget != nullptr ? Cast<UQuorvinHostTerminalScreen>(Widget->GetRootScreen()) : nullptr;
 }
 
+UQuorvinScreen* FHostTerminal::GetRootScreen() const
+{
+    return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
+}
+
+void FHostTerminal::MarkChanged()
+{
+    ChangeFrame = GFrameCounter.load();
+}
+
 UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
 }
 
 bool FHostTerminal::IsImageCurrent() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
-    const uint64 LastChangeFrame = FMath::Max(StartFrame, Widget->GetLastInputFrame());
+    const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
+    // Chains still in flight are not waited for: an animated screen (a colour-cycling filter, the
+    // blinking cursor) always has some, and the published image already shows the change.
     return Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber >= LastChangeFrame &&
-           Renderer->GetProcessingChains().Num() == 0 && GetPublishedImage() != nullptr;
+           GetPublishedImage() != nullptr;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     return QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Path);
 }
 
 FString FHostTerminal::Describe() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
-    if (Screen == nullptr)
+    const UQuorvinHostTerminalScreen* Scene = GetScreen();
+    if (Scene == nullptr)
     {
-        return TEXT("no terminal");
+        const UQuorvinScreen* Plain = GetRootScreen();
+        if (Plain == nullptr)
+        {
+            return TEXT("no terminal");
+        }
+        const UQuorvinScreenObject* Focused = Widget->GetFocusedScreenObject();
+        return FString::Printf(TEXT("terminal %d x %d cells of %d x %d pixels, focused %s"), Plain->GetTermWidth(), Plain->GetTermHeight(),
+                               Plain->GetCellSize().X, Plain->GetCellSize().Y,
+                               Focused != nullptr ? *Focused->GetClass()->GetName() : TEXT("none"));
     }
+    const UQuorvinHostTerminalScreen* Screen = Scene;
     const UQuorvinHostTerminalBox* Focused = Screen->GetBox(Screen->GetFocusedBoxIndex());
     FString Text = FString::Printf(TEXT("terminal %d x %d cells of %d x %d pixels, focused box %s"), Screen->GetTermWidth(),
                                    Screen->GetTermHeight(), Screen->GetCellSize().X, Screen->GetCellSize().Y,

@@ -1,14 +1,17 @@
 #pragma once
 
-// The demonstration terminal run inside the host: the terminal widget, shown in the game viewport,
-// owns the root screen (with its worker and renderer) and the scene; it ticks itself with the
+// The terminal run inside the host: the terminal widget, shown in the game viewport, owns the root
+// screen (with its worker and renderer) and what it shows (the command shell, or the demonstration
+// scene); it ticks itself with the
 // viewport's Slate tick, paints the published image into its Slate tree and takes the keys Slate
 // gives it. This class makes it and answers the host's questions about the image.
 
 #include "CoreMinimal.h"
 
 class APlayerController;
+class UClass;
 class UQuorvinHostTerminalScreen;
+class UQuorvinScreen;
 class UQuorvinHostTerminalWidget;
 class UTextureRenderTarget2D;
 
@@ -22,28 +25,41 @@ public:
 
     /**
      * Makes the terminal widget for Player with the plugin's default themes and initialises it, which
-     * makes its root screen with the scene; the caller puts it into the viewport.
+     * makes its root screen and opens the start-up applets (the shell), or with bDemoScene makes the
+     * demonstration scene's root screen instead; the widget goes into the viewport. ScreenClass, when
+     * given, is the root screen class instead, without start-up applets.
      */
-    bool Start(APlayerController* Player, FString& OutError);
+    bool Start(APlayerController* Player, bool bDemoScene, FString& OutError, UClass* ScreenClass = nullptr);
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 
     /** The image the renderer published last, or null before the first. */
     UTextureRenderTarget2D* GetPublishedImage() const;
 
-    /** An image is published, it shows the cells of the newest change, and no render chain is in flight. */
+    /** An image is published and it shows the cells of the newest change. */
     bool IsImageCurrent() const;
 
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
     bool WritePNG(const FString& Path) const;
 
+    /** The demonstration scene's root screen; null in another root screen class. */
     UQuorvinHostTerminalScreen* GetScreen() const;
+    /** The root screen, whatever its class. */
+    UQuorvinScreen* GetRootScreen() const;
 
-    /** The focused box and what was typed in each box, for the host's closing line. */
+    /** The terminal changed now (not by a key): the image is current once it shows this frame. */
+    void MarkChanged();
+
+    /**
+     * The terminal's size and, for the demonstration scene, the focused box and what was typed in
+     * each box (for the shell, the focused object), for the host's closing line.
+     */
     FString Describe() const;
 
 private:
     UQuorvinHostTerminalWidget* Widget = nullptr;
     /** The engine frame the terminal started in: the first image must show the scene of then on. */
     uint64 StartFrame = 0;
+    /** The engine frame of the newest change made by MarkChanged. */
+    uint64 ChangeFrame = 0;
 };

@@ -3,8 +3,11 @@
 #include "CoreGlobals.h"
 #include "HostTerminalScene.h"
 
-UQuorvinHostTerminalWidget::UQuorvinHostTerminalWidget()
+UQuorvinHostTerminalWidget::UQuorvinHostTerminalWidget() = default;
+
+void UQuorvinHostTerminalWidget::ShowDemonstrationScene()
 {
+    bDemonstrationScene = true;
     ScreenClass = UQuorvinHostTerminalScreen::StaticClass();
     ClearStartupApps();
 }
@@ -29,7 +32,11 @@ FReply UQuorvinHostTerminalWidget::NativeOnKeyChar(const FGeometry& InGeometry, 
 
 void UQuorvinHostTerminalWidget::OnAllAppsClosed_Implementation()
 {
-    if (UQuorvinHostTerminalScreen* Screen = Cast<UQuorvinHostTerminalScreen>(GetRootScreen()))
+    if (!bDemonstrationScene)
+    {
+        Super::OnAllAppsClosed_Implementation();
+    }
+    else if (UQuorvinHostTerminalScreen* Screen = Cast<UQuorvinHostTerminalScreen>(GetRootScreen()))
     {
         Screen->BuildScene();
     }

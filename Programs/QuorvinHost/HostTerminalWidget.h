@@ -1,8 +1,9 @@
 #pragma once
 
-// The terminal widget the host shows: the plugin's terminal widget with the host's demonstration
-// scene as its root screen. It ticks, draws and takes input like any terminal widget; it only
-// remembers the engine frame of the newest key, so the host knows which image shows it.
+// The terminal widget the host shows: the plugin's terminal widget, which by default opens its
+// start-up applet list (the command shell) on a plain root screen, or shows the host's
+// demonstration scene as its root screen. It ticks, draws and takes input like any terminal widget;
+// it only remembers the engine frame of the newest key, so the host knows which image shows it.
 
 #include "CoreMinimal.h"
 #include "UserWidgets/QuorvinWidget.h"
@@ -20,13 +21,24 @@ public:
     FReply NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
     FReply NativeOnKeyChar(const FGeometry& InGeometry, const FCharacterEvent& InCharEvent) override;
 
+    /** Before the widget is constructed: the demonstration scene as root screen, no start-up applets. */
+    void ShowDemonstrationScene();
+    bool IsShowingDemonstrationScene() const { return bDemonstrationScene; }
+    /** The root screen class the terminal is made with (before it initialises). */
+    void SetRootScreenClass(TSubclassOf<UQuorvinScreen> InClass) { ScreenClass = InClass; }
+    UClass* GetRootScreenClass() const { return ScreenClass; }
+
     /** The engine frame of the newest key or character the widget received; 0 before one. */
     uint64 GetLastInputFrame() const { return LastInputFrame; }
 
 protected:
-    /** The demonstration has no applets: a root screen without children gets the scene (again). */
+    /**
+     * The demonstration has no applets: a root screen without children gets the scene (again);
+     * otherwise the start-up applets open again.
+     */
     void OnAllAppsClosed_Implementation() override;
 
 private:
     uint64 LastInputFrame = 0;
+    bool bDemonstrationScene = false;
 };

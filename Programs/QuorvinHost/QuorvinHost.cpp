@@ -1,7 +1,8 @@
 // The Quorvin host program: brings the engine layer up, loads the runtime module, loads the
 // plugin's default themes, draws a small scene through draw-command payloads into a cell buffer
-// and prints it with ANSI colours, then shows the user interface (the terminal widget with a
-// demonstration scene: root screen, worker and renderer; or with --demo-widget the older
+// and prints it with ANSI colours, then shows the user interface (the terminal widget with its
+// root screen, worker and renderer, opening the command shell, or with --demo-scene the host's
+// demonstration scene; or with --demo-widget the older
 // demonstration widget of the engine layer's user interface) in a desktop window (or offscreen
 // without a display) for its frames in a game world, and shuts everything down again, saying what
 // it did at each step.
@@ -11,7 +12,8 @@
 //   --offscreen    no window even when a display is there
 //   --keys TEXT    type TEXT, one step per frame ("abc{Enter}{Ctrl+Alt+F12}", "{{" for "{")
 //   --png PATH     write the last frame as a PNG
-//   --terminal     show the terminal (the default)
+//   --terminal     show the terminal (the default), with the command shell
+//   --demo-scene   the terminal shows the host's demonstration scene instead of the shell
 //   --demo-widget  show the engine layer's demonstration widget instead of the terminal
 //   --terminal-png PATH  write the terminal's published image as a PNG once it shows the last
 //                  change (implies --terminal)
@@ -21,6 +23,13 @@
 //   --vsync 0|1    set vertical sync
 //   --exec "cmd"   run a console command through the player controller (repeatable)
 //   --project DIR  the game project folder whose Plugins/Quorvin is this plugin
+//   --vt-replay FILE  replay mode: a terminal whose root screen holds one terminal emulator is
+//                  fed FILE's bytes (UTF-8) at once; frames run until the output shows, then the
+//                  run ends (implies --terminal)
+//   --cells CxR    the replay terminal's size in cells (default: as many as the window holds);
+//                  the pixel size follows from the font's cell size
+//   --cells-out PATH  write the terminal's visible cells after the last frame as JSON (any
+//                  terminal mode)
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -194,8 +203,8 @@ int Usage(const char* Program)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
-                 "          [--terminal | --demo-widget] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
-                 "          [--project DIR]\n",
+                 "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
+                 "          [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
                  Program);
     return 2;
 }
@@ -234,6 +243,11 @@ int main(int ArgC, char** ArgV)
         {
             Options.bTerminal = true;
         }
+        else if (std::strcmp(ArgV[Arg], "--demo-scene") == 0)
+        {
+            Options.bTerminal = true;
+            Options.bDemoScene = true;
+        }
         else if (std::strcmp(ArgV[Arg], "--demo-widget") == 0)
         {
             Options.bTerminal = false;
@@ -271,6 +285,20 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--exec") == 0 && bHasValue)
         {
             Commands.Add(FString::FromUTF8(ArgV[++Arg]));
+        }
+        else if (std::strcmp(ArgV[Arg], "--vt-replay") == 0 && bHasValue)
+        {
+            Options.VTReplayPath = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--cells") == 0 && bHasValue &&
+                 std::sscanf(ArgV[Arg + 1], "%dx%d", &Options.Cells.X, &Options.Cells.Y) == 2 && Options.Cells.X > 0 &&
+                 Options.Cells.Y > 0 && Options.Cells.X <= 1000 && Options.Cells.Y <= 1000)
+        {
+            ++Arg;
+        }
+        else if (std::strcmp(ArgV[Arg], "--cells-out") == 0 && bHasValue)
+        {
+            Options.CellsOutPath = FString::FromUTF8(ArgV[++Arg]);
         }
         else if (std::strcmp(ArgV[Arg], "--project") == 0 && bHasValue)
         {

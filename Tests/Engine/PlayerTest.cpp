@@ -1,6 +1,7 @@
 // Players in a world: possession, the camera manager that follows the view target, the world's
 // tick, the game viewport, and console commands run through a player controller.
 
+#include "CoreGlobals.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -137,6 +138,24 @@ TEST_F(PlayerTest, ConsoleCommandsReachTheEngineAndUnknownOnesAreLogged)
     const FString Reply = Player->ConsoleCommand(TEXT("stat fps"));
     EXPECT_EQ(Reply, FString(TEXT("Command not recognized: stat fps")));
     EXPECT_TRUE(Capture.Contains(TEXT("Command not recognized: stat fps")));
+
+    bool bErrorLine = false;
+    for (const FCapturedLogLine& Line : Capture.Lines())
+    {
+        bErrorLine |= Line.Verbosity == ELogVerbosity::Error && Line.Text == TEXT("Command not recognized: stat fps");
+    }
+    EXPECT_TRUE(bErrorLine) << "an unknown command is an error line";
+
+    // "exit" and "quit" ask the engine loop's owner to end the run.
+    for (const TCHAR* Word : {TEXT("exit"), TEXT(" QUIT ")})
+    {
+        ResetEngineExitRequest();
+        EXPECT_EQ(Player->ConsoleCommand(Word), FString());
+        EXPECT_TRUE(IsEngineExitRequested()) << FString(Word).ToUTF8();
+    }
+    ResetEngineExitRequest();
+    Player->ConsoleCommand(TEXT("exitnow"));
+    EXPECT_FALSE(IsEngineExitRequested());
 
     // Without the log the reply is still returned, and nothing is written.
     FLogCapture Quiet;

@@ -5,7 +5,9 @@
 #include "ElementBoxTestFixture.h"
 #include "ElementTabTestObjects.h"
 #include "Logging/LogCapture.h"
+#include "ScreenObjects/Apps/QVQuorShellApp.h"
 #include "ScreenObjects/Elements/QVTabBox.h"
+#include "ScreenObjects/Elements/QVTextInputElement.h"
 #include "ScreenObjects/Elements/QVTabContentsOverlay.h"
 #include "ScreenObjects/Elements/QVTextElement.h"
 #include "UserWidgets/QuorvinWidget.h"
@@ -227,10 +229,10 @@ TEST_F(FTabBoxTest, TheNewShellKeyOpensTheRegisteredShellApplet)
     EXPECT_TRUE(Press(CtrlAlt(EKeys::T)));
     ASSERT_EQ(Box->GetNumTabs(), 3);
     UQuorvinScreenObject* Shell = Box->GetTabsContent()[1];
-    EXPECT_TRUE(Shell->IsA<UQVTabTestShellApp>()) << "right of the focused tab";
+    ASSERT_TRUE(Shell->IsA<UQVQuorShellApp>()) << "right of the focused tab";
     EXPECT_EQ(Box->GetFocusedTab(), 1);
-    EXPECT_TRUE(Shell->IsFocused());
-    EXPECT_EQ(Box->GetTabsText()[1]->GetTextAsString(), TEXT("[2] QUORSHELL "));
+    EXPECT_TRUE(Cast<UQVQuorShellApp>(Shell)->InputElem->IsFocused()) << "the shell passes its focus to its input line";
+    EXPECT_EQ(Box->GetTabsText()[1]->GetTextAsString(), TEXT("[2] QuorShell "));
 }
 
 TEST_F(FTabBoxTest, ATabAddedWithoutFocusStaysHidden)

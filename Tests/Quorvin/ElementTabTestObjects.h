@@ -1,10 +1,9 @@
 #pragma once
 
 // Contents for tab boxes in tests: a focusable object with a name that paints one glyph over its
-// whole draw rectangle, and an applet registered under the shell's command name.
+// whole draw rectangle.
 
 #include "CoreMinimal.h"
-#include "ScreenObjects/Apps/QuorvinApp.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ElementTabTestObjects.generated.h"
 
@@ -33,19 +32,5 @@ protected:
                 SetCell(Glyph, FQuorvinStringStyle(), FQVCoord(X, Y), 0, false);
             }
         }
-    }
-};
-
-/** Stands in for the command shell that the tab box's new-tab key opens. */
-UCLASS()
-class UQVTabTestShellApp : public UQuorvinApp
-{
-    GENERATED_BODY()
-
-public:
-    UQVTabTestShellApp()
-    {
-        CmdName = FName(TEXT("QUORSHELL"));
-        bCanReceiveFocus = true;
     }
 };

@@ -125,8 +125,11 @@ TEST(HostInputTranslationTest, DesktopEventsBecomeLayerEvents)
         {KeyEvent(SDL_KEYDOWN, SDLK_RALT, KMOD_LCTRL), TEXT("down RightAlt 0 Ca-")},
         {KeyEvent(SDL_KEYDOWN, SDLK_F12, KMOD_LCTRL | KMOD_RALT, true), TEXT("down F12 0 Ca- repeat")},
         {KeyEvent(SDL_KEYUP, SDLK_LCTRL, KMOD_LCTRL | KMOD_RALT), TEXT("up LeftControl 0 -a-")},
-        {KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RSHIFT), TEXT("down Enter 13 --s")},
-        {KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_NONE), TEXT("down Enter 13 ---")},
+        // Enter types its carriage return too, except with Ctrl or Alt held.
+        {KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RSHIFT), TEXT("down Enter 13 --s | char 13 --s")},
+        {KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_NONE), TEXT("down Enter 13 --- | char 13 ---")},
+        {KeyEvent(SDL_KEYDOWN, SDLK_TAB, KMOD_LCTRL), TEXT("down Tab 9 C--")},
+        {KeyEvent(SDL_KEYUP, SDLK_RETURN, KMOD_NONE), TEXT("up Enter 13 ---")},
         // Keys the layer has no name for send nothing; their text still comes as characters.
         {KeyEvent(SDL_KEYDOWN, SDLK_SEMICOLON, KMOD_NONE), TEXT("")},
         {TextEvent("\xC3\xA9\xF0\x9F\x98\x80"), TEXT("char 233 --- | char 55357 --- | char 56832 ---")},

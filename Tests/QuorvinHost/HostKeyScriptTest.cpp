@@ -17,7 +17,11 @@ FString DescribeStep(const TArray<FHostEvent>& Step)
         {
         case EHostEventType::KeyDown: Parts.Add(TEXT("v") + Event.Key.GetKey().ToString() + Mods); break;
         case EHostEventType::KeyUp: Parts.Add(TEXT("^") + Event.Key.GetKey().ToString() + Mods); break;
-        case EHostEventType::Char: Parts.Add(FString::Printf(TEXT("'%c'"), static_cast<char>(Event.Char.GetCharacter())) + Mods); break;
+        case EHostEventType::Char:
+            Parts.Add((Event.Char.GetCharacter() < 32 ? FString::Printf(TEXT("#%d"), int32(Event.Char.GetCharacter()))
+                                                      : FString::Printf(TEXT("'%c'"), static_cast<char>(Event.Char.GetCharacter()))) +
+                      Mods);
+            break;
         default: Parts.Add(TEXT("?")); break;
         }
     }
@@ -36,7 +40,8 @@ TEST(HostKeyScriptTest, ScriptsBecomeOneStepPerCharacterOrKey)
         {TEXT(""), {}},
         {TEXT("a1 "), {TEXT("vA 'a' ^A"), TEXT("vOne '1' ^One"), TEXT("vSpaceBar ' ' ^SpaceBar")}},
         {TEXT("Z;"), {TEXT("vZ 'Z' ^Z"), TEXT("';'")}},
-        {TEXT("{Enter}{tab}"), {TEXT("vEnter ^Enter"), TEXT("vTab ^Tab")}},
+        {TEXT("{Enter}{tab}{Backspace}{Escape}"), {TEXT("vEnter #13 ^Enter"), TEXT("vTab #9 ^Tab"), TEXT("vBackSpace #8 ^BackSpace"), TEXT("vEscape #27 ^Escape")}},
+        {TEXT("{Ctrl+Enter}"), {TEXT("vEnterC ^EnterC")}}, // no character with Ctrl or Alt
         {TEXT("{Ctrl+Alt+F12}{Shift+Up}"), {TEXT("vF12CA ^F12CA"), TEXT("vUpS ^UpS")}},
         {TEXT("{Ctrl+Alt+v}"), {TEXT("vVCA ^VCA")}}, // named keys type no character
         {TEXT("{{x"), {TEXT("'{'"), TEXT("vX 'x' ^X")}},

@@ -53,7 +53,7 @@ struct FTerminalRun
 void RunTerminal(const std::string& Name, const std::vector<std::string>& Extra, FTerminalRun& Run)
 {
     const std::string Png = TempPath(Name + ".png"), Frame = TempPath(Name + "-frame.png"), Log = TempPath(Name + ".log");
-    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--frames", "4", "--size", "800x480",
+    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", "4", "--size", "800x480",
                                      "--terminal-png", Png, "--png", Frame};
     Args.insert(Args.end(), Extra.begin(), Extra.end());
     const int Status = FTestProcess::Run(Args, {}, Log, 600.0);

@@ -237,3 +237,12 @@ enum class EQuorvinFontScalingMode : uint8
     Fixed = 0 UMETA(ToolTip = "The font is applied at scale 1.0"),
     ScaleToViewport = 1 UMETA(ToolTip = "The font scales with the widget's geometry scale"),
 };
+
+/** Which applets a shell may launch by their command name. */
+UENUM(BlueprintType)
+enum class EQuorvinListMode : uint8
+{
+    All = 0,
+    Whitelist = 1,
+    Blacklist = 2,
+};

@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "Filters/QuorvinFilter.h"
 #include "Gadgets/QuorvinGadget.h"
+#include "ScreenObjects/Apps/QVBaseShellApp.h"
 #include "Themes/QuorvinTheme.h"
 #include "UserWidgets/QuorvinWidget.h"
 #include "Utils/QVUtils.h"
@@ -465,6 +466,19 @@ UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectWithID(const FQu
         }
     }
     return nullptr;
+}
+
+UQVBaseShellApp* UQuorvinScreenObject::GetParentShell() const
+{
+    return FindParentScreenObjectOfClass<UQVBaseShellApp>();
+}
+
+void UQuorvinScreenObject::AddLineToParentShell(const FString& Line)
+{
+    if (UQVBaseShellApp* Shell = GetParentShell())
+    {
+        Shell->AddLine(Line);
+    }
 }
 
 TArray<UQuorvinScreenObject*> UQuorvinScreenObject::GetParentScreenObjects() const

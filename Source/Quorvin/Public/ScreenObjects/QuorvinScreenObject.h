@@ -30,6 +30,7 @@ class APlayerController;
 class UQuorvinFilter;
 class UQuorvinGadget;
 class UQuorvinWidget;
+class UQVBaseShellApp;
 class USceneCaptureComponent2D;
 class UTextureRenderTarget2D;
 class UWorld;
@@ -588,6 +589,13 @@ public:
         }
         return Parent->FindParentScreenObjectOfClass<T>();
     }
+
+    /** The nearest ancestor that is a shell; null without one. */
+    UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
+    UQVBaseShellApp* GetParentShell() const;
+    /** Prints Line as an output line of the nearest ancestor shell; nothing without one. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
+    void AddLineToParentShell(const FString& Line);
 
     /** Every ancestor, nearest first. */
     TArray<UQuorvinScreenObject*> GetParentScreenObjects() const;

@@ -1,5 +1,6 @@
 #include "Engine/Engine.h"
 
+#include "CoreGlobals.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
@@ -27,6 +28,13 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
 
 bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
 {
+    const FString Line = FString(Cmd != nullptr ? Cmd : TEXT("")).TrimStartAndEnd();
+    if (Line.Equals(TEXT("exit"), ESearchCase::IgnoreCase) || Line.Equals(TEXT("quit"), ESearchCase::IgnoreCase))
+    {
+        // The engine loop's owner ends the run at the end of this frame.
+        RequestEngineExit(*FString::Printf(TEXT("console command '%s'"), *Line));
+        return true;
+    }
     return IConsoleManager::Get().ProcessUserConsoleInput(Cmd, Ar, InWorld);
 }
 

@@ -79,7 +79,7 @@ FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToL
     }
     if (!GEngine->Exec(GetWorld(), *Command, Output))
     {
-        Output.Log(ELogVerbosity::Warning, *FString::Printf(TEXT("Command not recognized: %s"), *Command));
+        Output.Log(ELogVerbosity::Error, *FString::Printf(TEXT("Command not recognized: %s"), *Command));
     }
     return Output.Output;
 }

@@ -1,0 +1,368 @@
+#include "Windows/WindowsProcessApi.h"
+
+#include "Containers/StringConv.h"
+#include "Windows/WindowsHandleApi.h"
+#include "WindowsCommandLine.h"
+#include "WindowsKernelObjects.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <chrono>
+#include <new>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+struct _PROC_THREAD_ATTRIBUTE_LIST
+{
+    DWORD Capacity = 0;
+    HPCON PseudoConsole = nullptr;
+};
+
+namespace
+{
+BOOL Fail(DWORD Error)
+{
+    SetLastError(Error);
+    return FALSE;
+}
+
+std::string ToUtf8(const std::u16string& Text)
+{
+    return StringConv::Utf16ToUtf8(Text.data(), static_cast<int32>(Text.size()));
+}
+
+std::u16string ToUtf16(const char* Text)
+{
+    return StringConv::Utf8ToUtf16(Text, static_cast<int32>(std::strlen(Text)));
+}
+
+size_t Length16(LPCWSTR Text)
+{
+    size_t Length = 0;
+    while (Text[Length])
+    {
+        ++Length;
+    }
+    return Length;
+}
+
+// "name=value" strings of a UTF-16 environment block, which ends with an empty string.
+std::vector<std::string> EnvironmentFromBlock(LPCWSTR Block)
+{
+    std::vector<std::string> Variables;
+    while (*Block)
+    {
+        const size_t Length = Length16(Block);
+        Variables.push_back(ToUtf8(std::u16string(Block, Length)));
+        Block += Length + 1;
+    }
+    return Variables;
+}
+
+std::vector<char*> PointerVector(std::vector<std::string>& Strings)
+{
+    std::vector<char*> Pointers;
+    for (std::string& String : Strings)
+    {
+        Pointers.push_back(String.data());
+    }
+    Pointers.push_back(nullptr);
+    return Pointers;
+}
+
+// Spawn settings: a child process starts with no blocked signals and default signal actions, a
+// new session when it gets a terminal, and no descriptors but its standard ones.
+class FSpawnSettings
+{
+public:
+    FSpawnSettings()
+    {
+        posix_spawnattr_init(&Attributes);
+        posix_spawn_file_actions_init(&Actions);
+    }
+    ~FSpawnSettings()
+    {
+        posix_spawn_file_actions_destroy(&Actions);
+        posix_spawnattr_destroy(&Attributes);
+    }
+
+    posix_spawnattr_t Attributes;
+    posix_spawn_file_actions_t Actions;
+};
+
+int32 StandardHandleDescriptor(HANDLE Handle)
+{
+    const FPlatformHandle* Object = WindowsHandles::FindAny(Handle);
+    return Object ? Object->GetDescriptor() : -1;
+}
+} // namespace
+
+HANDLE GetProcessHeap()
+{
+    static int Heap = 0;
+    return &Heap;
+}
+
+LPVOID HeapAlloc(HANDLE Heap, DWORD Flags, SIZE_T Bytes)
+{
+    return (Flags & HEAP_ZERO_MEMORY) ? std::calloc(1, Bytes ? Bytes : 1) : std::malloc(Bytes ? Bytes : 1);
+}
+
+BOOL HeapFree(HANDLE Heap, DWORD Flags, LPVOID Memory)
+{
+    std::free(Memory);
+    return TRUE;
+}
+
+BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList, DWORD AttributeCount,
+                                       DWORD Flags, PSIZE_T Size)
+{
+    if (!Size || Flags != 0)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    const SIZE_T Needed = sizeof(_PROC_THREAD_ATTRIBUTE_LIST);
+    if (!AttributeList || *Size < Needed)
+    {
+        *Size = Needed;
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    new (AttributeList) _PROC_THREAD_ATTRIBUTE_LIST{AttributeCount, nullptr};
+    return TRUE;
+}
+
+BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList, DWORD Flags, DWORD_PTR Attribute,
+                               LPVOID Value, SIZE_T Size, LPVOID PreviousValue, PSIZE_T ReturnSize)
+{
+    if (!AttributeList || AttributeList->Capacity == 0)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (Attribute != PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE)
+    {
+        return Fail(ERROR_NOT_SUPPORTED);
+    }
+    if (Size != sizeof(HPCON))
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    AttributeList->PseudoConsole = static_cast<HPCON>(Value);
+    return TRUE;
+}
+
+void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList)
+{
+}
+
+BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTRIBUTES ProcessAttributes,
+                    LPSECURITY_ATTRIBUTES ThreadAttributes, BOOL bInheritHandles, DWORD CreationFlags,
+                    LPVOID Environment, LPCWSTR CurrentDirectory, LPSTARTUPINFOW StartupInfo,
+                    LPPROCESS_INFORMATION ProcessInformation)
+{
+    if (!StartupInfo || !ProcessInformation || (!ApplicationName && !CommandLine))
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    std::vector<std::u16string> Words = WindowsCommandLine::Split(CommandLine ? std::u16string(CommandLine) : std::u16string());
+    const std::u16string Program = ApplicationName ? std::u16string(ApplicationName) : Words[0];
+    if (Program.empty())
+    {
+        return Fail(ERROR_FILE_NOT_FOUND);
+    }
+    std::vector<std::string> Arguments;
+    for (const std::u16string& Word : Words)
+    {
+        Arguments.push_back(ToUtf8(Word));
+    }
+    std::vector<char*> ArgumentPointers = PointerVector(Arguments);
+
+    std::vector<std::string> Variables;
+    if (Environment && (CreationFlags & CREATE_UNICODE_ENVIRONMENT))
+    {
+        Variables = EnvironmentFromBlock(static_cast<LPCWSTR>(Environment));
+    }
+    else if (Environment)
+    {
+        return Fail(ERROR_NOT_SUPPORTED);
+    }
+    std::vector<char*> VariablePointers = PointerVector(Variables);
+
+    FSpawnSettings Spawn;
+    std::string Directory;
+    if (CurrentDirectory)
+    {
+        Directory = ToUtf8(std::u16string(CurrentDirectory));
+        struct stat Status;
+        if (::stat(Directory.c_str(), &Status) != 0 || !S_ISDIR(Status.st_mode))
+        {
+            return Fail(ERROR_DIRECTORY);
+        }
+        posix_spawn_file_actions_addchdir_np(&Spawn.Actions, Directory.c_str());
+    }
+
+    std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
+    WindowsHandles::ReapOrphans();
+    short SpawnFlags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    const FWindowsPseudoConsole* Console = nullptr;
+    if (CreationFlags & EXTENDED_STARTUPINFO_PRESENT)
+    {
+        const auto* Extended = reinterpret_cast<const STARTUPINFOEXW*>(StartupInfo);
+        if (Extended->lpAttributeList && Extended->lpAttributeList->PseudoConsole)
+        {
+            Console = WindowsHandles::Find<FWindowsPseudoConsole>(Extended->lpAttributeList->PseudoConsole);
+            if (!Console)
+            {
+                return Fail(ERROR_INVALID_HANDLE);
+            }
+        }
+    }
+    if (Console)
+    {
+        // Opened after the new session starts, the terminal becomes its controlling terminal.
+        SpawnFlags |= POSIX_SPAWN_SETSID;
+        posix_spawn_file_actions_addopen(&Spawn.Actions, 0, Console->SlavePath.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&Spawn.Actions, 0, 1);
+        posix_spawn_file_actions_adddup2(&Spawn.Actions, 0, 2);
+    }
+    if (StartupInfo->dwFlags & STARTF_USESTDHANDLES)
+    {
+        const HANDLE Standard[3] = {StartupInfo->hStdInput, StartupInfo->hStdOutput, StartupInfo->hStdError};
+        for (int Slot = 0; Slot < 3; ++Slot)
+        {
+            if (!Standard[Slot])
+            {
+                continue;
+            }
+            const int32 Descriptor = StandardHandleDescriptor(Standard[Slot]);
+            if (Descriptor < 0)
+            {
+                return Fail(ERROR_INVALID_HANDLE);
+            }
+            posix_spawn_file_actions_adddup2(&Spawn.Actions, Descriptor, Slot);
+        }
+    }
+    posix_spawn_file_actions_addclosefrom_np(&Spawn.Actions, 3);
+    sigset_t NoSignals;
+    sigemptyset(&NoSignals);
+    posix_spawnattr_setsigmask(&Spawn.Attributes, &NoSignals);
+    sigset_t AllSignals;
+    sigfillset(&AllSignals);
+    sigdelset(&AllSignals, SIGKILL);
+    sigdelset(&AllSignals, SIGSTOP);
+    posix_spawnattr_setsigdefault(&Spawn.Attributes, &AllSignals);
+    posix_spawnattr_setflags(&Spawn.Attributes, SpawnFlags);
+
+    const std::string ProgramPath = ToUtf8(Program);
+    pid_t Pid = 0;
+    // A name without a slash is looked up on the PATH of this process.
+    const int Result = ::posix_spawnp(&Pid, ProgramPath.c_str(), &Spawn.Actions, &Spawn.Attributes,
+                                      ArgumentPointers.data(), Environment ? VariablePointers.data() : environ);
+    if (Result != 0)
+    {
+        // A missing folder on the way to the program is a missing path, not a missing file.
+        const size_t Slash = ProgramPath.rfind('/');
+        struct stat Folder;
+        if (Result == ENOENT && Slash != std::string::npos && Slash > 0
+            && ::stat(ProgramPath.substr(0, Slash).c_str(), &Folder) != 0)
+        {
+            return Fail(ERROR_PATH_NOT_FOUND);
+        }
+        return Fail(WindowsHandles::ErrorFromErrno(Result));
+    }
+    ProcessInformation->hProcess = WindowsHandles::Register(new FWindowsProcess(Pid));
+    ProcessInformation->hThread = WindowsHandles::Register(new FWindowsThread());
+    ProcessInformation->dwProcessId = static_cast<DWORD>(Pid);
+    ProcessInformation->dwThreadId = static_cast<DWORD>(Pid);
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE Handle, DWORD Milliseconds)
+{
+    FWindowsProcess* Process = nullptr;
+    {
+        std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
+        Process = WindowsHandles::Find<FWindowsProcess>(Handle);
+    }
+    if (!Process)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    if (Milliseconds == INFINITE)
+    {
+        return Process->Reap(true) ? WAIT_OBJECT_0 : WAIT_FAILED;
+    }
+    // A bounded wait polls every millisecond: a child's end has no descriptor to wait on.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    while (!Process->Reap(false))
+    {
+        if (std::chrono::steady_clock::now() >= Deadline)
+        {
+            return WAIT_TIMEOUT;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WAIT_OBJECT_0;
+}
+
+BOOL GetExitCodeProcess(HANDLE Process, LPDWORD ExitCode)
+{
+    std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
+    FWindowsProcess* Found = WindowsHandles::Find<FWindowsProcess>(Process);
+    if (!Found || !ExitCode)
+    {
+        return Fail(ERROR_INVALID_HANDLE);
+    }
+    *ExitCode = Found->Reap(false) ? Found->ExitCode() : STILL_ACTIVE;
+    return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE Process, DWORD ExitCode)
+{
+    std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
+    FWindowsProcess* Found = WindowsHandles::Find<FWindowsProcess>(Process);
+    if (!Found)
+    {
+        return Fail(ERROR_INVALID_HANDLE);
+    }
+    if (Found->Reap(false))
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    {
+        std::lock_guard<std::mutex> ProcessGuard(Found->Lock);
+        Found->bTerminated = true;
+        Found->TerminationCode = ExitCode;
+    }
+    // The child leads its own process group when it has a terminal; its group goes with it.
+    ::kill(-Found->Pid, SIGKILL);
+    ::kill(Found->Pid, SIGKILL);
+    return TRUE;
+}
+
+LPWSTR GetEnvironmentStringsW()
+{
+    std::u16string Block;
+    for (char** Variable = environ; Variable && *Variable; ++Variable)
+    {
+        Block += ToUtf16(*Variable);
+        Block += u'\0';
+    }
+    Block += u'\0';
+    auto* Copy = static_cast<LPWSTR>(std::malloc(Block.size() * sizeof(WCHAR)));
+    std::memcpy(Copy, Block.data(), Block.size() * sizeof(WCHAR));
+    return Copy;
+}
+
+BOOL FreeEnvironmentStringsW(LPWSTR Block)
+{
+    std::free(Block);
+    return TRUE;
+}

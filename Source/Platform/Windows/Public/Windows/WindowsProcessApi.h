@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Windows/WindowsTypes.h"
+
+// Child processes. CreateProcessW splits the command line into an argument vector by the Windows
+// rules (quotes group words, backslashes escape quotes) and starts the program directly with it,
+// never through a shell; a program name without a slash is looked up on PATH.
+
+/** The only heap; HeapAlloc and HeapFree are malloc and free. */
+HANDLE GetProcessHeap();
+LPVOID HeapAlloc(HANDLE Heap, DWORD Flags, SIZE_T Bytes);
+BOOL HeapFree(HANDLE Heap, DWORD Flags, LPVOID Memory);
+#define HEAP_ZERO_MEMORY 0x00000008u
+
+/** With a null list (or a short Size) reports the size needed through Size and fails with ERROR_INSUFFICIENT_BUFFER. */
+BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList, DWORD AttributeCount,
+                                       DWORD Flags, PSIZE_T Size);
+/** Only PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE is offered; Value is the HPCON itself. */
+BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList, DWORD Flags, DWORD_PTR Attribute,
+                               LPVOID Value, SIZE_T Size, LPVOID PreviousValue, PSIZE_T ReturnSize);
+void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList);
+
+/**
+ * Starts a program. With a pseudo console in the extended start-up information the child runs in a
+ * new session whose controlling terminal is that console, with standard input, output and error on
+ * it; standard handles given with STARTF_USESTDHANDLES then replace those that are not null. The
+ * environment block (UTF-16 with CREATE_UNICODE_ENVIRONMENT) replaces the inherited environment.
+ * Errors: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT,
+ * ERROR_DIRECTORY (the working directory), ERROR_INVALID_PARAMETER.
+ */
+BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTRIBUTES ProcessAttributes,
+                    LPSECURITY_ATTRIBUTES ThreadAttributes, BOOL bInheritHandles, DWORD CreationFlags,
+                    LPVOID Environment, LPCWSTR CurrentDirectory, LPSTARTUPINFOW StartupInfo,
+                    LPPROCESS_INFORMATION ProcessInformation);
+
+/** Process handles are signalled once the process has ended (it is then reaped). */
+DWORD WaitForSingleObject(HANDLE Handle, DWORD Milliseconds);
+
+/**
+ * STILL_ACTIVE while the process runs; then its exit status, 128 + the signal number for a process
+ * ended by a signal, or the code given to TerminateProcess when that call ended it.
+ */
+BOOL GetExitCodeProcess(HANDLE Process, LPDWORD ExitCode);
+
+/** Ends the process and its process group (SIGKILL) without waiting for them to end. */
+BOOL TerminateProcess(HANDLE Process, DWORD ExitCode);
+
+/** The process environment as a block of UTF-16 "name=value" strings ending with an empty one. */
+LPWSTR GetEnvironmentStringsW();
+BOOL FreeEnvironmentStringsW(LPWSTR Block);

@@ -1,0 +1,324 @@
+#include "ScreenObjects/Apps/QVRunChildProcessApp.h"
+
+#include "InputCoreTypes.h"
+#include "Input/Events.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+#include "Structs/QVKeyEvent.h"
+#include "UObject/Package.h"
+#include "UserWidgets/QuorvinWidget.h"
+#include "Utils/QVWinChildProcess.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+struct FKeySequence
+{
+    const FKey* Key;
+    const TCHAR* Sequence;
+};
+
+// What the keys without a character send: xterm's sequences, whatever modifiers are held.
+const FKeySequence KeySequences[] = {
+    {&EKeys::Up, TEXT("\x1b[A")},      {&EKeys::Down, TEXT("\x1b[B")},     {&EKeys::Right, TEXT("\x1b[C")},
+    {&EKeys::Left, TEXT("\x1b[D")},    {&EKeys::Insert, TEXT("\x1b[2~")},  {&EKeys::Delete, TEXT("\x1b[3~")},
+    {&EKeys::PageUp, TEXT("\x1b[5~")}, {&EKeys::PageDown, TEXT("\x1b[6~")}, {&EKeys::Home, TEXT("\x1b[H")},
+    {&EKeys::End, TEXT("\x1b[F")},     {&EKeys::F1, TEXT("\x1bOP")},       {&EKeys::F2, TEXT("\x1bOQ")},
+    {&EKeys::F3, TEXT("\x1bOR")},      {&EKeys::F4, TEXT("\x1bOS")},       {&EKeys::F5, TEXT("\x1b[15~")},
+    {&EKeys::F6, TEXT("\x1b[17~")},    {&EKeys::F7, TEXT("\x1b[18~")},     {&EKeys::F8, TEXT("\x1b[19~")},
+    {&EKeys::F9, TEXT("\x1b[20~")},    {&EKeys::F10, TEXT("\x1b[21~")},    {&EKeys::F11, TEXT("\x1b[23~")},
+    {&EKeys::F12, TEXT("\x1b[24~")},
+};
+
+const FKey* const LetterKeys[] = {&EKeys::A, &EKeys::B, &EKeys::C, &EKeys::D, &EKeys::E, &EKeys::F, &EKeys::G,
+                                  &EKeys::H, &EKeys::I, &EKeys::J, &EKeys::K, &EKeys::L, &EKeys::M, &EKeys::N,
+                                  &EKeys::O, &EKeys::P, &EKeys::Q, &EKeys::R, &EKeys::S, &EKeys::T, &EKeys::U,
+                                  &EKeys::V, &EKeys::W, &EKeys::X, &EKeys::Y, &EKeys::Z};
+
+bool IsFolder(const char* Path)
+{
+    struct stat Status;
+    return Path && *Path && ::stat(Path, &Status) == 0 && S_ISDIR(Status.st_mode);
+}
+} // namespace
+
+UQVRunChildProcessApp::UQVRunChildProcessApp()
+{
+    CmdName = TEXT("run");
+    AppName = TEXT("Run Child Process");
+    AppDescription = TEXT("Runs an external child process.");
+    AuthorName = TEXT("HALVEX");
+    bTicksWhenHidden = true;
+}
+
+FString UQVRunChildProcessApp::GetDefaultWorkingDirectory()
+{
+    const char* Home = std::getenv("HOME");
+    if (IsFolder(Home))
+    {
+        return FString::FromUTF8(Home);
+    }
+    char Current[4096];
+    return ::getcwd(Current, sizeof(Current)) ? FString::FromUTF8(Current) : FString(TEXT("/"));
+}
+
+FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
+{
+    for (const FKeySequence& Entry : KeySequences)
+    {
+        if (KeyEvent.Key == *Entry.Key)
+        {
+            return Entry.Sequence;
+        }
+    }
+    // Ctrl with a letter comes as a key without a character here: it sends its control character
+    // (Ctrl+C interrupts, Ctrl+D ends input), as a terminal keyboard does.
+    if (KeyEvent.bAnyCtrl && !KeyEvent.bAnyAlt)
+    {
+        for (int32 Index = 0; Index < static_cast<int32>(std::size(LetterKeys)); ++Index)
+        {
+            if (KeyEvent.Key == *LetterKeys[Index])
+            {
+                return FString::Chr(static_cast<TCHAR>(Index + 1));
+            }
+        }
+    }
+    return FString();
+}
+
+void UQVRunChildProcessApp::WriteToStandardInput(const FString& Write)
+{
+    if (ChildProcess)
+    {
+        ChildProcess->WriteToStandardInput(Write);
+    }
+}
+
+void UQVRunChildProcessApp::WriteUTF8ToStandardInput(const char* Write)
+{
+    WriteToStandardInput(FString::FromUTF8(Write ? Write : ""));
+}
+
+void UQVRunChildProcessApp::WriteCharToStandardInput(TCHAR Write)
+{
+    WriteToStandardInput(FString::Chr(Write));
+}
+
+void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& Read)
+{
+    if (TermEmu)
+    {
+        TermEmu->Parse(Read);
+    }
+}
+
+void UQVRunChildProcessApp::OnReadStandardError_Implementation(const FString& Read)
+{
+    AddLineToParentShell(Read);
+}
+
+FString UQVRunChildProcessApp::GetWindowTitle() const
+{
+    return TermEmu ? TermEmu->GetWindowTitle() : FString(TEXT("RUN"));
+}
+
+FString UQVRunChildProcessApp::GetTabName() const
+{
+    if (!TermEmu)
+    {
+        return TEXT("RUN");
+    }
+    const FString Title = TermEmu->GetWindowTitle();
+    if (!Title.Right(3).Equals(TEXT("EXE"), ESearchCase::IgnoreCase))
+    {
+        return Title;
+    }
+    // A console's title is often the program's full path: the file name is enough for a tab.
+    int32 Slash = INDEX_NONE;
+    int32 Backslash = INDEX_NONE;
+    Title.FindLastChar(TEXT('/'), Slash);
+    Title.FindLastChar(TEXT('\\'), Backslash);
+    return Title.Mid(FMath::Max(Slash, Backslash) + 1);
+}
+
+void UQVRunChildProcessApp::ReceiveSystemClipboardPaste_Implementation(const FString& PasteData)
+{
+    WriteToStandardInput(PasteData);
+}
+
+void UQVRunChildProcessApp::ExtraReleaseResources()
+{
+    ChildProcess.Reset();
+}
+
+void UQVRunChildProcessApp::ExtraScreenObjectInit_Implementation()
+{
+    TermEmu = NewObject<UQVVideoTerminalEmulator>(GetTransientPackage());
+    AddScreenObject(TermEmu, 0, false);
+    TermEmu->StandardInputDelegate.BindUObject(this, &UQVRunChildProcessApp::WriteToStandardInput);
+    TermEmu->TermSizeChangedDelegate.BindUObject(this, &UQVRunChildProcessApp::OnTerminalEmulatorTermSizeChanged);
+    if (UQuorvinWidget* Widget = GetParentWidget_())
+    {
+        SavedWindowTitle = Widget->GetWindowTitle();
+    }
+    ProcessCachedArguments();
+}
+
+void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString>& Args)
+{
+    Super::ProcessArguments_Implementation(Args);
+    const FString Program = Args.Num() > 0 ? Args[0] : FString();
+    FString Arguments;
+    for (int32 Index = 1; Index < Args.Num(); ++Index)
+    {
+        Arguments += (Index > 1 ? TEXT(" ") : TEXT("")) + Args[Index];
+    }
+    if (Program.IsEmpty())
+    {
+        AddLineToParentShell(TEXT("Error: No parameters."));
+        Close();
+        return;
+    }
+    const FQVIntRect Rect = GetDrawRect();
+    const int32 Columns = Rect.Width() > 0 ? static_cast<int32>(Rect.Width()) : 80;
+    const int32 Rows = Rect.Height() > 0 ? static_cast<int32>(Rect.Height()) : 25;
+    ChildProcess = MakeShared<FQVWinChildProcess>(Columns, Rows, GetDefaultWorkingDirectory(), Program, Arguments);
+    // A program that has already ended by now was still started: its output and exit are shown.
+    if (!ChildProcess->WasStarted())
+    {
+        AddLineToParentShell(ChildProcess->GetCreationError());
+        ChildProcess.Reset();
+        Close();
+    }
+}
+
+bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
+{
+    if (bCloseRequested)
+    {
+        Close();
+        return true;
+    }
+    if (!ChildProcess)
+    {
+        AddLineToParentShell(TEXT("Error: Windows process not started. Exiting."));
+        Close();
+        return false;
+    }
+    ChildProcess->Poll();
+    const FString Error = ChildProcess->DequeueStandardError();
+    if (!Error.IsEmpty())
+    {
+        OnReadStandardError(Error);
+    }
+    // All waiting output up to the tick's share, so output keeps up without stalling the frame.
+    bool bPipeClosed = false;
+    const FString Output = ChildProcess->DequeueStandardOutput(bPipeClosed, MaxOutputCharsPerTick);
+    if (!Output.IsEmpty())
+    {
+        OnReadStandardOutput(Output);
+    }
+    if (bPipeClosed)
+    {
+        OnReadPipeShutdown();
+    }
+    return false;
+}
+
+void UQVRunChildProcessApp::OnReadPipeShutdown()
+{
+    if (bProcessEnded)
+    {
+        return;
+    }
+    bProcessEnded = true;
+    if (ChildProcess)
+    {
+        OnProcessTerminated(ChildProcess->GetExitCode());
+    }
+    if (TermEmu)
+    {
+        TermEmu->Parse(TEXT("\n\r\n\r\t\t\t\t\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+    }
+}
+
+bool UQVRunChildProcessApp::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)
+{
+    if (bProcessEnded)
+    {
+        bCloseRequested = true;
+        return true;
+    }
+    if (bEnableDefaultKeybindings && KeyEvent.bAnyCtrl && KeyEvent.bAnyAlt)
+    {
+        if (KeyEvent.Key != EKeys::C)
+        {
+            return false;
+        }
+        if (ChildProcess)
+        {
+            ChildProcess->Terminate();
+        }
+        AddLineToParentShell(TEXT("Force quit requested: Terminating child process."));
+        Close();
+        return true;
+    }
+    if (!TermEmu)
+    {
+        return true;
+    }
+    if (KeyEvent.bIsRepeat && !TermEmu->GetAutorepeatMode())
+    {
+        return true;
+    }
+    if (KeyEvent.bIsCharacter)
+    {
+        WriteCharToStandardInput(static_cast<TCHAR>(KeyEvent.CharacterCode));
+        if (KeyEvent.CharacterCode == 13 && TermEmu->GetLineFeedMode() == EQuorvinLineFeedMode::NewLine)
+        {
+            WriteCharToStandardInput(static_cast<TCHAR>(10));
+        }
+        return true;
+    }
+    const FString Sequence = GetKeySequence(KeyEvent);
+    if (!Sequence.IsEmpty())
+    {
+        WriteToStandardInput(Sequence);
+    }
+    return true;
+}
+
+bool UQVRunChildProcessApp::OnMouseWheel_Implementation(FIntPoint Location, const FPointerEvent& InMouseEvent)
+{
+    if (!TermEmu)
+    {
+        return false;
+    }
+    TermEmu->ManuallyScrollScreenVertically(static_cast<int32>(InMouseEvent.GetWheelDelta()));
+    return true;
+}
+
+void UQVRunChildProcessApp::OnTerminalEmulatorTermSizeChanged(int32 Columns, int32 Rows)
+{
+    if (ChildProcess)
+    {
+        ChildProcess->RequestResize(static_cast<int16>(Columns), static_cast<int16>(Rows));
+    }
+}
+
+void UQVRunChildProcessApp::ExtraOnClosed_Implementation()
+{
+    if (ChildProcess)
+    {
+        ChildProcess->Terminate();
+        AddLineToParentShell(FString::Printf(TEXT("Process terminated with exit code %d"), ChildProcess->GetExitCode()));
+        ChildProcess.Reset();
+    }
+    if (UQuorvinWidget* Widget = GetParentWidget_())
+    {
+        Widget->SetWindowTitle(SavedWindowTitle);
+    }
+}

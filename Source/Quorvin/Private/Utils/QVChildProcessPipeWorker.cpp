@@ -1,0 +1,168 @@
+#include "Utils/QVChildProcessPipeWorker.h"
+
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+
+namespace
+{
+// Length of Bytes without a last character whose bytes have not all come yet.
+int32 CompleteUtf8Length(const uint8* Bytes, int32 Num)
+{
+    // The last lead byte within the longest sequence's reach decides.
+    for (int32 Back = 1; Back <= 4 && Back <= Num; ++Back)
+    {
+        const uint8 Byte = Bytes[Num - Back];
+        if ((Byte & 0xC0) == 0x80)
+        {
+            continue;
+        }
+        const int32 Needed = (Byte & 0xE0) == 0xC0 ? 2 : (Byte & 0xF0) == 0xE0 ? 3 : (Byte & 0xF8) == 0xF0 ? 4 : 1;
+        return Needed > Back ? Num - Back : Num;
+    }
+    return Num;
+}
+} // namespace
+
+FQVChildProcessPipeWorker::FQVChildProcessPipeWorker(void* InStdOutPipe, void* InStdErrPipe)
+    : StdOutPipe(InStdOutPipe), StdErrPipe(InStdErrPipe)
+{
+}
+
+FQVChildProcessPipeWorker::~FQVChildProcessPipeWorker()
+{
+    RequestShutdownAndWait();
+}
+
+void FQVChildProcessPipeWorker::RequestDrain()
+{
+    if (IsInWorkerThread())
+    {
+        return;
+    }
+    bDrained.exchange(0);
+    bDrainRequested.exchange(1);
+}
+
+bool FQVChildProcessPipeWorker::ResumeAfterDrain()
+{
+    if (IsInWorkerThread() || bDrainRequested.load() == 0 || bDrained.load() == 0)
+    {
+        return false;
+    }
+    bDrained.exchange(0);
+    bDrainRequested.exchange(0);
+    return true;
+}
+
+void FQVChildProcessPipeWorker::CancelDrain()
+{
+    if (IsInWorkerThread())
+    {
+        return;
+    }
+    bDrainRequested.exchange(0);
+    bDrained.exchange(0);
+}
+
+void FQVChildProcessPipeWorker::NotifyProcessExited()
+{
+    if (IsInWorkerThread() || bProcessExitSeen.load() != 0)
+    {
+        return;
+    }
+    ProcessExitTime = FPlatformTime::Seconds();
+    bProcessExitSeen.exchange(1);
+}
+
+bool FQVChildProcessPipeWorker::DequeueStandardOutput(FString& OutText)
+{
+    if (!StdOutQueue.Dequeue(OutText))
+    {
+        return false;
+    }
+    QueuedOutputChars.fetch_sub(OutText.Len());
+    return true;
+}
+
+bool FQVChildProcessPipeWorker::DequeueStandardError(FString& OutText)
+{
+    return StdErrQueue.Dequeue(OutText);
+}
+
+bool FQVChildProcessPipeWorker::ReadText(void* Pipe, TArray<uint8>& Carry, FString& OutText)
+{
+    TArray<uint8> Bytes;
+    const bool bRead = FPlatformProcess::ReadPipeToArray(Pipe, Bytes);
+    if (!bRead && Carry.Num() == 0)
+    {
+        return false;
+    }
+    // A character split between two reads is decoded once its last byte came; only when nothing
+    // more comes is an incomplete one decoded as it is (it then shows as a replacement character).
+    Carry.Append(Bytes);
+    const char* Start = reinterpret_cast<const char*>(Carry.GetData());
+    const int32 Whole = bRead ? CompleteUtf8Length(Carry.GetData(), Carry.Num()) : Carry.Num();
+    OutText = FString::FromUTF8(std::string_view(Start, Whole));
+    Carry.RemoveAt(0, Whole);
+    return bRead;
+}
+
+void FQVChildProcessPipeWorker::QueueOutput(FString&& Text)
+{
+    QueuedOutputChars.fetch_add(Text.Len());
+    StdOutQueue.Enqueue(std::move(Text));
+}
+
+void FQVChildProcessPipeWorker::DoWork()
+{
+    if (!StdOutPipe)
+    {
+        return;
+    }
+
+    if (bDrainRequested.load() != 0)
+    {
+        // Output around a resize is held, not queued, until the resize is done; nothing is lost,
+        // as a terminal here does not repaint after a resize. One read keeps a busy program from
+        // holding the drain open.
+        if (bDrained.load() == 0)
+        {
+            FString Text;
+            ReadText(StdOutPipe, StdOutCarry, Text);
+            HeldOutput += Text;
+            bDrained.exchange(1);
+        }
+        return;
+    }
+
+    if (!HeldOutput.IsEmpty())
+    {
+        QueueOutput(MoveTemp(HeldOutput));
+        HeldOutput.Reset();
+    }
+
+    if (QueuedOutputChars.load() < MaxQueuedOutputChars)
+    {
+        FString Text;
+        const bool bRead = ReadText(StdOutPipe, StdOutCarry, Text);
+        if (!Text.IsEmpty())
+        {
+            QueueOutput(MoveTemp(Text));
+        }
+        if (!bRead && bProcessExitSeen.load() != 0 && FPlatformTime::Seconds() - ProcessExitTime > ExitGraceTime)
+        {
+            Stop();
+            return;
+        }
+    }
+
+    if (StdErrPipe)
+    {
+        FString Text;
+        ReadText(StdErrPipe, StdErrCarry, Text);
+        if (!Text.IsEmpty())
+        {
+            StdErrQueue.Enqueue(MoveTemp(Text));
+        }
+    }
+}

@@ -1,0 +1,407 @@
+#include "Utils/QVWinChildProcess.h"
+
+#include "Debug/QVLogUtils.h"
+#include "Utils/QVChildProcessPipeWorker.h"
+#include "Utils/QVPseudoConsoleApi.h"
+#include "Windows/WindowsHWrapper.h"
+
+#include <climits>
+
+namespace
+{
+const TCHAR* const ClassPrefix = TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: ");
+
+// The process environment with the terminal's type and size in place of any inherited ones.
+std::u16string MakeEnvironmentBlock(int32 Columns, int32 Rows)
+{
+    std::u16string Block;
+    LPWSTR Inherited = GetEnvironmentStringsW();
+    for (LPCWSTR Variable = Inherited; Variable && *Variable;)
+    {
+        const std::u16string Entry(Variable);
+        Variable += Entry.size() + 1;
+        if (Entry.starts_with(u"TERM=") || Entry.starts_with(u"COLUMNS=") || Entry.starts_with(u"LINES="))
+        {
+            continue;
+        }
+        Block += Entry;
+        Block += u'\0';
+    }
+    FreeEnvironmentStringsW(Inherited);
+    for (const FString& Entry : {FString(TEXT("TERM=")) + FQVWinChildProcess::TerminalType,
+                                 FString::Printf(TEXT("COLUMNS=%d"), Columns), FString::Printf(TEXT("LINES=%d"), Rows)})
+    {
+        Block.append(*Entry, Entry.Len());
+        Block += u'\0';
+    }
+    Block += u'\0';
+    return Block;
+}
+
+HRESULT LastErrorAsHResult()
+{
+    const DWORD Error = GetLastError();
+    return Error > 0 ? HRESULT_FROM_WIN32(Error) : static_cast<HRESULT>(Error);
+}
+} // namespace
+
+FQVWinChildProcess::FQVWinChildProcess(int32 Columns, int32 Rows, const FString& WorkingDirectory, const FString& Program,
+                                       const FString& Arguments)
+{
+    OSVERSIONINFOEXW Version{};
+    Version.dwOSVersionInfoSize = sizeof(Version);
+    Version.dwMajorVersion = 10;
+    Version.dwMinorVersion = 0;
+    Version.wServicePackMajor = 0;
+    ULONGLONG Conditions = 0;
+    Conditions = VerSetConditionMask(Conditions, VER_MAJORVERSION, VER_GREATER_EQUAL);
+    Conditions = VerSetConditionMask(Conditions, VER_MINORVERSION, VER_GREATER_EQUAL);
+    Conditions = VerSetConditionMask(Conditions, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
+    if (!VerifyVersionInfoW(&Version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, Conditions))
+    {
+        LogCreationError(TEXT("ERROR :: FQVWinChildProcess::FQVWinChildProcess() :: Creating pseudoconsoles is not supported by this version of Windows. Windows 10 October 2018 Update (version 1809) or higher is required. Child process not launched."));
+        return;
+    }
+    CreateChildProcess_WithPseudoConsole(Columns, Rows, WorkingDirectory, Program, Arguments);
+}
+
+FQVWinChildProcess::~FQVWinChildProcess()
+{
+    Terminate();
+    // The reader ends before the handles it reads are closed, so it never reads a reused descriptor.
+    if (PipeWorker)
+    {
+        PipeWorker->Stop();
+        PipeWorker->RequestShutdownAndWait();
+    }
+    const FQVPseudoConsoleApi& Api = GetPseudoConsoleApi();
+    if (Api.IsPresent() && PseudoConsole)
+    {
+        Api.ClosePseudoConsole(PseudoConsole);
+        PseudoConsole = nullptr;
+    }
+    CloseHandleIfValid(ProcessInformation.hProcess);
+    CloseHandleIfValid(ProcessInformation.hThread);
+    CloseHandleIfValid(StdOutRead);
+    CloseHandleIfValid(StdInWrite);
+    CloseHandleIfValid(StdErrRead);
+    CloseHandleIfValid(StdErrWrite);
+    PipeWorker.Reset();
+}
+
+void FQVWinChildProcess::LogCreationError(const FString& Message, bool bWarning)
+{
+    CreationError = Message;
+    if (bWarning)
+    {
+        QVLogUtils::Warning(Message);
+    }
+    else
+    {
+        QVLogUtils::Error(Message);
+    }
+}
+
+FString FQVWinChildProcess::MakeCommandLine(const FString& Program, const FString& Arguments)
+{
+    const FString Doubled = Program.Replace(TEXT("\\"), TEXT("\\\\"));
+    return FString::Printf(TEXT("\"%s\" %s"), *Doubled, *Arguments);
+}
+
+bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int32 Rows, const FString& WorkingDirectory,
+                                                              const FString& Program, const FString& Arguments)
+{
+    const FString Error = TEXT("ERROR :: ");
+    if (Columns < 1 || Rows < 1)
+    {
+        LogCreationError(Error + ClassPrefix + TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."));
+        return false;
+    }
+    const FString CommandLine = MakeCommandLine(Program, Arguments);
+    const FQVPseudoConsoleApi& Api = GetPseudoConsoleApi();
+    if (!Api.IsPresent())
+    {
+        LogCreationError(Error + ClassPrefix + TEXT("Creating pseudoconsoles is not supported by this installation of Windows. Windows 10 October 2018 Update (version 1809) or higher is required. Child process not launched."));
+        return false;
+    }
+    if (PseudoConsole || StdOutRead || StdInWrite)
+    {
+        LogCreationError(Error + ClassPrefix + TEXT("Child process already created."));
+        return false;
+    }
+    Size = COORD{static_cast<SHORT>(Columns), static_cast<SHORT>(Rows)};
+
+    HANDLE InputRead = nullptr;
+    HANDLE OutputWrite = nullptr;
+    SECURITY_ATTRIBUTES ErrorPipeAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    const bool bPipes = CreatePipe(&InputRead, &StdInWrite, nullptr, 0) && CreatePipe(&StdOutRead, &OutputWrite, nullptr, 0)
+                        && CreatePipe(&StdErrRead, &StdErrWrite, &ErrorPipeAttributes, 0);
+    auto CloseLocalEnds = [&]()
+    {
+        CloseHandleIfValid(InputRead);
+        CloseHandleIfValid(OutputWrite);
+        CloseHandleIfValid(StdErrWrite);
+    };
+    if (!bPipes)
+    {
+        LogCreationError(Error + ClassPrefix + TEXT("Could not create pipe."));
+        CloseLocalEnds();
+        return false;
+    }
+
+    if (FAILED(Api.CreatePseudoConsole(Size, InputRead, OutputWrite, 0, &PseudoConsole)))
+    {
+        if (const DWORD LastError = GetLastError())
+        {
+            LogCreationError(Error + ClassPrefix
+                             + FString::Printf(TEXT("Failed to create Windows pseudoconsole. Child process not launched. Error number: %u"), LastError));
+        }
+        PseudoConsole = nullptr;
+        CloseLocalEnds();
+        return false;
+    }
+
+    STARTUPINFOEXW StartupInfo{};
+    void* AttributeBlock = nullptr;
+    if (PrepareStartupInfo(&StartupInfo, AttributeBlock) != 0)
+    {
+        LogCreationError(Error + ClassPrefix + TEXT("Could not prepare startup information."));
+        if (AttributeBlock)
+        {
+            HeapFree(GetProcessHeap(), 0, AttributeBlock);
+        }
+        CloseLocalEnds();
+        return false;
+    }
+
+    if (LaunchProcess(CommandLine, WorkingDirectory, &StartupInfo) != 0)
+    {
+        const DWORD LastError = GetLastError();
+        if (LastError == ERROR_FILE_NOT_FOUND)
+        {
+            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program, true);
+        }
+        else if (LastError == ERROR_PATH_NOT_FOUND)
+        {
+            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Program, true);
+        }
+        else
+        {
+            LogCreationError(FString(ClassPrefix) + FString::Printf(TEXT("Failed to setup Windows pseudoconsole. Error number: %u"), LastError));
+        }
+        CloseLocalEnds();
+        DeleteProcThreadAttributeList(StartupInfo.lpAttributeList);
+        HeapFree(GetProcessHeap(), 0, AttributeBlock);
+        return false;
+    }
+
+    CloseHandleIfValid(InputRead);
+    CloseHandleIfValid(OutputWrite);
+    DeleteProcThreadAttributeList(StartupInfo.lpAttributeList);
+    HeapFree(GetProcessHeap(), 0, AttributeBlock);
+    // Input the console cannot take at once is kept and written later (FlushStandardInput).
+    DWORD NoWait = PIPE_NOWAIT;
+    SetNamedPipeHandleState(StdInWrite, &NoWait, nullptr, nullptr);
+    StartPipeWorker();
+    return true;
+}
+
+HRESULT FQVWinChildProcess::PrepareStartupInfo(void* StartupInfoEx, void*& AttributeBlock)
+{
+    STARTUPINFOEXW& StartupInfo = *static_cast<STARTUPINFOEXW*>(StartupInfoEx);
+    StartupInfo = STARTUPINFOEXW{};
+    StartupInfo.StartupInfo.cb = sizeof(STARTUPINFOEXW);
+    SIZE_T AttributeSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &AttributeSize);
+    AttributeBlock = HeapAlloc(GetProcessHeap(), 0, AttributeSize);
+    if (!AttributeBlock)
+    {
+        return E_OUTOFMEMORY;
+    }
+    StartupInfo.lpAttributeList = static_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(AttributeBlock);
+    if (!InitializeProcThreadAttributeList(StartupInfo.lpAttributeList, 1, 0, &AttributeSize)
+        || !UpdateProcThreadAttribute(StartupInfo.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, PseudoConsole,
+                                      sizeof(HPCON), nullptr, nullptr))
+    {
+        return LastErrorAsHResult();
+    }
+    // Standard error stays on the console with input and output: interactive programs (shells,
+    // Python) write their prompts and echo there. The standard-error pipe is still made and read.
+    return 0;
+}
+
+HRESULT FQVWinChildProcess::LaunchProcess(const FString& CommandLine, const FString& WorkingDirectory, void* StartupInfoEx)
+{
+    std::u16string CommandLineBuffer(*CommandLine, CommandLine.Len());
+    const std::u16string Environment = MakeEnvironmentBlock(Size.X, Size.Y);
+    const BOOL bCreated = CreateProcessW(nullptr, CommandLineBuffer.data(), nullptr, nullptr, FALSE,
+                                         EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                                         const_cast<char16_t*>(Environment.data()),
+                                         WorkingDirectory.IsEmpty() ? nullptr : *WorkingDirectory,
+                                         &static_cast<STARTUPINFOEXW*>(StartupInfoEx)->StartupInfo, &ProcessInformation);
+    if (!bCreated)
+    {
+        ProcessInformation = PROCESS_INFORMATION{};
+        return LastErrorAsHResult();
+    }
+    return 0;
+}
+
+void FQVWinChildProcess::StartPipeWorker()
+{
+    if (!PipeWorker)
+    {
+        PipeWorker = FQVBaseWorker::MakeWorker<FQVChildProcessPipeWorker>(StdOutRead, StdErrRead);
+    }
+}
+
+void FQVWinChildProcess::NotifyProcessExited()
+{
+    if (PipeWorker)
+    {
+        PipeWorker->NotifyProcessExited();
+    }
+}
+
+void FQVWinChildProcess::CloseHandleIfValid(HANDLE& Handle)
+{
+    if (Handle && Handle != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(Handle);
+    }
+    Handle = nullptr;
+}
+
+void FQVWinChildProcess::WriteToStandardInput(const FString& Text)
+{
+    if (!GetPseudoConsoleApi().IsPresent() || Text.IsEmpty() || !StdInWrite)
+    {
+        return;
+    }
+    const std::string Bytes = Text.ToUTF8();
+    PendingInput.Append(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+    FlushStandardInput();
+}
+
+void FQVWinChildProcess::FlushStandardInput()
+{
+    if (PendingInput.Num() == 0 || !StdInWrite)
+    {
+        return;
+    }
+    DWORD Written = 0;
+    if (!WriteFile(StdInWrite, PendingInput.GetData(), static_cast<DWORD>(PendingInput.Num()), &Written, nullptr))
+    {
+        QVLogUtils::Error(TEXT("FQVWinChildProcess::WriteToStandardInput() :: WriteFile() failed."));
+        PendingInput.Reset();
+        return;
+    }
+    PendingInput.RemoveAt(0, static_cast<int32>(Written));
+}
+
+FString FQVWinChildProcess::DequeueStandardOutput(bool& bPipeClosed)
+{
+    bPipeClosed = false;
+    FString Text;
+    if (!PipeWorker)
+    {
+        return Text;
+    }
+    if (PipeWorker->IsStopRequested() && PipeWorker->IsStandardOutputQueueEmpty())
+    {
+        bPipeClosed = true;
+        return Text;
+    }
+    PipeWorker->DequeueStandardOutput(Text);
+    return Text;
+}
+
+FString FQVWinChildProcess::DequeueStandardOutput(bool& bPipeClosed, int32 MaxChars)
+{
+    FString Taken;
+    do
+    {
+        const FString Text = DequeueStandardOutput(bPipeClosed);
+        if (Text.IsEmpty())
+        {
+            break;
+        }
+        Taken += Text;
+    } while (Taken.Len() < MaxChars);
+    return Taken;
+}
+
+FString FQVWinChildProcess::DequeueStandardError()
+{
+    FString Text;
+    if (PipeWorker)
+    {
+        PipeWorker->DequeueStandardError(Text);
+    }
+    return Text;
+}
+
+void FQVWinChildProcess::RequestResize(int16 Columns, int16 Rows)
+{
+    if (PipeWorker && !PipeWorker->IsInWorkerThread())
+    {
+        PipeWorker->RequestDrain();
+    }
+    PendingResizeCount = 1;
+    Size = COORD{Columns, Rows};
+}
+
+void FQVWinChildProcess::Poll()
+{
+    if (IsRunning())
+    {
+        FlushStandardInput();
+        if (PipeWorker && PipeWorker->ResumeAfterDrain())
+        {
+            const FQVPseudoConsoleApi& Api = GetPseudoConsoleApi();
+            if (Api.IsPresent() && PseudoConsole)
+            {
+                Api.ResizePseudoConsole(PseudoConsole, Size);
+            }
+            if (PendingResizeCount > 0)
+            {
+                PipeWorker->RequestDrain();
+            }
+            --PendingResizeCount;
+        }
+        return;
+    }
+    // A drain that the ended process can no longer finish would keep the reader from ever
+    // reporting the end of the output.
+    if (PipeWorker)
+    {
+        PipeWorker->CancelDrain();
+    }
+    NotifyProcessExited();
+}
+
+bool FQVWinChildProcess::IsRunning() const
+{
+    return ProcessInformation.hProcess && WaitForSingleObject(ProcessInformation.hProcess, 0) != WAIT_OBJECT_0;
+}
+
+int32 FQVWinChildProcess::GetExitCode() const
+{
+    DWORD ExitCode = 0;
+    if (!ProcessInformation.hProcess || !GetExitCodeProcess(ProcessInformation.hProcess, &ExitCode))
+    {
+        return INT32_MIN;
+    }
+    return static_cast<int32>(ExitCode);
+}
+
+void FQVWinChildProcess::Terminate()
+{
+    if (!IsRunning())
+    {
+        return;
+    }
+    TerminateProcess(ProcessInformation.hProcess, 1);
+    // Ending is not instant: waiting makes the exit code final and leaves no process behind.
+    WaitForSingleObject(ProcessInformation.hProcess, TerminateWaitMilliseconds);
+}

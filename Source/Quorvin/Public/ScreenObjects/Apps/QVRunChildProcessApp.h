@@ -1,0 +1,82 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "ScreenObjects/Apps/QuorvinApp.h"
+#include "QVRunChildProcessApp.generated.h"
+
+class FQVWinChildProcess;
+class UQVVideoTerminalEmulator;
+
+/**
+ * Runs a host console program inside the terminal ("run <program> <arguments>"): a video terminal
+ * emulator shows the program's output, keys go back to it as text and xterm-style sequences, size
+ * changes reach its pseudo console, and once its output has ended any key closes the applet, which
+ * tells the parent shell the exit code.
+ */
+UCLASS()
+class QUORVIN_API UQVRunChildProcessApp : public UQuorvinApp
+{
+    GENERATED_BODY()
+
+public:
+    UQVRunChildProcessApp();
+
+    /** Output characters handed to the emulator per tick at most (plus at most one read's worth). */
+    static constexpr int32 MaxOutputCharsPerTick = 32768;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
+              meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
+    bool bEnableDefaultKeybindings = true;
+
+    UPROPERTY(Transient)
+    UQVVideoTerminalEmulator* TermEmu = nullptr;
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject", meta = (DisplayName = "Write to running process stdin"))
+    void WriteToStandardInput(const FString& Write);
+    // The same for native callers, named apart from the Blueprint function (reflection binds by name).
+    void WriteUTF8ToStandardInput(const char* Write);
+    void WriteCharToStandardInput(TCHAR Write);
+
+    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stdout"))
+    void OnReadStandardOutput(const FString& Read);
+    virtual void OnReadStandardOutput_Implementation(const FString& Read);
+
+    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stderr"))
+    void OnReadStandardError(const FString& Read);
+    virtual void OnReadStandardError_Implementation(const FString& Read);
+
+    UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called once when the process terminates.\n\nExitCode will be int32_MIN if the process exit code cannot be read."))
+    void OnProcessTerminated(int32 ExitCode);
+    virtual void OnProcessTerminated_Implementation(int32 ExitCode) {}
+
+    virtual FString GetWindowTitle() const override;
+    virtual FString GetTabName() const override;
+
+    /** The working directory programs start in: the user's home folder, else the current folder. */
+    static FString GetDefaultWorkingDirectory();
+    /** The text a key sends to the program; empty for a key that sends nothing. */
+    static FString GetKeySequence(const struct FQVKeyEvent& KeyEvent);
+
+    const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
+    bool IsProcessEnded() const { return bProcessEnded; }
+
+protected:
+    virtual void ReceiveSystemClipboardPaste_Implementation(const FString& PasteData) override;
+    virtual void ExtraReleaseResources() override;
+    virtual void ExtraScreenObjectInit_Implementation() override;
+    virtual bool OnTickStart_Implementation(float DeltaTime) override;
+    virtual bool OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent) override;
+    virtual bool OnMouseWheel_Implementation(FIntPoint Location, const FPointerEvent& InMouseEvent) override;
+    virtual void ProcessArguments_Implementation(const TArray<FString>& Args) override;
+    virtual void ExtraOnClosed_Implementation() override;
+
+    /** The end of the program's output: reports the exit and shows the termination message, once. */
+    void OnReadPipeShutdown();
+    void OnTerminalEmulatorTermSizeChanged(int32 Columns, int32 Rows);
+
+private:
+    bool bProcessEnded = false;
+    bool bCloseRequested = false;
+    FString SavedWindowTitle;
+    TSharedPtr<FQVWinChildProcess> ChildProcess;
+};

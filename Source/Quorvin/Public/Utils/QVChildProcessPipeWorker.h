@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Containers/Queue.h"
+#include "CoreMinimal.h"
+#include "Utils/QVBaseWorker.h"
+
+#include <atomic>
+
+/**
+ * The reader thread of one child process: about every millisecond it reads, without blocking, the
+ * pseudo console's output pipe and the standard-error pipe, decodes them from UTF-8 and queues the
+ * text for the game thread. Queues are single-producer (this thread) and single-consumer (the game
+ * thread); the flags are atomic; no lock is taken.
+ *
+ * Around a resize of the pseudo console the owner asks for a drain (RequestDrain): the next pass
+ * reads what the terminal holds into a held text instead of the queue and reports bDrained; once
+ * the owner resized the console and resumed (ResumeAfterDrain), the held text is queued first, so no
+ * output is lost or reordered. Output is queued only while less than MaxQueuedOutputChars wait, so
+ * a program that prints without pause is held back by its terminal instead of filling memory. After
+ * the exit notice, the first read that finds nothing more than ExitGraceTime seconds later stops the
+ * thread: the output has ended.
+ */
+class QUORVIN_API FQVChildProcessPipeWorker : public FQVBaseWorker
+{
+public:
+    /** Output waiting in the queue above which the pipe is not read. */
+    static constexpr int32 MaxQueuedOutputChars = 1024 * 1024;
+
+    FQVChildProcessPipeWorker(void* InStdOutPipe, void* InStdErrPipe);
+    virtual ~FQVChildProcessPipeWorker() override;
+
+    /** Asks the next pass to drain the output pipe; refused on the worker's own thread. */
+    void RequestDrain();
+    /**
+     * Once the drain was done (both flags set): clears both flags and returns true, so that reading
+     * resumes; false otherwise or on the worker's own thread.
+     */
+    bool ResumeAfterDrain();
+    /** Clears a drain that is no longer wanted (the process ended), done or not. */
+    void CancelDrain();
+    bool IsDrainRequested() const { return bDrainRequested.load() != 0; }
+    bool IsDrained() const { return bDrained.load() != 0; }
+
+    /** The process has ended: the time is kept the first time. */
+    void NotifyProcessExited();
+
+    /** One queued output text, or false when none. */
+    bool DequeueStandardOutput(FString& OutText);
+    /** One queued standard-error text, or false when none. */
+    bool DequeueStandardError(FString& OutText);
+    bool IsStandardOutputQueueEmpty() const { return StdOutQueue.IsEmpty(); }
+    /** Output characters queued and not yet taken. */
+    int32 GetQueuedOutputChars() const { return QueuedOutputChars.load(); }
+
+    float ExitGraceTime = 0.01f;
+
+protected:
+    virtual void DoWork() override;
+
+private:
+    /** Reads a pipe once and decodes what came, keeping an incomplete last character for the next read. */
+    bool ReadText(void* Pipe, TArray<uint8>& Carry, FString& OutText);
+    void QueueOutput(FString&& Text);
+
+    TQueue<FString, EQueueMode::Spsc> StdOutQueue;
+    TQueue<FString, EQueueMode::Spsc> StdErrQueue;
+    std::atomic<int32> bDrainRequested{0};
+    std::atomic<int32> bDrained{0};
+    std::atomic<int32> bProcessExitSeen{0};
+    /** Written once before bProcessExitSeen is raised, read only after it was seen raised. */
+    double ProcessExitTime = 0.0;
+    std::atomic<int32> QueuedOutputChars{0};
+
+    void* StdOutPipe = nullptr;
+    void* StdErrPipe = nullptr;
+
+    // Worker thread only.
+    TArray<uint8> StdOutCarry;
+    TArray<uint8> StdErrCarry;
+    FString HeldOutput;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Windows/WindowsTypes.h"
+
+class FQVChildProcessPipeWorker;
+
+/**
+ * A host console program running inside a pseudo console of a given size. Its output is read by a
+ * pipe worker thread and taken here on the game thread; text written to it is typed into the
+ * console. Poll, once per game tick, finishes resizes and notices the end of the process.
+ *
+ * The program and its arguments make one command line, which the platform splits into an argument
+ * vector and starts directly: no command interpreter sees it, so quotes group words and every
+ * other character, semicolons included, reaches the program as it is.
+ */
+class QUORVIN_API FQVWinChildProcess
+{
+public:
+    /** The TERM given to programs: the terminal features that the emulator shows. */
+    static constexpr const TCHAR* TerminalType = TEXT("vt100");
+    /** How long Terminate waits for the process to end, in milliseconds. */
+    static constexpr DWORD TerminateWaitMilliseconds = 5000;
+
+    FQVWinChildProcess(int32 Columns, int32 Rows, const FString& WorkingDirectory, const FString& Program,
+                       const FString& Arguments);
+    virtual ~FQVWinChildProcess();
+
+    FQVWinChildProcess(const FQVWinChildProcess&) = delete;
+    FQVWinChildProcess& operator=(const FQVWinChildProcess&) = delete;
+
+    /** Creates the pipes, the pseudo console and the process; true on success. */
+    bool CreateChildProcess_WithPseudoConsole(int32 Columns, int32 Rows, const FString& WorkingDirectory,
+                                              const FString& Program, const FString& Arguments);
+
+    /**
+     * Types text into the console. What the console does not take at once is kept, in order, and
+     * written by later calls and by Poll, so a program that does not read never blocks the caller.
+     */
+    void WriteToStandardInput(const FString& Text);
+    /** One queued output text; bPipeClosed once the output has ended and everything was taken. */
+    FString DequeueStandardOutput(bool& bPipeClosed);
+    /** The queued output texts joined, taken until at least MaxChars characters came (or none are left). */
+    FString DequeueStandardOutput(bool& bPipeClosed, int32 MaxChars);
+    FString DequeueStandardError();
+
+    void RequestResize(int16 Columns, int16 Rows);
+    /** Once per game tick: finishes a resize, writes kept input, or notices that the process ended. */
+    void Poll();
+
+    bool IsRunning() const;
+    /** True once a process was started, whether it still runs or has ended. */
+    bool WasStarted() const { return ProcessInformation.hProcess != nullptr; }
+    /** The exit code; INT32_MIN when it cannot be read. */
+    int32 GetExitCode() const;
+    /** Ends the process (exit code 1) and waits until it has ended, so its exit code is final. */
+    void Terminate();
+
+    /** The message of the last failed creation, empty when none failed. */
+    const FString& GetCreationError() const { return CreationError; }
+    /** Input kept because the console did not take it yet, in bytes. */
+    int32 GetPendingInputBytes() const { return PendingInput.Num(); }
+    COORD GetSize() const { return Size; }
+    DWORD GetProcessId() const { return ProcessInformation.dwProcessId; }
+    const TSharedPtr<FQVChildProcessPipeWorker>& GetPipeWorker() const { return PipeWorker; }
+
+    /** The command line of a program and its arguments: the program quoted, every backslash doubled. */
+    static FString MakeCommandLine(const FString& Program, const FString& Arguments);
+
+protected:
+    /** 0, E_OUTOFMEMORY, or the last error as an HRESULT. */
+    HRESULT PrepareStartupInfo(void* StartupInfoEx, void*& AttributeBlock);
+    /** 0 or the last error as an HRESULT. */
+    HRESULT LaunchProcess(const FString& CommandLine, const FString& WorkingDirectory, void* StartupInfoEx);
+    void StartPipeWorker();
+    void NotifyProcessExited();
+    static void CloseHandleIfValid(HANDLE& Handle);
+    void FlushStandardInput();
+
+    COORD Size{0, 0};
+    int32 PendingResizeCount = 0;
+    PROCESS_INFORMATION ProcessInformation{};
+    HPCON PseudoConsole = nullptr;
+    HANDLE StdOutRead = nullptr;
+    HANDLE StdInWrite = nullptr;
+    HANDLE StdErrRead = nullptr;
+    HANDLE StdErrWrite = nullptr;
+    TSharedPtr<FQVChildProcessPipeWorker> PipeWorker;
+
+private:
+    void LogCreationError(const FString& Message, bool bWarning = false);
+
+    FString CreationError;
+    TArray<uint8> PendingInput;
+};

@@ -1,0 +1,293 @@
+#include "Support/QVChildProcessTestUtils.h"
+#include "Support/QVTestWorkers.h"
+#include "Utils/QVChildProcessPipeWorker.h"
+#include "Utils/QVWinChildProcess.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/SingleThreadRunnable.h"
+#include "Templates/UniquePtr.h"
+#include "Windows/WindowsHWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sys/types.h>
+
+using namespace QVChildProcessTest;
+
+namespace
+{
+const FString Home = TEXT("/tmp");
+
+TUniquePtr<FQVWinChildProcess> Start(const FString& Program, const FString& Arguments, int32 Columns = 80, int32 Rows = 25)
+{
+    return MakeUnique<FQVWinChildProcess>(Columns, Rows, Home, Program, Arguments);
+}
+
+bool Contains(const FString& Text, const TCHAR* Part)
+{
+    return Text.Contains(Part);
+}
+} // namespace
+
+TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
+{
+    struct FCase
+    {
+        const TCHAR* Program;
+        const TCHAR* Arguments;
+        const TCHAR* Output;
+        int32 ExitCode;
+    };
+    const FCase Cases[] = {
+        {TEXT("/bin/echo"), TEXT("hello world"), TEXT("hello world\n"), 0},
+        {TEXT("sh"), TEXT("-c \"echo $TERM $COLUMNS $LINES; pwd; stty size\""), TEXT("vt100 80 25\n/tmp\n25 80\n"), 0},
+        {TEXT("sh"), TEXT("-c \"printf out; exit 3\""), TEXT("out"), 3},
+        {TEXT("sh"), TEXT("-c \"kill -9 $$\""), TEXT(""), 128 + SIGKILL},
+        // Ends before anyone looks: still a started process whose output and exit are reported.
+        {TEXT("true"), TEXT(""), TEXT(""), 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        TUniquePtr<FQVWinChildProcess> Child = Start(Case.Program, Case.Arguments);
+        ASSERT_TRUE(Child->WasStarted()) << Child->GetCreationError().ToUTF8();
+        bool bEnded = false;
+        EXPECT_EQ(PollToEnd(*Child, bEnded), FString(Case.Output)) << FString(Case.Arguments).ToUTF8();
+        EXPECT_TRUE(bEnded);
+        EXPECT_FALSE(Child->IsRunning());
+        EXPECT_EQ(Child->GetExitCode(), Case.ExitCode) << FString(Case.Arguments).ToUTF8();
+    }
+}
+
+TEST(ChildProcessThreadTest, ArgumentsAreNeverRunByACommandInterpreter)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("printf"), TEXT("[%s] a;touch /tmp/qv-pwned \"q r\" $(id)"));
+    bool bEnded = false;
+    EXPECT_EQ(PollToEnd(*Child, bEnded), FString(TEXT("[a;touch][/tmp/qv-pwned][q r][$(id)]")));
+    EXPECT_FALSE(std::ifstream("/tmp/qv-pwned").good());
+    EXPECT_EQ(FQVWinChildProcess::MakeCommandLine(TEXT("C:\\Tools\\a b.exe"), TEXT("-x y")),
+              FString(TEXT("\"C:\\\\Tools\\\\a b.exe\" -x y")));
+    EXPECT_EQ(FQVWinChildProcess::MakeCommandLine(TEXT("ls"), TEXT("")), FString(TEXT("\"ls\" ")));
+}
+
+TEST(ChildProcessThreadTest, LargeOutputArrivesWholeAndInOrder)
+{
+    // About 1 MB of numbered lines, taken in per-tick portions as the run applet takes them.
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("seq"), TEXT("1 150000"));
+    bool bEnded = false;
+    const FString Output = PollUntil(*Child, [](const FString&) { return false; }, bEnded, 32768);
+    ASSERT_TRUE(bEnded);
+    FString Expected;
+    for (int32 Number = 1; Number <= 150000; ++Number)
+    {
+        Expected += FString::Printf(TEXT("%d\n"), Number);
+    }
+    ASSERT_EQ(Output.Len(), Expected.Len());
+    EXPECT_TRUE(Output == Expected);
+}
+
+TEST(ChildProcessThreadTest, InputIsTypedIntoTheProgram)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sh"), TEXT("-c \"while read Line; do echo got:$Line; done; echo bye\""));
+    Child->WriteToStandardInput(TEXT(""));
+    Child->WriteToStandardInput(TEXT("abc \u00e9\r"));
+    bool bEnded = false;
+    FString Output = PollUntil(*Child, [](const FString& Text) { return Text.Contains(TEXT("got:abc \u00e9\n")); }, bEnded);
+    EXPECT_TRUE(Contains(Output, TEXT("got:abc \u00e9\n"))) << Output.ToUTF8();
+    // End of input (Ctrl+D on an empty line) ends the loop.
+    Child->WriteToStandardInput(TEXT("\x04"));
+    Output = PollToEnd(*Child, bEnded);
+    EXPECT_TRUE(bEnded);
+    EXPECT_TRUE(Contains(Output, TEXT("bye"))) << Output.ToUTF8();
+    EXPECT_EQ(Child->GetExitCode(), 0);
+}
+
+TEST(ChildProcessThreadTest, ResizeReachesTheProgramWithoutLosingOutput)
+{
+    TUniquePtr<FQVWinChildProcess> Child =
+        Start(TEXT("sh"), TEXT("-c \"trap 'echo size; stty size' WINCH; echo ready; while :; do sleep 0.01; done\""));
+    bool bEnded = false;
+    PollUntil(*Child, [](const FString& Text) { return Text.Contains(TEXT("ready")); }, bEnded);
+    Child->RequestResize(100, 30);
+    EXPECT_EQ(Child->GetSize().X, 100);
+    const FString Output = PollUntil(*Child, [](const FString& Text) { return Text.Contains(TEXT("30 100\n")); }, bEnded);
+    EXPECT_TRUE(Contains(Output, TEXT("size\n30 100\n"))) << Output.ToUTF8();
+    EXPECT_FALSE(Child->GetPipeWorker()->IsDrainRequested());
+    Child->Terminate();
+}
+
+// The process ends while a resize still waits for its drain: the end of the output is reported.
+TEST(ChildProcessThreadTest, ExitDuringAPendingDrainStillEndsTheOutput)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("/bin/echo"), TEXT("late"));
+    Child->RequestResize(60, 20);
+    ASSERT_TRUE(QVWaitFor([&]() { return !Child->IsRunning(); }, 60.0));
+    bool bEnded = false;
+    const FString Output = PollToEnd(*Child, bEnded);
+    EXPECT_TRUE(bEnded);
+    EXPECT_EQ(Output, FString(TEXT("late\n")));
+}
+
+TEST(ChildProcessThreadTest, TerminateReportsTheFinalCodeAndLeavesNoProcess)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sleep"), TEXT("100"));
+    ASSERT_TRUE(Child->IsRunning());
+    Child->Terminate();
+    EXPECT_FALSE(Child->IsRunning());
+    EXPECT_EQ(Child->GetExitCode(), 1);
+    EXPECT_FALSE(HasChildProcesses());
+    bool bEnded = false;
+    PollToEnd(*Child, bEnded);
+    EXPECT_TRUE(bEnded);
+}
+
+TEST(ChildProcessThreadTest, DestroyingARunningProcessEndsIt)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sleep"), TEXT("100"));
+    ASSERT_TRUE(Child->IsRunning());
+    Child.Reset();
+    EXPECT_FALSE(HasChildProcesses());
+}
+
+// A paste the program does not read is kept, not written with a wait that would stall the game.
+TEST(ChildProcessThreadTest, WritingToAProgramThatDoesNotReadNeverBlocks)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sleep"), TEXT("100"));
+    FString Paste;
+    for (int32 Line = 0; Line < 20000; ++Line)
+    {
+        Paste += TEXT("0123456789012345678901234567890123456789\r");
+    }
+    Child->WriteToStandardInput(Paste);
+    Child->Poll();
+    EXPECT_GT(Child->GetPendingInputBytes(), 0);
+    EXPECT_LT(Child->GetPendingInputBytes(), Paste.Len());
+    EXPECT_TRUE(Child->IsRunning());
+}
+
+// A program that prints without pause is held back by its terminal while its output waits.
+TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("yes"), TEXT(""));
+    const TSharedPtr<FQVChildProcessPipeWorker>& Worker = Child->GetPipeWorker();
+    ASSERT_TRUE(QVWaitFor([&]() { return Worker->GetQueuedOutputChars() >= FQVChildProcessPipeWorker::MaxQueuedOutputChars; }, 60.0));
+    // The program blocks on its full terminal: its state turns to sleeping.
+    const FString StatPath = FString::Printf(TEXT("/proc/%u/stat"), static_cast<uint32>(Child->GetProcessId()));
+    auto IsSleeping = [&]()
+    {
+        std::ifstream Stat(StatPath.ToUTF8());
+        std::string Pid, Name, State;
+        Stat >> Pid >> Name >> State;
+        return State == "S";
+    };
+    EXPECT_TRUE(QVWaitFor(IsSleeping, 60.0));
+    EXPECT_LE(Worker->GetQueuedOutputChars(), FQVChildProcessPipeWorker::MaxQueuedOutputChars + FPlatformProcess::MaxPipeReadBytes);
+    bool bClosed = false;
+    const FString Taken = Child->DequeueStandardOutput(bClosed, 32768);
+    EXPECT_GE(Taken.Len(), 32768);
+    EXPECT_LT(Taken.Len(), 32768 + FPlatformProcess::MaxPipeReadBytes + 1);
+    EXPECT_TRUE(Taken.StartsWith(TEXT("y\r\ny\r\n")));
+    Child->Terminate();
+}
+
+TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
+{
+    const int32 OpenBefore = CountOpenDescriptors();
+    struct FCase
+    {
+        int32 Columns;
+        const TCHAR* Program;
+        const TCHAR* Directory;
+        const TCHAR* Message;
+    };
+    const FCase Cases[] = {
+        {0, TEXT("true"), TEXT("/tmp"), TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched.")},
+        {80, TEXT("qv-no-such-program"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program")},
+        {80, TEXT("/tmp/qv-no-folder/x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: /tmp/qv-no-folder/x")},
+        {80, TEXT("/tmp"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole. Error number: 5")},
+        {80, TEXT("true"), TEXT("/tmp/qv-no-folder"), TEXT("Failed to setup Windows pseudoconsole. Error number: 267")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FQVWinChildProcess Child(Case.Columns, 25, Case.Directory, Case.Program, TEXT(""));
+        EXPECT_FALSE(Child.WasStarted());
+        EXPECT_FALSE(Child.IsRunning());
+        EXPECT_EQ(Child.GetExitCode(), INT32_MIN);
+        EXPECT_TRUE(Child.GetCreationError().EndsWith(Case.Message)) << Child.GetCreationError().ToUTF8();
+        bool bClosed = true;
+        EXPECT_TRUE(Child.DequeueStandardOutput(bClosed).IsEmpty());
+        EXPECT_FALSE(bClosed);
+    }
+    EXPECT_EQ(CountOpenDescriptors(), OpenBefore);
+}
+
+TEST(ChildProcessThreadTest, ManyRunsInARowLeaveNoDescriptorsOrProcesses)
+{
+    const int32 OpenBefore = CountOpenDescriptors();
+    for (int32 Run = 0; Run < 20; ++Run)
+    {
+        TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("/bin/echo"), FString::Printf(TEXT("run %d"), Run));
+        bool bEnded = false;
+        EXPECT_EQ(PollToEnd(*Child, bEnded), FString::Printf(TEXT("run %d\n"), Run));
+    }
+    EXPECT_EQ(CountOpenDescriptors(), OpenBefore);
+    EXPECT_FALSE(HasChildProcesses());
+}
+
+// The reader driven one pass at a time: a character split between two reads comes out whole, and
+// standard error has its own queue.
+TEST(ChildProcessThreadTest, SplitCharactersAreDecodedWhole)
+{
+    HANDLE OutRead = nullptr, OutWrite = nullptr, ErrRead = nullptr, ErrWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&OutRead, &OutWrite, nullptr, 0));
+    ASSERT_TRUE(CreatePipe(&ErrRead, &ErrWrite, nullptr, 0));
+    {
+        FQVChildProcessPipeWorker Worker(OutRead, ErrRead);
+        FSingleThreadRunnable* Pass = Worker.GetSingleThreadInterface();
+        DWORD Written = 0;
+        auto Write = [&](HANDLE Pipe, const char* Bytes) { WriteFile(Pipe, Bytes, static_cast<DWORD>(std::strlen(Bytes)), &Written, nullptr); };
+        FString Text;
+
+        Write(OutWrite, "a\xE2\x82");
+        Write(ErrWrite, "oops\xC3");
+        Pass->Tick();
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("a")));
+        Write(OutWrite, "\xAC" "b");
+        Write(ErrWrite, "\xA9");
+        Pass->Tick();
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("\u20acb")));
+        ASSERT_TRUE(Worker.DequeueStandardError(Text));
+        EXPECT_EQ(Text, FString(TEXT("oops")));
+        ASSERT_TRUE(Worker.DequeueStandardError(Text));
+        EXPECT_EQ(Text, FString(TEXT("\u00e9")));
+        EXPECT_FALSE(Worker.DequeueStandardOutput(Text));
+
+        // Output around a resize is held until the resize is done, then queued in order.
+        Write(OutWrite, "before");
+        Worker.RequestDrain();
+        Pass->Tick();
+        EXPECT_TRUE(Worker.IsDrained());
+        EXPECT_FALSE(Worker.DequeueStandardOutput(Text));
+        Write(OutWrite, "-after");
+        EXPECT_TRUE(Worker.ResumeAfterDrain());
+        Pass->Tick();
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("before")));
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("-after")));
+
+        // After the exit notice, an empty read past the grace time stops the reader.
+        Worker.ExitGraceTime = 0.0f;
+        Worker.NotifyProcessExited();
+        ASSERT_TRUE(QVWaitFor([&]() { Pass->Tick(); return Worker.IsStopRequested(); }, 60.0));
+    }
+    for (HANDLE Handle : {OutRead, OutWrite, ErrRead, ErrWrite})
+    {
+        CloseHandle(Handle);
+    }
+}

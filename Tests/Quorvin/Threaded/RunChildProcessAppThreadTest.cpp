@@ -1,0 +1,153 @@
+#include "HAL/PlatformProcess.h"
+#include "ShellTestFixture.h"
+#include "Support/QVChildProcessTestUtils.h"
+#include "Support/QVRecordingRunApp.h"
+#include "Utils/QVWinChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using FQVRunAppTest = TQVShellTest<UQVQuorShellApp>;
+
+namespace
+{
+bool Has(const TArray<FString>& Lines, const FString& Line)
+{
+    return Lines.Contains(Line);
+}
+} // namespace
+
+class FQVRunAppThreadTest : public FQVRunAppTest
+{
+protected:
+    /** Runs frames until Done holds; false when it never did. */
+    bool FramesUntil(const TFunction<bool()>& Done)
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!Done())
+        {
+            if (std::chrono::steady_clock::now() > Deadline)
+            {
+                return false;
+            }
+            Frame();
+            FPlatformProcess::Sleep(0.001f);
+        }
+        return true;
+    }
+
+    template <typename TApp = UQVRunChildProcessApp>
+    TApp* RunningApp() const
+    {
+        return Cast<TApp>(Shell->RunningApplet);
+    }
+};
+
+TEST_F(FQVRunAppThreadTest, RunWithoutArgumentsOrAMissingProgramSaysSo)
+{
+    EXPECT_TRUE(Has(Run(TEXT("run")), TEXT("Error: No parameters.")));
+    EXPECT_EQ(RunningApp(), nullptr);
+
+    const TArray<FString> Missing = Run(TEXT("run qv-no-such-program"));
+    EXPECT_TRUE(Has(Missing, TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program")))
+        << Join(Missing).ToUTF8();
+    // A line nothing else takes is tried as a host program, then reported as not found.
+    const TArray<FString> Bare = Run(TEXT("qv-no-such-program"));
+    EXPECT_TRUE(Has(Bare, TEXT("Command not found: 'qv-no-such-program'"))) << Join(Bare).ToUTF8();
+    EXPECT_FALSE(QVChildProcessTest::HasChildProcesses());
+}
+
+TEST_F(FQVRunAppThreadTest, AProgramRunsEndsAndAKeyReturnsToTheShellWithItsExitCode)
+{
+    // A host program typed as a line of its own; it may end before the applet first looks.
+    Run(TEXT("sh -c \"printf hello; exit 3\""));
+    UQVRunChildProcessApp* App = RunningApp();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); }));
+    EXPECT_EQ(App->GetChildProcess()->GetExitCode(), 3);
+
+    const int32 Mark = Output().Num();
+    Press(Char(TEXT('x')));
+    Frame();
+    EXPECT_EQ(RunningApp(), nullptr);
+    EXPECT_TRUE(Has(OutputSince(Mark), TEXT("Process terminated with exit code 3"))) << Join(OutputSince(Mark)).ToUTF8();
+    EXPECT_EQ(Widget->GetFocusedScreenObject(), Shell->InputElem);
+
+    Run(TEXT("run true"));
+    ASSERT_NE(RunningApp(), nullptr) << "a program that ended at once still counts as started";
+    ASSERT_TRUE(FramesUntil([&]() { return RunningApp()->IsProcessEnded(); }));
+    EXPECT_EQ(RunningApp()->GetChildProcess()->GetExitCode(), 0);
+}
+
+TEST_F(FQVRunAppThreadTest, CtrlAltCForceQuitsWithTheFinalExitCode)
+{
+    Run(TEXT("run sleep 100"));
+    UQVRunChildProcessApp* App = RunningApp();
+    ASSERT_NE(App, nullptr);
+    EXPECT_FALSE(Press(Key(EKeys::X, true, true)) && RunningApp() == nullptr);
+    const int32 Mark = Output().Num();
+    EXPECT_TRUE(Press(Key(EKeys::C, true, true)));
+    Frame();
+    const TArray<FString> Lines = OutputSince(Mark);
+    EXPECT_TRUE(Has(Lines, TEXT("Force quit requested: Terminating child process."))) << Join(Lines).ToUTF8();
+    EXPECT_TRUE(Has(Lines, TEXT("Process terminated with exit code 1"))) << Join(Lines).ToUTF8();
+    EXPECT_EQ(RunningApp(), nullptr);
+    EXPECT_FALSE(QVChildProcessTest::HasChildProcesses());
+}
+
+// Every key of the table reaches a program that shows what it reads (raw, made visible by cat -v).
+TEST_F(FQVRunAppThreadTest, KeysReachTheProgramAsTheirSequences)
+{
+    Run(TEXT("testrun sh -c \"printf '\\033[20h'; stty raw -echo; printf ready; cat -v\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    // "ready" comes once the terminal is raw.
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("ready")); }));
+    App->Output.Reset();
+
+    struct FCase
+    {
+        const FKey* Key;
+        bool bCtrl;
+        const TCHAR* Shown;
+    };
+    const FCase Cases[] = {
+        {&EKeys::Up, false, TEXT("^[[A")},      {&EKeys::Down, false, TEXT("^[[B")},     {&EKeys::Right, false, TEXT("^[[C")},
+        {&EKeys::Left, false, TEXT("^[[D")},    {&EKeys::Insert, false, TEXT("^[[2~")},  {&EKeys::Delete, false, TEXT("^[[3~")},
+        {&EKeys::PageUp, false, TEXT("^[[5~")}, {&EKeys::PageDown, false, TEXT("^[[6~")}, {&EKeys::Home, false, TEXT("^[[H")},
+        {&EKeys::End, false, TEXT("^[[F")},     {&EKeys::F1, false, TEXT("^[OP")},       {&EKeys::F2, false, TEXT("^[OQ")},
+        {&EKeys::F3, false, TEXT("^[OR")},      {&EKeys::F4, false, TEXT("^[OS")},       {&EKeys::F5, false, TEXT("^[[15~")},
+        {&EKeys::F6, false, TEXT("^[[17~")},    {&EKeys::F7, false, TEXT("^[[18~")},     {&EKeys::F8, false, TEXT("^[[19~")},
+        {&EKeys::F9, false, TEXT("^[[20~")},    {&EKeys::F10, false, TEXT("^[[21~")},    {&EKeys::F11, false, TEXT("^[[23~")},
+        {&EKeys::F12, false, TEXT("^[[24~")},   {&EKeys::A, true, TEXT("^A")},           {&EKeys::Z, true, TEXT("^Z")},
+        {&EKeys::Tab, false, TEXT("")},
+    };
+    FString Expected;
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(Press(Key(*Case.Key, Case.bCtrl)));
+        Expected += Case.Shown;
+    }
+    // A held key repeats while auto-repeat is on; Enter sends CR and, in new-line mode, LF.
+    FQVKeyEvent Held = Key(EKeys::Up);
+    Held.bIsRepeat = true;
+    Press(Held);
+    Expected += TEXT("^[[A");
+    Press(Char(TCHAR(13)));
+    Expected += TEXT("^M\n");
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Len() >= Expected.Len(); })) << App->Output.ToUTF8();
+    EXPECT_EQ(App->Output, Expected);
+}
+
+TEST_F(FQVRunAppThreadTest, TitlesAndTabNames)
+{
+    Run(TEXT("run sh -c \"printf '\\033]0;/usr/lib/tool.EXE\\007'; sleep 100\""));
+    UQVRunChildProcessApp* App = RunningApp();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return !App->GetWindowTitle().IsEmpty(); }));
+    EXPECT_EQ(App->GetWindowTitle(), FString(TEXT("/usr/lib/tool.EXE")));
+    EXPECT_EQ(App->GetTabName(), FString(TEXT("tool.EXE")));
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}

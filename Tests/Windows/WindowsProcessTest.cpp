@@ -1,0 +1,141 @@
+#include "Support/WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace WindowsTest;
+
+// The command line is split by the Windows rules and reaches the program as an argument vector:
+// nothing in it is run by a command interpreter.
+TEST(WindowsProcessTest, CommandLineReachesTheProgramAsArguments)
+{
+    struct FCase
+    {
+        std::u16string Arguments;
+        std::string Expected;
+    };
+    const FCase Cases[] = {
+        {u"a b", "[a][b]"},
+        {u"\"a b\"  c", "[a b][c]"},
+        {u"a;echo pwned", "[a;echo][pwned]"},
+        {u"'$(id)' `ls` *", "['$(id)'][`ls`][*]"},
+        {u"a\\\\b \\\"q\\\"", "[a\\\\b][\"q\"]"},
+        {u"\"x\"\"y\"", "[x\"y]"},
+        {u"\"\"", "[]"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(RunAndCapture(u"\"/usr/bin/printf\" [%s] " + Case.Arguments), Case.Expected)
+            << std::string(Case.Arguments.begin(), Case.Arguments.end());
+    }
+}
+
+TEST(WindowsProcessTest, ProgramsAreFoundOnThePathAndReportTheirExit)
+{
+    DWORD ExitCode = 99;
+    EXPECT_EQ(RunAndCapture(u"echo found", &ExitCode), "found\n");
+    EXPECT_EQ(ExitCode, 0u);
+    RunAndCapture(u"sh -c \"exit 3\"", &ExitCode);
+    EXPECT_EQ(ExitCode, 3u);
+    RunAndCapture(u"sh -c \"kill -9 $$\"", &ExitCode);
+    EXPECT_EQ(ExitCode, 128u + SIGKILL);
+}
+
+TEST(WindowsProcessTest, StartFailuresGiveTheWindowsErrors)
+{
+    char Folder[] = "/tmp/qv-windows-XXXXXX";
+    ASSERT_NE(::mkdtemp(Folder), nullptr);
+    const std::string NotExecutable = std::string(Folder) + "/plain.txt";
+    std::ofstream(NotExecutable) << "text\n";
+    const std::u16string NotExecutable16(NotExecutable.begin(), NotExecutable.end());
+
+    EXPECT_EQ(StartError(u"qv-no-such-program-here"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(StartError(u"/tmp/qv-no-such-folder/program"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(StartError(u"/tmp"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(StartError(NotExecutable16), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(StartError(u"true", u"/tmp/qv-no-such-folder"), ERROR_DIRECTORY);
+    EXPECT_EQ(StartError(u"true", u"/tmp"), 0u);
+
+    ::unlink(NotExecutable.c_str());
+    ::rmdir(Folder);
+}
+
+TEST(WindowsProcessTest, TerminateEndsTheProcessWithTheGivenCode)
+{
+    STARTUPINFOW StartupInfo{};
+    StartupInfo.cb = sizeof(StartupInfo);
+    PROCESS_INFORMATION Process{};
+    std::u16string Line = u"sleep 100";
+    ASSERT_TRUE(CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &StartupInfo, &Process));
+    DWORD ExitCode = 0;
+    ASSERT_TRUE(GetExitCodeProcess(Process.hProcess, &ExitCode));
+    EXPECT_EQ(ExitCode, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(Process.hProcess, 0), WAIT_TIMEOUT);
+
+    ASSERT_TRUE(TerminateProcess(Process.hProcess, 7));
+    EXPECT_EQ(WaitForSingleObject(Process.hProcess, INFINITE), WAIT_OBJECT_0);
+    ASSERT_TRUE(GetExitCodeProcess(Process.hProcess, &ExitCode));
+    EXPECT_EQ(ExitCode, 7u);
+    // Reaped: no process of that id is left, not even a zombie.
+    EXPECT_EQ(::kill(static_cast<pid_t>(Process.dwProcessId), 0), -1);
+    EXPECT_FALSE(TerminateProcess(Process.hProcess, 1));
+    EXPECT_TRUE(CloseHandle(Process.hProcess));
+    EXPECT_TRUE(CloseHandle(Process.hThread));
+    EXPECT_FALSE(CloseHandle(Process.hProcess));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(WindowsProcessTest, EnvironmentBlockReplacesTheInheritedOne)
+{
+    HANDLE ReadEnd = nullptr;
+    HANDLE WriteEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&ReadEnd, &WriteEnd, nullptr, 0));
+    STARTUPINFOW StartupInfo{};
+    StartupInfo.cb = sizeof(StartupInfo);
+    StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    StartupInfo.hStdOutput = WriteEnd;
+    PROCESS_INFORMATION Process{};
+    std::u16string Line = u"/usr/bin/env";
+    const std::u16string Block(u"QV_ONE=1\0QV_TWO=zwei\u00e9\0\0", 24);
+    ASSERT_TRUE(CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                               const_cast<char16_t*>(Block.data()), nullptr, &StartupInfo, &Process));
+    CloseHandle(WriteEnd);
+    EXPECT_EQ(ReadAll(ReadEnd), "QV_ONE=1\nQV_TWO=zwei\xC3\xA9\n");
+    WaitForSingleObject(Process.hProcess, INFINITE);
+    CloseHandle(ReadEnd);
+    CloseHandle(Process.hProcess);
+    CloseHandle(Process.hThread);
+}
+
+TEST(WindowsProcessTest, VersionAndModuleLookups)
+{
+    OSVERSIONINFOEXW Wanted{};
+    Wanted.dwMajorVersion = 10;
+    const DWORD Mask = VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR;
+    ULONGLONG Conditions = 0;
+    Conditions = VerSetConditionMask(Conditions, VER_MAJORVERSION, VER_GREATER_EQUAL);
+    Conditions = VerSetConditionMask(Conditions, VER_MINORVERSION, VER_GREATER_EQUAL);
+    Conditions = VerSetConditionMask(Conditions, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
+    EXPECT_TRUE(VerifyVersionInfoW(&Wanted, Mask, Conditions));
+    Wanted.dwMajorVersion = 11;
+    EXPECT_FALSE(VerifyVersionInfoW(&Wanted, Mask, Conditions));
+    EXPECT_EQ(GetLastError(), ERROR_OLD_WIN_VERSION);
+    Wanted.dwMajorVersion = 6;
+    Wanted.dwMinorVersion = 3;
+    EXPECT_TRUE(VerifyVersionInfoW(&Wanted, Mask, Conditions));
+
+    HMODULE Kernel = LoadLibraryW(u"KERNEL32.DLL");
+    ASSERT_NE(Kernel, nullptr);
+    EXPECT_EQ(GetProcAddress(Kernel, "CreatePseudoConsole"), reinterpret_cast<FARPROC>(&CreatePseudoConsole));
+    EXPECT_EQ(GetProcAddress(Kernel, "ResizePseudoConsole"), reinterpret_cast<FARPROC>(&ResizePseudoConsole));
+    EXPECT_EQ(GetProcAddress(Kernel, "ClosePseudoConsole"), reinterpret_cast<FARPROC>(&ClosePseudoConsole));
+    EXPECT_EQ(GetProcAddress(Kernel, "CreateProcessA"), nullptr);
+    EXPECT_EQ(LoadLibraryW(u"user32.dll"), nullptr);
+    EXPECT_TRUE(FreeLibrary(Kernel));
+}
