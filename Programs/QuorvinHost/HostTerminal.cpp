@@ -111,10 +111,15 @@ bool FHostTerminal::IsImageCurrent() const
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
     const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
-    // Chains still in flight are not waited for: an animated screen (a colour-cycling filter, the
-    // blinking cursor) always has some, and the published image already shows the change.
-    return Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber >= LastChangeFrame &&
-           GetPublishedImage() != nullptr;
+    if (Chain == nullptr || Chain->DataTextures == nullptr || GetPublishedImage() == nullptr)
+    {
+        return false;
+    }
+    // A still screen is current once no chain is in flight. An animated one (a colour-cycling
+    // filter, the blinking cursor) always has chains in flight: what a key adds is laid out in the
+    // frame of the key and may be drawn in the next, so an image from two frames later shows it.
+    const uint64 Frame = Chain->DataTextures->FrameNumber;
+    return (Frame >= LastChangeFrame && Renderer->GetProcessingChains().Num() == 0) || Frame >= LastChangeFrame + 2;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const

@@ -36,7 +36,7 @@ public:
     /** The image the renderer published last, or null before the first. */
     UTextureRenderTarget2D* GetPublishedImage() const;
 
-    /** An image is published and it shows the cells of the newest change. */
+    /** An image is published and it shows the newest change (see the code for animated screens). */
     bool IsImageCurrent() const;
 
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */

@@ -16,14 +16,14 @@ std::string TempPath(const std::string& Name)
     return testing::TempDir() + "qvshell_" + std::to_string(getpid()) + "_" + Name;
 }
 
-/** Pixel rows of the image's middle half (left to right) in which some pixels are lit like text. */
+/** Pixel rows of the image in which some pixels are lit like text. */
 int CountLitRows(const FTestImage& Image)
 {
     int Rows = 0;
     for (int Y = 0; Y < Image.Height; ++Y)
     {
         int Lit = 0;
-        for (int X = Image.Width / 4; X < 3 * Image.Width / 4; ++X)
+        for (int X = 0; X < Image.Width; ++X)
         {
             const unsigned P = Image.Pixel(X, Y);
             Lit += ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF) > 240 ? 1 : 0;
