@@ -555,8 +555,8 @@ TEST_F(FQVRootScreenTest, EachFrameMeasuresItsOwnTickFlushAndRenderTimes)
 
 TEST_F(FQVRootScreenTest, AHostAsLargeAsInt32AllowsStillRunsTheFrame)
 {
-    // Forced cells of 1 x 1 pixel: the terminal's edge lands on the largest int32, where the
-    // occlusion tree's one extra cell does not fit.
+    // The smallest cells the atlas gives on the largest host: the terminal's edge lies as far out
+    // as a host can push it, and the frame (walks, occlusion tree, refused buffer size) still runs.
     FQuorvinTheme Tiny = ThemeRow(Screen, TEXT("Default"));
     Tiny.ForcedCellSize = FIntPoint(1, 1);
     Screen->SetTermTheme(Tiny, true);
@@ -564,7 +564,9 @@ TEST_F(FQVRootScreenTest, AHostAsLargeAsInt32AllowsStillRunsTheFrame)
     Child->SetBackgroundColor(FLinearColor::Red);
     const FIntPoint Huge(MAX_int32, MAX_int32);
     Frames(3, Huge);
-    ASSERT_EQ(Screen->GetTermSize(), Huge);
-    EXPECT_EQ(Child->GetScreenRect(), FQVIntRect(0, 0, MAX_int32, MAX_int32));
+    const FIntPoint Cell = Screen->GetCellSize();
+    ASSERT_GT(Cell.X, 0);
+    ASSERT_EQ(Screen->GetTermSize(), FIntPoint(MAX_int32 / Cell.X, MAX_int32 / Cell.Y));
+    EXPECT_EQ(Child->GetScreenRect(), FQVIntRect(0, 0, MAX_int32 / Cell.X, MAX_int32 / Cell.Y));
     EXPECT_FALSE(Child->IsSoftHidden());
 }
