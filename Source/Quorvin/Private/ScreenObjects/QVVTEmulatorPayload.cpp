@@ -45,6 +45,19 @@ void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCe
     ++NumSetCells;
 }
 
+void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor,
+                                         const FLinearColor& BGColor)
+{
+    FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();
+    Operation.Type = EQVVTEmulatorOperationType::SetCell;
+    Operation.Coord = Coord;
+    Operation.Cell.bEmpty = false;
+    Operation.Cell.Glyph = Glyph;
+    Operation.Cell.FGColor = FGColor;
+    Operation.Cell.BGColor = BGColor;
+    ++NumSetCells;
+}
+
 void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)
 {
     FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();

@@ -41,6 +41,8 @@ public:
     virtual TSharedPtr<FQVCellBufferPayload> Clone() const override;
 
     void RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
+    /** Records a drawn cell: Glyph in the Normal style and "DEFAULT" font, brightness 1, z-index 0, no object. */
+    void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor);
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);

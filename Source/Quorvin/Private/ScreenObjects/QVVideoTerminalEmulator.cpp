@@ -1,0 +1,129 @@
+// Video-terminal emulator: construction, initialisation, the object's hooks and the frame payload
+// that records every cell edit.
+
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+
+#include "Colors/QuorvinColorPalettes.h"
+#include "ScreenObjects/Elements/QVCursor.h"
+
+const FLinearColor UQVVideoTerminalEmulator::NoCustomColor = FLinearColor(-1.0f, -1.0f, -1.0f, 1.0f);
+
+UQVVideoTerminalEmulator::UQVVideoTerminalEmulator()
+{
+    AuthorName = TEXT("HALVEX");
+    bTicksWhenHidden = true;
+    LayerWriteMode = EQuorvinLayerWriteMode::Overwrite;
+}
+
+void UQVVideoTerminalEmulator::ExtraScreenObjectInit_Implementation()
+{
+    Cursor = NewObject<UQVCursor>(GetTransientPackage());
+    if (Cursor != nullptr)
+    {
+        AddScreenObject(Cursor, TNumericLimits<int32>::Max(), false);
+        Cursor->Hide();
+    }
+    UpdateTermSize();
+    SetColorPalette(UQuorvinColorPalettes::GetColorPalette(EQuorvinColorPalette::CGA));
+    ResetMargins();
+}
+
+void UQVVideoTerminalEmulator::OnScreenRectChanged_Implementation()
+{
+    UpdateTermSize();
+}
+
+void UQVVideoTerminalEmulator::OnRender_Implementation()
+{
+    DispatchVTEmulatorPayload();
+}
+
+void UQVVideoTerminalEmulator::OnDispatchPayload(TSharedRef<FQVCellBufferPayload> Payload)
+{
+    // The frame's edits go out before any other payload of this object (layer clears, hide,
+    // show), so those apply to what was drawn before them.
+    if (VTEmuPayload.IsValid() && VTEmuPayload.Get() != &Payload.Get())
+    {
+        DispatchVTEmulatorPayload();
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Recording
+
+TSharedRef<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::GetVTEmuPayload()
+{
+    if (!VTEmuPayload.IsValid())
+    {
+        TSharedRef<FQVVTEmulatorPayload> Payload = MakeShared<FQVVTEmulatorPayload>();
+        InitCellBufPayload(Payload, 0, false);
+        // Each payload carries only the edits made after the previous one: none may be skipped.
+        Payload->bDiscardIfLate = false;
+        VTEmuPayload = Payload;
+        OnInitVTEmuPayload(VTEmuPayload);
+    }
+    MarkRenderDirty();
+    return VTEmuPayload.ToSharedRef();
+}
+
+void UQVVideoTerminalEmulator::DispatchVTEmulatorPayload()
+{
+    if (!VTEmuPayload.IsValid())
+    {
+        return;
+    }
+    // Taken first: dispatching runs OnDispatchPayload, which must not see it pending again.
+    TSharedRef<FQVVTEmulatorPayload> Payload = VTEmuPayload.ToSharedRef();
+    VTEmuPayload.Reset();
+    OnDispatchVTEmulatorPayload(Payload);
+    DispatchPayload(Payload);
+}
+
+void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position)
+{
+    FLinearColor Foreground = GetCursorFGColor();
+    FLinearColor Background = GetCursorBGColor();
+    if (bInverse)
+    {
+        Swap(Foreground, Background);
+    }
+    GetVTEmuPayload()->RecordSetCell(FQVCoord(Position.X - 1, Position.Y - 1), static_cast<int32>(Glyph), Foreground,
+                                     Background);
+    if (bHideCursorUntilNextDraw)
+    {
+        UpdateCursorVisibility();
+        bHideCursorUntilNextDraw = false;
+    }
+}
+
+void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
+{
+    // Clipped to the terminal's rows, so a range from far-off margins cannot make the worker visit
+    // rows no layer holds. Columns are clipped by the replay (rows run to the buffer's edge).
+    const int32 Rows = FMath::Max(TermSize.Y, 1);
+    FQVCoord First(From.X - 1, From.Y - 1);
+    FQVCoord Last(To.X - 1, To.Y - 1);
+    if (First.Y > Last.Y || Last.Y < 0 || First.Y >= Rows)
+    {
+        return;
+    }
+    if (First.Y < 0)
+    {
+        First = FQVCoord(0, 0);
+    }
+    if (Last.Y >= Rows)
+    {
+        Last = FQVCoord(FMath::Max(TermSize.X, 1) - 1, Rows - 1);
+    }
+    GetVTEmuPayload()->RecordEraseInLine(First, Last, GetEraseColor());
+}
+
+void UQVVideoTerminalEmulator::CellBuffer_Scroll(const FQVCoord& Delta)
+{
+    GetVTEmuPayload()->RecordScroll(Delta);
+}
+
+void UQVVideoTerminalEmulator::CellBuffer_SetScroll(const FQVCoord& Offset)
+{
+    GetVTEmuPayload()->RecordSetScroll(Offset);
+}

@@ -1,0 +1,582 @@
+// Video-terminal emulator: input entry points, baud-rate pacing and the escape-sequence state
+// machine with its control functions, escape sequences and operating-system commands.
+
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+
+namespace
+{
+bool IsWithin(uint32 C, uint32 Low, uint32 High)
+{
+    return C >= Low && C <= High;
+}
+
+/** A C0 control the parser executes: below 0x20, except CAN, SUB and ESC. */
+bool IsExecChar(uint32 C)
+{
+    return C < 0x20 && C != 0x18 && C != 0x1A && C != 0x1B;
+}
+
+bool IsParamChar(uint32 C)
+{
+    return IsWithin(C, '0', '9') || C == ';';
+}
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Entry points and pacing
+
+void UQVVideoTerminalEmulator::Parse(const FString& Str)
+{
+    if (bLimitBaudRate)
+    {
+        BaudParseCache += Str;
+        return;
+    }
+    for (const TCHAR Character : Str)
+    {
+        Parse_Internal(Character);
+    }
+}
+
+void UQVVideoTerminalEmulator::Parse(TCHAR Character)
+{
+    if (bLimitBaudRate)
+    {
+        BaudParseCache.AppendChar(Character);
+        return;
+    }
+    Parse_Internal(Character);
+}
+
+void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
+{
+    if (Bytes == nullptr)
+    {
+        return;
+    }
+    // The pending bytes fed one by one as their own codes: the sequence was broken.
+    const auto FlushPending = [this]()
+    {
+        for (int32 Index = 0; Index < PendingUTF8Length; ++Index)
+        {
+            Parse(static_cast<TCHAR>(PendingUTF8Bytes[Index]));
+        }
+        PendingUTF8Length = 0;
+        PendingUTF8Remaining = 0;
+        PendingUTF8CodePoint = 0;
+    };
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const uint8 Byte = Bytes[Index];
+        if (PendingUTF8Remaining > 0)
+        {
+            if (IsWithin(Byte, 0x80, 0xBF))
+            {
+                PendingUTF8Bytes[PendingUTF8Length++] = Byte;
+                PendingUTF8CodePoint = (PendingUTF8CodePoint << 6) | (Byte & 0x3F);
+                if (--PendingUTF8Remaining == 0)
+                {
+                    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+                    const uint32 CodePoint = PendingUTF8CodePoint;
+                    if (CodePoint < Smallest[PendingUTF8Length] || IsWithin(CodePoint, 0xD800, 0xDFFF) ||
+                        CodePoint > 0x10FFFF)
+                    {
+                        FlushPending();
+                        continue;
+                    }
+                    PendingUTF8Length = 0;
+                    PendingUTF8CodePoint = 0;
+                    // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
+                    Parse(static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint));
+                }
+                continue;
+            }
+            FlushPending();
+        }
+        if (Byte < 0x80)
+        {
+            Parse(static_cast<TCHAR>(Byte));
+        }
+        else if (IsWithin(Byte, 0xC2, 0xF4))
+        {
+            PendingUTF8Length = 1;
+            PendingUTF8Bytes[0] = Byte;
+            PendingUTF8Remaining = Byte < 0xE0 ? 1 : (Byte < 0xF0 ? 2 : 3);
+            PendingUTF8CodePoint = Byte & (Byte < 0xE0 ? 0x1F : (Byte < 0xF0 ? 0x0F : 0x07));
+        }
+        else
+        {
+            Parse(static_cast<TCHAR>(Byte));
+        }
+    }
+}
+
+void UQVVideoTerminalEmulator::LimitBaudRate(int32 BitsPerSecond)
+{
+    bLimitBaudRate = BitsPerSecond > 0;
+    BaudRateLimit = bLimitBaudRate ? BitsPerSecond : 0;
+}
+
+void UQVVideoTerminalEmulator::ResetBaudRateToParseCache()
+{
+    BaudTimeAccumulator = 0.0f;
+    BaudParseIndex = 0;
+    BaudParseCache.Empty();
+}
+
+bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
+{
+    if (!bLimitBaudRate || BaudParseCache.IsEmpty())
+    {
+        return false;
+    }
+    BaudTimeAccumulator += DeltaTime;
+    BaudRateLimit = FMath::Max(BaudRateLimit, 8);
+    BaudParseIndex = FMath::Max(BaudParseIndex, 0);
+    // Eight bits a character, no start or stop bits.
+    const float SecondsPerCharacter = 8.0f / static_cast<float>(BaudRateLimit);
+    const double Whole = FMath::FloorToDouble(static_cast<double>(BaudTimeAccumulator) / SecondsPerCharacter);
+    const int64 Count = static_cast<int64>(FMath::Min(Whole, 2147483647.0));
+    if (Count >= 1)
+    {
+        for (int64 Step = 0; Step < Count; ++Step)
+        {
+            if (BaudParseIndex < BaudParseCache.Len())
+            {
+                Parse_Internal(BaudParseCache[BaudParseIndex++]);
+            }
+            if (BaudParseIndex >= BaudParseCache.Len())
+            {
+                BaudParseCache.Empty();
+                BaudParseIndex = 0;
+                OnBaudRateLimitDrawComplete();
+                break;
+            }
+        }
+        BaudTimeAccumulator -= static_cast<float>(static_cast<double>(Count) * SecondsPerCharacter);
+    }
+    return false;
+}
+
+// -------------------------------------------------------------------------------------------------
+// State machine
+
+void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
+{
+    const uint32 C = Character;
+    if (C == 0x7F && ParserState != EQuorvinVTState::OscString)
+    {
+        return;
+    }
+    ResetManualScreenScroll();
+
+    // Transitions from any state.
+    if (IsWithin(C, 0x18, 0x1B) || IsWithin(C, 0x80, 0x9F))
+    {
+        switch (C)
+        {
+        case 0x18: case 0x1A: case 0x99: case 0x9A:
+            Execute(Character);
+            TransitionState(EQuorvinVTState::Ground);
+            return;
+        case 0x1B: TransitionState(EQuorvinVTState::Escape); return;
+        case 0x90: TransitionState(EQuorvinVTState::DcsEntry); return;
+        case 0x98: case 0x9E: case 0x9F: TransitionState(EQuorvinVTState::SosPmApcString); return;
+        case 0x9B: TransitionState(EQuorvinVTState::CsiEntry); return;
+        case 0x9C:
+            OSC_End();
+            TransitionState(EQuorvinVTState::Ground);
+            return;
+        case 0x9D: TransitionState(EQuorvinVTState::OscString); return;
+        case 0x19: break;
+        default:
+            Execute(Character);
+            TransitionState(EQuorvinVTState::Ground);
+            return;
+        }
+    }
+
+    const bool bExec = IsExecChar(C);
+    switch (ParserState)
+    {
+    case EQuorvinVTState::Ground:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else
+        {
+            PrintGlyph(Character);
+        }
+        return;
+
+    case EQuorvinVTState::Escape:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else if (C == '[')
+        {
+            TransitionState(EQuorvinVTState::CsiEntry);
+        }
+        else if (C == ']')
+        {
+            TransitionState(EQuorvinVTState::OscString);
+        }
+        else if (C == 'P')
+        {
+            TransitionState(EQuorvinVTState::DcsEntry);
+        }
+        else if (C == 'X' || C == '^' || C == '_')
+        {
+            TransitionState(EQuorvinVTState::SosPmApcString);
+        }
+        else if (IsWithin(C, 0x30, 0x4F) || IsWithin(C, 0x51, 0x57) || C == 0x59 || C == 0x5A || C == 0x5C ||
+                 IsWithin(C, 0x60, 0x7E))
+        {
+            ESC_Dispatch(Character);
+            TransitionState(EQuorvinVTState::Ground);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+            TransitionState(EQuorvinVTState::EscapeIntermediate);
+        }
+        return;
+
+    case EQuorvinVTState::EscapeIntermediate:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else if (IsWithin(C, 0x30, 0x7E))
+        {
+            ESC_Dispatch(Character);
+            TransitionState(EQuorvinVTState::Ground);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+        }
+        return;
+
+    case EQuorvinVTState::CsiEntry:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else if (C == ':')
+        {
+            TransitionState(EQuorvinVTState::CsiIgnore);
+        }
+        else if (IsParamChar(C))
+        {
+            Param(Character);
+            TransitionState(EQuorvinVTState::CsiParam);
+        }
+        else if (IsWithin(C, 0x3C, 0x3F))
+        {
+            Collect(Character);
+            TransitionState(EQuorvinVTState::CsiParam);
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            CSI_Dispatch(Character);
+            TransitionState(EQuorvinVTState::Ground);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+            TransitionState(EQuorvinVTState::CsiIntermediate);
+        }
+        return;
+
+    case EQuorvinVTState::CsiParam:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else if (IsParamChar(C))
+        {
+            Param(Character);
+        }
+        else if (C == ':' || IsWithin(C, 0x3C, 0x3F))
+        {
+            TransitionState(EQuorvinVTState::CsiIgnore);
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            CSI_Dispatch(Character);
+            TransitionState(EQuorvinVTState::Ground);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+            if (ParserState == EQuorvinVTState::CsiParam)
+            {
+                TransitionState(EQuorvinVTState::CsiIntermediate);
+            }
+        }
+        return;
+
+    case EQuorvinVTState::CsiIntermediate:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else if (IsWithin(C, 0x30, 0x3F))
+        {
+            TransitionState(EQuorvinVTState::CsiIgnore);
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            CSI_Dispatch(Character);
+            TransitionState(EQuorvinVTState::Ground);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+        }
+        return;
+
+    case EQuorvinVTState::CsiIgnore:
+        if (bExec)
+        {
+            Execute(Character);
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            TransitionState(EQuorvinVTState::Ground);
+        }
+        return;
+
+    case EQuorvinVTState::OscString:
+        if (C == 0x07)
+        {
+            OSC_End();
+        }
+        else if (IsWithin(C, 0x20, 0x7F))
+        {
+            OSC_Put(Character);
+        }
+        return;
+
+    case EQuorvinVTState::DcsEntry:
+        if (C == ':')
+        {
+            TransitionState(EQuorvinVTState::DcsIgnore);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+            if (ParserState == EQuorvinVTState::DcsEntry)
+            {
+                TransitionState(EQuorvinVTState::DcsIntermediate);
+            }
+        }
+        else if (IsParamChar(C))
+        {
+            Param(Character);
+            if (ParserState == EQuorvinVTState::DcsEntry)
+            {
+                TransitionState(EQuorvinVTState::DcsParam);
+            }
+        }
+        else if (IsWithin(C, 0x3C, 0x3F))
+        {
+            Collect(Character);
+            if (ParserState == EQuorvinVTState::DcsEntry)
+            {
+                TransitionState(EQuorvinVTState::DcsParam);
+            }
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            TransitionState(EQuorvinVTState::DcsPassthrough);
+        }
+        return;
+
+    case EQuorvinVTState::DcsIntermediate:
+        if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+        }
+        else if (IsWithin(C, 0x30, 0x3F))
+        {
+            TransitionState(EQuorvinVTState::DcsIgnore);
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            TransitionState(EQuorvinVTState::DcsPassthrough);
+        }
+        return;
+
+    case EQuorvinVTState::DcsParam:
+        if (IsParamChar(C))
+        {
+            Param(Character);
+        }
+        else if (C == ':' || IsWithin(C, 0x3C, 0x3F))
+        {
+            TransitionState(EQuorvinVTState::DcsIgnore);
+        }
+        else if (IsWithin(C, 0x20, 0x2F))
+        {
+            Collect(Character);
+            if (ParserState == EQuorvinVTState::DcsParam)
+            {
+                TransitionState(EQuorvinVTState::DcsIntermediate);
+            }
+        }
+        else if (IsWithin(C, 0x40, 0x7E))
+        {
+            TransitionState(EQuorvinVTState::DcsPassthrough);
+        }
+        return;
+
+    case EQuorvinVTState::DcsIgnore:
+    case EQuorvinVTState::DcsPassthrough:
+    case EQuorvinVTState::SosPmApcString:
+        return;
+    }
+}
+
+void UQVVideoTerminalEmulator::TransitionState(EQuorvinVTState NewState)
+{
+    ParserState = NewState;
+    switch (NewState)
+    {
+    case EQuorvinVTState::Escape:
+    case EQuorvinVTState::CsiEntry:
+    case EQuorvinVTState::DcsEntry:
+        Clear();
+        break;
+    case EQuorvinVTState::OscString:
+        OSC_Start();
+        break;
+    default:
+        break;
+    }
+}
+
+void UQVVideoTerminalEmulator::Clear()
+{
+    Intermediates.Reset();
+    Params.Reset();
+}
+
+void UQVVideoTerminalEmulator::Collect(TCHAR Character)
+{
+    if (Intermediates.Len() >= MaxIntermediatesLength)
+    {
+        DropOversizedSequence();
+        return;
+    }
+    Intermediates.AppendChar(Character);
+}
+
+void UQVVideoTerminalEmulator::Param(TCHAR Character)
+{
+    if (Params.Len() >= MaxParamsLength)
+    {
+        DropOversizedSequence();
+        return;
+    }
+    Params.AppendChar(Character);
+}
+
+void UQVVideoTerminalEmulator::DropOversizedSequence()
+{
+    switch (ParserState)
+    {
+    case EQuorvinVTState::CsiEntry:
+    case EQuorvinVTState::CsiParam:
+    case EQuorvinVTState::CsiIntermediate:
+        TransitionState(EQuorvinVTState::CsiIgnore);
+        break;
+    case EQuorvinVTState::DcsEntry:
+    case EQuorvinVTState::DcsParam:
+    case EQuorvinVTState::DcsIntermediate:
+        TransitionState(EQuorvinVTState::DcsIgnore);
+        break;
+    default:
+        // An escape sequence does not read its intermediates: the surplus is simply not kept.
+        break;
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Operating-system commands
+
+void UQVVideoTerminalEmulator::OSC_Start()
+{
+    OSCString.Reset();
+}
+
+void UQVVideoTerminalEmulator::OSC_Put(TCHAR Character)
+{
+    if (OSCString.Len() < MaxOSCLength)
+    {
+        OSCString.AppendChar(Character);
+    }
+}
+
+void UQVVideoTerminalEmulator::OSC_End()
+{
+    if (ParserState != EQuorvinVTState::OscString)
+    {
+        return;
+    }
+    TArray<FString> Fields;
+    OSCString.ParseIntoArray(Fields, TEXT(";"), true);
+    // A command without any field (ESC ] BEL, or only ";") ends here too; staying in the string
+    // state would swallow all the output that follows.
+    TransitionState(EQuorvinVTState::Ground);
+    if (Fields.Num() < 2)
+    {
+        return;
+    }
+    const FString& Kind = Fields[0];
+    const bool bTitleKind = (Kind.IsNumeric() && (Atoi(Kind) == 0 || Atoi(Kind) == 2)) || Kind.StartsWith(TEXT("l"), ESearchCase::CaseSensitive);
+    if (bTitleKind)
+    {
+        SetWindowTitle(Fields[1]);
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Control functions and escape sequences
+
+void UQVVideoTerminalEmulator::Execute(TCHAR Character)
+{
+    switch (static_cast<uint32>(Character))
+    {
+    case 0x00: PrintGlyph(0); return;
+    case 0x08: MoveCursorBackward(1); return;
+    case 0x0A: case 0x0B: case 0x0C: CursorIndex(1); return;
+    case 0x0D: CarriageReturn(); return;
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x07: case 0x09:
+    case 0x19: case 0x1A: case 0x80: case 0x94: case 0x99:
+        return;
+    default:
+        ReportUnhandled(FString(TEXT("UNHANDLED EXECUTE: ")) + FString::Chr(Character) + TEXT(": ") +
+                        FString::FromInt(static_cast<int32>(Character)));
+        return;
+    }
+}
+
+void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)
+{
+    if (Final == '7')
+    {
+        SaveCursor();
+    }
+    else if (Final == '8')
+    {
+        RestoreCursor();
+    }
+    else
+    {
+        ReportUnhandled(FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final));
+    }
+}

@@ -1,0 +1,592 @@
+// Video-terminal emulator: the screen model the parser drives: cursor placement and movement,
+// printing, scrolling, erasing, margins, colours, size changes, the window title and full reset.
+
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+
+#include "Colors/QuorvinColorPalettes.h"
+#include "ScreenObjects/Elements/QVCursor.h"
+#include "ScreenObjects/Elements/QVTabBox.h"
+#include "UserWidgets/QuorvinWidget.h"
+
+namespace
+{
+int32 ClampToInt32(int64 Value)
+{
+    return static_cast<int32>(FMath::Clamp<int64>(Value, TNumericLimits<int32>::Min(), TNumericLimits<int32>::Max()));
+}
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Printing
+
+void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
+{
+    if (bAutoWrap && bPendingWrap)
+    {
+        CursorIndex(1);
+        CarriageReturn();
+    }
+    const int32 Column = CursorPos.X;
+    CellBuffer_DrawGlyph(Glyph, CursorPos);
+    CursorPrintMagnitude.X = FMath::Max(CursorPrintMagnitude.X, CursorPos.X);
+    CursorPrintMagnitude.Y = FMath::Max(CursorPrintMagnitude.Y, CursorPos.Y);
+    int64 Target = static_cast<int64>(CursorPos.X) + 1;
+    if (CursorPos.X <= RightMargin)
+    {
+        Target = FMath::Min<int64>(Target, RightMargin);
+    }
+    PlaceCursor(Target, CursorPos.Y);
+    // With auto-wrap off too: further glyphs then overwrite the cell at the right margin.
+    bPendingWrap = CursorPos.X == Column;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Placing and moving the cursor
+
+void UQVVideoTerminalEmulator::PlaceCursor(int64 X, int64 Y)
+{
+    const int64 MinColumn = bOriginMode ? LeftMargin : 1;
+    const int64 MinRow = bOriginMode ? TopMargin : 1;
+    X = FMath::Min<int64>(X, RightMargin);
+    X = FMath::Max<int64>(X, MinColumn);
+    if (bCanScroll)
+    {
+        Y = FMath::Min<int64>(Y, BottomMargin);
+        Y = FMath::Max<int64>(Y, MinRow);
+    }
+    else
+    {
+        Y = FMath::Max<int64>(Y, 1);
+    }
+    CursorPos = FQVCoord(ClampToInt32(X), ClampToInt32(Y));
+    bPendingWrap = false;
+    UpdateCursorPosition();
+}
+
+void UQVVideoTerminalEmulator::SetCursorPosition(int32 X, int32 Y)
+{
+    int64 Column = X;
+    int64 Row = Y;
+    if (bOriginMode)
+    {
+        Column = Column - 1 + LeftMargin;
+        Row = Row - 1 + TopMargin;
+    }
+    PlaceCursor(Column, Row);
+}
+
+void UQVVideoTerminalEmulator::SetCursorColumn(int32 X)
+{
+    const int64 Column = bOriginMode ? static_cast<int64>(X) - 1 + LeftMargin : X;
+    PlaceCursor(Column, CursorPos.Y);
+}
+
+void UQVVideoTerminalEmulator::SetCursorRow(int32 Y)
+{
+    const int64 Row = bOriginMode ? static_cast<int64>(Y) - 1 + TopMargin : Y;
+    PlaceCursor(CursorPos.X, Row);
+}
+
+void UQVVideoTerminalEmulator::MoveCursorToOrigin()
+{
+    SetCursorPosition(1, 1);
+}
+
+void UQVVideoTerminalEmulator::ResetCursor()
+{
+    SetCursorPosition(1, 1);
+    ResetCursorAttributes();
+}
+
+void UQVVideoTerminalEmulator::ResetCursorAttributes()
+{
+    bInverse = false;
+    bBold = false;
+    FGIndex = 7;
+    BGIndex = 0;
+    CustomFGColor = NoCustomColor;
+    CustomBGColor = NoCustomColor;
+}
+
+void UQVVideoTerminalEmulator::MoveCursorUp(int32 N)
+{
+    if (N < 1)
+    {
+        return;
+    }
+    int64 Row = static_cast<int64>(CursorPos.Y) - N;
+    if (CursorPos.Y >= TopMargin)
+    {
+        Row = FMath::Max<int64>(Row, TopMargin);
+    }
+    PlaceCursor(CursorPos.X, Row);
+}
+
+void UQVVideoTerminalEmulator::MoveCursorDown(int32 N)
+{
+    if (N < 1)
+    {
+        return;
+    }
+    int64 Row = static_cast<int64>(CursorPos.Y) + N;
+    if (bCanScroll && CursorPos.Y <= BottomMargin)
+    {
+        Row = FMath::Min<int64>(Row, BottomMargin);
+    }
+    PlaceCursor(CursorPos.X, Row);
+}
+
+void UQVVideoTerminalEmulator::MoveCursorForward(int32 N)
+{
+    if (N < 1)
+    {
+        return;
+    }
+    int64 Column = static_cast<int64>(CursorPos.X) + N;
+    if (CursorPos.X <= RightMargin)
+    {
+        Column = FMath::Min<int64>(Column, RightMargin);
+    }
+    PlaceCursor(Column, CursorPos.Y);
+}
+
+void UQVVideoTerminalEmulator::MoveCursorBackward(int32 N)
+{
+    if (N < 1)
+    {
+        return;
+    }
+    const int64 Column = static_cast<int64>(CursorPos.X) - N;
+    const int64 Width = static_cast<int64>(RightMargin) - LeftMargin + 1;
+    if (bReverseWrap && Width >= 1)
+    {
+        const int64 Over = static_cast<int64>(LeftMargin) - Column;
+        if (Over <= 0)
+        {
+            PlaceCursor(Column, CursorPos.Y);
+            return;
+        }
+        // One cell back from the left margin is the right margin of the line above.
+        const int64 Lines = (Over + Width - 1) / Width;
+        PlaceCursor(LeftMargin + Lines * Width - Over, static_cast<int64>(CursorPos.Y) - Lines);
+        return;
+    }
+    // Without reverse wrap, or with margins that leave no column to wrap through.
+    PlaceCursor(CursorPos.X >= LeftMargin ? FMath::Max<int64>(Column, LeftMargin) : Column, CursorPos.Y);
+}
+
+void UQVVideoTerminalEmulator::CarriageReturn()
+{
+    PlaceCursor(bOriginMode || CursorPos.X >= LeftMargin ? LeftMargin : 1, CursorPos.Y);
+}
+
+void UQVVideoTerminalEmulator::CursorNextLine(int32 N)
+{
+    N = FMath::Max(N, 1);
+    int64 Row = static_cast<int64>(CursorPos.Y) + N;
+    if (bCanScroll && CursorPos.Y <= BottomMargin)
+    {
+        Row = FMath::Min<int64>(Row, BottomMargin);
+    }
+    PlaceCursor(CursorPos.X, Row);
+    CarriageReturn();
+}
+
+void UQVVideoTerminalEmulator::CursorPreviousLine(int32 N)
+{
+    N = FMath::Max(N, 1);
+    int64 Row = static_cast<int64>(CursorPos.Y) - N;
+    if (CursorPos.Y >= TopMargin)
+    {
+        Row = FMath::Max<int64>(Row, TopMargin);
+    }
+    PlaceCursor(CursorPos.X, Row);
+    CarriageReturn();
+}
+
+void UQVVideoTerminalEmulator::CursorIndex(int32 N)
+{
+    if (N < 1)
+    {
+        return;
+    }
+    if (static_cast<int64>(CursorPos.Y) + N <= BottomMargin)
+    {
+        PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + N);
+        return;
+    }
+    // Only a line feed reaches here, with N = 1; larger counts would scroll once per line.
+    for (int32 Line = 0; Line < N; ++Line)
+    {
+        if (static_cast<int64>(CursorPos.Y) + 1 > BottomMargin)
+        {
+            ScrollScreenVertically(-1);
+        }
+        int64 Row = static_cast<int64>(CursorPos.Y) + 1;
+        if (bCanScroll && CursorPos.Y <= BottomMargin)
+        {
+            Row = FMath::Min<int64>(Row, BottomMargin);
+        }
+        PlaceCursor(CursorPos.X, Row);
+    }
+}
+
+void UQVVideoTerminalEmulator::SaveCursor()
+{
+    SavedCursorPos = CursorPos;
+    bCursorSaved = true;
+}
+
+void UQVVideoTerminalEmulator::RestoreCursor()
+{
+    CursorPos = SavedCursorPos;
+    UpdateCursorPosition();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Scrolling
+
+void UQVVideoTerminalEmulator::ScrollScreenVertically(int32 Delta)
+{
+    if (!bCanScroll || Delta == 0)
+    {
+        return;
+    }
+    CellBuffer_Scroll(FQVCoord(0, Delta));
+    CursorPos.Y += Delta;
+    SavedCursorPos.Y += Delta;
+    NaturalScroll.Y += Delta;
+    UpdateCursorPosition();
+}
+
+void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
+{
+    if (!bCanScroll || ScrollDelta == 0)
+    {
+        return;
+    }
+    const int64 Natural = NaturalScroll.Y;
+    const int64 Manual = ManualScroll.Y;
+    int64 Delta = 0;
+    if (ScrollDelta < 0)
+    {
+        if (Manual <= 0)
+        {
+            return;
+        }
+        Delta = FMath::Max<int64>(ScrollDelta, -Manual);
+    }
+    else
+    {
+        if (Natural == 0 && Manual == 0)
+        {
+            return;
+        }
+        // The view never moves above the first row drawn: Natural + Manual + Delta <= 0.
+        Delta = FMath::Min<int64>(ScrollDelta, -(Natural + Manual));
+    }
+    if (Delta == 0)
+    {
+        return;
+    }
+    const int32 Applied = static_cast<int32>(Delta);
+    CellBuffer_Scroll(FQVCoord(0, Applied));
+    CursorPos.Y += Applied;
+    SavedCursorPos.Y += Applied;
+    ManualScroll.Y += Applied;
+}
+
+void UQVVideoTerminalEmulator::ResetManualScreenScroll()
+{
+    if (!bCanScroll || ManualScroll == FIntPoint(0, 0))
+    {
+        return;
+    }
+    CursorPos = FQVCoord(CursorPos.X - ManualScroll.X, CursorPos.Y - ManualScroll.Y);
+    SavedCursorPos = FQVCoord(SavedCursorPos.X - ManualScroll.X, SavedCursorPos.Y - ManualScroll.Y);
+    ManualScroll = FIntPoint(0, 0);
+    UpdateCursorPosition();
+    CellBuffer_SetScroll(FQVCoord(NaturalScroll.X, NaturalScroll.Y));
+}
+
+void UQVVideoTerminalEmulator::ResetScreenScroll()
+{
+    if (!bCanScroll)
+    {
+        return;
+    }
+    // The layer goes back to where nothing had scrolled, and the cursor with it.
+    const int32 Shift = ManualScroll.Y + NaturalScroll.Y;
+    CellBuffer_SetScroll(FQVCoord(0, 0));
+    CursorPos.Y -= Shift;
+    SavedCursorPos.Y -= Shift;
+    NaturalScroll = FIntPoint(0, 0);
+    ManualScroll = FIntPoint(0, 0);
+    UpdateCursorPosition();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Erasing
+
+void UQVVideoTerminalEmulator::EraseInDisplay()
+{
+    const FQVCoord End(RightMargin, BottomMargin);
+    if (Params.IsEmpty() || Params == TEXT("0"))
+    {
+        CellBuffer_EraseInLine(CursorPos, End);
+    }
+    else if (Params == TEXT("1"))
+    {
+        CellBuffer_EraseInLine(FQVCoord(1, 1), CursorPos);
+    }
+    else if (Params == TEXT("2"))
+    {
+        CellBuffer_EraseInLine(FQVCoord(1, 1), End);
+    }
+}
+
+void UQVVideoTerminalEmulator::EraseInLine(int32 Mode)
+{
+    const int32 Row = CursorPos.Y;
+    switch (Mode)
+    {
+    case 0: CellBuffer_EraseInLine(CursorPos, FQVCoord(TermSize.X, Row)); break;
+    case 1: CellBuffer_EraseInLine(FQVCoord(1, Row), CursorPos); break;
+    case 2: CellBuffer_EraseInLine(FQVCoord(1, Row), FQVCoord(TermSize.X, Row)); break;
+    default: break;
+    }
+}
+
+void UQVVideoTerminalEmulator::EraseCharacter(int32 N)
+{
+    // Stops at the terminal's last column: no cell beyond it exists to erase.
+    const int64 Count = N < 2 ? 1 : FMath::Min<int64>(N, static_cast<int64>(TermSize.X) - CursorPos.X + 1);
+    for (int64 Index = 0; Index < Count; ++Index)
+    {
+        CellBuffer_DrawGlyph(TEXT(' '), FQVCoord(ClampToInt32(CursorPos.X + Index), CursorPos.Y));
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Margins and size
+
+int32 UQVVideoTerminalEmulator::GetDefaultRightMargin() const
+{
+    switch (ColumnMode)
+    {
+    case EQuorvinColumnMode::TermWidth: return TermSize.X;
+    case EQuorvinColumnMode::Mode80: return 80;
+    case EQuorvinColumnMode::Mode132: return 132;
+    case EQuorvinColumnMode::Custom: return CustomColumnWidth;
+    default: return 80;
+    }
+}
+
+int32 UQVVideoTerminalEmulator::GetDefaultBottomMargin() const
+{
+    return GetVerticalSizingMode() == EQuorvinSizingMode::Auto ? GetScreenRect().Height() : GetDrawRect().Height();
+}
+
+void UQVVideoTerminalEmulator::ResetMargins()
+{
+    LeftMargin = GetDefaultLeftMargin();
+    RightMargin = GetDefaultRightMargin();
+    TopMargin = GetDefaultTopMargin();
+    BottomMargin = GetDefaultBottomMargin();
+}
+
+void UQVVideoTerminalEmulator::SetTopAndBottomMargins(const TArray<int32>& Values)
+{
+    // Kept on the terminal's rows: a margin far below it would make erases and scrolls visit rows
+    // that no layer holds.
+    const int32 LastRow = FMath::Max(GetDefaultBottomMargin(), 1);
+    if (Values.Num() >= 1)
+    {
+        TopMargin = FMath::Clamp(Values[0], 1, LastRow);
+    }
+    if (Values.Num() >= 2)
+    {
+        BottomMargin = FMath::Clamp(Values[1], 1, LastRow);
+    }
+}
+
+void UQVVideoTerminalEmulator::SetLeftAndRightMargins()
+{
+    if (!bLeftRightMarginMode)
+    {
+        return;
+    }
+    TArray<int32> Values;
+    ParseAtoi(Values, Params, TEXT(";"));
+    const int32 DefaultRight = GetDefaultRightMargin();
+    const int32 Left = Values.Num() >= 1 ? Values[0] : 1;
+    int32 Right = Values.Num() >= 2 ? Values[1] : DefaultRight;
+    Right = FMath::Clamp(Right, 1, FMath::Max(DefaultRight, 1));
+    if (Right > Left)
+    {
+        LeftMargin = Left;
+        RightMargin = Right;
+        SetCursorPosition(1, 1);
+    }
+}
+
+void UQVVideoTerminalEmulator::UpdateTermSize()
+{
+    const FQVIntRect DrawRect = GetDrawRect();
+    const FIntPoint NewSize(DrawRect.Width(), DrawRect.Height());
+    if (NewSize == TermSize)
+    {
+        return;
+    }
+    TermSize = NewSize;
+    ResetMargins();
+    SetCursorPosition(1, 1);
+    ResetCursorAttributes();
+    HideCursorUntilNextDraw();
+    ResetManualScreenScroll();
+    TermSizeChangedDelegate.ExecuteIfBound(TermSize.X, TermSize.Y);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Colours
+
+FLinearColor UQVVideoTerminalEmulator::GetColor(int32 Index, bool bBoldColor) const
+{
+    int32 Entry = Index;
+    if (bBoldColor && Index < 8)
+    {
+        Entry += 8;
+    }
+    Entry = ((Entry % 256) + 256) % 256;
+    return ColorPalette.IsValidIndex(Entry) ? ColorPalette[Entry] : FLinearColor::Transparent;
+}
+
+FLinearColor UQVVideoTerminalEmulator::GetCursorFGColor() const
+{
+    return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, bBold);
+}
+
+FLinearColor UQVVideoTerminalEmulator::GetCursorBGColor() const
+{
+    return BGIndex == 255 ? CustomBGColor : GetColor(BGIndex, false);
+}
+
+FLinearColor UQVVideoTerminalEmulator::GetEraseColor() const
+{
+    return bInverse ? GetCursorFGColor() : GetCursorBGColor();
+}
+
+void UQVVideoTerminalEmulator::SetColorPalette(const TMap<FName, FLinearColor>& _ColorPalette)
+{
+    static const TCHAR* const Names[16] = {
+        TEXT("Black"),       TEXT("Red"),          TEXT("Green"),       TEXT("Yellow"),
+        TEXT("Blue"),        TEXT("Magenta"),      TEXT("Cyan"),        TEXT("White"),
+        TEXT("BrightBlack"), TEXT("BrightRed"),    TEXT("BrightGreen"), TEXT("BrightYellow"),
+        TEXT("BrightBlue"),  TEXT("BrightMagenta"), TEXT("BrightCyan"), TEXT("BrightWhite")};
+    const TMap<FName, FLinearColor> CGA = UQuorvinColorPalettes::GetColorPalette(EQuorvinColorPalette::CGA);
+    TArray<FLinearColor> Palette;
+    Palette.Reserve(16);
+    for (const TCHAR* Name : Names)
+    {
+        const FName Key(Name);
+        const FLinearColor* Found = _ColorPalette.Find(Key);
+        if (Found == nullptr)
+        {
+            Found = CGA.Find(Key);
+        }
+        Palette.Add(Found != nullptr ? *Found : FLinearColor::Transparent);
+    }
+    ColorPalette = MoveTemp(Palette);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Title and cursor element
+
+void UQVVideoTerminalEmulator::SetWindowTitle(const FString& Title)
+{
+    WindowTitle = Title;
+    if (UQuorvinWidget* Widget = GetParentWidget_())
+    {
+        Widget->SetWindowTitle(Title);
+    }
+    if (UQVTabBox* TabBox = FindParentScreenObjectOfClass<UQVTabBox>())
+    {
+        TabBox->OnContentTabNameChanged();
+    }
+}
+
+void UQVVideoTerminalEmulator::UpdateCursorPosition()
+{
+    if (Cursor != nullptr)
+    {
+        Cursor->SetCursorPosition(FQVCoord(CursorPos.X - 1, CursorPos.Y - 1));
+        Cursor->ResetCursorBlink();
+    }
+}
+
+void UQVVideoTerminalEmulator::UpdateCursorVisibility()
+{
+    if (Cursor == nullptr)
+    {
+        return;
+    }
+    if (bCursorVisible)
+    {
+        Cursor->Show();
+    }
+    else
+    {
+        Cursor->Hide();
+    }
+}
+
+void UQVVideoTerminalEmulator::HideCursorUntilNextDraw()
+{
+    if (Cursor != nullptr)
+    {
+        Cursor->Hide();
+    }
+    bHideCursorUntilNextDraw = true;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Full reset
+
+void UQVVideoTerminalEmulator::ResetEmulator()
+{
+    if (Cursor != nullptr)
+    {
+        Cursor->Hide();
+    }
+    ResetMargins();
+    ResetScreenScroll();
+    ResetManualScreenScroll();
+    SetCursorPosition(1, 1);
+    ResetCursorAttributes();
+    NaturalScroll = FIntPoint(0, 0);
+    ManualScroll = FIntPoint(0, 0);
+    bHideCursorUntilNextDraw = false;
+    bCursorVisible = false;
+    CursorPos = FQVCoord(1, 1);
+    SavedCursorPos = FQVCoord(1, 1);
+    bCursorSaved = false;
+    ParserState = EQuorvinVTState::Ground;
+    OSCString.Reset();
+    Intermediates.Reset();
+    Params.Reset();
+    LineFeedMode = EQuorvinLineFeedMode::LineFeed;
+    bAutoWrap = true;
+    bReverseWrap = false;
+    bAutoRepeat = false;
+    bOriginMode = false;
+    bLeftRightMarginMode = false;
+    bPendingWrap = false;
+    BaudTimeAccumulator = 0.0f;
+    BaudParseIndex = 0;
+    BaudParseCache.Empty();
+    PendingUTF8Length = 0;
+    PendingUTF8Remaining = 0;
+    PendingUTF8CodePoint = 0;
+    // Edits not yet rendered are dropped; the cells already in the layer stay.
+    VTEmuPayload.Reset();
+}

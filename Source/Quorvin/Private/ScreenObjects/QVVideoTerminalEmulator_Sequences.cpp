@@ -1,0 +1,441 @@
+// Video-terminal emulator: control-sequence dispatch, graphic rendition, parameter conversion,
+// replies to the program and reports of sequences that are not handled.
+
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+
+#include "Debug/QVLogUtils.h"
+#include "ScreenObjects/Elements/QVCursor.h"
+
+namespace
+{
+/** Whether a run of digits in Params exceeds the 32-bit range. */
+bool HasOverflowingNumber(const FString& Params)
+{
+    int64 Value = 0;
+    for (const TCHAR Character : Params)
+    {
+        if (Character >= '0' && Character <= '9')
+        {
+            Value = Value * 10 + (Character - '0');
+            if (Value > TNumericLimits<int32>::Max())
+            {
+                return true;
+            }
+        }
+        else
+        {
+            Value = 0;
+        }
+    }
+    return false;
+}
+
+const TCHAR* const CSI = TEXT("\x1b[");
+} // namespace
+
+void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
+{
+    bool bHandled = false;
+    // A number beyond 32 bits cannot be a count or a position: the sequence is refused.
+    if (!HasOverflowingNumber(Params))
+    {
+        if (Intermediates.IsEmpty())
+        {
+            bHandled = CSI_Dispatch_ZERO(Final);
+        }
+        else if (Intermediates.Len() == 1)
+        {
+            bHandled = CSI_Dispatch_ONE(Intermediates[0], Final);
+        }
+    }
+    if (!bHandled)
+    {
+        ReportUnhandled(FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") +
+                        FString::Chr(Final));
+    }
+}
+
+bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
+{
+    const bool bNumeric = Params.IsNumeric();
+    const int32 Value = bNumeric ? Atoi(Params) : 0;
+    // The repeat count: 1 unless Params holds exactly one number; negatives count as 0.
+    const int32 K = bNumeric ? FMath::Max(Value, 0) : 1;
+    TArray<int32> Values;
+    const auto ReadValues = [this, &Values]()
+    {
+        Values.Reset();
+        ParseAtoi(Values, Params, TEXT(";"));
+        return Values.Num();
+    };
+
+    switch (Final)
+    {
+    case '@': return true;
+    case 'A': MoveCursorUp(K); return true;
+    case 'B': MoveCursorDown(K); return true;
+    case 'C': MoveCursorForward(K); return true;
+    case 'D': MoveCursorBackward(K); return true;
+    case 'E': CursorNextLine(K); return true;
+    case 'F': CursorPreviousLine(K); return true;
+    case 'G': return true;
+    case 'H':
+    {
+        if (Params.IsEmpty())
+        {
+            SetCursorPosition(1, 1);
+            return true;
+        }
+        ReadValues();
+        const int32 Row = Values.Num() >= 1 && Values[0] >= 1 ? Values[0] : 1;
+        const int32 Column = Values.Num() >= 2 && Values[1] >= 1 ? Values[1] : 1;
+        SetCursorPosition(Column, Row);
+        return true;
+    }
+    case 'I': return true;
+    case 'J': EraseInDisplay(); return true;
+    case 'K':
+        if (Params.IsEmpty())
+        {
+            EraseInLine(0);
+        }
+        else if (Params.Len() == 1 && bNumeric)
+        {
+            EraseInLine(Value);
+        }
+        return true;
+    case 'L': case 'M': case 'P': return true;
+    case 'X':
+        if (!bNumeric)
+        {
+            return false;
+        }
+        EraseCharacter(Value);
+        return true;
+    case '`':
+        if (Params.IsEmpty())
+        {
+            SetCursorColumn(1);
+        }
+        else if (ReadValues() == 1)
+        {
+            SetCursorColumn(Values[0]);
+        }
+        return true;
+    case 'a':
+        if (Params.IsEmpty())
+        {
+            PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
+        }
+        else if (ReadValues() == 1)
+        {
+            PlaceCursor(static_cast<int64>(CursorPos.X) + Values[0], CursorPos.Y);
+        }
+        return true;
+    case 'c':
+        if (Params.IsEmpty() || (bNumeric && Value == 0))
+        {
+            WriteToStandardInput(FString(CSI) + TEXT("?64;1;2;7;8;9;15;18;21;44;45;46c"));
+            return true;
+        }
+        return false;
+    case 'd':
+        if (Params.IsEmpty())
+        {
+            SetCursorRow(1);
+        }
+        else if (ReadValues() == 1)
+        {
+            SetCursorRow(Values[0]);
+        }
+        return true;
+    case 'e':
+        if (Params.IsEmpty())
+        {
+            PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + 1);
+        }
+        else if (ReadValues() == 1)
+        {
+            PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + Values[0]);
+        }
+        return true;
+    case 'f': case 'g': return true;
+    case 'h':
+        if (bNumeric && Value == 4)
+        {
+            return true;
+        }
+        if (bNumeric && Value == 20)
+        {
+            LineFeedMode = EQuorvinLineFeedMode::NewLine;
+            return true;
+        }
+        return false;
+    case 'l':
+        if (bNumeric && (Value == 4 || Value == 25))
+        {
+            return true;
+        }
+        if (bNumeric && Value == 20)
+        {
+            LineFeedMode = EQuorvinLineFeedMode::LineFeed;
+            return true;
+        }
+        return false;
+    case 'm': return SelectGraphicRendition();
+    case 'n':
+        // Every device status report is answered with the cursor position.
+        WriteToStandardInput(FString(CSI) + FString::FromInt(CursorPos.Y) + TEXT(";") + FString::FromInt(CursorPos.X) +
+                             TEXT("R"));
+        return true;
+    case 'r':
+        if (ReadValues() > 0)
+        {
+            SetTopAndBottomMargins(Values);
+        }
+        return true;
+    case 's':
+        if (bLeftRightMarginMode)
+        {
+            SetLeftAndRightMargins();
+        }
+        else
+        {
+            SaveCursor();
+        }
+        return true;
+    case 't': return true;
+    case 'u': RestoreCursor(); return true;
+    default: return false;
+    }
+}
+
+bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
+{
+    if (Intermediate == '>')
+    {
+        if (Final == 'c')
+        {
+            if (Params.IsEmpty() || (Params.IsNumeric() && Atoi(Params) == 0))
+            {
+                WriteToStandardInput(FString(CSI) + TEXT(">65;20;1c"));
+                return true;
+            }
+            return false;
+        }
+        return Final == 'm';
+    }
+    if (Intermediate != '?' || (Final != 'h' && Final != 'l'))
+    {
+        return false;
+    }
+    const bool bSet = Final == 'h';
+    // The mode is the first number of Params (an empty string gives 0).
+    int32 Mode = 0;
+    {
+        TArray<int32> Values;
+        ParseAtoi(Values, Params, TEXT(";"));
+        Mode = Values.Num() > 0 ? Values[0] : 0;
+    }
+    switch (Mode)
+    {
+    case 3:
+        ColumnMode = bSet ? EQuorvinColumnMode::Mode132 : EQuorvinColumnMode::Mode80;
+        if (bSet)
+        {
+            SetCursorPosition(1, 1);
+        }
+        return true;
+    case 4: case 5: case 12: case 42: case 1004: case 1049: case 2004:
+        return true;
+    case 6:
+        bOriginMode = bSet;
+        SetCursorPosition(1, 1);
+        return true;
+    case 7: bAutoWrap = bSet; return true;
+    case 8: bAutoRepeat = bSet; return true;
+    case 25:
+        bCursorVisible = bSet;
+        UpdateCursorVisibility();
+        return true;
+    case 45: bReverseWrap = bSet; return true;
+    case 69:
+        bLeftRightMarginMode = bSet;
+        if (!bSet)
+        {
+            ResetMargins();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool UQVVideoTerminalEmulator::SelectGraphicRendition()
+{
+    if (Params.IsEmpty())
+    {
+        ResetCursorAttributes();
+        return true;
+    }
+    TArray<int32> Values;
+    ParseAtoi(Values, Params, TEXT(";:"));
+
+    // 38 or 48 makes the next value a colour kind; kind 2 then collects red, green and blue.
+    enum class ESubState : uint8 { None, Kind, Channels };
+    ESubState SubState = ESubState::None;
+    bool bForeground = true;
+    bool bHandled = false;
+    for (const int32 Code : Values)
+    {
+        if (SubState == ESubState::Kind)
+        {
+            if (Code == 2)
+            {
+                SubState = ESubState::Channels;
+                (bForeground ? CustomFGColor : CustomBGColor) = NoCustomColor;
+            }
+            else
+            {
+                SubState = ESubState::None;
+            }
+            continue;
+        }
+        if (SubState == ESubState::Channels)
+        {
+            FLinearColor& Custom = bForeground ? CustomFGColor : CustomBGColor;
+            const float Channel = static_cast<float>(Code) * (1.0f / 255.0f);
+            if (Custom.R == -1.0f)
+            {
+                Custom.R = Channel;
+            }
+            else if (Custom.G == -1.0f)
+            {
+                Custom.G = Channel;
+            }
+            else
+            {
+                Custom.B = Channel;
+                (bForeground ? FGIndex : BGIndex) = 255;
+                SubState = ESubState::None;
+            }
+            continue;
+        }
+        if (Code == 38 || Code == 48)
+        {
+            bForeground = Code == 38;
+            SubState = ESubState::Kind;
+            bHandled = true;
+            continue;
+        }
+        bool bKnown = true;
+        if (Code == 0)
+        {
+            ResetCursorAttributes();
+        }
+        else if (Code == 1 || Code == 22)
+        {
+            bBold = Code == 1;
+        }
+        else if (Code == 7 || Code == 27)
+        {
+            bInverse = Code == 7;
+        }
+        else if (Code == 4 || Code == 5 || Code == 24)
+        {
+        }
+        else if (Code >= 30 && Code <= 37)
+        {
+            FGIndex = static_cast<uint8>(Code - 30);
+        }
+        else if (Code == 39)
+        {
+            FGIndex = 7;
+        }
+        else if (Code >= 40 && Code <= 47)
+        {
+            BGIndex = static_cast<uint8>(Code - 40);
+        }
+        else if (Code == 49)
+        {
+            BGIndex = 0;
+        }
+        else if (Code >= 90 && Code <= 97)
+        {
+            FGIndex = static_cast<uint8>(Code - 82);
+        }
+        else if (Code >= 100 && Code <= 107)
+        {
+            BGIndex = static_cast<uint8>(Code - 92);
+        }
+        else
+        {
+            bKnown = false;
+        }
+        bHandled |= bKnown;
+    }
+    return bHandled;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Parameters, replies and reports
+
+int32 UQVVideoTerminalEmulator::Atoi(const FString& Str) const
+{
+    int64 Value = 0;
+    for (const TCHAR Character : Str)
+    {
+        if (Character < '0' || Character > '9')
+        {
+            break;
+        }
+        Value = Value * 10 + (Character - '0');
+        if (Value > TNumericLimits<int32>::Max())
+        {
+            return -1;
+        }
+    }
+    return static_cast<int32>(Value);
+}
+
+void UQVVideoTerminalEmulator::ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const
+{
+    if (Str.IsEmpty())
+    {
+        return;
+    }
+    int32 PieceStart = 0;
+    const int32 Length = Str.Len();
+    for (int32 Index = 0; Index <= Length; ++Index)
+    {
+        const bool bEnd = Index == Length;
+        if (!bEnd && Separators.Find(FString::Chr(Str[Index])) == INDEX_NONE)
+        {
+            continue;
+        }
+        const FString Piece = Str.Mid(PieceStart, Index - PieceStart);
+        if (Piece.IsEmpty())
+        {
+            // An empty piece before a separator reads as 0; an empty last piece adds nothing.
+            if (!bEnd)
+            {
+                Out.Add(0);
+            }
+        }
+        else if (Piece.IsNumeric())
+        {
+            Out.Add(Atoi(Piece));
+        }
+        PieceStart = Index + 1;
+    }
+}
+
+void UQVVideoTerminalEmulator::WriteToStandardInput(const FString& Text)
+{
+    StandardInputDelegate.ExecuteIfBound(Text);
+}
+
+void UQVVideoTerminalEmulator::ReportUnhandled(const FString& Message) const
+{
+    QVLogUtils::AddOnScreenDebugMessage(Message);
+}

@@ -1,0 +1,280 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "ScreenObjects/QuorvinScreenObject.h"
+#include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
+#include "ScreenObjects/QVVTEmulatorPayload.h"
+#include "Structs/QVCoord.h"
+#include "QVVideoTerminalEmulator.generated.h"
+
+class UQVCursor;
+
+/** Receives the emulator's replies meant for the displayed program's standard input. */
+DECLARE_DELEGATE_OneParam(FQVVTStandardInputDelegate, const FString&);
+/** Told the emulator's new size in cells (columns, rows). */
+DECLARE_DELEGATE_TwoParams(FQVVTTermSizeChangedDelegate, int32, int32);
+
+/**
+ * A VT100/xterm-style video terminal: a character stream moves a cursor over a grid of cells,
+ * prints glyphs with the current colours, erases, scrolls and keeps margins. Every cell edit is
+ * recorded at once into the frame's payload (FQVVTEmulatorPayload), dispatched when the object
+ * renders; the layer keeps what was drawn (Overwrite), and scrolling moves the layer.
+ *
+ * Coordinates are 1-based, X = column, Y = row. Input goes through a 14-state parser in the style
+ * of the DEC VT500-series state diagram (QVVideoTerminalEmulator_Parser.cpp, _Sequences.cpp); the
+ * screen model is in _Screen.cpp; the payload's life and the object's hooks in the main file.
+ */
+UCLASS()
+class QUORVIN_API UQVVideoTerminalEmulator : public UQuorvinScreenObject
+{
+    GENERATED_BODY()
+
+public:
+    UQVVideoTerminalEmulator();
+
+    // Properties -----------------------------------------------------------------------------------
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ExposeOnSpawn = "true", ToolTip = "The column mode to use for auto wrapping.\n\nFor ANSI art to render correctly, set this to the exact column width of the piece."))
+    EQuorvinColumnMode ColumnMode = EQuorvinColumnMode::TermWidth;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|VideoTerminalEmulator", meta = (ExposeOnSpawn = "true"))
+    int32 CustomColumnWidth = 80;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|VideoTerminalEmulator", meta = (ExposeOnSpawn = "true"))
+    bool bLimitBaudRate = false;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|VideoTerminalEmulator", meta = (ExposeOnSpawn = "true"))
+    int32 BaudRateLimit = 9600;
+
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ExposeOnSpawn = "true", ToolTip = "Set to false to disable scrolling of the screen. True by default."))
+    bool bCanScroll = true;
+
+    UPROPERTY(Transient)
+    UQVCursor* Cursor = nullptr;
+
+    /** Marks a custom colour that is not set. */
+    static const FLinearColor NoCustomColor;
+
+    /** Receives the replies (device attributes, cursor position reports); unbound drops them. */
+    FQVVTStandardInputDelegate StandardInputDelegate;
+    /** Told when TermSize changes. */
+    FQVVTTermSizeChangedDelegate TermSizeChangedDelegate;
+
+    /**
+     * Bounds on what one sequence may collect. Input beyond them cannot grow memory: a control
+     * sequence whose parameters or intermediates outgrow their bound is ignored whole, and an
+     * operating-system command keeps only its first MaxOSCLength characters.
+     */
+    static constexpr int32 MaxParamsLength = 256;
+    static constexpr int32 MaxIntermediatesLength = 8;
+    static constexpr int32 MaxOSCLength = 4096;
+
+    // Input (QVVideoTerminalEmulator_Parser.cpp) -----------------------------------------------------
+
+    /** Feeds every character of Str. */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
+    void Parse(const FString& Str);
+    /** Feeds one byte as the code 0..255 (so 0x80..0x9F act as C1 controls). */
+    void Parse(char Byte) { Parse(static_cast<unsigned char>(Byte)); }
+    void Parse(unsigned char Byte) { Parse(static_cast<TCHAR>(Byte)); }
+    /** Feeds one character. */
+    void Parse(TCHAR Character);
+    /**
+     * Feeds bytes decoded from UTF-8. A sequence split across calls is kept until its last byte
+     * arrives; a byte that cannot start or continue a sequence is fed as its own code 0..255, so
+     * 8-bit C1 controls still work.
+     */
+    void ParseUTF8(const uint8* Bytes, int32 Count);
+
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ToolTip = "Limit the baud rate (in bits per second) at which input is parsed.\n\nTo unlimit the baud rate set BitsPerSecond <= 0\n\nCan be used to e.g. display ANSImation."))
+    void LimitBaudRate(int32 BitsPerSecond);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator", meta = (ToolTip = "Reset the parse cache that is used when limiting the baud rate."))
+    void ResetBaudRateToParseCache();
+
+    // Blueprint API (QVVideoTerminalEmulator_Screen.cpp) ---------------------------------------------
+
+    UFUNCTION(BlueprintPure, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ToolTip = "the greatest X and Y coordinates in the term screen that the cursor has printed a glyph to since the magnitude was last reset"))
+    FIntPoint GetCursorPrintMagnitude() const { return CursorPrintMagnitude; }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
+    void ResetCursorPrintMagnitude() { CursorPrintMagnitude = FIntPoint(0, 0); }
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
+    void ResetEmulator();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ToolTip = "ScrollDelta > 0 scrolls screne contents downwards, < 0 scrolls screen contents upwards."))
+    void ManuallyScrollScreenVertically(int32 ScrollDelta);
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
+    void ResetManualScreenScroll();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ToolTip = "Unscrolls the screen, including all natural scrolling caused by e.g. printing chars, and manual scrolling caused e.g. by rolling the mouse wheel.\n\nIf you just want to reset manual scrolling, call ResetManualScreenScroll() instead."))
+    void ResetScreenScroll();
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
+    void SetColorPalette(const TMap<FName, FLinearColor>& _ColorPalette);
+
+    bool GetAutorepeatMode() const { return bAutoRepeat; }
+    EQuorvinLineFeedMode GetLineFeedMode() const { return LineFeedMode; }
+    void HideCursorUntilNextDraw();
+    virtual FString GetWindowTitle() const override { return WindowTitle; }
+
+    /** Read access for hosts and tests. */
+    const FQVCoord& GetCursorPos() const { return CursorPos; }
+    FIntPoint GetTermSize() const { return TermSize; }
+    EQuorvinVTState GetParserState() const { return ParserState; }
+    const TArray<FLinearColor>& GetColorPaletteColors() const { return ColorPalette; }
+    /** The edits recorded since the last dispatch; null when there are none. */
+    const TSharedPtr<FQVVTEmulatorPayload>& GetPendingVTEmuPayload() const { return VTEmuPayload; }
+
+    virtual bool CanBeOccluded() const override { return false; }
+    virtual void OnDispatchPayload(TSharedRef<FQVCellBufferPayload> Payload) override;
+
+protected:
+    // Overridable hooks --------------------------------------------------------------------------
+    /** The parser's print action: draws at the cursor and advances it. */
+    virtual void PrintGlyph(TCHAR Glyph);
+    /** Erase in display, reading Params. */
+    virtual void EraseInDisplay();
+    /** Called once for every new payload. */
+    virtual void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) {}
+    /** Called just before a payload is dispatched. */
+    virtual void OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload) {}
+    /** Called when paced parsing has consumed the whole cache. */
+    virtual void OnBaudRateLimitDrawComplete() {}
+
+    virtual void ExtraScreenObjectInit_Implementation() override;
+    virtual void OnScreenRectChanged_Implementation() override;
+    virtual bool OnTickStart_Implementation(float DeltaTime) override;
+    virtual void OnRender_Implementation() override;
+
+    // Parser (QVVideoTerminalEmulator_Parser.cpp) --------------------------------------------------
+    /** One character through the state machine. */
+    void Parse_Internal(TCHAR Character);
+    void TransitionState(EQuorvinVTState NewState);
+    void Clear();
+    void Collect(TCHAR Character);
+    void Param(TCHAR Character);
+    void OSC_Start();
+    void OSC_Put(TCHAR Character);
+    void OSC_End();
+    void Execute(TCHAR Character);
+    void ESC_Dispatch(TCHAR Final);
+
+    // Control sequences (QVVideoTerminalEmulator_Sequences.cpp) ------------------------------------
+    void CSI_Dispatch(TCHAR Final);
+    bool CSI_Dispatch_ZERO(TCHAR Final);
+    bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
+    /** Select graphic rendition; true when handled. */
+    bool SelectGraphicRendition();
+    /** Decimal value of Str; 0 when empty, -1 when it does not fit 32 bits. */
+    int32 Atoi(const FString& Str) const;
+    /** Appends the numbers of Str cut at any of Separators (an empty piece before a separator is 0). */
+    void ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const;
+    /** Executes StandardInputDelegate with Text when it is bound. */
+    void WriteToStandardInput(const FString& Text);
+    /** Reports a control, escape or control sequence the emulator does not handle. */
+    void ReportUnhandled(const FString& Message) const;
+
+    // Screen model (QVVideoTerminalEmulator_Screen.cpp) --------------------------------------------
+    void CarriageReturn();
+    void CursorIndex(int32 N);
+    void CursorNextLine(int32 N);
+    void CursorPreviousLine(int32 N);
+    void MoveCursorUp(int32 N);
+    void MoveCursorDown(int32 N);
+    void MoveCursorForward(int32 N);
+    void MoveCursorBackward(int32 N);
+    void MoveCursorToOrigin();
+    /** Addressed placement: origin mode offsets the values by the margins, then absolute placement. */
+    void SetCursorPosition(int32 X, int32 Y);
+    void SetCursorPosition(const FQVCoord& Position) { SetCursorPosition(Position.X, Position.Y); }
+    void SetCursorColumn(int32 X);
+    void SetCursorRow(int32 Y);
+    /** Absolute placement, clamped to the margins (rows unbounded below when scrolling is off). */
+    void PlaceCursor(int64 X, int64 Y);
+    void SaveCursor();
+    void RestoreCursor();
+    void ResetCursor();
+    void ResetCursorAttributes();
+    void EraseInLine(int32 Mode);
+    void EraseCharacter(int32 N);
+    void ResetMargins();
+    void SetLeftAndRightMargins();
+    void SetTopAndBottomMargins(const TArray<int32>& Values);
+    void SetWindowTitle(const FString& Title);
+    void UpdateCursorPosition();
+    void UpdateCursorVisibility();
+    void UpdateTermSize();
+    void ScrollScreenVertically(int32 Delta);
+
+    FLinearColor GetColor(int32 Index, bool bBoldColor) const;
+    FLinearColor GetCursorFGColor() const;
+    FLinearColor GetCursorBGColor() const;
+    /** The background erases use: the current background, or the foreground under inverse. */
+    FLinearColor GetEraseColor() const;
+    int32 GetDefaultTopMargin() const { return 1; }
+    int32 GetDefaultLeftMargin() const { return 1; }
+    int32 GetDefaultRightMargin() const;
+    int32 GetDefaultBottomMargin() const;
+
+    // Recording (QVVideoTerminalEmulator.cpp) ------------------------------------------------------
+    void CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position);
+    /** Records an erase from From to To (1-based, inclusive), clipped to the terminal. */
+    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To);
+    void CellBuffer_Scroll(const FQVCoord& Delta);
+    void CellBuffer_SetScroll(const FQVCoord& Offset);
+    TSharedRef<FQVVTEmulatorPayload> GetVTEmuPayload();
+    void DispatchVTEmulatorPayload();
+
+    // State ----------------------------------------------------------------------------------------
+    TArray<FLinearColor> ColorPalette;
+    FIntPoint NaturalScroll = FIntPoint(0, 0);
+    FIntPoint ManualScroll = FIntPoint(0, 0);
+    bool bHideCursorUntilNextDraw = false;
+    bool bCursorVisible = false;
+    FQVCoord CursorPos = FQVCoord(1, 1);
+    FQVCoord SavedCursorPos = FQVCoord(1, 1);
+    bool bCursorSaved = false;
+    FIntPoint TermSize = FIntPoint(0, 0);
+
+    EQuorvinVTState ParserState = EQuorvinVTState::Ground;
+    FString OSCString;
+    FString Intermediates;
+    FString Params;
+
+    int32 TopMargin = 0;
+    int32 BottomMargin = 0;
+    int32 LeftMargin = 0;
+    int32 RightMargin = 0;
+    EQuorvinLineFeedMode LineFeedMode = EQuorvinLineFeedMode::LineFeed;
+    bool bAutoWrap = true;
+    bool bReverseWrap = false;
+    bool bAutoRepeat = true;
+    bool bOriginMode = false;
+    bool bLeftRightMarginMode = false;
+    bool bInverse = false;
+    bool bBold = false;
+    uint8 FGIndex = 15;
+    uint8 BGIndex = 0;
+    FLinearColor CustomFGColor = NoCustomColor;
+    FLinearColor CustomBGColor = NoCustomColor;
+    FIntPoint CursorPrintMagnitude = FIntPoint(0, 0);
+    FString WindowTitle;
+    bool bPendingWrap = false;
+
+    FString BaudParseCache;
+    float BaudTimeAccumulator = 0.0f;
+    int32 BaudParseIndex = 0;
+
+    TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
+
+private:
+    /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
+    void DropOversizedSequence();
+    /** A UTF-8 sequence waiting for its continuation bytes (ParseUTF8). */
+    uint32 PendingUTF8CodePoint = 0;
+    int32 PendingUTF8Remaining = 0;
+    int32 PendingUTF8Length = 0;
+    uint8 PendingUTF8Bytes[4] = {0, 0, 0, 0};
+};

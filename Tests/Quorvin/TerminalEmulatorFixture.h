@@ -1,0 +1,154 @@
+#pragma once
+
+// An emulator of 80 x 24 cells below a root object hosted by a real widget, with its replies
+// collected, its unhandled-sequence reports captured from the log, and its recorded operations
+// written as text: "S(x,y)'text'" for a run of cells set left to right on one row,
+// "E(x,y-x,y)" for an erase range, "Sc(x,y)" for a scroll and "SS(x,y)" for a set scroll, all
+// 0-based, separated by blanks.
+
+#include "CoreGlobals.h"
+#include "Debug/QVLogUtils.h"
+#include "Logging/LogCapture.h"
+#include "Support/QVRecordingScreenObject.h"
+#include "Support/QVTestTerminalEmulator.h"
+#include "UObject/UObjectGlobals.h"
+#include "UserWidgets/QuorvinWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace QVTerminalEmulatorTest
+{
+inline std::string Describe(const FQVVTEmulatorPayload* Payload)
+{
+    if (Payload == nullptr)
+    {
+        return std::string();
+    }
+    std::string Text;
+    const TArray<FQVVTEmulatorOperation>& Operations = Payload->Operations;
+    for (int32 Index = 0; Index < Operations.Num(); ++Index)
+    {
+        const FQVVTEmulatorOperation& Operation = Operations[Index];
+        if (!Text.empty())
+        {
+            Text += ' ';
+        }
+        const std::string At = std::to_string(Operation.Coord.X) + "," + std::to_string(Operation.Coord.Y);
+        switch (Operation.Type)
+        {
+        case EQVVTEmulatorOperationType::SetCell:
+        {
+            Text += "S(" + At + ")'";
+            int32 Next = Index;
+            while (true)
+            {
+                const int32 Glyph = Operations[Next].Cell.Glyph;
+                Text += Glyph >= 32 && Glyph < 127 ? static_cast<char>(Glyph) : '?';
+                const bool bContinues = Next + 1 < Operations.Num() &&
+                                        Operations[Next + 1].Type == EQVVTEmulatorOperationType::SetCell &&
+                                        Operations[Next + 1].Coord.Y == Operations[Next].Coord.Y &&
+                                        Operations[Next + 1].Coord.X == Operations[Next].Coord.X + 1;
+                if (!bContinues)
+                {
+                    break;
+                }
+                ++Next;
+            }
+            Index = Next;
+            Text += "'";
+            break;
+        }
+        case EQVVTEmulatorOperationType::EraseInLine:
+            Text += "E(" + At + "-" + std::to_string(Operation.ToCoord.X) + "," + std::to_string(Operation.ToCoord.Y) +
+                    ")";
+            break;
+        case EQVVTEmulatorOperationType::Scroll:
+            Text += "Sc(" + At + ")";
+            break;
+        case EQVVTEmulatorOperationType::SetScroll:
+            Text += "SS(" + At + ")";
+            break;
+        }
+    }
+    return Text;
+}
+} // namespace QVTerminalEmulatorTest
+
+class FQVTerminalEmulatorTest : public ::testing::Test
+{
+public:
+    static constexpr int32 Columns = 80;
+    static constexpr int32 Rows = 24;
+
+protected:
+    virtual void SetUp() override
+    {
+        Widget = NewObject<UQuorvinWidget>();
+        Widget->AddToRoot();
+        Root = NewObject<UQVRecordingScreenObject>();
+        Root->AddToRoot();
+        Root->MakeRoot();
+        Root->ScreenObjectInit(Widget);
+        Root->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
+        Emulator = NewObject<UQVTestTerminalEmulator>();
+        ASSERT_TRUE(Root->AddScreenObject(Emulator));
+        Emulator->StandardInputDelegate.BindLambda([this](const FString& Text) { Replies += TCHAR_TO_UTF8(*Text); });
+        // Reports are read from the log; the on-screen list is not needed.
+        bShowOnScreenBefore = QVLogUtils::bShowOnScreenMessages;
+        QVLogUtils::bShowOnScreenMessages = false;
+    }
+
+    virtual void TearDown() override
+    {
+        QVLogUtils::bShowOnScreenMessages = bShowOnScreenBefore;
+        Root->RemoveFromRoot();
+        Widget->RemoveFromRoot();
+        CollectGarbage();
+    }
+
+    /** Feeds the bytes one by one as codes 0..255. */
+    void Feed(const std::string& Bytes)
+    {
+        for (const char Byte : Bytes)
+        {
+            Emulator->Parse(Byte);
+        }
+    }
+
+    /** The operations recorded since the last dispatch, as text. */
+    std::string Operations() const
+    {
+        return QVTerminalEmulatorTest::Describe(Emulator->GetPendingVTEmuPayload().Get());
+    }
+
+    /** Drops the recorded operations, the replies and the captured reports. */
+    void Forget()
+    {
+        Emulator->ResetForTest();
+        Replies.clear();
+        Log.Clear();
+    }
+
+    /** The captured lines that report an unhandled control or sequence, joined by "|". */
+    std::string Reports() const
+    {
+        std::string Text;
+        for (const FCapturedLogLine& Line : Log.Lines())
+        {
+            if (Line.Text.Contains(TEXT("UNHANDLED")) || Line.Text.Contains(TEXT("UNHANLDED")))
+            {
+                Text += (Text.empty() ? "" : "|") + std::string(TCHAR_TO_UTF8(*Line.Text));
+            }
+        }
+        return Text;
+    }
+
+    FLogCapture Log;
+    UQuorvinWidget* Widget = nullptr;
+    UQVRecordingScreenObject* Root = nullptr;
+    UQVTestTerminalEmulator* Emulator = nullptr;
+    std::string Replies;
+    bool bShowOnScreenBefore = true;
+};

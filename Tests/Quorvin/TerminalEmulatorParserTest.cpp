@@ -1,0 +1,298 @@
+// The emulator's parser and screen model as one table: bytes in, cursor, recorded operations,
+// reports and replies out, with a check of further state where a case changes it.
+
+#include "TerminalEmulatorFixture.h"
+
+#include "ScreenObjects/Elements/QVCursor.h"
+
+#include <functional>
+
+namespace
+{
+using FCheck = std::function<void(UQVTestTerminalEmulator*)>;
+
+struct FParserCase
+{
+    const char* Name;
+    std::string Input;
+    /** "column,row", 1-based. */
+    const char* Cursor;
+    const char* Operations;
+    /** A text every report line must hold together (joined by "|"); empty: no report at all. */
+    const char* Report = "";
+    std::string Reply = std::string();
+    FCheck Check = nullptr;
+};
+
+std::string CursorText(const UQVTestTerminalEmulator* Emulator)
+{
+    return std::to_string(Emulator->CursorPos.X) + "," + std::to_string(Emulator->CursorPos.Y);
+}
+
+const FLinearColor& Palette(const UQVTestTerminalEmulator* Emulator, int32 Index)
+{
+    return Emulator->ColorPalette[Index];
+}
+
+const std::string Esc = "\x1b";
+const std::string At5x10 = "\x1b[5;10H";
+} // namespace
+
+TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
+{
+    const std::vector<FParserCase> Cases = {
+        // Printing, C0 controls.
+        {"print", "AB", "3,1", "S(0,0)'AB'"},
+        {"backspace", "AB\b", "2,1", "S(0,0)'AB'"},
+        {"line feed keeps the column", "A\n", "2,2", "S(0,0)'A'"},
+        {"vertical tab and form feed index", "\x0b\x0c", "1,3", ""},
+        {"carriage return", "AB\r", "1,1", "S(0,0)'AB'"},
+        {"horizontal tab does not move", "\tA", "2,1", "S(0,0)'A'"},
+        {"NUL prints glyph 0", std::string(1, '\0'), "2,1", "S(0,0)'?'",
+         "", "", [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.Glyph, 0); }},
+        {"DEL in text is dropped", "A\x7f" "B", "3,1", "S(0,0)'AB'"},
+        {"BEL and SOH do nothing", "\x07\x01", "1,1", ""},
+        {"unhandled C0", "\x05", "1,1", "", "UNHANDLED EXECUTE: \x05: 5"},
+        // Cursor movement sequences.
+        {"CUP", At5x10, "10,5", ""},
+        {"CUP missing row", Esc + "[;10H", "10,1", ""},
+        {"CUP zeros", Esc + "[0;0H", "1,1", ""},
+        {"CUP empty", At5x10 + Esc + "[H", "1,1", ""},
+        {"CUU default", At5x10 + Esc + "[A", "10,4", ""},
+        {"CUU zero moves nothing", At5x10 + Esc + "[0A", "10,5", ""},
+        {"CUU stops at top margin", At5x10 + Esc + "[99A", "10,1", ""},
+        {"CUD", At5x10 + Esc + "[3B", "10,8", ""},
+        {"CUD stops at bottom margin", At5x10 + Esc + "[99B", "10,24", ""},
+        {"CUF", At5x10 + Esc + "[2C", "12,5", ""},
+        {"CUF stops at right margin", At5x10 + Esc + "[999C", "80,5", ""},
+        {"CUB", At5x10 + Esc + "[2D", "8,5", ""},
+        {"CUB stops at left margin", At5x10 + Esc + "[99D", "1,5", ""},
+        {"CNL zero moves one line", At5x10 + Esc + "[0E", "1,6", ""},
+        {"CPL", At5x10 + Esc + "[2F", "1,3", ""},
+        {"accepted without effect", At5x10 + Esc + "[f" + Esc + "[G" + Esc + "[I" + Esc + "[t" + Esc + "[g" + Esc + "[@" +
+             Esc + "[L" + Esc + "[M" + Esc + "[P",
+         "10,5", ""},
+        {"HPA", At5x10 + Esc + "[7`", "7,5", ""},
+        {"HPA empty", At5x10 + Esc + "[`", "1,5", ""},
+        {"HPA two values does nothing", At5x10 + Esc + "[1;2`", "10,5", ""},
+        {"HPR", At5x10 + Esc + "[3a", "13,5", ""},
+        {"HPR empty", At5x10 + Esc + "[a", "11,5", ""},
+        {"VPA", At5x10 + Esc + "[7d", "10,7", ""},
+        {"VPA empty", At5x10 + Esc + "[d", "10,1", ""},
+        {"VPR", At5x10 + Esc + "[3e", "10,8", ""},
+        {"VPR empty", At5x10 + Esc + "[e", "10,6", ""},
+        {"save and restore (CSI)", At5x10 + Esc + "[s" + Esc + "[H" + Esc + "[u", "10,5", ""},
+        {"save and restore (ESC)", At5x10 + Esc + "7" + Esc + "[H" + Esc + "8", "10,5", ""},
+        {"unhandled final", Esc + "[z", "1,1", "", "UNHANDLED CSI DISPATCH:  z"},
+        {"unhandled escape", Esc + "c", "1,1", "", "UNHANLDED ESC DISPATCH: c"},
+        // Erasing.
+        {"ED from cursor", At5x10 + Esc + "[J", "10,5", "E(9,4-79,23)"},
+        {"ED to cursor", At5x10 + Esc + "[1J", "10,5", "E(0,0-9,4)"},
+        {"ED all", At5x10 + Esc + "[2J", "10,5", "E(0,0-79,23)"},
+        {"ED 3 erases nothing", Esc + "[3J", "1,1", ""},
+        {"ED two values erases nothing", Esc + "[0;1J", "1,1", ""},
+        {"EL from cursor", At5x10 + Esc + "[K", "10,5", "E(9,4-79,4)"},
+        {"EL to cursor", At5x10 + Esc + "[1K", "10,5", "E(0,4-9,4)"},
+        {"EL whole line", At5x10 + Esc + "[2K", "10,5", "E(0,4-79,4)"},
+        {"EL reads one digit only", At5x10 + Esc + "[10K", "10,5", ""},
+        {"ECH", Esc + "[3X", "1,1", "S(0,0)'   '"},
+        {"ECH without count is unhandled", Esc + "[X", "1,1", "", "UNHANDLED CSI DISPATCH:  X"},
+        // Replies.
+        {"DA", Esc + "[c", "1,1", "", "", Esc + "[?64;1;2;7;8;9;15;18;21;44;45;46c"},
+        {"DA 0", Esc + "[0c", "1,1", "", "", Esc + "[?64;1;2;7;8;9;15;18;21;44;45;46c"},
+        {"DA 1 is unhandled", Esc + "[1c", "1,1", "", "UNHANDLED CSI DISPATCH: 1 c"},
+        {"secondary DA", Esc + "[>c", "1,1", "", "", Esc + "[>65;20;1c"},
+        {"secondary DA 1 is unhandled", Esc + "[>1c", "1,1", "", "UNHANDLED CSI DISPATCH: >1 c"},
+        {"key modifier options", Esc + "[>4;1m", "1,1", ""},
+        {"DSR 6 reports the cursor", Esc + "[3;7H" + Esc + "[6n", "7,3", "", "", Esc + "[3;7R"},
+        {"any DSR reports the cursor", Esc + "[3;7H" + Esc + "[5n", "7,3", "", "", Esc + "[3;7R"},
+        // Modes.
+        {"new-line mode", Esc + "[20h", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->LineFeedMode, EQuorvinLineFeedMode::NewLine); }},
+        {"line-feed mode", Esc + "[20h" + Esc + "[20l", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->LineFeedMode, EQuorvinLineFeedMode::LineFeed); }},
+        {"accepted modes", Esc + "[4h" + Esc + "[4l" + Esc + "[25l", "1,1", ""},
+        {"unhandled mode", Esc + "[3h", "1,1", "", "UNHANDLED CSI DISPATCH: 3 h"},
+        {"column mode 132", At5x10 + Esc + "[?3h", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->ColumnMode, EQuorvinColumnMode::Mode132); }},
+        {"column mode 80 keeps the cursor", At5x10 + Esc + "[?3l", "10,5", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->ColumnMode, EQuorvinColumnMode::Mode80); }},
+        {"accepted private modes", Esc + "[?4h" + Esc + "[?5h" + Esc + "[?12l" + Esc + "[?42h" + Esc + "[?1004h" + Esc +
+             "[?1049h" + Esc + "[?2004l",
+         "1,1", ""},
+        {"auto-wrap off", Esc + "[?7l", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bAutoWrap); }},
+        {"auto-repeat off", Esc + "[?8l", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bAutoRepeat); }},
+        {"cursor shown", Esc + "[?25h", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_TRUE(E->bCursorVisible);
+             EXPECT_FALSE(E->Cursor->IsHidden());
+         }},
+        {"cursor hidden", Esc + "[?25h" + Esc + "[?25l", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_FALSE(E->bCursorVisible);
+             EXPECT_TRUE(E->Cursor->IsHidden());
+         }},
+        {"first number is the mode", Esc + "[?1;25l", "1,1", "", "UNHANDLED CSI DISPATCH: ?1;25 l"},
+        {"reverse wrap on", Esc + "[?45h", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bReverseWrap); }},
+        {"left-right margins", Esc + "[?69h" + Esc + "[5;60s", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->LeftMargin, 5);
+             EXPECT_EQ(E->RightMargin, 60);
+         }},
+        {"left-right margins need right above left", At5x10 + Esc + "[?69h" + Esc + "[60;5s", "10,5", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->RightMargin, 80); }},
+        {"margin mode off resets margins", Esc + "[?69h" + Esc + "[5;60s" + Esc + "[?69l", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->LeftMargin, 1);
+             EXPECT_EQ(E->RightMargin, 80);
+         }},
+        {"unhandled private mode", Esc + "[?1h", "1,1", "", "UNHANDLED CSI DISPATCH: ?1 h"},
+        {"two intermediates are unhandled", Esc + "[ !p", "1,1", "", "UNHANDLED CSI DISPATCH:  ! p"},
+        // Top and bottom margins and origin mode.
+        {"top and bottom margins leave the cursor", At5x10 + Esc + "[5;20r", "10,5", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->TopMargin, 5);
+             EXPECT_EQ(E->BottomMargin, 20);
+         }},
+        {"origin mode homes to the top margin", Esc + "[5;20r" + Esc + "[?6h", "1,5", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bOriginMode); }},
+        {"origin mode addresses inside the margins", Esc + "[5;20r" + Esc + "[?6h" + Esc + "[1;1H\n", "1,6", ""},
+        {"origin mode off homes to 1,1", Esc + "[5;20r" + Esc + "[?6h" + Esc + "[?6l", "1,1", ""},
+        // Graphic rendition.
+        {"SGR reset", Esc + "[1;7;31;42m" + Esc + "[m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_FALSE(E->bBold);
+             EXPECT_FALSE(E->bInverse);
+             EXPECT_EQ(E->FGIndex, 7);
+             EXPECT_EQ(E->BGIndex, 0);
+         }},
+        {"SGR bold and normal", Esc + "[1m", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bBold); }},
+        {"SGR 22", Esc + "[1;22m", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bBold); }},
+        {"SGR inverse swaps the drawn colours", Esc + "[31;42;7mA", "2,1", "S(0,0)'A'", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             const FQuorvinCell& Cell = E->GetPendingVTEmuPayload()->Operations[0].Cell;
+             EXPECT_EQ(Cell.FGColor, Palette(E, 2));
+             EXPECT_EQ(Cell.BGColor, Palette(E, 1));
+         }},
+        {"SGR 27", Esc + "[7;27m", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bInverse); }},
+        {"SGR 30-37, 40-47", Esc + "[33;44m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 3);
+             EXPECT_EQ(E->BGIndex, 4);
+         }},
+        {"SGR 39, 49", Esc + "[33;44;39;49m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 7);
+             EXPECT_EQ(E->BGIndex, 0);
+         }},
+        {"SGR 90-97, 100-107", Esc + "[91;102m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 9);
+             EXPECT_EQ(E->BGIndex, 10);
+         }},
+        {"SGR bold brightens low colours", Esc + "[1;33mA" + Esc + "[22;92mB", "3,1", "S(0,0)'AB'", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.FGColor, Palette(E, 11));
+             EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[1].Cell.FGColor, Palette(E, 10));
+         }},
+        {"SGR 24-bit foreground", Esc + "[38;2;255;128;0m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 255);
+             EXPECT_FLOAT_EQ(E->CustomFGColor.R, 1.0f);
+             EXPECT_NEAR(E->CustomFGColor.G, 0.502f, 0.001f);
+             EXPECT_FLOAT_EQ(E->CustomFGColor.B, 0.0f);
+         }},
+        {"SGR 24-bit background drawn", Esc + "[48;2;0;0;255mA", "2,1", "S(0,0)'A'", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->BGIndex, 255);
+             EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.BGColor, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+         }},
+        {"SGR 38;5 drops the kind and reads on", Esc + "[38;5;1m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_TRUE(E->bBold);
+             EXPECT_EQ(E->FGIndex, 7);
+         }},
+        {"SGR only unknown codes is unhandled", Esc + "[3m", "1,1", "", "UNHANDLED CSI DISPATCH: 3 m"},
+        {"SGR unknown among known", Esc + "[3;31m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->FGIndex, 1); }},
+        {"SGR accepted codes", Esc + "[4;5;24m", "1,1", ""},
+        {"a colon ignores the sequence", Esc + "[38:2:1:2:3m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->FGIndex, 7); }},
+        // Operating-system commands.
+        {"OSC 0 title", Esc + "]0;Title\x07", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetWindowTitle(), TEXT("Title")); }},
+        {"OSC 2 title cut at ;", Esc + "]2;Ti;tle\x07", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetWindowTitle(), TEXT("Ti")); }},
+        {"OSC l title", Esc + "]lx;Name\x07", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetWindowTitle(), TEXT("Name")); }},
+        {"OSC 1 sets nothing but ends", Esc + "]1;Title\x07" "A", "2,1", "S(0,0)'A'", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->GetWindowTitle().IsEmpty()); }},
+        {"OSC ended by ESC \\ is abandoned", Esc + "]0;Title" + Esc + "\\", "1,1", "", "UNHANLDED ESC DISPATCH: \\", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->GetWindowTitle().IsEmpty()); }},
+        {"empty OSC does not swallow output", Esc + "]\x07" "AB", "3,1", "S(0,0)'AB'"},
+        {"OSC of separators does not swallow output", Esc + "];;\x07" "A", "2,1", "S(0,0)'A'"},
+        {"DEL is kept in OSC", Esc + "]0;a\x7f" "b\x07", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetWindowTitle(), TEXT("a\x7f" "b")); }},
+        // C1 controls, CAN and SUB, strings that are swallowed.
+        {"8-bit CSI", "\x9b" "5;10H", "10,5", ""},
+        {"8-bit OSC and ST", "\x9d" "0;T\x9c", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetWindowTitle(), TEXT("T")); }},
+        {"unhandled C1", "\x85", "1,1", "", "UNHANDLED EXECUTE: "},
+        {"ignored C1", "\x80\x94", "1,1", ""},
+        {"CAN abandons a sequence", Esc + "[5\x18" "A", "2,1", "S(0,0)'A'", "UNHANDLED EXECUTE: \x18: 24"},
+        {"SUB abandons a sequence", Esc + "[5\x1a" "A", "2,1", "S(0,0)'A'"},
+        {"ESC restarts a sequence", Esc + "[5" + Esc + "[2;3H", "3,2", ""},
+        {"DCS is swallowed", Esc + "P1;2|abc\x9c" "A", "2,1", "S(0,0)'A'"},
+        {"8-bit DCS is swallowed", "\x90q#0\x9c" "A", "2,1", "S(0,0)'A'"},
+        {"SOS/PM/APC are swallowed", Esc + "Xs" + Esc + "\\" + "\x9e" "pm\x9c" "\x9f" "apc\x9c" "A", "2,1", "S(0,0)'A'",
+         "UNHANLDED ESC DISPATCH: \\"},
+        {"controls execute inside CSI", At5x10 + Esc + "[2\rA", "1,3", ""},
+        // Pending wrap, wrapping and scrolling.
+        {"pending wrap at the right margin", Esc + "[1;79HAB", "80,1", "S(78,0)'AB'", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bPendingWrap); }},
+        {"next glyph wraps", Esc + "[1;79HABC", "2,2", "S(78,0)'AB' S(0,1)'C'", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bPendingWrap); }},
+        {"without auto-wrap the last cell is overwritten", Esc + "[?7l" + Esc + "[1;79HABC", "80,1",
+         "S(78,0)'AB' S(79,0)'C'"},
+        {"carriage return clears a pending wrap", Esc + "[1;80HA\rB", "2,1", "S(79,0)'A' S(0,0)'B'"},
+        {"cursor movement clears a pending wrap", Esc + "[1;80HA" + Esc + "[DB", "80,1", "S(79,0)'A' S(78,0)'B'"},
+        {"wrap at the bottom scrolls", Esc + "[24;80HAB", "2,24", "S(79,23)'A' Sc(0,-1) S(0,23)'B'"},
+        {"line feed at the bottom margin scrolls", Esc + "[24;1HA\n", "2,24", "S(0,23)'A' Sc(0,-1)", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->NaturalScroll, FIntPoint(0, -1));
+             EXPECT_EQ(E->SavedCursorPos.Y, 0);
+         }},
+        {"scrolling ignores the top margin", Esc + "[5;20r" + Esc + "[20;1H\n", "1,20", "Sc(0,-1)"},
+        // Reverse wrap.
+        {"reverse wrap back one from column 1", Esc + "[?45h" + Esc + "[2;1H\b", "80,1", ""},
+        {"reverse wrap back 81", Esc + "[?45h" + Esc + "[3;1H" + Esc + "[81D", "80,1", ""},
+        {"reverse wrap within the line", Esc + "[?45h" + Esc + "[3;10H" + Esc + "[4D", "6,3", ""},
+    };
+
+    for (const FParserCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Emulator->ResetEmulator();
+        Emulator->bAutoRepeat = true;
+        Emulator->ColumnMode = EQuorvinColumnMode::TermWidth;
+        Emulator->ResetEmulator();
+        Forget();
+        Feed(Case.Input);
+        EXPECT_EQ(CursorText(Emulator), Case.Cursor);
+        EXPECT_EQ(Operations(), Case.Operations);
+        if (Case.Report[0] == '\0')
+        {
+            EXPECT_EQ(Reports(), "");
+        }
+        else
+        {
+            EXPECT_NE(Reports().find(Case.Report), std::string::npos) << Reports();
+        }
+        EXPECT_EQ(Replies, Case.Reply);
+        if (Case.Check)
+        {
+            Case.Check(Emulator);
+        }
+        Emulator->SetWindowTitleForTest(FString());
+    }
+}
