@@ -1,13 +1,12 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
 #include "ScreenObjects/QVVTEmulatorPayload.h"
 #include "Structs/QVCoord.h"
 #include "QVVideoTerminalEmulator.generated.h"
-
-class UQVCursor;
 
 /** Receives the emulator's replies meant for the displayed program's standard input. */
 DECLARE_DELEGATE_OneParam(FQVVTStandardInputDelegate, const FString&);
@@ -74,8 +73,10 @@ public:
     // Input (QVVideoTerminalEmulator_Parser.cpp) -----------------------------------------------------
 
     /** Feeds every character of Str. */
-    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
     void Parse(const FString& Str);
+    /** Parse for Blueprints (reflected functions cannot be overloaded). */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator", meta = (DisplayName = "Parse"))
+    void K2_Parse(const FString& Str) { Parse(Str); }
     /** Feeds one byte as the code 0..255 (so 0x80..0x9F act as C1 controls). */
     void Parse(char Byte) { Parse(static_cast<unsigned char>(Byte)); }
     void Parse(unsigned char Byte) { Parse(static_cast<TCHAR>(Byte)); }
