@@ -205,11 +205,16 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         return 1;
     }
 
-    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty();
+    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || !Options.AnsiPath.IsEmpty();
     FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal);
     if (bTerminal && !Scene.Terminal)
     {
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
+        return 1;
+    }
+    if (!Options.AnsiPath.IsEmpty() && !Scene.Terminal->ShowAnsiFile(Options.AnsiPath))
+    {
+        Say(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return 1;
     }
     TUniquePtr<FHostWindow> Window;

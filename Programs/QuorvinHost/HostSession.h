@@ -28,6 +28,8 @@ struct FHostOptions
     bool bTerminal = true;
     /** Where to write the terminal's published image after the last frame (implies bTerminal). */
     FString TerminalPngPath;
+    /** An ANSI art file (path or http/https URL) the terminal shows in the ANSICat applet (implies bTerminal). */
+    FString AnsiPath;
     bool bStats = false;
     int32 Width = 1024;
     int32 Height = 640;

@@ -8,6 +8,7 @@
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
+#include "ScreenObjects/Apps/QVANSICatApp.h"
 #include "HostTerminalWidget.h"
 #include "Blueprint/UserWidget.h"
 
@@ -48,6 +49,20 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
     }
     StartFrame = GFrameCounter.load();
     return true;
+}
+
+bool FHostTerminal::ShowAnsiFile(const FString& Path) const
+{
+    UQuorvinHostTerminalScreen* Screen = GetScreen();
+    if (Screen == nullptr)
+    {
+        return false;
+    }
+    for (UQuorvinScreenObject* Child : Screen->GetChildScreenObjects())
+    {
+        Child->Hide();
+    }
+    return Widget->OpenApplet(UQVANSICatApp::StaticClass(), Path) != nullptr;
 }
 
 UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const

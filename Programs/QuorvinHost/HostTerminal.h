@@ -38,6 +38,8 @@ public:
     bool WritePNG(const FString& Path) const;
 
     UQuorvinHostTerminalScreen* GetScreen() const;
+    /** Hides the scene and opens the ANSICat applet on Path (a file or an http/https URL). */
+    bool ShowAnsiFile(const FString& Path) const;
 
     /** The focused box and what was typed in each box, for the host's closing line. */
     FString Describe() const;

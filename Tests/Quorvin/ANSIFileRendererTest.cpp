@@ -4,6 +4,7 @@
 
 #include "ANSIFileRendererFixture.h"
 #include "Glyph/QVCodePage437.h"
+#include "Misc/Paths.h"
 #include "TerminalEmulatorFixture.h"
 
 #include <sys/stat.h>
