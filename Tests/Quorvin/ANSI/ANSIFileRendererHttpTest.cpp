@@ -2,7 +2,7 @@
 // any status are drawn, failed transfers draw nothing, a URL is fetched once while cached, and a
 // response that arrives after another file was loaded goes to its own URL's entry.
 
-#include "ANSIFileRendererFixture.h"
+#include "ANSI/ANSIFileRendererFixture.h"
 #include "HTTP/Support/QvHttpTestSupport.h"
 #include "HTTP/Support/QvLocalHttpServer.h"
 #include "HttpModule.h"

@@ -1,4 +1,4 @@
-#include "Support/QVTestANSIFileRenderer.h"
+#include "ANSI/QVTestANSIFileRenderer.h"
 
 #include "TerminalEmulatorFixture.h"
 
@@ -32,5 +32,9 @@ std::string UQVTestANSIFileRenderer::Cached(const FString& Key) const
 
 void UQVTestANSIFileRenderer::OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload)
 {
-    Dispatched.Add(QVTerminalEmulatorTest::Describe(&Payload.Get()));
+    // Only what goes on to the cell buffer: with dispatching off the payload is dropped next.
+    if (bCanDispatchPayloadsToCellBuffer)
+    {
+        Dispatched.Add(QVTerminalEmulatorTest::Describe(&Payload.Get()));
+    }
 }

@@ -5,7 +5,7 @@
 
 #include "Logging/LogCapture.h"
 #include "Support/QVRecordingScreenObject.h"
-#include "Support/QVTestANSIFileRenderer.h"
+#include "ANSI/QVTestANSIFileRenderer.h"
 #include "UObject/UObjectGlobals.h"
 #include "UserWidgets/QuorvinWidget.h"
 

@@ -1,7 +1,7 @@
 // The ANSICat applet: its dialog, the swap to the picture and back, the options read from the
 // dialog's fields, the failure text, its keys and its arguments.
 
-#include "ANSIFileRendererFixture.h"
+#include "ANSI/ANSIFileRendererFixture.h"
 #include "Gadgets/QVFadeOpacityGadget.h"
 #include "ScreenObjects/Apps/QVANSICatApp.h"
 #include "ScreenObjects/Elements/QVBoxElement.h"

@@ -24,6 +24,7 @@ public:
     using UQVANSIFileRenderer::ExtraOnTermResize;
     using UQVANSIFileRenderer::ExtraOnTermThemeChanged;
 
+    /** The payloads dispatched to the cell buffer, as text. */
     TArray<std::string> Dispatched;
     int32 DrawCompletes = 0;
 

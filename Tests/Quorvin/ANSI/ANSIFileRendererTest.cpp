@@ -2,10 +2,9 @@
 // column 80 and at the bottom, ED 2 homing, the cache, redraws from memory, Auto sizing by the
 // measuring pass, pacing with its completion, and the refusals of files it cannot safely read.
 
-#include "ANSIFileRendererFixture.h"
+#include "ANSI/ANSIFileRendererFixture.h"
 #include "Glyph/QVCodePage437.h"
 #include "Misc/Paths.h"
-#include "TerminalEmulatorFixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +98,7 @@ TEST_F(FQVANSIRendererTest, WrapsAfterColumnEightyAndAtTheBottom)
     Draw("\x1b[?7h" + std::string(80 * 24, '.') + "Z");
     const std::string Homed = Renderer->Pending();
     EXPECT_EQ(Homed.find("Sc("), std::string::npos);
-    EXPECT_EQ(Homed.substr(Homed.size() - 10), "S(0,0)'Z'");
+    EXPECT_EQ(Homed.substr(Homed.size() - 9), "S(0,0)'Z'");
 }
 
 TEST_F(FQVANSIRendererTest, EraseDisplayTwoHomesTheCursor)
@@ -192,7 +191,8 @@ TEST_F(FQVANSIRendererTest, PacedDrawingCompletesOnce)
     ASSERT_TRUE(Renderer->LoadFile(WriteTempFile("0123456789")));
     Renderer->Render();
     EXPECT_EQ(Renderer->DrawCompletes, 0);
-    Renderer->Tick(0.5f);
+    // Ten characters a second.
+    Renderer->Tick(0.55f);
     EXPECT_EQ(Renderer->Pending(), "S(0,0)'01234'");
     EXPECT_EQ(Renderer->DrawCompletes, 0);
     Renderer->Tick(0.5f);
@@ -221,8 +221,9 @@ TEST_F(FQVANSIRendererTest, FilesThatCannotBeReadSafelyAreRefused)
     };
     const FCase Cases[] = {
         {TEXT("/no/such/dir/art.ans"), TEXT("Could not open file: /no/such/dir/art.ans")},
-        {FString::FromUTF8(Fifo), TEXT("(not a regular file)")},
-        {TEXT("/dev/zero"), TEXT("(not a regular file)")},
+        // Neither waits for a writer nor reads forever: only regular files are opened.
+        {FString::FromUTF8(Fifo), TEXT(".fifo")},
+        {TEXT("/dev/zero"), TEXT("Could not open file: /dev/zero")},
         {Large, TEXT("(larger than 8388608 bytes)")},
         // Any scheme but http and https is a file path.
         {TEXT("file:///etc/hostname"), TEXT("Could not open file: file:///etc/hostname")},

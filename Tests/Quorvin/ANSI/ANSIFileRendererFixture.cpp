@@ -1,4 +1,4 @@
-#include "ANSIFileRendererFixture.h"
+#include "ANSI/ANSIFileRendererFixture.h"
 
 #include <atomic>
 #include <cstdio>
