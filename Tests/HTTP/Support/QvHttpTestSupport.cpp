@@ -1,4 +1,4 @@
-#include "Support/QvHttpTestSupport.h"
+#include "HTTP/Support/QvHttpTestSupport.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Common/QvGameThreadPump.h"

@@ -1,4 +1,4 @@
-#include "Support/QvLocalHttpServer.h"
+#include "HTTP/Support/QvLocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <cctype>

@@ -3,8 +3,8 @@
 // connections, time-outs, redirects and bodies over the size limit, and what is refused outright.
 
 #include "Logging/LogCapture.h"
-#include "Support/QvHttpTestSupport.h"
-#include "Support/QvLocalHttpServer.h"
+#include "HTTP/Support/QvHttpTestSupport.h"
+#include "HTTP/Support/QvLocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,12 @@
 
 #include "CoreMinimal.h"
 #include "Glyph/QVCodePage437Options.h"
-#include "HttpFwd.h"
 #include "QuorvinDelegates.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "QVANSIFileRenderer.generated.h"
+
+class IHttpRequest;
+class IHttpResponse;
 
 /**
  * Shows ANSI art: code page 437 bytes with escape sequences, read from a file or fetched over
@@ -77,7 +79,8 @@ public:
     int32 GetNumCachedFiles() const { return ANSIFileCache.Num(); }
 
 protected:
-    void OnHTTPRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded);
+    void OnHTTPRequestComplete(TSharedPtr<IHttpRequest, ESPMode::ThreadSafe> Request,
+                               TSharedPtr<IHttpResponse, ESPMode::ThreadSafe> Response, bool bSucceeded);
     void ResetSizingCaches();
 
     virtual void ExtraScreenObjectInit_Implementation() override;
