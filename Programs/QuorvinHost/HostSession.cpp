@@ -10,10 +10,13 @@
 #include "HAL/PlatformTime.h"
 #include "HostDemoWidget.h"
 #include "HostKeyScript.h"
+#include "HostReplay.h"
+#include "HostReplayScreen.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
 #include "HostWindow.h"
 #include "ImageUtils.h"
+#include "Misc/FileHelper.h"
 #include "Slate/SGameViewport.h"
 #include "Slate/SlateSoftwareRenderer.h"
 
@@ -32,7 +35,8 @@ void Say(const FString& Line)
 class FHostScene
 {
 public:
-    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal)
+    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal,
+               UClass* ScreenClass)
     {
         FSlateApplication::Create();
         World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
@@ -55,7 +59,7 @@ public:
         if (bTerminal)
         {
             Terminal = MakeUnique<FHostTerminal>();
-            if (!Terminal->Start(Player, TerminalError))
+            if (!Terminal->Start(Player, TerminalError, ScreenClass))
             {
                 Terminal.Reset();
                 return;
@@ -205,8 +209,17 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         return 1;
     }
 
-    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || !Options.AnsiPath.IsEmpty();
-    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal);
+    const bool bReplay = !Options.VTReplayPath.IsEmpty();
+    TArray<uint8> ReplayBytes;
+    if (bReplay && !FFileHelper::LoadFileToArray(ReplayBytes, *Options.VTReplayPath))
+    {
+        Say(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
+        return 1;
+    }
+    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || bReplay || !Options.CellsOutPath.IsEmpty() ||
+                           !Options.AnsiPath.IsEmpty();
+    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal,
+                     bReplay ? UQuorvinHostReplayScreen::StaticClass() : nullptr);
     if (bTerminal && !Scene.Terminal)
     {
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
@@ -242,14 +255,46 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         }
     }
 
+    // One frame of the terminal while nothing else happens: the worker draws meanwhile.
+    const auto SettleFrame = [&TickEngine]()
+    {
+        FSlateApplication::Get().Tick(1.0f / 60.0f);
+        TickEngine(1.0f / 60.0f);
+        FPlatformProcess::Sleep(0.002f);
+    };
+    if (bReplay)
+    {
+        FString Error;
+        const auto ResizePixels = [&Window](const FIntPoint& Size)
+        {
+            if (Window)
+            {
+                Window->Resize(Size.X, Size.Y);
+            }
+            bool bIgnoredQuit = false;
+            FHostEvent Resized;
+            Resized.Type = EHostEventType::Resized;
+            Resized.NewSize = Size;
+            DispatchHostEvent(Resized, bIgnoredQuit);
+        };
+        if (!RunHostVTReplay(*Scene.Terminal, ReplayBytes, Options.Cells, SettleFrame, ResizePixels, Error))
+        {
+            Say(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
+            return 1;
+        }
+        Say(FString::Printf(TEXT("Quorvin host: replayed %d bytes of %s; %s."), ReplayBytes.Num(), *Options.VTReplayPath,
+                            *Scene.Terminal->Describe()));
+    }
+
     // Offscreen every scripted step gets its frame; a window without a frame count runs until closed.
-    int32 Frames = Options.Frames;
+    // A replay ends once its output shows, after one more painted frame unless frames are asked for.
+    int32 Frames = bReplay && !Options.bFramesGiven ? 1 : Options.Frames;
     const int32 NeededFrames = Script.Steps.Num() + 1;
     if (!Window && Frames < NeededFrames)
     {
         Frames = NeededFrames;
     }
-    const bool bUntilClosed = Window && !Options.bFramesGiven;
+    const bool bUntilClosed = Window && !Options.bFramesGiven && !bReplay;
 
     FHostFrameStats Stats;
     FSlatePaintedImage Image;
@@ -336,6 +381,19 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         else
         {
             Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+            Result = 1;
+        }
+    }
+    if (!Options.CellsOutPath.IsEmpty() && Scene.Terminal)
+    {
+        FString Error;
+        if (WriteHostCellsJson(*Scene.Terminal, Options.CellsOutPath, SettleFrame, Error))
+        {
+            Say(FString::Printf(TEXT("Quorvin host: wrote the visible cells to %s."), *Options.CellsOutPath));
+        }
+        else
+        {
+            Say(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
             Result = 1;
         }
     }

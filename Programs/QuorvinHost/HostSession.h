@@ -7,7 +7,8 @@
 // frames run without a window. Scripted keys are typed one step per frame in both modes, and the
 // last painted frame can be written as a PNG. With the terminal on, the viewport shows the
 // demonstration terminal, whose root screen, worker and renderer run every frame, and the image
-// its renderer published last can be written as a PNG too.
+// its renderer published last can be written as a PNG too. In the replay mode the terminal's root
+// screen holds one emulator that is fed a file; the visible cells can be written as JSON.
 
 #include "CoreMinimal.h"
 #include "HostEvents.h"
@@ -31,6 +32,12 @@ struct FHostOptions
     /** An ANSI art file (path or http/https URL) the terminal shows in the ANSICat applet (implies bTerminal). */
     FString AnsiPath;
     bool bStats = false;
+    /** Replay mode: a terminal holding one emulator is fed this file's bytes, then the run ends. */
+    FString VTReplayPath;
+    /** The terminal's size in cells for the replay mode; (0, 0) keeps the window size. */
+    FIntPoint Cells = FIntPoint(0, 0);
+    /** Where to write the terminal's visible cells as JSON after the last frame. */
+    FString CellsOutPath;
     int32 Width = 1024;
     int32 Height = 640;
     /** Runs once the game world's player exists, before the first frame (console commands). */

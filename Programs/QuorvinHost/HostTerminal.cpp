@@ -24,7 +24,7 @@ FHostTerminal::~FHostTerminal()
     }
 }
 
-bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
+bool FHostTerminal::Start(APlayerController* Player, FString& OutError, UClass* ScreenClass)
 {
     Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
     if (Widget == nullptr)
@@ -33,6 +33,10 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
         return false;
     }
     Widget->AddToRoot();
+    if (ScreenClass != nullptr)
+    {
+        Widget->SetRootScreenClass(ScreenClass);
+    }
     Widget->TermThemesDataTable = UQuorvinWidget::LoadDefaultTermThemesDataTable();
     if (Widget->TermThemesDataTable == nullptr)
     {
@@ -42,7 +46,8 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
     // Constructing the Slate widget initialises the terminal: registries, themes, root screen.
     Widget->AddToViewport(0);
     const UQuorvinScreen* Screen = Widget->GetRootScreen();
-    if (Cast<UQuorvinHostTerminalScreen>(Screen) == nullptr || !Screen->GetWorker().IsValid() || Screen->GetRenderer() == nullptr)
+    if (Screen == nullptr || !Screen->IsA(Widget->GetRootScreenClass()) || !Screen->GetWorker().IsValid() ||
+        Screen->GetRenderer() == nullptr)
     {
         OutError = TEXT("the root screen could not be made with its worker and renderer");
         return false;
@@ -70,28 +75,38 @@ UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const
     return Widget != nullptr ? Cast<UQuorvinHostTerminalScreen>(Widget->GetRootScreen()) : nullptr;
 }
 
+UQuorvinScreen* FHostTerminal::GetRootScreen() const
+{
+    return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
+}
+
+void FHostTerminal::MarkChanged()
+{
+    ChangeFrame = GFrameCounter.load();
+}
+
 UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
 }
 
 bool FHostTerminal::IsImageCurrent() const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
-    const uint64 LastChangeFrame = FMath::Max(StartFrame, Widget->GetLastInputFrame());
+    const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
     return Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber >= LastChangeFrame &&
            Renderer->GetProcessingChains().Num() == 0 && GetPublishedImage() != nullptr;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const
 {
-    const UQuorvinHostTerminalScreen* Screen = GetScreen();
+    const UQuorvinScreen* Screen = GetRootScreen();
     return QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Path);
 }
 
@@ -100,7 +115,10 @@ FString FHostTerminal::Describe() const
     const UQuorvinHostTerminalScreen* Screen = GetScreen();
     if (Screen == nullptr)
     {
-        return TEXT("no terminal");
+        const UQuorvinScreen* Root = GetRootScreen();
+        return Root == nullptr ? FString(TEXT("no terminal"))
+                               : FString::Printf(TEXT("terminal %d x %d cells of %d x %d pixels"), Root->GetTermWidth(),
+                                                 Root->GetTermHeight(), Root->GetCellSize().X, Root->GetCellSize().Y);
     }
     const UQuorvinHostTerminalBox* Focused = Screen->GetBox(Screen->GetFocusedBoxIndex());
     FString Text = FString::Printf(TEXT("terminal %d x %d cells of %d x %d pixels, focused box %s"), Screen->GetTermWidth(),

@@ -8,7 +8,9 @@
 #include "CoreMinimal.h"
 
 class APlayerController;
+class UClass;
 class UQuorvinHostTerminalScreen;
+class UQuorvinScreen;
 class UQuorvinHostTerminalWidget;
 class UTextureRenderTarget2D;
 
@@ -22,9 +24,10 @@ public:
 
     /**
      * Makes the terminal widget for Player with the plugin's default themes and initialises it, which
-     * makes its root screen with the scene; the caller puts it into the viewport.
+     * makes its root screen with the scene; the caller puts it into the viewport. ScreenClass, when
+     * given, replaces the demonstration scene's root screen class.
      */
-    bool Start(APlayerController* Player, FString& OutError);
+    bool Start(APlayerController* Player, FString& OutError, UClass* ScreenClass = nullptr);
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 
@@ -37,9 +40,15 @@ public:
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
     bool WritePNG(const FString& Path) const;
 
+    /** The demonstration scene's root screen; null in another root screen class. */
     UQuorvinHostTerminalScreen* GetScreen() const;
     /** Hides the scene and opens the ANSICat applet on Path (a file or an http/https URL). */
     bool ShowAnsiFile(const FString& Path) const;
+    /** The root screen, whatever its class. */
+    UQuorvinScreen* GetRootScreen() const;
+
+    /** The terminal changed now (not by a key): the image is current once it shows this frame. */
+    void MarkChanged();
 
     /** The focused box and what was typed in each box, for the host's closing line. */
     FString Describe() const;
@@ -48,4 +57,6 @@ private:
     UQuorvinHostTerminalWidget* Widget = nullptr;
     /** The engine frame the terminal started in: the first image must show the scene of then on. */
     uint64 StartFrame = 0;
+    /** The engine frame of the newest change made by MarkChanged. */
+    uint64 ChangeFrame = 0;
 };

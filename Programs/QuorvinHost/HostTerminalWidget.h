@@ -20,6 +20,10 @@ public:
     FReply NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
     FReply NativeOnKeyChar(const FGeometry& InGeometry, const FCharacterEvent& InCharEvent) override;
 
+    /** The root screen class the terminal is made with (before it initialises). */
+    void SetRootScreenClass(TSubclassOf<UQuorvinScreen> InClass) { ScreenClass = InClass; }
+    UClass* GetRootScreenClass() const { return ScreenClass; }
+
     /** The engine frame of the newest key or character the widget received; 0 before one. */
     uint64 GetLastInputFrame() const { return LastInputFrame; }
 

@@ -98,6 +98,14 @@ bool FHostWindow::HasDisplay()
     return (X11 != nullptr && X11[0] != 0) || (Wayland != nullptr && Wayland[0] != 0);
 }
 
+void FHostWindow::Resize(int32 Width, int32 Height)
+{
+    if (Window != nullptr)
+    {
+        SDL_SetWindowSize(Window, Width, Height);
+    }
+}
+
 bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString& OutError)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)

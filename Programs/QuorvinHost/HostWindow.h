@@ -23,6 +23,8 @@ public:
     bool Open(const FString& Title, int32 Width, int32 Height, FString& OutError);
     /** The records of every pending desktop event. */
     TArray<FHostEvent> PollEvents();
+    /** Sets the window's client size in pixels. */
+    void Resize(int32 Width, int32 Height);
     /** Shows Image in the window. */
     void Present(const FSlatePaintedImage& Image);
     bool IsVSynced() const { return bVSync; }

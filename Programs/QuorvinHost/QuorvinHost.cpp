@@ -21,6 +21,13 @@
 //   --vsync 0|1    set vertical sync
 //   --exec "cmd"   run a console command through the player controller (repeatable)
 //   --project DIR  the game project folder whose Plugins/Quorvin is this plugin
+//   --vt-replay FILE  replay mode: a terminal whose root screen holds one terminal emulator is
+//                  fed FILE's bytes (UTF-8) at once; frames run until the output shows, then the
+//                  run ends (implies --terminal)
+//   --cells CxR    the replay terminal's size in cells (default: as many as the window holds);
+//                  the pixel size follows from the font's cell size
+//   --cells-out PATH  write the terminal's visible cells after the last frame as JSON (any
+//                  terminal mode)
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -195,8 +202,7 @@ int Usage(const char* Program)
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
                  "          [--terminal | --demo-widget] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
-                 "          [--exec \"command\"]...\n"
-                 "          [--project DIR]\n",
+                 "          [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
                  Program);
     return 2;
 }
@@ -276,6 +282,20 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--exec") == 0 && bHasValue)
         {
             Commands.Add(FString::FromUTF8(ArgV[++Arg]));
+        }
+        else if (std::strcmp(ArgV[Arg], "--vt-replay") == 0 && bHasValue)
+        {
+            Options.VTReplayPath = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--cells") == 0 && bHasValue &&
+                 std::sscanf(ArgV[Arg + 1], "%dx%d", &Options.Cells.X, &Options.Cells.Y) == 2 && Options.Cells.X > 0 &&
+                 Options.Cells.Y > 0 && Options.Cells.X <= 1000 && Options.Cells.Y <= 1000)
+        {
+            ++Arg;
+        }
+        else if (std::strcmp(ArgV[Arg], "--cells-out") == 0 && bHasValue)
+        {
+            Options.CellsOutPath = FString::FromUTF8(ArgV[++Arg]);
         }
         else if (std::strcmp(ArgV[Arg], "--project") == 0 && bHasValue)
         {

@@ -113,7 +113,7 @@ protected:
     {
         for (const char Byte : Bytes)
         {
-            Emulator->Parse(Byte);
+            Emulator->ParseByte(static_cast<uint8>(Byte));
         }
     }
 

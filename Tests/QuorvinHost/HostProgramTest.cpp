@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 namespace
 {
@@ -147,6 +149,65 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     }
     EXPECT_GT(Lit, 200) << "lit pixels sampled from the window";
     for (const std::string& Path : {Png, HostLog, ToolLog, XLog})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
+{
+    const std::string Input = TempPath("replay.vt"), Cells = TempPath("cells.json"), Image = TempPath("replay.png");
+    const std::string Log = TempPath("replay.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "\x1b[2J\x1b[H\x1b[31mRED\x1b[0m\r\n\x1b[44m  \x1b[0m\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\r\nend";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input, "--cells", "20x5",
+                                           "--cells-out", Cells, "--png", Image};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    const std::string Json = FTestProcess::ReadFile(Cells);
+    ASSERT_EQ(Json.rfind("{\"columns\":20,\"rows\":5,\"cursor\":[3,4],\"cells\":[[", 0), 0u) << Json.substr(0, 80);
+    struct FCell
+    {
+        int Code;
+        unsigned Foreground;
+        unsigned Background;
+    };
+    std::vector<FCell> Grid;
+    const std::regex Entry("\\[(\\d+),\"([0-9A-F]{6})\",\"([0-9A-F]{6})\"\\]");
+    for (std::sregex_iterator It(Json.begin(), Json.end(), Entry), End; It != End; ++It)
+    {
+        Grid.push_back({std::stoi((*It)[1]), static_cast<unsigned>(std::stoul((*It)[2], nullptr, 16)),
+                        static_cast<unsigned>(std::stoul((*It)[3], nullptr, 16))});
+    }
+    ASSERT_EQ(Grid.size(), 100u);
+    const auto At = [&Grid](int X, int Y) { return Grid[static_cast<size_t>(Y * 20 + X)]; };
+    const auto Red = [](unsigned Color) { return (Color >> 16) & 0xFF; };
+    const auto Green = [](unsigned Color) { return (Color >> 8) & 0xFF; };
+    const auto Blue = [](unsigned Color) { return Color & 0xFF; };
+
+    const int Codes[3][5] = {{'R', 'E', 'D', 32, 32}, {32, 32, 0x250C, 0x2500, 0x2510}, {'e', 'n', 'd', 32, 32}};
+    for (int Y = 0; Y < 3; ++Y)
+    {
+        for (int X = 0; X < 5; ++X)
+        {
+            EXPECT_EQ(At(X, Y).Code, Codes[Y][X]) << X << "," << Y;
+        }
+    }
+    EXPECT_EQ(At(19, 4).Code, 32);
+    // Red text; blue background where the spaces were drawn; the default text is grey on black.
+    EXPECT_GT(Red(At(0, 0).Foreground), 2 * Green(At(0, 0).Foreground) + 20);
+    EXPECT_GT(Blue(At(0, 1).Background), Red(At(0, 1).Background) + 50);
+    EXPECT_EQ(At(0, 1).Background, At(1, 1).Background);
+    EXPECT_NE(At(2, 1).Background, At(1, 1).Background);
+    EXPECT_EQ(Red(At(0, 2).Foreground), Blue(At(0, 2).Foreground));
+    EXPECT_GT(Red(At(0, 2).Foreground), 100u);
+
+    FTestImage Picture;
+    ASSERT_TRUE(Picture.Load(Image));
+    EXPECT_GT(Picture.Width, 0);
+    for (const std::string& Path : {Input, Cells, Image, Log})
     {
         std::remove(Path.c_str());
     }

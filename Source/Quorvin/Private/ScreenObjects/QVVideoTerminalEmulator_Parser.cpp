@@ -38,7 +38,7 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
     }
 }
 
-void UQVVideoTerminalEmulator::Parse(TCHAR Character)
+void UQVVideoTerminalEmulator::ParseChar(TCHAR Character)
 {
     if (bLimitBaudRate)
     {
@@ -59,7 +59,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
     {
         for (int32 Index = 0; Index < PendingUTF8Length; ++Index)
         {
-            Parse(static_cast<TCHAR>(PendingUTF8Bytes[Index]));
+            ParseChar(static_cast<TCHAR>(PendingUTF8Bytes[Index]));
         }
         PendingUTF8Length = 0;
         PendingUTF8Remaining = 0;
@@ -87,7 +87,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                     PendingUTF8Length = 0;
                     PendingUTF8CodePoint = 0;
                     // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
-                    Parse(static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint));
+                    ParseChar(static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint));
                 }
                 continue;
             }
@@ -95,7 +95,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         }
         if (Byte < 0x80)
         {
-            Parse(static_cast<TCHAR>(Byte));
+            ParseChar(static_cast<TCHAR>(Byte));
         }
         else if (IsWithin(Byte, 0xC2, 0xF4))
         {
@@ -106,7 +106,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         }
         else
         {
-            Parse(static_cast<TCHAR>(Byte));
+            ParseChar(static_cast<TCHAR>(Byte));
         }
     }
 }

@@ -419,7 +419,8 @@ void UQVVideoTerminalEmulator::SetLeftAndRightMargins()
     TArray<int32> Values;
     ParseAtoi(Values, Params, TEXT(";"));
     const int32 DefaultRight = GetDefaultRightMargin();
-    const int32 Left = Values.Num() >= 1 ? Values[0] : 1;
+    // Both kept on the terminal's columns (a left margin of 0 would put the cursor off the layer).
+    const int32 Left = Values.Num() >= 1 ? FMath::Max(Values[0], 1) : 1;
     int32 Right = Values.Num() >= 2 ? Values[1] : DefaultRight;
     Right = FMath::Clamp(Right, 1, FMath::Max(DefaultRight, 1));
     if (Right > Left)

@@ -72,16 +72,17 @@ public:
 
     // Input (QVVideoTerminalEmulator_Parser.cpp) -----------------------------------------------------
 
-    /** Feeds every character of Str. */
+    /**
+     * Feeds every character of Str. The native entry points for one byte or one character have
+     * names of their own: the reflection binds Blueprint functions by name, which an overload
+     * would make ambiguous.
+     */
+    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator")
     void Parse(const FString& Str);
-    /** Parse for Blueprints (reflected functions cannot be overloaded). */
-    UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator", meta = (DisplayName = "Parse"))
-    void K2_Parse(const FString& Str) { Parse(Str); }
     /** Feeds one byte as the code 0..255 (so 0x80..0x9F act as C1 controls). */
-    void Parse(char Byte) { Parse(static_cast<unsigned char>(Byte)); }
-    void Parse(unsigned char Byte) { Parse(static_cast<TCHAR>(Byte)); }
+    void ParseByte(uint8 Byte) { ParseChar(static_cast<TCHAR>(Byte)); }
     /** Feeds one character. */
-    void Parse(TCHAR Character);
+    void ParseChar(TCHAR Character);
     /**
      * Feeds bytes decoded from UTF-8. A sequence split across calls is kept until its last byte
      * arrives; a byte that cannot start or continue a sequence is fed as its own code 0..255, so
@@ -124,6 +125,12 @@ public:
     const FQVCoord& GetCursorPos() const { return CursorPos; }
     FIntPoint GetTermSize() const { return TermSize; }
     EQuorvinVTState GetParserState() const { return ParserState; }
+    /** The margins, inclusive, 1-based. */
+    FQVIntMargin GetMargins() const { return FQVIntMargin(LeftMargin, TopMargin, RightMargin, BottomMargin); }
+    /** What the parser has collected of the sequence in progress. */
+    const FString& GetCollectedParams() const { return Params; }
+    const FString& GetCollectedIntermediates() const { return Intermediates; }
+    const FString& GetCollectedOSCString() const { return OSCString; }
     const TArray<FLinearColor>& GetColorPaletteColors() const { return ColorPalette; }
     /** The edits recorded since the last dispatch; null when there are none. */
     const TSharedPtr<FQVVTEmulatorPayload>& GetPendingVTEmuPayload() const { return VTEmuPayload; }

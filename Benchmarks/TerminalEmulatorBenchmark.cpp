@@ -1,0 +1,208 @@
+// The terminal emulator's throughput on five generated output streams of about 1 MiB each (plain
+// ASCII text with line feeds, dense SGR colour changes, cursor addressing all over the screen,
+// UTF-8 box drawing, scroll-heavy short lines), fed as bytes in 64 KiB frames:
+//   ParseAndRecord  parsing and recording the edits into the frame payload;
+//   FullPath        the same, then the worker's replay of each frame's payload into a cell buffer.
+// ReplayFullScreen replays a payload that sets every cell of a 200 x 60 screen (cells per second).
+
+#include "CoreMinimal.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "Debug/QVLogUtils.h"
+#include "ScreenObjects/QVScreenWorker.h"
+#include "TerminalEmulatorBenchmarkTypes.h"
+#include "UserWidgets/QuorvinWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+constexpr int32 Columns = 80;
+constexpr int32 Rows = 24;
+constexpr int32 RootID = 7;
+constexpr size_t StreamBytes = 1 << 20;
+constexpr int32 FrameBytes = 64 * 1024;
+
+enum class EStream : int
+{
+    PlainText,
+    DenseColour,
+    CursorAddressing,
+    BoxDrawing,
+    ScrollHeavy,
+};
+
+/** Deterministic pseudo-random numbers, so every run feeds the same bytes. */
+uint32 Next(uint32& State)
+{
+    State = State * 1664525u + 1013904223u;
+    return State >> 8;
+}
+
+std::string MakeStream(EStream Kind)
+{
+    std::string Out;
+    Out.reserve(StreamBytes + 256);
+    uint32 Seed = 12345;
+    while (Out.size() < StreamBytes)
+    {
+        switch (Kind)
+        {
+        case EStream::PlainText:
+            for (int32 Column = 0; Column < 78; ++Column)
+            {
+                Out += static_cast<char>(' ' + Next(Seed) % 95);
+            }
+            Out += "\r\n";
+            break;
+        case EStream::DenseColour:
+            if (Next(Seed) % 8 == 0)
+            {
+                Out += "\x1b[38;2;" + std::to_string(Next(Seed) % 256) + ";" + std::to_string(Next(Seed) % 256) + ";" +
+                       std::to_string(Next(Seed) % 256) + "m";
+            }
+            else
+            {
+                Out += "\x1b[" + std::to_string(30 + Next(Seed) % 8) + ";" + std::to_string(40 + Next(Seed) % 8) + "m";
+            }
+            Out += static_cast<char>('A' + Next(Seed) % 26);
+            Out += static_cast<char>('a' + Next(Seed) % 26);
+            break;
+        case EStream::CursorAddressing:
+            Out += "\x1b[" + std::to_string(1 + Next(Seed) % Rows) + ";" + std::to_string(1 + Next(Seed) % Columns) + "H";
+            Out += static_cast<char>('0' + Next(Seed) % 10);
+            break;
+        case EStream::BoxDrawing:
+            Out += "\xe2\x94\x8c";
+            for (int32 Column = 0; Column < 76; ++Column)
+            {
+                Out += "\xe2\x94\x80";
+            }
+            Out += "\xe2\x94\x90\r\n\xe2\x94\x82";
+            for (int32 Column = 0; Column < 76; ++Column)
+            {
+                Out += Column % 2 == 0 ? "\xe2\x96\x91" : " ";
+            }
+            Out += "\xe2\x94\x82\r\n";
+            break;
+        case EStream::ScrollHeavy:
+            Out += "line " + std::to_string(Next(Seed) % 100000) + "\r\n";
+            break;
+        }
+    }
+    return Out;
+}
+
+/** A widget, an emulator of Columns x Rows cells, and a cell buffer the payloads are replayed into. */
+class FEmulatorRig
+{
+public:
+    FEmulatorRig() : Owner(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped), Buffer(&Owner, nullptr)
+    {
+        QVLogUtils::bLoggingEnabled = false;
+        QVLogUtils::bLogOnScreenMessages = false;
+        QVLogUtils::bShowOnScreenMessages = false;
+        Widget = NewObject<UQuorvinWidget>();
+        Widget->AddToRoot();
+        Emulator = NewObject<UQVBenchTerminalEmulator>();
+        Emulator->AddToRoot();
+        Emulator->ScreenObjectInit(Widget);
+        Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
+        Buffer.Resize(Columns, Rows);
+    }
+
+    ~FEmulatorRig()
+    {
+        Emulator->RemoveFromRoot();
+        Widget->RemoveFromRoot();
+    }
+
+    void Replay(const TSharedPtr<FQVVTEmulatorPayload>& Payload)
+    {
+        if (!Payload.IsValid())
+        {
+            return;
+        }
+        FQVLayerKeyChain Chain(FQVLayerKeyLink(RootID, RootID, 0));
+        Chain.AddKey(FQVLayerKeyLink(RootID, 11, 0));
+        Payload->RootID = FQuorvinID(RootID);
+        Payload->LayerKeyChain = Chain;
+        Payload->Deploy(Buffer);
+    }
+
+    FQVScreenWorker Owner;
+    FQuorvinCellBuffer Buffer;
+    UQuorvinWidget* Widget = nullptr;
+    UQVBenchTerminalEmulator* Emulator = nullptr;
+};
+
+void RunStream(benchmark::State& State, bool bReplay)
+{
+    const std::string Stream = MakeStream(static_cast<EStream>(State.range(0)));
+    FEmulatorRig Rig;
+    const uint8* Bytes = reinterpret_cast<const uint8*>(Stream.data());
+    const int32 Total = static_cast<int32>(Stream.size());
+    int64 Cells = 0;
+    for (auto _ : State)
+    {
+        for (int32 Start = 0; Start < Total; Start += FrameBytes)
+        {
+            Rig.Emulator->ParseUTF8(Bytes + Start, FMath::Min(FrameBytes, Total - Start));
+            TSharedPtr<FQVVTEmulatorPayload> Payload = Rig.Emulator->TakePayload();
+            Cells += Payload.IsValid() ? Payload->NumSetCells : 0;
+            if (bReplay)
+            {
+                Rig.Replay(Payload);
+            }
+            benchmark::DoNotOptimize(Payload.Get());
+        }
+    }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64>(Total));
+    State.counters["cells"] = benchmark::Counter(static_cast<double>(Cells), benchmark::Counter::kIsRate);
+}
+
+void ParseAndRecord(benchmark::State& State)
+{
+    RunStream(State, false);
+}
+
+void FullPath(benchmark::State& State)
+{
+    RunStream(State, true);
+}
+
+void ReplayFullScreen(benchmark::State& State)
+{
+    constexpr int32 Width = 200;
+    constexpr int32 Height = 60;
+    FEmulatorRig Rig;
+    Rig.Buffer.Resize(Width, Height);
+    TSharedPtr<FQVVTEmulatorPayload> Payload = MakeShared<FQVVTEmulatorPayload>();
+    Payload->DrawRect = FQVIntRect(0, 0, Width, Height);
+    Payload->ClippedDrawRect = Payload->DrawRect;
+    Payload->LayerSettings.DrawRect = Payload->DrawRect;
+    Payload->LayerSettings.ClippedDrawRect = Payload->DrawRect;
+    Payload->LayerSettings.LayerWriteMode = EQuorvinLayerWriteMode::Overwrite;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            Payload->RecordSetCell(FQVCoord(X, Y), 'A' + (X + Y) % 26, FLinearColor(0.7f, 0.7f, 0.7f, 1.0f),
+                                   FLinearColor(0.0f, 0.0f, (X % 8) / 8.0f, 1.0f));
+        }
+    }
+    for (auto _ : State)
+    {
+        Rig.Replay(Payload);
+        benchmark::ClobberMemory();
+    }
+    State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+} // namespace
+
+BENCHMARK(ParseAndRecord)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
+BENCHMARK(FullPath)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplayFullScreen)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,102 @@
+#include "HostReplay.h"
+
+#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "CoreGlobals.h"
+#include "HAL/PlatformTime.h"
+#include "HostReplayScreen.h"
+#include "HostTerminal.h"
+#include "Misc/FileHelper.h"
+#include "ScreenObjects/QVScreenWorker.h"
+#include "Themes/QuorvinTheme.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+
+namespace
+{
+/** Runs Frame until Done holds; false after MaxSeconds. */
+bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done)
+{
+    constexpr double MaxSeconds = 120.0;
+    const double Start = FPlatformTime::Seconds();
+    while (!Done())
+    {
+        if (FPlatformTime::Seconds() - Start > MaxSeconds)
+        {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+UQVVideoTerminalEmulator* FindEmulator(const FHostTerminal& Terminal)
+{
+    const UQuorvinHostReplayScreen* Screen = Cast<UQuorvinHostReplayScreen>(Terminal.GetRootScreen());
+    return Screen != nullptr ? Screen->GetEmulator() : nullptr;
+}
+} // namespace
+
+bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
+                     TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError)
+{
+    UQVVideoTerminalEmulator* Emulator = FindEmulator(Terminal);
+    const UQuorvinScreen* Screen = Terminal.GetRootScreen();
+    if (Emulator == nullptr || Screen == nullptr)
+    {
+        OutError = TEXT("the replay terminal has no emulator");
+        return false;
+    }
+    // The cell size comes from the font the worker loads.
+    if (!FramesUntil(Frame, [Screen] { return Screen->GetCellSize().X > 0 && Screen->GetCellSize().Y > 0; }))
+    {
+        OutError = TEXT("the terminal reported no cell size");
+        return false;
+    }
+    if (Cells.X > 0 && Cells.Y > 0)
+    {
+        const FIntPoint CellSize = Screen->GetCellSize();
+        ResizePixels(FIntPoint(Cells.X * CellSize.X, Cells.Y * CellSize.Y));
+        if (!FramesUntil(Frame, [Emulator, Cells] { return Emulator->GetTermSize() == Cells; }))
+        {
+            OutError = FString::Printf(TEXT("the terminal did not take %d x %d cells (it has %d x %d)"), Cells.X, Cells.Y,
+                                       Emulator->GetTermSize().X, Emulator->GetTermSize().Y);
+            return false;
+        }
+    }
+    Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
+    Terminal.MarkChanged();
+    if (!FramesUntil(Frame, [&Terminal] { return Terminal.IsImageCurrent(); }))
+    {
+        OutError = TEXT("the terminal did not show the replayed output in time");
+        return false;
+    }
+    return true;
+}
+
+bool WriteHostCellsJson(FHostTerminal& Terminal, const FString& Path, TFunctionRef<void()> Frame, FString& OutError)
+{
+    UQuorvinScreen* Screen = Terminal.GetRootScreen();
+    if (Screen == nullptr || !Screen->GetWorker().IsValid())
+    {
+        OutError = TEXT("the terminal has no worker");
+        return false;
+    }
+    // Queued like a draw command, so it sees everything drawn before it.
+    TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+    TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, Screen->GetTermTheme_().BGColor);
+    Request->RootID = Screen->GetRootID();
+    Request->FrameNumber = GFrameCounter.load();
+    Screen->GetWorker()->EnqueuePayload(Request);
+    if (!FramesUntil(Frame, [&Snapshot] { return Snapshot->bReady.load(); }))
+    {
+        OutError = TEXT("the worker did not hand over the cells in time");
+        return false;
+    }
+    const UQVVideoTerminalEmulator* Emulator = FindEmulator(Terminal);
+    const FIntPoint Cursor = Emulator != nullptr ? FIntPoint(Emulator->GetCursorPos().X, Emulator->GetCursorPos().Y) : FIntPoint(0, 0);
+    if (!FFileHelper::SaveStringToFile(Snapshot->ToJson(Cursor), *Path))
+    {
+        OutError = FString::Printf(TEXT("could not write %s"), *Path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The host's replay mode and cell dump: a terminal of a given number of cells whose root screen
+// holds one emulator is fed a file's bytes at once, and frames run until what they drew shows;
+// the visible cells of any host terminal can be written as JSON.
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+class FHostTerminal;
+
+/**
+ * Brings the replay terminal to Cells (when both are above 0; the pixel size follows from the
+ * cell size the worker reports, through ResizePixels), feeds Bytes unpaced as UTF-8, then runs
+ * Frame until the terminal's image shows the result. False with OutError when a step does not
+ * finish in time.
+ */
+bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
+                     TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError);
+
+/**
+ * Asks the terminal's worker for its visible cells, runs Frame until they arrive and writes them to
+ * Path as JSON: {"columns":C,"rows":R,"cursor":[row,column],"cells":[[[code,"RRGGBB","RRGGBB"],...],...]}.
+ * The cursor is the replay emulator's, 1-based; [0,0] without one.
+ */
+bool WriteHostCellsJson(FHostTerminal& Terminal, const FString& Path, TFunctionRef<void()> Frame, FString& OutError);

@@ -1,0 +1,75 @@
+#include "CellBuffer/QVCellSnapshot.h"
+
+#include "CellBuffer/QVPixelBuffer.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+
+namespace
+{
+/** The pixel's colour, or Under where the buffer has no pixel. */
+FColor ReadPixel(const FQVPixelBuffer* Pixels, const FIntPoint& Cell, const FColor& Under)
+{
+    if (Pixels == nullptr || Pixels->GetData() == nullptr || Pixels->PixelFormat != PF_B8G8R8A8 || Cell.X >= Pixels->Width ||
+        Cell.Y >= Pixels->Height)
+    {
+        return Under;
+    }
+    const uint8* Pixel = Pixels->GetData() + static_cast<SIZE_T>(Pixels->ToIndex(Cell)) * 4;
+    return FColor(Pixel[2], Pixel[1], Pixel[0], Pixel[3]);
+}
+
+/** Colour over Under by its alpha, opaque. */
+FColor Over(const FColor& Color, const FColor& Under)
+{
+    const auto Mix = [&Color](uint8 Top, uint8 Bottom)
+    { return static_cast<uint8>((Top * Color.A + Bottom * (255 - Color.A) + 127) / 255); };
+    return FColor(Mix(Color.R, Under.R), Mix(Color.G, Under.G), Mix(Color.B, Under.B), 255);
+}
+
+FString Hex(const FColor& Color)
+{
+    return FString::Printf(TEXT("%02X%02X%02X"), Color.R, Color.G, Color.B);
+}
+} // namespace
+
+void FQVCellSnapshot::Fill(FQuorvinCellBuffer& Buffer, const FLinearColor& ThemeBackground)
+{
+    Columns = Buffer.GetWidth();
+    Rows = Buffer.GetHeight();
+    const int32 Count = Columns * Rows;
+    Glyphs.SetNum(Count);
+    Foreground.SetNum(Count);
+    Background.SetNum(Count);
+    const FColor Theme = ThemeBackground.ToFColor(true);
+    for (int32 Y = 0; Y < Rows; ++Y)
+    {
+        for (int32 X = 0; X < Columns; ++X)
+        {
+            const int32 Index = Y * Columns + X;
+            const FIntPoint Cell(X, Y);
+            const FQuorvinCell Top = Buffer.GetTopCell(Cell, {});
+            Glyphs[Index] = Top.bEmpty || Top.Glyph == 0 ? 32 : Top.Glyph;
+            Background[Index] = Over(ReadPixel(Buffer.BackgroundColors.Get(), Cell, Theme), Theme);
+            Foreground[Index] = Over(ReadPixel(Buffer.ForegroundColors.Get(), Cell, Background[Index]), Background[Index]);
+        }
+    }
+    bReady.store(true);
+}
+
+FString FQVCellSnapshot::ToJson(const FIntPoint& Cursor) const
+{
+    FString Json = FString::Printf(TEXT("{\"columns\":%d,\"rows\":%d,\"cursor\":[%d,%d],\"cells\":["), Columns, Rows,
+                                   Cursor.Y, Cursor.X);
+    for (int32 Y = 0; Y < Rows; ++Y)
+    {
+        Json += Y == 0 ? TEXT("[") : TEXT(",\n[");
+        for (int32 X = 0; X < Columns; ++X)
+        {
+            const int32 Index = Y * Columns + X;
+            Json += FString::Printf(TEXT("%s[%d,\"%s\",\"%s\"]"), X == 0 ? TEXT("") : TEXT(","), Glyphs[Index],
+                                    *Hex(Foreground[Index]), *Hex(Background[Index]));
+        }
+        Json += TEXT("]");
+    }
+    Json += TEXT("]}\n");
+    return Json;
+}

@@ -1,0 +1,120 @@
+// libFuzzer target for the video-terminal emulator: any byte stream runs through the parser and
+// the screen model without crashing, keeps every collection and margin within its bound, records
+// edits no larger than the input can ask for, and replays them into a real cell buffer.
+//
+//   ./TerminalEmulatorFuzz Tests/Quorvin/Fuzz/Corpus/TerminalEmulator/
+//
+// The first byte picks the options: bit 0 turns scrolling off, bits 1-2 the column mode, bit 3
+// feeds the rest as UTF-8 instead of one code per byte.
+
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "Debug/QVLogUtils.h"
+#include "ScreenObjects/QVScreenWorker.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+#include "UObject/UObjectGlobals.h"
+#include "UserWidgets/QuorvinWidget.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+constexpr int32 Columns = 80;
+constexpr int32 Rows = 24;
+constexpr int32 RootID = 7;
+/** Bytes fed between two checks of the parser's collections and the margins. */
+constexpr size_t ChunkSize = 64;
+
+void Require(bool bCondition)
+{
+    if (!bCondition)
+    {
+        std::abort();
+    }
+}
+
+/** Checks the recorded edits against what InputBytes bytes can ask for, then replays them. */
+void CheckAndReplay(const TSharedPtr<FQVVTEmulatorPayload>& Payload, size_t InputBytes, FQuorvinCellBuffer& Buffer)
+{
+    if (!Payload.IsValid())
+    {
+        return;
+    }
+    // At most one row of cells per byte (erase characters), plus a scroll and a set scroll.
+    const int64 Limit = static_cast<int64>(InputBytes) * (Columns + 2) + 2;
+    Require(Payload->NumSetCells <= Limit && Payload->Operations.Num() <= Limit);
+    for (const FQVVTEmulatorOperation& Operation : Payload->Operations)
+    {
+        if (Operation.Type == EQVVTEmulatorOperationType::EraseInLine)
+        {
+            Require(Operation.Coord.Y >= 0 && Operation.ToCoord.Y < Rows);
+        }
+    }
+    FQVLayerKeyChain Chain(FQVLayerKeyLink(RootID, RootID, 0));
+    Chain.AddKey(FQVLayerKeyLink(RootID, 11, 0));
+    Payload->RootID = FQuorvinID(RootID);
+    Payload->LayerKeyChain = Chain;
+    Payload->Deploy(Buffer);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static UQuorvinWidget* Widget = []
+    {
+        QVLogUtils::bLoggingEnabled = false;
+        QVLogUtils::bLogOnScreenMessages = false;
+        QVLogUtils::bShowOnScreenMessages = false;
+        UQuorvinWidget* Made = NewObject<UQuorvinWidget>();
+        Made->AddToRoot();
+        return Made;
+    }();
+    static FQVScreenWorker Owner(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped);
+    static FQuorvinCellBuffer Buffer(&Owner, nullptr);
+    static const bool bSized = Buffer.Resize(Columns, Rows);
+    Require(bSized);
+    static int32 Runs = 0;
+    if (Size == 0)
+    {
+        return 0;
+    }
+
+    UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+    Emulator->AddToRoot();
+    Emulator->bCanScroll = (Data[0] & 1) == 0;
+    Emulator->ColumnMode = static_cast<EQuorvinColumnMode>((Data[0] >> 1) & 3);
+    const bool bUTF8 = (Data[0] & 8) != 0;
+    Emulator->ScreenObjectInit(Widget);
+    Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
+    Require(Emulator->GetTermSize() == FIntPoint(Columns, Rows));
+
+    for (size_t Start = 1; Start < Size; Start += ChunkSize)
+    {
+        const size_t Count = Size - Start < ChunkSize ? Size - Start : ChunkSize;
+        if (bUTF8)
+        {
+            Emulator->ParseUTF8(Data + Start, static_cast<int32>(Count));
+        }
+        else
+        {
+            for (size_t Index = 0; Index < Count; ++Index)
+            {
+                Emulator->ParseByte(Data[Start + Index]);
+            }
+        }
+        Require(Emulator->GetCollectedParams().Len() <= UQVVideoTerminalEmulator::MaxParamsLength);
+        Require(Emulator->GetCollectedIntermediates().Len() <= UQVVideoTerminalEmulator::MaxIntermediatesLength);
+        Require(Emulator->GetCollectedOSCString().Len() <= UQVVideoTerminalEmulator::MaxOSCLength);
+        const FQVIntMargin Margins = Emulator->GetMargins();
+        Require(Margins.Top >= 1 && Margins.Top <= Rows && Margins.Bottom >= 1 && Margins.Bottom <= Rows);
+        Require(Margins.Left >= 1);
+    }
+    CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
+
+    Emulator->RemoveFromRoot();
+    if (++Runs % 256 == 0)
+    {
+        CollectGarbage();
+    }
+    return 0;
+}

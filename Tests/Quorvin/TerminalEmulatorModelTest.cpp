@@ -1,0 +1,205 @@
+// The emulator's screen model beyond single sequences: bounds on outside input, scrolling by hand,
+// pacing, reset, palette, size changes and UTF-8 input.
+
+#include "TerminalEmulatorFixture.h"
+
+#include "Colors/QuorvinColorPalettes.h"
+
+namespace
+{
+const std::string Esc = "\x1b";
+}
+
+TEST_F(FQVTerminalEmulatorTest, OutsideInputCannotGrowTheCollectionsOrCountsBeyondTheTerminal)
+{
+    // A parameter string longer than the bound: the sequence is dropped whole, nothing beyond
+    // the bound is kept, and the text after it prints normally.
+    Feed(Esc + "[" + std::string(100000, '1'));
+    EXPECT_LE(Emulator->Params.Len(), UQVVideoTerminalEmulator::MaxParamsLength);
+    Feed("mA");
+    EXPECT_EQ(Operations(), "S(0,0)'A'");
+    EXPECT_EQ(Emulator->FGIndex, 7);
+
+    Forget();
+    Feed(Esc + "]0;" + std::string(100000, 'x'));
+    EXPECT_LE(Emulator->OSCString.Len(), UQVVideoTerminalEmulator::MaxOSCLength);
+    Feed("\x07");
+    EXPECT_EQ(Emulator->GetWindowTitle().Len(), UQVVideoTerminalEmulator::MaxOSCLength - 2);
+
+    // Erase characters stops at the last column; a count beyond 32 bits is refused.
+    Forget();
+    Feed(Esc + "[1;71H" + Esc + "[2147483647X");
+    EXPECT_EQ(Emulator->GetPendingVTEmuPayload()->GetCost(), 10);
+    Forget();
+    Feed(Esc + "[99999999999X" + Esc + "[99999999999A" + Esc + "[1;4294967297H");
+    EXPECT_EQ(Operations(), "");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(71, 1));
+    EXPECT_EQ(Log.Count(TEXT("UNHANDLED CSI DISPATCH")), 3);
+
+    // Huge counts move to the margins without wrapping around.
+    Feed(Esc + "[2147483647C" + Esc + "[2147483647B");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(80, 24));
+    Feed(Esc + "[2147483647D" + Esc + "[2147483647A");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(1, 1));
+
+    // Margins far outside the terminal are kept on it, and so are the erases that read them.
+    Forget();
+    Feed(Esc + "[0;2000000000r" + Esc + "[2J");
+    EXPECT_EQ(Emulator->TopMargin, 1);
+    EXPECT_EQ(Emulator->BottomMargin, Rows);
+    EXPECT_EQ(Operations(), "E(0,0-79,23)");
+}
+
+TEST_F(FQVTerminalEmulatorTest, ReverseWrapWithoutColumnsBetweenTheMarginsDoesNotDivideByZero)
+{
+    Emulator->ColumnMode = EQuorvinColumnMode::Custom;
+    Emulator->CustomColumnWidth = 0;
+    Emulator->ResetEmulator();
+    ASSERT_EQ(Emulator->RightMargin - Emulator->LeftMargin + 1, 0);
+    Feed(Esc + "[?45h" + Esc + "[3;1H\b" + Esc + "[5D");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(1, 3));
+}
+
+TEST_F(FQVTerminalEmulatorTest, ScrollingByHandStaysWithinWhatWasDrawnAndOutputSnapsBack)
+{
+    // Nothing has scrolled: the view cannot move up, nor down below the live screen.
+    Emulator->ManuallyScrollScreenVertically(3);
+    Emulator->ManuallyScrollScreenVertically(-3);
+    EXPECT_EQ(Operations(), "");
+
+    Feed(Esc + "[24;1H\n\n\n\n\n");
+    EXPECT_EQ(Emulator->NaturalScroll, FIntPoint(0, -5));
+    Forget();
+    Emulator->ManuallyScrollScreenVertically(3);
+    Emulator->ManuallyScrollScreenVertically(10);
+    EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 5));
+    EXPECT_EQ(Operations(), "Sc(0,3) Sc(0,2)");
+    EXPECT_EQ(Emulator->CursorPos.Y, 29);
+    Emulator->ManuallyScrollScreenVertically(-2);
+    EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 3));
+
+    // Any output returns to the live screen first.
+    Forget();
+    Feed("A");
+    EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 0));
+    EXPECT_EQ(Operations(), "SS(0,-5) S(0,23)'A'");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(2, 24));
+}
+
+TEST_F(FQVTerminalEmulatorTest, WithoutScrollingOutputContinuesBelowTheScreen)
+{
+    Emulator->bCanScroll = false;
+    Feed(Esc + "[24;1H\nA");
+    EXPECT_EQ(Operations(), "S(0,24)'A'");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(2, 25));
+    Emulator->ManuallyScrollScreenVertically(1);
+    EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 0));
+}
+
+TEST_F(FQVTerminalEmulatorTest, PacingParsesEightBitsPerCharacterAndReportsCompletionOnce)
+{
+    Emulator->LimitBaudRate(80);
+    EXPECT_TRUE(Emulator->bLimitBaudRate);
+    Emulator->Parse(FString(TEXT("0123456789ABCDE")));
+    EXPECT_EQ(Operations(), "");
+
+    // 0.05 s earns half a character: nothing yet, and the time is kept for the next tick.
+    Emulator->Tick(0.05f);
+    EXPECT_EQ(Operations(), "");
+    Emulator->Tick(0.06f);
+    EXPECT_EQ(Operations(), "S(0,0)'0'");
+    Emulator->Tick(0.9f);
+    EXPECT_EQ(Operations(), "S(0,0)'0123456789'");
+    EXPECT_EQ(Emulator->NumDrawCompletes, 0);
+
+    // Two seconds would pay for twenty characters; five remain, and completion is told once.
+    Emulator->Tick(2.0f);
+    EXPECT_EQ(Operations(), "S(0,0)'0123456789ABCDE'");
+    EXPECT_EQ(Emulator->NumDrawCompletes, 1);
+    EXPECT_TRUE(Emulator->BaudParseCache.IsEmpty());
+    Emulator->Tick(2.0f);
+    EXPECT_EQ(Emulator->NumDrawCompletes, 1);
+
+    // Below 8 bits per second the first paced tick raises the rate to 8.
+    Emulator->LimitBaudRate(4);
+    Emulator->Parse(FString(TEXT("x")));
+    Emulator->Tick(1.0f);
+    EXPECT_EQ(Emulator->BaudRateLimit, 8);
+    EXPECT_EQ(Emulator->NumDrawCompletes, 2);
+
+    Emulator->LimitBaudRate(0);
+    EXPECT_FALSE(Emulator->bLimitBaudRate);
+    EXPECT_EQ(Emulator->BaudRateLimit, 0);
+}
+
+TEST_F(FQVTerminalEmulatorTest, ResetKeepsTheScreenButDropsUnrenderedEdits)
+{
+    Feed(Esc + "[?8l" + Esc + "[?7l" + Esc + "[5;20r" + Esc + "[1;31mAB" + Esc + "[");
+    Emulator->ResetEmulator();
+    EXPECT_EQ(Emulator->GetPendingVTEmuPayload(), nullptr);
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(1, 1));
+    EXPECT_EQ(Emulator->TopMargin, 1);
+    EXPECT_EQ(Emulator->BottomMargin, Rows);
+    EXPECT_TRUE(Emulator->bAutoWrap);
+    EXPECT_FALSE(Emulator->bAutoRepeat);
+    EXPECT_FALSE(Emulator->bBold);
+    EXPECT_EQ(Emulator->FGIndex, 7);
+    EXPECT_EQ(Emulator->GetParserState(), EQuorvinVTState::Ground);
+    Feed("A");
+    EXPECT_EQ(Operations(), "S(0,0)'A'");
+}
+
+TEST_F(FQVTerminalEmulatorTest, PaletteTakesNamedColoursAndFallsBackToCGA)
+{
+    const TMap<FName, FLinearColor> CGA = UQuorvinColorPalettes::GetColorPalette(EQuorvinColorPalette::CGA);
+    TMap<FName, FLinearColor> Custom;
+    Custom.Add(FName(TEXT("Red")), FLinearColor(0.5f, 0.25f, 0.125f, 1.0f));
+    Emulator->SetColorPalette(Custom);
+    ASSERT_EQ(Emulator->ColorPalette.Num(), 16);
+    EXPECT_EQ(Emulator->ColorPalette[1], FLinearColor(0.5f, 0.25f, 0.125f, 1.0f));
+    EXPECT_EQ(Emulator->ColorPalette[0], CGA[FName(TEXT("Black"))]);
+    EXPECT_EQ(Emulator->ColorPalette[15], CGA[FName(TEXT("BrightWhite"))]);
+    // Bold brightens only the eight low colours; indices beyond the palette are transparent.
+    EXPECT_EQ(Emulator->GetColor(3, true), Emulator->ColorPalette[11]);
+    EXPECT_EQ(Emulator->GetColor(12, true), Emulator->ColorPalette[12]);
+    EXPECT_EQ(Emulator->GetColor(200, false), FLinearColor::Transparent);
+}
+
+TEST_F(FQVTerminalEmulatorTest, SizeChangeResetsMarginsCursorAndRenditionAndTellsTheDelegate)
+{
+    FIntPoint Told(0, 0);
+    Emulator->TermSizeChangedDelegate.BindLambda([&Told](int32 Columns, int32 Rows) { Told = FIntPoint(Columns, Rows); });
+    Feed(Esc + "[5;10H" + Esc + "[31m" + Esc + "[3;9r");
+    Root->UpdateScreenRect(FQVIntRect(0, 0, 40, 12), true);
+    EXPECT_EQ(Told, FIntPoint(40, 12));
+    EXPECT_EQ(Emulator->GetTermSize(), FIntPoint(40, 12));
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(1, 1));
+    EXPECT_EQ(Emulator->RightMargin, 40);
+    EXPECT_EQ(Emulator->BottomMargin, 12);
+    EXPECT_EQ(Emulator->FGIndex, 7);
+}
+
+TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsCodes)
+{
+    // "─┐" split inside the second character, then an 8-bit CSI as a stray byte.
+    const uint8 First[] = {0xE2, 0x94, 0x80, 0xE2, 0x94};
+    const uint8 Second[] = {0x90, 'x', 0x9B, '2', ';', '5', 'H'};
+    Emulator->ParseUTF8(First, sizeof(First));
+    Emulator->ParseUTF8(Second, sizeof(Second));
+    const TArray<FQVVTEmulatorOperation>& Operations = Emulator->GetPendingVTEmuPayload()->Operations;
+    ASSERT_EQ(Operations.Num(), 3);
+    EXPECT_EQ(Operations[0].Cell.Glyph, 0x2500);
+    EXPECT_EQ(Operations[1].Cell.Glyph, 0x2510);
+    EXPECT_EQ(Operations[2].Cell.Glyph, 'x');
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(5, 2));
+
+    // A broken sequence gives its bytes as codes; a code point beyond 16 bits shows as U+FFFD.
+    Forget();
+    const uint8 Broken[] = {0xE2, 'A', 0xF0, 0x9F, 0x98, 0x80};
+    Emulator->ParseUTF8(Broken, sizeof(Broken));
+    const TArray<FQVVTEmulatorOperation>& More = Emulator->GetPendingVTEmuPayload()->Operations;
+    ASSERT_EQ(More.Num(), 3);
+    EXPECT_EQ(More[0].Cell.Glyph, 0xE2);
+    EXPECT_EQ(More[1].Cell.Glyph, 'A');
+    EXPECT_EQ(More[2].Cell.Glyph, 0xFFFD);
+}

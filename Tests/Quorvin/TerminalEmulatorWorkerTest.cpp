@@ -1,0 +1,68 @@
+// The emulator's frame payloads replayed by the real screen worker onto the emulator's layer, in
+// recording order, through a root screen of 20 x 5 cells.
+
+#include "RootScreenTestFixture.h"
+
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
+
+namespace
+{
+bool IsReddish(const FColor& Color)
+{
+    return Color.A == 255 && Color.R > 100 && Color.G < 40 && Color.B < 40;
+}
+
+bool IsGreenish(const FColor& Color)
+{
+    return Color.A == 255 && Color.G > 100 && Color.R < 40 && Color.B < 40;
+}
+
+bool IsBluish(const FColor& Color)
+{
+    return Color.A == 255 && Color.B > 100 && Color.R < 40 && Color.G < 40;
+}
+} // namespace
+
+TEST_F(FQVRootScreenTest, EmulatorEditsReachItsLayerInOrderAndScrollMovesTheLayer)
+{
+    UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+    ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+    Frames(3);
+    ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+
+    Emulator->Parse(FString(TEXT("\x1b[41mAAAA\r\n\x1b[42mBB")));
+    Frame();
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
+    EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 1)));
+    EXPECT_EQ(QVRootScreenTest::BackgroundAt(*Result(), 4, 0).A, 0);
+
+    // Set, erase and set again in one frame: the order decides what shows.
+    Emulator->Parse(FString(TEXT("\x1b[3;1H\x1b[44mCCC\x1b[0m\x1b[2K\x1b[44mD")));
+    Frame();
+    EXPECT_TRUE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 3, 2)));
+    EXPECT_FALSE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 0, 2)));
+    EXPECT_FALSE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 2, 2)));
+
+    // A line feed on the bottom row moves the whole layer up one row.
+    Emulator->Parse(FString(TEXT("\x1b[5;1H\n")));
+    Frame();
+    EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 0)));
+    EXPECT_TRUE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 3, 1)));
+    EXPECT_FALSE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
+
+    // Output after the scroll shows where the cursor is.
+    Emulator->Parse(FString(TEXT("\x1b[41mE")));
+    Frame();
+    EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 0, 4)));
+
+    // Scrolling back by hand shows the scrolled-off row again; output snaps back.
+    Emulator->ManuallyScrollScreenVertically(1);
+    Emulator->MarkRenderDirty();
+    Frame();
+    EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
+    Emulator->Parse(FString(TEXT("F")));
+    Frame();
+    EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 0)));
+    EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 1, 4)));
+}
