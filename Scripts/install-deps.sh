@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev libpng-dev zlib1g-dev nlohmann-json3-dev
   fonts-dejavu-core libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev ca-certificates
 )
 if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(xvfb xauth xdotool)

@@ -80,7 +80,8 @@ function(quorvin_add_test NAME)
   add_executable(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_options(${NAME} PRIVATE ${QV_WARNINGS})
-  target_include_directories(${NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # Tests/Common holds helpers shared by the suites of several modules.
+  target_include_directories(${NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${QV_ROOT}/Tests)
   target_compile_definitions(${NAME} PRIVATE QV_CONTENT_DIR="${QV_CONTENT_DIR}"
                                              QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_REFLECTED)

@@ -217,12 +217,18 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         Say(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
         return 1;
     }
-    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || bReplay || !Options.CellsOutPath.IsEmpty();
+    const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || bReplay || !Options.CellsOutPath.IsEmpty() ||
+                           !Options.AnsiPath.IsEmpty();
     FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal, Options.bDemoScene,
                      bReplay ? UQuorvinHostReplayScreen::StaticClass() : nullptr);
     if (bTerminal && !Scene.Terminal)
     {
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
+        return 1;
+    }
+    if (!Options.AnsiPath.IsEmpty() && !Scene.Terminal->ShowAnsiFile(Options.AnsiPath))
+    {
+        Say(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return 1;
     }
     TUniquePtr<FHostWindow> Window;

@@ -31,6 +31,8 @@ struct FHostOptions
     bool bDemoScene = false;
     /** Where to write the terminal's published image after the last frame (implies bTerminal). */
     FString TerminalPngPath;
+    /** An ANSI art file (path or http/https URL) the terminal shows in the ANSICat applet (implies bTerminal). */
+    FString AnsiPath;
     bool bStats = false;
     /** Replay mode: a terminal holding one emulator is fed this file's bytes, then the run ends. */
     FString VTReplayPath;

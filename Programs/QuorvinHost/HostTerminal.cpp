@@ -8,6 +8,7 @@
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
+#include "ScreenObjects/Apps/QVANSICatApp.h"
 #include "HostTerminalWidget.h"
 #include "Themes/QuorvinTheme.h"
 #include "Blueprint/UserWidget.h"
@@ -79,6 +80,21 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     }
     StartFrame = GFrameCounter.load();
     return true;
+}
+
+bool FHostTerminal::ShowAnsiFile(const FString& Path) const
+{
+    UQuorvinScreen* Screen = GetRootScreen();
+    if (Screen == nullptr)
+    {
+        return false;
+    }
+    // Whatever the terminal opened with (the shell or the demonstration scene) steps aside for the picture.
+    for (UQuorvinScreenObject* Child : Screen->GetChildScreenObjects())
+    {
+        Child->Hide();
+    }
+    return Widget->OpenApplet(UQVANSICatApp::StaticClass(), Path) != nullptr;
 }
 
 UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const

@@ -44,6 +44,8 @@ public:
 
     /** The demonstration scene's root screen; null in another root screen class. */
     UQuorvinHostTerminalScreen* GetScreen() const;
+    /** Hides the scene and opens the ANSICat applet on Path (a file or an http/https URL). */
+    bool ShowAnsiFile(const FString& Path) const;
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
 

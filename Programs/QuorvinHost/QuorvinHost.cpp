@@ -203,8 +203,8 @@ int Usage(const char* Program)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
-                 "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
-                 "          [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
+                 "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
+                 "          [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
                  Program);
     return 2;
 }
@@ -255,6 +255,10 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--terminal-png") == 0 && bHasValue)
         {
             Options.TerminalPngPath = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--ansi") == 0 && bHasValue)
+        {
+            Options.AnsiPath = FString::FromUTF8(ArgV[++Arg]);
         }
         else if (std::strcmp(ArgV[Arg], "--stats") == 0)
         {

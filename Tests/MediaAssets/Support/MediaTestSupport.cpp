@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Common/QvGameThreadPump.h"
 #include "FileMediaSource.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -29,20 +30,7 @@ int32 UQvMediaEventLog::Count(const TCHAR* Entry) const
 
 bool QvMediaTest::PumpUntil(TFunction<bool()> Done, double TimeoutSeconds)
 {
-    const double End = FPlatformTime::Seconds() + TimeoutSeconds;
-    for (;;)
-    {
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-        if (Done())
-        {
-            return true;
-        }
-        if (FPlatformTime::Seconds() > End)
-        {
-            return false;
-        }
-        FPlatformProcess::Sleep(0.002f);
-    }
+    return QvTest::PumpGameThreadUntil([&] { return Done(); }, TimeoutSeconds);
 }
 
 void QvMediaTest::PumpFor(double Seconds)

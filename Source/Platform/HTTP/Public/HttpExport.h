@@ -1,0 +1,5 @@
+#pragma once
+
+#ifndef HTTP_API
+#define HTTP_API
+#endif

@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs the game thread's queued tasks until a condition holds, for tests whose work finishes on
+// other threads and completes on the game thread.
+
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Templates/Function.h"
+
+namespace QvTest
+{
+// Pumps until Done() is true (checked after each pump) or TimeoutSeconds pass; returns whether
+// Done() became true. The time-out only keeps a fault from hanging the run.
+inline bool PumpGameThreadUntil(TFunctionRef<bool()> Done, double TimeoutSeconds)
+{
+    const double End = FPlatformTime::Seconds() + TimeoutSeconds;
+    for (;;)
+    {
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        if (Done())
+        {
+            return true;
+        }
+        if (FPlatformTime::Seconds() > End)
+        {
+            return false;
+        }
+        FPlatformProcess::Sleep(0.002f);
+    }
+}
+} // namespace QvTest

@@ -1,0 +1,254 @@
+// The ANSI file renderer: code page 437 bytes to glyphs with the control options, wrapping after
+// column 80 and at the bottom, ED 2 homing, the cache, redraws from memory, Auto sizing by the
+// measuring pass, pacing with its completion, and the refusals of files it cannot safely read.
+
+#include "ANSI/ANSIFileRendererFixture.h"
+#include "Glyph/QVCodePage437.h"
+#include "Misc/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+bool IsSpecial(int32 Byte)
+{
+    return Byte == 0x09 || Byte == 0x0A || Byte == 0x0D || Byte == 0x1A || Byte == 0x1B;
+}
+} // namespace
+
+TEST_F(FQVANSIRendererTest, EveryOrdinaryByteIsItsCodePage437Glyph)
+{
+    for (int32 Byte = 0; Byte < 256; ++Byte)
+    {
+        if (IsSpecial(Byte))
+        {
+            continue;
+        }
+        Draw(std::string(1, static_cast<char>(Byte)));
+        EXPECT_EQ(Glyphs(), std::vector<int32>{QVGlyphUtils::CodePage437ToUnicode(static_cast<uint16>(Byte))}) << "byte " << Byte;
+    }
+    // A few entries of the table, so the check above cannot pass on a table that maps bytes to themselves;
+    // 0x9B is a glyph here, not the C1 control sequence introducer.
+    const std::pair<uint8, int32> Known[] = {{0x01, 0x263A}, {0x7F, 0x2302}, {0x9B, 0x00A2}, {0xB0, 0x2591}, {0xDB, 0x2588}, {0xFF, 0x00A0}};
+    for (const auto& [Byte, Glyph] : Known)
+    {
+        Draw(std::string(1, static_cast<char>(Byte)));
+        EXPECT_EQ(Glyphs(), std::vector<int32>{Glyph}) << "byte " << int(Byte);
+    }
+}
+
+TEST_F(FQVANSIRendererTest, ControlOptionsChooseBetweenControlAndGlyph)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::string Bytes;
+        void (*Set)(FQVCodePage437Options&);
+        std::string Expected;
+    };
+    const FCase Cases[] = {
+        {"tab parsed (does not move)", "A\tB", [](FQVCodePage437Options&) {}, "S(0,0)'AB'"},
+        {"tab as glyph", "A\tB", [](FQVCodePage437Options& O) { O.bParseTab = false; }, "S(0,0)'A?B'"},
+        {"line feed parsed", "A\nB", [](FQVCodePage437Options&) {}, "S(0,0)'A' S(1,1)'B'"},
+        {"line feed as glyph", "A\nB", [](FQVCodePage437Options& O) { O.bParseLinefeed = false; }, "S(0,0)'A?B'"},
+        {"carriage return as glyph", "A\rB", [](FQVCodePage437Options& O) { O.bParseCarriageReturn = false; }, "S(0,0)'A?B'"},
+        {"forced CR LF", "A\nB", [](FQVCodePage437Options& O) { O.bForceWindowsLineEndings = true; }, "S(0,0)'A' S(0,1)'B'"},
+        {"SUB ends the picture", "AB\x1A" "C\r\nSAUCE", [](FQVCodePage437Options&) {}, "S(0,0)'AB'"},
+        {"SUB parsed", "AB\x1A" "C", [](FQVCodePage437Options& O) { O.bParseSubstitute = true; }, "S(0,0)'ABC'"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Renderer->CodePageOptions = FQVCodePage437Options();
+        Case.Set(Renderer->CodePageOptions);
+        Draw(Case.Bytes);
+        EXPECT_EQ(Renderer->Pending(), Case.Expected);
+    }
+    // The glyphs drawn for the controls read as glyphs.
+    Renderer->CodePageOptions = FQVCodePage437Options();
+    Renderer->CodePageOptions.bParseTab = Renderer->CodePageOptions.bParseLinefeed = Renderer->CodePageOptions.bParseCarriageReturn = false;
+    Draw("\t\n\r");
+    EXPECT_EQ(Glyphs(), (std::vector<int32>{0x25CB, 0x25D9, 0x266A}));
+
+    // A forced carriage return is only added where none comes before the line feed.
+    Renderer->CodePageOptions = FQVCodePage437Options();
+    Renderer->CodePageOptions.bForceWindowsLineEndings = true;
+    Renderer->bLimitBaudRate = true;
+    Draw("A\r\nB\nC");
+    EXPECT_EQ(Renderer->BaudParseCache, FString(TEXT("A\r\nB\r\nC")));
+}
+
+TEST_F(FQVANSIRendererTest, WrapsAfterColumnEightyAndAtTheBottom)
+{
+    Draw(std::string(80, 'a') + "b");
+    EXPECT_EQ(Renderer->Pending(), "S(0,0)'" + std::string(80, 'a') + "' S(0,1)'b'");
+
+    // An 80-character line then CR LF leaves an empty line.
+    Draw(std::string(80, 'a') + "\r\nx");
+    EXPECT_EQ(Renderer->Pending(), "S(0,0)'" + std::string(80, 'a') + "' S(0,2)'x'");
+
+    // Drawing from memory turns auto-wrap off: the last cell of the screen scrolls the picture.
+    Draw(std::string(80 * 24, '.') + "Z");
+    EXPECT_FALSE(Renderer->bAutoWrap);
+    const std::string Full = Renderer->Pending();
+    EXPECT_NE(Full.find("Sc(0,-1) S(0,23)'Z'"), std::string::npos) << Full.substr(Full.size() - 40);
+
+    // A picture that turns auto-wrap on goes home from the bottom right instead.
+    Draw("\x1b[?7h" + std::string(80 * 24, '.') + "Z");
+    const std::string Homed = Renderer->Pending();
+    EXPECT_EQ(Homed.find("Sc("), std::string::npos);
+    EXPECT_EQ(Homed.substr(Homed.size() - 9), "S(0,0)'Z'");
+}
+
+TEST_F(FQVANSIRendererTest, EraseDisplayTwoHomesTheCursor)
+{
+    Draw("\x1b[5;5Hab\x1b[2Jc");
+    EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(0,0-79,23) S(0,0)'c'");
+    // Other erase modes keep the cursor where it was.
+    Draw("\x1b[5;5Hab\x1b[Jc");
+    EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(6,4-79,23) S(6,4)'c'");
+}
+
+TEST_F(FQVANSIRendererTest, CacheKeepsFilesByPath)
+{
+    const FString First = WriteTempFile("first");
+    const FString Second = WriteTempFile("second");
+    ASSERT_TRUE(Renderer->LoadFile(First));
+    ASSERT_TRUE(Renderer->LoadFile(Second));
+    EXPECT_EQ(Renderer->GetNumCachedFiles(), 2);
+    // Gone from disk, still in memory: the second load of a path does not read the file again.
+    ASSERT_EQ(std::remove(TCHAR_TO_UTF8(*First)), 0);
+    EXPECT_TRUE(Renderer->LoadFile(First));
+    EXPECT_EQ(Renderer->Shown(), "first");
+
+    // Without caching every load empties the cache and reads the disk.
+    Renderer->bCacheLoadedFiles = false;
+    EXPECT_FALSE(Renderer->LoadFile(First));
+    EXPECT_TRUE(Renderer->LoadFile(Second));
+    EXPECT_EQ(Renderer->GetNumCachedFiles(), 1);
+
+    Renderer->Reset(true);
+    EXPECT_EQ(Renderer->GetNumCachedFiles(), 0);
+    EXPECT_FALSE(Renderer->FileIsLoaded());
+}
+
+TEST_F(FQVANSIRendererTest, RelativePathsAreAppendedToTheContentFolder)
+{
+    Renderer->bFilePathRelative = true;
+    FLogCapture Missing;
+    EXPECT_FALSE(Renderer->LoadFile(TEXT("NoSuchArt.ans")));
+    const FString Expected = FPaths::ConvertRelativePathToFull(FPaths::ProjectContentDir()) + TEXT("NoSuchArt.ans");
+    EXPECT_EQ(Renderer->FilePath, Expected);
+    EXPECT_TRUE(Missing.Contains(*(TEXT("QVANSIFileRenderer::LoadFile() :: Could not open file: ") + Expected)));
+}
+
+TEST_F(FQVANSIRendererTest, ChangesOfTheTerminalRedrawFromMemory)
+{
+    ASSERT_TRUE(Renderer->LoadFile(WriteTempFile("\x1b[31mhi")));
+    Renderer->Render();
+    ASSERT_EQ(Renderer->Dispatched.Num(), 1);
+    EXPECT_EQ(Renderer->Dispatched[0], "S(0,0)'hi'");
+    Renderer->Render();
+    EXPECT_EQ(Renderer->Dispatched.Num(), 1) << "nothing new to draw";
+
+    using FChange = void (*)(UQVTestANSIFileRenderer*);
+    const FChange Changes[] = {[](UQVTestANSIFileRenderer* R) { R->ExtraOnTermResize(); },
+                               [](UQVTestANSIFileRenderer* R) { R->ExtraOnFontSizeChanged(); },
+                               [](UQVTestANSIFileRenderer* R) { R->ExtraOnTermThemeChanged(); }};
+    for (const FChange Change : Changes)
+    {
+        const int32 Before = Renderer->Dispatched.Num();
+        Change(Renderer);
+        Renderer->Render();
+        ASSERT_EQ(Renderer->Dispatched.Num(), Before + 1);
+        EXPECT_EQ(Renderer->Dispatched.Last(), "S(0,0)'hi'");
+    }
+    // Unpaced, every full redraw told the delegate.
+    EXPECT_EQ(Renderer->DrawCompletes, 4);
+}
+
+TEST_F(FQVANSIRendererTest, AutoSizingMeasuresThePictureSilently)
+{
+    Renderer->SetHorizontalSizingMode(EQuorvinSizingMode::Auto);
+    Renderer->SetVerticalSizingMode(EQuorvinSizingMode::Auto);
+    Renderer->SetMargin(FQVIntMargin(1, 2, 3, 4));
+    ASSERT_TRUE(Renderer->LoadFile(WriteTempFile("abc\r\n\x1b[5Cxy\r\nz")));
+    EXPECT_TRUE(Renderer->Tick(0.0f));
+    EXPECT_EQ(Renderer->GetContentSize(), FIntPoint(7, 3));
+    EXPECT_EQ(Renderer->GetAbsoluteSize(), FIntPoint(7 + 1 + 3, 3 + 2 + 4));
+    EXPECT_EQ(Renderer->DrawCompletes, 0) << "the measuring pass is not a drawing";
+    EXPECT_EQ(Renderer->Dispatched.Num(), 0) << "the measuring pass dispatches nothing";
+    EXPECT_TRUE(Renderer->bNeedsRedraw);
+    EXPECT_TRUE(Renderer->bCanDispatchPayloadsToCellBuffer);
+    // Measured once for the same sizing modes.
+    EXPECT_FALSE(Renderer->Tick(0.0f));
+}
+
+TEST_F(FQVANSIRendererTest, PacedDrawingCompletesOnce)
+{
+    Renderer->LimitBaudRate(80);
+    ASSERT_TRUE(Renderer->LoadFile(WriteTempFile("0123456789")));
+    Renderer->Render();
+    EXPECT_EQ(Renderer->DrawCompletes, 0);
+    // Ten characters a second.
+    Renderer->Tick(0.55f);
+    EXPECT_EQ(Renderer->Pending(), "S(0,0)'01234'");
+    EXPECT_EQ(Renderer->DrawCompletes, 0);
+    Renderer->Tick(0.5f);
+    EXPECT_EQ(Renderer->DrawCompletes, 1);
+    Renderer->Tick(1.0f);
+    EXPECT_EQ(Renderer->DrawCompletes, 1);
+    // A redraw starts the animation over and completes again.
+    Renderer->Redraw();
+    Renderer->Render();
+    Renderer->Tick(2.0f);
+    EXPECT_EQ(Renderer->DrawCompletes, 2);
+}
+
+TEST_F(FQVANSIRendererTest, FilesThatCannotBeReadSafelyAreRefused)
+{
+    const std::string Fifo = std::string(TCHAR_TO_UTF8(*WriteTempFile(""))) + ".fifo";
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+    TempFiles.push_back(Fifo);
+    const FString Large = WriteTempFile("");
+    ASSERT_EQ(truncate(TCHAR_TO_UTF8(*Large), 50ll * 1024 * 1024), 0);
+
+    struct FCase
+    {
+        FString Path;
+        const TCHAR* Reason;
+    };
+    const FCase Cases[] = {
+        {TEXT("/no/such/dir/art.ans"), TEXT("Could not open file: /no/such/dir/art.ans")},
+        // Neither waits for a writer nor reads forever: only regular files are opened.
+        {FString::FromUTF8(Fifo), TEXT(".fifo")},
+        {TEXT("/dev/zero"), TEXT("Could not open file: /dev/zero")},
+        {Large, TEXT("(larger than 8388608 bytes)")},
+        // Any scheme but http and https is a file path.
+        {TEXT("file:///etc/hostname"), TEXT("Could not open file: file:///etc/hostname")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Path));
+        Log.Clear();
+        EXPECT_FALSE(Renderer->LoadFile(Case.Path));
+        EXPECT_TRUE(Log.Contains(Case.Reason));
+        EXPECT_TRUE(Log.Contains(TEXT("QVANSIFileRenderer::LoadFile() :: Could not open file: ")));
+    }
+}
+
+TEST_F(FQVANSIRendererTest, HostileSequencesStayBounded)
+{
+    // Huge counts and parameter lists, then a drawing that would record more edits than a payload
+    // may carry: all end quickly with bounded memory.
+    std::string Bytes = "\x1b[" + std::string(100000, '9') + "C\x1b[99999999999X\x1b[" + std::string(50000, ';') + "m";
+    Bytes += "\x1b[2147483647;2147483647H\x1b[2147483647A\x1b[2147483647B\rok";
+    Draw(Bytes);
+    const std::string Drawn = Renderer->Pending();
+    EXPECT_NE(Drawn.find("'ok'"), std::string::npos) << Drawn;
+
+    Draw(std::string(3 * 1024 * 1024, '#'));
+    EXPECT_LE(Renderer->GetPendingVTEmuPayload()->Operations.Num(), UQVANSIFileRenderer::MaxOperationsPerPayload);
+    EXPECT_TRUE(Log.Contains(TEXT("stopped after 1048576 cell edits")));
+}
