@@ -62,6 +62,23 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
             return false;
         }
     }
+    // The layout settles over a few frames: the emulator must have the terminal's size for several
+    // frames in a row before the bytes go in (a later size change would reset its cursor).
+    int32 StableFrames = 0;
+    const auto Settled = [Emulator, Screen, Cells, &StableFrames]
+    {
+        const FIntPoint Size = Emulator->GetTermSize();
+        const bool bWanted = Size.X > 0 && Size.Y > 0 && Size == FIntPoint(Screen->GetTermWidth(), Screen->GetTermHeight()) &&
+                             (Cells.X <= 0 || Size == Cells);
+        StableFrames = bWanted ? StableFrames + 1 : 0;
+        return StableFrames >= 5;
+    };
+    if (!FramesUntil(Frame, Settled))
+    {
+        OutError = FString::Printf(TEXT("the terminal did not settle at %d x %d cells (it has %d x %d)"), Cells.X, Cells.Y,
+                                   Emulator->GetTermSize().X, Emulator->GetTermSize().Y);
+        return false;
+    }
     Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
     Terminal.MarkChanged();
     if (!FramesUntil(Frame, [&Terminal] { return Terminal.IsImageCurrent(); }))

@@ -141,6 +141,11 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
          }},
         {"left-right margins need right above left", At5x10 + Esc + "[?69h" + Esc + "[60;5s", "10,5", "", "", "",
          [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->RightMargin, 80); }},
+        {"left margin kept on the terminal", Esc + "[?69h" + Esc + "[0;50s", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->LeftMargin, 1);
+             EXPECT_EQ(E->RightMargin, 50);
+         }},
         {"margin mode off resets margins", Esc + "[?69h" + Esc + "[5;60s" + Esc + "[?69l", "1,1", "", "", "",
          [](UQVTestTerminalEmulator* E) {
              EXPECT_EQ(E->LeftMargin, 1);

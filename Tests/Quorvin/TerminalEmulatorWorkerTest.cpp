@@ -31,7 +31,7 @@ TEST_F(FQVRootScreenTest, EmulatorEditsReachItsLayerInOrderAndScrollMovesTheLaye
     ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
 
     Emulator->Parse(FString(TEXT("\x1b[41mAAAA\r\n\x1b[42mBB")));
-    Frame();
+    Frames(3);
     ASSERT_NE(Result(), nullptr);
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
     EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 1)));
@@ -39,30 +39,30 @@ TEST_F(FQVRootScreenTest, EmulatorEditsReachItsLayerInOrderAndScrollMovesTheLaye
 
     // Set, erase and set again in one frame: the order decides what shows.
     Emulator->Parse(FString(TEXT("\x1b[3;1H\x1b[44mCCC\x1b[0m\x1b[2K\x1b[44mD")));
-    Frame();
+    Frames(3);
     EXPECT_TRUE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 3, 2)));
     EXPECT_FALSE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 0, 2)));
     EXPECT_FALSE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 2, 2)));
 
     // A line feed on the bottom row moves the whole layer up one row.
     Emulator->Parse(FString(TEXT("\x1b[5;1H\n")));
-    Frame();
+    Frames(3);
     EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 0)));
     EXPECT_TRUE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 3, 1)));
     EXPECT_FALSE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
 
     // Output after the scroll shows where the cursor is.
     Emulator->Parse(FString(TEXT("\x1b[41mE")));
-    Frame();
+    Frames(3);
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 0, 4)));
 
     // Scrolling back by hand shows the scrolled-off row again; output snaps back.
     Emulator->ManuallyScrollScreenVertically(1);
     Emulator->MarkRenderDirty();
-    Frame();
+    Frames(3);
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
     Emulator->Parse(FString(TEXT("F")));
-    Frame();
+    Frames(3);
     EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 0)));
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 1, 4)));
 }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cstdio>
 
 namespace
 {
@@ -175,11 +175,16 @@ TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
         unsigned Background;
     };
     std::vector<FCell> Grid;
-    const std::regex Entry("\\[(\\d+),\"([0-9A-F]{6})\",\"([0-9A-F]{6})\"\\]");
-    for (std::sregex_iterator It(Json.begin(), Json.end(), Entry), End; It != End; ++It)
+    // Every cell is written as [code,"RRGGBB","RRGGBB"].
+    for (size_t At = Json.find("\"cells\""); (At = Json.find('[', At + 1)) != std::string::npos;)
     {
-        Grid.push_back({std::stoi((*It)[1]), static_cast<unsigned>(std::stoul((*It)[2], nullptr, 16)),
-                        static_cast<unsigned>(std::stoul((*It)[3], nullptr, 16))});
+        int Code = 0;
+        char Foreground[7] = {}, Background[7] = {};
+        if (std::sscanf(Json.c_str() + At, "[%d,\"%6[0-9A-F]\",\"%6[0-9A-F]\"]", &Code, Foreground, Background) == 3)
+        {
+            Grid.push_back({Code, static_cast<unsigned>(std::stoul(Foreground, nullptr, 16)),
+                            static_cast<unsigned>(std::stoul(Background, nullptr, 16))});
+        }
     }
     ASSERT_EQ(Grid.size(), 100u);
     const auto At = [&Grid](int X, int Y) { return Grid[static_cast<size_t>(Y * 20 + X)]; };
