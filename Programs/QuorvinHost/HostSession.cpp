@@ -1,5 +1,7 @@
 #include "HostSession.h"
 
+#include "HAL/IConsoleManager.h"
+
 #include "Engine/Engine.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/GameViewportClient.h"
@@ -251,6 +253,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
+    bool bVSyncRefused = false;
     for (int32 Frame = 0; !bQuit && (bUntilClosed || Frame < Frames); ++Frame)
     {
         const double FrameStart = FPlatformTime::Seconds();
@@ -278,6 +281,15 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
         if (Window)
         {
+            // The renderer follows "r.VSync" (the game user settings apply it); a refusal is said once.
+            const IConsoleVariable* VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+            const bool bWantVSync = VSyncVariable != nullptr && VSyncVariable->GetInt() != 0;
+            if (bWantVSync != Window->IsVSynced() && !bVSyncRefused && !Window->SetVSync(bWantVSync))
+            {
+                bVSyncRefused = true;
+                Say(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s."),
+                                    bWantVSync ? TEXT("on") : TEXT("off")));
+            }
             Window->Present(Image);
             Stats.bPresented = true;
         }

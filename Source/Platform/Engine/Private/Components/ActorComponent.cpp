@@ -21,3 +21,13 @@ void UActorComponent::PostInitProperties()
         Owner->AddOwnedComponent(this);
     }
 }
+
+void UActorComponent::DestroyComponent()
+{
+    if (bIsBeingDestroyed)
+    {
+        return;
+    }
+    bIsBeingDestroyed = true;
+    MarkAsGarbage();
+}

@@ -68,18 +68,6 @@ FString StripClassWrapper(const FString& Path)
     return Path;
 }
 
-// ObjectName, or ObjectName_<n> while an asset loaded earlier under that name (and since
-// forgotten) still lives.
-FName FreeObjectName(FName ObjectName)
-{
-    FString Candidate = ObjectName.ToString();
-    for (int32 Suffix = 1; StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *Candidate) != nullptr; ++Suffix)
-    {
-        Candidate = FString::Printf(TEXT("%s_%d"), *ObjectName.ToString(), Suffix);
-    }
-    return FName(*Candidate);
-}
-
 UObject* LoadDataTable(UClass* Class, const FString& FilePath, FName ObjectName, FString& OutError)
 {
     FString Json;
@@ -88,7 +76,7 @@ UObject* LoadDataTable(UClass* Class, const FString& FilePath, FName ObjectName,
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    UDataTable* Table = NewObject<UDataTable>(GetTransientPackage(), Class, FreeObjectName(ObjectName));
+    UDataTable* Table = NewObject<UDataTable>(GetTransientPackage(), Class, FContentMount::FreeObjectName(ObjectName));
     if (Table == nullptr)
     {
         OutError = TEXT("cannot create the data table object");
@@ -340,4 +328,16 @@ UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, co
     Object->AddToRoot();
     Content.Assets.Add(Key, Object);
     return Object;
+}
+
+// ObjectName, or ObjectName_<n> while an asset loaded earlier under that name (and since
+// forgotten) still lives.
+FName FContentMount::FreeObjectName(FName ObjectName)
+{
+    FString Candidate = ObjectName.ToString();
+    for (int32 Suffix = 1; StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *Candidate) != nullptr; ++Suffix)
+    {
+        Candidate = FString::Printf(TEXT("%s_%d"), *ObjectName.ToString(), Suffix);
+    }
+    return FName(*Candidate);
 }

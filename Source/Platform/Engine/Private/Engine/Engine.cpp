@@ -2,6 +2,7 @@
 
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "GameFramework/GameUserSettings.h"
 #include "HAL/IConsoleManager.h"
 
 UEngine* GEngine = nullptr;
@@ -27,6 +28,20 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
 
 bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
 {
+    // "open <level>" renames the world's level; a world is needed and a name must follow.
+    const FString Line = FString(Cmd).TrimStartAndEnd();
+    if (Line.StartsWith(TEXT("open ")) || Line.Equals(TEXT("open")))
+    {
+        const FString LevelName = Line.Mid(4).TrimStartAndEnd();
+        if (InWorld == nullptr || LevelName.IsEmpty())
+        {
+            Ar.Log(ELogVerbosity::Error, InWorld == nullptr ? TEXT("open: no world to open a level in")
+                                                            : TEXT("open: no level name given"));
+            return true;
+        }
+        InWorld->SetMapName(LevelName);
+        return true;
+    }
     return IConsoleManager::Get().ProcessUserConsoleInput(Cmd, Ar, InWorld);
 }
 
@@ -94,4 +109,14 @@ void UEngine::TickOnScreenDebugMessages(float DeltaSeconds)
     {
         return Message.CurrentTimeDisplayed >= Message.TimeToDisplay;
     });
+}
+
+UGameUserSettings* UEngine::GetGameUserSettings()
+{
+    if (GameUserSettings == nullptr)
+    {
+        GameUserSettings = NewObject<UGameUserSettings>(this);
+        GameUserSettings->LoadSettings();
+    }
+    return GameUserSettings;
 }

@@ -100,13 +100,7 @@ UObject* LoadFontAsset(UClass* Class, const FString& FilePath, FName ObjectName,
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    // A font loaded earlier under this name (and since forgotten by the loader) may still live.
-    FString FreeName = ObjectName.ToString();
-    for (int32 Suffix = 1; StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *FreeName) != nullptr; ++Suffix)
-    {
-        FreeName = FString::Printf(TEXT("%s_%d"), *ObjectName.ToString(), Suffix);
-    }
-    UFont* Font = NewObject<UFont>(GetTransientPackage(), Class, FName(*FreeName));
+    UFont* Font = NewObject<UFont>(GetTransientPackage(), Class, FContentMount::FreeObjectName(ObjectName));
     if (Font == nullptr)
     {
         OutError = TEXT("cannot create the font object");
