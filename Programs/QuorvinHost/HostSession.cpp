@@ -34,7 +34,8 @@ void Say(const FString& Line)
 class FHostScene
 {
 public:
-    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal)
+    FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal,
+               const TArray<FString>& Apps)
     {
         FSlateApplication::Create();
         World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
@@ -57,7 +58,7 @@ public:
         if (bTerminal)
         {
             Terminal = MakeUnique<FHostTerminal>();
-            if (!Terminal->Start(Player, TerminalError))
+            if (!Terminal->Start(Player, Apps, TerminalError))
             {
                 Terminal.Reset();
                 return;
@@ -208,7 +209,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
 
     const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty();
-    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal);
+    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal, Options.Apps);
     if (bTerminal && !Scene.Terminal)
     {
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));

@@ -28,6 +28,8 @@ struct FHostOptions
     bool bTerminal = true;
     /** Where to write the terminal's published image after the last frame (implies bTerminal). */
     FString TerminalPngPath;
+    /** Applet command lines the terminal opens at start-up. */
+    TArray<FString> Apps;
     bool bStats = false;
     int32 Width = 1024;
     int32 Height = 640;

@@ -23,7 +23,7 @@ FHostTerminal::~FHostTerminal()
     }
 }
 
-bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
+bool FHostTerminal::Start(APlayerController* Player, const TArray<FString>& Apps, FString& OutError)
 {
     Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
     if (Widget == nullptr)
@@ -38,6 +38,7 @@ bool FHostTerminal::Start(APlayerController* Player, FString& OutError)
         OutError = TEXT("the default themes table could not be loaded");
         return false;
     }
+    Widget->SetStartupApps(Apps);
     // Constructing the Slate widget initialises the terminal: registries, themes, root screen.
     Widget->AddToViewport(0);
     const UQuorvinScreen* Screen = Widget->GetRootScreen();

@@ -24,7 +24,7 @@ public:
      * Makes the terminal widget for Player with the plugin's default themes and initialises it, which
      * makes its root screen with the scene; the caller puts it into the viewport.
      */
-    bool Start(APlayerController* Player, FString& OutError);
+    bool Start(APlayerController* Player, const TArray<FString>& Apps, FString& OutError);
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 

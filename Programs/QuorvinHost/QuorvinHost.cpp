@@ -19,6 +19,7 @@
 //   --stats        print start-up and frame-time figures
 //   --max-fps N    cap the frame rate (0 uncaps)
 //   --vsync 0|1    set vertical sync
+//   --app "cmd"    open an applet by command line in the terminal at start-up (repeatable)
 //   --exec "cmd"   run a console command through the player controller (repeatable)
 //   --project DIR  the game project folder whose Plugins/Quorvin is this plugin
 
@@ -194,7 +195,7 @@ int Usage(const char* Program)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
-                 "          [--terminal | --demo-widget] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--exec \"command\"]...\n"
+                 "          [--terminal | --demo-widget] [--terminal-png PATH] [--max-fps N] [--vsync 0|1] [--app \"applet\"]... [--exec \"command\"]...\n"
                  "          [--project DIR]\n",
                  Program);
     return 2;
@@ -245,6 +246,10 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--stats") == 0)
         {
             Options.bStats = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--app") == 0 && bHasValue)
+        {
+            Options.Apps.Add(FString::FromUTF8(ArgV[++Arg]));
         }
         else if (std::strcmp(ArgV[Arg], "--keys") == 0 && bHasValue)
         {

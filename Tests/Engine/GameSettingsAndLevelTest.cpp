@@ -43,7 +43,7 @@ TEST_F(GameSettingsAndLevelTest, VerticalSyncTakesEffectOnlyWhenApplied)
     VSyncVariable()->Set(1);
     UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
     ASSERT_NE(Settings, nullptr);
-    EXPECT_EQ(Settings, GEngine->GetGameUserSettings()) << "one settings object per engine";
+    EXPECT_EQ(Settings, UGameUserSettings::GetGameUserSettings()) << "one settings object per engine";
     EXPECT_TRUE(Settings->IsVSyncEnabled()) << "loaded from the running engine";
 
     Settings->SetVSyncEnabled(false);

@@ -21,13 +21,3 @@ void UActorComponent::PostInitProperties()
         Owner->AddOwnedComponent(this);
     }
 }
-
-void UActorComponent::DestroyComponent()
-{
-    if (bIsBeingDestroyed)
-    {
-        return;
-    }
-    bIsBeingDestroyed = true;
-    MarkAsGarbage();
-}

@@ -69,3 +69,14 @@ int64 UAudioComponent::GetFramesPlayed() const
 {
     return Voice ? Voice->FramesMixed.load() : 0;
 }
+
+void UAudioComponent::DestroyComponent()
+{
+    if (bIsBeingDestroyed)
+    {
+        return;
+    }
+    bIsBeingDestroyed = true;
+    Stop();
+    MarkAsGarbage();
+}

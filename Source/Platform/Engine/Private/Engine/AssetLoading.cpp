@@ -1,5 +1,7 @@
 #include "Engine/AssetLoading.h"
 
+#include "Engine/AssetObjectName.h"
+
 #include "CoreGlobals.h"
 #include "Engine/DataTable.h"
 #include "HAL/PlatformProcess.h"
@@ -76,7 +78,7 @@ UObject* LoadDataTable(UClass* Class, const FString& FilePath, FName ObjectName,
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    UDataTable* Table = NewObject<UDataTable>(GetTransientPackage(), Class, FContentMount::FreeObjectName(ObjectName));
+    UDataTable* Table = NewObject<UDataTable>(GetTransientPackage(), Class, FreeAssetObjectName(ObjectName));
     if (Table == nullptr)
     {
         OutError = TEXT("cannot create the data table object");
@@ -328,16 +330,4 @@ UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, co
     Object->AddToRoot();
     Content.Assets.Add(Key, Object);
     return Object;
-}
-
-// ObjectName, or ObjectName_<n> while an asset loaded earlier under that name (and since
-// forgotten) still lives.
-FName FContentMount::FreeObjectName(FName ObjectName)
-{
-    FString Candidate = ObjectName.ToString();
-    for (int32 Suffix = 1; StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *Candidate) != nullptr; ++Suffix)
-    {
-        Candidate = FString::Printf(TEXT("%s_%d"), *ObjectName.ToString(), Suffix);
-    }
-    return FName(*Candidate);
 }

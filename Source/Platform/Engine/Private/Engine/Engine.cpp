@@ -2,7 +2,6 @@
 
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "GameFramework/GameUserSettings.h"
 #include "HAL/IConsoleManager.h"
 
 UEngine* GEngine = nullptr;
@@ -109,14 +108,4 @@ void UEngine::TickOnScreenDebugMessages(float DeltaSeconds)
     {
         return Message.CurrentTimeDisplayed >= Message.TimeToDisplay;
     });
-}
-
-UGameUserSettings* UEngine::GetGameUserSettings()
-{
-    if (GameUserSettings == nullptr)
-    {
-        GameUserSettings = NewObject<UGameUserSettings>(this);
-        GameUserSettings->LoadSettings();
-    }
-    return GameUserSettings;
 }

@@ -1,5 +1,6 @@
 #include "Engine/Font.h"
 
+#include "Engine/AssetObjectName.h"
 #include "Containers/StringConv.h"
 #include "Engine/AssetLoading.h"
 #include "Misc/FileHelper.h"
@@ -100,7 +101,7 @@ UObject* LoadFontAsset(UClass* Class, const FString& FilePath, FName ObjectName,
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    UFont* Font = NewObject<UFont>(GetTransientPackage(), Class, FContentMount::FreeObjectName(ObjectName));
+    UFont* Font = NewObject<UFont>(GetTransientPackage(), Class, FreeAssetObjectName(ObjectName));
     if (Font == nullptr)
     {
         OutError = TEXT("cannot create the font object");

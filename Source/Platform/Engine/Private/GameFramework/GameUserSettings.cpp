@@ -2,10 +2,30 @@
 
 #include "Engine/Engine.h"
 #include "HAL/IConsoleManager.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 UGameUserSettings* UGameUserSettings::GetGameUserSettings()
 {
-    return GEngine != nullptr ? GEngine->GetGameUserSettings() : nullptr;
+    // One settings object per running engine, made and loaded on first use.
+    static TWeakObjectPtr<UGameUserSettings> Settings;
+    static TWeakObjectPtr<UEngine> SettingsEngine;
+    if (GEngine == nullptr)
+    {
+        return nullptr;
+    }
+    if (!Settings.IsValid() || SettingsEngine.Get() != GEngine)
+    {
+        if (UGameUserSettings* Previous = Settings.Get())
+        {
+            Previous->RemoveFromRoot();
+        }
+        UGameUserSettings* Made = NewObject<UGameUserSettings>(GetTransientPackage());
+        Made->AddToRoot();
+        Made->LoadSettings();
+        Settings = Made;
+        SettingsEngine = GEngine;
+    }
+    return Settings.Get();
 }
 
 void UGameUserSettings::LoadSettings(bool /*bForceReload*/)

@@ -1,5 +1,6 @@
 #include "Sound/SoundCue.h"
 
+#include "Engine/AssetObjectName.h"
 #include "Engine/AssetLoading.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -36,7 +37,7 @@ UObject* LoadSoundCueAsset(UClass* Class, const FString& FilePath, FName ObjectN
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    USoundCue* Cue = NewObject<USoundCue>(GetTransientPackage(), Class, FContentMount::FreeObjectName(ObjectName));
+    USoundCue* Cue = NewObject<USoundCue>(GetTransientPackage(), Class, FreeAssetObjectName(ObjectName));
     if (Cue == nullptr || !Cue->LoadFromJsonString(Json, FPaths::GetPath(FilePath), OutError))
     {
         OutError = FilePath + TEXT(": ") + OutError;

@@ -22,11 +22,4 @@ public:
 
     /** Joins the owning actor's components. */
     void PostInitProperties() override;
-
-    /** Ends the component: it is marked as being destroyed and as garbage, so the next collection frees it. */
-    virtual void DestroyComponent();
-    bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
-
-private:
-    bool bIsBeingDestroyed = false;
 };

@@ -29,6 +29,10 @@ public:
 
     void BeginDestroy() override;
 
+    /** Ends the component: it stops, is marked as being destroyed and as garbage for the next collection. */
+    void DestroyComponent();
+    bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
+
     UPROPERTY()
     TObjectPtr<USoundBase> Sound;
 
@@ -44,4 +48,5 @@ private:
     TSharedPtr<FAudioVoiceState> Voice;
     /** Bumped by each Play, so that the end of an earlier play does not destroy a later one. */
     int32 PlaySerial = 0;
+    bool bIsBeingDestroyed = false;
 };

@@ -32,9 +32,6 @@ public:
     static FString FindContentDir(const FString& ExecutableDir);
     static void SetContentDir(const FString& Dir);
 
-    /** ObjectName, or ObjectName_<n> while an asset loaded earlier under that name (and since forgotten) still lives. */
-    static FName FreeObjectName(FName ObjectName);
-
     /** Loads files of BaseClass and its children with Factory. */
     static void RegisterAssetFactory(UClass* BaseClass, FAssetFactory Factory);
 

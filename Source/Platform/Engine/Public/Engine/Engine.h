@@ -9,7 +9,6 @@
 #include "Engine.generated.h"
 
 class FOutputDevice;
-class UGameUserSettings;
 class UGameViewportClient;
 class UWorld;
 
@@ -53,9 +52,6 @@ public:
     UPROPERTY()
     TObjectPtr<UGameViewportClient> GameViewport;
 
-    /** The game user settings, made and loaded from the console variables on first use. */
-    UGameUserSettings* GetGameUserSettings();
-
     virtual void Init() {}
     // Once per frame, before the frame's garbage collection: ticks the game viewport's world.
     virtual void Tick(float DeltaSeconds, bool bIdleMode);
@@ -70,9 +66,6 @@ public:
 
 private:
     TArray<FScreenMessageString> ScreenMessages;
-
-    UPROPERTY()
-    TObjectPtr<UGameUserSettings> GameUserSettings;
 };
 
 extern ENGINE_API UEngine* GEngine;

@@ -14,7 +14,7 @@ class ENGINE_API UGameUserSettings : public UObject
     GENERATED_BODY()
 
 public:
-    /** The engine's settings object (GEngine->GetGameUserSettings()); null without an engine. */
+    /** The running engine's settings object, made and loaded on first use; null without an engine. */
     static UGameUserSettings* GetGameUserSettings();
 
     bool IsVSyncEnabled() const { return bUseVSync; }
