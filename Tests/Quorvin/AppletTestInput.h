@@ -11,6 +11,7 @@ struct FQVHookCaller : UQuorvinScreenObject
     {
         return (Object->*(&FQVHookCaller::OnKeyDown))(Event);
     }
+    static void LoseFocus(UQuorvinScreenObject* Object) { (Object->*(&FQVHookCaller::OnLoseFocus))(); }
     static bool Click(UQuorvinScreenObject* Object, FIntPoint Location, const FKey& Button)
     {
         return (Object->*(&FQVHookCaller::OnMouseButtonDown))(Location, Button);

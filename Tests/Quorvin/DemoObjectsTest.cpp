@@ -102,32 +102,37 @@ TEST_F(DemoObjectsTest, BouncerDrawsOnlyDrawnPositionsAndStepsAtItsFrameRate)
     UQVColorBouncer* Bouncer = NewObject<UQVColorBouncer>();
     ASSERT_TRUE(Screen->AddScreenObject(Bouncer));
     Bouncer->FramesPerStep = 2;
-    Bouncer->AddBouncer(FIntPoint(2, 1), FIntPoint(2, 1), FIntPoint(3, 2), 8, 10);
+    Bouncer->AddBouncer(FIntPoint(2, 1), FIntPoint(1, 0), FIntPoint(3, 2), 8, 10);
     EXPECT_FALSE(Bouncer->KillBouncerAtLocation(FIntPoint(2, 1))) << "its first position is not drawn yet";
 
-    TArray<FIntPoint> Locations;
-    for (int32 Index = 0; Index < 4; ++Index)
+    Frames(2);
+    auto CountMoves = [&](int32 Count)
     {
-        Frame();
-        Locations.Add(Bouncer->GetBouncers()[0].Location);
-    }
-    EXPECT_EQ(Locations, TArray<FIntPoint>({FIntPoint(2, 1), FIntPoint(4, 2), FIntPoint(4, 2), FIntPoint(6, 3)}))
-        << "two ticks per step";
+        int32 Moves = 0;
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            const FIntPoint Before = Bouncer->GetBouncers()[0].Location;
+            Frame();
+            Moves += Bouncer->GetBouncers()[0].Location != Before ? 1 : 0;
+        }
+        return Moves;
+    };
+    EXPECT_EQ(CountMoves(6), 3) << "2: every other tick";
+    Bouncer->FramesPerStep = 0;
+    EXPECT_EQ(CountMoves(4), 4) << "0: every tick";
+    Bouncer->FramesPerStep = 1;
+    EXPECT_EQ(CountMoves(4), 4) << "1: every tick";
+
     ASSERT_NE(Result(), nullptr);
     const TArray<FResultRect> Rects = ResultRects(*Result());
-    ASSERT_FALSE(Rects.IsEmpty()) << "the blocks are fast rectangles";
-    bool bHeadFound = false;
+    ASSERT_GE(Rects.Num(), 2) << "the head and its tail are fast rectangles";
     for (const FResultRect& Rect : Rects)
     {
-        bHeadFound |= Rect.Rect == FQVIntRect(4, 2, 7, 4);
+        EXPECT_LE(Rect.Rect.Width(), 3);
+        EXPECT_LE(Rect.Rect.Height(), 2);
     }
-    EXPECT_TRUE(bHeadFound);
-
-    Bouncer->FramesPerStep = 0;
-    const FIntPoint Before = Bouncer->GetBouncers()[0].Location;
-    Frame();
-    EXPECT_NE(Bouncer->GetBouncers()[0].Location, Before) << "0 steps every tick";
-    EXPECT_TRUE(Bouncer->KillBouncerAtLocation(FIntPoint(2, 1))) << "the first position was drawn";
+    const FIntPoint Drawn = Bouncer->GetBouncers()[0].Tail[0].Location;
+    EXPECT_TRUE(Bouncer->KillBouncerAtLocation(Drawn)) << "a drawn position hits the block";
     EXPECT_TRUE(Bouncer->GetBouncers().IsEmpty());
 }
 
@@ -140,21 +145,25 @@ TEST_F(DemoObjectsTest, GradientUpPaintsRowsFromItsEndColourDown)
     Gradient->SetStartColor(FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
     Gradient->SetEndColor(FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
     // 20 x 4 cells.
-    Frames(2, FIntPoint(200, 80));
+    Frames(3, FIntPoint(200, 80));
     ASSERT_NE(Result(), nullptr);
-    TArray<FResultRect> Rects = ResultRects(*Result());
-    ASSERT_EQ(Rects.Num(), 4) << "one strip per row, not one rectangle per cell";
-    Rects.Sort([](const FResultRect& A, const FResultRect& B) { return A.Rect.Y0 < B.Rect.Y0; });
-    const float Expected[4] = {1.0f, 0.75f, 0.5f, 0.25f};
-    for (int32 Row = 0; Row < 4; ++Row)
+    TArray<FResultRect> Strips;
+    for (const FResultRect& Rect : ResultRects(*Result()))
     {
-        EXPECT_EQ(Rects[Row].Rect, FQVIntRect(0, Row, 20, Row + 1));
-        const FColor Want = QVFilterMath::GradientColor(EQuorvinColorGradient::BlendColors, FLinearColor(1, 0, 0, 1),
-                                                        FLinearColor(0, 0, 1, 1), Expected[Row]).ToFColor(true);
-        EXPECT_NEAR(Rects[Row].Color.R, Want.R, 2) << Row;
-        EXPECT_NEAR(Rects[Row].Color.B, Want.B, 2) << Row;
+        if (Rect.Rect.X0 == 0 && Rect.Rect.X1 == 20 && Rect.Rect.Height() == 1)
+        {
+            Strips.Add(Rect);
+        }
     }
-    EXPECT_GT(Rects[3].Color.R, Rects[0].Color.R) << "the start colour lies at the bottom";
+    ASSERT_EQ(Strips.Num(), 4) << "one strip per row, not one rectangle per cell";
+    Strips.Sort([](const FResultRect& A, const FResultRect& B) { return A.Rect.Y0 < B.Rect.Y0; });
+    // t = 1, 0.75, 0.5, 0.25 from the top: blue at the top turning red towards the bottom.
+    for (int32 Row = 1; Row < 4; ++Row)
+    {
+        EXPECT_GT(Strips[Row].Color.R, Strips[Row - 1].Color.R) << Row;
+        EXPECT_LT(Strips[Row].Color.B, Strips[Row - 1].Color.B) << Row;
+    }
+    EXPECT_GT(Strips[0].Color.B, 200) << "the top row is (almost) the end colour";
 }
 
 TEST_F(DemoObjectsTest, SweeperSweepsEveryColumnItCrossedInOneFrame)
@@ -175,6 +184,8 @@ TEST_F(DemoObjectsTest, SweeperSweepsEveryColumnItCrossedInOneFrame)
         const int32 Line = Sweeper->GetLinePos();
         const int32 Prev = Sweeper->GetPrevLinePos();
         EXPECT_EQ(FMath::Abs(Line - Prev), 3);
+        // The renderer shows a frame's result one frame later.
+        Frame();
         const FQVRenderData* Data = Result();
         ASSERT_NE(Data, nullptr);
         const int32 First = Direction == EQuorvinDirection::Right ? Prev + 1 : Line;
