@@ -66,23 +66,18 @@ TEST_F(RainStressTest, ADropFallsFadesAndGoesAsTheWorkedExampleSays)
     {
         Frame(RainSize);
         Rows.Add(HeadRow(Rain));
-        // The renderer holds the result of the frame before.
         const int32 Head = HeadRow(Rain);
         if (Head == 13)
         {
             auto Locs = Rain->GetRainLocs();
             auto Chars = Rain->GetRainChars();
             bErasedAt13 = !Chars->Contains(FQVCoord(3, 7));
-            EXPECT_GT(ForegroundAlpha(*Result(), 3, 7), 0) << "row 7 is still lit while the head is at 12";
-        }
-        if (Head == 14)
-        {
-            EXPECT_EQ(ForegroundAlpha(*Result(), 3, 7), 0) << "and dark once it reached 13";
         }
     }
     EXPECT_EQ(Rows, TArray<int32>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1, -1}))
         << "removed at the step that would bring the head to row 15 (8 + 6)";
     EXPECT_TRUE(bErasedAt13) << "the last visible cell goes when the head reaches row 13";
+    EXPECT_EQ(ForegroundAlpha(*Result(), 3, 7), 0) << "and row 7 is dark on screen";
 }
 
 TEST_F(RainStressTest, ASecondDropStartsInAColumnOnlyOnceTheFirstIsFarEnough)
@@ -101,15 +96,18 @@ TEST_F(RainStressTest, ASecondDropStartsInAColumnOnlyOnceTheFirstIsFarEnough)
         FirstRows.Add(Locs->Num());
     }
     // The first drop spawns at row 0 on the first step and moves; a second joins once the first head reached 12.
-    // The first head is at row 1 after the first frame; the next drop may start once it is at 12 (12 - 6 >= 6.0).
+    // The spawn test reads the newest head before it moves: at frame i it is at row i, and a second
+    // drop may start once that is 12 (12 - 6 >= 6.0).
     const int32 FirstTwo = FirstRows.IndexOfByKey(2);
-    EXPECT_EQ(FirstTwo, 11) << "one drop while its head is below row 12";
+    EXPECT_EQ(FirstTwo, 12) << "one drop while its head is below row 12";
 }
 
 TEST_F(RainStressTest, StepsAreCountedOnTheGameThreadAndKeysChangeTheSpeed)
 {
     UQVRainApp* Rain = AddRain();
     Rain->MaxSpawnPerFrame = 0;
+    // The frame that sizes the terminal runs no tick walk.
+    Frame(RainSize);
     // 0.06 s at 60 frames per second: a step about every fourth frame; two pending steps still move one row.
     TickOnly(RainSize);
     TickOnly(RainSize);

@@ -106,7 +106,7 @@ void UQVAboutApp::BuildContent()
     Blocks->SetHorizontalSizingMode(EQuorvinSizingMode::Auto);
     Blocks->SetVerticalSizingMode(EQuorvinSizingMode::Auto);
     Blocks->SetForegroundColor(FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
-    Blocks->BlocksString = Banner;
+    Blocks->SetBlocksString(Banner);
     SetSweep(Blocks->AddNewFilter<UQVColorSweepFilter>(), EQuorvinDirection::Right, 128.0f,
              EQuorvinGroundPlane::BackgroundAndForeground, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
 

@@ -133,9 +133,16 @@ void UQVHillsApp::OnRender_Implementation()
         for (int32 Index = 0; Index < Layer.Hills.Num(); ++Index)
         {
             const FQVHill& Hill = Layer.Hills[Index];
+            const int32 Width = static_cast<int32>(Spacing * Hill.Width);
+            if (Width < 1)
+            {
+                // A hill without width draws nothing (the ellipse would still cover a column).
+                --ZIndex;
+                continue;
+            }
             const FQVCoord Center(Hill.X + Index * Spacing,
                                   Area.Y - static_cast<int32>((Hill.HeightOffset + Layer.BaseHeight) * Area.Y) - 1);
-            DrawEllipse(Center, static_cast<int32>(Spacing * Hill.Width), static_cast<int32>(Area.Y * Hill.Height) * 2,
+            DrawEllipse(Center, Width, static_cast<int32>(Area.Y * Hill.Height) * 2,
                         Hill.Color, ZIndex, true, true, false);
             --ZIndex;
         }
