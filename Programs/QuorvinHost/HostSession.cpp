@@ -1,6 +1,8 @@
 #include "HostSession.h"
 
 #include "CoreGlobals.h"
+#include "HAL/IConsoleManager.h"
+
 #include "Engine/Engine.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/GameViewportClient.h"
@@ -37,6 +39,7 @@ class FHostScene
 {
 public:
     FHostScene(int32 Width, int32 Height, const TFunction<void(APlayerController*)>& OnPlayerReady, bool bTerminal, bool bDemoScene,
+               const TArray<FString>& Apps,
                UClass* ScreenClass)
     {
         FSlateApplication::Create();
@@ -60,7 +63,7 @@ public:
         if (bTerminal)
         {
             Terminal = MakeUnique<FHostTerminal>();
-            if (!Terminal->Start(Player, bDemoScene, TerminalError, ScreenClass))
+            if (!Terminal->Start(Player, bDemoScene, Apps, TerminalError, ScreenClass))
             {
                 Terminal.Reset();
                 return;
@@ -219,7 +222,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
     const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || bReplay || !Options.CellsOutPath.IsEmpty() ||
                            !Options.AnsiPath.IsEmpty();
-    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal, Options.bDemoScene,
+    FHostScene Scene(Options.Width, Options.Height, Options.OnPlayerReady, bTerminal, Options.bDemoScene, Options.Apps,
                      bReplay ? UQuorvinHostReplayScreen::StaticClass() : nullptr);
     if (bTerminal && !Scene.Terminal)
     {
@@ -302,6 +305,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
+    bool bVSyncRefused = false;
     // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
     for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
@@ -330,6 +334,15 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
         if (Window)
         {
+            // The renderer follows "r.VSync" (the game user settings apply it); a refusal is said once.
+            const IConsoleVariable* VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+            const bool bWantVSync = VSyncVariable != nullptr && VSyncVariable->GetInt() != 0;
+            if (bWantVSync != Window->IsVSynced() && !bVSyncRefused && !Window->SetVSync(bWantVSync))
+            {
+                bVSyncRefused = true;
+                Say(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s."),
+                                    bWantVSync ? TEXT("on") : TEXT("off")));
+            }
             Window->Present(Image);
             Stats.bPresented = true;
         }

@@ -33,6 +33,8 @@ struct FHostOptions
     FString TerminalPngPath;
     /** An ANSI art file (path or http/https URL) the terminal shows in the ANSICat applet (implies bTerminal). */
     FString AnsiPath;
+    /** Applet command lines the terminal opens at start-up. */
+    TArray<FString> Apps;
     bool bStats = false;
     /** Replay mode: a terminal holding one emulator is fed this file's bytes, then the run ends. */
     FString VTReplayPath;

@@ -25,7 +25,8 @@ FHostTerminal::~FHostTerminal()
     }
 }
 
-bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& OutError, UClass* ScreenClass)
+bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, const TArray<FString>& Apps, FString& OutError,
+                          UClass* ScreenClass)
 {
     Widget = CreateWidget<UQuorvinHostTerminalWidget>(Player);
     if (Widget == nullptr)
@@ -49,6 +50,11 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, FString& O
     {
         OutError = TEXT("the default themes table could not be loaded");
         return false;
+    }
+    if (Apps.Num() > 0)
+    {
+        // Applets named on the command line open instead of the shell.
+        Widget->SetStartupApps(Apps);
     }
     // Constructing the Slate widget initialises the terminal: registries, themes, root screen and
     // the start-up applets.

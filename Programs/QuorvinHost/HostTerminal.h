@@ -29,7 +29,8 @@ public:
      * demonstration scene's root screen instead; the widget goes into the viewport. ScreenClass, when
      * given, is the root screen class instead, without start-up applets.
      */
-    bool Start(APlayerController* Player, bool bDemoScene, FString& OutError, UClass* ScreenClass = nullptr);
+    bool Start(APlayerController* Player, bool bDemoScene, const TArray<FString>& Apps, FString& OutError,
+               UClass* ScreenClass = nullptr);
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 

@@ -140,6 +140,16 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
     return true;
 }
 
+bool FHostWindow::SetVSync(bool bEnable)
+{
+    if (Renderer == nullptr || SDL_RenderSetVSync(Renderer, bEnable ? 1 : 0) != 0)
+    {
+        return false;
+    }
+    bVSync = bEnable;
+    return true;
+}
+
 FHostWindow::~FHostWindow()
 {
     if (FSlateApplication::IsInitialized())

@@ -28,6 +28,8 @@ public:
     /** Shows Image in the window. */
     void Present(const FSlatePaintedImage& Image);
     bool IsVSynced() const { return bVSync; }
+    /** Makes the renderer wait for the display's refresh, or not; false when SDL refuses. */
+    bool SetVSync(bool bEnable);
     /** The display's refresh rate in Hz (60 when unknown). */
     int32 GetRefreshRate() const;
     SDL_Window* GetSDLWindow() const { return Window; }

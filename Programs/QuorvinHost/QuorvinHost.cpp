@@ -21,6 +21,7 @@
 //   --stats        print start-up and frame-time figures
 //   --max-fps N    cap the frame rate (0 uncaps)
 //   --vsync 0|1    set vertical sync
+//   --app "cmd"    open an applet by command line in the terminal at start-up (repeatable)
 //   --exec "cmd"   run a console command through the player controller (repeatable)
 //   --project DIR  the game project folder whose Plugins/Quorvin is this plugin
 //   --vt-replay FILE  replay mode: a terminal whose root screen holds one terminal emulator is
@@ -204,7 +205,7 @@ int Usage(const char* Program)
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
                  "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
-                 "          [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
+                 "          [--app \"applet\"]... [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
                  Program);
     return 2;
 }
@@ -263,6 +264,10 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--stats") == 0)
         {
             Options.bStats = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--app") == 0 && bHasValue)
+        {
+            Options.Apps.Add(FString::FromUTF8(ArgV[++Arg]));
         }
         else if (std::strcmp(ArgV[Arg], "--keys") == 0 && bHasValue)
         {

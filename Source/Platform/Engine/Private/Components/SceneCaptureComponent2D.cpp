@@ -1,6 +1,7 @@
 #include "Components/SceneCaptureComponent2D.h"
 
 #include "Engine/TextureRenderTarget2D.h"
+#include "GameFramework/Actor.h"
 #include "RenderingThread.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogSceneCapture, Log, All)
@@ -29,4 +30,12 @@ void USceneCaptureComponent2D::CaptureScene()
             Pixel = FLinearColor::Black;
         }
     });
+}
+
+void USceneCaptureComponent2D::ShowOnlyActorComponents(AActor* InActor, bool /*bIncludeFromChildActors*/)
+{
+    if (InActor != nullptr)
+    {
+        ShowOnlyActors.AddUnique(TWeakObjectPtr<AActor>(InActor));
+    }
 }

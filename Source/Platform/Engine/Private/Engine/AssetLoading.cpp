@@ -1,5 +1,7 @@
 #include "Engine/AssetLoading.h"
 
+#include "Engine/AssetObjectName.h"
+
 #include "CoreGlobals.h"
 #include "Engine/DataTable.h"
 #include "HAL/PlatformProcess.h"
@@ -68,18 +70,6 @@ FString StripClassWrapper(const FString& Path)
     return Path;
 }
 
-// ObjectName, or ObjectName_<n> while an asset loaded earlier under that name (and since
-// forgotten) still lives.
-FName FreeObjectName(FName ObjectName)
-{
-    FString Candidate = ObjectName.ToString();
-    for (int32 Suffix = 1; StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *Candidate) != nullptr; ++Suffix)
-    {
-        Candidate = FString::Printf(TEXT("%s_%d"), *ObjectName.ToString(), Suffix);
-    }
-    return FName(*Candidate);
-}
-
 UObject* LoadDataTable(UClass* Class, const FString& FilePath, FName ObjectName, FString& OutError)
 {
     FString Json;
@@ -88,7 +78,7 @@ UObject* LoadDataTable(UClass* Class, const FString& FilePath, FName ObjectName,
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    UDataTable* Table = NewObject<UDataTable>(GetTransientPackage(), Class, FreeObjectName(ObjectName));
+    UDataTable* Table = NewObject<UDataTable>(GetTransientPackage(), Class, FreeAssetObjectName(ObjectName));
     if (Table == nullptr)
     {
         OutError = TEXT("cannot create the data table object");

@@ -35,6 +35,19 @@ bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
         RequestEngineExit(*FString::Printf(TEXT("console command '%s'"), *Line));
         return true;
     }
+    // "open <level>" renames the world's level; a world is needed and a name must follow.
+    if (Line.StartsWith(TEXT("open ")) || Line.Equals(TEXT("open")))
+    {
+        const FString LevelName = Line.Mid(4).TrimStartAndEnd();
+        if (InWorld == nullptr || LevelName.IsEmpty())
+        {
+            Ar.Log(ELogVerbosity::Error, InWorld == nullptr ? TEXT("open: no world to open a level in")
+                                                            : TEXT("open: no level name given"));
+            return true;
+        }
+        InWorld->SetMapName(LevelName);
+        return true;
+    }
     return IConsoleManager::Get().ProcessUserConsoleInput(Cmd, Ar, InWorld);
 }
 

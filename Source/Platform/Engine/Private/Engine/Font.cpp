@@ -1,5 +1,6 @@
 #include "Engine/Font.h"
 
+#include "Engine/AssetObjectName.h"
 #include "Containers/StringConv.h"
 #include "Engine/AssetLoading.h"
 #include "Misc/FileHelper.h"
@@ -100,13 +101,7 @@ UObject* LoadFontAsset(UClass* Class, const FString& FilePath, FName ObjectName,
         OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
         return nullptr;
     }
-    // A font loaded earlier under this name (and since forgotten by the loader) may still live.
-    FString FreeName = ObjectName.ToString();
-    for (int32 Suffix = 1; StaticFindObject(UObject::StaticClass(), GetTransientPackage(), *FreeName) != nullptr; ++Suffix)
-    {
-        FreeName = FString::Printf(TEXT("%s_%d"), *ObjectName.ToString(), Suffix);
-    }
-    UFont* Font = NewObject<UFont>(GetTransientPackage(), Class, FName(*FreeName));
+    UFont* Font = NewObject<UFont>(GetTransientPackage(), Class, FreeAssetObjectName(ObjectName));
     if (Font == nullptr)
     {
         OutError = TEXT("cannot create the font object");

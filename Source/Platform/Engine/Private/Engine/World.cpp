@@ -187,3 +187,9 @@ void UWorld::Tick(float DeltaSeconds)
     }
     TimerManager->Tick(DeltaSeconds);
 }
+
+void UWorld::SetMapName(const FString& InMapName)
+{
+    MapName = InMapName;
+    UE_LOG(LogWorld, Log, TEXT("Level is now %s (the name only; no map is loaded)"), *MapName);
+}

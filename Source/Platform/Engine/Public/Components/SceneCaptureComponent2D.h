@@ -7,8 +7,10 @@
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "SceneCaptureComponent2D.generated.h"
 
+class AActor;
 class UTextureRenderTarget2D;
 
 UCLASS()
@@ -24,6 +26,15 @@ public:
     /** Whether the capture is refreshed every frame. */
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SceneCapture")
     bool bCaptureEveryFrame = true;
+
+    /** The actors the capture is limited to (empty: the whole scene). */
+    TArray<TWeakObjectPtr<AActor>> ShowOnlyActors;
+
+    /**
+     * Limits the capture to InActor's components. Actors here have no child actors, so
+     * bIncludeFromChildActors adds nothing more.
+     */
+    void ShowOnlyActorComponents(AActor* InActor, bool bIncludeFromChildActors = false);
 
     // Draws the scene into TextureTarget (making its image when it has none). Logged and nothing
     // drawn without a target or with one that has no usable size.

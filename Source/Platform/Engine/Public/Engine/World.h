@@ -115,6 +115,13 @@ public:
     /** The world's timers; they advance at the end of each Tick. */
     FTimerManager& GetTimerManager() const { return *TimerManager; }
 
+    /**
+     * The name of the level the world shows ("open <name>" changes it). Nothing loads a map
+     * here: the name is all that changes, and the change is logged.
+     */
+    const FString& GetMapName() const { return MapName; }
+    void SetMapName(const FString& InMapName);
+
     /** The time the world has ticked through. */
     double GetTimeSeconds() const { return TimeSeconds; }
 
@@ -130,6 +137,7 @@ public:
     TObjectPtr<ULevel> PersistentLevel;
 
 private:
+    FString MapName;
     AActor* SpawnActorOf(UClass* Class, UClass* RequiredBase, const FActorSpawnParameters& SpawnParameters);
 
     UPROPERTY()

@@ -8,6 +8,9 @@
 #include "GameplayStatics.generated.h"
 
 class APlayerController;
+class UAudioComponent;
+class USoundBase;
+class USoundConcurrency;
 
 UCLASS()
 class ENGINE_API UGameplayStatics : public UBlueprintFunctionLibrary
@@ -20,4 +23,15 @@ public:
      * order they were spawned; null without object, world or such a player.
      */
     static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
+
+    /**
+     * A new audio component for Sound, not yet playing, that plays in no place (2D) through the
+     * audio device. Null without a sound or without a world for the context object. Concurrency
+     * settings and level changes do not exist here; bAutoDestroy makes it end itself when its
+     * sound has finished.
+     */
+    static UAudioComponent* CreateSound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.0f,
+                                          float PitchMultiplier = 1.0f, float StartTime = 0.0f,
+                                          USoundConcurrency* ConcurrencySettings = nullptr,
+                                          bool bPersistAcrossLevelTransition = false, bool bAutoDestroy = true);
 };

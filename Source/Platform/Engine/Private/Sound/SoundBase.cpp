@@ -1,0 +1,7 @@
+#include "Sound/SoundBase.h"
+
+void USoundBase::SetWaveData(TSharedPtr<const FSoundWaveData> InWaveData, bool bInLooping)
+{
+    WaveData = MoveTemp(InWaveData);
+    bLooping = bInLooping;
+}
