@@ -291,9 +291,9 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
 
     // Offscreen every scripted step gets its frame; a window without a frame count runs until closed.
-    // A replay ends once its output shows, after one more painted frame unless frames are asked for.
-    int32 Frames = bReplay && !Options.bFramesGiven ? 1 : Options.Frames;
-    const int32 NeededFrames = Script.Steps.Num() + 1;
+    // A replay ends once its output shows, unless frames are asked for.
+    int32 Frames = bReplay && !Options.bFramesGiven ? 0 : Options.Frames;
+    const int32 NeededFrames = bReplay && !Options.bFramesGiven ? 0 : Script.Steps.Num() + 1;
     if (!Window && Frames < NeededFrames)
     {
         Frames = NeededFrames;
@@ -302,6 +302,11 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 
     FHostFrameStats Stats;
     FSlatePaintedImage Image;
+    if (bReplay)
+    {
+        // The frames of the replay ran already: the last painted frame is the one it ended on.
+        FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
+    }
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
