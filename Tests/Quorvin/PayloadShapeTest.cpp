@@ -381,28 +381,6 @@ TEST_F(FQVEllipsePayloadTest, HugeSizesStayDefined)
     EXPECT_EQ(Payload->GetCost(), MIN_int32);
 }
 
-TEST_F(FQVEllipsePayloadTest, ALayerKeepsOnlyWhatComesNearTheTerminal)
-{
-    // An unclipped ellipse 2000 cells across over the 20 x 10 terminal: every terminal cell is
-    // drawn, and the layer keeps no more than the window and one window around it.
-    TSharedRef<FQVEllipsePayload> Payload = Make<FQVEllipsePayload>();
-    Payload->CenterLocation = FQVCoord(10, 5);
-    Payload->Width = 2000;
-    Payload->Height = 2000;
-    Payload->bFastEllipse = false;
-    Payload->bClipToDrawRect = false;
-    Apply(*Payload);
-    for (int32 Y = 0; Y < Rows; ++Y)
-    {
-        for (int32 X = 0; X < Columns; ++X)
-        {
-            ASSERT_FALSE(Top(X, Y).bEmpty) << X << "," << Y;
-        }
-    }
-    ASSERT_NE(ObjectLayer(), nullptr);
-    EXPECT_EQ(ObjectLayer()->GetNumCells(), 3 * Columns * 3 * Rows);
-}
-
 class FQVImagePayloadTest : public FQVPayloadTest
 {
 protected:

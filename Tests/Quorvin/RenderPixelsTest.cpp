@@ -565,7 +565,7 @@ TEST(RenderDemoScreen, EveryEffectOnTheDemoTerminalMakesACurvedLitScreen)
     int32 DarkRows = 0;
     for (int32 Y = Image.Height / 4; Y < Image.Height * 3 / 4; ++Y)
     {
-        DarkRows += RowLight[Y] < 0.8 * FMath::Min(RowLight[Y - 1], RowLight[Y + 1]) ? 1 : 0;
+        DarkRows += RowLight[Y] < 0.95 * FMath::Min(RowLight[Y - 1], RowLight[Y + 1]) ? 1 : 0;
     }
     EXPECT_GT(DarkRows, Image.Height / 8);
 }

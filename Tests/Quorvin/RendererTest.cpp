@@ -558,20 +558,20 @@ TEST_F(RendererTest, FlipsAndReverseVideoShowInTheNextFrameOfAnIdleTerminal)
     const struct
     {
         const char* Name;
-        void (UQuorvinScreen::*Toggle)();
+        void (*Toggle)(UQuorvinScreen&);
     } Cases[] = {
-        {"horizontal flip", &UQuorvinScreen::FlipScreenHorizontal},
-        {"vertical flip", &UQuorvinScreen::FlipScreenVertical},
-        {"reverse video", &UQuorvinScreen::ToggleReverseVideo},
+        {"horizontal flip", [](UQuorvinScreen& S) { S.FlipScreenHorizontal(); }},
+        {"vertical flip", [](UQuorvinScreen& S) { S.FlipScreenVertical(); }},
+        {"reverse video", [](UQuorvinScreen& S) { S.ToggleReverseVideo(); }},
     };
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         // Nothing on the terminal changes: no cell is drawn again, no effect ticks.
-        (Screen->*Case.Toggle)();
+        Case.Toggle(*Screen);
         ASSERT_GT(FramesUntilPublished(FIntPoint(Width, Height), 2), 0) << "shown at once";
         EXPECT_GT(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Plain), Width);
-        (Screen->*Case.Toggle)();
+        Case.Toggle(*Screen);
         ASSERT_GT(FramesUntilPublished(FIntPoint(Width, Height), 2), 0) << "and back";
         EXPECT_EQ(CountDifferent(QVRenderTest::ReadPixels(Renderer->GetMasterScreenTexture()), Plain), 0);
         Frames(3);

@@ -569,27 +569,12 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
     {
         return EraseCell(Coordinate, Cell.ZIndex);
     }
-    const FIntPoint Local = ToLocal(Coordinate);
-    if (!IsWithinReach(Local))
-    {
-        return false;
-    }
-    Cells.Store(Local, Cell);
+    Cells.Store(ToLocal(Coordinate), Cell);
     if (IsVisible(true) && OwnerBuffer)
     {
         OwnerBuffer->MarkCellDirty(Coordinate);
     }
     return true;
-}
-
-bool FQVCellBufMultiLayer::IsWithinReach(const FIntPoint& Local) const
-{
-    // The window, grown by its own size on every side: what a scroll of up to one screen can
-    // bring into view. A shape that reaches far past the terminal keeps only that part, so what a
-    // layer stores stays within nine times what it can show.
-    const int64 ReachX = FMath::Max(Width, 1);
-    const int64 ReachY = FMath::Max(Height, 1);
-    return Local.X >= -ReachX && Local.X < Width + ReachX && Local.Y >= -ReachY && Local.Y < Height + ReachY;
 }
 
 bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)

@@ -182,17 +182,21 @@ void UQVRenderChain::PruneTextures() { PruneTexturesKeepingDrawn(TSet<EQVTexName
 void UQVRenderChain::PruneTexturesKeepingDrawn(const TSet<EQVTexName>& StillShown)
 {
     TSet<EQVTexName> Keep;
+    TSet<EQVTexName> ReadByLinks;
     for (const UQVRenderChainLink* Link : ChainLinks)
     {
         if (Link != nullptr)
         {
             Keep.Append(Link->GetRenderTexSet());
+            ReadByLinks.Append(Link->GetOptionalTexSet());
         }
     }
+    // A kept target that a pending link reads must hold a drawn image, or that link would wait
+    // for it for ever; the others (the afterimage's previous images) are kept as they are.
     for (EQVTexName Name : StillShown)
     {
         const UQVRenderTexture* Tex = GetTex(Name);
-        if (Tex != nullptr && Tex->HasRendered())
+        if (Tex != nullptr && (Tex->HasRendered() || !ReadByLinks.Contains(Name)))
         {
             Keep.Add(Name);
         }

@@ -66,10 +66,7 @@ public:
     virtual void UpdateSubLayerKeyChains() override;
     virtual bool IsValid() const override;
     virtual FString ToString(bool bIncludeHidden) override;
-    /** Stores the cell at its local place; false, storing nothing, beyond IsWithinReach. */
     virtual bool StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate) override;
-    /** Whether a local position lies within one window size of the layer's window. */
-    bool IsWithinReach(const FIntPoint& Local) const;
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor,
                          int32 ZIndex) override;
     virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const override;
