@@ -71,11 +71,17 @@ TEST(GraphModel, DeclaredTypesBecomePinTypes)
     EXPECT_TRUE(Ref.bIsConst && Ref.bIsReference);
 }
 
-TEST(GraphModel, InterpreterRunsCallsWithOutputReferencesAndPureValues)
+// A graph of calls of the test object's functions, run for one test object.
+class GraphInterpreter : public ::testing::Test
 {
+protected:
     UEdGraph* Graph = MakeGraph();
     UQvGraphTestObject* Self = NewObject<UQvGraphTestObject>();
     const UEdGraphSchema_K2* Schema = GetDefault<UEdGraphSchema_K2>();
+};
+
+TEST_F(GraphInterpreter, RunsCallsWithOutputReferencesAndPureValues)
+{
     UK2Node_CallFunction* Split = PlaceCall(Graph, TEXT("Split"));
     UK2Node_CallFunction* AddHalfTwice = PlaceCall(Graph, TEXT("AddTo"));
     UK2Node_CallFunction* AddRest = PlaceCall(Graph, TEXT("AddTo"));
@@ -103,6 +109,26 @@ TEST(GraphModel, InterpreterRunsCallsWithOutputReferencesAndPureValues)
     // A member function needs an object to run on.
     EXPECT_FALSE(Interpreter.Run(Graph, nullptr, Error));
     EXPECT_TRUE(Error.Contains(TEXT("AddTo"))) << TCHAR_TO_UTF8(*Error);
+}
+
+TEST_F(GraphInterpreter, StopsALoopOfExecutionLinks)
+{
+    UK2Node_CallFunction* Entry = PlaceCall(Graph, TEXT("AddTo"));
+    UK2Node_CallFunction* First = PlaceCall(Graph, TEXT("AddTo"));
+    UK2Node_CallFunction* Second = PlaceCall(Graph, TEXT("AddTo"));
+    for (UK2Node_CallFunction* Node : {Entry, First, Second})
+    {
+        Schema->TrySetDefaultValue(*Node->FindPin(TEXT("Amount")), TEXT("1"));
+    }
+    ASSERT_TRUE(Schema->TryCreateConnection(Entry->GetThenPin(), First->GetExecPin()));
+    ASSERT_TRUE(Schema->TryCreateConnection(First->GetThenPin(), Second->GetExecPin()));
+    ASSERT_TRUE(Schema->TryCreateConnection(Second->GetThenPin(), First->GetExecPin()));
+
+    FKismetGraphInterpreter Interpreter;
+    FString Error;
+    EXPECT_FALSE(Interpreter.Run(Graph, Self, Error));
+    EXPECT_TRUE(Error.Contains(TEXT("loop"))) << TCHAR_TO_UTF8(*Error);
+    EXPECT_EQ(Self->Total, Interpreter.GetNodesRun()) << "every node that ran added one, and the run ended";
 }
 
 TEST(GraphModel, MessageLogNamesTheObjectsForItsPlaceholders)

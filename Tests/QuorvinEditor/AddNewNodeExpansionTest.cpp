@@ -140,6 +140,28 @@ TEST_F(FQVEditorGraphTest, FilterAndGadgetNodesAddTheirObjectsToTheTarget)
     EXPECT_FLOAT_EQ(Made->TargetOpacity, 0.5f);
 }
 
+TEST_F(FQVEditorGraphTest, ChainedNodesKeepTheirOrderAndTargetThroughTheExpansion)
+{
+    // The filter node runs after the screen-object node and adds to the object it made.
+    UK2Node_AddNewScreenObject* Outer = PlaceNode<UK2Node_AddNewScreenObject>(UQVEditorTestObject::StaticClass());
+    UK2Node_AddNewFilter* Inner = PlaceNode<UK2Node_AddNewFilter>(UQVInvertFilter::StaticClass());
+    ASSERT_TRUE(Schema->TryCreateConnection(Outer->GetThenPin(), Inner->GetExecPin()));
+    ASSERT_TRUE(Schema->TryCreateConnection(Outer->GetResultPin(), Inner->FindPin(TEXT("self"))));
+    ASSERT_TRUE(Expand());
+    EXPECT_EQ(NextInChain(CallOf(TEXT("AddScreenObject_K2"))), CallOf(TEXT("CreateFilter_K2")));
+    EXPECT_TRUE(CallOf(TEXT("AddFilter_K2"))->FindPin(TEXT("self"))->LinkedTo.Contains(CallOf(TEXT("CreateScreenObject_K2"))->GetReturnValuePin()));
+
+    const int32 RootFiltersBefore = Root()->GetFilters().Num();
+    FKismetGraphInterpreter Interpreter;
+    FString Error;
+    ASSERT_TRUE(Interpreter.Run(Graph, Root(), Error)) << TCHAR_TO_UTF8(*Error);
+    const UQVEditorTestObject* Made = Cast<UQVEditorTestObject>(Root()->GetChildScreenObjectAtLayer(0));
+    ASSERT_NE(Made, nullptr);
+    ASSERT_GT(Made->GetFilters().Num(), 0);
+    EXPECT_TRUE(Made->GetFilters()[0]->IsA<UQVInvertFilter>());
+    EXPECT_EQ(Root()->GetFilters().Num(), RootFiltersBefore) << "the linked target, not the graph's own object";
+}
+
 TEST_F(FQVEditorGraphTest, InterpreterStopsAtNodesItCannotRunAndValuesThatDoNotFit)
 {
     UK2Node_AddNewScreenObject* Node = PlaceNode<UK2Node_AddNewScreenObject>(UQVEditorTestObject::StaticClass());
