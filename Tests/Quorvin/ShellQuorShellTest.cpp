@@ -56,6 +56,8 @@ TEST_F(FQuorShellTest, CommandsCheckTheirArguments)
         {TEXT("setfontsize"), TEXT("Usage:|    setfontsize [integer]")},
         {TEXT("setfontsize 1 2"), TEXT("Usage:|    setfontsize [integer]")},
         {TEXT("settermopacity"), TEXT("Usage:|    settermopacity [0.0 .. 1.0]")},
+        {TEXT("settermopacity 0.5 1"), TEXT("Usage:|    settermopacity [0.0 .. 1.0]")},
+        {TEXT("le one two"), TEXT("Usage:|    le [level event name]")},
         {TEXT("setmaxfps"), TEXT("Usage:|    setmaxfps [max frames per second]")},
         {TEXT("setmaxfps 1 2"), TEXT("Usage:|    setmaxfps [max frames per second]")},
         {TEXT("ue"), TEXT("Usage:|    ue [console command]")},
