@@ -206,6 +206,8 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
     const FCase Cases[] = {
         {0, TEXT("true"), TEXT("/tmp"), TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched.")},
         {80, TEXT("qv-no-such-program"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program")},
+        // A quote in the name does not start the program named before it.
+        {80, TEXT("printf\"x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: printf\"x")},
         {80, TEXT("/tmp/qv-no-folder/x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: /tmp/qv-no-folder/x")},
         {80, TEXT("/tmp"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole. Error number: 5")},
         {80, TEXT("true"), TEXT("/tmp/qv-no-folder"), TEXT("Failed to setup Windows pseudoconsole. Error number: 267")},
