@@ -87,6 +87,15 @@ TEST_F(FBaseShellTest, AliasesExpandOnceAndDropTheWordsTypedAfterThem)
     EXPECT_EQ(FString::Join(QVShellTest::Record(), TEXT("|")), FString(TEXT("cmd:cmd cmd from alias")));
     EXPECT_EQ(Shell->LastCmdString, FString(TEXT("cmd from alias")));
     EXPECT_EQ(Join(Run(TEXT("loop"))), FString(TEXT("ERROR: Aliases cannot call other aliases.")));
+
+    // An alias comes before the applet and the command of the same word.
+    for (const TCHAR* Word : {TEXT("ShellTestBoth"), TEXT("CMD")})
+    {
+        Shell->MakeAliasForTest(Word, TEXT("bp via alias"));
+        QVShellTest::Record().Reset();
+        EXPECT_EQ(Join(Run(Word)), FString());
+        EXPECT_EQ(FString::Join(QVShellTest::Record(), TEXT("|")), FString(TEXT("bp:bp via alias"))) << FString(Word).ToUTF8();
+    }
 }
 
 TEST_F(FBaseShellTest, HistoryWalksUpAndDownBetweenItsEnds)

@@ -56,6 +56,8 @@ TEST_F(FQuorShellTest, CommandsCheckTheirArguments)
         {TEXT("setfontsize"), TEXT("Usage:|    setfontsize [integer]")},
         {TEXT("setfontsize 1 2"), TEXT("Usage:|    setfontsize [integer]")},
         {TEXT("settermopacity"), TEXT("Usage:|    settermopacity [0.0 .. 1.0]")},
+        {TEXT("settermopacity 0.5 1"), TEXT("Usage:|    settermopacity [0.0 .. 1.0]")},
+        {TEXT("le one two"), TEXT("Usage:|    le [level event name]")},
         {TEXT("setmaxfps"), TEXT("Usage:|    setmaxfps [max frames per second]")},
         {TEXT("setmaxfps 1 2"), TEXT("Usage:|    setmaxfps [max frames per second]")},
         {TEXT("ue"), TEXT("Usage:|    ue [console command]")},
@@ -252,4 +254,24 @@ TEST_F(FQuorShellTest, RestOfLineCommandsAndQuitGoThroughTheOwningPlayer)
     Enter(TEXT("quit"));
     EXPECT_TRUE(IsEngineExitRequested());
     ResetEngineExitRequest();
+}
+
+TEST_F(FQuorShellTest, SetFontSizeReachesTheFontAtlas)
+{
+    // The test's default theme locks the cell size, which keeps every font size: a free theme.
+    EXPECT_EQ(Join(Run(TEXT("theme free"))), FString(TEXT("Loaded theme: 'free'")));
+    for (const int32 Size : {20, 9})
+    {
+        EXPECT_TRUE(Run(FString::Printf(TEXT("setfontsize %d"), Size)).IsEmpty());
+        for (int32 Step = 0; Step < 20 && Widget->GetFontSize() != Size; ++Step)
+        {
+            Frame();
+        }
+        EXPECT_EQ(Widget->GetFontSize(), Size);
+    }
+    EXPECT_TRUE(Run(TEXT("setfontsize 0")).IsEmpty());
+    EXPECT_TRUE(Run(TEXT("setfontsize -4")).IsEmpty());
+    Frame();
+    Frame();
+    EXPECT_EQ(Widget->GetFontSize(), 9) << "sizes below 1 are ignored";
 }

@@ -206,6 +206,8 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
     const FCase Cases[] = {
         {0, TEXT("true"), TEXT("/tmp"), TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched.")},
         {80, TEXT("qv-no-such-program"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program")},
+        // A quote in the name does not start the program named before it.
+        {80, TEXT("printf\"x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: printf\"x")},
         {80, TEXT("/tmp/qv-no-folder/x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: /tmp/qv-no-folder/x")},
         {80, TEXT("/tmp"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole. Error number: 5")},
         {80, TEXT("true"), TEXT("/tmp/qv-no-folder"), TEXT("Failed to setup Windows pseudoconsole. Error number: 267")},
@@ -267,6 +269,16 @@ TEST(ChildProcessThreadTest, SplitCharactersAreDecodedWhole)
         EXPECT_EQ(Text, FString(TEXT("\u00e9")));
         EXPECT_FALSE(Worker.DequeueStandardOutput(Text));
 
+        // The program pauses inside a character: a read that finds nothing in between breaks nothing.
+        Write(OutWrite, "\xE2\x82");
+        Pass->Tick();
+        Pass->Tick();
+        EXPECT_FALSE(Worker.DequeueStandardOutput(Text)) << Text.ToUTF8();
+        Write(OutWrite, "\xAC");
+        Pass->Tick();
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("\u20ac")));
+
         // Output around a resize is held until the resize is done, then queued in order.
         Write(OutWrite, "before");
         Worker.RequestDrain();
@@ -281,13 +293,49 @@ TEST(ChildProcessThreadTest, SplitCharactersAreDecodedWhole)
         ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
         EXPECT_EQ(Text, FString(TEXT("-after")));
 
-        // After the exit notice, an empty read past the grace time stops the reader.
+        // After the exit notice, an empty read past the grace time stops the reader; an incomplete
+        // last character is then shown as it is, not dropped.
+        Write(OutWrite, "z\xE2");
         Worker.ExitGraceTime = 0.0f;
         Worker.NotifyProcessExited();
         ASSERT_TRUE(QVWaitFor([&]() { Pass->Tick(); return Worker.IsStopRequested(); }, 60.0));
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("z")));
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Text, FString(TEXT("\ufffd")));
     }
     for (HANDLE Handle : {OutRead, OutWrite, ErrRead, ErrWrite})
     {
         CloseHandle(Handle);
     }
+}
+
+// The reader driven one pass at a time: once the queued output reaches the bound, the pipe is left
+// unread, so the program feels its full terminal; reading resumes when the owner takes output.
+TEST(ChildProcessThreadTest, AFullQueueLeavesThePipeUnread)
+{
+    HANDLE OutRead = nullptr, OutWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&OutRead, &OutWrite, nullptr, 0));
+    {
+        FQVChildProcessPipeWorker Worker(OutRead, nullptr);
+        FSingleThreadRunnable* Pass = Worker.GetSingleThreadInterface();
+        const std::string Chunk(16384, 'y');
+        DWORD Written = 0;
+        while (Worker.GetQueuedOutputChars() < FQVChildProcessPipeWorker::MaxQueuedOutputChars)
+        {
+            ASSERT_TRUE(WriteFile(OutWrite, Chunk.data(), static_cast<DWORD>(Chunk.size()), &Written, nullptr));
+            Pass->Tick();
+        }
+        const int32 Full = Worker.GetQueuedOutputChars();
+        ASSERT_TRUE(WriteFile(OutWrite, "more", 4, &Written, nullptr));
+        Pass->Tick();
+        EXPECT_EQ(Worker.GetQueuedOutputChars(), Full);
+
+        FString Text;
+        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        Pass->Tick();
+        EXPECT_EQ(Worker.GetQueuedOutputChars(), Full - Text.Len() + 4);
+    }
+    CloseHandle(OutRead);
+    CloseHandle(OutWrite);
 }

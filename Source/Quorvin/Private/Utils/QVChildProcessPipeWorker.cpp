@@ -92,19 +92,17 @@ bool FQVChildProcessPipeWorker::DequeueStandardError(FString& OutText)
 bool FQVChildProcessPipeWorker::ReadText(void* Pipe, TArray<uint8>& Carry, FString& OutText)
 {
     TArray<uint8> Bytes;
-    const bool bRead = FPlatformProcess::ReadPipeToArray(Pipe, Bytes);
-    if (!bRead && Carry.Num() == 0)
+    if (!FPlatformProcess::ReadPipeToArray(Pipe, Bytes))
     {
         return false;
     }
-    // A character split between two reads is decoded once its last byte came; only when nothing
-    // more comes is an incomplete one decoded as it is (it then shows as a replacement character).
+    // A character split between two reads is decoded once its last byte came, however long the
+    // program pauses in between; only the end of the output decodes an incomplete one as it is.
     Carry.Append(Bytes);
-    const char* Start = reinterpret_cast<const char*>(Carry.GetData());
-    const int32 Whole = bRead ? CompleteUtf8Length(Carry.GetData(), Carry.Num()) : Carry.Num();
-    OutText = FString::FromUTF8(std::string_view(Start, Whole));
+    const int32 Whole = CompleteUtf8Length(Carry.GetData(), Carry.Num());
+    OutText = FString::FromUTF8(std::string_view(reinterpret_cast<const char*>(Carry.GetData()), Whole));
     Carry.RemoveAt(0, Whole);
-    return bRead;
+    return true;
 }
 
 void FQVChildProcessPipeWorker::QueueOutput(FString&& Text)
@@ -151,6 +149,11 @@ void FQVChildProcessPipeWorker::DoWork()
         }
         if (!bRead && bProcessExitSeen.load() != 0 && FPlatformTime::Seconds() - ProcessExitTime > ExitGraceTime)
         {
+            if (StdOutCarry.Num() > 0)
+            {
+                QueueOutput(FString::FromUTF8(std::string_view(reinterpret_cast<const char*>(StdOutCarry.GetData()), StdOutCarry.Num())));
+                StdOutCarry.Reset();
+            }
             Stop();
             return;
         }

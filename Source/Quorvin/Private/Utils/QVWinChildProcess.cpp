@@ -117,6 +117,13 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
         LogCreationError(Error + ClassPrefix + TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."));
         return false;
     }
+    // A quote cannot be part of a program name on the command line: it would end the name early
+    // and start the program named by the text before it.
+    if (Program.Contains(TEXT("\"")))
+    {
+        LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program, true);
+        return false;
+    }
     const FString CommandLine = MakeCommandLine(Program, Arguments);
     const FQVPseudoConsoleApi& Api = GetPseudoConsoleApi();
     if (!Api.IsPresent())
