@@ -5,13 +5,13 @@
 #include "ScreenObjects/Apps/QuorvinApp.h"
 #include "String/QVGlyphString.h"
 #include "String/QuorvinString.h"
+#include "ScreenObjects/Elements/QVBoxElement.h"
+#include "ScreenObjects/Elements/QVTextInputElement.h"
 #include "Structs/QuorvinShellCommand.h"
 #include "QVBaseShellApp.generated.h"
 
-class UQVBoxElement;
 class UQVTextElement;
 class UQVTextFrag;
-class UQVTextInputElement;
 
 /**
  * The base of every command shell: a scrolling column of output lines above a one-line input with
