@@ -70,6 +70,8 @@ TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithou
     EXPECT_EQ(NumPublished, NumFrames);
     // Producers off the game thread wait for room: the queue never holds much more than the bound
     // (each producer may pass the check at the same moment, and the game thread never waits).
-    EXPECT_LE(MostQueued.load(), FQVScreenWorker::MaxQueuedPayloadsOffGameThread + 4 + NumFrames);
+    // The count is read as two counters, so a reading may include payloads taken meanwhile: the
+    // check allows that much slack and still fails for a flood that is not held back.
+    EXPECT_LE(MostQueued.load(), 2 * FQVScreenWorker::MaxQueuedPayloadsOffGameThread);
     Worker.Reset();
 }
