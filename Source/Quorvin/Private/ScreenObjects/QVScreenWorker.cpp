@@ -220,18 +220,10 @@ void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Pay
 
 int64 FQVScreenWorker::GetNumQueuedPayloads() const
 {
-    // A consistent pair: the taken count read on both sides of the queued count is unchanged, so
-    // the difference is what the queue held when the queued count was read (never below zero, and
-    // never inflated by payloads taken while the two counts were being read).
-    for (;;)
-    {
-        const uint64 Taken = NumPayloadsTaken.load();
-        const uint64 Queued = NumPayloadsQueued.load();
-        if (NumPayloadsTaken.load() == Taken)
-        {
-            return static_cast<int64>(Queued - Taken);
-        }
-    }
+    // Taken first: what was taken was queued before, so the difference never falls below zero.
+    const uint64 Taken = NumPayloadsTaken.load();
+    const uint64 Queued = NumPayloadsQueued.load();
+    return static_cast<int64>(Queued - Taken);
 }
 
 void FQVScreenWorker::ReleaseWaitingProducers()
