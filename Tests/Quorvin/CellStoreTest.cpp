@@ -210,6 +210,33 @@ TEST(CellStore, ALayerLargerThanTheTerminalScrollsItsCellsIntoView)
     EXPECT_TRUE(SamePixels(*Rig.Buffer.ForegroundColors, *Plain.Buffer.ForegroundColors));
 }
 
+TEST(CellStore, CellsOffScreenAreBoundedAndCellsOnTheTerminalAlwaysKept)
+{
+    FQVCellBufferRig Rig(20, 10);
+    FQVCellBufMultiLayer* Layer = Rig.Multi(Chain({{1, 0}}));
+    const int32 Bound = 1 << 16;
+    int32 Stored = 0;
+    for (int32 X = 20; X < 20 + Bound / 10 + 100; ++X)
+    {
+        for (int32 Y = 0; Y < 10; ++Y)
+        {
+            Stored += Rig.Put(Layer, X, Y, MakeCell('x', Red, White)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Stored, Bound);
+    EXPECT_EQ(Layer->GetNumCells(), Bound);
+    EXPECT_FALSE(Rig.Put(Layer, -5, -5, MakeCell('x', Red, White))) << "a new position off screen is refused";
+    EXPECT_TRUE(Rig.Put(Layer, 20, 0, MakeCell('y', Red, White))) << "a held position takes a new cell";
+    EXPECT_TRUE(Rig.Put(Layer, 20, 0, MakeCell('z', Red, White, 1))) << "and a cell of another z-index";
+    EXPECT_TRUE(Rig.Put(Layer, 3, 4, MakeCell('a', Red, White)));
+
+    // Scrolled far away, what the terminal shows is still kept although it lies outside the window.
+    Layer->AddOffset(FIntPoint(-100000, 0));
+    EXPECT_TRUE(Rig.Put(Layer, 5, 0, MakeCell('b', Blue, White)));
+    ASSERT_TRUE(Rig.Buffer.Flatten());
+    EXPECT_EQ(Rig.Buffer.GetTopCell(FIntPoint(5, 0), {}).Glyph, 'b');
+}
+
 TEST(CellStore, ResizeWithCellsOutsideTheNewSize)
 {
     FQVCellBufferRig Rig(12, 6);

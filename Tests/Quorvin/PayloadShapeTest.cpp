@@ -371,6 +371,28 @@ TEST_F(FQVEllipsePayloadTest, RandomGlyphsArePrintable)
     }
 }
 
+TEST_F(FQVEllipsePayloadTest, AHugeEllipseDrawnWithoutClippingStoresABoundedNumberOfCells)
+{
+    // Over a million cells, nearly all of them off a 20 x 10 terminal, with no overflow level to clip them.
+    TSharedRef<FQVEllipsePayload> Payload = Make<FQVEllipsePayload>();
+    Payload->CenterLocation = FQVCoord(10, 5);
+    Payload->Width = 2000;
+    Payload->Height = 1000;
+    Payload->bFastEllipse = false;
+    Payload->GlyphCode = 'o';
+    Apply(*Payload);
+    FQVCellBufLayerBase* Layer = ObjectLayer();
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_LE(Layer->GetNumCells(), (1 << 16) + Columns * Rows);
+    EXPECT_GT(Layer->GetNumCells(), Columns * Rows) << "cells off screen are kept up to the bound";
+    FString Full;
+    for (int32 Y = 0; Y < Rows; ++Y)
+    {
+        Full += FString::ChrN(Columns, TEXT('o')) + TEXT("|");
+    }
+    EXPECT_EQ(ToStd(Grid(Columns, Rows)), ToStd(Full)) << "every cell on the terminal is drawn";
+}
+
 TEST_F(FQVEllipsePayloadTest, HugeSizesStayDefined)
 {
     TSharedRef<FQVEllipsePayload> Payload = Make<FQVEllipsePayload>();

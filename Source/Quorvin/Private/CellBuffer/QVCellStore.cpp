@@ -13,6 +13,9 @@ namespace
 constexpr int32 DenseShareDivisor = 8;
 /** Reset keeps the chunks of a layer with at most this many slots for the next frame. */
 constexpr int32 MaxKeptSlots = 1 << 16;
+/** Positions outside the window a layer keeps, per window cell and at the least. */
+constexpr int64 OuterPositionsPerWindowCell = 16;
+constexpr int64 MinMaxOuterPositions = 1 << 16;
 } // namespace
 
 FQVCellStore::FQVCellStore() = default;
@@ -28,6 +31,12 @@ void FQVCellStore::FreeChunks()
     Chunks = TArray<FQVCellSlot*>();
     NumSlots = 0;
     FirstFreeSlot = INDEX_NONE;
+}
+
+int32 FQVCellStore::GetMaxOuterPositions() const
+{
+    const int64 ForWindow = OuterPositionsPerWindowCell * FMath::Max(Width, 0) * FMath::Max(Height, 0);
+    return static_cast<int32>(FMath::Min<int64>(FMath::Max(ForWindow, MinMaxOuterPositions), MAX_int32));
 }
 
 int32 FQVCellStore::FindOuterHead(const FIntPoint& P) const

@@ -569,7 +569,21 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
     {
         return EraseCell(Coordinate, Cell.ZIndex);
     }
-    Cells.Store(ToLocal(Coordinate), Cell);
+    const FIntPoint Local = ToLocal(Coordinate);
+    // What the terminal shows now is always kept; further off-screen positions only up to the
+    // store's bound, which can be met by a huge shape drawn without clipping.
+    const bool bOnTerminal = Coordinate.X >= 0 && Coordinate.Y >= 0 && Coordinate.X < Width && Coordinate.Y < Height;
+    if (!bOnTerminal && !Cells.HasRoomFor(Local))
+    {
+        if (!bWarnedOffScreenBound)
+        {
+            bWarnedOffScreenBound = true;
+            UE_LOG(LogQuorvin, Warning, TEXT("A layer keeps at most %d cells off screen; further cells drawn off screen are dropped"),
+                   Cells.GetMaxOuterPositions());
+        }
+        return false;
+    }
+    Cells.Store(Local, Cell);
     if (IsVisible(true) && OwnerBuffer)
     {
         OwnerBuffer->MarkCellDirty(Coordinate);

@@ -45,6 +45,18 @@ public:
     FORCEINLINE const FQVCellSlot& GetSlot(int32 Index) const { return *SlotAt(Index); }
     FORCEINLINE FQVCellSlot& GetSlot(int32 Index) { return *SlotAt(Index); }
 
+    /**
+     * Whether a cell may be stored at P. Positions outside the window are bounded: a layer keeps at
+     * most GetMaxOuterPositions() of them, so a huge shape drawn off screen cannot exhaust memory.
+     * A position that already holds a cell, or lies inside the window, always has room.
+     */
+    bool HasRoomFor(const FIntPoint& P) const
+    {
+        return IsInWindow(P) || NumOuterPositions() < GetMaxOuterPositions() || FindHead(P) != INDEX_NONE;
+    }
+    /** How many positions outside the window a layer keeps: 16 windows' worth, and at least 65536. */
+    int32 GetMaxOuterPositions() const;
+
     /** Stores Cell at P, replacing the cell of the same z-index; true when none had that z-index. */
     bool Store(const FIntPoint& P, const FQuorvinCell& Cell);
     /** Erases the cell of ZIndex at P; false when there is none. */
@@ -86,7 +98,10 @@ public:
         }
     }
 
+    bool IsInWindow(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
+
 private:
+    int32 NumOuterPositions() const { return OuterHeads.Num() - NumSparseInWindow; }
     int32 FindOuterHead(const FIntPoint& P) const;
     /** Chunks double from FirstChunkSlots slots up to MaxChunkSlots, which the rest keep. */
     static constexpr int32 FirstChunkSlots = 16;
@@ -113,7 +128,6 @@ private:
     }
     int32 AllocateSlot(const FQuorvinCell& Cell, int32 Next);
     void FreeSlot(int32 Index);
-    bool IsInWindow(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
     /** The head of P, made (INDEX_NONE) when missing; only valid until the next change. */
     int32& FindOrAddHead(const FIntPoint& P);
     void RemovePosition(const FIntPoint& P);

@@ -143,6 +143,8 @@ protected:
 
     /** Own cells, highest z-index first at each position. */
     FQVCellStore Cells;
+    /** Set once the off-screen bound has refused a cell, so the warning is logged once per layer. */
+    bool bWarnedOffScreenBound = false;
     FQVRectQuadTree RectTree;
     TSharedPtr<TArray<FQVSubLayerEntry>> SubLayers;
     TSet<int32> HiddenParents;
