@@ -18,8 +18,8 @@ TEST_F(FQVScreenObjectTest, DrawDelayRevealsPerPayloadWhileTheWorkerRuns)
     Screen->ScreenObjectInit(Widget);
     Screen->UpdateScreenRect(FQVIntRect(0, 0, QVScreenWorkerTest::Columns, QVScreenWorkerTest::Rows), true);
     TSharedPtr<FQVScreenWorker> Worker = FQVScreenWorker::Create(Screen->GetID(), MakeShared<FQVDebugStats>());
-    Worker->SetTermTheme(QVScreenWorkerTest::MakeTheme(), 1.0f);
-    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetCellSize().X > 0; }));
+    Worker->SetTermTheme(QVScreenWorkerTest::MakeTheme(), 1.0f, 1);
+    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetAppliedThemeSequence() == 1; }));
     Screen->UseWorker(Worker);
 
     UQVRecordingScreenObject* Typed = AddChild(Screen, TEXT("T"), 1);

@@ -19,12 +19,15 @@ using namespace QVScreenWorkerTest;
 TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithoutPause)
 {
     TSharedPtr<FQVScreenWorker> Worker = FQVScreenWorker::Create(FQuorvinID(RootID), MakeShared<FQVDebugStats>());
-    Worker->SetTermTheme(MakeTheme(16), 1.0f);
-    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetCellSize().X > 0; }, 120.0));
+    // The cell size is read once the theme's font is applied: a frame laid out with the size the
+    // worker shows before that is refused, and this test submits each frame once.
+    Worker->SetTermTheme(MakeTheme(16), 1.0f, 1);
+    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetAppliedThemeSequence() == 1; }, 120.0));
     const FIntPoint CellSize = Worker->GetCellSize();
 
     std::atomic<bool> bStop{false};
     std::atomic<int64> MostQueued{0};
+    std::atomic<int32> NumProducersDone{0};
     std::vector<std::thread> Producers;
     for (int32 Thread = 0; Thread < 4; ++Thread)
     {
@@ -38,16 +41,19 @@ TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithou
                 {
                 }
             }
+            NumProducersDone.fetch_add(1);
         });
     }
 
-    // Each frame draws its own row cell and waits for the result of exactly that frame.
+    // Each frame draws a cell of the top row and waits for the result of exactly that frame.
     constexpr int32 NumFrames = 30;
     int32 NumPublished = 0;
     for (int32 Frame = 0; Frame < NumFrames; ++Frame)
     {
         const uint64 FrameNumber = NextFrame();
-        Worker->EnqueuePayload(Paint(10, Frame % Columns, 0, 'A'));
+        // A glyph of its own: a frame that changes nothing publishes no result, and the flood's
+        // payloads, stamped with the frame before, are dropped as late.
+        Worker->EnqueuePayload(Paint(10, Frame % Columns, 0, 'A' + Frame % 26));
         Worker->SubmitFrame(Metrics(CellSize));
         const bool bPublished = QVWaitFor(
             [&Worker, FrameNumber] {
@@ -63,6 +69,14 @@ TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithou
         ++NumPublished;
     }
     bStop.store(true);
+    // A producer may be waiting for room, which only the worker's next iteration makes, and an
+    // iteration needs a frame marker: frames keep coming until every producer has left its loop.
+    while (NumProducersDone.load() < static_cast<int32>(Producers.size()))
+    {
+        NextFrame();
+        Worker->SubmitFrame(Metrics(CellSize));
+        std::this_thread::yield();
+    }
     for (std::thread& Producer : Producers)
     {
         Producer.join();

@@ -19,8 +19,8 @@ using namespace QVScreenWorkerTest;
 TEST(ScreenWorkerRefusedSize, ResultsTakenWhileSizesAreRefusedClaimTheirBuffersSize)
 {
     const TSharedPtr<FQVScreenWorker> Worker = FQVScreenWorker::Create(FQuorvinID(RootID), TSharedPtr<FQVDebugStats>());
-    Worker->SetTermTheme(MakeTheme(16), 1.0f);
-    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetCellSize().X > 0; }));
+    Worker->SetTermTheme(MakeTheme(16), 1.0f, 1);
+    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetAppliedThemeSequence() == 1; }));
 
     const FIntPoint Sizes[] = {FIntPoint(Columns, Rows), FIntPoint(FQuorvinCellBuffer::MaxSize + 1, Rows),
                                FIntPoint(Columns + 2, Rows + 1), FIntPoint(Columns, FQuorvinCellBuffer::MaxSize + 3)};

@@ -24,8 +24,8 @@ TEST(ScreenWorkerSoak, GameThreadFramesAgainstAFreeRunningWorkerThenShutdownWith
     const FQuorvinTheme Theme = MakeTheme(16);
     TSharedPtr<FQVDebugStats> Stats = MakeShared<FQVDebugStats>();
     TSharedPtr<FQVScreenWorker> Worker = FQVScreenWorker::Create(FQuorvinID(RootID), Stats);
-    Worker->SetTermTheme(Theme, 1.0f);
-    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetCellSize().X > 0; }));
+    Worker->SetTermTheme(Theme, 1.0f, 1);
+    ASSERT_TRUE(QVWaitFor([&Worker] { return Worker->GetAppliedThemeSequence() == 1; }));
 
     // Payloads from a thread that is not the game thread, stamped with whatever frame is current.
     std::atomic<bool> bStopProducer{false};

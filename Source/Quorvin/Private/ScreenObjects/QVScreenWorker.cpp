@@ -428,11 +428,13 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
         TermTheme = *Command.Theme;
         TermThemeFont = Command.ThemeFont;
         FontAtlas.UpdateSettings(TermTheme);
-        AppliedThemeSequence.store(Command.ThemeSequence);
         bThemeChanged.exchange(1);
         ThemeFrame = Command.Frame;
         CellBuffer.OnThemeChanged(TermTheme);
         ApplyFontSize(TermTheme.DefaultFontSize, Command.FontScale);
+        // Whoever sees the theme applied also sees the cell size of its font.
+        PublishCellSize();
+        AppliedThemeSequence.store(Command.ThemeSequence);
         break;
     case EQuorvinEvent::FontSizeChanged:
         ApplyFontSize(Command.FontSize, Command.FontScale);
