@@ -8,6 +8,7 @@
 #include "DemoAppletBenchmarkTypes.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
+#include "Engine/World.h"
 #include "ScreenObjects/Apps/QVRainApp.h"
 #include "ScreenObjects/Apps/QVStressTestApp.h"
 #include "UserWidgets/QuorvinWidget.h"
@@ -32,7 +33,10 @@ public:
             { "Name": "Default", "Font": "/Quorvin/Fonts/QuorvinDefaultFont.QuorvinDefaultFont", "DefaultFontSize": 14,
               "bForceCellSize": true, "ForcedCellSize": { "X": 10, "Y": 20 }, "FontAtlasMaxSizeMegabytes": 16.0 } ] })"),
                                          TEXT("DemoBenchThemes"), Error);
-        Widget = NewObject<UQuorvinWidget>();
+        // The widget lives in a world, so that the render chain's links draw their materials.
+        World = UWorld::CreateWorld(EWorldType::Game);
+        World->DeltaTimeSeconds = 1.0f / 60.0f;
+        Widget = NewObject<UQuorvinWidget>(World);
         Widget->AddToRoot();
         Widget->TermThemesDataTable = Table;
         Screen = Widget->CreateRootScreen(UQVDemoBenchScreen::StaticClass());
@@ -48,6 +52,7 @@ public:
         Widget->ReleaseRootScreen();
         Widget->RemoveFromRoot();
         Table->RemoveFromRoot();
+        World->DestroyWorld();
         CollectGarbage();
     }
 
@@ -59,6 +64,7 @@ public:
     }
 
     UDataTable* Table = nullptr;
+    UWorld* World = nullptr;
     UQuorvinWidget* Widget = nullptr;
     UQuorvinScreen* Screen = nullptr;
 };

@@ -257,7 +257,7 @@ TEST(DefaultThemesTable, LoadsAndEveryRowIsValid)
     const TArray<FName> Names = Table->GetRowNames();
     ASSERT_GE(Names.Num(), 4);
     EXPECT_EQ(Names[0], FName(TEXT("Default")));
-    for (const TCHAR* Name : {TEXT("GreenPhosphor"), TEXT("AmberPhosphor"), TEXT("WhitePhosphor")})
+    for (const TCHAR* Name : {TEXT("GreenPhosphor"), TEXT("AmberPhosphor"), TEXT("WhitePhosphor"), TEXT("DOS")})
     {
         EXPECT_TRUE(Names.Contains(FName(Name))) << Utf8(Name);
     }

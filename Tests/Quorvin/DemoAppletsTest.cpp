@@ -7,6 +7,7 @@
 #include "Logging/LogCapture.h"
 #include "ScreenObjects/Apps/QVAboutApp.h"
 #include "ScreenObjects/Apps/QVAppShowcaseApp.h"
+#include "ScreenObjects/Apps/QVBlankScreenApp.h"
 #include "ScreenObjects/Apps/QVColorBounceApp.h"
 #include "ScreenObjects/Apps/QVHillsApp.h"
 #include "ScreenObjects/Apps/QVImageViewerApp.h"
@@ -66,8 +67,7 @@ TEST_F(DemoAppletsTest, ColorBounceStartsWithThreeBlocksAndTakesKeysAndClicks)
     EXPECT_TRUE(App->IsOrphan()) << "Ctrl+C closes it";
 }
 
-// Disabled: the fast ellipses are read from the frame results, which hold no fast rectangles here; still to do.
-TEST_F(DemoAppletsTest, DISABLED_HillsScrollEachLayerAtItsSpeedAndANarrowAreaDrawsNoHills)
+TEST_F(DemoAppletsTest, HillsScrollEachLayerAtItsSpeedAndANarrowAreaDrawsNoHills)
 {
     UQVHillsApp* App = OpenApp<UQVHillsApp>(TEXT("hills"));
     ASSERT_NE(App, nullptr);
@@ -90,8 +90,8 @@ TEST_F(DemoAppletsTest, DISABLED_HillsScrollEachLayerAtItsSpeedAndANarrowAreaDra
     ASSERT_TRUE(Data->Rectangles.IsValid());
     EXPECT_GT(Data->Rectangles->NumRects, 0) << "the hills are fast ellipses";
 
-    // Three cells wide: fewer columns than hills, spacing 0, nothing of the hills drawn.
-    Frames(3, FIntPoint(30, 200));
+    // Two cells wide: fewer columns than any layer's hills, spacing 0, nothing of the hills drawn.
+    Frames(3, FIntPoint(20, 200));
     Data = Result();
     ASSERT_NE(Data, nullptr);
     EXPECT_TRUE(!Data->Rectangles.IsValid() || Data->Rectangles->NumRects == 0);
@@ -215,6 +215,33 @@ TEST_F(DemoAppletsTest, ShowcasePagesItsTilesAndKeepsTheEmptyLastPage)
     EXPECT_EQ(App->AppSquare, 1);
     EXPECT_EQ(App->GetGrids().Num(), Eligible + 1);
     EXPECT_EQ(App->GetCurrentGrid(), 0);
+}
+
+TEST_F(DemoAppletsTest, ShowcaseWithExactlyNineAppletsKeepsAnEmptySecondPage)
+{
+    // A registry of nine eligible applets beside names the showcase never shows.
+    TMap<FName, UClass*>& Registry = Widget->GetTermAppMapForTest();
+    Registry.Reset();
+    for (int32 Index = 0; Index < 9; ++Index)
+    {
+        Registry.Add(FName(*FString::Printf(TEXT("tile%d"), Index)), UQVBlankScreenApp::StaticClass());
+    }
+    for (const TCHAR* Name : {TEXT("AppShowcase"), TEXT("blankscreen"), TEXT("run"), TEXT("VideoDemo")})
+    {
+        Registry.Add(FName(Name), Name == FString(TEXT("AppShowcase")) ? UQVAppShowcaseApp::StaticClass()
+                                                                        : UQVBlankScreenApp::StaticClass());
+    }
+    UQVAppShowcaseApp* App = OpenApp<UQVAppShowcaseApp>(TEXT("AppShowcase"));
+    ASSERT_NE(App, nullptr);
+    ASSERT_EQ(App->GetGrids().Num(), 2) << "a new page follows the ninth tile";
+    EXPECT_EQ(App->GetGrids()[0]->GetChildScreenObjectsOfClass<UQuorvinApp>(true).Num(), 9);
+    EXPECT_EQ(App->GetGrids()[1]->GetChildScreenObjectsOfClass<UQuorvinApp>(true).Num(), 0) << "the second page is empty";
+    EXPECT_TRUE(FQVHookCaller::Press(App, Key(EKeys::SpaceBar)));
+    EXPECT_EQ(App->GetCurrentGrid(), 1);
+    EXPECT_TRUE(App->GetGrids()[1]->IsVisible(false)) << "Space shows the empty page";
+    EXPECT_FALSE(App->GetGrids()[0]->IsVisible(false));
+    EXPECT_TRUE(FQVHookCaller::Press(App, Key(EKeys::SpaceBar)));
+    EXPECT_TRUE(App->GetGrids()[0]->IsVisible(false)) << "and Space again the first";
 }
 
 TEST_F(DemoAppletsTest, LevelSelectWrapsRoundAndOpensTheSelectedLevel)

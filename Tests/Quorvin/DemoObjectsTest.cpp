@@ -99,8 +99,7 @@ class DemoObjectsTest : public FQVRootScreenTest
 {
 };
 
-// Disabled: the frame results read here hold no fast rectangles; reading them where the renderer keeps them is still to do.
-TEST_F(DemoObjectsTest, DISABLED_BouncerDrawsOnlyDrawnPositionsAndStepsAtItsFrameRate)
+TEST_F(DemoObjectsTest, BouncerDrawsOnlyDrawnPositionsAndStepsAtItsFrameRate)
 {
     UQVColorBouncer* Bouncer = NewObject<UQVColorBouncer>();
     ASSERT_TRUE(Screen->AddScreenObject(Bouncer));
@@ -139,8 +138,7 @@ TEST_F(DemoObjectsTest, DISABLED_BouncerDrawsOnlyDrawnPositionsAndStepsAtItsFram
     EXPECT_TRUE(Bouncer->GetBouncers().IsEmpty());
 }
 
-// Disabled: the frame results read here hold no fast rectangles; reading them where the renderer keeps them is still to do.
-TEST_F(DemoObjectsTest, DISABLED_GradientUpPaintsRowsFromItsEndColourDown)
+TEST_F(DemoObjectsTest, GradientUpPaintsRowsFromItsEndColourDown)
 {
     UQVFastGradient* Gradient = NewObject<UQVFastGradient>();
     ASSERT_TRUE(Screen->AddScreenObject(Gradient));

@@ -117,18 +117,19 @@ TEST_F(DialogueLoopStackTest, PauseHoldsThePrintAndNegativeHoldsOneTick)
     Listener->RemoveFromRoot();
 }
 
-// Disabled: fails as written; the timing it expects has not been reconciled with the typewriter and the tick walk yet.
-TEST_F(DialogueLoopStackTest, DISABLED_SpeedZeroStopsTheSnippetForGoodAndClearEmptiesTheText)
+TEST_F(DialogueLoopStackTest, SpeedZeroStopsTheSnippetForGoodAndClearEmptiesTheText)
 {
     UQVEventListener* Listener = NewObject<UQVEventListener>();
     Listener->AddToRoot();
     UQVCharacterDialogue* Dialogue = AddDialogue(Listener);
-    Dialogue->AddSnippet(Snippet(TEXT("ab[/SPEED 0]cd")));
+    // 30 cells a second: the tag is reached before the snippet would complete in the same tick.
+    Dialogue->AddSnippet(Snippet(TEXT("ab[/SPEED 0]cd"), 30));
     EXPECT_EQ(FramesUntilDone(Dialogue, 120), -1);
     EXPECT_EQ(Listener->Count(TEXT("done")), 0) << "the done event never fires";
+    EXPECT_EQ(Dialogue->GetTextElem()->GetNumCharsDrawn(), 2) << "printing holds where the tag was";
 
     UQVCharacterDialogue* Clearing = AddDialogue(Listener);
-    Clearing->AddSnippet(Snippet(TEXT("abc[/CLEAR]de")));
+    Clearing->AddSnippet(Snippet(TEXT("abc[/CLEAR]de"), 30));
     ASSERT_GT(FramesUntilDone(Clearing, 120), 0);
     EXPECT_LT(Clearing->GetTextElem()->GetNumCharsDrawn(), 5) << "what preceded the clear is gone";
     Listener->RemoveFromRoot();
@@ -168,8 +169,7 @@ TEST_F(DialogueLoopStackTest, StartPausedPrintsNothingUntilUnpaused)
     Listener->RemoveFromRoot();
 }
 
-// Disabled: fails as written; the timing it expects has not been reconciled with the typewriter and the tick walk yet.
-TEST_F(DialogueLoopStackTest, DISABLED_BlipsPlayOnePerTickThroughTheAudioDeviceAndStopWithThePrint)
+TEST_F(DialogueLoopStackTest, BlipsPlayOnePerTickThroughTheAudioDeviceAndStopWithThePrint)
 {
     UQVEventListener* Listener = NewObject<UQVEventListener>();
     Listener->AddToRoot();
@@ -192,6 +192,9 @@ TEST_F(DialogueLoopStackTest, DISABLED_BlipsPlayOnePerTickThroughTheAudioDeviceA
     EXPECT_LE(After - Before, 11);
     ASSERT_FALSE(Dialogue->GetPrintSoundAudioPool().IsEmpty()) << "blips play through audio components";
     ASSERT_GT(FramesUntilDone(Dialogue, 120), 0);
+    // A print that runs straight into completion still stops first.
+    EXPECT_EQ(Listener->Count(TEXT("stop")), 1) << "the stop event comes before the done event";
+    EXPECT_EQ(Listener->Events.Last(), TEXT("done"));
     EXPECT_EQ(Dialogue->PendingPrintSounds, 0) << "when printing stops the rest are dropped";
     Listener->RemoveFromRoot();
 }
@@ -230,11 +233,21 @@ TEST_F(DialogueLoopStackTest, AnimationWithoutLoopShowsEachFrameForItsDelayAndCo
     EXPECT_EQ(Listener->Count(TEXT("done")), 1);
     Loop_->LoadFrame(7);
     EXPECT_TRUE(FramesObjects[2]->IsVisible(false)) << "an index out of range changes nothing";
+
+    // A reset goes back to frame 0 but leaves the completion as it is, so nothing is reported until
+    // the frames have run again.
+    Loop_->ResetAnimation();
+    EXPECT_EQ(Loop_->GetCurrentFrame(), 0);
+    EXPECT_TRUE(Loop_->IsDone()) << "a reset leaves bDone alone";
+    Frame();
+    EXPECT_TRUE(FramesObjects[0]->IsVisible(false)) << "frame 0 again on the next tick";
+    EXPECT_EQ(Listener->Count(TEXT("done")), 1);
+    Frames(200);
+    EXPECT_EQ(Listener->Count(TEXT("done")), 2) << "completing again reports again";
     Listener->RemoveFromRoot();
 }
 
-// Disabled: fails as written; the timing it expects has not been reconciled with the typewriter and the tick walk yet.
-TEST_F(DialogueLoopStackTest, DISABLED_LoopingAnimationWaitsItsLoopDelayAndRandomDelaysStayInBounds)
+TEST_F(DialogueLoopStackTest, LoopingAnimationWaitsItsLoopDelayAndRandomDelaysStayInBounds)
 {
     UQVEventListener* Listener = NewObject<UQVEventListener>();
     Listener->AddToRoot();
@@ -249,13 +262,32 @@ TEST_F(DialogueLoopStackTest, DISABLED_LoopingAnimationWaitsItsLoopDelayAndRando
     Info.Delay = 0.5f;
     Loop_->AddFrame(First, Info);
     Loop_->AddFrame(Second, Info);
-    Frames(61);
-    EXPECT_EQ(Listener->Count(TEXT("done")), 1);
+    // Frames of 1/60 s until Event has been reported; the frames it took, or -1.
+    auto FramesUntil = [&](const TCHAR* Event, int32 Limit)
+    {
+        for (int32 Count = 1; Count <= Limit; ++Count)
+        {
+            Frame();
+            if (Listener->Count(Event) > 0)
+            {
+                return Count;
+            }
+        }
+        return -1;
+    };
+    // Two frames of half a second each (a frame's time is reached on the tick that sums to it, so
+    // float sums may take one tick more), then completion on the following tick.
+    const int32 ToDone = FramesUntil(TEXT("done"), 200);
+    EXPECT_GE(ToDone, 60);
+    EXPECT_LE(ToDone, 64);
     EXPECT_EQ(Listener->Count(TEXT("loop")), 0);
     EXPECT_TRUE(Second->IsVisible(false)) << "the last frame stays during the loop delay";
-    Frames(120);
-    EXPECT_EQ(Listener->Count(TEXT("loop")), 1) << "two seconds later frame 0 shows and the loop event fires";
+    const int32 ToLoop = FramesUntil(TEXT("loop"), 300);
+    EXPECT_GE(ToLoop, 119) << "two seconds later frame 0 shows and the loop event fires";
+    EXPECT_LE(ToLoop, 122);
     EXPECT_TRUE(First->IsVisible(false));
+    EXPECT_FALSE(Second->IsVisible(false));
+    EXPECT_EQ(Listener->Count(TEXT("done")), 1);
 
     QVRandom::Seed(3);
     FQVAnimFrameInfo Random;

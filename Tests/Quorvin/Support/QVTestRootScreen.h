@@ -93,6 +93,8 @@ public:
         }
     }
     void SetWindowTitle_Implementation(const FString& Title) override { LastTitle = Title; }
+    /** The applet registry, for tests that need a registry of a known size. */
+    TMap<FName, UClass*>& GetTermAppMapForTest() { return AppRegistry; }
 };
 
 /**

@@ -1,6 +1,7 @@
 #include "Rendering/QuorvinRenderer.h"
 
 #include "CellBuffer/QVPixelBuffer.h"
+#include "CellBuffer/QVRectRenderData.h"
 #include "CoreGlobals.h"
 #include "Debug/QVLogUtils.h"
 #include "Effects/QuorvinEffect.h"
@@ -67,8 +68,18 @@ void AddNamesChangedByEffect(EQuorvinScreenEffect Effect, TSet<EQVTexName>& Chan
 TSharedPtr<FQVRenderData> CopyWithOwnPixels(const FQVRenderData& Result)
 {
     TSharedPtr<FQVRenderData> Copy = MakeShared<FQVRenderData>(Result);
-    for (TSharedPtr<FQVPixelBuffer>* Buffer : {&Copy->ForegroundColors, &Copy->BackgroundColors, &Copy->GlyphHeaders,
-                                                &Copy->GlyphCoords, &Copy->ExtraCellData})
+    // The fast rectangles' buffers are uploaded too, so they are copied like the cells'.
+    if (Copy->Rectangles.IsValid())
+    {
+        Copy->Rectangles = MakeShared<FQVRectRenderData>(*Copy->Rectangles);
+    }
+    TArray<TSharedPtr<FQVPixelBuffer>*> Buffers = {&Copy->ForegroundColors, &Copy->BackgroundColors, &Copy->GlyphHeaders,
+                                                   &Copy->GlyphCoords, &Copy->ExtraCellData};
+    if (Copy->Rectangles.IsValid())
+    {
+        Buffers.Append({&Copy->Rectangles->RectCoords, &Copy->Rectangles->RectColors});
+    }
+    for (TSharedPtr<FQVPixelBuffer>* Buffer : Buffers)
     {
         if (Buffer->IsValid())
         {

@@ -200,6 +200,15 @@ bool UQVCharacterDialogue::OnTickStart_Implementation(float DeltaTime)
     {
         return false;
     }
+    auto StopPrinting = [this]()
+    {
+        if (bPrinting)
+        {
+            bPrinting = false;
+            PrintStopDelegate.ExecuteIfBound();
+            StopTextPrintSound();
+        }
+    };
     if (TextElem->IsDrawing())
     {
         if (!bPrinting)
@@ -209,14 +218,16 @@ bool UQVCharacterDialogue::OnTickStart_Implementation(float DeltaTime)
         }
         PlayTextPrintSound(DeltaTime);
     }
-    else if (bPrinting)
+    else
     {
-        bPrinting = false;
-        PrintStopDelegate.ExecuteIfBound();
-        StopTextPrintSound();
+        StopPrinting();
     }
     if (!bPaused && TextElem->DrawComplete())
     {
+        // The typewriter ticks after this object, so the last tick of a print that ends in completion
+        // still reads as printing: stop it here, or the stop event and the end of the print sound
+        // would never come (done ends the ticking).
+        StopPrinting();
         bDone = true;
         OnDoneDelegate.ExecuteIfBound();
     }
