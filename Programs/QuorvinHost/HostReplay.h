@@ -9,6 +9,9 @@
 
 class FHostTerminal;
 
+/** Runs Frame until Done holds; false when it does not within two minutes. */
+bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done);
+
 /**
  * Brings the replay terminal to Cells (when both are above 0; the pixel size follows from the
  * cell size the worker reports, through ResizePixels), feeds Bytes unpaced as UTF-8, then runs

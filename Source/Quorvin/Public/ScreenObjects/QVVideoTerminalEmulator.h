@@ -95,6 +95,8 @@ public:
     void LimitBaudRate(int32 BitsPerSecond);
     UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator", meta = (ToolTip = "Reset the parse cache that is used when limiting the baud rate."))
     void ResetBaudRateToParseCache();
+    /** Paced output is waiting to be drawn. */
+    bool HasPendingPacedOutput() const { return bLimitBaudRate && !BaudParseCache.IsEmpty(); }
 
     // Blueprint API (QVVideoTerminalEmulator_Screen.cpp) ---------------------------------------------
 
