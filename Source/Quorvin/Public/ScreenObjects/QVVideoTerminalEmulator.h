@@ -278,6 +278,13 @@ protected:
     int32 BaudParseIndex = 0;
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
+    /**
+     * Edits the last payload carried when it was handed over: the next one reserves room for as
+     * many (up to a bound), so a busy stream does not regrow and copy its edits frame after frame.
+     */
+    int32 LastPayloadOperations = 0;
+    /** Hands the pending payload over (null when there is none), remembering its size. */
+    TSharedPtr<FQVVTEmulatorPayload> TakeVTEmuPayload();
 
 private:
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
