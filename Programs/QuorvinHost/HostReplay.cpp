@@ -25,9 +25,6 @@ bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done)
     return true;
 }
 
-namespace
-{
-/** Runs Frame until Condition has held after each of several frames in a row; false after MaxSeconds. */
 bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Condition)
 {
     constexpr int32 SteadyFrames = 5;
@@ -39,10 +36,6 @@ bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Conditio
     });
 }
 
-/**
- * The worker applied the screen's font size and the screen took the cell size the worker
- * published for it.
- */
 bool IsFontApplied(const UQuorvinScreen& Screen)
 {
     const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
@@ -51,6 +44,8 @@ bool IsFontApplied(const UQuorvinScreen& Screen)
            CellSize.Y > 0 && CellSize == Worker->GetCellSize();
 }
 
+namespace
+{
 UQVVideoTerminalEmulator* FindEmulator(const FHostTerminal& Terminal)
 {
     const UQuorvinHostReplayScreen* Screen = Cast<UQuorvinHostReplayScreen>(Terminal.GetRootScreen());
