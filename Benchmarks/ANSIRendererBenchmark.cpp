@@ -1,8 +1,11 @@
 // The ANSI file renderer's parse of an 80 x 500 picture (code page 437 glyphs with colour changes,
 // rows wrapping after column 80) into recorded cell edits, as one drawing from memory does it on
-// the game thread. Reported as bytes per second and files per second.
+// the game thread (BM_ParsePicture), and the same followed by the worker's replay of the edits into
+// the cell buffer (BM_ParseAndFillPicture). Reported as bytes per second and files per second.
 
 #include "CoreMinimal.h"
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVANSIFileRenderer.h"
 #include "Structs/QVIntRect.h"
 #include "UObject/UObjectGlobals.h"
@@ -70,6 +73,36 @@ void BM_ParsePicture(benchmark::State& State)
     State.counters["edits_per_file"] = static_cast<double>(Edits);
 }
 BENCHMARK(BM_ParsePicture)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndFillPicture(benchmark::State& State)
+{
+    static const TArray<uint8> Picture = MakePicture();
+    static UQVANSIFileRenderer* const Renderer = MakeRenderer();
+    constexpr int32 RootID = 7;
+    FQVScreenWorker Owner(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped);
+    FQuorvinCellBuffer Buffer(&Owner, nullptr);
+    Buffer.Resize(80, 25);
+    const FQVCodePage437Options Options;
+    FQVLayerKeyChain Chain(FQVLayerKeyLink(RootID, RootID, 0));
+    Chain.AddKey(FQVLayerKeyLink(RootID, 11, 0));
+    for (auto _ : State)
+    {
+        Renderer->ResetEmulator();
+        Renderer->ParseCodePage437(Picture, Options);
+        const TSharedPtr<FQVVTEmulatorPayload> Payload = Renderer->GetPendingVTEmuPayload();
+        if (Payload.IsValid())
+        {
+            Payload->RootID = FQuorvinID(RootID);
+            Payload->LayerKeyChain = Chain;
+            Payload->Deploy(Buffer);
+        }
+        benchmark::ClobberMemory();
+    }
+    Renderer->ResetEmulator();
+    State.SetBytesProcessed(State.iterations() * Picture.Num());
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_ParseAndFillPicture)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -14,10 +14,5 @@ class UQVBenchTerminalEmulator : public UQVVideoTerminalEmulator
 
 public:
     /** The edits recorded since the last call, as the render would dispatch them. */
-    TSharedPtr<FQVVTEmulatorPayload> TakePayload()
-    {
-        TSharedPtr<FQVVTEmulatorPayload> Payload = VTEmuPayload;
-        VTEmuPayload.Reset();
-        return Payload;
-    }
+    TSharedPtr<FQVVTEmulatorPayload> TakePayload() { return TakeVTEmuPayload(); }
 };

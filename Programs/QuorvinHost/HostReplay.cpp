@@ -10,9 +10,6 @@
 #include "Themes/QuorvinTheme.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
-namespace
-{
-/** Runs Frame until Done holds; false after MaxSeconds. */
 bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done)
 {
     constexpr double MaxSeconds = 120.0;
@@ -28,6 +25,27 @@ bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done)
     return true;
 }
 
+bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Condition)
+{
+    constexpr int32 SteadyFrames = 5;
+    int32 Held = 0;
+    return FramesUntil(Frame, [&Condition, &Held]
+    {
+        Held = Condition() ? Held + 1 : 0;
+        return Held >= SteadyFrames;
+    });
+}
+
+bool IsFontApplied(const UQuorvinScreen& Screen)
+{
+    const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
+    const FIntPoint CellSize = Screen.GetCellSize();
+    return Worker.IsValid() && Worker->GetFontSize() > 0 && Worker->GetFontSize() == Screen.GetFontSize() && CellSize.X > 0 &&
+           CellSize.Y > 0 && CellSize == Worker->GetCellSize();
+}
+
+namespace
+{
 UQVVideoTerminalEmulator* FindEmulator(const FHostTerminal& Terminal)
 {
     const UQuorvinHostReplayScreen* Screen = Cast<UQuorvinHostReplayScreen>(Terminal.GetRootScreen());
@@ -45,35 +63,29 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
         OutError = TEXT("the replay terminal has no emulator");
         return false;
     }
-    // The cell size comes from the font the worker loads.
-    if (!FramesUntil(Frame, [Screen] { return Screen->GetCellSize().X > 0 && Screen->GetCellSize().Y > 0; }))
+    // The pixel size for the cells asked for follows from the cell size of the font the worker
+    // applied: the cell size it reports before that (a placeholder, then whatever the theme set
+    // at start-up brings) would size the window wrongly, and the size in cells would change again
+    // once the font arrives.
+    if (!FramesUntilSteady(Frame, [Screen] { return IsFontApplied(*Screen); }))
     {
-        OutError = TEXT("the terminal reported no cell size");
+        OutError = TEXT("the terminal's font did not settle");
         return false;
     }
     if (Cells.X > 0 && Cells.Y > 0)
     {
         const FIntPoint CellSize = Screen->GetCellSize();
         ResizePixels(FIntPoint(Cells.X * CellSize.X, Cells.Y * CellSize.Y));
-        if (!FramesUntil(Frame, [Emulator, Cells] { return Emulator->GetTermSize() == Cells; }))
-        {
-            OutError = FString::Printf(TEXT("the terminal did not take %d x %d cells (it has %d x %d)"), Cells.X, Cells.Y,
-                                       Emulator->GetTermSize().X, Emulator->GetTermSize().Y);
-            return false;
-        }
     }
-    // The layout settles over a few frames: the emulator must have the terminal's size for several
-    // frames in a row before the bytes go in (a later size change would reset its cursor).
-    int32 StableFrames = 0;
-    const auto Settled = [Emulator, Screen, Cells, &StableFrames]
+    // The emulator must have the terminal's size, with the font applied, for several frames in a
+    // row before the bytes go in: a later size change would reset its cursor and margins.
+    const auto Settled = [Emulator, Screen, Cells]
     {
         const FIntPoint Size = Emulator->GetTermSize();
-        const bool bWanted = Size.X > 0 && Size.Y > 0 && Size == FIntPoint(Screen->GetTermWidth(), Screen->GetTermHeight()) &&
-                             (Cells.X <= 0 || Size == Cells);
-        StableFrames = bWanted ? StableFrames + 1 : 0;
-        return StableFrames >= 5;
+        return IsFontApplied(*Screen) && Size.X > 0 && Size.Y > 0 &&
+               Size == FIntPoint(Screen->GetTermWidth(), Screen->GetTermHeight()) && (Cells.X <= 0 || Size == Cells);
     };
-    if (!FramesUntil(Frame, Settled))
+    if (!FramesUntilSteady(Frame, Settled))
     {
         OutError = FString::Printf(TEXT("the terminal did not settle at %d x %d cells (it has %d x %d)"), Cells.X, Cells.Y,
                                    Emulator->GetTermSize().X, Emulator->GetTermSize().Y);

@@ -8,6 +8,19 @@
 #include "Templates/Function.h"
 
 class FHostTerminal;
+class UQuorvinScreen;
+
+/** Runs Frame until Done holds; false when it does not within two minutes. */
+bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done);
+
+/** Runs Frame until Condition has held after each of several frames in a row; false when it does not in time. */
+bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Condition);
+
+/**
+ * The worker applied the screen's font size and the screen took the cell size the worker
+ * published for it (before that, the cell size is a placeholder).
+ */
+bool IsFontApplied(const UQuorvinScreen& Screen);
 
 /**
  * Brings the replay terminal to Cells (when both are above 0; the pixel size follows from the

@@ -266,6 +266,32 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         TickEngine(1.0f / 60.0f);
         FPlatformProcess::Sleep(0.002f);
     };
+    // Every terminal run starts once its font is applied: before that the terminal's size in
+    // cells follows a placeholder cell size and changes again when the font arrives.
+    if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
+    {
+        Say(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        return 1;
+    }
+    if (!Options.AnsiPath.IsEmpty())
+    {
+        // The picture is drawn in full (the applet paces it) before the frames asked for, so the
+        // images and cells written at the end show all of it. Each frame that draws some of it is
+        // a change the terminal's image must show.
+        const auto DrawingFrame = [&Scene, &SettleFrame]
+        {
+            if (Scene.Terminal->IsAnsiDrawing())
+            {
+                Scene.Terminal->MarkChanged();
+            }
+            SettleFrame();
+        };
+        if (!FramesUntil(DrawingFrame, [&Scene] { return !Scene.Terminal->IsAnsiDrawing(); }))
+        {
+            Say(TEXT("Quorvin host: --ansi: the picture was not drawn in time."));
+            return 1;
+        }
+    }
     if (bReplay)
     {
         FString Error;

@@ -9,6 +9,7 @@
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
 #include "ScreenObjects/Apps/QVANSICatApp.h"
+#include "ScreenObjects/QVANSIFileRenderer.h"
 #include "HostTerminalWidget.h"
 #include "Themes/QuorvinTheme.h"
 #include "Blueprint/UserWidget.h"
@@ -101,6 +102,24 @@ bool FHostTerminal::ShowAnsiFile(const FString& Path) const
         Child->Hide();
     }
     return Widget->OpenApplet(UQVANSICatApp::StaticClass(), Path) != nullptr;
+}
+
+bool FHostTerminal::IsAnsiDrawing() const
+{
+    const UQuorvinScreen* Screen = GetRootScreen();
+    if (Screen == nullptr)
+    {
+        return false;
+    }
+    for (const UQuorvinScreenObject* Child : Screen->GetChildScreenObjects())
+    {
+        const UQVANSICatApp* App = Cast<UQVANSICatApp>(Child);
+        if (App != nullptr && App->GetRenderer() != nullptr && App->GetRenderer()->IsDrawing())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 UQuorvinHostTerminalScreen* FHostTerminal::GetScreen() const

@@ -47,6 +47,8 @@ public:
     UQuorvinHostTerminalScreen* GetScreen() const;
     /** Hides the scene and opens the ANSICat applet on Path (a file or an http/https URL). */
     bool ShowAnsiFile(const FString& Path) const;
+    /** An ANSICat applet of the terminal still draws its file (a redraw is due or paced output waits). */
+    bool IsAnsiDrawing() const;
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
 

@@ -21,6 +21,31 @@ int BoxY(int Index)
     return 40 + Index * 85;
 }
 
+/** One cell of the host's --cells-out JSON. */
+struct FCell
+{
+    int Code;
+    unsigned Foreground;
+    unsigned Background;
+};
+
+/** The cells of a --cells-out file, row by row; every cell is written as [code,"RRGGBB","RRGGBB"]. */
+std::vector<FCell> ReadCells(const std::string& Json)
+{
+    std::vector<FCell> Grid;
+    for (size_t At = Json.find("\"cells\""); At != std::string::npos && (At = Json.find('[', At + 1)) != std::string::npos;)
+    {
+        int Code = 0;
+        char Foreground[7] = {}, Background[7] = {};
+        if (std::sscanf(Json.c_str() + At, "[%d,\"%6[0-9A-F]\",\"%6[0-9A-F]\"]", &Code, Foreground, Background) == 3)
+        {
+            Grid.push_back({Code, static_cast<unsigned>(std::stoul(Foreground, nullptr, 16)),
+                            static_cast<unsigned>(std::stoul(Background, nullptr, 16))});
+        }
+    }
+    return Grid;
+}
+
 bool HasTool(const char* Path)
 {
     return access(Path, X_OK) == 0;
@@ -154,9 +179,9 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     }
 }
 
-// Disabled: the replay terminal's size still changes after the bytes go in (the window shrinks to 60 x 15
-// pixels some frames after --cells resizes it, and the emulator's cursor is reset); open fault.
-TEST(HostProgramTest, DISABLED_VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
+// The terminal takes the cells asked for once its font is applied and keeps them: the cursor the
+// bytes leave is the one written.
+TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
 {
     const std::string Input = TempPath("replay.vt"), Cells = TempPath("cells.json"), Image = TempPath("replay.png");
     const std::string Log = TempPath("replay.log");
@@ -170,29 +195,9 @@ TEST(HostProgramTest, DISABLED_VTReplayFeedsAFileToAnEmulatorAndWritesItsVisible
 
     const std::string Json = FTestProcess::ReadFile(Cells);
     ASSERT_EQ(Json.rfind("{\"columns\":20,\"rows\":5,\"cursor\":[3,4],\"cells\":[[", 0), 0u) << Json.substr(0, 80);
-    struct FCell
-    {
-        int Code;
-        unsigned Foreground;
-        unsigned Background;
-    };
-    std::vector<FCell> Grid;
-    // Every cell is written as [code,"RRGGBB","RRGGBB"].
-    for (size_t At = Json.find("\"cells\""); (At = Json.find('[', At + 1)) != std::string::npos;)
-    {
-        int Code = 0;
-        char Foreground[7] = {}, Background[7] = {};
-        if (std::sscanf(Json.c_str() + At, "[%d,\"%6[0-9A-F]\",\"%6[0-9A-F]\"]", &Code, Foreground, Background) == 3)
-        {
-            Grid.push_back({Code, static_cast<unsigned>(std::stoul(Foreground, nullptr, 16)),
-                            static_cast<unsigned>(std::stoul(Background, nullptr, 16))});
-        }
-    }
+    const std::vector<FCell> Grid = ReadCells(Json);
     ASSERT_EQ(Grid.size(), 100u);
     const auto At = [&Grid](int X, int Y) { return Grid[static_cast<size_t>(Y * 20 + X)]; };
-    const auto Red = [](unsigned Color) { return (Color >> 16) & 0xFF; };
-    const auto Green = [](unsigned Color) { return (Color >> 8) & 0xFF; };
-    const auto Blue = [](unsigned Color) { return Color & 0xFF; };
 
     const int Codes[3][5] = {{'R', 'E', 'D', 32, 32}, {32, 32, 0x250C, 0x2500, 0x2510}, {'e', 'n', 'd', 32, 32}};
     for (int Y = 0; Y < 3; ++Y)
@@ -203,18 +208,86 @@ TEST(HostProgramTest, DISABLED_VTReplayFeedsAFileToAnEmulatorAndWritesItsVisible
         }
     }
     EXPECT_EQ(At(19, 4).Code, 32);
-    // Red text; blue background where the spaces were drawn; the default text is grey on black.
-    EXPECT_GT(Red(At(0, 0).Foreground), 2 * Green(At(0, 0).Foreground) + 20);
-    EXPECT_GT(Blue(At(0, 1).Background), Red(At(0, 1).Background) + 50);
-    EXPECT_EQ(At(0, 1).Background, At(1, 1).Background);
-    EXPECT_NE(At(2, 1).Background, At(1, 1).Background);
-    EXPECT_EQ(Red(At(0, 2).Foreground), Blue(At(0, 2).Foreground));
-    EXPECT_GT(Red(At(0, 2).Foreground), 100u);
+    // The palette's colours as the screen shows them (sRGB): red text, a blue background where the
+    // spaces were drawn, the default grey on black elsewhere.
+    EXPECT_EQ(At(0, 0).Foreground, 0xAA0000u);
+    EXPECT_EQ(At(0, 0).Background, 0x000000u);
+    EXPECT_EQ(At(0, 1).Background, 0x0000AAu);
+    EXPECT_EQ(At(1, 1).Background, 0x0000AAu);
+    EXPECT_EQ(At(2, 1).Background, 0x000000u);
+    EXPECT_EQ(At(2, 1).Foreground, 0xAAAAAAu);
+    EXPECT_EQ(At(0, 2).Foreground, 0xAAAAAAu);
 
+    // The image is the 20 x 5 cells asked for, and red is lit where the red text is (top left).
     FTestImage Picture;
     ASSERT_TRUE(Picture.Load(Image));
-    EXPECT_GT(Picture.Width, 0);
+    ASSERT_TRUE(Picture.Width > 0 && Picture.Width % 20 == 0 && Picture.Height % 5 == 0) << Picture.Width << "x" << Picture.Height;
+    int RedPixels = 0;
+    for (int Y = 0; Y < Picture.Height / 5; ++Y)
+    {
+        for (int X = 0; X < 3 * Picture.Width / 20; ++X)
+        {
+            const unsigned char* Pixel = &Picture.Rgba[static_cast<size_t>((Y * Picture.Width + X) * 4)];
+            RedPixels += Pixel[0] > 120 && Pixel[1] < 60 && Pixel[2] < 60;
+        }
+    }
+    EXPECT_GT(RedPixels, 10);
     for (const std::string& Path : {Input, Cells, Image, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// --ansi shows a Content picture in the ANSICat applet; the run waits until the paced drawing is
+// complete, so the cells and the image written at the end hold the whole picture.
+TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
+{
+    const std::string Cells = TempPath("ansi.json"), Image = TempPath("ansi.png"), Log = TempPath("ansi.log");
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", QV_CONTENT_DIR "/ANSI/QuorvinBanner.ans",
+                                           "--cells-out", Cells, "--terminal-png", Image};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    const std::string Json = FTestProcess::ReadFile(Cells);
+    int Columns = 0, Rows = 0;
+    ASSERT_EQ(std::sscanf(Json.c_str(), "{\"columns\":%d,\"rows\":%d", &Columns, &Rows), 2) << Json.substr(0, 80);
+    const std::vector<FCell> Grid = ReadCells(Json);
+    ASSERT_EQ(Grid.size(), static_cast<size_t>(Columns * Rows));
+    ASSERT_GE(Columns, 80);
+    // The frame's top row (code page 437 0xC9, 0xCD, 0xBB in bold cyan) and, fifteen rows below,
+    // its bottom row, the last the file draws before the caption.
+    const auto RowOf = [&](int Code)
+    {
+        for (int Index = 0; Index < Columns * Rows; ++Index)
+        {
+            if (Grid[static_cast<size_t>(Index)].Code == Code)
+            {
+                return Index;
+            }
+        }
+        return -1;
+    };
+    const int Top = RowOf(0x2554), Bottom = RowOf(0x255A);
+    ASSERT_GE(Top, 0);
+    ASSERT_EQ(Bottom, Top + 15 * Columns);
+    // The frame is 78 cells wide.
+    for (int Offset = 0; Offset < 78; ++Offset)
+    {
+        const int Expected = Offset == 0 ? 0x2554 : Offset == 77 ? 0x2557 : 0x2550;
+        EXPECT_EQ(Grid[static_cast<size_t>(Top + Offset)].Code, Expected) << Offset;
+        EXPECT_EQ(Grid[static_cast<size_t>(Top + Offset)].Foreground, 0x55FFFFu) << Offset;
+        EXPECT_EQ(Grid[static_cast<size_t>(Bottom + Offset)].Code, Offset == 0 ? 0x255A : Offset == 77 ? 0x255D : 0x2550) << Offset;
+    }
+
+    // The image shows the cyan frame.
+    FTestImage Picture;
+    ASSERT_TRUE(Picture.Load(Image));
+    int Cyan = 0;
+    for (size_t Index = 0; Index + 3 < Picture.Rgba.size(); Index += 4)
+    {
+        Cyan += Picture.Rgba[Index] < 120 && Picture.Rgba[Index + 1] > 180 && Picture.Rgba[Index + 2] > 180;
+    }
+    EXPECT_GT(Cyan, 500);
+    for (const std::string& Path : {Cells, Image, Log})
     {
         std::remove(Path.c_str());
     }

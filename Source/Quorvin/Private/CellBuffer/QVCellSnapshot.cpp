@@ -17,12 +17,20 @@ FColor ReadPixel(const FQVPixelBuffer* Pixels, const FIntPoint& Cell, const FCol
     return FColor(Pixel[2], Pixel[1], Pixel[0], Pixel[3]);
 }
 
-/** Colour over Under by its alpha, opaque. */
+/**
+ * The buffer's colours are linear and premultiplied by their alpha: Color over Under (linear,
+ * opaque), still linear.
+ */
 FColor Over(const FColor& Color, const FColor& Under)
 {
-    const auto Mix = [&Color](uint8 Top, uint8 Bottom)
-    { return static_cast<uint8>((Top * Color.A + Bottom * (255 - Color.A) + 127) / 255); };
+    const auto Mix = [&Color](uint8 Top, uint8 Bottom) { return static_cast<uint8>(FMath::Min(Top + (Bottom * (255 - Color.A) + 127) / 255, 255)); };
     return FColor(Mix(Color.R, Under.R), Mix(Color.G, Under.G), Mix(Color.B, Under.B), 255);
+}
+
+/** A linear colour of the buffer as the screen shows it: sRGB encoded. */
+FColor Shown(const FColor& Linear)
+{
+    return FLinearColor(Linear.R / 255.0f, Linear.G / 255.0f, Linear.B / 255.0f, 1.0f).ToFColor(true);
 }
 
 FString Hex(const FColor& Color)
@@ -39,7 +47,7 @@ void FQVCellSnapshot::Fill(FQuorvinCellBuffer& Buffer, const FLinearColor& Theme
     Glyphs.SetNum(Count);
     Foreground.SetNum(Count);
     Background.SetNum(Count);
-    const FColor Theme = ThemeBackground.ToFColor(true);
+    const FColor Theme = FLinearColor(ThemeBackground.R, ThemeBackground.G, ThemeBackground.B, 1.0f).QuantizeRound();
     for (int32 Y = 0; Y < Rows; ++Y)
     {
         for (int32 X = 0; X < Columns; ++X)
@@ -48,8 +56,9 @@ void FQVCellSnapshot::Fill(FQuorvinCellBuffer& Buffer, const FLinearColor& Theme
             const FIntPoint Cell(X, Y);
             const FQuorvinCell Top = Buffer.GetTopCell(Cell, {});
             Glyphs[Index] = Top.bEmpty || Top.Glyph == 0 ? 32 : Top.Glyph;
-            Background[Index] = Over(ReadPixel(Buffer.BackgroundColors.Get(), Cell, Theme), Theme);
-            Foreground[Index] = Over(ReadPixel(Buffer.ForegroundColors.Get(), Cell, Background[Index]), Background[Index]);
+            const FColor Under = Over(ReadPixel(Buffer.BackgroundColors.Get(), Cell, Theme), Theme);
+            Background[Index] = Shown(Under);
+            Foreground[Index] = Shown(Over(ReadPixel(Buffer.ForegroundColors.Get(), Cell, Under), Under));
         }
     }
     bReady.store(true);

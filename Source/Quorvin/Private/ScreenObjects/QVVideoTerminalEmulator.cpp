@@ -59,6 +59,8 @@ TSharedRef<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::GetVTEmuPayload()
         InitCellBufPayload(Payload, 0, false);
         // Each payload carries only the edits made after the previous one: none may be skipped.
         Payload->bDiscardIfLate = false;
+        constexpr int32 MaxReservedOperations = 1 << 16;
+        Payload->Operations.Reserve(FMath::Min(LastPayloadOperations, MaxReservedOperations));
         VTEmuPayload = Payload;
         OnInitVTEmuPayload(VTEmuPayload);
     }
@@ -73,10 +75,20 @@ void UQVVideoTerminalEmulator::DispatchVTEmulatorPayload()
         return;
     }
     // Taken first: dispatching runs OnDispatchPayload, which must not see it pending again.
-    TSharedRef<FQVVTEmulatorPayload> Payload = VTEmuPayload.ToSharedRef();
-    VTEmuPayload.Reset();
+    TSharedRef<FQVVTEmulatorPayload> Payload = TakeVTEmuPayload().ToSharedRef();
     OnDispatchVTEmulatorPayload(Payload);
     DispatchPayload(Payload);
+}
+
+TSharedPtr<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::TakeVTEmuPayload()
+{
+    TSharedPtr<FQVVTEmulatorPayload> Payload = MoveTemp(VTEmuPayload);
+    VTEmuPayload.Reset();
+    if (Payload.IsValid())
+    {
+        LastPayloadOperations = Payload->Operations.Num();
+    }
+    return Payload;
 }
 
 void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position)

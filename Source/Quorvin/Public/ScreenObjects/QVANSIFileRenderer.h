@@ -74,6 +74,9 @@ public:
 
     virtual FIntPoint GetAbsoluteSize() const override;
 
+    /** A loaded file still has to be drawn: a redraw is due or paced output is waiting. */
+    bool IsDrawing() const { return FileIsLoaded() && (bNeedsRedraw || HasPendingPacedOutput()); }
+
     /** Read access for hosts and tests. */
     FIntPoint GetContentSize() const { return ContentSize; }
     int32 GetNumCachedFiles() const { return ANSIFileCache.Num(); }

@@ -95,6 +95,8 @@ public:
     void LimitBaudRate(int32 BitsPerSecond);
     UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator", meta = (ToolTip = "Reset the parse cache that is used when limiting the baud rate."))
     void ResetBaudRateToParseCache();
+    /** Paced output is waiting to be drawn. */
+    bool HasPendingPacedOutput() const { return bLimitBaudRate && !BaudParseCache.IsEmpty(); }
 
     // Blueprint API (QVVideoTerminalEmulator_Screen.cpp) ---------------------------------------------
 
@@ -276,6 +278,13 @@ protected:
     int32 BaudParseIndex = 0;
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
+    /**
+     * Edits the last payload carried when it was handed over: the next one reserves room for as
+     * many (up to a bound), so a busy stream does not regrow and copy its edits frame after frame.
+     */
+    int32 LastPayloadOperations = 0;
+    /** Hands the pending payload over (null when there is none), remembering its size. */
+    TSharedPtr<FQVVTEmulatorPayload> TakeVTEmuPayload();
 
 private:
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
