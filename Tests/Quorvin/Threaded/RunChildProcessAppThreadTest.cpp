@@ -44,18 +44,19 @@ protected:
     }
 };
 
-// The applet is initialised before it joins the shell, so what it says then reaches only the log;
-// the shell reports the failed launch itself.
-TEST_F(FQVRunAppThreadTest, RunWithoutArgumentsOrAMissingProgramStartsNothing)
+// What the applet says while it starts reaches the QuorShell it was launched from.
+TEST_F(FQVRunAppThreadTest, RunWithoutArgumentsOrAMissingProgramSaysSoAndStartsNothing)
 {
-    Run(TEXT("run"));
+    EXPECT_TRUE(Has(Run(TEXT("run")), TEXT("Error: No parameters.")));
     EXPECT_EQ(RunningApp(), nullptr);
 
+    const FString NotFound = TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program");
     const TArray<FString> Missing = Run(TEXT("run qv-no-such-program"));
     EXPECT_EQ(RunningApp(), nullptr);
-    EXPECT_TRUE(Has(Missing, TEXT("Error: Could not run 'qv-no-such-program'"))) << Join(Missing).ToUTF8();
+    EXPECT_TRUE(Has(Missing, NotFound)) << Join(Missing).ToUTF8();
     // A line nothing else takes is tried as a host program, then reported as not found.
     const TArray<FString> Bare = Run(TEXT("qv-no-such-program"));
+    EXPECT_TRUE(Has(Bare, NotFound)) << Join(Bare).ToUTF8();
     EXPECT_TRUE(Has(Bare, TEXT("Command not found: 'qv-no-such-program'"))) << Join(Bare).ToUTF8();
     EXPECT_FALSE(QVChildProcessTest::HasChildProcesses());
 }
