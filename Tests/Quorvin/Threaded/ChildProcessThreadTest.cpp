@@ -48,7 +48,7 @@ TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
     };
     const FCase Cases[] = {
         {TEXT("/bin/echo"), TEXT("hello world"), TEXT("hello world\n"), 0},
-        {TEXT("sh"), TEXT("-c \"echo $TERM $COLUMNS $LINES; pwd; stty size\""), TEXT("quorvin 80 25\n/tmp\n25 80\n"), 0},
+        {TEXT("sh"), TEXT("-c \"echo $TERM $COLUMNS $LINES; pwd; stty size\""), TEXT("quorvin-color 80 25\n/tmp\n25 80\n"), 0},
         // The terminal description is found and asks only for sequences the emulator carries out;
         // a tab arrives as blanks.
         {TEXT("sh"), TEXT("-c \"tput cup 2 3; tput clear; tput il1 || printf '\\n\\tx'\""), TEXT("\x1b[3;4H\x1b[H\x1b[2J\n        x"), 0},
@@ -72,7 +72,7 @@ TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
 TEST(ChildProcessThreadTest, TheShippedTerminalDescriptionIsTheCompiledSource)
 {
     const FString InfoDir = FQVWinChildProcess::GetTerminalInfoDir();
-    ASSERT_FALSE(InfoDir.IsEmpty()) << "Content/Terminfo/q/quorvin is missing";
+    ASSERT_FALSE(InfoDir.IsEmpty()) << "Content/Terminfo/q/quorvin-color is missing";
     const FString OutDir = FString::Printf(TEXT("/tmp/qv_terminfo_%d"), static_cast<int32>(getpid()));
     TUniquePtr<FQVWinChildProcess> Tic = Start(TEXT("tic"), FString::Printf(TEXT("-o %s %s/quorvin.terminfo"), *OutDir, *InfoDir));
     if (!Tic->WasStarted())
@@ -87,10 +87,10 @@ TEST(ChildProcessThreadTest, TheShippedTerminalDescriptionIsTheCompiledSource)
         std::ifstream File(Path.ToUTF8(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
     };
-    const std::string Built = ReadBytes(OutDir + TEXT("/q/quorvin"));
+    const std::string Built = ReadBytes(OutDir + TEXT("/q/quorvin-color"));
     EXPECT_FALSE(Built.empty());
-    EXPECT_EQ(Built, ReadBytes(InfoDir + TEXT("/q/quorvin"))) << "recompile Content/Terminfo/quorvin.terminfo with tic";
-    std::remove((OutDir + TEXT("/q/quorvin")).ToUTF8().c_str());
+    EXPECT_EQ(Built, ReadBytes(InfoDir + TEXT("/q/quorvin-color"))) << "recompile Content/Terminfo/quorvin.terminfo with tic";
+    std::remove((OutDir + TEXT("/q/quorvin-color")).ToUTF8().c_str());
     std::remove((OutDir + TEXT("/q")).ToUTF8().c_str());
     std::remove(OutDir.ToUTF8().c_str());
 }

@@ -83,6 +83,29 @@ TEST_F(FQVRunAppThreadTest, AProgramRunsEndsAndAKeyReturnsToTheShellWithItsExitC
     EXPECT_EQ(RunningApp()->GetChildProcess()->GetExitCode(), 0);
 }
 
+// Launched from the shell, the program starts with the size of the terminal it is shown in, not the
+// fallback size, so a program that reads it once (ls) lays its output out for the right width.
+TEST_F(FQVRunAppThreadTest, AProgramStartsWithTheSizeOfItsTerminal)
+{
+    Run(TEXT("testrun sh -c \"echo start $COLUMNS $LINES; stty size; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    const auto LineCount = [App]()
+    {
+        int32 Lines = 0;
+        for (const TCHAR Character : App->Output)
+        {
+            Lines += Character == TEXT('\n') ? 1 : 0;
+        }
+        return Lines;
+    };
+    ASSERT_TRUE(FramesUntil([&]() { return LineCount() >= 2; }));
+    const FIntPoint Size = App->TermEmu->GetTermSize();
+    ASSERT_NE(Size, FIntPoint(80, 25)) << "the test needs a terminal whose size differs from the fallback size";
+    EXPECT_TRUE(App->Output.Contains(FString::Printf(TEXT("start %d %d\r\n%d %d\r\n"), Size.X, Size.Y, Size.Y, Size.X)))
+        << App->Output.ToUTF8();
+}
+
 TEST_F(FQVRunAppThreadTest, CtrlAltCForceQuitsWithTheFinalExitCode)
 {
     Run(TEXT("run sleep 100"));

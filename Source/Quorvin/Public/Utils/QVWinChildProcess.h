@@ -22,7 +22,7 @@ public:
      * lists only what the emulator carries out, so full-screen programs redraw rather than use
      * scrolling regions or line insertion it ignores. TERMINFO points the program at it.
      */
-    static constexpr const TCHAR* TerminalType = TEXT("quorvin");
+    static constexpr const TCHAR* TerminalType = TEXT("quorvin-color");
     /** The TERM given when the plugin's terminal description cannot be found. */
     static constexpr const TCHAR* FallbackTerminalType = TEXT("vt100");
     /** How long Terminate waits for the process to end, in milliseconds. */
