@@ -233,7 +233,7 @@ TEST_F(FBaseShellTest, OutputLinesStartAtTheLeftEdgeUnderThePrompt)
     const int32 Left = Shell->InputElem->GetAbsoluteOffset().X;
     EXPECT_EQ(Left, Shell->GetScreenRect().X0 + 1) << "the output box keeps one column of margin";
     const TArray<UQVTextElement*> Lines = Shell->VertElem->GetChildScreenObjectsOfClass<UQVTextElement>(false);
-    ASSERT_GE(Lines.Num(), 4);
+    ASSERT_EQ(Lines.Num(), 3) << "the echoed line and the two printed lines";
     for (const UQVTextElement* Line : Lines)
     {
         EXPECT_EQ(Line->GetAbsoluteOffset().X, Left) << Line->GetTextAsString().ToUTF8();

@@ -1,4 +1,5 @@
 #include "HAL/PlatformProcess.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "ShellTestFixture.h"
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVRecordingRunApp.h"
