@@ -27,7 +27,6 @@ TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithou
 
     std::atomic<bool> bStop{false};
     std::atomic<int64> MostQueued{0};
-    std::atomic<int32> NumProducersDone{0};
     std::vector<std::thread> Producers;
     for (int32 Thread = 0; Thread < 4; ++Thread)
     {
@@ -41,7 +40,6 @@ TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithou
                 {
                 }
             }
-            NumProducersDone.fetch_add(1);
         });
     }
 
@@ -69,14 +67,9 @@ TEST(ScreenWorkerFlood, EveryFrameIsPublishedWhileFourThreadsQueuePayloadsWithou
         ++NumPublished;
     }
     bStop.store(true);
-    // A producer may be waiting for room, which only the worker's next iteration makes, and an
-    // iteration needs a frame marker: frames keep coming until every producer has left its loop.
-    while (NumProducersDone.load() < static_cast<int32>(Producers.size()))
-    {
-        NextFrame();
-        Worker->SubmitFrame(Metrics(CellSize));
-        std::this_thread::yield();
-    }
+    // A producer may still wait for room, which only a later iteration or a stop makes: the worker
+    // stops first, which releases every waiting producer.
+    Worker->Stop();
     for (std::thread& Producer : Producers)
     {
         Producer.join();
