@@ -5,6 +5,13 @@
 #include "HAL/PlatformApplicationMisc.h"
 #include "ShellTestFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 namespace
 {
 using FBaseShellTest = TQVShellTest<UQVShellTestBaseShell>;
@@ -58,21 +65,45 @@ TEST_F(FBaseShellTest, ResolvesALineAsAliasAppletCommandHookOrNotFound)
     EXPECT_EQ(Shell->LastCmdString, FString(TEXT("   \t "))) << "an empty line changes nothing";
 }
 
-TEST_F(FBaseShellTest, RunNeverFailsSilentlyAndUnknownHostProgramsAreNotFound)
+TEST_F(FBaseShellTest, ARunThatCannotStartSaysWhyInTheShell)
 {
-    // Without a "run" applet the word is unknown; with one, a program that cannot start is named.
-    const bool bRunRegistered = Widget->GetTerminalAppClass(FName(TEXT("run"))) != nullptr;
-    const TArray<FString> Printed = Run(TEXT("RUN /no/such/program --flag"));
-    ASSERT_GE(Printed.Num(), 1);
-    EXPECT_EQ(Printed.Last(), bRunRegistered ? FString(TEXT("Error: Could not run '/no/such/program --flag'"))
-                                             : FString(TEXT("Command not found: 'RUN'")));
+    // The run applet prints while it initialises, before it is the shell's child: its messages
+    // still reach the shell it was joining, and the failed launch starts nothing.
+    ASSERT_NE(Widget->GetTerminalAppClass(FName(TEXT("run"))), nullptr);
+    const std::string NotExecutable = testing::TempDir() + "qv_not_executable_" + std::to_string(getpid());
+    {
+        std::ofstream File(NotExecutable);
+        File << "#!/bin/sh\necho never\n";
+    }
+    ::chmod(NotExecutable.c_str(), 0644);
+    const FString Failed = FString(TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Failed to setup Windows pseudoconsole"));
+    struct FRow
+    {
+        FString Line;
+        FString Printed;
+    };
+    const FRow Rows[] = {
+        {TEXT("run"), TEXT("Error: No parameters.")},
+        {TEXT("run qv-no-such-program-xyz --flag"), Failed + TEXT(" :: FILE NOT FOUND: qv-no-such-program-xyz")},
+        {TEXT("RUN /no/such/folder/program"), Failed + TEXT(" :: PATH NOT FOUND: /no/such/folder/program")},
+        {TEXT("run ") + FString::FromUTF8(NotExecutable.c_str()), Failed + TEXT(". Error number: 5")},
+    };
+    for (const FRow& Row : Rows)
+    {
+        EXPECT_EQ(Join(Run(Row.Line)), Row.Printed) << Row.Line.ToUTF8();
+        EXPECT_EQ(Shell->RunningApplet, nullptr) << Row.Line.ToUTF8();
+        EXPECT_TRUE(Shell->VertElem->IsVisible()) << Row.Line.ToUTF8();
+    }
+    std::remove(NotExecutable.c_str());
 
     Shell->AddRecordingCommand(TEXT("run"));
-    EXPECT_FALSE(Join(Run(TEXT("run x"))).IsEmpty());
+    EXPECT_EQ(Join(Run(TEXT("run"))), FString(TEXT("Error: No parameters.")));
     EXPECT_EQ(QVShellTest::Record().Num(), 0) << "a failed run stops before the command of that name";
 
+    // A line tried as a host program: the program's own message, then the shell's not-found line.
     Shell->bRunExternalProcesses = true;
-    EXPECT_EQ(Run(TEXT("no-such-program-anywhere")).Last(), FString(TEXT("Command not found: 'no-such-program-anywhere'")));
+    EXPECT_EQ(Join(Run(TEXT("no-such-program-anywhere x"))),
+              Failed + TEXT(" :: FILE NOT FOUND: no-such-program-anywhere|Command not found: 'no-such-program-anywhere'"));
 }
 
 TEST_F(FBaseShellTest, AliasesExpandOnceAndDropTheWordsTypedAfterThem)
@@ -191,6 +222,22 @@ TEST_F(FBaseShellTest, OtherObjectsPrintIntoTheirNearestShell)
     const int32 Before = Output().Num();
     Loose->AddLineToParentShell(TEXT("nowhere"));
     EXPECT_EQ(Output().Num(), Before);
+}
+
+TEST_F(FBaseShellTest, OutputLinesStartAtTheLeftEdgeUnderThePrompt)
+{
+    Enter(TEXT("cmd x"));
+    Shell->AddLine(TEXT("ab"));
+    Shell->AddLine(TEXT("a longer line\nof two rows"));
+    Frame();
+    const int32 Left = Shell->InputElem->GetAbsoluteOffset().X;
+    EXPECT_EQ(Left, Shell->GetScreenRect().X0 + 1) << "the output box keeps one column of margin";
+    const TArray<UQVTextElement*> Lines = Shell->VertElem->GetChildScreenObjectsOfClass<UQVTextElement>(false);
+    ASSERT_EQ(Lines.Num(), 3) << "the echoed line and the two printed lines";
+    for (const UQVTextElement* Line : Lines)
+    {
+        EXPECT_EQ(Line->GetAbsoluteOffset().X, Left) << Line->GetTextAsString().ToUTF8();
+    }
 }
 
 TEST_F(FBaseShellTest, ACommandThatAddsCommandsStillPrintsItsOwnUsage)

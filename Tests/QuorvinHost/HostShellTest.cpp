@@ -40,11 +40,11 @@ struct FShellRun
     FTestImage Image;
 };
 
-FShellRun RunShell(const std::string& Name, const std::vector<std::string>& Extra)
+FShellRun RunShell(const std::string& Name, const std::vector<std::string>& Extra, const std::string& Size = "800x480")
 {
     FShellRun Run;
     const std::string Png = TempPath(Name + ".png"), Log = TempPath(Name + ".log");
-    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "800x480", "--terminal-png", Png};
+    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", Size, "--terminal-png", Png};
     Args.insert(Args.end(), Extra.begin(), Extra.end());
     Run.Status = FTestProcess::Run(Args, {}, Log, 600.0);
     Run.Output = FTestProcess::ReadFile(Log);
@@ -52,6 +52,31 @@ FShellRun RunShell(const std::string& Name, const std::vector<std::string>& Extr
     std::remove(Png.c_str());
     std::remove(Log.c_str());
     return Run;
+}
+
+/** The rows of a --cells-out file as text (characters past ASCII as '?'). */
+std::vector<std::string> ReadCellRows(const std::string& Path)
+{
+    const std::string Json = FTestProcess::ReadFile(Path);
+    int Columns = 0;
+    std::sscanf(Json.c_str(), "{\"columns\":%d", &Columns);
+    std::vector<std::string> Rows;
+    std::string Row;
+    for (size_t At = Json.find("\"cells\""); Columns > 0 && (At = Json.find('[', At + 1)) != std::string::npos;)
+    {
+        int Code = 0;
+        if (std::sscanf(Json.c_str() + At, "[%d,\"", &Code) != 1)
+        {
+            continue;
+        }
+        Row += Code >= 32 && Code < 127 ? static_cast<char>(Code) : (Code == 0 ? ' ' : '?');
+        if (static_cast<int>(Row.size()) == Columns)
+        {
+            Rows.push_back(Row);
+            Row.clear();
+        }
+    }
+    return Rows;
 }
 } // namespace
 
@@ -89,4 +114,26 @@ TEST(HostShellTest, QuitEndsTheRunAndTheDemonstrationSceneStaysReachable)
     const FShellRun Scene = RunShell("scene", {"--frames", "3", "--demo-scene"});
     ASSERT_EQ(Scene.Status, 0) << Scene.Output;
     EXPECT_NE(Scene.Output.find("focused box SYSTEM"), std::string::npos) << Scene.Output;
+}
+
+TEST(HostShellTest, AProgramThatIsNotFoundSaysSoOnTheScreen)
+{
+    const std::string Cells = TempPath("notfound.json");
+    const FShellRun Run = RunShell("notfound", {"--keys", "run no-such-program-xyz{Enter}", "--cells-out", Cells}, "1800x400");
+    const std::vector<std::string> Rows = ReadCellRows(Cells);
+    std::remove(Cells.c_str());
+    ASSERT_EQ(Run.Status, 0) << Run.Output;
+    ASSERT_FALSE(Rows.empty()) << Run.Output;
+    std::string Screen;
+    for (const std::string& Row : Rows)
+    {
+        Screen += Row + "\n";
+    }
+    // The shell shows the program's not-found message under the echoed line, then its prompt again.
+    const size_t Echo = Screen.find("quorvin $ run no-such-program-xyz");
+    const size_t Message = Screen.find("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: no-such-program-xyz");
+    ASSERT_NE(Echo, std::string::npos) << Screen;
+    ASSERT_NE(Message, std::string::npos) << Screen;
+    EXPECT_LT(Echo, Message);
+    EXPECT_EQ(Screen.find("Launching"), std::string::npos) << Screen;
 }

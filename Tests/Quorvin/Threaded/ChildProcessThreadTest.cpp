@@ -13,7 +13,11 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 #include <sys/types.h>
 
 using namespace QVChildProcessTest;
@@ -44,7 +48,10 @@ TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
     };
     const FCase Cases[] = {
         {TEXT("/bin/echo"), TEXT("hello world"), TEXT("hello world\n"), 0},
-        {TEXT("sh"), TEXT("-c \"echo $TERM $COLUMNS $LINES; pwd; stty size\""), TEXT("vt100 80 25\n/tmp\n25 80\n"), 0},
+        {TEXT("sh"), TEXT("-c \"echo $TERM $COLUMNS $LINES; pwd; stty size\""), TEXT("quorvin-color 80 25\n/tmp\n25 80\n"), 0},
+        // The terminal description is found and asks only for sequences the emulator carries out;
+        // a tab arrives as blanks.
+        {TEXT("sh"), TEXT("-c \"tput cup 2 3; tput clear; tput il1 || printf '\\n\\tx'\""), TEXT("\x1b[3;4H\x1b[H\x1b[2J\n        x"), 0},
         {TEXT("sh"), TEXT("-c \"printf out; exit 3\""), TEXT("out"), 3},
         {TEXT("sh"), TEXT("-c \"kill -9 $$\""), TEXT(""), 128 + SIGKILL},
         // Ends before anyone looks: still a started process whose output and exit are reported.
@@ -60,6 +67,32 @@ TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
         EXPECT_FALSE(Child->IsRunning());
         EXPECT_EQ(Child->GetExitCode(), Case.ExitCode) << FString(Case.Arguments).ToUTF8();
     }
+}
+
+TEST(ChildProcessThreadTest, TheShippedTerminalDescriptionIsTheCompiledSource)
+{
+    const FString InfoDir = FQVWinChildProcess::GetTerminalInfoDir();
+    ASSERT_FALSE(InfoDir.IsEmpty()) << "Content/Terminfo/q/quorvin-color is missing";
+    const FString OutDir = FString::Printf(TEXT("/tmp/qv_terminfo_%d"), static_cast<int32>(getpid()));
+    TUniquePtr<FQVWinChildProcess> Tic = Start(TEXT("tic"), FString::Printf(TEXT("-o %s %s/quorvin.terminfo"), *OutDir, *InfoDir));
+    if (!Tic->WasStarted())
+    {
+        GTEST_SKIP() << "tic is not installed";
+    }
+    bool bEnded = false;
+    const FString Said = PollToEnd(*Tic, bEnded);
+    ASSERT_EQ(Tic->GetExitCode(), 0) << Said.ToUTF8();
+    const auto ReadBytes = [](const FString& Path)
+    {
+        std::ifstream File(Path.ToUTF8(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    };
+    const std::string Built = ReadBytes(OutDir + TEXT("/q/quorvin-color"));
+    EXPECT_FALSE(Built.empty());
+    EXPECT_EQ(Built, ReadBytes(InfoDir + TEXT("/q/quorvin-color"))) << "recompile Content/Terminfo/quorvin.terminfo with tic";
+    std::remove((OutDir + TEXT("/q/quorvin-color")).ToUTF8().c_str());
+    std::remove((OutDir + TEXT("/q")).ToUTF8().c_str());
+    std::remove(OutDir.ToUTF8().c_str());
 }
 
 TEST(ChildProcessThreadTest, ArgumentsAreNeverRunByACommandInterpreter)

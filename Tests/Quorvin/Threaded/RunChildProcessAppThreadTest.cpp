@@ -1,4 +1,5 @@
 #include "HAL/PlatformProcess.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "ShellTestFixture.h"
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVRecordingRunApp.h"
@@ -44,18 +45,19 @@ protected:
     }
 };
 
-// The applet is initialised before it joins the shell, so what it says then reaches only the log;
-// the shell reports the failed launch itself.
-TEST_F(FQVRunAppThreadTest, RunWithoutArgumentsOrAMissingProgramStartsNothing)
+// What the applet says while it starts reaches the QuorShell it was launched from.
+TEST_F(FQVRunAppThreadTest, RunWithoutArgumentsOrAMissingProgramSaysSoAndStartsNothing)
 {
-    Run(TEXT("run"));
+    EXPECT_TRUE(Has(Run(TEXT("run")), TEXT("Error: No parameters.")));
     EXPECT_EQ(RunningApp(), nullptr);
 
+    const FString NotFound = TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program");
     const TArray<FString> Missing = Run(TEXT("run qv-no-such-program"));
     EXPECT_EQ(RunningApp(), nullptr);
-    EXPECT_TRUE(Has(Missing, TEXT("Error: Could not run 'qv-no-such-program'"))) << Join(Missing).ToUTF8();
+    EXPECT_TRUE(Has(Missing, NotFound)) << Join(Missing).ToUTF8();
     // A line nothing else takes is tried as a host program, then reported as not found.
     const TArray<FString> Bare = Run(TEXT("qv-no-such-program"));
+    EXPECT_TRUE(Has(Bare, NotFound)) << Join(Bare).ToUTF8();
     EXPECT_TRUE(Has(Bare, TEXT("Command not found: 'qv-no-such-program'"))) << Join(Bare).ToUTF8();
     EXPECT_FALSE(QVChildProcessTest::HasChildProcesses());
 }
@@ -80,6 +82,29 @@ TEST_F(FQVRunAppThreadTest, AProgramRunsEndsAndAKeyReturnsToTheShellWithItsExitC
     ASSERT_NE(RunningApp(), nullptr) << "a program that ended at once still counts as started";
     ASSERT_TRUE(FramesUntil([&]() { return RunningApp()->IsProcessEnded(); }));
     EXPECT_EQ(RunningApp()->GetChildProcess()->GetExitCode(), 0);
+}
+
+// Launched from the shell, the program starts with the size of the terminal it is shown in, not the
+// fallback size, so a program that reads it once (ls) lays its output out for the right width.
+TEST_F(FQVRunAppThreadTest, AProgramStartsWithTheSizeOfItsTerminal)
+{
+    Run(TEXT("testrun sh -c \"echo start $COLUMNS $LINES; stty size; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    const auto LineCount = [App]()
+    {
+        int32 Lines = 0;
+        for (const TCHAR Character : App->Output)
+        {
+            Lines += Character == TEXT('\n') ? 1 : 0;
+        }
+        return Lines;
+    };
+    ASSERT_TRUE(FramesUntil([&]() { return LineCount() >= 2; }));
+    const FIntPoint Size = App->TermEmu->GetTermSize();
+    ASSERT_NE(Size, FIntPoint(80, 25)) << "the test needs a terminal whose size differs from the fallback size";
+    EXPECT_TRUE(App->Output.Contains(FString::Printf(TEXT("start %d %d\r\n%d %d\r\n"), Size.X, Size.Y, Size.Y, Size.X)))
+        << App->Output.ToUTF8();
 }
 
 TEST_F(FQVRunAppThreadTest, CtrlAltCForceQuitsWithTheFinalExitCode)

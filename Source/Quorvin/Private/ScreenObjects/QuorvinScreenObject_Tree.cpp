@@ -53,7 +53,9 @@ bool UQuorvinScreenObject::AddScreenObject(UQuorvinScreenObject* AddingObject, i
     {
         return false;
     }
+    AddingObject->JoiningParent = this;
     AddingObject->ScreenObjectInit(ParentWidget);
+    AddingObject->JoiningParent.Reset();
     if (AddingObject->IsDead())
     {
         return false;
@@ -470,7 +472,13 @@ UQuorvinScreenObject* UQuorvinScreenObject::GetChildScreenObjectWithID(const FQu
 
 UQVBaseShellApp* UQuorvinScreenObject::GetParentShell() const
 {
-    return FindParentScreenObjectOfClass<UQVBaseShellApp>();
+    UQuorvinScreenObject* Joining = HasParentScreenObject() ? nullptr : JoiningParent.Get();
+    if (Joining == nullptr)
+    {
+        return FindParentScreenObjectOfClass<UQVBaseShellApp>();
+    }
+    UQVBaseShellApp* Shell = Cast<UQVBaseShellApp>(Joining);
+    return Shell != nullptr ? Shell : Joining->GetParentShell();
 }
 
 void UQuorvinScreenObject::AddLineToParentShell(const FString& Line)

@@ -1,6 +1,8 @@
 #include "Utils/QVWinChildProcess.h"
 
 #include "Debug/QVLogUtils.h"
+#include "Engine/AssetLoading.h"
+#include "Misc/Paths.h"
 #include "Utils/QVChildProcessPipeWorker.h"
 #include "Utils/QVPseudoConsoleApi.h"
 #include "Windows/WindowsHWrapper.h"
@@ -11,7 +13,7 @@ namespace
 {
 const TCHAR* const ClassPrefix = TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: ");
 
-// The process environment with the terminal's type and size in place of any inherited ones.
+// The process environment with the terminal's variables in place of any inherited ones.
 std::u16string MakeEnvironmentBlock(int32 Columns, int32 Rows)
 {
     std::u16string Block;
@@ -20,7 +22,8 @@ std::u16string MakeEnvironmentBlock(int32 Columns, int32 Rows)
     {
         const std::u16string Entry(Variable);
         Variable += Entry.size() + 1;
-        if (Entry.starts_with(u"TERM=") || Entry.starts_with(u"COLUMNS=") || Entry.starts_with(u"LINES="))
+        if (Entry.starts_with(u"TERM=") || Entry.starts_with(u"TERMINFO=") || Entry.starts_with(u"COLUMNS=")
+            || Entry.starts_with(u"LINES="))
         {
             continue;
         }
@@ -28,8 +31,7 @@ std::u16string MakeEnvironmentBlock(int32 Columns, int32 Rows)
         Block += u'\0';
     }
     FreeEnvironmentStringsW(Inherited);
-    for (const FString& Entry : {FString(TEXT("TERM=")) + FQVWinChildProcess::TerminalType,
-                                 FString::Printf(TEXT("COLUMNS=%d"), Columns), FString::Printf(TEXT("LINES=%d"), Rows)})
+    for (const FString& Entry : FQVWinChildProcess::MakeTerminalVariables(Columns, Rows))
     {
         Block.append(*Entry, Entry.Len());
         Block += u'\0';
@@ -100,6 +102,32 @@ void FQVWinChildProcess::LogCreationError(const FString& Message, bool bWarning)
     {
         QVLogUtils::Error(Message);
     }
+}
+
+FString FQVWinChildProcess::GetTerminalInfoDir()
+{
+    // Compiled descriptions live in a folder named by the first letter of the terminal type.
+    const FString Dir = FPaths::Combine(FContentMount::GetContentDir(), TEXT("Terminfo"));
+    const FString Type(TerminalType);
+    return FPaths::FileExists(FPaths::Combine(Dir, Type.Left(1), Type)) ? FPaths::ConvertRelativePathToFull(Dir) : FString();
+}
+
+TArray<FString> FQVWinChildProcess::MakeTerminalVariables(int32 Columns, int32 Rows)
+{
+    TArray<FString> Variables;
+    const FString InfoDir = GetTerminalInfoDir();
+    if (InfoDir.IsEmpty())
+    {
+        Variables.Add(FString(TEXT("TERM=")) + FallbackTerminalType);
+    }
+    else
+    {
+        Variables.Add(FString(TEXT("TERM=")) + TerminalType);
+        Variables.Add(TEXT("TERMINFO=") + InfoDir);
+    }
+    Variables.Add(FString::Printf(TEXT("COLUMNS=%d"), Columns));
+    Variables.Add(FString::Printf(TEXT("LINES=%d"), Rows));
+    return Variables;
 }
 
 FString FQVWinChildProcess::MakeCommandLine(const FString& Program, const FString& Arguments)

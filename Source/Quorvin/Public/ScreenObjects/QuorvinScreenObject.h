@@ -146,6 +146,12 @@ private:
 public:
     bool bIsRootObject = false;
     TWeakObjectPtr<UQuorvinScreenObject> ParentScreenObject;
+    /**
+     * The object this one is being added to while its initialisation runs inside AddScreenObject,
+     * before it has a parent: what it prints then (an applet's start-up errors) reaches the shell it
+     * joins. Empty at every other time.
+     */
+    TWeakObjectPtr<UQuorvinScreenObject> JoiningParent;
 
 private:
     UPROPERTY(Transient, meta = (ToolTip = "Array of all child screen objects"))
@@ -590,7 +596,10 @@ public:
         return Parent->FindParentScreenObjectOfClass<T>();
     }
 
-    /** The nearest ancestor that is a shell; null without one. */
+    /**
+     * The nearest ancestor that is a shell; null without one. While the object is initialised by
+     * AddScreenObject, before it has a parent, the object it joins counts as its parent.
+     */
     UFUNCTION(BlueprintPure, Category = "Quorvin|ScreenObject")
     UQVBaseShellApp* GetParentShell() const;
     /** Prints Line as an output line of the nearest ancestor shell; nothing without one. */

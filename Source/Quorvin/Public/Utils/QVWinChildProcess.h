@@ -17,8 +17,14 @@ class FQVChildProcessPipeWorker;
 class QUORVIN_API FQVWinChildProcess
 {
 public:
-    /** The TERM given to programs: the terminal features that the emulator shows. */
-    static constexpr const TCHAR* TerminalType = TEXT("vt100");
+    /**
+     * The TERM given to programs: the plugin's own terminal description (Content/Terminfo), which
+     * lists only what the emulator carries out, so full-screen programs redraw rather than use
+     * scrolling regions or line insertion it ignores. TERMINFO points the program at it.
+     */
+    static constexpr const TCHAR* TerminalType = TEXT("quorvin-color");
+    /** The TERM given when the plugin's terminal description cannot be found. */
+    static constexpr const TCHAR* FallbackTerminalType = TEXT("vt100");
     /** How long Terminate waits for the process to end, in milliseconds. */
     static constexpr DWORD TerminateWaitMilliseconds = 5000;
 
@@ -63,6 +69,11 @@ public:
     COORD GetSize() const { return Size; }
     DWORD GetProcessId() const { return ProcessInformation.dwProcessId; }
     const TSharedPtr<FQVChildProcessPipeWorker>& GetPipeWorker() const { return PipeWorker; }
+
+    /** The folder holding the compiled terminal description of TerminalType; empty when it is missing. */
+    static FString GetTerminalInfoDir();
+    /** The terminal variables given to programs: TERM (and TERMINFO when found), COLUMNS and LINES. */
+    static TArray<FString> MakeTerminalVariables(int32 Columns, int32 Rows);
 
     /** The command line of a program and its arguments: the program quoted, every backslash doubled. */
     static FString MakeCommandLine(const FString& Program, const FString& Arguments);

@@ -68,6 +68,10 @@ UQVTextFrag* UQVBaseShellApp::AddLine(const FQVGlyphString& Line)
     Layout.Padding = FQVIntMargin(0, 0, 0, 0);
     Layout.HorizontalSizingMode = EQuorvinSizingMode::Fill;
     Layout.VerticalSizingMode = EQuorvinSizingMode::Auto;
+    // At the left edge, under the prompt they echo, as the input line is: a text element would
+    // otherwise centre each line on its own.
+    Layout.HorizontalAlign = EQuorvinHorizontalAlign::Left;
+    Layout.VerticalAlign = EQuorvinVerticalAlign::Top;
     LastLineElem->SetLayoutOptions(Layout);
     LastLineElem->MarkRenderDirty();
     VertElem->AddScreenObject(LastLineElem, 0, false);

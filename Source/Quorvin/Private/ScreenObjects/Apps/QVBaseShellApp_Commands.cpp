@@ -71,17 +71,8 @@ void UQVBaseShellApp::ProcessCommand(FString CmdString, bool bIsAlias)
         }
         if (bRunLine)
         {
-            // "run" never falls through to a command of that name, and never fails silently.
-            const UQuorvinWidget* Widget = ParentWidget.Get();
-            if (Widget == nullptr || Widget->GetTerminalAppClass(WordName) == nullptr)
-            {
-                AddLine(FString::Printf(TEXT("Command not found: '%s'"), *Word));
-            }
-            else
-            {
-                const FString Program = CmdString.TrimStart().RightChop(Word.Len()).TrimStartAndEnd();
-                AddLine(FString::Printf(TEXT("Error: Could not run '%s'"), *Program));
-            }
+            // "run" never falls through to a command of that name; the run applet has already said
+            // why it could not start (it prints to the shell it joins while it initialises).
             return;
         }
     }

@@ -182,7 +182,7 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
         Close();
         return;
     }
-    const FQVIntRect Rect = GetDrawRect();
+    const FQVIntRect Rect = GetStartDrawRect();
     const int32 Columns = Rect.Width() > 0 ? static_cast<int32>(Rect.Width()) : 80;
     const int32 Rows = Rect.Height() > 0 ? static_cast<int32>(Rect.Height()) : 25;
     ChildProcess = MakeShared<FQVWinChildProcess>(Columns, Rows, GetDefaultWorkingDirectory(), Program, Arguments);
@@ -193,6 +193,23 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
         ChildProcess.Reset();
         Close();
     }
+}
+
+FQVIntRect UQVRunChildProcessApp::GetStartDrawRect()
+{
+    UQuorvinScreenObject* Joining = HasParentScreenObject() ? nullptr : JoiningParent.Get();
+    if (Joining == nullptr)
+    {
+        return GetDrawRect();
+    }
+    // Launched by a shell, the applet starts its program before it has its place: it measures the
+    // rectangle it is about to be given, so the program starts with the terminal's real size and
+    // COLUMNS and LINES (a program such as ls reads them once, before any resize could reach it).
+    const FQVIntRect Saved = ScreenRect;
+    ScreenRect = Joining->GetScreenRectForChildScreenObject(this);
+    const FQVIntRect Rect = GetDrawRect();
+    ScreenRect = Saved;
+    return Rect;
 }
 
 bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)

@@ -73,6 +73,8 @@ protected:
     /** The end of the program's output: reports the exit and shows the termination message, once. */
     void OnReadPipeShutdown();
     void OnTerminalEmulatorTermSizeChanged(int32 Columns, int32 Rows);
+    /** The draw rectangle the program starts with: the one the applet has, or is about to get. */
+    FQVIntRect GetStartDrawRect();
 
 private:
     bool bProcessEnded = false;
