@@ -237,6 +237,28 @@ TEST(CellStore, CellsOffScreenAreBoundedAndCellsOnTheTerminalAlwaysKept)
     EXPECT_EQ(Rig.Buffer.GetTopCell(FIntPoint(5, 0), {}).Glyph, 'b');
 }
 
+TEST(CellStore, TheOffScreenBoundGrowsWithTheWindowAndSaturatesForHugeWindows)
+{
+    struct FCase
+    {
+        int32 Width;
+        int32 Height;
+        int32 Expected;
+    };
+    // 16 windows' worth, at least 65536, never past the int32 range (16 x W x H does not fit in
+    // 64 bits for the largest windows).
+    const FCase Cases[] = {
+        {0, 0, 1 << 16},         {20, 10, 1 << 16},        {100, 100, 160000},
+        {1 << 20, 1 << 20, MAX_int32}, {1 << 30, 1 << 30, MAX_int32}, {MAX_int32, MAX_int32, MAX_int32},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FQVCellStore Store;
+        Store.SetWindowSize(Case.Width, Case.Height);
+        EXPECT_EQ(Store.GetMaxOuterPositions(), Case.Expected) << Case.Width << " x " << Case.Height;
+    }
+}
+
 TEST(CellStore, ResizeWithCellsOutsideTheNewSize)
 {
     FQVCellBufferRig Rig(12, 6);

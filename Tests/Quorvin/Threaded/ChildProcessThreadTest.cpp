@@ -1,5 +1,6 @@
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVTestWorkers.h"
+#include "Engine/AssetLoading.h"
 #include "Utils/QVChildProcessPipeWorker.h"
 #include "Utils/QVWinChildProcess.h"
 #include "HAL/PlatformProcess.h"
@@ -67,6 +68,33 @@ TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
         EXPECT_FALSE(Child->IsRunning());
         EXPECT_EQ(Child->GetExitCode(), Case.ExitCode) << FString(Case.Arguments).ToUTF8();
     }
+}
+
+TEST(ChildProcessThreadTest, WithoutTheShippedTerminalDescriptionProgramsGetAPlainTerminalType)
+{
+    // A content folder without Terminfo (a game that did not package it): TERM names a type every
+    // system knows, and a TERMINFO inherited from the host does not point the program elsewhere.
+    const FString Saved = FContentMount::GetContentDir();
+    const char* SavedInfo = std::getenv("TERMINFO");
+    const std::string KeptInfo = SavedInfo ? SavedInfo : "";
+    ::setenv("TERMINFO", "/qv-not-a-terminfo-folder", 1);
+    FContentMount::SetContentDir(TEXT("/qv-no-such-content-folder"));
+    EXPECT_TRUE(FQVWinChildProcess::GetTerminalInfoDir().IsEmpty());
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sh"), TEXT("-c \"echo $TERM ${TERMINFO-none} $COLUMNS\""), 40, 12);
+    FContentMount::SetContentDir(Saved);
+    if (SavedInfo)
+    {
+        ::setenv("TERMINFO", KeptInfo.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("TERMINFO");
+    }
+    ASSERT_TRUE(Child->WasStarted());
+    bool bEnded = false;
+    const FString Said = PollToEnd(*Child, bEnded);
+    ASSERT_TRUE(bEnded);
+    EXPECT_EQ(Said.Replace(TEXT("\r"), TEXT("")), FString(TEXT("vt100 none 40\n")));
 }
 
 TEST(ChildProcessThreadTest, TheShippedTerminalDescriptionIsTheCompiledSource)

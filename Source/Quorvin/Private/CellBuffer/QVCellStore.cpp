@@ -35,8 +35,13 @@ void FQVCellStore::FreeChunks()
 
 int32 FQVCellStore::GetMaxOuterPositions() const
 {
-    const int64 ForWindow = OuterPositionsPerWindowCell * FMath::Max(Width, 0) * FMath::Max(Height, 0);
-    return static_cast<int32>(FMath::Min<int64>(FMath::Max(ForWindow, MinMaxOuterPositions), MAX_int32));
+    // W x H fits in 64 bits, 16 x W x H may not: past the int32 range the bound is MAX_int32 anyway.
+    const int64 WindowCells = static_cast<int64>(FMath::Max(Width, 0)) * FMath::Max(Height, 0);
+    if (WindowCells > MAX_int32 / OuterPositionsPerWindowCell)
+    {
+        return MAX_int32;
+    }
+    return static_cast<int32>(FMath::Max(OuterPositionsPerWindowCell * WindowCells, MinMaxOuterPositions));
 }
 
 int32 FQVCellStore::FindOuterHead(const FIntPoint& P) const
