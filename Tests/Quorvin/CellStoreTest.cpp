@@ -259,6 +259,35 @@ TEST(CellStore, TheOffScreenBoundGrowsWithTheWindowAndSaturatesForHugeWindows)
     }
 }
 
+TEST(CellStore, RowsScrolledOffTheTerminalAreDroppedFarthestFirstOnceTheBoundIsMet)
+{
+    // A terminal that scrolls by moving its layer: every row is written on screen, then moved off.
+    FQVCellBufferRig Rig(20, 10);
+    FQVCellBufMultiLayer* Layer = Rig.Multi(Chain({{1, 0}}));
+    const int32 NumLines = 10000;
+    for (int32 Line = 0; Line < NumLines; ++Line)
+    {
+        for (int32 X = 0; X < 20; ++X)
+        {
+            ASSERT_TRUE(Rig.Put(Layer, X, 9, MakeCell('a' + Line % 26, Red, White)));
+        }
+        Layer->AddOffset(FIntPoint(0, -1));
+    }
+    EXPECT_LE(Layer->GetNumCells(), (1 << 16) + 20 * 10) << "the scrolled-off history is bounded";
+    EXPECT_GE(Layer->GetNumCells(), (1 << 15)) << "and keeps half the bound";
+    // What the terminal shows is intact: the last nine lines, newest at row 8.
+    ASSERT_TRUE(Rig.Buffer.Flatten());
+    for (int32 Row = 0; Row < 9; ++Row)
+    {
+        const int32 Line = NumLines - 9 + Row;
+        EXPECT_EQ(Rig.Buffer.GetTopCell(FIntPoint(Row * 2, Row), {}).Glyph, 'a' + Line % 26) << Row;
+    }
+    // Scrolled back by a few hundred lines, the newest history is still there.
+    Layer->AddOffset(FIntPoint(0, 300));
+    ASSERT_TRUE(Rig.Buffer.Flatten());
+    EXPECT_EQ(Rig.Buffer.GetTopCell(FIntPoint(0, 8), {}).Glyph, 'a' + (NumLines - 301) % 26);
+}
+
 TEST(CellStore, ResizeWithCellsOutsideTheNewSize)
 {
     FQVCellBufferRig Rig(12, 6);

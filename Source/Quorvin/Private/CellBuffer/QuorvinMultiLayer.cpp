@@ -6,6 +6,10 @@
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "Debug/QVLogUtils.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 int32 CountRects(const FQVRectQuadTree& Node)
@@ -563,6 +567,47 @@ bool FQVCellBufMultiLayer::IsValid() const { return OwnerObjectID != -1 && Width
 // ---------------------------------------------------------------------------------------------
 // Cells and rectangles
 
+namespace
+{
+/** A position no store holds and no window contains: asking for room there asks whether the off-screen bound is met. */
+const FIntPoint FarOffPosition(MIN_int32, MIN_int32);
+
+/**
+ * Drops the off-screen positions farthest from Keep (the terminal, in layer coordinates) until half
+ * the store's off-screen bound is left. A layer moved by scrolling keeps every row it scrolled off,
+ * so without this its history would grow without end; the rows scrolled farthest go first.
+ */
+void TrimOffScreenCells(FQVCellStore& Cells, const FIntPoint& KeepMin, const FIntPoint& KeepMax)
+{
+    const auto DistanceFromKeep = [&KeepMin, &KeepMax](const FIntPoint& P) {
+        const int64 DX = FMath::Max<int64>(FMath::Max<int64>(int64(KeepMin.X) - P.X, int64(P.X) - (int64(KeepMax.X) - 1)), 0);
+        const int64 DY = FMath::Max<int64>(FMath::Max<int64>(int64(KeepMin.Y) - P.Y, int64(P.Y) - (int64(KeepMax.Y) - 1)), 0);
+        return FMath::Max(DX, DY);
+    };
+    std::vector<std::pair<int64, FIntPoint>> OffScreen;
+    Cells.ForEachPosition([&](const FIntPoint& P, int32) {
+        const int64 Distance = DistanceFromKeep(P);
+        const bool bInWindow = P.X >= 0 && P.Y >= 0 && P.X < Cells.GetWindowWidth() && P.Y < Cells.GetWindowHeight();
+        if (Distance > 0 && !bInWindow)
+        {
+            OffScreen.emplace_back(Distance, P);
+        }
+    });
+    const size_t Keep = static_cast<size_t>(Cells.GetMaxOuterPositions() / 2);
+    if (OffScreen.size() <= Keep)
+    {
+        return;
+    }
+    const size_t NumToDrop = OffScreen.size() - Keep;
+    std::nth_element(OffScreen.begin(), OffScreen.begin() + (NumToDrop - 1), OffScreen.end(),
+                     [](const auto& A, const auto& B) { return A.first > B.first; });
+    for (size_t Index = 0; Index < NumToDrop; ++Index)
+    {
+        Cells.EraseAll(OffScreen[Index].second);
+    }
+}
+} // namespace
+
 bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate)
 {
     if (Cell.bEmpty)
@@ -584,6 +629,12 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
         return false;
     }
     Cells.Store(Local, Cell);
+    if (bOnTerminal && !Cells.HasRoomFor(FarOffPosition))
+    {
+        // Cells written on the terminal and then moved off it by the offset (scrolling) pass the
+        // bound unrefused: the farthest of them are dropped.
+        TrimOffScreenCells(Cells, FIntPoint(0, 0) - GetOffset(), FIntPoint(Width, Height) - GetOffset());
+    }
     if (IsVisible(true) && OwnerBuffer)
     {
         OwnerBuffer->MarkCellDirty(Coordinate);
