@@ -7,6 +7,7 @@
 #include "CellBuffer/QuorvinCellBufferLayer.h"
 #include "CoreGlobals.h"
 #include "Debug/QVDebugStats.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ScopeLock.h"
 #include "ScreenObjects/QVRenderData.h"
@@ -516,13 +517,17 @@ void FQVScreenWorker::ApplyQueuedPayloads()
     while (NumTaken < Budget)
     {
         const TSharedPtr<FQVCellBufferPayload>* Head = PayloadQueue.Peek();
-        if (Head == nullptr)
-        {
-            break;
-        }
         if (IsStopRequested())
         {
             return;
+        }
+        if (Head == nullptr)
+        {
+            // Counted but not visible yet: a producer counts its payload before it links it into
+            // the queue, and one that is between the two hides every payload queued after it,
+            // this frame's own among them. It is not waiting for anything, so the link follows.
+            FPlatformProcess::YieldThread();
+            continue;
         }
         const TSharedPtr<FQVCellBufferPayload> Payload = *Head;
         if (Payload.IsValid())
