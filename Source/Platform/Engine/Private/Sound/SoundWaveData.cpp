@@ -5,16 +5,16 @@
 
 TSharedPtr<const FSoundWaveData> FSoundWaveData::LoadWav(const FString& FilePath, FString& OutError)
 {
-    SDL_AudioSpec Spec;
+    SDL_AudioSpec Format;
     Uint8* Buffer = nullptr;
     Uint32 Length = 0;
-    if (SDL_LoadWAV(FilePath.ToUTF8().c_str(), &Spec, &Buffer, &Length) == nullptr)
+    if (SDL_LoadWAV(FilePath.ToUTF8().c_str(), &Format, &Buffer, &Length) == nullptr)
     {
         OutError = FString::Printf(TEXT("cannot read the WAV file %s: %s"), *FilePath, *FString::FromUTF8(SDL_GetError()));
         return nullptr;
     }
     SDL_AudioCVT Convert;
-    if (SDL_BuildAudioCVT(&Convert, Spec.format, Spec.channels, Spec.freq, AUDIO_F32SYS, NumChannels, SampleRate) < 0)
+    if (SDL_BuildAudioCVT(&Convert, Format.format, Format.channels, Format.freq, AUDIO_F32SYS, NumChannels, SampleRate) < 0)
     {
         OutError = FString::Printf(TEXT("cannot convert %s: %s"), *FilePath, *FString::FromUTF8(SDL_GetError()));
         SDL_FreeWAV(Buffer);
