@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ clang python3 ccache pkg-config
+  cmake ninja-build g++ clang lld python3 ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev zlib1g-dev nlohmann-json3-dev
   fonts-dejavu-core libsdl2-dev

@@ -23,6 +23,13 @@ if(QV_WERROR)
 endif()
 
 if(QV_SANITIZE)
+  # The sanitizer trees are for running the tests: line tables (-g1) are all their reports need
+  # to name file and line, and -O1 is the level the sanitizers are tuned for. Both roughly halve
+  # the compile time of -O2 with full debug information.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endif()
   list(JOIN QV_SANITIZE "," _qv_san)
   add_compile_options(-fsanitize=${_qv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_qv_san})
@@ -30,6 +37,22 @@ if(QV_SANITIZE)
     # Optimised code keeps ThreadSanitizer runs short.
     add_compile_options(-O1)
   endif()
+endif()
+
+# The test code itself (not the code under test) is compiled without optimisation in the
+# AddressSanitizer tree: GoogleTest's macros make large functions whose optimisation costs more
+# compile time than the tests ever take to run. The ThreadSanitizer tree keeps -O1 throughout so
+# that its runs stay short.
+set(QV_TEST_CODE_OPTIONS)
+if(QV_SANITIZE AND NOT "thread" IN_LIST QV_SANITIZE)
+  set(QV_TEST_CODE_OPTIONS -O0)
+endif()
+
+# A faster linker when there is one: the test executables are many and large.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" QV_HAS_LLD)
+if(QV_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 set(QV_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
@@ -68,6 +91,25 @@ function(quorvin_add_module NAME)
   endif()
 endfunction()
 
+# quorvin_test_paths(<target>): QV_CONTENT_DIR and QV_TEST_SOURCE_DIR for a test executable, as
+# calls into a file written for it alone; every other object of the target keeps a command line
+# free of the checkout's location, and so shareable through the compiler cache across checkouts.
+function(quorvin_test_paths NAME)
+  set(_paths_cpp ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.paths.cpp)
+  set(_content_dir ${QV_CONTENT_DIR})
+  set(_source_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(CONFIGURE OUTPUT ${_paths_cpp} CONTENT [=[
+#include "Common/QvTestPaths.h"
+
+const char* QvTestContentDir() { return R"qvpath(@_content_dir@)qvpath"; }
+const char* QvTestSourceDir() { return R"qvpath(@_source_dir@)qvpath"; }
+]=] @ONLY)
+  target_sources(${NAME} PRIVATE ${_paths_cpp})
+  target_compile_options(${NAME} PRIVATE "SHELL:-include ${QV_ROOT}/Tests/Common/QvTestPaths.h")
+  target_compile_definitions(${NAME} PRIVATE "QV_CONTENT_DIR=QvTestContentDir()"
+                                             "QV_TEST_SOURCE_DIR=QvTestSourceDir()")
+endfunction()
+
 # quorvin_add_test(<Name> SOURCES <files>... DEPS <targets>... [THREADED] [REFLECTED] [LABELS ...])
 # A GoogleTest executable registered with CTest. THREADED tests are also built and run under
 # ThreadSanitizer (label "threaded").
@@ -79,11 +121,10 @@ function(quorvin_add_test NAME)
   find_package(GTest REQUIRED)
   add_executable(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_options(${NAME} PRIVATE ${QV_WARNINGS})
+  target_compile_options(${NAME} PRIVATE ${QV_WARNINGS} ${QV_TEST_CODE_OPTIONS})
   # Tests/Common holds helpers shared by the suites of several modules.
   target_include_directories(${NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${QV_ROOT}/Tests)
-  target_compile_definitions(${NAME} PRIVATE QV_CONTENT_DIR="${QV_CONTENT_DIR}"
-                                             QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  quorvin_test_paths(${NAME})
   if(ARG_REFLECTED)
     quorvin_reflect(${NAME})
   endif()

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The reflection generator, run by the build before compiling a reflected target.
 
-    HeaderTool.py --output-dir DIR Header.h [Header2.h ...]
+    HeaderTool.py --output-dir DIR [--source-root ROOT] Header.h [Header2.h ...]
 
-For each header writes DIR/Header.generated.h and DIR/Header.gen.cpp. Errors are printed as
+For each header writes DIR/Header.generated.h and DIR/Header.gen.cpp. With --source-root the
+outputs name headers by their path under ROOT only, so that two checkouts of the same tree
+generate the same text (and the compiler cache serves one from the other's objects). Errors are printed as
 "file:line: error: reason" and the exit status is 1; a header that fails leaves no output
 behind (files are written under temporary names and renamed once the whole header succeeded).
 """
@@ -33,11 +35,12 @@ def remove_quietly(path):
 
 
 def write_if_changed(path, text):
-    """Writes through a temporary file; an unchanged file keeps its time so nothing rebuilds."""
+    """Writes through a temporary file. An unchanged file is left as it was, time included: one run
+    covers every header of a target, and the build (Ninja re-checks outputs after each run) then
+    rebuilds only what depends on the outputs that did change."""
     try:
         with open(path, "r", encoding="utf-8") as existing:
             if existing.read() == text:
-                os.utime(path)  # still newer than the header, so the rule is satisfied
                 return
     except FileNotFoundError:
         pass
@@ -47,7 +50,7 @@ def write_if_changed(path, text):
     os.replace(temporary, path)
 
 
-def process(header, output_dir):
+def process(header, output_dir, source_root=None):
     generated_h, generated_cpp = output_paths(header, output_dir)
     try:
         with open(header, "r", encoding="utf-8") as source_file:
@@ -55,7 +58,7 @@ def process(header, output_dir):
         info = parse_header(header, source)
         if info.is_empty:
             raise HeaderError(1, "no UCLASS, USTRUCT, UENUM or UINTERFACE to reflect")
-        header_text, source_text = generate(info, header)
+        header_text, source_text = generate(info, header, output_dir, source_root)
     except HeaderError as error:
         # A header that no longer parses must not leave the outputs of an earlier run behind,
         # or the build would go on with stale code.
@@ -77,11 +80,13 @@ def process(header, output_dir):
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Generates reflection code for C++ headers.")
     parser.add_argument("--output-dir", required=True)
+    parser.add_argument("--source-root", default=None,
+                        help="tree the headers lie in; generated names depend on paths under it only")
     parser.add_argument("headers", nargs="+")
     args = parser.parse_args(argv)
     ok = True
     for header in args.headers:
-        ok = process(header, args.output_dir) and ok
+        ok = process(header, args.output_dir, args.source_root) and ok
     return 0 if ok else 1
 
 

@@ -452,5 +452,33 @@ class ValidHeadersTest(unittest.TestCase):
         self.assertGreaterEqual(os.stat(generated).st_mtime_ns, before)
 
 
+class CheckoutIndependenceTest(unittest.TestCase):
+    """Two checkouts of one tree must generate the same text, or the compiler cache of one never
+    serves the other; two headers of one name in different folders must still get different ids."""
+
+    def generate_in(self, root, folder):
+        path = os.path.join(root, folder, "Case.h")
+        os.makedirs(os.path.dirname(path))
+        with open(path, "w", encoding="utf-8") as header:
+            header.write(TRICKY_HEADER)
+        out_dir = os.path.join(root, "build", folder)
+        result = subprocess.run([sys.executable, TOOL, "--output-dir", out_dir, "--source-root", root,
+                                 path], capture_output=True, text=True, check=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return read(out_dir, "Case.generated.h"), read(out_dir, "Case.gen.cpp")
+
+    def test_outputs_name_no_checkout_path_and_ids_follow_the_folder(self):
+        first = tempfile.mkdtemp(prefix="checkoutA")
+        second = tempfile.mkdtemp(prefix="checkoutB")
+        header_a, source_a = self.generate_in(first, "Public")
+        header_b, source_b = self.generate_in(second, "Public")
+        self.assertEqual(header_a, header_b)
+        self.assertEqual(source_a, source_b)
+        self.assertNotIn(first, source_a)
+        self.assertIn('#include "../../Public/Case.h"', source_a)
+        other_folder, _ = self.generate_in(first, "Private")
+        self.assertNotEqual(header_a, other_folder)
+
+
 if __name__ == "__main__":
     unittest.main()
