@@ -202,14 +202,9 @@ void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Pay
     {
         return;
     }
-    if (!IsInGameThread() && GetNumQueuedPayloads() >= MaxQueuedPayloadsOffGameThread)
+    if (!IsInGameThread() && GetNumQueuedPayloads() >= MaxQueuedPayloadsOffGameThread && !WaitForRoom(*Payload))
     {
-        std::unique_lock<std::mutex> Lock(BackPressureMutex);
-        RoomForPayloads.wait(Lock, [this] { return GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread || IsStopRequested(); });
-        if (IsStopRequested())
-        {
-            return;
-        }
+        return;
     }
     Payload->FrameNumber = GFrameCounter.load();
     Payload->Prepare(Payload->FrameNumber);
@@ -217,6 +212,50 @@ void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Pay
     NumPayloadsQueued.fetch_add(1);
     PayloadQueue.Enqueue(TSharedPtr<FQVCellBufferPayload>(Payload));
     bPayloadsPending.exchange(1);
+}
+
+bool FQVScreenWorker::WaitForRoom(const FQVCellBufferPayload& Payload)
+{
+    const auto HasRoom = [this] { return GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread; };
+    // Layer operations wait for an iteration each time, so that even they cannot be queued much
+    // faster than the worker iterates while it makes no room.
+    if (bProducersStalled.load() == 0 || !Payload.bDiscardIfLate)
+    {
+        std::unique_lock<std::mutex> Lock(BackPressureMutex);
+        // The iteration running now may have started before this wait, even before the payloads
+        // that filled the queue: only the one after it shows that the worker could make no room.
+        const uint64 LastIteration = NumIterationsEnded + 2;
+        ++NumWaitingProducers;
+        // A worker paused because its terminal stopped ticking must still run that iteration.
+        WakeForWork();
+        RoomForPayloads.wait(Lock, [this, &HasRoom, LastIteration] {
+            return HasRoom() || IsStopRequested() || NumIterationsEnded >= LastIteration;
+        });
+        --NumWaitingProducers;
+        if (IsStopRequested())
+        {
+            return false;
+        }
+        if (HasRoom())
+        {
+            return true;
+        }
+        // No frame marker let the worker take payloads: the game thread may be paused, its
+        // markers refused, or it may be waiting for this very producer. Waiting on could be forever.
+        bProducersStalled.store(1);
+    }
+    if (IsStopRequested())
+    {
+        return false;
+    }
+    if (!Payload.bDiscardIfLate)
+    {
+        // Losing a layer operation would leave its layer wrong for good.
+        return true;
+    }
+    // Shed like a late payload: the game thread draws its whole tree again.
+    RedrawRequests.fetch_add(1);
+    return false;
 }
 
 int64 FQVScreenWorker::GetNumQueuedPayloads() const
@@ -235,6 +274,16 @@ void FQVScreenWorker::ReleaseWaitingProducers()
         {
             std::lock_guard<std::mutex> Lock(BackPressureMutex);
         }
+        RoomForPayloads.notify_all();
+    }
+}
+
+void FQVScreenWorker::EndIterationForProducers()
+{
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    ++NumIterationsEnded;
+    if (NumWaitingProducers > 0)
+    {
         RoomForPayloads.notify_all();
     }
 }
@@ -379,6 +428,7 @@ void FQVScreenWorker::RunIteration()
     UpdateHoveredCell();
     BuildFrameResult();
     ServeGlyphDumps();
+    EndIterationForProducers();
     if (IsStopRequested())
     {
         // Ended early: no pause, no count.
@@ -560,6 +610,11 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         NumQueuedWork.fetch_sub(1);
         ++NumTaken;
         NumPayloadsTaken.store(Taken + NumTaken);
+    }
+    if (NumTaken > 0)
+    {
+        // Progress: producers that find the queue full wait for room again.
+        bProducersStalled.store(0);
     }
     LastFrame = Marker->Frame;
     LastMetrics = Marker->Metrics;

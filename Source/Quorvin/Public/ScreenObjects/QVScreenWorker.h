@@ -79,6 +79,12 @@ public:
      * A producer other than the game thread waits while MaxQueuedPayloadsOffGameThread payloads are
      * queued, until the worker has taken some (or is stopped, which releases the payload unqueued):
      * producers cannot queue faster than the worker applies. The game thread never waits.
+     * The wait never outlasts the worker's progress: only a frame marker lets the worker take
+     * payloads, and none may come (the game thread paused, its markers refused, or it waits for
+     * this producer). A producer that waited through a whole iteration begun after it started
+     * waiting, and still finds no room, does not wait again until the worker takes payloads:
+     * drawing payloads are then released unqueued with a redraw request, as late ones are;
+     * layer operations are never lost and are queued past the bound, each after such an iteration.
      */
     void EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Payload);
     /** How many queued payloads make a producer other than the game thread wait. */
@@ -173,7 +179,10 @@ private:
     bool HasQueuedWork() const;
     static bool ConsumeFlag(std::atomic<int32>& Flag, bool bClear);
 
-    /** Raised by one for each late payload discarded, and when a marker is refused while payloads wait. */
+    /**
+     * Raised by one for each late payload discarded, each drawing payload shed by a producer that
+     * found no room, and when a marker is refused while payloads wait.
+     */
     std::atomic<int32> RedrawRequests{0};
     TQueue<TSharedPtr<FQVGlyphDump>, EQueueMode::Spsc> GlyphDumpQueue;
     TSharedPtr<FQVDebugStats> Stats;
@@ -214,8 +223,25 @@ private:
     /** Producers off the game thread wait on RoomForPayloads while too many payloads are queued. */
     std::mutex BackPressureMutex;
     std::condition_variable RoomForPayloads;
+    /** Iterations ended (stopped ones too); guarded by BackPressureMutex. */
+    uint64 NumIterationsEnded = 0;
+    /** Producers waiting on RoomForPayloads; guarded by BackPressureMutex. */
+    int32 NumWaitingProducers = 0;
+    /**
+     * A producer waited through a whole iteration without room: until the worker takes payloads
+     * again, producers finding the queue full shed drawing payloads without waiting.
+     */
+    std::atomic<int32> bProducersStalled{0};
+    /**
+     * Producer off the game thread, queue full: waits for room, for a stop, or for a whole
+     * iteration of the worker. True when the payload is to be queued, false when it is released
+     * unqueued (a stop, or a drawing payload shed while the worker cannot make room).
+     */
+    bool WaitForRoom(const FQVCellBufferPayload& Payload);
     /** Worker thread: wakes producers that wait for room once the queue has room again. */
     void ReleaseWaitingProducers();
+    /** Worker thread, at the end of every iteration: wakes waiting producers to count it. */
+    void EndIterationForProducers();
 
     TQueue<TSharedPtr<FQVScreenWorkerCommand>, EQueueMode::Spsc> CommandQueue;
     TQueue<TSharedPtr<FQVFrameMarker>, EQueueMode::Spsc> FrameMarkerQueue;
