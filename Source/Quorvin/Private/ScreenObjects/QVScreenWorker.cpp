@@ -266,6 +266,12 @@ int64 FQVScreenWorker::GetNumQueuedPayloads() const
     return static_cast<int64>(Queued - Taken);
 }
 
+int32 FQVScreenWorker::GetNumWaitingProducers() const
+{
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    return NumWaitingProducers;
+}
+
 void FQVScreenWorker::ReleaseWaitingProducers()
 {
     if (GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread)

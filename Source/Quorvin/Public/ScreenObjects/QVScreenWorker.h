@@ -98,6 +98,8 @@ public:
     bool IsIdle() const { return NumQueuedWork.load() == 0 && IsWaiting(); }
     /** Any thread: payloads queued and not yet taken by the worker. */
     int64 GetNumQueuedPayloads() const;
+    /** Any thread: producers now waiting for room in the payload queue. */
+    int32 GetNumWaitingProducers() const;
     /** Game thread: the mouse's cell; (-1, -1) means no hover. */
     void EnqueueHoverPosition(const FIntPoint& Position);
     /** Game thread, once per frame: closes the frame's payloads with a marker and wakes the worker. */
@@ -221,7 +223,7 @@ private:
     /** Payloads ever taken from the queue; written by the worker only. */
     std::atomic<uint64> NumPayloadsTaken{0};
     /** Producers off the game thread wait on RoomForPayloads while too many payloads are queued. */
-    std::mutex BackPressureMutex;
+    mutable std::mutex BackPressureMutex;
     std::condition_variable RoomForPayloads;
     /** Iterations ended (stopped ones too); guarded by BackPressureMutex. */
     uint64 NumIterationsEnded = 0;
