@@ -57,16 +57,19 @@ protected:
         ASSERT_EQ(Worker->GetNumQueuedPayloads(), Bound);
     }
 
-    /** A thread off the game thread queues one drawing payload once bGo is set. */
-    void StartProducer()
+    /** A thread off the game thread queues NumPayloads drawing payloads once bGo is set. */
+    void StartProducer(int32 NumPayloads = 1)
     {
         bProducerDone.store(false);
-        Producer = std::thread([this] {
+        Producer = std::thread([this, NumPayloads] {
             while (!bGo.load())
             {
                 std::this_thread::yield();
             }
-            Worker->EnqueuePayload(Paint(ProducerObject, 2, 0, 'p'));
+            for (int32 Index = 0; Index < NumPayloads; ++Index)
+            {
+                Worker->EnqueuePayload(Paint(ProducerObject, 2, 0, 'p'));
+            }
             bProducerDone.store(true);
         });
     }
@@ -105,7 +108,15 @@ TEST_F(ScreenWorkerStall, ShedsOnlyWhileTheWorkerMakesNoRoomAndNeverTheGameThrea
     ASSERT_TRUE(QVWaitFor([this] { return Worker->Step() && bProducerDone.load(); }));
     Producer.join();
     EXPECT_EQ(Worker->GetNumQueuedPayloads(), Bound) << "the shed payload is not queued";
-    EXPECT_TRUE(Worker->ConsumeRedrawRequest()) << "shedding asks for a redraw";
+    EXPECT_EQ(Worker->GetNumRedrawRequests(), 1) << "shedding asks for a redraw";
+    // Stalled, the producer sheds at once, however much it draws, and one request stays pending:
+    // a count per shed payload would run past its largest value while nobody takes requests.
+    StartProducer(5000);
+    ASSERT_TRUE(QVWaitFor([this] { return bProducerDone.load(); }));
+    Producer.join();
+    EXPECT_EQ(Worker->GetNumQueuedPayloads(), Bound);
+    EXPECT_EQ(Worker->GetNumRedrawRequests(), 1);
+    EXPECT_TRUE(Worker->ConsumeRedrawRequest());
 
     // The game thread draws past the bound while producers shed: its frame is applied whole.
     Worker->EnqueuePayload(Paint(10, 0, 0));

@@ -253,8 +253,11 @@ bool FQVScreenWorker::WaitForRoom(const FQVCellBufferPayload& Payload)
         // Losing a layer operation would leave its layer wrong for good.
         return true;
     }
-    // Shed like a late payload: the game thread draws its whole tree again.
-    RedrawRequests.fetch_add(1);
+    // Shed like a late payload: the game thread draws its whole tree again. One pending request
+    // covers every shed payload: a producer that sheds without waiting, while nobody takes the
+    // requests, would otherwise carry the count past its largest value and lose the request.
+    int32 NonePending = 0;
+    RedrawRequests.compare_exchange_strong(NonePending, 1);
     return false;
 }
 
@@ -339,6 +342,11 @@ FIntPoint FQVScreenWorker::GetCellSize() const
 bool FQVScreenWorker::ConsumeFlag(std::atomic<int32>& Flag, bool bClear)
 {
     return (bClear ? Flag.exchange(0) : Flag.load()) != 0;
+}
+
+int32 FQVScreenWorker::GetNumRedrawRequests() const
+{
+    return RedrawRequests.load();
 }
 
 bool FQVScreenWorker::ConsumeRedrawRequest()

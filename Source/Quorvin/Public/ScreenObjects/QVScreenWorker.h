@@ -83,7 +83,7 @@ public:
      * payloads, and none may come (the game thread paused, its markers refused, or it waits for
      * this producer). A producer that waited through a whole iteration begun after it started
      * waiting, and still finds no room, does not wait again until the worker takes payloads:
-     * drawing payloads are then released unqueued with a redraw request, as late ones are;
+     * drawing payloads are then released unqueued, leaving a redraw request pending;
      * layer operations are never lost and are queued past the bound, each after such an iteration.
      */
     void EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Payload);
@@ -117,6 +117,8 @@ public:
     bool ConsumeHoveredCellChanged(bool bClear) { return ConsumeFlag(bHoveredCellChanged, bClear); }
     /** True, clearing the requests, when a late payload was discarded since the last call. */
     bool ConsumeRedrawRequest();
+    /** Any thread: redraw requests raised and not yet consumed. */
+    int32 GetNumRedrawRequests() const;
     FQuorvinCell GetHoveredCell() const;
     /** Hands the stored frame result over once: Out takes it and the worker forgets it. No result leaves Out as it was. */
     void GetFrameResult(TSharedPtr<FQVRenderData>& Out);
@@ -182,8 +184,8 @@ private:
     static bool ConsumeFlag(std::atomic<int32>& Flag, bool bClear);
 
     /**
-     * Raised by one for each late payload discarded, each drawing payload shed by a producer that
-     * found no room, and when a marker is refused while payloads wait.
+     * Raised by one for each late payload discarded and when a marker is refused while payloads
+     * wait; set to one, when none is pending, by a producer that sheds a drawing payload.
      */
     std::atomic<int32> RedrawRequests{0};
     TQueue<TSharedPtr<FQVGlyphDump>, EQueueMode::Spsc> GlyphDumpQueue;
