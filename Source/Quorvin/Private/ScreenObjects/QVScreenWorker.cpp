@@ -121,6 +121,12 @@ void FQVScreenWorker::QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Com
 
 void FQVScreenWorker::WakeForWork()
 {
+    bTerminalPaused.store(0);
+    WakeIfFreeRunning();
+}
+
+void FQVScreenWorker::WakeIfFreeRunning()
+{
     if (RunMode == ERunMode::FreeRunning)
     {
         Wake();
@@ -226,12 +232,17 @@ bool FQVScreenWorker::WaitForRoom(const FQVCellBufferPayload& Payload)
         // that filled the queue: only the one after it shows that the worker could make no room.
         const uint64 LastIteration = NumIterationsEnded + 2;
         ++NumWaitingProducers;
-        // A worker paused because its terminal stopped ticking must still run that iteration.
-        WakeForWork();
+        // A worker paused because its terminal stopped ticking must still run that iteration;
+        // the terminal stays paused, so the worker pauses again when nobody waits.
+        WakeIfFreeRunning();
         RoomForPayloads.wait(Lock, [this, &HasRoom, LastIteration] {
             return HasRoom() || IsStopRequested() || NumIterationsEnded >= LastIteration;
         });
-        --NumWaitingProducers;
+        if (--NumWaitingProducers == 0 && bTerminalPaused.load() != 0)
+        {
+            // The terminal does not tick: no iteration is kept for anyone now.
+            Pause();
+        }
         if (IsStopRequested())
         {
             return false;
@@ -267,6 +278,18 @@ int64 FQVScreenWorker::GetNumQueuedPayloads() const
     const uint64 Taken = NumPayloadsTaken.load();
     const uint64 Queued = NumPayloadsQueued.load();
     return static_cast<int64>(Queued - Taken);
+}
+
+void FQVScreenWorker::PauseForIdleTerminal()
+{
+    // Under the lock the producers register under, with their wake-up: a producer either woke the
+    // worker after this pause, or is seen here.
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    bTerminalPaused.store(1);
+    if (NumWaitingProducers == 0)
+    {
+        Pause();
+    }
 }
 
 int32 FQVScreenWorker::GetNumWaitingProducers() const

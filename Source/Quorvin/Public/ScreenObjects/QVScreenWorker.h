@@ -98,6 +98,12 @@ public:
     bool IsIdle() const { return NumQueuedWork.load() == 0 && IsWaiting(); }
     /** Any thread: payloads queued and not yet taken by the worker. */
     int64 GetNumQueuedPayloads() const;
+    /**
+     * Game thread, when its terminal stops ticking: pauses the worker. While producers wait for
+     * room, whose waits end only with the worker's iterations, the worker runs on until the last
+     * of them stops waiting and then pauses; the game thread's next wake-up ends this.
+     */
+    void PauseForIdleTerminal();
     /** Any thread: producers now waiting for room in the payload queue. */
     int32 GetNumWaitingProducers() const;
     /** Game thread: the mouse's cell; (-1, -1) means no hover. */
@@ -177,8 +183,10 @@ private:
     static TSharedPtr<FQVScreenWorkerCommand> MakeCommand(EQuorvinEvent Type);
     /** Queues a command made on the game thread and wakes the worker. */
     void QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Command);
-    /** Wakes a free-running worker; a stepped one waits for its next Step. */
+    /** Game thread's requests: the terminal ticks, and a free-running worker is woken. */
     void WakeForWork();
+    /** Wakes a free-running worker; a stepped one waits for its next Step. */
+    void WakeIfFreeRunning();
     /** Worker thread: a command, marker or payload is queued. */
     bool HasQueuedWork() const;
     static bool ConsumeFlag(std::atomic<int32>& Flag, bool bClear);
@@ -231,6 +239,11 @@ private:
     uint64 NumIterationsEnded = 0;
     /** Producers waiting on RoomForPayloads; guarded by BackPressureMutex. */
     int32 NumWaitingProducers = 0;
+    /**
+     * The terminal stopped ticking (PauseForIdleTerminal) and the game thread has not woken the
+     * worker since: the last producer to stop waiting pauses the worker again.
+     */
+    std::atomic<int32> bTerminalPaused{0};
     /**
      * A producer waited through a whole iteration without room: until the worker takes payloads
      * again, producers finding the queue full shed drawing payloads without waiting.
