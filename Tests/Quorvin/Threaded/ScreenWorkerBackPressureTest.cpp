@@ -166,6 +166,32 @@ TEST_F(ScreenWorkerBackPressure, ProducerFinishesWhileEveryMarkerIsRefused)
     }
 }
 
+TEST_F(ScreenWorkerBackPressure, TerminalThatStopsTickingWhileAProducerWaitsReleasesItThenSleeps)
+{
+    // The game thread fills the queue (it never waits) and sends no marker.
+    NextFrame();
+    while (Worker->GetNumQueuedPayloads() < Bound)
+    {
+        Worker->EnqueuePayload(Paint(20, 0, Rows - 1));
+    }
+    Producer = std::thread([this] {
+        Worker->EnqueuePayload(Paint(40, 2, 0));
+        bProducerDone.store(true);
+    });
+    ASSERT_TRUE(QVWaitFor([this] { return Worker->GetNumWaitingProducers() == 1 || bProducerDone.load(); }));
+    // Now the terminal stops ticking, as when its game pauses.
+    Worker->PauseForIdleTerminal();
+    ASSERT_TRUE(JoinProducer([this] { return bProducerDone.load(); })) << "the producer is held";
+    EXPECT_TRUE(QVWaitFor([this] { return Worker->IsWaiting(); })) << "the idle terminal's worker keeps running";
+    EXPECT_TRUE(Worker->ConsumeRedrawRequest());
+    // Ticking again, the game thread's next frame is drawn.
+    NextFrame();
+    Worker->EnqueuePayload(Paint(10, 1, 0));
+    const TSharedPtr<FQVRenderData> Result = SubmitAndTake();
+    ASSERT_TRUE(Result->BackgroundColors.IsValid());
+    EXPECT_EQ(Row(*Result), "##......");
+}
+
 TEST_F(ScreenWorkerBackPressure, GameThreadJoiningTheProducerIsNotHeld)
 {
     // The watchdog stops the worker, which releases a held producer, when the join does not end

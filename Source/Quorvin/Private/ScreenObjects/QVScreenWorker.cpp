@@ -121,6 +121,12 @@ void FQVScreenWorker::QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Com
 
 void FQVScreenWorker::WakeForWork()
 {
+    bTerminalPaused.store(0);
+    WakeIfFreeRunning();
+}
+
+void FQVScreenWorker::WakeIfFreeRunning()
+{
     if (RunMode == ERunMode::FreeRunning)
     {
         Wake();
@@ -226,12 +232,17 @@ bool FQVScreenWorker::WaitForRoom(const FQVCellBufferPayload& Payload)
         // that filled the queue: only the one after it shows that the worker could make no room.
         const uint64 LastIteration = NumIterationsEnded + 2;
         ++NumWaitingProducers;
-        // A worker paused because its terminal stopped ticking must still run that iteration.
-        WakeForWork();
+        // A worker paused because its terminal stopped ticking must still run that iteration;
+        // the terminal stays paused, so the worker pauses again when nobody waits.
+        WakeIfFreeRunning();
         RoomForPayloads.wait(Lock, [this, &HasRoom, LastIteration] {
             return HasRoom() || IsStopRequested() || NumIterationsEnded >= LastIteration;
         });
-        --NumWaitingProducers;
+        if (--NumWaitingProducers == 0 && bTerminalPaused.load() != 0)
+        {
+            // The terminal does not tick: no iteration is kept for anyone now.
+            Pause();
+        }
         if (IsStopRequested())
         {
             return false;
@@ -253,8 +264,11 @@ bool FQVScreenWorker::WaitForRoom(const FQVCellBufferPayload& Payload)
         // Losing a layer operation would leave its layer wrong for good.
         return true;
     }
-    // Shed like a late payload: the game thread draws its whole tree again.
-    RedrawRequests.fetch_add(1);
+    // Shed like a late payload: the game thread draws its whole tree again. One pending request
+    // covers every shed payload: a producer that sheds without waiting, while nobody takes the
+    // requests, would otherwise carry the count past its largest value and lose the request.
+    int32 NonePending = 0;
+    RedrawRequests.compare_exchange_strong(NonePending, 1);
     return false;
 }
 
@@ -264,6 +278,24 @@ int64 FQVScreenWorker::GetNumQueuedPayloads() const
     const uint64 Taken = NumPayloadsTaken.load();
     const uint64 Queued = NumPayloadsQueued.load();
     return static_cast<int64>(Queued - Taken);
+}
+
+void FQVScreenWorker::PauseForIdleTerminal()
+{
+    // Under the lock the producers register under, with their wake-up: a producer either woke the
+    // worker after this pause, or is seen here.
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    bTerminalPaused.store(1);
+    if (NumWaitingProducers == 0)
+    {
+        Pause();
+    }
+}
+
+int32 FQVScreenWorker::GetNumWaitingProducers() const
+{
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    return NumWaitingProducers;
 }
 
 void FQVScreenWorker::ReleaseWaitingProducers()
@@ -333,6 +365,11 @@ FIntPoint FQVScreenWorker::GetCellSize() const
 bool FQVScreenWorker::ConsumeFlag(std::atomic<int32>& Flag, bool bClear)
 {
     return (bClear ? Flag.exchange(0) : Flag.load()) != 0;
+}
+
+int32 FQVScreenWorker::GetNumRedrawRequests() const
+{
+    return RedrawRequests.load();
 }
 
 bool FQVScreenWorker::ConsumeRedrawRequest()
