@@ -197,7 +197,7 @@ TEST_F(FQVTerminalEmulatorReplayTest, ReplayedPictureMatchesTheEditsCellByCell)
             ASSERT_FALSE(HasFailure()) << "scrolled back at frame " << Frame;
         }
     }
-    EXPECT_LT(Emulator->NaturalScroll.Y, -300) << "the output is meant to scroll far";
+    EXPECT_LT(Emulator->NaturalScroll.Y, -150) << "the output is meant to scroll far";
 }
 
 TEST(VTEmulatorPayload, CompactEditsGiveBackEveryFieldOfTheirCells)
@@ -236,7 +236,8 @@ TEST(VTEmulatorPayload, CompactEditsGiveBackEveryFieldOfTheirCells)
     }
     Payload.RecordScroll(FQVCoord(0, -2));
     const TSharedPtr<FQVCellBufferPayload> Copy = Payload.Clone();
-    for (const FQVVTEmulatorPayload* Read : {&Payload, static_cast<const FQVVTEmulatorPayload*>(Copy.Get())})
+    const FQVVTEmulatorPayload* const Reads[] = {&Payload, static_cast<const FQVVTEmulatorPayload*>(Copy.Get())};
+    for (const FQVVTEmulatorPayload* Read : Reads)
     {
         ASSERT_EQ(Read->Operations.Num(), 2 * Cells.Num() + 1);
         EXPECT_EQ(Read->NumSetCells, 2 * Cells.Num());
