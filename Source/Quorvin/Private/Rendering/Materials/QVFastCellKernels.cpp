@@ -262,9 +262,25 @@ void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X
                     Now[Lane] = Ink.Ink(Lanes[Lane]) * OpacityMod;
                 }
             }
+            if (!bBlank || PreviousRow == nullptr)
+            {
+                for (int32 Lane = 0; Lane < 4; ++Lane)
+                {
+                    Blend(X + Lane, Now[Lane]);
+                }
+                return;
+            }
+            // The previous afterimage's four pixels faded at once.
+            const FLinearColor* Previous = PreviousRow + X;
+            const __m128 PreviousA = _mm_setr_ps(Previous[0].A, Previous[1].A, Previous[2].A, Previous[3].A);
+            const __m128 FadeV = _mm_set1_ps(Fade);
+            alignas(16) float Factors[4];
+            _mm_store_ps(Factors, _mm_div_ps(_mm_sub_ps(PreviousA, FadeV), PreviousA));
+            const int Kept = _mm_movemask_ps(_mm_cmpgt_ps(PreviousA, FadeV));
             for (int32 Lane = 0; Lane < 4; ++Lane)
             {
-                Blend(X + Lane, Now[Lane]);
+                const FColor4 Faded = (Kept & (1 << Lane)) != 0 ? QVColorVector::Load(Previous[Lane]) * QVColorVector::Splat(Factors[Lane]) : Clear;
+                Out.Put(X + Lane - X0, QVColorVector::Alpha(Now[Lane]) >= QVColorVector::Alpha(Faded) ? Now[Lane] : Faded);
             }
 #endif
         });

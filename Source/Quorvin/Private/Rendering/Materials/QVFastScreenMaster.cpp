@@ -188,6 +188,210 @@ float BentCover(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 
     return Draw.CoverOfRows(Centre - Reach * 0.5, Reach);
 }
 
+/**
+ * The geometry of a run of pixels of one row, worked out before any texel is read: where each
+ * pixel looks on the picture (after barrel distortion and roll), whether it lies off the glass,
+ * its scan-line cover and its static noise.
+ */
+struct FMasterSpan
+{
+    static constexpr int32 MaxPixels = 256;
+    alignas(16) float U[MaxPixels];
+    alignas(16) float V[MaxPixels];
+    alignas(16) float Cover[MaxPixels];
+    alignas(16) float Noise[MaxPixels];
+    alignas(16) int32 OffGlass[MaxPixels];
+};
+
+/** Pixel X (at Index of Span), one at a time, as the reference kernel works it out. */
+void SpanPixel(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
+{
+    float U = Draw.ColumnU[X];
+    float V = Row.V;
+    Span.OffGlass[Index] = 0;
+    if (Draw.bBarrel)
+    {
+        const float Bulge = 1.0f + Draw.Barrel * (Draw.ColumnDX2[X] + Row.DY2);
+        U = Draw.ColumnDX[X] * Bulge * 0.5f + 0.5f;
+        V = Row.DY * Bulge * 0.5f + 0.5f;
+        // A bulge past the float range gives no number: that is off the glass too.
+        if (!(U >= 0.0f && U < 1.0f && V >= 0.0f && V < 1.0f))
+        {
+            Span.OffGlass[Index] = 1;
+            return;
+        }
+    }
+    const float ScanV = V;
+    // Positive roll moves the picture right and up.
+    Span.U[Index] = Draw.bRoll ? Frac(U - Draw.RollX) : U;
+    Span.V[Index] = Draw.bRoll ? Frac(V + Draw.RollY) : V;
+    if (Draw.bScanLines && Draw.Thickness > 0)
+    {
+        Span.Cover[Index] = Draw.bBarrel ? BentCover(Draw, Row, X, ScanV) : Row.FlatCover;
+    }
+    if (Draw.bStatic)
+    {
+        uint32 Hash = Draw.ColumnHash[X] ^ Row.Hash;
+        Hash ^= Hash >> 13;
+        Hash *= 0x5bd1e995u;
+        Hash ^= Hash >> 15;
+        Span.Noise[Index] = static_cast<float>(Hash & 0xFFFF) / 65535.0f;
+    }
+}
+
+#if QV_COLOR_SSE2
+/** Floor, as QVMaterialDraws::Floor does it, on four floats. */
+__m128 Floor4(__m128 Value)
+{
+    const __m128 Magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), Value);
+    const __m128 Small = _mm_cmplt_ps(Magnitude, _mm_set1_ps(8388608.0f));
+    const __m128 Truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(Value));
+    const __m128 Floored = _mm_sub_ps(Truncated, _mm_and_ps(_mm_cmpgt_ps(Truncated, Value), _mm_set1_ps(1.0f)));
+    return _mm_or_ps(_mm_and_ps(Small, Floored), _mm_andnot_ps(Small, Value));
+}
+
+__m128 Frac4(__m128 Value) { return _mm_sub_ps(Value, Floor4(Value)); }
+
+/** The low 32 bits of four products (SSE2 has no such multiply). */
+__m128i MultiplyLow(__m128i A, __m128i B)
+{
+    const __m128i Even = _mm_mul_epu32(A, B);
+    const __m128i Odd = _mm_mul_epu32(_mm_srli_epi64(A, 32), _mm_srli_epi64(B, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(Even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(Odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+/** FFastScreenMasterDraw::ScanRow on four columns. */
+__m128 ScanRow4(const FFastScreenMasterDraw& Draw, __m128 DX2, float DY, float DY2)
+{
+    const __m128 Bulge = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(Draw.Barrel), _mm_add_ps(DX2, _mm_set1_ps(DY2))));
+    const __m128 Row = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(DY), Bulge), _mm_set1_ps(0.5f)), _mm_set1_ps(0.5f));
+    return _mm_mul_ps(Row, _mm_set1_ps(Draw.Height));
+}
+
+/** FScreenMasterDraw::LineRowsUpTo on two rows; false when a quotient is too large for this. */
+bool LineRowsUpTo2(const FFastScreenMasterDraw& Draw, __m128d Rows, __m128d& Out)
+{
+    const __m128d Period = _mm_set1_pd(static_cast<double>(Draw.Gap) + Draw.Thickness);
+    const __m128d Quotient = _mm_div_pd(Rows, Period);
+    const __m128d Limit = _mm_set1_pd(2147483647.0);
+    if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), Quotient), Limit)) != 3)
+    {
+        return false;
+    }
+    const __m128d Truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(Quotient));
+    const __m128d Periods = _mm_sub_pd(Truncated, _mm_and_pd(_mm_cmpgt_pd(Truncated, Quotient), _mm_set1_pd(1.0)));
+    const __m128d Into = _mm_sub_pd(Rows, _mm_mul_pd(Periods, Period));
+    const __m128d Thickness = _mm_set1_pd(static_cast<double>(Draw.Thickness));
+    const __m128d Share = _mm_min_pd(_mm_max_pd(_mm_sub_pd(Into, _mm_set1_pd(static_cast<double>(Draw.Gap))), _mm_setzero_pd()), Thickness);
+    Out = _mm_add_pd(_mm_mul_pd(Periods, Thickness), Share);
+    return true;
+}
+
+/** The bent scan-line cover of two pixels from their reach and centre row; false as above. */
+bool BentCover2(const FFastScreenMasterDraw& Draw, __m128d Down, __m128d Across, __m128d Centre, __m128& Cover, bool bHigh)
+{
+    const __m128d Sum = _mm_add_pd(Down, Across);
+    // A reach that is no finite number is left to the one-pixel path.
+    const __m128d Finite = _mm_cmpeq_pd(_mm_sub_pd(Sum, Sum), _mm_setzero_pd());
+    if (_mm_movemask_pd(Finite) != 3)
+    {
+        return false;
+    }
+    const __m128d Reach = _mm_max_pd(Sum, _mm_set1_pd(1.0));
+    const __m128d Top = _mm_sub_pd(Centre, _mm_mul_pd(Reach, _mm_set1_pd(0.5)));
+    __m128d Upper;
+    __m128d Lower;
+    if (!LineRowsUpTo2(Draw, _mm_add_pd(Top, Reach), Upper) || !LineRowsUpTo2(Draw, Top, Lower))
+    {
+        return false;
+    }
+    const __m128 Pair = _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(Upper, Lower), Reach));
+    Cover = bHigh ? _mm_movelh_ps(Cover, Pair) : Pair;
+    return true;
+}
+
+/** Pixels X .. X + 3 (at Index of Span) four at a time; false when one of them needs SpanPixel. */
+bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
+{
+    __m128 U = _mm_loadu_ps(&Draw.ColumnU[X]);
+    __m128 V = _mm_set1_ps(Row.V);
+    __m128 Off = _mm_setzero_ps();
+    if (Draw.bBarrel)
+    {
+        const __m128 Bulge = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(Draw.Barrel), _mm_add_ps(_mm_loadu_ps(&Draw.ColumnDX2[X]), _mm_set1_ps(Row.DY2))));
+        U = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(&Draw.ColumnDX[X]), Bulge), _mm_set1_ps(0.5f)), _mm_set1_ps(0.5f));
+        V = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(Row.DY), Bulge), _mm_set1_ps(0.5f)), _mm_set1_ps(0.5f));
+        const __m128 One = _mm_set1_ps(1.0f);
+        const __m128 Zero = _mm_setzero_ps();
+        const __m128 On = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(U, Zero), _mm_cmplt_ps(U, One)), _mm_and_ps(_mm_cmpge_ps(V, Zero), _mm_cmplt_ps(V, One)));
+        Off = _mm_andnot_ps(On, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    }
+    const __m128 ScanV = V;
+    if (Draw.bRoll)
+    {
+        U = Frac4(_mm_sub_ps(U, _mm_set1_ps(Draw.RollX)));
+        V = Frac4(_mm_add_ps(V, _mm_set1_ps(Draw.RollY)));
+    }
+    if (Draw.bScanLines && Draw.Thickness > 0)
+    {
+        __m128 Cover = _mm_set1_ps(Row.FlatCover);
+        if (Draw.bBarrel)
+        {
+            const __m128 DX2 = _mm_loadu_ps(&Draw.ColumnDX2[X]);
+            const __m128 SignBit = _mm_set1_ps(-0.0f);
+            const __m128 Down = _mm_andnot_ps(SignBit, _mm_sub_ps(ScanRow4(Draw, DX2, Row.DYDown, Row.DYDown * Row.DYDown),
+                                                                  ScanRow4(Draw, DX2, Row.DYUp, Row.DYUp * Row.DYUp)));
+            const __m128 Across = _mm_andnot_ps(SignBit, _mm_sub_ps(ScanRow4(Draw, _mm_loadu_ps(&Draw.ColumnDX2Right[X]), Row.DY, Row.DY2),
+                                                                    ScanRow4(Draw, _mm_loadu_ps(&Draw.ColumnDX2Left[X]), Row.DY, Row.DY2)));
+            const __m128 Centre = _mm_mul_ps(ScanV, _mm_set1_ps(Draw.Height));
+            if (_mm_movemask_ps(Off) != 0 ||
+                !BentCover2(Draw, _mm_cvtps_pd(Down), _mm_cvtps_pd(Across), _mm_cvtps_pd(Centre), Cover, false) ||
+                !BentCover2(Draw, _mm_cvtps_pd(_mm_movehl_ps(Down, Down)), _mm_cvtps_pd(_mm_movehl_ps(Across, Across)),
+                            _mm_cvtps_pd(_mm_movehl_ps(Centre, Centre)), Cover, true))
+            {
+                return false;
+            }
+        }
+        _mm_store_ps(&Span.Cover[Index], Cover);
+    }
+    if (Draw.bStatic)
+    {
+        __m128i Hash = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Draw.ColumnHash[X])), _mm_set1_epi32(static_cast<int32>(Row.Hash)));
+        Hash = _mm_xor_si128(Hash, _mm_srli_epi32(Hash, 13));
+        Hash = MultiplyLow(Hash, _mm_set1_epi32(0x5bd1e995));
+        Hash = _mm_xor_si128(Hash, _mm_srli_epi32(Hash, 15));
+        const __m128 Low = _mm_cvtepi32_ps(_mm_and_si128(Hash, _mm_set1_epi32(0xFFFF)));
+        _mm_store_ps(&Span.Noise[Index], _mm_div_ps(Low, _mm_set1_ps(65535.0f)));
+    }
+    _mm_store_ps(&Span.U[Index], U);
+    _mm_store_ps(&Span.V[Index], V);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&Span.OffGlass[Index]), _mm_castps_si128(Off));
+    return true;
+}
+#endif
+
+/** The geometry of pixels X0 .. X0 + Count - 1 of the row into Span. */
+void MeasureSpan(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X0, int32 Count, FMasterSpan& Span)
+{
+    int32 Index = 0;
+#if QV_COLOR_SSE2
+    for (; Index + 4 <= Count; Index += 4)
+    {
+        if (!SpanQuad(Draw, Row, X0 + Index, Index, Span))
+        {
+            for (int32 Lane = Index; Lane < Index + 4; ++Lane)
+            {
+                SpanPixel(Draw, Row, X0 + Lane, Lane, Span);
+            }
+        }
+    }
+#endif
+    for (; Index < Count; ++Index)
+    {
+        SpanPixel(Draw, Row, X0 + Index, Index, Span);
+    }
+}
+
 void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     TSharedPtr<const FMaterialDrawData> Own;
@@ -211,100 +415,90 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
     int32 InkCellX = -1;
     int32 InkCellY = -1;
     float InkFracY = -1.0f;
-    for (int32 X = X0; X < X1; ++X)
+    FMasterSpan Span;
+    for (int32 SpanX = X0; SpanX < X1; SpanX += FMasterSpan::MaxPixels)
     {
-        float U = Draw.ColumnU[X];
-        float V = Row.V;
-        if (Draw.bBarrel)
+        const int32 Count = FMath::Min(FMasterSpan::MaxPixels, X1 - SpanX);
+        MeasureSpan(Draw, Row, SpanX, Count, Span);
+        for (int32 Index = 0; Index < Count; ++Index)
         {
-            const float Bulge = 1.0f + Draw.Barrel * (Draw.ColumnDX2[X] + Row.DY2);
-            U = Draw.ColumnDX[X] * Bulge * 0.5f + 0.5f;
-            V = Row.DY * Bulge * 0.5f + 0.5f;
-            // A bulge past the float range gives no number: that is off the glass too.
-            if (!(U >= 0.0f && U < 1.0f && V >= 0.0f && V < 1.0f))
+            const int32 X = SpanX + Index;
+            if (Span.OffGlass[Index] != 0)
             {
                 // Outside the curved glass: the dark bezel.
                 Out.Put(X - X0, Bezel);
                 continue;
             }
-        }
-        const float ScanV = V;
-        // Positive roll moves the picture right and up.
-        U = Draw.bRoll ? Frac(U - Draw.RollX) : U;
-        V = Draw.bRoll ? Frac(V + Draw.RollY) : V;
-        const float PX = U * Width;
-        const float PY = V * Height;
+            const float U = Span.U[Index];
+            const float V = Span.V[Index];
+            const float PX = U * Width;
+            const float PY = V * Height;
 
-        const int32 ShiftRow = static_cast<int32>(PY);
-        const float Shift = ShiftRow >= 0 && ShiftRow < Draw.RowShift.Num() ? Draw.RowShift[ShiftRow]
-                                                                           : Draw.JitterShift(static_cast<float>(ShiftRow) + 0.5f);
-        FColor4 Background = Clear;
-        FColor4 InkColor = Clear;
-        int32 CellX = 0;
-        int32 CellY = 0;
-        float FracX = 0.0f;
-        float FracY = 0.0f;
-        if (Draw.Locate(PX - Shift, PY, CellX, CellY, FracX, FracY))
-        {
-            if (CellX != InkCellX || CellY != InkCellY || FracY != InkFracY)
+            const int32 ShiftRow = static_cast<int32>(PY);
+            const float Shift = ShiftRow >= 0 && ShiftRow < Draw.RowShift.Num() ? Draw.RowShift[ShiftRow]
+                                                                               : Draw.JitterShift(static_cast<float>(ShiftRow) + 0.5f);
+            FColor4 Background = Clear;
+            FColor4 InkColor = Clear;
+            int32 CellX = 0;
+            int32 CellY = 0;
+            float FracX = 0.0f;
+            float FracY = 0.0f;
+            if (Draw.Locate(PX - Shift, PY, CellX, CellY, FracX, FracY))
             {
-                Ink.Set(Draw.Cell(CellX, CellY), FracY);
-                InkCellX = CellX;
-                InkCellY = CellY;
-                InkFracY = FracY;
+                if (CellX != InkCellX || CellY != InkCellY || FracY != InkFracY)
+                {
+                    Ink.Set(Draw.Cell(CellX, CellY), FracY);
+                    InkCellX = CellX;
+                    InkCellY = CellY;
+                    InkFracY = FracY;
+                }
+                Background = QVColorVector::Load(Ink.GetCell().Background);
+                InkColor = Ink.HasInk() ? Ink.Ink(FracX) : Clear;
             }
-            Background = QVColorVector::Load(Ink.GetCell().Background);
-            InkColor = Ink.HasInk() ? Ink.Ink(FracX) : Clear;
-        }
-        FColor4 Color = Base;
-        if (Draw.bAfterimage)
-        {
-            const int32 GX = static_cast<int32>(Floor(PX - Origin.X));
-            const int32 GY = static_cast<int32>(Floor(PY - Origin.Y));
-            const bool bOnGrid = GX >= 0 && GY >= 0 && GX < BG.SizeX && GY < BG.SizeY;
-            FColor4 Behind = Clear;
-            FColor4 Before = Clear;
-            if (bOnGrid)
+            FColor4 Color = Base;
+            if (Draw.bAfterimage)
             {
-                const int64 Index = int64(GY) * BG.SizeX + GX;
-                Behind = Draw.bDirectAfterimage ? QVColorVector::Load(BG.Pixels[Index]) : QVColorVector::Load(BG.Sampler.Texel(GX, GY));
-                Before = Draw.bDirectAfterimage ? QVColorVector::Load(FG.Pixels[Index]) : QVColorVector::Load(FG.Sampler.Texel(GX, GY));
+                const int32 GX = static_cast<int32>(Floor(PX - Origin.X));
+                const int32 GY = static_cast<int32>(Floor(PY - Origin.Y));
+                const bool bOnGrid = GX >= 0 && GY >= 0 && GX < BG.SizeX && GY < BG.SizeY;
+                FColor4 Behind = Clear;
+                FColor4 Before = Clear;
+                if (bOnGrid)
+                {
+                    const int64 Texel = int64(GY) * BG.SizeX + GX;
+                    Behind = Draw.bDirectAfterimage ? QVColorVector::Load(BG.Pixels[Texel]) : QVColorVector::Load(BG.Sampler.Texel(GX, GY));
+                    Before = Draw.bDirectAfterimage ? QVColorVector::Load(FG.Pixels[Texel]) : QVColorVector::Load(FG.Sampler.Texel(GX, GY));
+                }
+                Color = QVColorVector::Over(Behind, Color);
+                Color = QVColorVector::Over(Background, Color);
+                Color = QVColorVector::Over(Before, Color);
+                Color = QVColorVector::Over(InkColor, Color);
             }
-            Color = QVColorVector::Over(Behind, Color);
-            Color = QVColorVector::Over(Background, Color);
-            Color = QVColorVector::Over(Before, Color);
-            Color = QVColorVector::Over(InkColor, Color);
+            else
+            {
+                Color = QVColorVector::Over(InkColor, QVColorVector::Over(Background, Color));
+            }
+            // From here on only the colour channels count: the written alpha is 1.
+            if (Draw.bGlow)
+            {
+                // Light, not paint: the bloom adds to what is there, at the glow's opacity.
+                const FColor4 Bloom = Draw.GlowTexture.SampleLinear(U, V);
+                Color = Color + Bloom * QVColorVector::Splat(QVColorVector::Alpha(Bloom) * GlowGain);
+            }
+            if (Draw.bReverse)
+            {
+                Color = QVColorVector::Splat(1.0f) - QVColorVector::Saturate(Color);
+            }
+            if (bScanLines)
+            {
+                Color = Color * QVColorVector::Splat(1.0f - ScanLineShade * Span.Cover[Index]);
+            }
+            if (Draw.bStatic)
+            {
+                Color = Color + (StaticColor * QVColorVector::Splat(Span.Noise[Index]) - Color) * StaticMix;
+            }
+            Out.Put(X - X0, QVColorVector::WithAlpha(Color * Flicker, 1.0f));
         }
-        else
-        {
-            Color = QVColorVector::Over(InkColor, QVColorVector::Over(Background, Color));
-        }
-        // From here on only the colour channels count: the written alpha is 1.
-        if (Draw.bGlow)
-        {
-            // Light, not paint: the bloom adds to what is there, at the glow's opacity.
-            const FColor4 Bloom = Draw.GlowTexture.SampleLinear(U, V);
-            Color = Color + Bloom * QVColorVector::Splat(QVColorVector::Alpha(Bloom) * GlowGain);
-        }
-        if (Draw.bReverse)
-        {
-            Color = QVColorVector::Splat(1.0f) - QVColorVector::Saturate(Color);
-        }
-        if (bScanLines)
-        {
-            const float Cover = Draw.bBarrel ? BentCover(Draw, Row, X, ScanV) : Row.FlatCover;
-            Color = Color * QVColorVector::Splat(1.0f - ScanLineShade * Cover);
-        }
-        if (Draw.bStatic)
-        {
-            uint32 Hash = Draw.ColumnHash[X] ^ Row.Hash;
-            Hash ^= Hash >> 13;
-            Hash *= 0x5bd1e995u;
-            Hash ^= Hash >> 15;
-            const float Noise = static_cast<float>(Hash & 0xFFFF) / 65535.0f;
-            Color = Color + (StaticColor * QVColorVector::Splat(Noise) - Color) * StaticMix;
-        }
-        Out.Put(X - X0, QVColorVector::WithAlpha(Color * Flicker, 1.0f));
     }
 }
 } // namespace
