@@ -227,11 +227,13 @@ void MaterialParameters(EKind Kind, FDrawSetup& Draw)
         Draw.CellParameters(GridX, GridY);
         Draw.Vector(TEXT("BGColor"), Rand.Color());
         for (const TCHAR* Switch : {TEXT("bReverseVideo"), TEXT("bFlipHorizontal"), TEXT("bFlipVertical"), TEXT("bEnableStatic"),
-                                    TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"),
-                                    TEXT("bEnableFlicker"), TEXT("bEnableAfterimage")})
+                                    TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage")})
         {
             Draw.Switch(Switch, 0.6f);
         }
+        // A quarter of the draws neither bend nor roll the picture (a path of its own).
+        Draw.Switch(TEXT("bEnableBarrelDistortion"), 0.5f);
+        Draw.Switch(TEXT("bEnableRoll"), 0.5f);
         Draw.Scalar(TEXT("StaticStrength"), Rand.Unit());
         Draw.Scalar(TEXT("StaticPixelScale"), 1.0f + Rand.Unit() * 3.0f);
         Draw.Vector(TEXT("StaticColor"), Rand.Color());

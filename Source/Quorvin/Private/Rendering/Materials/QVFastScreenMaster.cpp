@@ -201,6 +201,10 @@ struct FMasterSpan
     alignas(16) float Cover[MaxPixels];
     alignas(16) float Noise[MaxPixels];
     alignas(16) int32 OffGlass[MaxPixels];
+
+    /** The cover and noise of the pixel at Index, 0 for an effect that is off (never worked out). */
+    float CoverAt(const FScreenMasterDraw& Draw, int32 Index) const { return Draw.bScanLines && Draw.Thickness > 0 ? Cover[Index] : 0.0f; }
+    float NoiseAt(const FScreenMasterDraw& Draw, int32 Index) const { return Draw.bStatic ? Noise[Index] : 0.0f; }
 };
 
 /** Pixel X (at Index of Span), one at a time, as the reference kernel works it out. */
@@ -392,112 +396,226 @@ void MeasureSpan(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32
     }
 }
 
+/** What one draw's rows share: the draw's constants as vectors and the cell met last. */
+class FMasterShader
+{
+public:
+    explicit FMasterShader(const FFastScreenMasterDraw& InDraw)
+        : Draw(InDraw), Base(QVColorVector::Load(InDraw.Base)), StaticColor(QVColorVector::Load(InDraw.StaticColor)),
+          StaticMix(QVColorVector::Splat(InDraw.StaticStrength * InDraw.StaticColor.A)), Flicker(QVColorVector::Splat(InDraw.Flicker)),
+          ScanLineShade(1.0f - InDraw.ScanLineKeep), bScanLines(InDraw.bScanLines && InDraw.Thickness > 0)
+    {
+    }
+
+    /** The jitter shift of the picture row at PY. */
+    float ShiftAt(float PY) const
+    {
+        const int32 ShiftRow = static_cast<int32>(PY);
+        return ShiftRow >= 0 && ShiftRow < Draw.RowShift.Num() ? Draw.RowShift[ShiftRow]
+                                                               : Draw.JitterShift(static_cast<float>(ShiftRow) + 0.5f);
+    }
+
+    /** The cell's background and ink at picture point (PX, PY), as FPointCells::Shade finds them. */
+    void Cells(float PX, float PY, FColor4& OutBackground, FColor4& OutInk)
+    {
+        OutBackground = Clear;
+        OutInk = Clear;
+        int32 CellX = 0;
+        int32 CellY = 0;
+        float FracX = 0.0f;
+        float FracY = 0.0f;
+        if (Draw.Locate(PX - ShiftAt(PY), PY, CellX, CellY, FracX, FracY))
+        {
+            UseCell(CellX, CellY, FracY);
+            OutBackground = QVColorVector::Load(Ink.GetCell().Background);
+            OutInk = Ink.HasInk() ? Ink.Ink(FracX) : Clear;
+        }
+    }
+
+    /** Makes Ink the glyph row of cell (CellX, CellY) at FracY. */
+    void UseCell(int32 CellX, int32 CellY, float FracY)
+    {
+        if (CellX != InkCellX || CellY != InkCellY || FracY != InkFracY)
+        {
+            Ink.Set(Draw.Cell(CellX, CellY), FracY);
+            InkCellX = CellX;
+            InkCellY = CellY;
+            InkFracY = FracY;
+        }
+    }
+
+    /** The final colour of a pixel that looks at picture place (U, V), from its cell's colours on. */
+    FColor4 Compose(float U, float V, float PX, float PY, FColor4 Background, FColor4 InkColor, float Cover, float Noise) const
+    {
+        FColor4 Color = Base;
+        if (Draw.bAfterimage)
+        {
+            const FDirectTexture& FG = Draw.AfterimageFGTexture;
+            const FDirectTexture& BG = Draw.AfterimageBGTexture;
+            const FVector2f Origin = Draw.GetOrigin();
+            const int32 GX = static_cast<int32>(Floor(PX - Origin.X));
+            const int32 GY = static_cast<int32>(Floor(PY - Origin.Y));
+            const bool bOnGrid = GX >= 0 && GY >= 0 && GX < BG.SizeX && GY < BG.SizeY;
+            FColor4 Behind = Clear;
+            FColor4 Before = Clear;
+            if (bOnGrid)
+            {
+                const int64 Texel = int64(GY) * BG.SizeX + GX;
+                Behind = Draw.bDirectAfterimage ? QVColorVector::Load(BG.Pixels[Texel]) : QVColorVector::Load(BG.Sampler.Texel(GX, GY));
+                Before = Draw.bDirectAfterimage ? QVColorVector::Load(FG.Pixels[Texel]) : QVColorVector::Load(FG.Sampler.Texel(GX, GY));
+            }
+            Color = QVColorVector::Over(Behind, Color);
+            Color = QVColorVector::Over(Background, Color);
+            Color = QVColorVector::Over(Before, Color);
+            Color = QVColorVector::Over(InkColor, Color);
+        }
+        else
+        {
+            Color = QVColorVector::Over(InkColor, QVColorVector::Over(Background, Color));
+        }
+        // From here on only the colour channels count: the written alpha is 1.
+        if (Draw.bGlow)
+        {
+            // Light, not paint: the bloom adds to what is there, at the glow's opacity.
+            const FColor4 Bloom = Draw.GlowTexture.SampleLinear(U, V);
+            Color = Color + Bloom * QVColorVector::Splat(QVColorVector::Alpha(Bloom) * GlowGain);
+        }
+        if (Draw.bReverse)
+        {
+            Color = QVColorVector::Splat(1.0f) - QVColorVector::Saturate(Color);
+        }
+        if (bScanLines)
+        {
+            Color = Color * QVColorVector::Splat(1.0f - ScanLineShade * Cover);
+        }
+        if (Draw.bStatic)
+        {
+            Color = Color + (StaticColor * QVColorVector::Splat(Noise) - Color) * StaticMix;
+        }
+        return QVColorVector::WithAlpha(Color * Flicker, 1.0f);
+    }
+
+    const FFastScreenMasterDraw& Draw;
+    QVFastCellInk::FInkRow Ink;
+
+private:
+    int32 InkCellX = -1;
+    int32 InkCellY = -1;
+    float InkFracY = -1.0f;
+    FColor4 Base;
+    FColor4 StaticColor;
+    FColor4 StaticMix;
+    FColor4 Flicker;
+    float ScanLineShade;
+    bool bScanLines;
+};
+
+#if QV_COLOR_SSE2
+/**
+ * Four pixels of a row of an unbent, unrolled picture (X .. X + 3 at Index of Span) when they
+ * all lie in one cell: the cell and its glyph row are found once and the coverage read four at a
+ * time. False when they do not (then each pixel goes its own way).
+ */
+bool FlatQuad(FMasterShader& Shader, int32 X, int32 Index, const FMasterSpan& Span, QVColorVector::FRowWriter& Out, int32 OutIndex)
+{
+    const FFastScreenMasterDraw& Draw = Shader.Draw;
+    const float PY = Span.V[Index] * Draw.Height;
+    int32 CellY = 0;
+    float FracY = 0.0f;
+    if (!Draw.LocateRow(PY, CellY, FracY))
+    {
+        return false;
+    }
+    float Origin = 0.0f;
+    float InvCellWidth = 0.0f;
+    int32 Columns = 0;
+    Draw.GetColumnLayout(Origin, InvCellWidth, Columns);
+    const __m128 U = _mm_loadu_ps(&Span.U[Index]);
+    const __m128 PX = _mm_mul_ps(U, _mm_set1_ps(Draw.Width));
+    const __m128 L = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(PX, _mm_set1_ps(Shader.ShiftAt(PY))), _mm_set1_ps(Origin)), _mm_set1_ps(InvCellWidth));
+    const int OnGrid = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(L, _mm_setzero_ps()), _mm_cmplt_ps(L, _mm_set1_ps(static_cast<float>(Columns)))));
+    const __m128i Cells = _mm_cvttps_epi32(L);
+    if (OnGrid != 0xF || _mm_movemask_epi8(_mm_cmpeq_epi32(Cells, _mm_shuffle_epi32(Cells, _MM_SHUFFLE(0, 0, 0, 0)))) != 0xFFFF)
+    {
+        return false;
+    }
+    Shader.UseCell(_mm_cvtsi128_si32(Cells), CellY, FracY);
+    const QVFastCellInk::FInkRow& Ink = Shader.Ink;
+    const FColor4 Background = QVColorVector::Load(Ink.GetCell().Background);
+    const __m128 Frac = _mm_sub_ps(L, _mm_cvtepi32_ps(Cells));
+    alignas(16) float Lanes[4];
+    FColor4 Inks[4] = {Clear, Clear, Clear, Clear};
+    __m128 Coverage;
+    if (Ink.HasInk() && Ink.Coverage4(Frac, Coverage))
+    {
+        const FColor4 Foreground = QVColorVector::Load(Ink.GetCell().Foreground);
+        _mm_store_ps(Lanes, Coverage);
+        for (int32 Lane = 0; Lane < 4; ++Lane)
+        {
+            Inks[Lane] = Foreground * QVColorVector::Splat(Lanes[Lane]);
+        }
+    }
+    else if (Ink.HasInk())
+    {
+        _mm_store_ps(Lanes, Frac);
+        for (int32 Lane = 0; Lane < 4; ++Lane)
+        {
+            Inks[Lane] = Ink.Ink(Lanes[Lane]);
+        }
+    }
+    alignas(16) float PXs[4];
+    _mm_store_ps(PXs, PX);
+    for (int32 Lane = 0; Lane < 4; ++Lane)
+    {
+        const int32 At = Index + Lane;
+        Out.Put(OutIndex + Lane,
+                Shader.Compose(Span.U[At], Span.V[At], PXs[Lane], PY, Background, Inks[Lane], Span.CoverAt(Draw, At), Span.NoiseAt(Draw, At)));
+    }
+    return true;
+}
+#endif
+
 void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FFastScreenMasterDraw& Draw = QVCellShading::DrawDataOf<FFastScreenMasterDraw>(Context, Own);
     const FMasterRow Row(Draw, Y);
     QVColorVector::FRowWriter Out(OutRow);
-    const float Width = Draw.Width;
-    const float Height = Draw.Height;
-    const FColor4 Base = QVColorVector::Load(Draw.Base);
     const FColor4 Bezel = QVColorVector::Make(0.0f, 0.0f, 0.0f, 1.0f);
-    const FVector2f Origin = Draw.GetOrigin();
-    const bool bScanLines = Draw.bScanLines && Draw.Thickness > 0;
-    const float ScanLineShade = 1.0f - Draw.ScanLineKeep;
-    const FColor4 StaticColor = QVColorVector::Load(Draw.StaticColor);
-    const FColor4 StaticMix = QVColorVector::Splat(Draw.StaticStrength * Draw.StaticColor.A);
-    const FColor4 Flicker = QVColorVector::Splat(Draw.Flicker);
-    const FDirectTexture& FG = Draw.AfterimageFGTexture;
-    const FDirectTexture& BG = Draw.AfterimageBGTexture;
-
-    QVFastCellInk::FInkRow Ink;
-    int32 InkCellX = -1;
-    int32 InkCellY = -1;
-    float InkFracY = -1.0f;
+    // Without bending or rolling every pixel of the row looks at one picture row, left to right.
+    const bool bFlat = !Draw.bBarrel && !Draw.bRoll;
+    FMasterShader Shader(Draw);
     FMasterSpan Span;
     for (int32 SpanX = X0; SpanX < X1; SpanX += FMasterSpan::MaxPixels)
     {
         const int32 Count = FMath::Min(FMasterSpan::MaxPixels, X1 - SpanX);
         MeasureSpan(Draw, Row, SpanX, Count, Span);
-        for (int32 Index = 0; Index < Count; ++Index)
+        for (int32 Index = 0; Index < Count;)
         {
             const int32 X = SpanX + Index;
+#if QV_COLOR_SSE2
+            if (bFlat && Index + 4 <= Count && FlatQuad(Shader, X, Index, Span, Out, X - X0))
+            {
+                Index += 4;
+                continue;
+            }
+#endif
             if (Span.OffGlass[Index] != 0)
             {
                 // Outside the curved glass: the dark bezel.
                 Out.Put(X - X0, Bezel);
+                ++Index;
                 continue;
             }
             const float U = Span.U[Index];
             const float V = Span.V[Index];
-            const float PX = U * Width;
-            const float PY = V * Height;
-
-            const int32 ShiftRow = static_cast<int32>(PY);
-            const float Shift = ShiftRow >= 0 && ShiftRow < Draw.RowShift.Num() ? Draw.RowShift[ShiftRow]
-                                                                               : Draw.JitterShift(static_cast<float>(ShiftRow) + 0.5f);
-            FColor4 Background = Clear;
-            FColor4 InkColor = Clear;
-            int32 CellX = 0;
-            int32 CellY = 0;
-            float FracX = 0.0f;
-            float FracY = 0.0f;
-            if (Draw.Locate(PX - Shift, PY, CellX, CellY, FracX, FracY))
-            {
-                if (CellX != InkCellX || CellY != InkCellY || FracY != InkFracY)
-                {
-                    Ink.Set(Draw.Cell(CellX, CellY), FracY);
-                    InkCellX = CellX;
-                    InkCellY = CellY;
-                    InkFracY = FracY;
-                }
-                Background = QVColorVector::Load(Ink.GetCell().Background);
-                InkColor = Ink.HasInk() ? Ink.Ink(FracX) : Clear;
-            }
-            FColor4 Color = Base;
-            if (Draw.bAfterimage)
-            {
-                const int32 GX = static_cast<int32>(Floor(PX - Origin.X));
-                const int32 GY = static_cast<int32>(Floor(PY - Origin.Y));
-                const bool bOnGrid = GX >= 0 && GY >= 0 && GX < BG.SizeX && GY < BG.SizeY;
-                FColor4 Behind = Clear;
-                FColor4 Before = Clear;
-                if (bOnGrid)
-                {
-                    const int64 Texel = int64(GY) * BG.SizeX + GX;
-                    Behind = Draw.bDirectAfterimage ? QVColorVector::Load(BG.Pixels[Texel]) : QVColorVector::Load(BG.Sampler.Texel(GX, GY));
-                    Before = Draw.bDirectAfterimage ? QVColorVector::Load(FG.Pixels[Texel]) : QVColorVector::Load(FG.Sampler.Texel(GX, GY));
-                }
-                Color = QVColorVector::Over(Behind, Color);
-                Color = QVColorVector::Over(Background, Color);
-                Color = QVColorVector::Over(Before, Color);
-                Color = QVColorVector::Over(InkColor, Color);
-            }
-            else
-            {
-                Color = QVColorVector::Over(InkColor, QVColorVector::Over(Background, Color));
-            }
-            // From here on only the colour channels count: the written alpha is 1.
-            if (Draw.bGlow)
-            {
-                // Light, not paint: the bloom adds to what is there, at the glow's opacity.
-                const FColor4 Bloom = Draw.GlowTexture.SampleLinear(U, V);
-                Color = Color + Bloom * QVColorVector::Splat(QVColorVector::Alpha(Bloom) * GlowGain);
-            }
-            if (Draw.bReverse)
-            {
-                Color = QVColorVector::Splat(1.0f) - QVColorVector::Saturate(Color);
-            }
-            if (bScanLines)
-            {
-                Color = Color * QVColorVector::Splat(1.0f - ScanLineShade * Span.Cover[Index]);
-            }
-            if (Draw.bStatic)
-            {
-                Color = Color + (StaticColor * QVColorVector::Splat(Span.Noise[Index]) - Color) * StaticMix;
-            }
-            Out.Put(X - X0, QVColorVector::WithAlpha(Color * Flicker, 1.0f));
+            const float PX = U * Draw.Width;
+            const float PY = V * Draw.Height;
+            FColor4 Background;
+            FColor4 InkColor;
+            Shader.Cells(PX, PY, Background, InkColor);
+            Out.Put(X - X0, Shader.Compose(U, V, PX, PY, Background, InkColor, Span.CoverAt(Draw, Index), Span.NoiseAt(Draw, Index)));
+            ++Index;
         }
     }
 }
