@@ -291,7 +291,8 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
             const float Difference = MaxDifference(Expected, Actual, Worst);
             ASSERT_LE(Difference, Tolerance) << TCHAR_TO_UTF8(KindName(Kind)) << " seed " << Seed << " at pixel (" << Worst % Draw.TargetX
                                              << ", " << Worst / Draw.TargetX << ")";
-            Varied += CountColours(Expected) > 8 ? 1 : 0;
+            // A mask is opaque or clear; the other pictures have many colours.
+            Varied += CountColours(Expected) >= (Kind == EKind::OpacityMask ? 2 : 9) ? 1 : 0;
         }
         // Most draws show a varied picture, so the comparison is of something.
         EXPECT_GT(Varied, 20) << TCHAR_TO_UTF8(KindName(Kind));
