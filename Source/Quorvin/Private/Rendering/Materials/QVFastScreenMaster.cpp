@@ -445,7 +445,7 @@ public:
     }
 
     /** The final colour of a pixel that looks at picture place (U, V), from its cell's colours on. */
-    FColor4 Compose(float U, float V, float PX, float PY, FColor4 Background, FColor4 InkColor, float Cover, float Noise) const
+    FORCEINLINE FColor4 Compose(float U, float V, float PX, float PY, FColor4 Background, FColor4 InkColor, float Cover, float Noise) const
     {
         FColor4 Color = Base;
         if (Draw.bAfterimage)
@@ -516,24 +516,49 @@ private:
  * all lie in one cell: the cell and its glyph row are found once and the coverage read four at a
  * time. False when they do not (then each pixel goes its own way).
  */
-bool FlatQuad(FMasterShader& Shader, int32 X, int32 Index, const FMasterSpan& Span, QVColorVector::FRowWriter& Out, int32 OutIndex)
+/** What the pixels of a row of an unbent, unrolled picture share: its picture row and cell row. */
+struct FFlatRow
 {
-    const FFastScreenMasterDraw& Draw = Shader.Draw;
-    const float PY = Span.V[Index] * Draw.Height;
+    FFlatRow(const FMasterShader& Shader, float V)
+    {
+        const FFastScreenMasterDraw& Draw = Shader.Draw;
+        PY = V * Draw.Height;
+        bOnGrid = Draw.LocateRow(PY, CellY, FracY);
+        float Origin = 0.0f;
+        float InvCellWidth = 0.0f;
+        int32 Columns = 0;
+        Draw.GetColumnLayout(Origin, InvCellWidth, Columns);
+        ShiftV = _mm_set1_ps(Shader.ShiftAt(PY));
+        OriginV = _mm_set1_ps(Origin);
+        InvV = _mm_set1_ps(InvCellWidth);
+        CountV = _mm_set1_ps(static_cast<float>(Columns));
+        WidthV = _mm_set1_ps(Draw.Width);
+    }
+
+    float PY = 0.0f;
+    bool bOnGrid = false;
     int32 CellY = 0;
     float FracY = 0.0f;
-    if (!Draw.LocateRow(PY, CellY, FracY))
+    __m128 ShiftV;
+    __m128 OriginV;
+    __m128 InvV;
+    __m128 CountV;
+    __m128 WidthV;
+};
+
+bool FlatQuad(FMasterShader& Shader, const FFlatRow& Flat, int32 Index, const FMasterSpan& Span, QVColorVector::FRowWriter& Out, int32 OutIndex)
+{
+    const FFastScreenMasterDraw& Draw = Shader.Draw;
+    if (!Flat.bOnGrid)
     {
         return false;
     }
-    float Origin = 0.0f;
-    float InvCellWidth = 0.0f;
-    int32 Columns = 0;
-    Draw.GetColumnLayout(Origin, InvCellWidth, Columns);
-    const __m128 U = _mm_loadu_ps(&Span.U[Index]);
-    const __m128 PX = _mm_mul_ps(U, _mm_set1_ps(Draw.Width));
-    const __m128 L = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(PX, _mm_set1_ps(Shader.ShiftAt(PY))), _mm_set1_ps(Origin)), _mm_set1_ps(InvCellWidth));
-    const int OnGrid = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(L, _mm_setzero_ps()), _mm_cmplt_ps(L, _mm_set1_ps(static_cast<float>(Columns)))));
+    const float PY = Flat.PY;
+    const int32 CellY = Flat.CellY;
+    const float FracY = Flat.FracY;
+    const __m128 PX = _mm_mul_ps(_mm_loadu_ps(&Span.U[Index]), Flat.WidthV);
+    const __m128 L = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(PX, Flat.ShiftV), Flat.OriginV), Flat.InvV);
+    const int OnGrid = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(L, _mm_setzero_ps()), _mm_cmplt_ps(L, Flat.CountV)));
     const __m128i Cells = _mm_cvttps_epi32(L);
     if (OnGrid != 0xF || _mm_movemask_epi8(_mm_cmpeq_epi32(Cells, _mm_shuffle_epi32(Cells, _MM_SHUFFLE(0, 0, 0, 0)))) != 0xFFFF)
     {
@@ -585,6 +610,9 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
     // Without bending or rolling every pixel of the row looks at one picture row, left to right.
     const bool bFlat = !Draw.bBarrel && !Draw.bRoll;
     FMasterShader Shader(Draw);
+#if QV_COLOR_SSE2
+    const FFlatRow Flat(Shader, Row.V);
+#endif
     FMasterSpan Span;
     for (int32 SpanX = X0; SpanX < X1; SpanX += FMasterSpan::MaxPixels)
     {
@@ -594,7 +622,7 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
         {
             const int32 X = SpanX + Index;
 #if QV_COLOR_SSE2
-            if (bFlat && Index + 4 <= Count && FlatQuad(Shader, X, Index, Span, Out, X - X0))
+            if (bFlat && Index + 4 <= Count && FlatQuad(Shader, Flat, Index, Span, Out, X - X0))
             {
                 Index += 4;
                 continue;
