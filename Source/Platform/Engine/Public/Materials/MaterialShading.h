@@ -28,6 +28,13 @@ public:
     const FTextureImage* GetImage() const { return Image.Get(); }
     // The pixels of a float image, row by row; null for byte images and an empty sampler.
     const FLinearColor* GetFloatPixels() const { return Pixels; }
+    // The bytes of a byte image (whole blocks of its format, row by row); null for float images
+    // and an empty sampler.
+    const uint8* GetBytes() const { return Bytes; }
+    EPixelFormat GetFormat() const { return Format; }
+    bool IsSRGB() const { return bSRGB; }
+    TextureAddress GetAddressX() const { return AddressX; }
+    TextureAddress GetAddressY() const { return AddressY; }
 
     // The texel at (X, Y), after the address modes.
     FLinearColor Texel(int32 X, int32 Y) const
