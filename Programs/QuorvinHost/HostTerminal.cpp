@@ -144,6 +144,19 @@ UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
 }
 
+bool FHostTerminal::GetPublishedDataFrame(uint64& OutFrame) const
+{
+    const UQuorvinScreen* Screen = GetRootScreen();
+    const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
+    const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
+    if (Chain == nullptr || Chain->DataTextures == nullptr || GetPublishedImage() == nullptr)
+    {
+        return false;
+    }
+    OutFrame = Chain->DataTextures->FrameNumber;
+    return true;
+}
+
 bool FHostTerminal::IsImageCurrent() const
 {
     const UQuorvinScreen* Screen = GetRootScreen();

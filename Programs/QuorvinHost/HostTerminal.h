@@ -37,6 +37,9 @@ public:
     /** The image the renderer published last, or null before the first. */
     UTextureRenderTarget2D* GetPublishedImage() const;
 
+    /** The engine frame whose data the published image was drawn from; false before the first image. */
+    bool GetPublishedDataFrame(uint64& OutFrame) const;
+
     /** An image is published and it shows the newest change (see the code for animated screens). */
     bool IsImageCurrent() const;
 

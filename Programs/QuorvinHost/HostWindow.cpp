@@ -3,6 +3,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GenericPlatform/ICursor.h"
 #include "HAL/PlatformApplicationMisc.h"
+#include "RenderCounters.h"
 #include "Slate/SlateSoftwareRenderer.h"
 
 #include <SDL2/SDL.h>
@@ -186,6 +187,17 @@ TArray<FHostEvent> FHostWindow::PollEvents()
     return Records;
 }
 
+bool FHostWindow::WaitForEvents(double Seconds)
+{
+    if (Window == nullptr)
+    {
+        return false;
+    }
+    // A null event leaves the event in the queue.
+    const int32 Milliseconds = static_cast<int32>(FMath::Clamp(Seconds * 1000.0, 0.0, 60000.0));
+    return SDL_WaitEventTimeout(nullptr, Milliseconds) != 0;
+}
+
 void FHostWindow::Present(const FSlatePaintedImage& Image)
 {
     if (Renderer == nullptr || Image.Width <= 0 || Image.Height <= 0)
@@ -211,6 +223,7 @@ void FHostWindow::Present(const FSlatePaintedImage& Image)
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
     SDL_RenderPresent(Renderer);
+    FRenderCounters::AddPresent();
 }
 
 int32 FHostWindow::GetRefreshRate() const
