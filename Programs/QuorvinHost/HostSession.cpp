@@ -189,6 +189,10 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
         return 1;
     }
+    if (Options.bAllEffects && Scene.Terminal)
+    {
+        Scene.Terminal->EnableAllEffects();
+    }
     if (!Options.AnsiPath.IsEmpty() && !Scene.Terminal->ShowAnsiFile(Options.AnsiPath))
     {
         Say(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));

@@ -38,6 +38,8 @@ struct FHostOptions
     /** Applet command lines the terminal opens at start-up. */
     TArray<FString> Apps;
     bool bStats = false;
+    /** Every screen effect on (static, glow, afterimage, jitter, scan lines, barrel distortion, roll, flicker). */
+    bool bAllEffects = false;
     /** Replay mode: a terminal holding one emulator is fed this file's bytes, then the run ends. */
     FString VTReplayPath;
     /** The terminal's size in cells for the replay mode; (0, 0) keeps the window size. */

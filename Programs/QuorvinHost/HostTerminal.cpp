@@ -132,6 +132,21 @@ UQuorvinScreen* FHostTerminal::GetRootScreen() const
     return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
 }
 
+void FHostTerminal::EnableAllEffects() const
+{
+    // On the theme the terminal is about to apply, so the switches hold once it is current.
+    FQuorvinTheme Theme = Widget->GetRootScreen()->GetNextTermTheme();
+    FQuorvinEffectsOptions& Effects = Theme.EffectsOptions;
+    for (bool* Switch : {&Effects.bEnableStaticEffect, &Effects.bEnableGlowEffect, &Effects.bEnableAfterimageEffect,
+                         &Effects.bEnableJitterEffect, &Effects.bEnableScanLinesEffect, &Effects.bEnableBarrelDistortionEffect,
+                         &Effects.bEnableRollEffect, &Effects.bEnableFlickerEffect})
+    {
+        *Switch = true;
+    }
+    Widget->SetTermTheme(Theme, true);
+    Widget->SetEffectsOptions(Effects);
+}
+
 void FHostTerminal::MarkChanged()
 {
     ChangeFrame = GFrameCounter.load();

@@ -55,6 +55,9 @@ public:
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
 
+    /** Switches every screen effect on: static, glow, afterimage, jitter, scan lines, barrel distortion, roll and flicker. */
+    void EnableAllEffects() const;
+
     /** The terminal changed now (not by a key): the image is current once it shows this frame. */
     void MarkChanged();
 

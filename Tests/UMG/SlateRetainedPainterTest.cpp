@@ -103,24 +103,24 @@ TEST_F(FSlateRetainedPainterTest, ChangedBoxesAloneAreRedrawnAndThePictureEquals
     struct FCase
     {
         const char* Name;
-        TFunction<void(FSlateRetainedPainterTest&)> Change;
+        TFunction<void()> Change;
         FIntRect Redrawn;
     };
     const FCase Cases[] = {
-        {"a draw into the render target", [](FSlateRetainedPainterTest& Test) {
-             Test.Target->ClearColor = FLinearColor(0.1f, 0.1f, 0.9f);
-             Test.Target->UpdateResourceImmediate(true);
+        {"a draw into the render target", [this] {
+             Target->ClearColor = FLinearColor(0.1f, 0.1f, 0.9f);
+             Target->UpdateResourceImmediate(true);
          }, FIntRect(8, 6, 32, 22)},
-        {"the block's colour", [](FSlateRetainedPainterTest& Test) { Test.Block->SetColor(FLinearColor(1.0f, 1.0f, 0.0f, 0.5f)); },
+        {"the block's colour", [this] { Block->SetColor(FLinearColor(1.0f, 1.0f, 0.0f, 0.5f)); },
          FIntRect(30, 20, 40, 28)},
-        {"the block moved", [](FSlateRetainedPainterTest& Test) { Test.BlockSlot->SetPosition(FVector2D(2.0, 1.0)); },
+        {"the block moved", [this] { BlockSlot->SetPosition(FVector2D(2.0, 1.0)); },
          FIntRect(2, 1, 40, 28)},
     };
     ASSERT_TRUE(Painter.Paint(*Window));
     for (const FCase& Case : Cases)
     {
         const int64 ShadedBefore = GShadedPixels.load();
-        Case.Change(*this);
+        Case.Change();
         ASSERT_TRUE(Painter.Paint(*Window)) << Case.Name;
         EXPECT_EQ(Painter.GetLastRedrawnRect(), Case.Redrawn) << Case.Name;
         EXPECT_EQ(GShadedPixels.load(), ShadedBefore) << Case.Name << ": the background's kept colours are blended, not shaded again";

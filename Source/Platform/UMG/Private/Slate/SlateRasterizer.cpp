@@ -172,6 +172,17 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, co
         return;
     }
     const FShadedLayer* Shaded = Material != nullptr && Layer != nullptr && Layer->bValid ? Layer : nullptr;
+    // A float image shown one texel per pixel, on whole pixels, is copied texel by texel: every
+    // pixel centre is a texel centre, where sampling gives the texel itself.
+    const FLinearColor* Texels = nullptr;
+    FIntPoint TexelOrigin(0, 0);
+    if (Texture != nullptr && Sampler.GetFloatPixels() != nullptr && Element.Size.X == Sampler.GetSizeX() &&
+        Element.Size.Y == Sampler.GetSizeY() && Element.Position.X == std::floor(Element.Position.X) &&
+        Element.Position.Y == std::floor(Element.Position.Y))
+    {
+        Texels = Sampler.GetFloatPixels();
+        TexelOrigin = FIntPoint(static_cast<int32>(Element.Position.X), static_cast<int32>(Element.Position.Y));
+    }
 
     const bool bFrameOnly = Element.Brush.DrawAs == ESlateBrushDrawType::Border;
     // Rows are independent: each is drawn by one task of the pool.
@@ -204,6 +215,10 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, co
             if (ShadedRow != nullptr)
             {
                 Source = Modulate(ShadedRow[X - X0], Element.Tint);
+            }
+            else if (Texels != nullptr)
+            {
+                Source = Modulate(Texels[int64(Y - TexelOrigin.Y) * Sampler.GetSizeX() + (X - TexelOrigin.X)], Element.Tint);
             }
             else if (Texture != nullptr)
             {

@@ -1,5 +1,6 @@
 #include "Slate/SlateRetainedPainter.h"
 
+#include "Async/ParallelFor.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
@@ -192,11 +193,12 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
     }
     else
     {
-        for (int32 Y = Region.Min.Y; Y < Region.Max.Y; ++Y)
+        // Rows in parallel, like the draws over them.
+        ParallelFor(Region.Height(), [&](int32 RowIndex)
         {
-            FLinearColor* Row = Linear.GetData() + int64(Y) * Width;
+            FLinearColor* Row = Linear.GetData() + int64(Region.Min.Y + RowIndex) * Width;
             std::fill(Row + Region.Min.X, Row + Region.Max.X, ClearColor);
-        }
+        });
     }
     for (FBoxRecord& Record : State->Records)
     {
