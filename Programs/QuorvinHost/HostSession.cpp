@@ -383,7 +383,12 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         if ((FRenderCounters::Get() - FrameWorkStart).IsZero())
         {
             ++Stats.IdleFrames;
+            ++Stats.TrailingIdleFrames;
             Stats.IdleCPUSeconds += GetProcessCPUSeconds() - FrameCPUStart;
+        }
+        else
+        {
+            Stats.TrailingIdleFrames = 0;
         }
         // Until the next frame is due the host sleeps, woken early by a desktop event; a present
         // with vertical sync has waited for the display already.

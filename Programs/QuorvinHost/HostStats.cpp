@@ -37,9 +37,9 @@ FString FormatHostStats(const FHostFrameStats& Stats)
         {
             Sum += Seconds;
         }
-        Text += FString::Printf(TEXT("\nQuorvin host stats: %d frames, CPU %.3f ms per frame (process CPU time / frames), %d idle frames; "
-                                     "%llu passes, %llu uploads, %llu repaints, %llu presents"),
-                                Frames, Stats.CPUSeconds / Frames * 1000.0, Stats.IdleFrames,
+        Text += FString::Printf(TEXT("\nQuorvin host stats: %d frames, CPU %.3f ms per frame (process CPU time / frames), %d idle frames, the last "
+                                     "%d in a row; %llu passes, %llu uploads, %llu repaints, %llu presents"),
+                                Frames, Stats.CPUSeconds / Frames * 1000.0, Stats.IdleFrames, Stats.TrailingIdleFrames,
                                 static_cast<unsigned long long>(Stats.Work.Passes), static_cast<unsigned long long>(Stats.Work.Uploads),
                                 static_cast<unsigned long long>(Stats.Work.Repaints), static_cast<unsigned long long>(Stats.Work.Presents));
         if (Stats.IdleFrames > 0)

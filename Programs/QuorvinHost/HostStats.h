@@ -19,6 +19,8 @@ struct FHostFrameStats
     double CPUSeconds = 0.0;
     /** Frames that drew, uploaded, repainted and presented nothing. */
     int32 IdleFrames = 0;
+    /** The idle frames that ended the run in a row: once the terminal settled, every frame of a still one is idle. */
+    int32 TrailingIdleFrames = 0;
     /** Process CPU time spent in the idle frames, seconds. */
     double IdleCPUSeconds = 0.0;
     /** The engine layer's counts over the frames. */

@@ -48,7 +48,11 @@ public:
         // Positions outside the window are kept but the pointer stays where the desktop has it.
         int32 Width = 0, Height = 0;
         SDL_GetWindowSize(Window, &Width, &Height);
-        if (X >= 0 && Y >= 0 && X < Width && Y < Height && SDL_GetMouseFocus() == Window)
+        // The Slate application also notes here where each mouse move put the pointer: warping it to
+        // where it already is would only send another move, every frame, and keep the host awake.
+        int32 PointerX = 0, PointerY = 0;
+        SDL_GetMouseState(&PointerX, &PointerY);
+        if (X >= 0 && Y >= 0 && X < Width && Y < Height && SDL_GetMouseFocus() == Window && (X != PointerX || Y != PointerY))
         {
             SDL_WarpMouseInWindow(Window, X, Y);
         }

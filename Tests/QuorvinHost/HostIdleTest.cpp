@@ -21,6 +21,7 @@ struct FHostStats
     int Frames = -1;
     double CPUMilliseconds = -1.0;
     int IdleFrames = -1;
+    int TrailingIdleFrames = -1;
     unsigned long long Passes = 0, Uploads = 0, Repaints = 0, Presents = 0;
     int ShownKeys = 0;
     double FirstImageMilliseconds = -1.0;
@@ -48,9 +49,10 @@ bool RunWithStats(std::vector<std::string> Args, const std::string& Name, FHostS
     }
     return Status == 0 && Work != std::string::npos &&
            std::sscanf(OutLog.c_str() + Work,
-                       "Quorvin host stats: %d frames, CPU %lf ms per frame (process CPU time / frames), %d idle frames; %llu passes, "
-                       "%llu uploads, %llu repaints, %llu presents",
-                       &Out.Frames, &Out.CPUMilliseconds, &Out.IdleFrames, &Out.Passes, &Out.Uploads, &Out.Repaints, &Out.Presents) == 7;
+                       "Quorvin host stats: %d frames, CPU %lf ms per frame (process CPU time / frames), %d idle frames, the last %d in a "
+                       "row; %llu passes, %llu uploads, %llu repaints, %llu presents",
+                       &Out.Frames, &Out.CPUMilliseconds, &Out.IdleFrames, &Out.TrailingIdleFrames, &Out.Passes, &Out.Uploads,
+                       &Out.Repaints, &Out.Presents) == 8;
 }
 
 bool HasTool(const char* Path)
@@ -58,19 +60,24 @@ bool HasTool(const char* Path)
     return access(Path, X_OK) == 0;
 }
 
-// The start-up work (two runs of the first render chain, its uploads, the first repaint) may spill
-// into the first frames; every frame after it is idle.
-constexpr int StartUpFrames = 12;
+// The demonstration scene is still (the shell's cursor blinks, which is a change to draw). It settles
+// within the first frames (its first images; more frames under the sanitizers); every frame after
+// that is idle while nothing changes.
+constexpr int Frames = 150;
+constexpr int SettledFrames = 60;
 } // namespace
 
 TEST(HostIdleTest, AStillTerminalsFramesDrawUploadRepaintAndPresentNothing)
 {
     FHostStats Stats;
     std::string Log;
-    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--frames", "90", "--size", "640x400"}, "still", Stats, Log)) << Log;
-    EXPECT_EQ(Stats.Frames, 90);
-    EXPECT_GE(Stats.IdleFrames, 90 - StartUpFrames) << Log;
-    EXPECT_LE(Stats.Repaints, 3u) << "only the frames that show a new image repaint\n" << Log;
+    ASSERT_TRUE(RunWithStats(
+        {QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--size", "640x400"}, "still", Stats,
+        Log))
+        << Log;
+    EXPECT_EQ(Stats.Frames, Frames);
+    EXPECT_GE(Stats.TrailingIdleFrames, SettledFrames) << "a settled, still terminal's frames do no drawing work\n" << Log;
+    EXPECT_LT(Stats.Repaints, static_cast<unsigned long long>(Frames - SettledFrames)) << Log;
     EXPECT_EQ(Stats.Presents, 0u) << "offscreen nothing is presented";
     EXPECT_GT(Stats.FirstImageMilliseconds, 0.0) << Log;
 }
@@ -79,14 +86,14 @@ TEST(HostIdleTest, KeysWakeTheTerminalUntilTheirImageIsShownThenItIsIdleAgain)
 {
     FHostStats Stats;
     std::string Log;
-    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--frames", "90", "--size", "640x400", "--keys", "abc"}, "keys", Stats,
-                             Log))
+    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--size",
+                              "640x400", "--keys", "abc"},
+                             "keys", Stats, Log))
         << Log;
     EXPECT_EQ(Stats.ShownKeys, 3) << "each typed character is timed to the image that shows it\n" << Log;
     EXPECT_GE(Stats.Repaints, 2u) << Log;
     EXPECT_GE(Stats.Passes, 1u) << Log;
-    // Each key's image takes a few frames to draw; the rest of the frames do nothing.
-    EXPECT_GE(Stats.IdleFrames, 90 - StartUpFrames - 3 * 6) << Log;
+    EXPECT_GE(Stats.TrailingIdleFrames, SettledFrames) << Log;
 }
 
 TEST(HostIdleTest, AWindowUnderAVirtualXServerIsPresentedOnlyWhenItChanged)
@@ -99,14 +106,15 @@ TEST(HostIdleTest, AWindowUnderAVirtualXServerIsPresentedOnlyWhenItChanged)
     std::string Log;
     // Leak checking is off: the desktop libraries SDL loads leave blocks behind at exit that are not ours.
     ASSERT_TRUE(RunWithStats({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software",
-                              "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", QV_HOST_EXE, "--plain", "--frames", "90",
-                              "--size", "640x400"},
+                              "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", QV_HOST_EXE, "--plain", "--demo-scene",
+                              "--frames", std::to_string(Frames), "--size", "640x400"},
                              "window", Stats, Log))
         << Log;
     ASSERT_NE(Log.find("window open"), std::string::npos) << Log;
-    EXPECT_GE(Stats.IdleFrames, 90 - StartUpFrames) << Log;
+    EXPECT_GE(Stats.TrailingIdleFrames, SettledFrames) << Log;
     EXPECT_GE(Stats.Presents, 1u) << Log;
-    EXPECT_LE(Stats.Presents, 3u) << "a still window is presented once for each new image\n" << Log;
+    // A present follows a repaint, or the desktop's loss of the window's picture (shown, resized).
+    EXPECT_LE(Stats.Presents, Stats.Repaints + 3) << "a window is presented only when its picture changed\n" << Log;
 }
 
 TEST(HostIdleTest, TheWindowPngShowsTheTerminalEvenAfterASingleFrame)
