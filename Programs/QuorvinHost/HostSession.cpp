@@ -109,16 +109,16 @@ public:
 };
 
 /**
- * Engine and terminal frames after the last one until the terminal's published image shows its
- * newest change (the worker and the render chains run a few frames behind). False when it does not
- * within the time allowed.
+ * Engine and terminal frames after the last one until the terminal has published an image, and
+ * with bCurrent until that image shows its newest change (the worker and the render chains run a
+ * few frames behind). False when it does not within the time allowed.
  */
-bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, int32 Width, int32 Height, int32& OutFrames)
+bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, bool bCurrent, int32& OutFrames)
 {
     constexpr double MaxSeconds = 60.0;
     const double Start = FPlatformTime::Seconds();
     OutFrames = 0;
-    while (!Scene.Terminal->IsImageCurrent())
+    while (bCurrent ? !Scene.Terminal->IsImageCurrent() : Scene.Terminal->GetPublishedImage() == nullptr)
     {
         if (FPlatformTime::Seconds() - Start > MaxSeconds)
         {
@@ -413,17 +413,19 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
                             Stats.FrameSeconds.Num(), StepsTyped, IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetNumTypedBlocks() : 0,
                             IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetFocusedBox() : -1));
     }
-    // The images written show the terminal's picture of its last change, never a window still
-    // waiting for its first image.
+    // The images written show the terminal's picture, never a window still waiting for its first
+    // image; the terminal's own image shows its last change.
     const bool bWantsImages = !Options.TerminalPngPath.IsEmpty() || !Options.PngPath.IsEmpty();
     bool bImagesReady = true;
     if (bWantsImages && Scene.Terminal)
     {
         int32 SettleFrames = 0;
-        bImagesReady = SettleTerminal(Scene, TickEngine, Options.Width, Options.Height, SettleFrames);
+        const bool bCurrent = !Options.TerminalPngPath.IsEmpty();
+        bImagesReady = SettleTerminal(Scene, TickEngine, bCurrent, SettleFrames);
         if (!bImagesReady)
         {
-            Say(TEXT("Quorvin host: the terminal published no image of its last change in time; no PNG written."));
+            Say(bCurrent ? TEXT("Quorvin host: the terminal published no image of its last change in time; no PNG written.")
+                         : TEXT("Quorvin host: the terminal published no image in time; no PNG written."));
             Result = 1;
         }
         else
