@@ -334,19 +334,28 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 
     const FRenderCounters WorkAtStart = FRenderCounters::Get();
     const double CPUAtStart = GetProcessCPUSeconds();
+    // Where the run of idle frames that ends the session began, in process CPU time.
+    double TrailingIdleCPUStart = CPUAtStart;
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
     bool bVSyncRefused = false;
+    // Desktop events may be waiting to be fetched (always, unless the last wait saw none).
+    bool bEventsMayWait = true;
     // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
     for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
         const double FrameStart = FPlatformTime::Seconds();
         const FRenderCounters FrameWorkStart = FRenderCounters::Get();
         const double FrameCPUStart = GetProcessCPUSeconds();
+        if (Stats.TrailingIdleFrames == 0)
+        {
+            TrailingIdleCPUStart = FrameCPUStart;
+        }
         const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
         LastFrameStart = FrameStart;
 
-        if (Window)
+        // A wait that ended without an event has asked the desktop already: nothing to fetch.
+        if (Window && bEventsMayWait)
         {
             for (const FHostEvent& Event : Window->PollEvents())
             {
@@ -384,7 +393,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         {
             ++Stats.IdleFrames;
             ++Stats.TrailingIdleFrames;
-            Stats.IdleCPUSeconds += GetProcessCPUSeconds() - FrameCPUStart;
         }
         else
         {
@@ -392,12 +400,14 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         }
         // Until the next frame is due the host sleeps, woken early by a desktop event; a present
         // with vertical sync has waited for the display already.
+        bEventsMayWait = true;
         if (Window && !(bShown && Window->IsVSynced()) && FrameEnd - FrameStart < FrameBudget)
         {
-            Window->WaitForEvents(FrameBudget - (FrameEnd - FrameStart));
+            bEventsMayWait = Window->WaitForEvents(FrameBudget - (FrameEnd - FrameStart));
         }
     }
     Stats.CPUSeconds = GetProcessCPUSeconds() - CPUAtStart;
+    Stats.TrailingIdleCPUSeconds = Stats.TrailingIdleFrames > 0 ? GetProcessCPUSeconds() - TrailingIdleCPUStart : 0.0;
     Stats.Work = FRenderCounters::Get() - WorkAtStart;
 
     int32 Result = 0;

@@ -42,10 +42,11 @@ FString FormatHostStats(const FHostFrameStats& Stats)
                                 Frames, Stats.CPUSeconds / Frames * 1000.0, Stats.IdleFrames, Stats.TrailingIdleFrames,
                                 static_cast<unsigned long long>(Stats.Work.Passes), static_cast<unsigned long long>(Stats.Work.Uploads),
                                 static_cast<unsigned long long>(Stats.Work.Repaints), static_cast<unsigned long long>(Stats.Work.Presents));
-        if (Stats.IdleFrames > 0)
+        if (Stats.TrailingIdleFrames > 0)
         {
-            Text += FString::Printf(TEXT("\nQuorvin host stats: idle frames: CPU %.3f ms per frame"),
-                                    Stats.IdleCPUSeconds / Stats.IdleFrames * 1000.0);
+            Text += FString::Printf(TEXT("\nQuorvin host stats: the last %d idle frames: CPU %.3f ms per frame (process CPU time / frames, "
+                                         "waits between frames included)"),
+                                    Stats.TrailingIdleFrames, Stats.TrailingIdleCPUSeconds / Stats.TrailingIdleFrames * 1000.0);
         }
         Text += FString::Printf(TEXT("\nQuorvin host stats: frame time mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, worst %.2f ms"),
                                 Sum / Frames * 1000.0, HostPercentile(Stats.FrameSeconds, 0.5) * 1000.0,

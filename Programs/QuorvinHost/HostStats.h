@@ -21,8 +21,8 @@ struct FHostFrameStats
     int32 IdleFrames = 0;
     /** The idle frames that ended the run in a row: once the terminal settled, every frame of a still one is idle. */
     int32 TrailingIdleFrames = 0;
-    /** Process CPU time spent in the idle frames, seconds. */
-    double IdleCPUSeconds = 0.0;
+    /** Process CPU time (all threads, the waits between frames included) over the trailing idle frames, seconds. */
+    double TrailingIdleCPUSeconds = 0.0;
     /** The engine layer's counts over the frames. */
     FRenderCounters Work;
     /** Key entering the widget to the first image shown with its effect, seconds, one per key. */
