@@ -411,6 +411,13 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     Stats.Work = FRenderCounters::Get() - WorkAtStart;
 
     int32 Result = 0;
+    // A font size asked for by the last keys is applied by the worker a little later; idle frames
+    // pass in a blink, so the terminal is described once its font has settled.
+    if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
+    {
+        Say(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        Result = 1;
+    }
     const int32 StepsTyped = std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0));
     if (Scene.Terminal)
     {
