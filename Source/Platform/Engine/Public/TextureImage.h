@@ -11,6 +11,8 @@
 #include "PixelFormat.h"
 #include "Templates/SharedPointer.h"
 
+#include <atomic>
+
 struct ENGINE_API FTextureImage
 {
     // A byte image of Format, zero-filled.
@@ -19,6 +21,13 @@ struct ENGINE_API FTextureImage
     FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill);
 
     bool IsFloat() const { return bFloat; }
+
+    // Changes with every write of the pixels (and differs between images): a fresh value of one
+    // process-wide count, taken when the image is made and by MarkWritten. Whoever shows an image
+    // compares it to know whether the pixels it showed are still the image's.
+    uint64 GetRevision() const { return Revision.load(std::memory_order_acquire); }
+    // Called by every writer once it has written the pixels.
+    void MarkWritten();
 
     int32 SizeX = 0;
     int32 SizeY = 0;
@@ -30,6 +39,9 @@ struct ENGINE_API FTextureImage
     TArray<uint8> Bytes;
     // Float images: SizeX x SizeY pixels, row by row.
     TArray<FLinearColor> Pixels;
+
+private:
+    std::atomic<uint64> Revision{0};
 };
 
 // Converts an image to FColor, row by row. Float pixels are clamped to [0, 1] and, with

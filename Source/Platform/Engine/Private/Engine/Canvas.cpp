@@ -2,6 +2,7 @@
 
 #include "Async/ParallelFor.h"
 #include "Materials/Material.h"
+#include "RenderCounters.h"
 #include "RenderingThread.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogCanvas, Log, All)
@@ -30,6 +31,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
                 }
             },
             Flags);
+        Image.MarkWritten();
         return;
     }
     // The snapshot lives in the op; the context refers to it.
@@ -45,6 +47,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
             Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
         },
         Flags);
+    Image.MarkWritten();
     Op.Context.DrawData.Reset();
 }
 } // namespace
@@ -171,6 +174,10 @@ void FCanvas::Flush_GameThread()
             continue;
         }
         Ops.Add(Pending[Index]);
+        if (!Op.bClear)
+        {
+            FRenderCounters::AddPass();
+        }
     }
     Pending.Reset();
     TSharedPtr<FTextureImage> Image = Target;

@@ -1,5 +1,7 @@
 #include "Engine/Texture2D.h"
 
+#include "RenderCounters.h"
+
 #include "RenderingThread.h"
 
 #include <cstring>
@@ -99,6 +101,8 @@ void UTexture2D::UpdateResource()
         {
             std::memcpy(Image->Bytes.GetData(), Bulk.LockReadOnly(), static_cast<size_t>(Count));
             Bulk.Unlock();
+            Image->MarkWritten();
+            FRenderCounters::AddUpload();
         }
     }
     else
@@ -136,6 +140,7 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
         return;
     }
     TSharedPtr<FTextureImage> Image = TextureResource->GetImage();
+    FRenderCounters::AddUpload();
     ENQUEUE_RENDER_COMMAND(UpdateTextureRegionsData)
     ([Image, NumRegions, Regions, SrcPitch, SrcBpp, SrcData, Cleanup = MoveTemp(DataCleanupFunc)](FRHICommandListImmediate&) {
         const FPixelFormatInfo& Info = GPixelFormats[Image->Format];
@@ -164,6 +169,7 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
                 std::memcpy(Dest, Src, static_cast<size_t>(CopyBytes));
             }
         }
+        Image->MarkWritten();
         if (Cleanup)
         {
             Cleanup(SrcData, Regions);

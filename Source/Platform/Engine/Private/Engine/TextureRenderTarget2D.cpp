@@ -52,6 +52,7 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
             {
                 Pixel = Color;
             }
+            Image->MarkWritten();
         });
     }
 }

@@ -26,6 +26,9 @@ public:
     int32 GetSizeX() const { return SizeX; }
     int32 GetSizeY() const { return SizeY; }
     const FTextureImage* GetImage() const { return Image.Get(); }
+    TextureFilter GetFilter() const { return Filter; }
+    TextureAddress GetAddressX() const { return AddressX; }
+    TextureAddress GetAddressY() const { return AddressY; }
     // The pixels of a float image, row by row; null for byte images and an empty sampler.
     const FLinearColor* GetFloatPixels() const { return Pixels; }
     // The bytes of a byte image (whole blocks of its format, row by row); null for float images
