@@ -36,8 +36,6 @@ public:
     const uint8* GetBytes() const { return Bytes; }
     EPixelFormat GetFormat() const { return Format; }
     bool IsSRGB() const { return bSRGB; }
-    TextureAddress GetAddressX() const { return AddressX; }
-    TextureAddress GetAddressY() const { return AddressY; }
 
     // The texel at (X, Y), after the address modes.
     FLinearColor Texel(int32 X, int32 Y) const
