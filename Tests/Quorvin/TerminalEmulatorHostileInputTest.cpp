@@ -129,3 +129,27 @@ TEST_F(FQVTerminalEmulatorTest, BytesFedAtOnceRecordWhatTheyRecordFedOneByOne)
     EXPECT_EQ(Emulator->GetCursorPos().X, CursorOneByOne.X);
     EXPECT_EQ(Emulator->GetCursorPos().Y, CursorOneByOne.Y);
 }
+
+TEST(VTEmulatorPayload, ColourPairsSharingAForegroundKeepTheirOwnBackground)
+{
+    // One foreground over hundreds of backgrounds, each used twice: pairs that meet in the
+    // recent-colour cache must still be told apart by their background.
+    FQVVTEmulatorPayload Payload;
+    const FLinearColor Foreground(0.25f, 0.5f, 0.75f, 1.0f);
+    constexpr int32 NumBackgrounds = 300;
+    const auto Background = [](int32 Index) { return FLinearColor(Index / 512.0f, 0.0f, 1.0f - Index / 512.0f, 1.0f); };
+    for (int32 Pass = 0; Pass < 2; ++Pass)
+    {
+        for (int32 Index = 0; Index < NumBackgrounds; ++Index)
+        {
+            Payload.RecordSetCell(FQVCoord(Index % 80, Index / 80), 'x', Foreground, Background(Index));
+        }
+    }
+    ASSERT_EQ(Payload.Operations.Num(), 2 * NumBackgrounds);
+    for (int32 Index = 0; Index < 2 * NumBackgrounds; ++Index)
+    {
+        const FQVVTEmulatorOperation Operation = Payload.Operations[Index];
+        ASSERT_EQ(Operation.Cell.FGColor, Foreground) << Index;
+        ASSERT_EQ(Operation.Cell.BGColor, Background(Index % NumBackgrounds)) << Index;
+    }
+}
