@@ -289,3 +289,26 @@ TEST(CellStoreWindow, RowByRowMovesAcrossTheEndsOfTheRangeKeepEveryCell)
         }
     }
 }
+
+TEST(CellStoreWindow, RowsScrolledOutOfAWindowThatWasDenseFromTheStartComeBack)
+{
+    // The window is moved before any cell is stored, so every cell goes straight into the dense
+    // array and the map first sees them when their rows leave: moving back must find them there.
+    FQVCellStore Store;
+    Store.SetWindowSize(4, 3);
+    Store.SetWindowOrigin(FIntPoint(0, 10));
+    FModel Model;
+    for (int32 Y = 10; Y < 13; ++Y)
+    {
+        for (int32 X = 0; X < 4; ++X)
+        {
+            Store.Store(FIntPoint(X, Y), MakeCell(100 * Y + X, FLinearColor::Red, FLinearColor::White, 0));
+            ModelStore(Model, FIntPoint(X, Y), 0, 100 * Y + X);
+        }
+    }
+    for (const int32 OriginY : {11, 12, 10, 8, 10})
+    {
+        Store.SetWindowOrigin(FIntPoint(0, OriginY));
+        ExpectMatches(Store, Model, "moved");
+    }
+}
