@@ -252,3 +252,63 @@ TEST(CellStoreWindow, WindowAtTheEdgeOfTheCoordinateRangeStaysConsistent)
         ExpectMatches(Store, Model, "edge origin");
     }
 }
+
+TEST(CellStoreWindow, RowByRowMovesAcrossTheEndsOfTheRangeKeepEveryCell)
+{
+    // A window walked one row at a time, and resized while its ring is turned, through the last
+    // rows before the int32 limits, where the window wraps round the range and is laid out anew.
+    for (const int32 Start : {MAX_int32 - 12, MIN_int32 + 3})
+    {
+        SCOPED_TRACE(Start);
+        FQVCellStore Store;
+        Store.SetWindowSize(5, 4);
+        FModel Model;
+        const auto Wrapped = [](int32 Y, int32 Add) { return static_cast<int32>(static_cast<uint32>(Y) + static_cast<uint32>(Add)); };
+        int32 OriginY = Start;
+        for (int32 Step = 0; Step < 24; ++Step)
+        {
+            const bool bUp = Start < 0;
+            OriginY = Wrapped(OriginY, bUp ? -1 : 1);
+            Store.SetWindowOrigin(FIntPoint(MAX_int32 - 2, OriginY));
+            // A cell on the window's last row and one just outside it, as a scrolling terminal writes them.
+            for (const int32 Row : {bUp ? 0 : 3, bUp ? -1 : 4})
+            {
+                const FIntPoint P(Wrapped(MAX_int32 - 2, Step % 5), Wrapped(OriginY, Row));
+                Store.Store(P, MakeCell(Step + 1, FLinearColor::Red, FLinearColor::White, 0));
+                ModelStore(Model, P, 0, Step + 1);
+            }
+            if (Step == 7)
+            {
+                Store.SetWindowSize(6, 3);
+            }
+            ExpectMatches(Store, Model, "row step");
+            if (HasFatalFailure())
+            {
+                return;
+            }
+        }
+    }
+}
+
+TEST(CellStoreWindow, RowsScrolledOutOfAWindowThatWasDenseFromTheStartComeBack)
+{
+    // The window is moved before any cell is stored, so every cell goes straight into the dense
+    // array and the map first sees them when their rows leave: moving back must find them there.
+    FQVCellStore Store;
+    Store.SetWindowSize(4, 3);
+    Store.SetWindowOrigin(FIntPoint(0, 10));
+    FModel Model;
+    for (int32 Y = 10; Y < 13; ++Y)
+    {
+        for (int32 X = 0; X < 4; ++X)
+        {
+            Store.Store(FIntPoint(X, Y), MakeCell(100 * Y + X, FLinearColor::Red, FLinearColor::White, 0));
+            ModelStore(Model, FIntPoint(X, Y), 0, 100 * Y + X);
+        }
+    }
+    for (const int32 OriginY : {11, 12, 10, 8, 10})
+    {
+        Store.SetWindowOrigin(FIntPoint(0, OriginY));
+        ExpectMatches(Store, Model, "moved");
+    }
+}

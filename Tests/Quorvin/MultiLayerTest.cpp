@@ -240,6 +240,46 @@ TEST(MultiLayer, CellPositionsHonourOffsetClipAndVisibility)
     EXPECT_EQ(Layer->GetCellPositions(false).Num(), 2);
 }
 
+TEST(MultiLayer, MarkedPositionsOfAScrolledFullLayerAreTheReportedOnes)
+{
+    // A layer full enough that its positions live in the dense window, scrolled up a row as a
+    // terminal scrolls: the bitmap of marked positions must hold exactly the positions reported
+    // one by one, with the clip applied to both, whether the overflow is hidden or visible.
+    FQVCellBufferRig Rig(10, 5);
+    FQVCellBufMultiLayer* Layer = Rig.Multi(Chain({{1, 0}}));
+    for (int32 Y = 0; Y < 5; ++Y)
+    {
+        for (int32 X = 0; X < 10; ++X)
+        {
+            Rig.Put(Layer, X, Y, MakeCell('a' + X, Red, White));
+        }
+    }
+    Layer->AddOffset(FIntPoint(0, -1));
+    for (int32 X = 0; X < 10; ++X)
+    {
+        Rig.Put(Layer, X, 4, MakeCell('z', Red, White));
+    }
+    Layer->ClippedDrawRect = FQVIntRect(2, 1, 7, 4);
+    for (const EQuorvinOverflowMode Mode : {EQuorvinOverflowMode::Hidden, EQuorvinOverflowMode::Visible})
+    {
+        Layer->OverflowMode = Mode;
+        FQVCellBitmap Marked;
+        Marked.Init(10, 5);
+        Layer->MarkCellPositions(Marked, false);
+        int32 NumOnTerminal = 0;
+        for (const FIntPoint& P : Layer->GetCellPositions(false))
+        {
+            if (Marked.IsInside(P))
+            {
+                ++NumOnTerminal;
+                EXPECT_TRUE(Marked.Contains(P)) << P.X << "," << P.Y;
+            }
+        }
+        EXPECT_EQ(Marked.Num(), NumOnTerminal);
+        EXPECT_EQ(NumOnTerminal, Mode == EQuorvinOverflowMode::Hidden ? 15 : 50);
+    }
+}
+
 TEST(MultiLayer, RectanglesAreReportedFrontToBackPremultiplied)
 {
     FQVCellBufferRig Rig(10, 5);
