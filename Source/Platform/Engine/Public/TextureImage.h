@@ -11,6 +11,17 @@
 #include "PixelFormat.h"
 #include "Templates/SharedPointer.h"
 
+#include <atomic>
+#include <memory>
+
+// A GPU backend's copy of an image; the backend derives its own type. It is made and used on the
+// render thread; its destructor may run on any thread and hands the GPU objects back to the
+// backend, which deletes them on the render thread.
+struct ENGINE_API FGPUImageData
+{
+    virtual ~FGPUImageData() = default;
+};
+
 struct ENGINE_API FTextureImage
 {
     // A byte image of Format, zero-filled.
@@ -30,7 +41,27 @@ struct ENGINE_API FTextureImage
     TArray<uint8> Bytes;
     // Float images: SizeX x SizeY pixels, row by row.
     TArray<FLinearColor> Pixels;
+
+    // Whoever writes Bytes or Pixels on the CPU calls this afterwards, so that a GPU copy is
+    // refreshed before it is next sampled.
+    void MarkCPUChanged() { CPUVersion.fetch_add(1, std::memory_order_relaxed); }
+    uint64 GetCPUVersion() const { return CPUVersion.load(std::memory_order_relaxed); }
+
+    // Render thread (or the game thread after FlushRenderingCommands): the GPU backend's copy and
+    // whether it holds drawing the CPU pixels lack (then the pixels are read back before any CPU
+    // use; see SyncTextureImageToCPU).
+    std::unique_ptr<FGPUImageData> GPUData;
+    bool bGPUNewer = false;
+
+private:
+    std::atomic<uint64> CPUVersion{1};
 };
+
+// Render thread: brings the CPU pixels of Image up to date with its GPU copy (nothing when the
+// GPU copy holds nothing newer).
+ENGINE_API void SyncTextureImageToCPU_RenderThread(FTextureImage& Image);
+// Game thread: waits for the queued render commands, then makes Image's CPU pixels current.
+ENGINE_API void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image);
 
 // Converts an image to FColor, row by row. Float pixels are clamped to [0, 1] and, with
 // bLinearToGamma, sRGB-encoded; 8-bit pixels are taken as they are. False (Out empty) for the

@@ -32,6 +32,7 @@ bool UMediaTexture::SetFrame(int32 InWidth, int32 InHeight, const TArray<FColor>
     TSharedPtr<FTextureImage> Image = GetResource()->GetImage();
     ENQUEUE_RENDER_COMMAND(MediaTextureFrameUpdate)([Image, Frame = Pixels](FRHICommandListImmediate&) {
         std::memcpy(Image->Bytes.GetData(), Frame.GetData(), static_cast<size_t>(Frame.Num()) * sizeof(FColor));
+        Image->MarkCPUChanged();
     });
     return true;
 }

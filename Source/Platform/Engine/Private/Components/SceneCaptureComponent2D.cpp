@@ -29,6 +29,8 @@ void USceneCaptureComponent2D::CaptureScene()
         {
             Pixel = FLinearColor::Black;
         }
+        Image->bGPUNewer = false;
+        Image->MarkCPUChanged();
     });
 }
 

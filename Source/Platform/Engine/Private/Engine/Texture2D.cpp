@@ -1,5 +1,7 @@
 #include "Engine/Texture2D.h"
 
+#include "GPURenderBackend.h"
+
 #include "RenderingThread.h"
 
 #include <cstring>
@@ -164,6 +166,11 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
                 std::memcpy(Dest, Src, static_cast<size_t>(CopyBytes));
             }
         }
+        Image->MarkCPUChanged();
+        if (IGPURenderBackend* Backend = GetGPURenderBackend())
+        {
+            Backend->UpdateRegions(*Image, Regions, NumRegions);
+        }
         if (Cleanup)
         {
             Cleanup(SrcData, Regions);
@@ -189,6 +196,7 @@ FTextureSampler UTexture::MakeSampler() const
 
 bool FTextureResource::ReadPixels(TArray<FColor>& OutData, FReadSurfaceDataFlags InFlags) const
 {
+    SyncTextureImageToCPU(Image);
     FlushRenderingCommands();
     if (!Image)
     {
@@ -200,6 +208,7 @@ bool FTextureResource::ReadPixels(TArray<FColor>& OutData, FReadSurfaceDataFlags
 
 bool FTextureResource::ReadLinearColorPixels(TArray<FLinearColor>& OutData) const
 {
+    SyncTextureImageToCPU(Image);
     FlushRenderingCommands();
     OutData.Reset();
     if (!Image)

@@ -26,6 +26,8 @@ public:
     int32 GetSizeX() const { return SizeX; }
     int32 GetSizeY() const { return SizeY; }
     const FTextureImage* GetImage() const { return Image.Get(); }
+    TextureAddress GetAddressX() const { return AddressX; }
+    TextureAddress GetAddressY() const { return AddressY; }
     // The pixels of a float image, row by row; null for byte images and an empty sampler.
     const FLinearColor* GetFloatPixels() const { return Pixels; }
 

@@ -2,6 +2,7 @@
 
 #include "Async/ParallelFor.h"
 #include "Engine/Texture.h"
+#include "GPURenderBackend.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
 #include "RenderingThread.h"
@@ -163,6 +164,10 @@ void FSlateSoftwareRenderer::Rasterize(const FSlateWindowElementList& Elements, 
     {
         // Draws queued into render targets land before they are read.
         FlushRenderingCommands();
+        for (const FSlateDrawElement& Element : Elements.GetDrawElements())
+        {
+            SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
+        }
     }
     for (const FSlateDrawElement& Element : Elements.GetDrawElements())
     {
