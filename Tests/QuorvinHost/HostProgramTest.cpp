@@ -243,7 +243,7 @@ TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
 TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
 {
     const std::string Cells = TempPath("ansi.json"), Image = TempPath("ansi.png"), Log = TempPath("ansi.log");
-    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", QV_CONTENT_DIR "/ANSI/QuorvinBanner.ans",
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", std::string(QV_CONTENT_DIR) + "/ANSI/QuorvinBanner.ans",
                                            "--cells-out", Cells, "--terminal-png", Image};
     ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
 

@@ -143,3 +143,19 @@ FString FOpenGLDrv::CheckShaderCompiles(const char* FragmentBody)
     FlushRenderingCommands();
     return Log;
 }
+
+void FOpenGLDrv::Finish()
+{
+    if (!Backend())
+    {
+        return;
+    }
+    FOpenGLRenderBackend* Raw = Backend().get();
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvFinish)([Raw](FRHICommandListImmediate&) { Raw->Finish(); });
+    FlushRenderingCommands();
+}
+
+uint64 FOpenGLDrv::GetNumGPUPasses()
+{
+    return Backend() ? Backend()->GetNumPasses() : 0;
+}

@@ -174,6 +174,7 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
     GL.Disable(GL_SCISSOR_TEST);
     Target.bGPUNewer = true;
+    NumPasses.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -195,6 +196,13 @@ void FOpenGLRenderBackend::Clear(FTextureImage& Target, const FLinearColor& Colo
     GL.Disable(GL_SCISSOR_TEST);
     GL.ClearBufferfv(GL_COLOR, 0, Value);
     Target.bGPUNewer = true;
+    NumPasses.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FOpenGLRenderBackend::Finish()
+{
+    CheckThread();
+    GL.Finish();
 }
 
 void FOpenGLRenderBackend::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions)

@@ -10,6 +10,7 @@
 #include "OpenGLImages.h"
 #include "OpenGLPrograms.h"
 
+#include <atomic>
 #include <memory>
 
 class FOpenGLRenderBackend final : public IGPURenderBackend
@@ -27,6 +28,8 @@ public:
     void ReadBack(FTextureImage& Image) override;
 
     const FString& GetRenderer() const { return Renderer; }
+    void Finish();
+    uint64 GetNumPasses() const { return NumPasses.load(std::memory_order_relaxed); }
     FOpenGLPrograms& GetPrograms() { return *Programs; }
 
 private:
@@ -41,4 +44,5 @@ private:
     GLint MaxTextureUnits = 16;
     uint32 OwnerThread = 0;
     FString Renderer;
+    std::atomic<uint64> NumPasses{0};
 };

@@ -54,6 +54,13 @@ public:
     // Whether a GL_RENDERER string names a software rasterizer (llvmpipe, softpipe, swrast).
     static bool IsSoftwareRenderer(const FString& Renderer);
 
+    // Game thread: waits for the queued render commands and for the GPU to finish what they
+    // asked of it (nothing when not running). For measurements; presenting does not need it.
+    static void Finish();
+    // How many clears and material draws the GPU was given since the backend started (0 when not
+    // running): what idle frames must leave unchanged.
+    static uint64 GetNumGPUPasses();
+
     // Game thread, while running: compiles a material fragment body; the compiler log on failure,
     // empty on success.
     static FString CheckShaderCompiles(const char* FragmentBody);

@@ -7,6 +7,7 @@
 #include "Engine/AssetLoading.h"
 #include "Materials/Material.h"
 #include "Rendering/Materials/QVCellShading.h"
+#include "Rendering/Materials/QVTerminalShaders.h"
 #include "TextureImage.h"
 
 #include <array>
@@ -616,20 +617,24 @@ void QVTerminalMaterials::EnsureRegistered()
         const TCHAR* Path;
         FMaterialRowKernel Kernel;
         FMaterialDrawPrepare Prepare;
+        const FMaterialShaderSource& Shader;
     };
     const FEntry Materials[] = {
-        {RectanglesPath, &RectanglesKernel, nullptr},
-        {CellsPath, &CellsKernel, &PrepareDrawData<FCellGrid>},
-        {OpacityMaskPath, &OpacityMaskKernel, &PrepareDrawData<FOpacityMaskDraw>},
-        {GlowPath, &GlowKernel, nullptr},
-        {AfterimagePath, &AfterimageKernel, &PrepareDrawData<FAfterimageDraw>},
-        {ScreenMasterPath, &ScreenMasterKernel, &PrepareDrawData<FScreenMasterDraw>},
+        {RectanglesPath, &RectanglesKernel, nullptr, QVTerminalShaders::Rectangles()},
+        {CellsPath, &CellsKernel, &PrepareDrawData<FCellGrid>, QVTerminalShaders::Cells()},
+        {OpacityMaskPath, &OpacityMaskKernel, &PrepareDrawData<FOpacityMaskDraw>, QVTerminalShaders::OpacityMask()},
+        {GlowPath, &GlowKernel, nullptr, QVTerminalShaders::Glow()},
+        {AfterimagePath, &AfterimageKernel, &PrepareDrawData<FAfterimageDraw>, QVTerminalShaders::Afterimage()},
+        {ScreenMasterPath, &ScreenMasterKernel, &PrepareDrawData<FScreenMasterDraw>, QVTerminalShaders::ScreenMaster()},
     };
     for (const FEntry& Entry : Materials)
     {
         if (FContentMount::FindRegisteredAsset(Entry.Path) == nullptr)
         {
-            UMaterial::RegisterMaterial(Entry.Path, Entry.Kernel, Entry.Prepare);
+            if (UMaterial* Material = UMaterial::RegisterMaterial(Entry.Path, Entry.Kernel, Entry.Prepare))
+            {
+                Material->Shader = &Entry.Shader;
+            }
         }
     }
 }
