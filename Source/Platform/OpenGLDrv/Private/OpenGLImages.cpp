@@ -1,6 +1,7 @@
 #include "OpenGLImages.h"
 
 #include <algorithm>
+#include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLImages, Log, All)
 
@@ -13,6 +14,8 @@ struct FGLFormat
     GLenum Type = 0;
     int32 BytesPerPixel = 0;
     bool bGray = false;
+    // sRGB bytes, stored as linear floats decoded through the engine's table at upload.
+    bool bDecodeSRGB = false;
 };
 
 bool FormatOf(const FTextureImage& Image, FGLFormat& Out)
@@ -22,9 +25,16 @@ bool FormatOf(const FTextureImage& Image, FGLFormat& Out)
         Out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, false};
         return true;
     }
+    if (Image.bSRGB && (Image.Format == PF_B8G8R8A8 || Image.Format == PF_R8G8B8A8 || Image.Format == PF_G8))
+    {
+        // sRGB bytes are decoded once, at upload, through the engine's table (the sampler's own
+        // sRGB decoding is approximate on some drivers), so shaders read the CPU's linear values
+        // without a per-texel lookup.
+        Out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, false, true};
+        return true;
+    }
     switch (Image.Format)
     {
-    // sRGB bytes are kept as they are and decoded by the shaders (qvTexel), as the CPU decodes them.
     case PF_B8G8R8A8: Out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, false}; return true;
     case PF_R8G8B8A8: Out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, false}; return true;
     case PF_A32B32G32R32F: Out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, false}; return true;
@@ -33,6 +43,34 @@ bool FormatOf(const FTextureImage& Image, FGLFormat& Out)
     case PF_G8: Out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1, true}; return true;
     default: return false;
     }
+}
+
+// Rows Y..Y+H, columns X..X+W of sRGB byte image Image as linear RGBA floats, as the CPU sampler
+// decodes them.
+std::vector<float> DecodeSRGB(const FTextureImage& Image, int32 X, int32 Y, int32 W, int32 H)
+{
+    std::vector<float> Out(static_cast<size_t>(W) * H * 4);
+    const int32 PixelBytes = Image.Format == PF_G8 ? 1 : 4;
+    float* To = Out.data();
+    for (int32 Row = Y; Row < Y + H; ++Row)
+    {
+        const uint8* P = Image.Bytes.GetData() + (int64(Row) * Image.SizeX + X) * PixelBytes;
+        for (int32 Column = 0; Column < W; ++Column, P += PixelBytes, To += 4)
+        {
+            if (Image.Format == PF_G8)
+            {
+                To[0] = To[1] = To[2] = GSRGBToLinearTable[P[0]];
+                To[3] = 1.0f;
+                continue;
+            }
+            const bool bBGRA = Image.Format == PF_B8G8R8A8;
+            To[0] = GSRGBToLinearTable[P[bBGRA ? 2 : 0]];
+            To[1] = GSRGBToLinearTable[P[1]];
+            To[2] = GSRGBToLinearTable[P[bBGRA ? 0 : 2]];
+            To[3] = P[3] * (1.0f / 255.0f);
+        }
+    }
+    return Out;
 }
 
 const void* PixelData(const FTextureImage& Image)
@@ -92,9 +130,15 @@ void FOpenGLImages::Upload(FGLImage& Data, const FTextureImage& Image, int32 X, 
 {
     FGLFormat Format;
     FormatOf(Image, Format);
-    const uint8* Base = static_cast<const uint8*>(PixelData(Image));
     GL.BindTexture(GL_TEXTURE_2D, Data.Texture);
     GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (Format.bDecodeSRGB)
+    {
+        const std::vector<float> Linear = DecodeSRGB(Image, X, Y, W, H);
+        GL.TexSubImage2D(GL_TEXTURE_2D, 0, X, Y, W, H, GL_RGBA, GL_FLOAT, Linear.data());
+        return;
+    }
+    const uint8* Base = static_cast<const uint8*>(PixelData(Image));
     GL.PixelStorei(GL_UNPACK_ROW_LENGTH, Image.SizeX);
     const uint8* First = Base + (int64(Y) * Image.SizeX + X) * Format.BytesPerPixel;
     GL.TexSubImage2D(GL_TEXTURE_2D, 0, X, Y, W, H, Format.Format, Format.Type, First);

@@ -20,12 +20,7 @@ const char* const PreludeSource = R"GLSL(#version 330 core
 uniform ivec2 qv_TargetSize;
 uniform ivec4 qv_Tile;
 uniform vec4 qv_UV;
-// The engine's sRGB decoding, 256 values: byte textures marked sRGB are decoded through it, so the
-// GPU reads the same linear values as the CPU.
-uniform sampler2D qv_SRGBTable;
 out vec4 qv_Out;
-
-const int QV_SRGB = 16;
 
 const int QV_WRAP = 0;
 const int QV_CLAMP = 1;
@@ -33,32 +28,31 @@ const int QV_MIRROR = 2;
 
 ivec2 qvPixel() { return ivec2(gl_FragCoord.xy); }
 
+// Coordinate C after address mode Mode on an axis of Size texels. Float arithmetic and selects
+// only: a software rasterizer runs both sides of every branch and splits integer division into
+// one division per lane.
 int qvAddress(int C, int Size, int Mode)
 {
-    if (C >= 0 && C < Size) return C;
-    if (Mode == QV_WRAP) { int M = C % Size; return M < 0 ? M + Size : M; }
-    if (Mode == QV_MIRROR)
-    {
-        int Period = Size * 2;
-        int M = C % Period;
-        M = M < 0 ? M + Period : M;
-        return M < Size ? M : Period - 1 - M;
-    }
-    return C < 0 ? 0 : Size - 1;
+    float S = float(Size);
+    float F = float(C);
+    float Wrap = F - S * floor(F / S);
+    Wrap += Wrap < 0.0 ? S : 0.0;
+    Wrap -= Wrap >= S ? S : 0.0;
+    float Period = 2.0 * S;
+    float M = F - Period * floor(F / Period);
+    M += M < 0.0 ? Period : 0.0;
+    M -= M >= Period ? Period : 0.0;
+    float Mirror = M < S ? M : Period - 1.0 - M;
+    float Result = Mode == QV_WRAP ? Wrap : (Mode == QV_MIRROR ? Mirror : F);
+    return int(clamp(Result, 0.0, S - 1.0));
 }
 
-// The texel at P after the texture's address modes; transparent black for an unset texture.
+// The texel at P after the texture's address modes; transparent black for an unset texture. sRGB
+// byte images arrive decoded (uploaded as linear floats through the engine's table).
 vec4 qvTexel(sampler2D S, ivec4 Info, ivec2 P)
 {
-    if (Info.x <= 0 || Info.y <= 0) return vec4(0.0);
-    vec4 T = texelFetch(S, ivec2(qvAddress(P.x, Info.x, Info.z & 15), qvAddress(P.y, Info.y, Info.w)), 0);
-    if ((Info.z & QV_SRGB) != 0)
-    {
-        ivec3 Bytes = ivec3(T.rgb * 255.0 + 0.5);
-        T.rgb = vec3(texelFetch(qv_SRGBTable, ivec2(Bytes.r, 0), 0).r, texelFetch(qv_SRGBTable, ivec2(Bytes.g, 0), 0).r,
-                     texelFetch(qv_SRGBTable, ivec2(Bytes.b, 0), 0).r);
-    }
-    return T;
+    vec4 T = texelFetch(S, ivec2(qvAddress(P.x, Info.x, Info.z), qvAddress(P.y, Info.y, Info.w)), 0);
+    return Info.x > 0 && Info.y > 0 ? T : vec4(0.0);
 }
 
 // Bilinear interpolation between the four texel centres around (U, V).
@@ -145,7 +139,6 @@ bool FOpenGLPrograms::Build(const char* FragmentBody, FGLProgram& Out, std::stri
     Out.TargetSize = GL.GetUniformLocation(Program, "qv_TargetSize");
     Out.Tile = GL.GetUniformLocation(Program, "qv_Tile");
     Out.UV = GL.GetUniformLocation(Program, "qv_UV");
-    Out.SRGBTable = GL.GetUniformLocation(Program, "qv_SRGBTable");
     GLint Count = 0;
     GL.GetProgramiv(Program, GL_ACTIVE_UNIFORMS, &Count);
     for (GLint Index = 0; Index < Count; ++Index)

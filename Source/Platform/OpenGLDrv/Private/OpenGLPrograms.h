@@ -28,7 +28,6 @@ struct FGLProgram
     GLint TargetSize = -1;
     GLint Tile = -1;
     GLint UV = -1;
-    GLint SRGBTable = -1;
 };
 
 class FOpenGLPrograms

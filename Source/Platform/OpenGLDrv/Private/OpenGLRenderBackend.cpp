@@ -1,6 +1,9 @@
 #include "OpenGLRenderBackend.h"
 
 #include "HAL/PlatformTLS.h"
+#include "HAL/PlatformTime.h"
+
+#include <cstdlib>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLBackend, Log, All)
 
@@ -26,12 +29,6 @@ bool FOpenGLRenderBackend::Init(FString& OutError)
     GL.Disable(GL_BLEND);
     GL.Disable(GL_DEPTH_TEST);
     GL.Disable(GL_DITHER);
-    GL.GenTextures(1, &SRGBTable);
-    GL.BindTexture(GL_TEXTURE_2D, SRGBTable);
-    GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    GL.TexImage2D(GL_TEXTURE_2D, 0, GL_R32F, 256, 1, 0, GL_RED, GL_FLOAT, GSRGBToLinearTable);
     Images = std::make_shared<FOpenGLImages>(GL);
     Programs = std::make_unique<FOpenGLPrograms>(GL);
     return true;
@@ -46,11 +43,6 @@ void FOpenGLRenderBackend::Shutdown()
     }
     Programs.reset();
     Images.reset();
-    if (SRGBTable != 0)
-    {
-        GL.DeleteTextures(1, &SRGBTable);
-        SRGBTable = 0;
-    }
     if (VertexArray != 0)
     {
         GL.DeleteVertexArrays(1, &VertexArray);
@@ -101,8 +93,7 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
             ++Units;
         }
     }
-    // One unit more for the sRGB table.
-    if (Units + 1 > MaxTextureUnits || Units > 64)
+    if (Units > MaxTextureUnits || Units > 64)
     {
         UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: a material binds %d textures, the GPU %d; drawn on the CPU"),
                Units, MaxTextureUnits);
@@ -139,19 +130,14 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
             ++Index;
         }
     }
-    GL.ActiveTexture(GL_TEXTURE0 + Index);
-    GL.BindTexture(GL_TEXTURE_2D, SRGBTable);
-    GL.Uniform1i(Program->SRGBTable, Index);
     GL.ActiveTexture(GL_TEXTURE0);
     for (const FGLUniform& Uniform : Program->Uniforms)
     {
         if (Uniform.bTextureInfo)
         {
             const FTextureSampler& Sampler = Parameters->GetTexture(Uniform.Name);
-            const FTextureImage* Image = Sampler.GetImage();
-            const bool bSRGB = Image != nullptr && !Image->IsFloat() && Image->bSRGB;
-            GL.Uniform4i(Uniform.Location, Sampler.GetSizeX(), Sampler.GetSizeY(),
-                         static_cast<GLint>(Sampler.GetAddressX()) | (bSRGB ? 16 : 0), static_cast<GLint>(Sampler.GetAddressY()));
+            GL.Uniform4i(Uniform.Location, Sampler.GetSizeX(), Sampler.GetSizeY(), static_cast<GLint>(Sampler.GetAddressX()),
+                         static_cast<GLint>(Sampler.GetAddressY()));
         }
         else if (Uniform.Type == GL_FLOAT)
         {
@@ -171,7 +157,16 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     GL.Viewport(0, 0, Target.SizeX, Target.SizeY);
     GL.Enable(GL_SCISSOR_TEST);
     GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
+    // QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time, to find costly shaders.
+    static const bool bTimePasses = std::getenv("QV_GL_PASS_TIMES") != nullptr;
+    const double Start = bTimePasses ? (GL.Finish(), FPlatformTime::Seconds()) : 0.0;
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
+    if (bTimePasses)
+    {
+        GL.Finish();
+        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target, %dx%d drawn: %.2f ms"), Program->Program, Target.SizeX,
+               Target.SizeY, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0, (FPlatformTime::Seconds() - Start) * 1000.0);
+    }
     GL.Disable(GL_SCISSOR_TEST);
     Target.bGPUNewer = true;
     NumPasses.fetch_add(1, std::memory_order_relaxed);

@@ -40,7 +40,6 @@ private:
     std::shared_ptr<FOpenGLImages> Images;
     std::unique_ptr<FOpenGLPrograms> Programs;
     GLuint VertexArray = 0;
-    GLuint SRGBTable = 0;
     GLint MaxTextureUnits = 16;
     uint32 OwnerThread = 0;
     FString Renderer;
