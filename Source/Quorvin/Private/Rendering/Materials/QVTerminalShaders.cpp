@@ -19,12 +19,13 @@ QV_TEXTURE(RectangleCoords)
 QV_TEXTURE(RectangleColors)
 uniform float NumRectangles;
 
-// The rectangles over cell (CellX, CellY), front to back; the first opaque one hides the rest.
-vec4 qvCompositeRectangles(int CellX, int CellY)
+// The first Num rectangles over cell (CellX, CellY), front to back; the first opaque one hides the
+// rest. Callers pass 0 where a uniform rules the rectangles out: a software rasterizer runs a loop
+// for as many rounds as any lane's own bound asks, even inside a branch no lane takes.
+vec4 qvCompositeRectangles(int CellX, int CellY, int Num)
 {
     vec4 Result = vec4(0.0);
     int Side = RectangleCoords_Info.x;
-    int Num = int(NumRectangles);
     for (int Index = 0; Index < Num && Side > 0 && Result.a < 1.0; ++Index)
     {
         ivec2 At = ivec2(Index % Side, Index / Side);
@@ -169,7 +170,8 @@ vec4 qvRectangleColor(int CellX, int CellY)
     {
         return qvTexel(RectanglesTexture, RectanglesTexture_Info, ivec2(CellX, CellY));
     }
-    return qvCompositeRectangles(CellX, CellY);
+    bool bLoop = qvFlag(bAnyRectangles) && !qvFlag(bTextureRectangles);
+    return qvCompositeRectangles(CellX, CellY, bLoop ? int(NumRectangles) : 0);
 }
 
 // Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
@@ -246,7 +248,7 @@ const char* const RectanglesGLSL = R"GLSL(
 void main()
 {
     ivec2 P = qvPixel();
-    qv_Out = qvCompositeRectangles(P.x, P.y);
+    qv_Out = qvCompositeRectangles(P.x, P.y, int(NumRectangles));
 }
 )GLSL";
 
