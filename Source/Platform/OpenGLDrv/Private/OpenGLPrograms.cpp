@@ -74,8 +74,10 @@ vec4 qvSampleLinear(sampler2D S, ivec4 Info, vec2 UV)
 // The UV at the centre of target pixel column X / row Y across the tile.
 float qvPixelU(int X) { return qv_UV.x + (qv_UV.z - qv_UV.x) * (float(X - qv_Tile.x) + 0.5) / float(qv_Tile.z); }
 float qvPixelV(int Y) { return qv_UV.y + (qv_UV.w - qv_UV.y) * (float(Y - qv_Tile.y) + 0.5) / float(qv_Tile.w); }
-#line 1
 )GLSL";
+
+// Switches left as uniforms, for checking that a body compiles.
+const char* const UniformSwitches = "#define QV_SWITCH(Name) uniform float Name;\n";
 } // namespace
 
 const char* FOpenGLPrograms::Prelude()
@@ -105,14 +107,14 @@ GLuint FOpenGLPrograms::Compile(GLenum Stage, const std::string& Source, std::st
     return Shader;
 }
 
-bool FOpenGLPrograms::Build(const char* FragmentBody, FGLProgram& Out, std::string& OutLog)
+bool FOpenGLPrograms::Build(const char* FragmentBody, const std::string& Defines, FGLProgram& Out, std::string& OutLog)
 {
     const GLuint Vertex = Compile(GL_VERTEX_SHADER, VertexSource, OutLog);
     if (Vertex == 0)
     {
         return false;
     }
-    const GLuint Fragment = Compile(GL_FRAGMENT_SHADER, std::string(PreludeSource) + FragmentBody, OutLog);
+    const GLuint Fragment = Compile(GL_FRAGMENT_SHADER, std::string(PreludeSource) + Defines + "#line 1\n" + FragmentBody, OutLog);
     if (Fragment == 0)
     {
         GL.DeleteShader(Vertex);
@@ -168,33 +170,76 @@ bool FOpenGLPrograms::Build(const char* FragmentBody, FGLProgram& Out, std::stri
     return true;
 }
 
-const FGLProgram* FOpenGLPrograms::Find(const FMaterialShaderSource& Shader)
+const std::vector<std::string>& FOpenGLPrograms::SwitchesOf(const FMaterialShaderSource& Shader)
 {
-    if (auto Found = Programs.find(&Shader); Found != Programs.end())
+    if (auto Found = Switches.find(&Shader); Found != Switches.end())
     {
-        return &Found->second;
+        return Found->second;
     }
+    std::vector<std::string> Names;
+    const std::string Body(Shader.FragmentBody);
+    const std::string Marker = "QV_SWITCH(";
+    for (size_t At = Body.find(Marker); At != std::string::npos; At = Body.find(Marker, At + 1))
+    {
+        const size_t Start = At + Marker.size();
+        const size_t End = Body.find(')', Start);
+        if (End != std::string::npos && End > Start)
+        {
+            Names.push_back(Body.substr(Start, End - Start));
+        }
+    }
+    return Switches.emplace(&Shader, std::move(Names)).first->second;
+}
+
+const FGLProgram* FOpenGLPrograms::Find(const FMaterialShaderSource& Shader, const FMaterialParameterSnapshot& Parameters)
+{
     if (Failed.count(&Shader) != 0 || Shader.FragmentBody == nullptr)
     {
         return nullptr;
     }
+    const std::vector<std::string>& Names = SwitchesOf(Shader);
+    if (Names.size() > 64)
+    {
+        UE_LOG(LogOpenGLPrograms, Error, TEXT("FOpenGLPrograms::Find: a material shader declares %d switches, at most 64 are kept apart; its draws run on the CPU"),
+               static_cast<int32>(Names.size()));
+        Failed[&Shader] = true;
+        return nullptr;
+    }
+    // A switch is on as the shaders' qvFlag reads a flag: above one half.
+    uint64 Key = 0;
+    for (size_t Index = 0; Index < Names.size(); ++Index)
+    {
+        if (Parameters.GetScalar(FName(UTF8_TO_TCHAR(Names[Index].c_str()))) > 0.5f)
+        {
+            Key |= uint64(1) << Index;
+        }
+    }
+    if (auto Found = Programs.find({&Shader, Key}); Found != Programs.end())
+    {
+        return &Found->second;
+    }
+    std::string Defines = "#define QV_SWITCH(Name) const float Name = QV_VALUE_##Name;\n";
+    for (size_t Index = 0; Index < Names.size(); ++Index)
+    {
+        Defines += "#define QV_VALUE_" + Names[Index] + ((Key >> Index) & 1 ? " 1.0\n" : " 0.0\n");
+    }
     FGLProgram Program;
     std::string Log;
-    if (!Build(Shader.FragmentBody, Program, Log))
+    if (!Build(Shader.FragmentBody, Defines, Program, Log))
     {
         UE_LOG(LogOpenGLPrograms, Error, TEXT("FOpenGLPrograms::Find: a material shader does not build; its draws run on the CPU: %hs"),
                Log.c_str());
         Failed[&Shader] = true;
         return nullptr;
     }
-    return &Programs.emplace(&Shader, std::move(Program)).first->second;
+    return &Programs.emplace(std::make_pair(&Shader, Key), std::move(Program)).first->second;
 }
 
 FString FOpenGLPrograms::CheckCompiles(const char* FragmentBody)
 {
     FGLProgram Program;
     std::string Log;
-    if (!Build(FragmentBody, Program, Log))
+    if (!Build(FragmentBody, UniformSwitches, Program, Log))
     {
         return FString(UTF8_TO_TCHAR(Log.c_str()));
     }

@@ -65,11 +65,6 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     {
         return false;
     }
-    const FGLProgram* Program = Programs->Find(*Draw.Shader);
-    if (Program == nullptr)
-    {
-        return false;
-    }
     // What the shader reads beyond the captured values, derived on the CPU once per draw.
     FMaterialParameterSnapshot Derived;
     const FMaterialParameterSnapshot* Parameters = Draw.Parameters;
@@ -78,6 +73,11 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
         Derived = *Draw.Parameters;
         Draw.Shader->AddDerivedParameters(*Draw.Context, Derived);
         Parameters = &Derived;
+    }
+    const FGLProgram* Program = Programs->Find(*Draw.Shader, *Parameters);
+    if (Program == nullptr)
+    {
+        return false;
     }
     // Every texture must live on the GPU before anything is drawn, or the CPU draws it all.
     int32 Units = 0;

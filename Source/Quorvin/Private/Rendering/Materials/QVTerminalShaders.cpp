@@ -8,7 +8,8 @@
 
 namespace
 {
-// Texture parameters and premultiplied compositing, as the CPU kernels read and mix them.
+// Texture parameters and premultiplied compositing, as the CPU kernels read and mix them. Flags are
+// declared with QV_SWITCH (read only through qvFlag): the backend builds them in as constants.
 const char* const CommonGLSL = R"GLSL(
 #define QV_TEXTURE(Name) uniform sampler2D Name; uniform ivec4 Name##_Info;
 vec4 qvOver(vec4 A, vec4 B) { float Rest = 1.0 - A.a; return vec4(A.rgb + B.rgb * Rest, A.a + B.a * Rest); }
@@ -41,7 +42,7 @@ vec4 qvCompositeRectangles(int CellX, int CellY, int Num)
 
 // The cell grid: which cell a target point lies in, the cell's background and its glyph's ink.
 const char* const CellGridGLSL = R"GLSL(
-uniform float bAnyCells;
+QV_SWITCH(bAnyCells)
 QV_TEXTURE(TermFGColorsTexture)
 QV_TEXTURE(TermBGColorsTexture)
 QV_TEXTURE(GlyphHeaderTexture)
@@ -62,9 +63,9 @@ QV_TEXTURE(RectanglesTexture)
 uniform vec4 TermSize;
 uniform vec4 ScreenSize;
 uniform vec4 RenderSize;
-uniform float bAnyRectangles;
-uniform float bTextureRectangles;
-uniform float bEnableJitter;
+QV_SWITCH(bAnyRectangles)
+QV_SWITCH(bTextureRectangles)
+QV_SWITCH(bEnableJitter)
 uniform float JitterAmplitude;
 uniform float JitterPeriod;
 uniform float Derived_JitterPhase;
@@ -263,7 +264,7 @@ void main()
 )GLSL";
 
 const char* const OpacityMaskGLSL = R"GLSL(
-uniform float bUsePreRenderedCellsTexture;
+QV_SWITCH(bUsePreRenderedCellsTexture)
 QV_TEXTURE(PreRenderedCellsTexture)
 
 vec4 qvMask(vec4 C) { float V = C.a > 0.0 ? 1.0 : 0.0; return vec4(V); }
@@ -286,9 +287,9 @@ void main()
 // alpha; taps are clamped to the source's edges.
 const char* const GlowGLSL = R"GLSL(
 QV_TEXTURE(GaussianBlurScreenTexture)
-uniform float bHorizontal;
+QV_SWITCH(bHorizontal)
 uniform float Derived_GlowOpacity;
-uniform float Derived_GlowSourceIsFloat;
+QV_SWITCH(Derived_GlowSourceIsFloat)
 
 vec4 qvAt(int X, int Y)
 {
@@ -330,9 +331,9 @@ void main()
 
 const char* const AfterimageGLSL = R"GLSL(
 QV_TEXTURE(Afterimage)
-uniform float bINIT;
-uniform float bForeground;
-uniform float bBLANK;
+QV_SWITCH(bINIT)
+QV_SWITCH(bForeground)
+QV_SWITCH(bBLANK)
 uniform float OpacityMod;
 uniform float FadeOpacity;
 
@@ -365,22 +366,22 @@ QV_TEXTURE(Glow)
 QV_TEXTURE(Afterimage_FG)
 QV_TEXTURE(Afterimage_BG)
 uniform vec4 BGColor;
-uniform float bReverseVideo;
-uniform float bFlipHorizontal;
-uniform float bFlipVertical;
-uniform float bEnableBarrelDistortion;
-uniform float bEnableRoll;
-uniform float bEnableGlow;
-uniform float bEnableAfterimage;
-uniform float bEnableScanLines;
+QV_SWITCH(bReverseVideo)
+QV_SWITCH(bFlipHorizontal)
+QV_SWITCH(bFlipVertical)
+QV_SWITCH(bEnableBarrelDistortion)
+QV_SWITCH(bEnableRoll)
+QV_SWITCH(bEnableGlow)
+QV_SWITCH(bEnableAfterimage)
+QV_SWITCH(bEnableScanLines)
 uniform float ScanLinesGap;
 uniform float ScanLinesThickness;
 uniform float ScanLinesOpacity;
-uniform float bEnableStatic;
+QV_SWITCH(bEnableStatic)
 uniform float StaticStrength;
 uniform float StaticPixelScale;
 uniform vec4 StaticColor;
-uniform float bEnableFlicker;
+QV_SWITCH(bEnableFlicker)
 uniform float FlickerOpacity;
 uniform float Derived_Barrel;
 uniform float Derived_RollX;
