@@ -100,6 +100,31 @@ TEST(OpenGLBackend, MaterialDrawsMatchTheCPUKernelForLinearAndSRGBTextures)
     }
 }
 
+TEST(OpenGLBackend, ASwitchFlagPicksItsOwnProgramEachTimeItChanges)
+{
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    UTexture2D* Texture = MakeRampTexture(5, 3, false);
+    // Off, on, off again on one backend: a program kept from an earlier value must not serve.
+    for (const float Negate : {0.0f, 1.0f, 0.0f})
+    {
+        TArray<FLinearColor> Images[2];
+        for (int32 Side = 0; Side < 2; ++Side)
+        {
+            UTextureRenderTarget2D* Target = MakeTarget(9, 6);
+            UMaterialInstanceDynamic* Material = MakeTintMaterial(Side == 1);
+            Material->SetTextureParameterValue(TEXT("Source"), Texture);
+            Material->SetScalarParameterValue(TEXT("Offset"), 0.25f);
+            Material->SetScalarParameterValue(TEXT("bNegate"), Negate);
+            ASSERT_TRUE(Draw(Target, Material));
+            EXPECT_EQ(HoldsGPUDrawing(Target), Side == 1);
+            Images[Side] = Read(Target);
+        }
+        EXPECT_EQ(Images[1][0].R < 0.0f, Negate > 0.5f) << "bNegate " << Negate;
+        ExpectSame(Images[0], Images[1], 1.0e-6f, Negate > 0.5f ? "negated" : "plain");
+    }
+}
+
 TEST(OpenGLBackend, RegionUpdatesReachTheGPUCopyOfATexture)
 {
     FScopedGL GL;

@@ -19,17 +19,19 @@ namespace
 const FName NameSource(TEXT("Source"));
 const FName NameTint(TEXT("Tint"));
 const FName NameOffset(TEXT("Offset"));
+const FName NameNegate(TEXT("bNegate"));
 
 void TintKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     const FTextureSampler& Source = Context.GetTexture(NameSource);
     const FLinearColor Tint = Context.GetVector(NameTint);
     const float Offset = Context.GetScalar(NameOffset);
+    const float Sign = Context.GetScalar(NameNegate) > 0.5f ? -1.0f : 1.0f;
     const float V = Context.PixelV(Y);
     for (int32 X = X0; X < X1; ++X)
     {
         const FLinearColor S = Source.SampleNearest(Context.PixelU(X), V);
-        OutRow[X - X0] = FLinearColor(S.R * Tint.R + Offset, S.G * Tint.G, S.B * Tint.B, S.A * Tint.A);
+        OutRow[X - X0] = FLinearColor((S.R * Tint.R + Offset) * Sign, S.G * Tint.G, S.B * Tint.B, S.A * Tint.A);
     }
 }
 
@@ -38,12 +40,14 @@ uniform sampler2D Source;
 uniform ivec4 Source_Info;
 uniform vec4 Tint;
 uniform float Offset;
+QV_SWITCH(bNegate)
 void main()
 {
     ivec2 P = qvPixel();
     vec2 UV = vec2(qvPixelU(P.x), qvPixelV(P.y));
     vec4 S = qvTexel(Source, Source_Info, ivec2(floor(UV * vec2(Source_Info.xy))));
-    qv_Out = vec4(S.r * Tint.r + Offset, S.g * Tint.g, S.b * Tint.b, S.a * Tint.a);
+    float Sign = bNegate > 0.5 ? -1.0 : 1.0;
+    qv_Out = vec4((S.r * Tint.r + Offset) * Sign, S.g * Tint.g, S.b * Tint.b, S.a * Tint.a);
 }
 )GLSL", nullptr};
 
