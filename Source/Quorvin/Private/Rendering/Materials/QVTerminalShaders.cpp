@@ -2,6 +2,7 @@
 
 #include "Rendering/Materials/QVCellShading.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -134,22 +135,36 @@ float qvJitterShift(FGrid G, float PY)
     return Amplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
 }
 
+// Pages without a texture are switched off, so their fetches are not built into the program.
+QV_SWITCH(Derived_AtlasPage0)
+QV_SWITCH(Derived_AtlasPage1)
+QV_SWITCH(Derived_AtlasPage2)
+QV_SWITCH(Derived_AtlasPage3)
+QV_SWITCH(Derived_AtlasPage4)
+QV_SWITCH(Derived_AtlasPage5)
+QV_SWITCH(Derived_AtlasPage6)
+QV_SWITCH(Derived_AtlasPage7)
+QV_SWITCH(Derived_AtlasPage8)
+QV_SWITCH(Derived_AtlasPage9)
+QV_SWITCH(Derived_AtlasPage10)
+QV_SWITCH(Derived_AtlasPage11)
+
 vec4 qvPageTexel(int Page, ivec2 P)
 {
     switch (Page)
     {
-    case 0: return qvTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P);
-    case 1: return qvTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P);
-    case 2: return qvTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P);
-    case 3: return qvTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P);
-    case 4: return qvTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P);
-    case 5: return qvTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P);
-    case 6: return qvTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P);
-    case 7: return qvTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P);
-    case 8: return qvTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P);
-    case 9: return qvTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P);
-    case 10: return qvTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P);
-    default: return qvTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P);
+    case 0: return qvFlag(Derived_AtlasPage0) ? qvTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P) : vec4(0.0);
+    case 1: return qvFlag(Derived_AtlasPage1) ? qvTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P) : vec4(0.0);
+    case 2: return qvFlag(Derived_AtlasPage2) ? qvTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P) : vec4(0.0);
+    case 3: return qvFlag(Derived_AtlasPage3) ? qvTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P) : vec4(0.0);
+    case 4: return qvFlag(Derived_AtlasPage4) ? qvTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P) : vec4(0.0);
+    case 5: return qvFlag(Derived_AtlasPage5) ? qvTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P) : vec4(0.0);
+    case 6: return qvFlag(Derived_AtlasPage6) ? qvTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P) : vec4(0.0);
+    case 7: return qvFlag(Derived_AtlasPage7) ? qvTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P) : vec4(0.0);
+    case 8: return qvFlag(Derived_AtlasPage8) ? qvTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P) : vec4(0.0);
+    case 9: return qvFlag(Derived_AtlasPage9) ? qvTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P) : vec4(0.0);
+    case 10: return qvFlag(Derived_AtlasPage10) ? qvTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P) : vec4(0.0);
+    default: return qvFlag(Derived_AtlasPage11) ? qvTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P) : vec4(0.0);
     }
 }
 
@@ -520,9 +535,21 @@ const FName NameOpacityBoost(TEXT("OpacityBoost"));
 
 float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
 
-// The jitter's phase on the engine clock, as the CPU grid finds it.
+// The jitter's phase on the engine clock, as the CPU grid finds it, and which atlas pages are set.
 void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
+    static const auto Names = [] {
+        std::array<std::pair<FName, FName>, 12> Made;
+        for (int32 Page = 0; Page < 12; ++Page)
+        {
+            Made[Page] = {FName(*FString::Printf(TEXT("FontAtlasTexture_%d"), Page)), FName(*FString::Printf(TEXT("Derived_AtlasPage%d"), Page))};
+        }
+        return Made;
+    }();
+    for (const auto& [Texture, Flag] : Names)
+    {
+        Out.SetScalar(Flag, Context.GetTexture(Texture).GetImage() != nullptr ? 1.0f : 0.0f);
+    }
     float Phase = 0.0f;
     if (Context.GetScalar(NameEnableJitter) > 0.5f)
     {
