@@ -175,7 +175,9 @@ void BM_FullFrame(benchmark::State& State)
 {
     RunFullFrames(State, Scene(), false);
 }
-BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// Both full-frame benchmarks warm up first, so one-off costs (shader programs built on a frame's
+// first draws, first allocations of targets) stay out of the per-frame figures.
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinWarmUpTime(0.5);
 
 void BM_UnchangedCells(benchmark::State& State)
 {
@@ -234,7 +236,7 @@ void BM_FullFrameGL(benchmark::State& State)
     static FScene GLScene;
     RunFullFrames(State, GLScene, true);
 }
-BENCHMARK(BM_FullFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FullFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinWarmUpTime(0.5);
 } // namespace
 
 // With QV_RENDER_DUMP=<folder> the program renders one full frame at a fixed clock instead and
