@@ -127,26 +127,32 @@ TEST(OpenGLBackend, ASwitchFlagPicksItsOwnProgramEachTimeItChanges)
 
 TEST(OpenGLBackend, RegionUpdatesReachTheGPUCopyOfATexture)
 {
-    FScopedGL GL;
-    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
-    UTexture2D* Texture = MakeRampTexture(4, 4, false);
-    UTextureRenderTarget2D* Target = MakeTarget(4, 4);
-    UMaterialInstanceDynamic* Material = MakeTintMaterial(true);
-    Material->SetTextureParameterValue(TEXT("Source"), Texture);
-    ASSERT_TRUE(Draw(Target, Material));
-    const TArray<FLinearColor> Before = Read(Target);
-    // Pixels (1, 2) and (2, 2) turn white; the GPU copy takes only that region.
-    static uint8 White[8] = {255, 255, 255, 255, 255, 255, 255, 255};
-    static FUpdateTextureRegion2D Region(1, 2, 0, 0, 2, 1);
-    bool bCleaned = false;
-    Texture->UpdateTextureRegions(0, 1, &Region, 8, 4, White, [&bCleaned](uint8*, const FUpdateTextureRegion2D*) { bCleaned = true; });
-    ASSERT_TRUE(Draw(Target, Material));
-    const TArray<FLinearColor> After = Read(Target);
-    EXPECT_TRUE(bCleaned);
-    for (int32 I = 0; I < 16; ++I)
+    // sRGB bytes take another upload path (decoded to floats): the region must land as decoded.
+    for (const bool bSRGB : {false, true})
     {
-        const bool bInRegion = I == 2 * 4 + 1 || I == 2 * 4 + 2;
-        EXPECT_EQ(After[I], bInRegion ? FLinearColor(1.0f, 1.0f, 1.0f, 1.0f) : Before[I]) << "pixel " << I;
+        FScopedGL GL;
+        ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+        UTexture2D* Texture = MakeRampTexture(4, 4, bSRGB);
+        UTextureRenderTarget2D* Target = MakeTarget(4, 4);
+        UMaterialInstanceDynamic* Material = MakeTintMaterial(true);
+        Material->SetTextureParameterValue(TEXT("Source"), Texture);
+        ASSERT_TRUE(Draw(Target, Material));
+        const TArray<FLinearColor> Before = Read(Target);
+        // Pixels (1, 2) and (2, 2) change (B, G, R, A bytes); the GPU copy takes only that region.
+        static uint8 Colors[8] = {40, 120, 200, 255, 200, 120, 40, 128};
+        static FUpdateTextureRegion2D Region(1, 2, 0, 0, 2, 1);
+        bool bCleaned = false;
+        Texture->UpdateTextureRegions(0, 1, &Region, 8, 4, Colors, [&bCleaned](uint8*, const FUpdateTextureRegion2D*) { bCleaned = true; });
+        ASSERT_TRUE(Draw(Target, Material));
+        const TArray<FLinearColor> After = Read(Target);
+        EXPECT_TRUE(bCleaned);
+        const FTextureImage& Image = *Texture->GetResource()->GetImage();
+        for (int32 I = 0; I < 16; ++I)
+        {
+            const bool bInRegion = I == 2 * 4 + 1 || I == 2 * 4 + 2;
+            EXPECT_EQ(After[I], bInRegion ? DecodeTexel(Image, I % 4, 2) : Before[I]) << (bSRGB ? "sRGB" : "linear") << " pixel " << I;
+        }
+        EXPECT_NE(After[2 * 4 + 1], After[2 * 4 + 2]);
     }
 }
 
