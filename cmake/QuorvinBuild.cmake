@@ -58,6 +58,68 @@ endif()
 set(QV_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
 set(QV_CONTENT_DIR ${QV_ROOT}/Content)
 
+# A module's sources are compiled a few to an object in the sanitizer trees: every source parses
+# the same engine headers and emits the same inline and template code, which costs far more than
+# its own lines. (Test sources stay one to an object: each keeps helpers of common names such as
+# colour constants in its own anonymous namespace.) Each batch file includes its sources by a path relative to an include folder of
+# the target, so the batch files (and the cache keys of their objects) do not name the checkout.
+if(QV_SANITIZE)
+  set(_qv_batch_default 6)
+else()
+  set(_qv_batch_default 1)
+endif()
+set(QV_SOURCE_BATCH ${_qv_batch_default} CACHE STRING "Hand-written sources compiled per object (1: one each)")
+
+# quorvin_batch_sources(<target> <include folder> <sources>...): the sources under the folder are
+# compiled QV_SOURCE_BATCH to an object; others, any marked QV_OWN_OBJECT and any with compile
+# settings of their own (set before the target is made) are compiled alone.
+function(quorvin_batch_sources TARGET BASE_DIR)
+  if(QV_SOURCE_BATCH LESS_EQUAL 1)
+    return()
+  endif()
+  set(_batched)
+  foreach(_src IN LISTS ARGN)
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    get_source_file_property(_own ${_abs} QV_OWN_OBJECT)
+    # A source with settings of its own keeps them by compiling alone.
+    foreach(_setting COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES)
+      get_source_file_property(_value ${_abs} ${_setting})
+      if(_value)
+        set(_own ON)
+      endif()
+    endforeach()
+    file(RELATIVE_PATH _rel ${BASE_DIR} ${_abs})
+    if(_abs MATCHES "\\.cpp$" AND NOT _rel MATCHES "^\\.\\." AND NOT _own)
+      list(APPEND _batched ${_rel})
+    endif()
+  endforeach()
+  list(SORT _batched)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC reads every included source as a header and warns of types kept in an anonymous
+    # namespace, which is where each source keeps them on purpose.
+    target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+  endif()
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.batches)
+  set(_index 0)
+  set(_count 0)
+  set(_lines)
+  list(LENGTH _batched _left)
+  foreach(_rel IN LISTS _batched)
+    set_source_files_properties(${BASE_DIR}/${_rel} TARGET_DIRECTORY ${TARGET} PROPERTIES HEADER_FILE_ONLY ON)
+    string(APPEND _lines "#include \"${_rel}\"\n")
+    math(EXPR _left "${_left} - 1")
+    math(EXPR _count "${_count} + 1")
+    if(_count EQUAL QV_SOURCE_BATCH OR _left EQUAL 0)
+      math(EXPR _index "${_index} + 1")
+      file(CONFIGURE OUTPUT ${_dir}/Batch.${_index}.cpp
+           CONTENT "// Sources of ${TARGET} compiled together.\n${_lines}")
+      target_sources(${TARGET} PRIVATE ${_dir}/Batch.${_index}.cpp)
+      set(_lines)
+      set(_count 0)
+    endif()
+  endforeach()
+endfunction()
+
 # quorvin_add_module(<Name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [REFLECTED])
 # One shared library per module: Public/ is its include path, Private/**.cpp its sources.
 # Shared libraries keep every static registration object alive without linker tricks.
@@ -80,6 +142,7 @@ function(quorvin_add_module NAME)
   target_include_directories(${NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Public
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Private)
   target_compile_options(${NAME} PRIVATE ${QV_WARNINGS})
+  quorvin_batch_sources(${NAME} ${CMAKE_CURRENT_SOURCE_DIR}/Private ${_srcs})
   if(ARG_DEPS)
     target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
   endif()

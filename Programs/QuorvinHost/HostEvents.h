@@ -22,6 +22,8 @@ enum class EHostEventType : uint8
     FocusLost,
     /** The mouse left the window. */
     MouseLeft,
+    /** The desktop lost what the window showed: it must be presented again. */
+    Exposed,
     Quit,
 };
 

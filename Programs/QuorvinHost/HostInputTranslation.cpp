@@ -282,6 +282,7 @@ TArray<FHostEvent> TranslateSDLEvent(const SDL_Event& Event, FHostInputState& St
             Records.AddDefaulted_GetRef().Type = EHostEventType::FocusLost;
             break;
         case SDL_WINDOWEVENT_LEAVE: Records.AddDefaulted_GetRef().Type = EHostEventType::MouseLeft; break;
+        case SDL_WINDOWEVENT_EXPOSED: Records.AddDefaulted_GetRef().Type = EHostEventType::Exposed; break;
         default: break;
         }
         break;

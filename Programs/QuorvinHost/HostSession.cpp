@@ -15,13 +15,14 @@
 #include "HostKeyScript.h"
 #include "HostReplay.h"
 #include "HostReplayScreen.h"
+#include "HostStats.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
 #include "HostWindow.h"
 #include "ImageUtils.h"
 #include "Misc/FileHelper.h"
 #include "Slate/SGameViewport.h"
-#include "Slate/SlateSoftwareRenderer.h"
+#include "Slate/SlateRetainedPainter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,16 +109,16 @@ public:
 };
 
 /**
- * Engine and terminal frames after the last one until the terminal's published image shows its
- * newest change (the worker and the render chains run a few frames behind). False when it does not
- * within the time allowed.
+ * Engine and terminal frames after the last one until the terminal has published an image, and
+ * with bCurrent until that image shows its newest change (the worker and the render chains run a
+ * few frames behind). False when it does not within the time allowed.
  */
-bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, int32 Width, int32 Height, int32& OutFrames)
+bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, bool bCurrent, int32& OutFrames)
 {
     constexpr double MaxSeconds = 60.0;
     const double Start = FPlatformTime::Seconds();
     OutFrames = 0;
-    while (!Scene.Terminal->IsImageCurrent())
+    while (bCurrent ? !Scene.Terminal->IsImageCurrent() : Scene.Terminal->GetPublishedImage() == nullptr)
     {
         if (FPlatformTime::Seconds() - Start > MaxSeconds)
         {
@@ -133,49 +134,7 @@ bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, int
     return true;
 }
 
-double Percentile(TArray<double> Values, double Fraction)
-{
-    if (Values.Num() == 0)
-    {
-        return 0.0;
-    }
-    Values.Sort();
-    const int32 Index = std::clamp(static_cast<int32>(Fraction * (Values.Num() - 1) + 0.5), 0, Values.Num() - 1);
-    return Values[Index];
-}
 } // namespace
-
-FString FormatHostStats(const FHostFrameStats& Stats)
-{
-    FString Text = FString::Printf(TEXT("Quorvin host stats: start-up to first %s frame %.1f ms"),
-                                   Stats.bPresented ? TEXT("presented") : TEXT("painted (offscreen)"),
-                                   Stats.FirstFrameSeconds * 1000.0);
-    if (Stats.FrameSeconds.Num() > 0)
-    {
-        double Sum = 0.0;
-        for (const double Seconds : Stats.FrameSeconds)
-        {
-            Sum += Seconds;
-        }
-        // The first frame carries the start-up work; steady figures leave it out when there are others.
-        TArray<double> Steady = Stats.FrameSeconds;
-        if (Steady.Num() > 1)
-        {
-            Steady.RemoveAt(0);
-        }
-        double SteadySum = 0.0;
-        for (const double Seconds : Steady)
-        {
-            SteadySum += Seconds;
-        }
-        Text += FString::Printf(TEXT("\nQuorvin host stats: %d frames, mean %.2f ms; steady frames: mean %.2f ms, median %.2f ms, "
-                                     "95th percentile %.2f ms, worst %.2f ms"),
-                                Stats.FrameSeconds.Num(), Sum / Stats.FrameSeconds.Num() * 1000.0,
-                                SteadySum / Steady.Num() * 1000.0, Percentile(Steady, 0.5) * 1000.0,
-                                Percentile(Steady, 0.95) * 1000.0, Percentile(Steady, 1.0) * 1000.0);
-    }
-    return Text;
-}
 
 void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
 {
@@ -191,6 +150,7 @@ void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
     case EHostEventType::MouseDoubleClick: Slate.ProcessMouseButtonDoubleClickEvent(Event.Pointer); break;
     case EHostEventType::MouseWheel: Slate.ProcessMouseWheelOrGestureEvent(Event.Pointer); break;
     case EHostEventType::MouseLeft: Slate.ProcessMouseLeftWindows(); break;
+    case EHostEventType::Exposed: break;
     case EHostEventType::Resized:
         if (Slate.GetTopLevelWindows().Num() > 0)
         {
@@ -228,6 +188,10 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     {
         Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
         return 1;
+    }
+    if (Options.bAllEffects && Scene.Terminal)
+    {
+        Scene.Terminal->EnableAllEffects();
     }
     if (!Options.AnsiPath.IsEmpty() && !Scene.Terminal->ShowAnsiFile(Options.AnsiPath))
     {
@@ -327,27 +291,75 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     const bool bUntilClosed = Window && !Options.bFramesGiven && !bReplay;
 
     FHostFrameStats Stats;
-    FSlatePaintedImage Image;
+    FSlateRetainedPainter Painter;
     if (bReplay)
     {
         // The frames of the replay ran already: the last painted frame is the one it ended on.
-        FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
+        Painter.Paint(*Scene.GameWindow);
     }
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
+    // The window shows nothing of its own until the first present, and again after the desktop
+    // lost its picture (exposed) or resized it.
+    bool bPresentOwed = true;
+    // Paints the window (only what changed) and presents it when it changed; true when the window
+    // shows something new. Keys whose effect the terminal's image now holds are timed, and the
+    // first image holding the terminal ends the start-up time.
+    const auto ShowFrame = [&]() -> bool
+    {
+        const bool bRepainted = Painter.Paint(*Scene.GameWindow);
+        bool bShown = bRepainted;
+        if (Window && (bRepainted || bPresentOwed))
+        {
+            Window->Present(Painter.GetImage());
+            bPresentOwed = false;
+            Stats.bPresented = true;
+            bShown = true;
+        }
+        const double Now = FPlatformTime::Seconds();
+        uint64 DataFrame = 0;
+        const bool bTerminalShown = !Scene.Terminal || Scene.Terminal->GetPublishedDataFrame(DataFrame);
+        if (Scene.Terminal && bTerminalShown)
+        {
+            for (const double EntrySeconds : Scene.Terminal->GetWidget()->TakeKeysEnteredBy(DataFrame))
+            {
+                Stats.KeyToImageSeconds.Add(Now - EntrySeconds);
+            }
+        }
+        if (Stats.FirstFrameSeconds < 0.0 && bTerminalShown && bShown)
+        {
+            Stats.FirstFrameSeconds = Now - ProcessStartSeconds;
+        }
+        return bShown;
+    };
+
+    const FRenderCounters WorkAtStart = FRenderCounters::Get();
+    const double CPUAtStart = GetProcessCPUSeconds();
+    // Where the run of idle frames that ends the session began, in process CPU time.
+    double TrailingIdleCPUStart = CPUAtStart;
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
     bool bVSyncRefused = false;
+    // Desktop events may be waiting to be fetched (always, unless the last wait saw none).
+    bool bEventsMayWait = true;
     // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
     for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
         const double FrameStart = FPlatformTime::Seconds();
+        const FRenderCounters FrameWorkStart = FRenderCounters::Get();
+        const double FrameCPUStart = GetProcessCPUSeconds();
+        if (Stats.TrailingIdleFrames == 0)
+        {
+            TrailingIdleCPUStart = FrameCPUStart;
+        }
         const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
         LastFrameStart = FrameStart;
 
-        if (Window)
+        // A wait that ended without an event has asked the desktop already: nothing to fetch.
+        if (Window && bEventsMayWait)
         {
             for (const FHostEvent& Event : Window->PollEvents())
             {
+                bPresentOwed |= Event.Type == EHostEventType::Exposed || Event.Type == EHostEventType::Resized;
                 DispatchHostEvent(Event, bQuit);
             }
         }
@@ -362,7 +374,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 
         FSlateApplication::Get().Tick(DeltaTime);
         TickEngine(DeltaTime);
-        FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
         if (Window)
         {
             // The renderer follows "r.VSync" (the game user settings apply it); a refusal is said once.
@@ -374,23 +385,39 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
                 Say(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s."),
                                     bWantVSync ? TEXT("on") : TEXT("off")));
             }
-            Window->Present(Image);
-            Stats.bPresented = true;
         }
+        const bool bShown = ShowFrame();
         const double FrameEnd = FPlatformTime::Seconds();
-        if (Stats.FirstFrameSeconds < 0.0)
-        {
-            Stats.FirstFrameSeconds = FrameEnd - ProcessStartSeconds;
-        }
         Stats.FrameSeconds.Add(FrameEnd - FrameStart);
-        // Without vertical sync the loop keeps to the display's rate instead of spinning.
-        if (Window && !Window->IsVSynced() && FrameEnd - FrameStart < FrameBudget)
+        if ((FRenderCounters::Get() - FrameWorkStart).IsZero())
         {
-            FPlatformProcess::Sleep(static_cast<float>(FrameBudget - (FrameEnd - FrameStart)));
+            ++Stats.IdleFrames;
+            ++Stats.TrailingIdleFrames;
+        }
+        else
+        {
+            Stats.TrailingIdleFrames = 0;
+        }
+        // Until the next frame is due the host sleeps, woken early by a desktop event; a present
+        // with vertical sync has waited for the display already.
+        bEventsMayWait = true;
+        if (Window && !(bShown && Window->IsVSynced()) && FrameEnd - FrameStart < FrameBudget)
+        {
+            bEventsMayWait = Window->WaitForEvents(FrameBudget - (FrameEnd - FrameStart));
         }
     }
+    Stats.CPUSeconds = GetProcessCPUSeconds() - CPUAtStart;
+    Stats.TrailingIdleCPUSeconds = Stats.TrailingIdleFrames > 0 ? GetProcessCPUSeconds() - TrailingIdleCPUStart : 0.0;
+    Stats.Work = FRenderCounters::Get() - WorkAtStart;
 
     int32 Result = 0;
+    // A font size asked for by the last keys is applied by the worker a little later; idle frames
+    // pass in a blink, so the terminal is described once its font has settled.
+    if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
+    {
+        Say(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        Result = 1;
+    }
     const int32 StepsTyped = std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0));
     if (Scene.Terminal)
     {
@@ -403,31 +430,40 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
                             Stats.FrameSeconds.Num(), StepsTyped, IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetNumTypedBlocks() : 0,
                             IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetFocusedBox() : -1));
     }
-    if (!Options.TerminalPngPath.IsEmpty())
+    // The images written show the terminal's picture, never a window still waiting for its first
+    // image; the terminal's own image shows its last change.
+    const bool bWantsImages = !Options.TerminalPngPath.IsEmpty() || !Options.PngPath.IsEmpty();
+    bool bImagesReady = true;
+    if (bWantsImages && Scene.Terminal)
     {
         int32 SettleFrames = 0;
-        if (!SettleTerminal(Scene, TickEngine, Options.Width, Options.Height, SettleFrames))
+        const bool bCurrent = !Options.TerminalPngPath.IsEmpty();
+        bImagesReady = SettleTerminal(Scene, TickEngine, bCurrent, SettleFrames);
+        if (!bImagesReady)
         {
-            Say(TEXT("Quorvin host: the terminal published no image of its last change in time; no terminal PNG written."));
+            Say(bCurrent ? TEXT("Quorvin host: the terminal published no image of its last change in time; no PNG written.")
+                         : TEXT("Quorvin host: the terminal published no image in time; no PNG written."));
             Result = 1;
-        }
-        else if (Scene.Terminal->WritePNG(Options.TerminalPngPath))
-        {
-            // The last painted frame (--png, the window) shows the image written too.
-            FSlateApplication::Get().Tick(0.0f);
-            FSlateSoftwareRenderer::PaintWindow(*Scene.GameWindow, Image);
-            if (Window)
-            {
-                Window->Present(Image);
-            }
-            const UTextureRenderTarget2D* Image = Scene.Terminal->GetPublishedImage();
-            Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
-                                *Options.TerminalPngPath, Image->SizeX, Image->SizeY, SettleFrames));
         }
         else
         {
-            Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
-            Result = 1;
+            // The last painted frame (--png, the window) shows the image written too.
+            FSlateApplication::Get().Tick(0.0f);
+            ShowFrame();
+        }
+        if (bImagesReady && !Options.TerminalPngPath.IsEmpty())
+        {
+            if (Scene.Terminal->WritePNG(Options.TerminalPngPath))
+            {
+                const UTextureRenderTarget2D* Published = Scene.Terminal->GetPublishedImage();
+                Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
+                                    *Options.TerminalPngPath, Published->SizeX, Published->SizeY, SettleFrames));
+            }
+            else
+            {
+                Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+                Result = 1;
+            }
         }
     }
     if (!Options.CellsOutPath.IsEmpty() && Scene.Terminal)
@@ -443,8 +479,9 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
             Result = 1;
         }
     }
-    if (!Options.PngPath.IsEmpty())
+    if (!Options.PngPath.IsEmpty() && bImagesReady)
     {
+        const FSlatePaintedImage& Image = Painter.GetImage();
         if (FImageUtils::WritePNG(Options.PngPath, Image.Width, Image.Height, Image.Pixels))
         {
             Say(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Options.PngPath, Image.Width, Image.Height));

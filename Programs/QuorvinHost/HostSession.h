@@ -2,8 +2,10 @@
 
 // One run of the host's user interface: the Slate application with the game window, the game
 // viewport and the widget shown in it, driven frame by frame. With a desktop the window is a real
-// one (SDL): its events become Slate input, and every frame the painted window is presented in it;
-// the clipboard and the cursor are the desktop's. Offscreen (no display, or asked for) the same
+// one (SDL): its events become Slate input, and a frame whose painted window changed is presented
+// in it; between frames the host sleeps until the next frame is due or a desktop event comes. A
+// frame in which nothing changed paints and presents nothing. The clipboard and the cursor are the
+// desktop's. Offscreen (no display, or asked for) the same
 // frames run without a window. Scripted keys are typed one step per frame in both modes, and the
 // last painted frame can be written as a PNG. With the terminal on, the viewport shows the
 // terminal (the command shell, or the demonstration scene), whose root screen, worker and renderer run every frame, and the image
@@ -36,6 +38,8 @@ struct FHostOptions
     /** Applet command lines the terminal opens at start-up. */
     TArray<FString> Apps;
     bool bStats = false;
+    /** Every screen effect on (static, glow, afterimage, jitter, scan lines, barrel distortion, roll, flicker). */
+    bool bAllEffects = false;
     /** Replay mode: a terminal holding one emulator is fed this file's bytes, then the run ends. */
     FString VTReplayPath;
     /** The terminal's size in cells for the replay mode; (0, 0) keeps the window size. */
@@ -47,17 +51,6 @@ struct FHostOptions
     /** Runs once the game world's player exists, before the first frame (console commands). */
     TFunction<void(APlayerController*)> OnPlayerReady;
 };
-
-struct FHostFrameStats
-{
-    /** Process start to the first frame shown (presented, or painted offscreen), seconds. */
-    double FirstFrameSeconds = -1.0;
-    TArray<double> FrameSeconds;
-    bool bPresented = false;
-};
-
-/** Formats the statistics for --stats: start-up and frame-time figures. */
-FString FormatHostStats(const FHostFrameStats& Stats);
 
 /**
  * Runs the frames. TickEngine runs one engine frame (game-thread tasks, engine tick, Slate tick,

@@ -132,6 +132,21 @@ UQuorvinScreen* FHostTerminal::GetRootScreen() const
     return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
 }
 
+void FHostTerminal::EnableAllEffects() const
+{
+    // On the theme the terminal is about to apply, so the switches hold once it is current.
+    FQuorvinTheme Theme = Widget->GetRootScreen()->GetNextTermTheme();
+    FQuorvinEffectsOptions& Effects = Theme.EffectsOptions;
+    for (bool* Switch : {&Effects.bEnableStaticEffect, &Effects.bEnableGlowEffect, &Effects.bEnableAfterimageEffect,
+                         &Effects.bEnableJitterEffect, &Effects.bEnableScanLinesEffect, &Effects.bEnableBarrelDistortionEffect,
+                         &Effects.bEnableRollEffect, &Effects.bEnableFlickerEffect})
+    {
+        *Switch = true;
+    }
+    Widget->SetTermTheme(Theme, true);
+    Widget->SetEffectsOptions(Effects);
+}
+
 void FHostTerminal::MarkChanged()
 {
     ChangeFrame = GFrameCounter.load();
@@ -142,6 +157,19 @@ UTextureRenderTarget2D* FHostTerminal::GetPublishedImage() const
     const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     return Renderer != nullptr ? Renderer->GetMasterScreenTexture() : nullptr;
+}
+
+bool FHostTerminal::GetPublishedDataFrame(uint64& OutFrame) const
+{
+    const UQuorvinScreen* Screen = GetRootScreen();
+    const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
+    const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
+    if (Chain == nullptr || Chain->DataTextures == nullptr || GetPublishedImage() == nullptr)
+    {
+        return false;
+    }
+    OutFrame = Chain->DataTextures->FrameNumber;
+    return true;
 }
 
 bool FHostTerminal::IsImageCurrent() const

@@ -37,6 +37,9 @@ public:
     /** The image the renderer published last, or null before the first. */
     UTextureRenderTarget2D* GetPublishedImage() const;
 
+    /** The engine frame whose data the published image was drawn from; false before the first image. */
+    bool GetPublishedDataFrame(uint64& OutFrame) const;
+
     /** An image is published and it shows the newest change (see the code for animated screens). */
     bool IsImageCurrent() const;
 
@@ -51,6 +54,9 @@ public:
     bool IsAnsiDrawing() const;
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
+
+    /** Switches every screen effect on: static, glow, afterimage, jitter, scan lines, barrel distortion, roll and flicker. */
+    void EnableAllEffects() const;
 
     /** The terminal changed now (not by a key): the image is current once it shows this frame. */
     void MarkChanged();

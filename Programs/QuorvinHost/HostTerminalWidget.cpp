@@ -1,6 +1,7 @@
 #include "HostTerminalWidget.h"
 
 #include "CoreGlobals.h"
+#include "HAL/PlatformTime.h"
 #include "HostTerminalScene.h"
 
 UQuorvinHostTerminalWidget::UQuorvinHostTerminalWidget() = default;
@@ -14,8 +15,9 @@ void UQuorvinHostTerminalWidget::ShowDemonstrationScene()
 
 FReply UQuorvinHostTerminalWidget::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
 {
+    const double EntrySeconds = FPlatformTime::Seconds();
     LastInputFrame = GFrameCounter.load();
-    return Super::NativeOnKeyDown(InGeometry, InKeyEvent);
+    return NoteKey(Super::NativeOnKeyDown(InGeometry, InKeyEvent), EntrySeconds);
 }
 
 FReply UQuorvinHostTerminalWidget::NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
@@ -26,8 +28,37 @@ FReply UQuorvinHostTerminalWidget::NativeOnKeyUp(const FGeometry& InGeometry, co
 
 FReply UQuorvinHostTerminalWidget::NativeOnKeyChar(const FGeometry& InGeometry, const FCharacterEvent& InCharEvent)
 {
+    const double EntrySeconds = FPlatformTime::Seconds();
     LastInputFrame = GFrameCounter.load();
-    return Super::NativeOnKeyChar(InGeometry, InCharEvent);
+    return NoteKey(Super::NativeOnKeyChar(InGeometry, InCharEvent), EntrySeconds);
+}
+
+FReply UQuorvinHostTerminalWidget::NoteKey(FReply Reply, double EntrySeconds)
+{
+    // Keys nothing took (a lone modifier) change nothing an image could show.
+    if (Reply.IsEventHandled())
+    {
+        PendingKeys.Add(TPair<uint64, double>(LastInputFrame, EntrySeconds));
+    }
+    return Reply;
+}
+
+TArray<double> UQuorvinHostTerminalWidget::TakeKeysEnteredBy(uint64 DataFrame)
+{
+    TArray<double> Taken;
+    for (int32 Index = 0; Index < PendingKeys.Num();)
+    {
+        if (PendingKeys[Index].Key <= DataFrame)
+        {
+            Taken.Add(PendingKeys[Index].Value);
+            PendingKeys.RemoveAt(Index);
+        }
+        else
+        {
+            ++Index;
+        }
+    }
+    return Taken;
 }
 
 void UQuorvinHostTerminalWidget::OnAllAppsClosed_Implementation()

@@ -31,6 +31,13 @@ public:
     /** The engine frame of the newest key or character the widget received; 0 before one. */
     uint64 GetLastInputFrame() const { return LastInputFrame; }
 
+    /**
+     * The entry times (FPlatformTime::Seconds) of the handled keys and characters that entered by
+     * engine frame DataFrame; they leave the list. An image drawn from the data of DataFrame or later
+     * holds their effect.
+     */
+    TArray<double> TakeKeysEnteredBy(uint64 DataFrame);
+
 protected:
     /**
      * The demonstration has no applets: a root screen without children gets the scene (again);
@@ -39,6 +46,11 @@ protected:
     void OnAllAppsClosed_Implementation() override;
 
 private:
+    /** Notes a handled key's frame and time for TakeKeysEnteredBy. */
+    FReply NoteKey(FReply Reply, double EntrySeconds);
+
     uint64 LastInputFrame = 0;
+    /** Handled keys no image has shown yet: engine frame and time of entry. */
+    TArray<TPair<uint64, double>> PendingKeys;
     bool bDemonstrationScene = false;
 };

@@ -3,6 +3,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GenericPlatform/ICursor.h"
 #include "HAL/PlatformApplicationMisc.h"
+#include "RenderCounters.h"
 #include "Slate/SlateSoftwareRenderer.h"
 
 #include <SDL2/SDL.h>
@@ -47,7 +48,11 @@ public:
         // Positions outside the window are kept but the pointer stays where the desktop has it.
         int32 Width = 0, Height = 0;
         SDL_GetWindowSize(Window, &Width, &Height);
-        if (X >= 0 && Y >= 0 && X < Width && Y < Height && SDL_GetMouseFocus() == Window)
+        // The Slate application also notes here where each mouse move put the pointer: warping it to
+        // where it already is would only send another move, every frame, and keep the host awake.
+        int32 PointerX = 0, PointerY = 0;
+        SDL_GetMouseState(&PointerX, &PointerY);
+        if (X >= 0 && Y >= 0 && X < Width && Y < Height && SDL_GetMouseFocus() == Window && (X != PointerX || Y != PointerY))
         {
             SDL_WarpMouseInWindow(Window, X, Y);
         }
@@ -186,6 +191,17 @@ TArray<FHostEvent> FHostWindow::PollEvents()
     return Records;
 }
 
+bool FHostWindow::WaitForEvents(double Seconds)
+{
+    if (Window == nullptr)
+    {
+        return false;
+    }
+    // A null event leaves the event in the queue.
+    const int32 Milliseconds = static_cast<int32>(FMath::Clamp(Seconds * 1000.0, 0.0, 60000.0));
+    return SDL_WaitEventTimeout(nullptr, Milliseconds) != 0;
+}
+
 void FHostWindow::Present(const FSlatePaintedImage& Image)
 {
     if (Renderer == nullptr || Image.Width <= 0 || Image.Height <= 0)
@@ -211,6 +227,7 @@ void FHostWindow::Present(const FSlatePaintedImage& Image)
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
     SDL_RenderPresent(Renderer);
+    FRenderCounters::AddPresent();
 }
 
 int32 FHostWindow::GetRefreshRate() const

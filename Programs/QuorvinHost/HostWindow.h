@@ -23,9 +23,14 @@ public:
     bool Open(const FString& Title, int32 Width, int32 Height, FString& OutError);
     /** The records of every pending desktop event. */
     TArray<FHostEvent> PollEvents();
+    /**
+     * Sleeps until a desktop event is pending or Seconds have passed, whichever comes first; the
+     * event stays pending for PollEvents. True when an event is pending.
+     */
+    bool WaitForEvents(double Seconds);
     /** Sets the window's client size in pixels. */
     void Resize(int32 Width, int32 Height);
-    /** Shows Image in the window. */
+    /** Shows Image in the window (counted as a present by the engine layer). */
     void Present(const FSlatePaintedImage& Image);
     bool IsVSynced() const { return bVSync; }
     /** Makes the renderer wait for the display's refresh, or not; false when SDL refuses. */

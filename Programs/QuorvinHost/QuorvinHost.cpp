@@ -18,7 +18,9 @@
 //   --terminal-png PATH  write the terminal's published image as a PNG once it shows the last
 //                  change (implies --terminal)
 //   --size WxH     window size in pixels (default 1024x640)
-//   --stats        print start-up and frame-time figures
+//   --stats        print start-up, CPU per frame, idle frames, drawing work, frame-time and
+//                  key-to-image figures
+//   --all-effects  switch every screen effect of the terminal on
 //   --max-fps N    cap the frame rate (0 uncaps)
 //   --vsync 0|1    set vertical sync
 //   --app "cmd"    open an applet by command line in the terminal at start-up (repeatable)
@@ -207,7 +209,7 @@ int32 ParseCount(const char* Text)
 int Usage(const char* Program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats]\n"
+                 "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats] [--all-effects]\n"
                  "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
                  "          [--app \"applet\"]... [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n"
                  "          [--renderer gl|cpu|auto]\n",
@@ -266,6 +268,10 @@ int main(int ArgC, char** ArgV)
         else if (std::strcmp(ArgV[Arg], "--ansi") == 0 && bHasValue)
         {
             Options.AnsiPath = FString::FromUTF8(ArgV[++Arg]);
+        }
+        else if (std::strcmp(ArgV[Arg], "--all-effects") == 0)
+        {
+            Options.bAllEffects = true;
         }
         else if (std::strcmp(ArgV[Arg], "--stats") == 0)
         {

@@ -7,3 +7,6 @@
 
 const char* QvTestContentDir();
 const char* QvTestSourceDir();
+
+// The host program's path, defined only for the suites that run it (QV_HOST_EXE calls it).
+const char* QvTestHostExe();

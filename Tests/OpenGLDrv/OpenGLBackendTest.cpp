@@ -2,6 +2,7 @@
 #include "GPURenderBackend.h"
 #include "Logging/LogCapture.h"
 #include "OpenGLDrv.h"
+#include "RenderCounters.h"
 #include "RenderingThread.h"
 #include "Support/GLTestSupport.h"
 
@@ -183,6 +184,31 @@ TEST(OpenGLBackend, CPUAndGPUDrawsHandTheirPixelsToEachOther)
         EXPECT_NEAR(Pixel.R, 0.6f, 1.0e-6f);
         EXPECT_NEAR(Pixel.G, 0.2f, 1.0e-6f);
         EXPECT_NEAR(Pixel.A, 0.4f, 1.0e-6f);
+    }
+}
+
+TEST(OpenGLBackend, AGPUDrawMovesTheImageRevisionAndCountsAsAPass)
+{
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    UTextureRenderTarget2D* Target = MakeTarget(3, 2);
+    const TSharedPtr<FTextureImage> Image = Target->GameThread_GetRenderTargetResource()->GetImage();
+    UMaterialInstanceDynamic* Shaded = MakeTintMaterial(true);
+    Shaded->SetTextureParameterValue(TEXT("Source"), MakeRampTexture(3, 2, false));
+    for (const float Offset : {0.25f, 0.5f})
+    {
+        FlushRenderingCommands();
+        const uint64 Before = Image->GetRevision();
+        const FRenderCounters Start = FRenderCounters::Get();
+        Shaded->SetScalarParameterValue(TEXT("Offset"), Offset);
+        ASSERT_TRUE(Draw(Target, Shaded));
+        ASSERT_TRUE(HoldsGPUDrawing(Target)) << "offset " << Offset;
+        EXPECT_NE(Image->GetRevision(), Before) << "whoever shows the image sees the GPU draw, offset " << Offset;
+        EXPECT_EQ((FRenderCounters::Get() - Start).Passes, 1u) << "offset " << Offset;
+        const uint64 Drawn = Image->GetRevision();
+        const TArray<FLinearColor> Pixels = Read(Target);
+        EXPECT_EQ(Image->GetRevision(), Drawn) << "reading back changes no pixel a viewer sees";
+        EXPECT_NEAR(Pixels[0].R, Offset, 1.0e-6f) << "the GPU drawing, not a stale CPU upload";
     }
 }
 

@@ -161,11 +161,10 @@ TEST_F(FQVWidgetKeysTest, EscapeEndsTheUseOfTheTerminalByItsParentMode)
     EXPECT_TRUE(KeyDown(EKeys::Escape));
     EXPECT_TRUE(Widget->Events.Contains(TEXT("HideWindowManager")));
 
-    // No terminal actor can host the widget here: the end of use says so.
+    // Actor mode without a terminal actor as parent: the tree hears of it, nothing else happens
+    // (the terminal actor's tests show Escape ending a use).
     Widget->SetParentModeForTest(EQuorvinParentMode::QuorvinActor);
-    FLogCapture Capture;
     EXPECT_TRUE(KeyDown(EKeys::Escape));
-    EXPECT_TRUE(Capture.Contains(TEXT("ERROR :: UQuorvinWidget::EndUseTerminal() :: no terminal actor hosts this widget")));
     EXPECT_EQ(EventsWith(TEXT("ExtraOnEndUseTerminal")).Num(), 3);
 }
 

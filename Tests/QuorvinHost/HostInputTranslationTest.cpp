@@ -79,6 +79,7 @@ FString Describe(const FHostEvent& Record)
     case EHostEventType::FocusGained: return TEXT("focus gained");
     case EHostEventType::FocusLost: return TEXT("focus lost");
     case EHostEventType::MouseLeft: return TEXT("mouse left");
+    case EHostEventType::Exposed: return TEXT("exposed");
     case EHostEventType::Quit: return TEXT("quit");
     }
     return TEXT("?");
@@ -143,6 +144,7 @@ TEST(HostInputTranslationTest, DesktopEventsBecomeLayerEvents)
         {FlippedWheel, TEXT("wheel None 32,41 last 32,41 held 1 wheel -2 ---")},
         {WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), TEXT("resized 800 x 600")},
         {WindowEvent(SDL_WINDOWEVENT_LEAVE), TEXT("mouse left")},
+        {WindowEvent(SDL_WINDOWEVENT_EXPOSED), TEXT("exposed")},
         {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), TEXT("focus gained")},
         {KeyEvent(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_NONE), TEXT("down LeftShift 0 --S")},
         // Losing the keyboard forgets held keys and buttons.

@@ -246,3 +246,22 @@ enum class EQuorvinListMode : uint8
     Whitelist = 1,
     Blacklist = 2,
 };
+
+/** How a terminal actor picks the render size of a terminal on one of its meshes. */
+UENUM(BlueprintType)
+enum class EQuorvinActorScreenResolutionMode : uint8
+{
+    FromMeshSize = 0 UMETA(ToolTip = "Pixels per world unit times the mesh's size"),
+    Fixed = 1 UMETA(ToolTip = "The fixed screen size"),
+    MatchViewport = 2 UMETA(ToolTip = "The viewport's height, the width following the mesh's aspect ratio"),
+};
+
+/** Which two mesh axes give a screen's width (first letter) and height (second letter). */
+UENUM(BlueprintType)
+enum class EQuorvinAxisPair : uint8
+{
+    YZ = 0,
+    XZ = 1,
+    YX = 2,
+    XY = 3,
+};

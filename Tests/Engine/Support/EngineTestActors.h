@@ -5,6 +5,8 @@
 
 #include "CoreMinimal.h"
 #include "Components/StaticMeshComponent.h"
+#include "Components/InputComponent.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/Pawn.h"
 #include "EngineTestActors.generated.h"
 
@@ -46,4 +48,40 @@ public:
 
     UPROPERTY()
     TObjectPtr<UStaticMeshComponent> Body;
+};
+
+/** Records the life-cycle calls the world makes, in order. */
+UCLASS()
+class ATestLifeCycleActor : public AActor
+{
+    GENERATED_BODY()
+
+public:
+    void PreInitializeComponents() override { Calls.Add(TEXT("Pre")); }
+    void PostInitializeComponents() override { Calls.Add(TEXT("Post")); }
+    void BeginPlay() override { Calls.Add(TEXT("Begin")); }
+    void Destroyed() override { Calls.Add(TEXT("Destroyed")); }
+    void EndPlay(const EEndPlayReason::Type Reason) override
+    {
+        Calls.Add(Reason == EEndPlayReason::Destroyed ? TEXT("End:Destroyed") : TEXT("End:Other"));
+    }
+
+    TArray<FString> Calls;
+};
+
+/** A flying pawn that binds the test axes to the default pawn's handlers. */
+UCLASS()
+class ATestInputPawn : public ADefaultPawn
+{
+    GENERATED_BODY()
+
+public:
+    void SetupPlayerInputComponent(UInputComponent* Input) override
+    {
+        Input->BindAxis(TEXT("TestPawn_MoveForward"), this, &ADefaultPawn::MoveForward);
+        Input->BindAxis(TEXT("TestPawn_Turn"), this, &APawn::AddControllerYawInput);
+        ++SetupCalls;
+    }
+
+    int32 SetupCalls = 0;
 };

@@ -136,6 +136,6 @@ public:
     FVector2D Resolution = FVector2D(300.0, 200.0);
     int32 NumViewportResized = 0;
 
-    FVector2D GetScreenResolution(const UQuorvinWidget* Widget) const override { return Resolution; }
+    FVector2D GetTerminalRenderSize(const UQuorvinWidget* Widget) const override { return Resolution; }
     void OnViewportResized() override { ++NumViewportResized; }
 };

@@ -36,9 +36,10 @@ public:
     virtual bool DrawMaterial(FTextureImage& Target, const FGPUMaterialDraw& Draw) = 0;
     // Render thread. Fills Target with Color.
     virtual void Clear(FTextureImage& Target, const FLinearColor& Color) = 0;
-    // Render thread. Regions of Image's CPU bytes changed (already written there); a GPU copy
-    // takes them over.
-    virtual void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions) = 0;
+    // Render thread. Regions of Image's CPU bytes changed (already written there, and the image
+    // marked written); RevisionBefore is the image's revision before that write. A GPU copy that
+    // held that revision takes the regions over; any other is uploaded whole when next used.
+    virtual void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore) = 0;
     // Render thread. Reads Image's GPU copy back into its CPU pixels.
     virtual void ReadBack(FTextureImage& Image) = 0;
 };

@@ -31,6 +31,13 @@ struct ENGINE_API FTextureImage
 
     bool IsFloat() const { return bFloat; }
 
+    // Changes with every write of the pixels (and differs between images): a fresh value of one
+    // process-wide count, taken when the image is made and by MarkWritten. Whoever shows an image
+    // compares it to know whether the pixels it showed are still the image's.
+    uint64 GetRevision() const { return Revision.load(std::memory_order_acquire); }
+    // Called by every writer (CPU or GPU) once it has written the pixels.
+    void MarkWritten();
+
     int32 SizeX = 0;
     int32 SizeY = 0;
     EPixelFormat Format = PF_Unknown;
@@ -42,19 +49,16 @@ struct ENGINE_API FTextureImage
     // Float images: SizeX x SizeY pixels, row by row.
     TArray<FLinearColor> Pixels;
 
-    // Whoever writes Bytes or Pixels on the CPU calls this afterwards, so that a GPU copy is
-    // refreshed before it is next sampled.
-    void MarkCPUChanged() { CPUVersion.fetch_add(1, std::memory_order_relaxed); }
-    uint64 GetCPUVersion() const { return CPUVersion.load(std::memory_order_relaxed); }
-
     // Render thread (or the game thread after FlushRenderingCommands): the GPU backend's copy and
     // whether it holds drawing the CPU pixels lack (then the pixels are read back before any CPU
-    // use; see SyncTextureImageToCPU).
+    // use; see SyncTextureImageToCPU). A GPU draw also calls MarkWritten, so the revision covers
+    // both sides; the copy notes the revision it holds and is uploaded again when a CPU writer
+    // moves the revision past it.
     std::unique_ptr<FGPUImageData> GPUData;
     bool bGPUNewer = false;
 
 private:
-    std::atomic<uint64> CPUVersion{1};
+    std::atomic<uint64> Revision{0};
 };
 
 // Render thread: brings the CPU pixels of Image up to date with its GPU copy (nothing when the

@@ -41,7 +41,16 @@
     KEY(ThumbMouseButton2, "ThumbMouseButton2", "Thumb Mouse Button 2", false)            \
     KEY(MouseScrollUp, "MouseScrollUp", "Mouse Wheel Up", false)                          \
     KEY(MouseScrollDown, "MouseScrollDown", "Mouse Wheel Down", false)                    \
-    KEY(MouseWheelAxis, "MouseWheelAxis", "Mouse Wheel Axis", false)
+    KEY(MouseWheelAxis, "MouseWheelAxis", "Mouse Wheel Axis", false)                      \
+    KEY(MouseX, "MouseX", "Mouse X", false) KEY(MouseY, "MouseY", "Mouse Y", false)       \
+    KEY(Comma, "Comma", ",", false)                                                       \
+    KEY(Gamepad_LeftX, "Gamepad_LeftX", "Gamepad Left Thumbstick X-Axis", false)          \
+    KEY(Gamepad_LeftY, "Gamepad_LeftY", "Gamepad Left Thumbstick Y-Axis", false)          \
+    KEY(Gamepad_RightX, "Gamepad_RightX", "Gamepad Right Thumbstick X-Axis", false)       \
+    KEY(Gamepad_RightY, "Gamepad_RightY", "Gamepad Right Thumbstick Y-Axis", false)       \
+    KEY(Gamepad_LeftThumbstick, "Gamepad_LeftThumbstick", "Gamepad Left Thumbstick Button", false) \
+    KEY(Gamepad_RightThumbstick, "Gamepad_RightThumbstick", "Gamepad Right Thumbstick Button", false) \
+    KEY(Gamepad_FaceButton_Bottom, "Gamepad_FaceButton_Bottom", "Gamepad Face Button Bottom", false)
 
 const FKey EKeys::Invalid;
 

@@ -57,4 +57,8 @@ struct INPUTCORE_API EKeys
 
     static const FKey LeftMouseButton, RightMouseButton, MiddleMouseButton, ThumbMouseButton, ThumbMouseButton2;
     static const FKey MouseScrollUp, MouseScrollDown, MouseWheelAxis;
+    static const FKey MouseX, MouseY;
+    static const FKey Comma;
+    static const FKey Gamepad_LeftX, Gamepad_LeftY, Gamepad_RightX, Gamepad_RightY;
+    static const FKey Gamepad_LeftThumbstick, Gamepad_RightThumbstick, Gamepad_FaceButton_Bottom;
 };

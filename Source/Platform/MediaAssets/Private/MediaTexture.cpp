@@ -2,6 +2,7 @@
 
 #include "MediaAssetsLog.h"
 #include "MediaPlayer.h"
+#include "RenderCounters.h"
 #include "RenderingThread.h"
 
 #include <cstring>
@@ -30,9 +31,10 @@ bool UMediaTexture::SetFrame(int32 InWidth, int32 InHeight, const TArray<FColor>
     Height = InHeight;
     // FColor is laid out B, G, R, A: the bytes of a PF_B8G8R8A8 image.
     TSharedPtr<FTextureImage> Image = GetResource()->GetImage();
+    FRenderCounters::AddUpload();
     ENQUEUE_RENDER_COMMAND(MediaTextureFrameUpdate)([Image, Frame = Pixels](FRHICommandListImmediate&) {
         std::memcpy(Image->Bytes.GetData(), Frame.GetData(), static_cast<size_t>(Frame.Num()) * sizeof(FColor));
-        Image->MarkCPUChanged();
+        Image->MarkWritten();
     });
     return true;
 }

@@ -186,10 +186,10 @@ FGLImage* FOpenGLImages::Ensure(FTextureImage& Image, bool bUpload)
         }
         Image.GPUData = std::move(Made);
     }
-    if (bUpload && !Image.bGPUNewer && Data->Version != Image.GetCPUVersion())
+    if (bUpload && !Image.bGPUNewer && Data->Version != Image.GetRevision())
     {
         Upload(*Data, Image, 0, 0, Image.SizeX, Image.SizeY);
-        Data->Version = Image.GetCPUVersion();
+        Data->Version = Image.GetRevision();
     }
     return Data;
 }
@@ -213,7 +213,7 @@ FGLImage* FOpenGLImages::PrepareTarget(FTextureImage& Image, bool bKeepContents)
     if (!bKeepContents)
     {
         // Overwritten whole: the CPU contents need not be uploaded.
-        Data->Version = Image.GetCPUVersion();
+        Data->Version = Image.GetRevision();
     }
     if (Data->Framebuffer == 0)
     {
@@ -231,12 +231,12 @@ FGLImage* FOpenGLImages::PrepareTarget(FTextureImage& Image, bool bKeepContents)
     return Data;
 }
 
-void FOpenGLImages::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions)
+void FOpenGLImages::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore)
 {
     FGLImage* Data = static_cast<FGLImage*>(Image.GPUData.get());
     // Only a copy that held everything before this update takes the regions; any other is
     // uploaded whole when it is next used.
-    if (Data == nullptr || Image.bGPUNewer || Data->Version + 1 != Image.GetCPUVersion() || Data->SizeX != Image.SizeX ||
+    if (Data == nullptr || Image.bGPUNewer || Data->Version != RevisionBefore || Data->SizeX != Image.SizeX ||
         Data->SizeY != Image.SizeY)
     {
         return;
@@ -253,7 +253,14 @@ void FOpenGLImages::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegi
             Upload(*Data, Image, X0, Y0, X1 - X0, Y1 - Y0);
         }
     }
-    Data->Version = Image.GetCPUVersion();
+    Data->Version = Image.GetRevision();
+}
+
+void FOpenGLImages::MarkDrawn(FTextureImage& Image, FGLImage& Data)
+{
+    Image.bGPUNewer = true;
+    Image.MarkWritten();
+    Data.Version = Image.GetRevision();
 }
 
 void FOpenGLImages::ReadBack(FTextureImage& Image)
@@ -267,7 +274,7 @@ void FOpenGLImages::ReadBack(FTextureImage& Image)
     GL.ReadBuffer(GL_COLOR_ATTACHMENT0);
     GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
     GL.ReadPixels(0, 0, Image.SizeX, Image.SizeY, GL_RGBA, GL_FLOAT, Image.Pixels.GetData());
-    Data->Version = Image.GetCPUVersion();
+    Data->Version = Image.GetRevision();
 }
 
 void FOpenGLImages::ReleaseAll()

@@ -25,7 +25,7 @@ struct FGLImage final : FGPUImageData
     GLuint Framebuffer = 0;
     int32 SizeX = 0;
     int32 SizeY = 0;
-    // The CPU version the GL texture holds.
+    // The image revision the GL texture holds.
     uint64 Version = 0;
 };
 
@@ -44,7 +44,10 @@ public:
     // bKeepContents a new texture is not filled from the CPU (the caller overwrites it all).
     FGLImage* PrepareTarget(FTextureImage& Image, bool bKeepContents);
     // Copies regions of the CPU bytes into the texture (when it holds every earlier change).
-    void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions);
+    void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore);
+    // After a draw into Image's GPU copy: the copy holds newer pixels than the CPU, and the image
+    // takes a new revision (so whoever shows it sees the change) that the copy already holds.
+    void MarkDrawn(FTextureImage& Image, FGLImage& Data);
     // Reads the framebuffer of a float image back into its CPU pixels.
     void ReadBack(FTextureImage& Image);
 

@@ -168,7 +168,7 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
                Target.SizeY, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0, (FPlatformTime::Seconds() - Start) * 1000.0);
     }
     GL.Disable(GL_SCISSOR_TEST);
-    Target.bGPUNewer = true;
+    Images->MarkDrawn(Target, *TargetData);
     NumPasses.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
@@ -177,20 +177,21 @@ void FOpenGLRenderBackend::Clear(FTextureImage& Target, const FLinearColor& Colo
 {
     CheckThread();
     Images->DeletePending();
-    if (Images->PrepareTarget(Target, false) == nullptr)
+    FGLImage* TargetData = Images->PrepareTarget(Target, false);
+    if (TargetData == nullptr)
     {
         // Not a float target: cleared on the CPU.
         for (FLinearColor& Pixel : Target.Pixels)
         {
             Pixel = Color;
         }
-        Target.MarkCPUChanged();
+        Target.MarkWritten();
         return;
     }
     const GLfloat Value[4] = {Color.R, Color.G, Color.B, Color.A};
     GL.Disable(GL_SCISSOR_TEST);
     GL.ClearBufferfv(GL_COLOR, 0, Value);
-    Target.bGPUNewer = true;
+    Images->MarkDrawn(Target, *TargetData);
     NumPasses.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -200,10 +201,11 @@ void FOpenGLRenderBackend::Finish()
     GL.Finish();
 }
 
-void FOpenGLRenderBackend::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions)
+void FOpenGLRenderBackend::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions,
+                                         uint64 RevisionBefore)
 {
     CheckThread();
-    Images->UpdateRegions(Image, Regions, NumRegions);
+    Images->UpdateRegions(Image, Regions, NumRegions, RevisionBefore);
 }
 
 void FOpenGLRenderBackend::ReadBack(FTextureImage& Image)

@@ -24,7 +24,7 @@ public:
     FString GetDescription() const override { return FString(TEXT("OpenGL (")) + Renderer + TEXT(")"); }
     bool DrawMaterial(FTextureImage& Target, const FGPUMaterialDraw& Draw) override;
     void Clear(FTextureImage& Target, const FLinearColor& Color) override;
-    void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions) override;
+    void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore) override;
     void ReadBack(FTextureImage& Image) override;
 
     const FString& GetRenderer() const { return Renderer; }

@@ -27,7 +27,7 @@ struct _PROC_THREAD_ATTRIBUTE_LIST
 
 namespace
 {
-BOOL Fail(DWORD Error)
+BOOL FailProcessCall(DWORD Error)
 {
     SetLastError(Error);
     return FALSE;
@@ -126,13 +126,13 @@ BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeLis
 {
     if (!Size || Flags != 0)
     {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailProcessCall(ERROR_INVALID_PARAMETER);
     }
     const SIZE_T Needed = sizeof(_PROC_THREAD_ATTRIBUTE_LIST);
     if (!AttributeList || *Size < Needed)
     {
         *Size = Needed;
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailProcessCall(ERROR_INSUFFICIENT_BUFFER);
     }
     new (AttributeList) _PROC_THREAD_ATTRIBUTE_LIST{AttributeCount, nullptr};
     return TRUE;
@@ -143,15 +143,15 @@ BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList, DWORD
 {
     if (!AttributeList || AttributeList->Capacity == 0)
     {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailProcessCall(ERROR_INVALID_PARAMETER);
     }
     if (Attribute != PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE)
     {
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailProcessCall(ERROR_NOT_SUPPORTED);
     }
     if (Size != sizeof(HPCON))
     {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailProcessCall(ERROR_INVALID_PARAMETER);
     }
     AttributeList->PseudoConsole = static_cast<HPCON>(Value);
     return TRUE;
@@ -168,13 +168,13 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
 {
     if (!StartupInfo || !ProcessInformation || (!ApplicationName && !CommandLine))
     {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailProcessCall(ERROR_INVALID_PARAMETER);
     }
     std::vector<std::u16string> Words = WindowsCommandLine::Split(CommandLine ? std::u16string(CommandLine) : std::u16string());
     const std::u16string Program = ApplicationName ? std::u16string(ApplicationName) : Words[0];
     if (Program.empty())
     {
-        return Fail(ERROR_FILE_NOT_FOUND);
+        return FailProcessCall(ERROR_FILE_NOT_FOUND);
     }
     std::vector<std::string> Arguments;
     for (const std::u16string& Word : Words)
@@ -190,7 +190,7 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
     }
     else if (Environment)
     {
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailProcessCall(ERROR_NOT_SUPPORTED);
     }
     std::vector<char*> VariablePointers = PointerVector(Variables);
 
@@ -202,7 +202,7 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
         struct stat Status;
         if (::stat(Directory.c_str(), &Status) != 0 || !S_ISDIR(Status.st_mode))
         {
-            return Fail(ERROR_DIRECTORY);
+            return FailProcessCall(ERROR_DIRECTORY);
         }
         posix_spawn_file_actions_addchdir_np(&Spawn.Actions, Directory.c_str());
     }
@@ -219,7 +219,7 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
             Console = WindowsHandles::Find<FWindowsPseudoConsole>(Extended->lpAttributeList->PseudoConsole);
             if (!Console)
             {
-                return Fail(ERROR_INVALID_HANDLE);
+                return FailProcessCall(ERROR_INVALID_HANDLE);
             }
         }
     }
@@ -243,7 +243,7 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
             const int32 Descriptor = StandardHandleDescriptor(Standard[Slot]);
             if (Descriptor < 0)
             {
-                return Fail(ERROR_INVALID_HANDLE);
+                return FailProcessCall(ERROR_INVALID_HANDLE);
             }
             posix_spawn_file_actions_adddup2(&Spawn.Actions, Descriptor, Slot);
         }
@@ -272,9 +272,9 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
         if (Result == ENOENT && Slash != std::string::npos && Slash > 0
             && ::stat(ProgramPath.substr(0, Slash).c_str(), &Folder) != 0)
         {
-            return Fail(ERROR_PATH_NOT_FOUND);
+            return FailProcessCall(ERROR_PATH_NOT_FOUND);
         }
-        return Fail(WindowsHandles::ErrorFromErrno(Result));
+        return FailProcessCall(WindowsHandles::ErrorFromErrno(Result));
     }
     ProcessInformation->hProcess = WindowsHandles::Register(new FWindowsProcess(Pid));
     ProcessInformation->hThread = WindowsHandles::Register(new FWindowsThread());
@@ -318,7 +318,7 @@ BOOL GetExitCodeProcess(HANDLE Process, LPDWORD ExitCode)
     FWindowsProcess* Found = WindowsHandles::Find<FWindowsProcess>(Process);
     if (!Found || !ExitCode)
     {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailProcessCall(ERROR_INVALID_HANDLE);
     }
     *ExitCode = Found->Reap(false) ? Found->ExitCode() : STILL_ACTIVE;
     return TRUE;
@@ -330,11 +330,11 @@ BOOL TerminateProcess(HANDLE Process, DWORD ExitCode)
     FWindowsProcess* Found = WindowsHandles::Find<FWindowsProcess>(Process);
     if (!Found)
     {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailProcessCall(ERROR_INVALID_HANDLE);
     }
     if (Found->Reap(false))
     {
-        return Fail(ERROR_ACCESS_DENIED);
+        return FailProcessCall(ERROR_ACCESS_DENIED);
     }
     {
         std::lock_guard<std::mutex> ProcessGuard(Found->Lock);

@@ -41,23 +41,6 @@ void FQVCellBitmap::Free()
     Count = 0;
 }
 
-bool FQVCellBitmap::Add(const FIntPoint& P)
-{
-    if (!IsInside(P))
-    {
-        return false;
-    }
-    uint64& Word = Words[P.Y * WordsPerRow + (P.X >> 6)];
-    const uint64 Bit = 1ull << (P.X & 63);
-    if (Word & Bit)
-    {
-        return false;
-    }
-    Word |= Bit;
-    ++Count;
-    return true;
-}
-
 bool FQVCellBitmap::Remove(const FIntPoint& P)
 {
     if (!IsInside(P))
@@ -112,18 +95,18 @@ void FQVCellBitmap::Union(const FQVCellBitmap& Other)
     Count = NewCount;
 }
 
-void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask)
+void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask, int32 MaskY)
 {
     X0 = FMath::Max(X0, 0);
     X1 = FMath::Min(X1, Width);
-    if (Y < 0 || Y >= Height || X0 >= X1 || Mask.Words.Num() != Words.Num())
+    if (Y < 0 || Y >= Height || MaskY < 0 || MaskY >= Mask.Height || X0 >= X1 || Mask.Words.Num() != Words.Num())
     {
         return;
     }
     for (int32 W = X0 >> 6; W <= (X1 - 1) >> 6; ++W)
     {
         uint64& Word = Words[Y * WordsPerRow + W];
-        const uint64 Added = Mask.Words[Y * WordsPerRow + W] & RangeMask(W, X0, X1) & ~Word;
+        const uint64 Added = Mask.Words[MaskY * WordsPerRow + W] & RangeMask(W, X0, X1) & ~Word;
         Word |= Added;
         Count += std::popcount(Added);
     }

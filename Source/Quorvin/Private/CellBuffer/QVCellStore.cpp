@@ -33,7 +33,7 @@ void FQVCellStore::FreeChunks()
     FirstFreeSlot = INDEX_NONE;
 }
 
-int32 FQVCellStore::GetMaxOuterPositions() const
+int32 FQVCellStore::ComputeMaxOuterPositions() const
 {
     // W x H fits in 64 bits, 16 x W x H may not: past the int32 range the bound is MAX_int32 anyway.
     const int64 WindowCells = static_cast<int64>(FMath::Max(Width, 0)) * FMath::Max(Height, 0);
@@ -84,9 +84,19 @@ FORCEINLINE int32& FQVCellStore::FindOrAddHead(const FIntPoint& P)
 {
     if (bDenseWindow && IsInWindow(P))
     {
-        return WindowHeads[P.Y * Width + P.X];
+        const FIntPoint Cell = WindowCell(P);
+        return WindowHeads[Cell.Y * Width + Cell.X];
     }
+    OuterMinY = FMath::Min(OuterMinY, P.Y);
+    OuterMaxY = FMath::Max(OuterMaxY, P.Y);
     return OuterHeads.FindOrAdd(P, INDEX_NONE);
+}
+
+void FQVCellStore::AddOuter(const FIntPoint& P, int32 Head)
+{
+    OuterMinY = FMath::Min(OuterMinY, P.Y);
+    OuterMaxY = FMath::Max(OuterMaxY, P.Y);
+    OuterHeads.Add(P, Head);
 }
 
 void FQVCellStore::RemovePosition(const FIntPoint& P)
@@ -94,8 +104,9 @@ void FQVCellStore::RemovePosition(const FIntPoint& P)
     --NumUsedPositions;
     if (bDenseWindow && IsInWindow(P))
     {
-        WindowHeads[P.Y * Width + P.X] = INDEX_NONE;
-        WindowOccupancy.Remove(P);
+        const FIntPoint Cell = WindowCell(P);
+        WindowHeads[Cell.Y * Width + Cell.X] = INDEX_NONE;
+        WindowOccupancy.Remove(Cell);
         return;
     }
     OuterHeads.Remove(P);
@@ -108,35 +119,41 @@ void FQVCellStore::RemovePosition(const FIntPoint& P)
 bool FQVCellStore::Store(const FIntPoint& P, const FQuorvinCell& Cell)
 {
     int32& Head = FindOrAddHead(P);
-    int32 Previous = INDEX_NONE;
+    // Each slot is found once: finding one costs a little arithmetic on the chunk table.
+    FQVCellSlot* PreviousSlot = nullptr;
     int32 Current = Head;
-    while (Current != INDEX_NONE && SlotAt(Current)->Cell.ZIndex > Cell.ZIndex)
+    while (Current != INDEX_NONE)
     {
-        Previous = Current;
-        Current = SlotAt(Current)->Next;
-    }
-    if (Current != INDEX_NONE && SlotAt(Current)->Cell.ZIndex == Cell.ZIndex)
-    {
-        SlotAt(Current)->Cell = Cell;
-        return false;
+        FQVCellSlot* CurrentSlot = SlotAt(Current);
+        if (CurrentSlot->Cell.ZIndex <= Cell.ZIndex)
+        {
+            if (CurrentSlot->Cell.ZIndex == Cell.ZIndex)
+            {
+                CurrentSlot->Cell = Cell;
+                return false;
+            }
+            break;
+        }
+        PreviousSlot = CurrentSlot;
+        Current = CurrentSlot->Next;
     }
     const bool bNewPosition = Head == INDEX_NONE;
     // Allocating never moves the heads: slots live apart from them.
     const int32 Added = AllocateSlot(Cell, Current);
-    if (Previous == INDEX_NONE)
+    if (PreviousSlot == nullptr)
     {
         Head = Added;
     }
     else
     {
-        SlotAt(Previous)->Next = Added;
+        PreviousSlot->Next = Added;
     }
     if (bNewPosition)
     {
         ++NumUsedPositions;
         if (bDenseWindow && IsInWindow(P))
         {
-            WindowOccupancy.Add(P);
+            WindowOccupancy.Add(WindowCell(P));
         }
         else if (IsInWindow(P) && ++NumSparseInWindow >= FMath::Max(Width * Height / DenseShareDivisor, 1))
         {
@@ -197,14 +214,16 @@ void FQVCellStore::MakeWindowDense()
     WindowHeads.Init(INDEX_NONE, Width * Height);
     WindowOccupancy.Init(Width, Height);
     bDenseWindow = true;
+    FirstRow = 0;
     NumSparseInWindow = 0;
     TArray<FIntPoint> Moved;
     for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
     {
         if (IsInWindow(Pair.Key))
         {
-            WindowHeads[Pair.Key.Y * Width + Pair.Key.X] = Pair.Value;
-            WindowOccupancy.Add(Pair.Key);
+            const FIntPoint Cell = WindowCell(Pair.Key);
+            WindowHeads[Cell.Y * Width + Cell.X] = Pair.Value;
+            WindowOccupancy.Add(Cell);
             Moved.Add(Pair.Key);
         }
     }
@@ -225,23 +244,28 @@ void FQVCellStore::MakeWindowDense()
     }
 }
 
-void FQVCellStore::SetWindowSize(int32 InWidth, int32 InHeight)
+TArray<TPair<FIntPoint, int32>> FQVCellStore::GatherHeads() const
 {
-    InWidth = FMath::Max(InWidth, 0);
-    InHeight = FMath::Max(InHeight, 0);
-    if (InWidth == Width && InHeight == Height)
-    {
-        return;
-    }
     TArray<TPair<FIntPoint, int32>> Heads;
     Heads.Reserve(NumUsedPositions);
     ForEachPosition([&Heads](const FIntPoint& P, int32 Head) { Heads.Emplace(P, Head); });
-    Width = InWidth;
-    Height = InHeight;
-    WindowHeads = TArray<int32>();
-    WindowOccupancy.Free();
+    return Heads;
+}
+
+void FQVCellStore::Relayout(const TArray<TPair<FIntPoint, int32>>& Heads)
+{
+    if (bDenseWindow)
+    {
+        for (int32& Head : WindowHeads)
+        {
+            Head = INDEX_NONE;
+        }
+        WindowOccupancy.Empty();
+    }
     OuterHeads = TMap<FIntPoint, int32>();
-    bDenseWindow = false;
+    OuterMinY = MAX_int32;
+    OuterMaxY = MIN_int32;
+    FirstRow = 0;
     NumSparseInWindow = 0;
     NumUsedPositions = 0;
     for (const TPair<FIntPoint, int32>& Entry : Heads)
@@ -250,12 +274,153 @@ void FQVCellStore::SetWindowSize(int32 InWidth, int32 InHeight)
         ++NumUsedPositions;
         if (bDenseWindow && IsInWindow(Entry.Key))
         {
-            WindowOccupancy.Add(Entry.Key);
+            WindowOccupancy.Add(WindowCell(Entry.Key));
         }
         else if (IsInWindow(Entry.Key) && ++NumSparseInWindow >= FMath::Max(Width * Height / DenseShareDivisor, 1))
         {
             MakeWindowDense();
         }
+    }
+}
+
+void FQVCellStore::SetWindowSize(int32 InWidth, int32 InHeight)
+{
+    InWidth = FMath::Max(InWidth, 0);
+    InHeight = FMath::Max(InHeight, 0);
+    if (InWidth == Width && InHeight == Height)
+    {
+        return;
+    }
+    const TArray<TPair<FIntPoint, int32>> Heads = GatherHeads();
+    Width = InWidth;
+    Height = InHeight;
+    MaxOuterPositions = ComputeMaxOuterPositions();
+    WindowHeads = TArray<int32>();
+    WindowOccupancy.Free();
+    bDenseWindow = false;
+    Relayout(Heads);
+    if (!bDenseWindow && Origin != FIntPoint(0, 0) && Width > 0 && Height > 0)
+    {
+        MakeWindowDense();
+    }
+}
+
+void FQVCellStore::SetWindowOrigin(const FIntPoint& NewOrigin)
+{
+    if (NewOrigin == Origin)
+    {
+        return;
+    }
+    if (Width == 0 || Height == 0)
+    {
+        // No position is ever in an empty window.
+        Origin = NewOrigin;
+        return;
+    }
+    if (!bDenseWindow)
+    {
+        // The map's positions inside the new window are counted and moved by making it dense.
+        Origin = NewOrigin;
+        MakeWindowDense();
+        return;
+    }
+    const int64 Rows = static_cast<int64>(NewOrigin.Y) - Origin.Y;
+    // Windows at the very end of the coordinate range wrap: laid out anew, position by position.
+    const bool bNearEnd = static_cast<int64>(FMath::Max(Origin.Y, NewOrigin.Y)) + Height > MAX_int32;
+    if (NewOrigin.X != Origin.X || Rows >= Height || Rows <= -Height || bNearEnd)
+    {
+        const TArray<TPair<FIntPoint, int32>> Heads = GatherHeads();
+        Origin = NewOrigin;
+        Relayout(Heads);
+        return;
+    }
+    // A move by fewer rows than the window has: only the rows that leave the window go to the map,
+    // and the ring turns so that their storage takes the rows that enter.
+    const int32 Delta = static_cast<int32>(Rows);
+    if (Delta > 0)
+    {
+        MoveRowsOut(0, Delta);
+        FirstRow = (FirstRow + Delta) % Height;
+        Origin = NewOrigin;
+        MoveRowsIn(Height - Delta, Height);
+    }
+    else
+    {
+        MoveRowsOut(Height + Delta, Height);
+        FirstRow = (FirstRow + Height + Delta) % Height;
+        Origin = NewOrigin;
+        MoveRowsIn(0, -Delta);
+    }
+}
+
+void FQVCellStore::MoveRowsOut(int32 Y0, int32 Y1)
+{
+    for (int32 Y = Y0; Y < Y1; ++Y)
+    {
+        const int32 Row = RingRow(Y);
+        for (int32 W = 0; W < WindowOccupancy.GetWordsPerRow(); ++W)
+        {
+            for (uint64 Bits = WindowOccupancy.GetWord(Row, W); Bits != 0; Bits &= Bits - 1)
+            {
+                const int32 X = W * 64 + FMath::CountTrailingZeros64(Bits);
+                int32& Head = WindowHeads[Row * Width + X];
+                AddOuter(WindowPosition(X, Y), Head);
+                Head = INDEX_NONE;
+                WindowOccupancy.Remove(FIntPoint(X, Row));
+            }
+        }
+    }
+}
+
+void FQVCellStore::MoveRowsIn(int32 Y0, int32 Y1)
+{
+    if (OuterHeads.Num() == 0)
+    {
+        return;
+    }
+    // Rows outside what the map holds (new rows below a scrolling terminal) need no look-up.
+    const int64 First = FMath::Max<int64>(static_cast<int64>(Origin.Y) + Y0, OuterMinY);
+    const int64 Last = FMath::Min<int64>(static_cast<int64>(Origin.Y) + Y1 - 1, OuterMaxY);
+    if (First > Last)
+    {
+        return;
+    }
+    const auto Take = [this](const FIntPoint& P, int32 Head)
+    {
+        const FIntPoint Cell = WindowCell(P);
+        WindowHeads[Cell.Y * Width + Cell.X] = Head;
+        WindowOccupancy.Add(Cell);
+    };
+    TArray<FIntPoint> Moved;
+    if (OuterHeads.Num() < (Last - First + 1) * Width)
+    {
+        for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
+        {
+            if (IsInWindow(Pair.Key) && Pair.Key.Y >= First && Pair.Key.Y <= Last)
+            {
+                Take(Pair.Key, Pair.Value);
+                Moved.Add(Pair.Key);
+            }
+        }
+    }
+    else
+    {
+        for (int64 Y = First; Y <= Last; ++Y)
+        {
+            for (int32 X = 0; X < Width; ++X)
+            {
+                const FIntPoint P(WindowPosition(X, 0).X, static_cast<int32>(Y));
+                if (const int32* Head = OuterHeads.Find(P))
+                {
+                    Take(P, *Head);
+                    Moved.Add(P);
+                }
+            }
+        }
+    }
+    for (const FIntPoint& P : Moved)
+    {
+        OuterHeads.Remove(P);
     }
 }
 
@@ -270,7 +435,8 @@ void FQVCellStore::Reset(bool bKeepMemory)
                 {
                     if (IsInWindow(P))
                     {
-                        WindowHeads[P.Y * Width + P.X] = INDEX_NONE;
+                        const FIntPoint Cell = WindowCell(P);
+                        WindowHeads[Cell.Y * Width + Cell.X] = INDEX_NONE;
                     }
                 });
             WindowOccupancy.Empty();
@@ -285,8 +451,11 @@ void FQVCellStore::Reset(bool bKeepMemory)
         WindowOccupancy.Free();
         OuterHeads = TMap<FIntPoint, int32>();
         bDenseWindow = false;
+        FirstRow = 0;
         FreeChunks();
     }
+    OuterMinY = MAX_int32;
+    OuterMaxY = MIN_int32;
     NumSparseInWindow = 0;
     NumUsedPositions = 0;
 }

@@ -573,6 +573,24 @@ namespace
 const FIntPoint FarOffPosition(MIN_int32, MIN_int32);
 
 /**
+ * Moves the store's dense window onto the terminal as the layer's offset shows it (terminal
+ * position (0, 0) is layer position -Offset), so that the positions on screen are found in the
+ * array rather than the map. An offset whose negation does not fit leaves the window where it is.
+ */
+void AlignWindow(FQVCellStore& Cells, const FIntPoint& Offset)
+{
+    if (Offset.X == MIN_int32 || Offset.Y == MIN_int32)
+    {
+        return;
+    }
+    const FIntPoint Origin(-Offset.X, -Offset.Y);
+    if (Cells.GetWindowOrigin() != Origin)
+    {
+        Cells.SetWindowOrigin(Origin);
+    }
+}
+
+/**
  * Drops the off-screen positions farthest from Keep (the terminal, in layer coordinates) until half
  * the store's off-screen bound is left. A layer moved by scrolling keeps every row it scrolled off,
  * so without this its history would grow without end; the rows scrolled farthest go first.
@@ -585,10 +603,10 @@ void TrimOffScreenCells(FQVCellStore& Cells, const FIntPoint& KeepMin, const FIn
         return FMath::Max(DX, DY);
     };
     std::vector<std::pair<int64, FIntPoint>> OffScreen;
+    OffScreen.reserve(static_cast<size_t>(Cells.NumPositions()));
     Cells.ForEachPosition([&](const FIntPoint& P, int32) {
         const int64 Distance = DistanceFromKeep(P);
-        const bool bInWindow = P.X >= 0 && P.Y >= 0 && P.X < Cells.GetWindowWidth() && P.Y < Cells.GetWindowHeight();
-        if (Distance > 0 && !bInWindow)
+        if (Distance > 0 && !Cells.IsInWindow(P))
         {
             OffScreen.emplace_back(Distance, P);
         }
@@ -614,7 +632,9 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
     {
         return EraseCell(Coordinate, Cell.ZIndex);
     }
-    const FIntPoint Local = ToLocal(Coordinate);
+    const FIntPoint LayerOffset = GetOffset();
+    AlignWindow(Cells, LayerOffset);
+    const FIntPoint Local = Coordinate - LayerOffset;
     // What the terminal shows now is always kept; further off-screen positions only up to the
     // store's bound, which can be met by a huge shape drawn without clipping.
     const bool bOnTerminal = Coordinate.X >= 0 && Coordinate.Y >= 0 && Coordinate.X < Width && Coordinate.Y < Height;
@@ -633,7 +653,7 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
     {
         // Cells written on the terminal and then moved off it by the offset (scrolling) pass the
         // bound unrefused: the farthest of them are dropped.
-        TrimOffScreenCells(Cells, FIntPoint(0, 0) - GetOffset(), FIntPoint(Width, Height) - GetOffset());
+        TrimOffScreenCells(Cells, FIntPoint(0, 0) - LayerOffset, FIntPoint(Width, Height) - LayerOffset);
     }
     if (IsVisible(true) && OwnerBuffer)
     {
@@ -780,12 +800,25 @@ void FQVCellBufMultiLayer::MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOn
     }
     if (!(bVisibleOnly && bSoftHidden) && Cells.NumPositions() > 0)
     {
+        const FIntPoint LayerOffset = GetOffset();
+        AlignWindow(Cells, LayerOffset);
+        // A dense window that covers the terminal exactly holds every position on it; the map
+        // holds only positions off it, which the grid has no bits for.
         const bool bWindowIsGrid = Cells.HasDenseWindow() && Cells.GetWindowWidth() == Out.GetWidth() &&
                                    Cells.GetWindowHeight() == Out.GetHeight() &&
-                                   Cells.GetWindowOccupancy().Num() == Cells.NumPositions();
-        if (bWindowIsGrid && GetOffset() == FIntPoint(0, 0))
+                                   Cells.GetWindowOrigin() == FIntPoint(0, 0) - LayerOffset;
+        if (bWindowIsGrid)
         {
-            Out.Union(Cells.GetWindowOccupancy());
+            // Without an offset every position is reported; with one, only those the clip passes.
+            const bool bClip = LayerOffset != FIntPoint(0, 0) && OverflowMode == EQuorvinOverflowMode::Hidden;
+            const int32 X0 = bClip ? ClippedDrawRect.X0 : 0;
+            const int32 X1 = bClip ? ClippedDrawRect.X1 : Out.GetWidth();
+            const int32 Y0 = bClip ? FMath::Max(ClippedDrawRect.Y0, 0) : 0;
+            const int32 Y1 = bClip ? FMath::Min(ClippedDrawRect.Y1, Out.GetHeight()) : Out.GetHeight();
+            for (int32 Y = Y0; Y < Y1; ++Y)
+            {
+                Out.AddMaskedRange(Y, X0, X1, Cells.GetWindowOccupancy(), Cells.RingRow(Y));
+            }
         }
         else
         {
@@ -1223,9 +1256,10 @@ void FQVCellBufMultiLayer::AddCompositeSteps(TArray<FQVCompositeStep>& Out, floa
 const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Step, const FQVCompositeSpan& Span,
                                                      uint64& Bits) const
 {
-    const int32 LocalY = Span.Y - Step.Offset.Y;
-    if (HasOwnRects() || !Cells.HasDenseWindow() || Step.Offset.X != 0 || LocalY < 0 ||
-        LocalY >= Cells.GetWindowHeight())
+    // The window's row of the span, when the window's columns line up with the terminal's.
+    const int64 WindowY = static_cast<int64>(Span.Y) - Step.Offset.Y - Cells.GetWindowOrigin().Y;
+    if (HasOwnRects() || !Cells.HasDenseWindow() || static_cast<int64>(Step.Offset.X) + Cells.GetWindowOrigin().X != 0 ||
+        WindowY < 0 || WindowY >= Cells.GetWindowHeight())
     {
         return nullptr;
     }
@@ -1236,10 +1270,9 @@ const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Ste
     {
         return nullptr;
     }
-    const FQVCellBitmap& Occupancy = Cells.GetWindowOccupancy();
     const int32 Word = Span.X0 >> 6;
-    Bits &= Word < Occupancy.GetWordsPerRow() ? Occupancy.GetWord(LocalY, Word) : 0;
-    return Cells.GetWindowRowHeads(LocalY);
+    Bits &= Word < Cells.GetWindowOccupancy().GetWordsPerRow() ? Cells.GetWindowOccupancyWord(static_cast<int32>(WindowY), Word) : 0;
+    return Cells.GetWindowRowHeads(static_cast<int32>(WindowY));
 }
 
 void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const
@@ -1301,7 +1334,8 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
         return;
     }
     if (!bHasRects && Cells.HasDenseWindow() && !Cells.HasMappedPositions() &&
-        (LocalY < 0 || LocalY >= Cells.GetWindowHeight()))
+        (static_cast<int64>(LocalY) - Cells.GetWindowOrigin().Y < 0 ||
+         static_cast<int64>(LocalY) - Cells.GetWindowOrigin().Y >= Cells.GetWindowHeight()))
     {
         return;
     }

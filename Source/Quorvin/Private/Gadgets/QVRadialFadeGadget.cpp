@@ -11,7 +11,7 @@ int64 ReachedHalf(int32 Dimension, float Progress)
     return static_cast<int64>(static_cast<float>(Dimension / 2) * Progress);
 }
 
-int32 Saturate(int64 Value)
+int32 SaturateToInt32(int64 Value)
 {
     return static_cast<int32>(FMath::Clamp<int64>(Value, MIN_int32, MAX_int32));
 }
@@ -24,9 +24,9 @@ FQVIntRect UQVRadialFadeGadget::GetBoxAt(float Progress) const
     // An even dimension has no middle cell: the box grows from between two cells.
     const int64 EvenX = Dimensions.X % 2 == 0 ? 1 : 0;
     const int64 EvenY = Dimensions.Y % 2 == 0 ? 1 : 0;
-    return FQVIntRect(Saturate(StartLocation.X - HalfX + EvenX), Saturate(StartLocation.Y - HalfY + EvenY),
-                      Saturate(static_cast<int64>(StartLocation.X) + 1 + HalfX),
-                      Saturate(static_cast<int64>(StartLocation.Y) + 1 + HalfY));
+    return FQVIntRect(SaturateToInt32(StartLocation.X - HalfX + EvenX), SaturateToInt32(StartLocation.Y - HalfY + EvenY),
+                      SaturateToInt32(static_cast<int64>(StartLocation.X) + 1 + HalfX),
+                      SaturateToInt32(static_cast<int64>(StartLocation.Y) + 1 + HalfY));
 }
 
 void UQVRadialFadeGadget::ExtraInit_Implementation()

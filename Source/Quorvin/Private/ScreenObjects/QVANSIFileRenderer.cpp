@@ -220,6 +220,7 @@ void UQVANSIFileRenderer::ParseCodePage437(const uint8* Bytes, int32 Count, cons
         return;
     }
     const auto Glyph = [](uint8 Byte) { return static_cast<TCHAR>(QVGlyphUtils::CodePage437ToUnicode(Byte)); };
+    FCursorUpdateBatch Batch(*this);
     uint8 Previous = 0;
     for (int32 Index = 0; Index < Count; ++Index)
     {

@@ -121,6 +121,12 @@ void FQVScreenWorker::QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Com
 
 void FQVScreenWorker::WakeForWork()
 {
+    bTerminalPaused.store(0);
+    WakeIfFreeRunning();
+}
+
+void FQVScreenWorker::WakeIfFreeRunning()
+{
     if (RunMode == ERunMode::FreeRunning)
     {
         Wake();
@@ -202,14 +208,9 @@ void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Pay
     {
         return;
     }
-    if (!IsInGameThread() && GetNumQueuedPayloads() >= MaxQueuedPayloadsOffGameThread)
+    if (!IsInGameThread() && GetNumQueuedPayloads() >= MaxQueuedPayloadsOffGameThread && !WaitForRoom(*Payload))
     {
-        std::unique_lock<std::mutex> Lock(BackPressureMutex);
-        RoomForPayloads.wait(Lock, [this] { return GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread || IsStopRequested(); });
-        if (IsStopRequested())
-        {
-            return;
-        }
+        return;
     }
     Payload->FrameNumber = GFrameCounter.load();
     Payload->Prepare(Payload->FrameNumber);
@@ -217,6 +218,58 @@ void FQVScreenWorker::EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Pay
     NumPayloadsQueued.fetch_add(1);
     PayloadQueue.Enqueue(TSharedPtr<FQVCellBufferPayload>(Payload));
     bPayloadsPending.exchange(1);
+}
+
+bool FQVScreenWorker::WaitForRoom(const FQVCellBufferPayload& Payload)
+{
+    const auto HasRoom = [this] { return GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread; };
+    // Layer operations wait for an iteration each time, so that even they cannot be queued much
+    // faster than the worker iterates while it makes no room.
+    if (bProducersStalled.load() == 0 || !Payload.bDiscardIfLate)
+    {
+        std::unique_lock<std::mutex> Lock(BackPressureMutex);
+        // The iteration running now may have started before this wait, even before the payloads
+        // that filled the queue: only the one after it shows that the worker could make no room.
+        const uint64 LastIteration = NumIterationsEnded + 2;
+        ++NumWaitingProducers;
+        // A worker paused because its terminal stopped ticking must still run that iteration;
+        // the terminal stays paused, so the worker pauses again when nobody waits.
+        WakeIfFreeRunning();
+        RoomForPayloads.wait(Lock, [this, &HasRoom, LastIteration] {
+            return HasRoom() || IsStopRequested() || NumIterationsEnded >= LastIteration;
+        });
+        if (--NumWaitingProducers == 0 && bTerminalPaused.load() != 0)
+        {
+            // The terminal does not tick: no iteration is kept for anyone now.
+            Pause();
+        }
+        if (IsStopRequested())
+        {
+            return false;
+        }
+        if (HasRoom())
+        {
+            return true;
+        }
+        // No frame marker let the worker take payloads: the game thread may be paused, its
+        // markers refused, or it may be waiting for this very producer. Waiting on could be forever.
+        bProducersStalled.store(1);
+    }
+    if (IsStopRequested())
+    {
+        return false;
+    }
+    if (!Payload.bDiscardIfLate)
+    {
+        // Losing a layer operation would leave its layer wrong for good.
+        return true;
+    }
+    // Shed like a late payload: the game thread draws its whole tree again. One pending request
+    // covers every shed payload: a producer that sheds without waiting, while nobody takes the
+    // requests, would otherwise carry the count past its largest value and lose the request.
+    int32 NonePending = 0;
+    RedrawRequests.compare_exchange_strong(NonePending, 1);
+    return false;
 }
 
 int64 FQVScreenWorker::GetNumQueuedPayloads() const
@@ -227,6 +280,24 @@ int64 FQVScreenWorker::GetNumQueuedPayloads() const
     return static_cast<int64>(Queued - Taken);
 }
 
+void FQVScreenWorker::PauseForIdleTerminal()
+{
+    // Under the lock the producers register under, with their wake-up: a producer either woke the
+    // worker after this pause, or is seen here.
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    bTerminalPaused.store(1);
+    if (NumWaitingProducers == 0)
+    {
+        Pause();
+    }
+}
+
+int32 FQVScreenWorker::GetNumWaitingProducers() const
+{
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    return NumWaitingProducers;
+}
+
 void FQVScreenWorker::ReleaseWaitingProducers()
 {
     if (GetNumQueuedPayloads() < MaxQueuedPayloadsOffGameThread)
@@ -235,6 +306,16 @@ void FQVScreenWorker::ReleaseWaitingProducers()
         {
             std::lock_guard<std::mutex> Lock(BackPressureMutex);
         }
+        RoomForPayloads.notify_all();
+    }
+}
+
+void FQVScreenWorker::EndIterationForProducers()
+{
+    std::lock_guard<std::mutex> Lock(BackPressureMutex);
+    ++NumIterationsEnded;
+    if (NumWaitingProducers > 0)
+    {
         RoomForPayloads.notify_all();
     }
 }
@@ -284,6 +365,11 @@ FIntPoint FQVScreenWorker::GetCellSize() const
 bool FQVScreenWorker::ConsumeFlag(std::atomic<int32>& Flag, bool bClear)
 {
     return (bClear ? Flag.exchange(0) : Flag.load()) != 0;
+}
+
+int32 FQVScreenWorker::GetNumRedrawRequests() const
+{
+    return RedrawRequests.load();
 }
 
 bool FQVScreenWorker::ConsumeRedrawRequest()
@@ -379,6 +465,7 @@ void FQVScreenWorker::RunIteration()
     UpdateHoveredCell();
     BuildFrameResult();
     ServeGlyphDumps();
+    EndIterationForProducers();
     if (IsStopRequested())
     {
         // Ended early: no pause, no count.
@@ -560,6 +647,11 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         NumQueuedWork.fetch_sub(1);
         ++NumTaken;
         NumPayloadsTaken.store(Taken + NumTaken);
+    }
+    if (NumTaken > 0)
+    {
+        // Progress: producers that find the queue full wait for room again.
+        bProducersStalled.store(0);
     }
     LastFrame = Marker->Frame;
     LastMetrics = Marker->Metrics;

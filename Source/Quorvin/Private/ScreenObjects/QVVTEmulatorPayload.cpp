@@ -3,28 +3,134 @@
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
 
+#include <cstring>
+
+// -------------------------------------------------------------------------------------------------
+// The compact edit list
+
+namespace
+{
+bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
+
+/** A + B held to the int32 range, as the payload's coordinate conversion does it. */
+FORCEINLINE int32 AddClamped(int32 A, int32 B)
+{
+    return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(A) + B, MIN_int32, MAX_int32));
+}
+
+uint32 ColorBitsHash(const FLinearColor& Color)
+{
+    uint32 Words[4];
+    std::memcpy(Words, &Color, sizeof(Words));
+    return HashCombine(HashCombine(Words[0], Words[1]), HashCombine(Words[2], Words[3]));
+}
+} // namespace
+
+bool FQVVTEmulatorOperationList::FStyleKey::operator==(const FStyleKey& Other) const
+{
+    const FQuorvinCell& A = Cell;
+    const FQuorvinCell& B = Other.Cell;
+    return A.bEmpty == B.bEmpty && A.Glyph == B.Glyph && A.CellStyle == B.CellStyle && A.FontName == B.FontName &&
+           SameBits(A.BGColor, B.BGColor) && SameBits(A.FGColor, B.FGColor) &&
+           std::memcmp(&A.Brightness, &B.Brightness, sizeof(float)) == 0 && A.ZIndex == B.ZIndex &&
+           A.ScreenObjectID == B.ScreenObjectID;
+}
+
+uint32 GetTypeHash(const FQVVTEmulatorOperationList::FStyleKey& Key)
+{
+    const FQuorvinCell& Cell = Key.Cell;
+    uint32 Hash = HashCombine(ColorBitsHash(Cell.FGColor), ColorBitsHash(Cell.BGColor));
+    Hash = HashCombine(Hash, GetTypeHash(Cell.FontName));
+    return HashCombine(Hash, static_cast<uint32>(Cell.ZIndex) ^ (static_cast<uint32>(Cell.Glyph) << 8) ^
+                                 static_cast<uint32>(Cell.CellStyle));
+}
+
+int32 FQVVTEmulatorOperationList::FindOrAddStyle(const FQuorvinCell& Cell)
+{
+    FStyleKey Key{Cell};
+    if (const int32* Found = StyleIndices.Find(Key))
+    {
+        return *Found;
+    }
+    // The index shares its word with the type: a table this large would not fit in memory anyway.
+    checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
+    const int32 Index = Styles.Add(Cell);
+    StyleIndices.Add(MoveTemp(Key), Index);
+    return Index;
+}
+
+void FQVVTEmulatorOperationList::AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle)
+{
+    const int32 End = RangeEnds.Add(To);
+    Add(From.X, From.Y, End, EQVVTEmulatorOperationType::EraseInLine, FillStyle);
+}
+
+FQVVTEmulatorOperation FQVVTEmulatorOperationList::operator[](int32 Index) const
+{
+    const FQVVTEmulatorEdit& Edit = Edits[Index];
+    FQVVTEmulatorOperation Operation;
+    Operation.Type = Edit.GetType();
+    Operation.Coord = FQVCoord(Edit.X, Edit.Y);
+    switch (Operation.Type)
+    {
+    case EQVVTEmulatorOperationType::SetCell:
+        Operation.Cell = Styles[Edit.GetStyle()];
+        Operation.Cell.Glyph = Edit.Value;
+        break;
+    case EQVVTEmulatorOperationType::EraseInLine:
+        Operation.Cell = Styles[Edit.GetStyle()];
+        Operation.ToCoord = RangeEnds[Edit.Value];
+        break;
+    case EQVVTEmulatorOperationType::Scroll:
+    case EQVVTEmulatorOperationType::SetScroll:
+        break;
+    }
+    return Operation;
+}
+
+const TArray<FQVVTEmulatorOperation>& FQVVTEmulatorOperationList::Expanded() const
+{
+    ExpandedCache.Reset();
+    ExpandedCache.Reserve(Edits.Num());
+    for (int32 Index = 0; Index < Edits.Num(); ++Index)
+    {
+        ExpandedCache.Add((*this)[Index]);
+    }
+    return ExpandedCache;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Replay and recording
+
 void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer)
 {
-    for (FQVVTEmulatorOperation& Operation : Operations)
+    // The draw origin is the same for every edit (ToTerminal per cell, with the clamp inline).
+    const FIntPoint Origin = GetDrawOrigin();
+    for (const FQVVTEmulatorEdit& Edit : Operations.GetEdits())
     {
-        switch (Operation.Type)
+        switch (Edit.GetType())
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
-            FIntPoint Coord = ToTerminal(Operation.Coord.ToIntPoint());
-            FQuorvinCell Cell = Operation.Cell;
+            FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
+            FQuorvinCell Cell = Operations.GetStyle(Edit.GetStyle());
+            Cell.Glyph = Edit.Value;
             Layer->SetCellFiltered(Cell, Coord);
             break;
         }
         case EQVVTEmulatorOperationType::EraseInLine:
-            EraseRange(Buffer, Layer, Operation.Coord, Operation.ToCoord, Operation.Cell);
+        {
+            FQVCoord From(Edit.X, Edit.Y);
+            FQVCoord To = Operations.GetRangeEnd(Edit.Value);
+            EraseRange(Buffer, Layer, From, To, Operations.GetStyle(Edit.GetStyle()));
             break;
+        }
         case EQVVTEmulatorOperationType::Scroll:
-            Layer->AddOffset(Operation.Coord.ToIntPoint());
+            Layer->AddOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         case EQVVTEmulatorOperationType::SetScroll:
-            Layer->SetOffset(Operation.Coord.ToIntPoint());
+            Layer->SetOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         }
@@ -38,51 +144,57 @@ TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const
 
 void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell)
 {
-    FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();
-    Operation.Type = EQVVTEmulatorOperationType::SetCell;
-    Operation.Coord = Coord;
-    Operation.Cell = Cell;
+    FQuorvinCell Style = Cell;
+    Style.Glyph = 0;
+    Operations.AddSetCell(Coord, Cell.Glyph, Operations.FindOrAddStyle(Style));
     ++NumSetCells;
 }
 
-void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor,
-                                         const FLinearColor& BGColor)
+void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
-    FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();
-    Operation.Type = EQVVTEmulatorOperationType::SetCell;
-    Operation.Coord = Coord;
-    Operation.Cell.bEmpty = false;
-    Operation.Cell.Glyph = Glyph;
-    Operation.Cell.FGColor = FGColor;
-    Operation.Cell.BGColor = BGColor;
-    ++NumSetCells;
+    uint32 Words[8];
+    std::memcpy(Words, &FGColor, sizeof(FLinearColor));
+    std::memcpy(Words + 4, &BGColor, sizeof(FLinearColor));
+    uint32 Hash = 0;
+    for (const uint32 Word : Words)
+    {
+        Hash = (Hash ^ Word) * 0x9E3779B1u;
+    }
+    FDrawStyleCacheEntry& Entry = DrawStyleCache[Hash >> (32 - DrawStyleCacheBits)];
+    if (Entry.Style == INDEX_NONE || !SameColor(Entry.FGColor, FGColor) || !SameColor(Entry.BGColor, BGColor))
+    {
+        FQuorvinCell Style;
+        Style.bEmpty = false;
+        Style.FGColor = FGColor;
+        Style.BGColor = BGColor;
+        Entry.FGColor = FGColor;
+        Entry.BGColor = BGColor;
+        Entry.Style = Operations.FindOrAddStyle(Style);
+    }
+    LastDrawStyle = Entry.Style;
+    LastDrawFG = FGColor;
+    LastDrawBG = BGColor;
 }
 
 void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)
 {
-    FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();
-    Operation.Type = EQVVTEmulatorOperationType::EraseInLine;
-    Operation.Coord = From;
-    Operation.ToCoord = To;
-    Operation.Cell.bEmpty = false;
-    Operation.Cell.Glyph = 32;
-    Operation.Cell.BGColor = BGColor;
-    Operation.Cell.FGColor = FLinearColor::Transparent;
-    Operation.Cell.Brightness = 1.0f;
-    Operation.Cell.ZIndex = ZIndex;
-    Operation.Cell.ScreenObjectID = FQuorvinID(-1);
+    FQuorvinCell Fill;
+    Fill.bEmpty = false;
+    Fill.Glyph = 32;
+    Fill.BGColor = BGColor;
+    Fill.FGColor = FLinearColor::Transparent;
+    Fill.Brightness = 1.0f;
+    Fill.ZIndex = ZIndex;
+    Fill.ScreenObjectID = FQuorvinID(-1);
+    Operations.AddEraseInLine(From, To, Operations.FindOrAddStyle(Fill));
 }
 
 void FQVVTEmulatorPayload::RecordScroll(const FQVCoord& Delta)
 {
-    FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();
-    Operation.Type = EQVVTEmulatorOperationType::Scroll;
-    Operation.Coord = Delta;
+    Operations.AddMove(EQVVTEmulatorOperationType::Scroll, Delta);
 }
 
 void FQVVTEmulatorPayload::RecordSetScroll(const FQVCoord& Offset)
 {
-    FQVVTEmulatorOperation& Operation = Operations.AddDefaulted_GetRef();
-    Operation.Type = EQVVTEmulatorOperationType::SetScroll;
-    Operation.Coord = Offset;
+    Operations.AddMove(EQVVTEmulatorOperationType::SetScroll, Offset);
 }

@@ -99,7 +99,7 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord&
     {
         Swap(Foreground, Background);
     }
-    GetVTEmuPayload()->RecordSetCell(FQVCoord(Position.X - 1, Position.Y - 1), static_cast<int32>(Glyph), Foreground,
+    RecordingPayload().RecordSetCell(FQVCoord(Position.X - 1, Position.Y - 1), static_cast<int32>(Glyph), Foreground,
                                      Background);
     if (bHideCursorUntilNextDraw)
     {
@@ -127,15 +127,15 @@ void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, cons
     {
         Last = FQVCoord(FMath::Max(TermSize.X, 1) - 1, Rows - 1);
     }
-    GetVTEmuPayload()->RecordEraseInLine(First, Last, GetEraseColor());
+    RecordingPayload().RecordEraseInLine(First, Last, GetEraseColor());
 }
 
 void UQVVideoTerminalEmulator::CellBuffer_Scroll(const FQVCoord& Delta)
 {
-    GetVTEmuPayload()->RecordScroll(Delta);
+    RecordingPayload().RecordScroll(Delta);
 }
 
 void UQVVideoTerminalEmulator::CellBuffer_SetScroll(const FQVCoord& Offset)
 {
-    GetVTEmuPayload()->RecordSetScroll(Offset);
+    RecordingPayload().RecordSetScroll(Offset);
 }

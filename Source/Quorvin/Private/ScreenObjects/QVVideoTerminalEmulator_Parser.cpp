@@ -32,6 +32,7 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
         BaudParseCache += Str;
         return;
     }
+    FCursorUpdateBatch Batch(*this);
     for (const TCHAR Character : Str)
     {
         Parse_Internal(Character);
@@ -54,6 +55,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
     {
         return;
     }
+    FCursorUpdateBatch Batch(*this);
     // The pending bytes fed one by one as their own codes: the sequence was broken.
     const auto FlushPending = [this]()
     {
@@ -93,7 +95,13 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             }
             FlushPending();
         }
-        if (Byte < 0x80)
+        if (Byte >= 0x20 && Byte < 0x7F && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
+            ManualScroll == FIntPoint(0, 0))
+        {
+            // Printable ASCII on the ground state is printed, whatever else the state machine checks.
+            PrintGlyph(static_cast<TCHAR>(Byte));
+        }
+        else if (Byte < 0x80)
         {
             ParseChar(static_cast<TCHAR>(Byte));
         }
@@ -168,7 +176,11 @@ void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
     {
         return;
     }
-    ResetManualScreenScroll();
+    // Checked here first: the view is almost never scrolled by hand, and this runs per character.
+    if (ManualScroll != FIntPoint(0, 0))
+    {
+        ResetManualScreenScroll();
+    }
 
     // Transitions from any state.
     if (IsWithin(C, 0x18, 0x1B) || IsWithin(C, 0x80, 0x9F))

@@ -451,27 +451,6 @@ void UQVVideoTerminalEmulator::UpdateTermSize()
 // -------------------------------------------------------------------------------------------------
 // Colours
 
-FLinearColor UQVVideoTerminalEmulator::GetColor(int32 Index, bool bBoldColor) const
-{
-    int32 Entry = Index;
-    if (bBoldColor && Index < 8)
-    {
-        Entry += 8;
-    }
-    Entry = ((Entry % 256) + 256) % 256;
-    return ColorPalette.IsValidIndex(Entry) ? ColorPalette[Entry] : FLinearColor::Transparent;
-}
-
-FLinearColor UQVVideoTerminalEmulator::GetCursorFGColor() const
-{
-    return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, bBold);
-}
-
-FLinearColor UQVVideoTerminalEmulator::GetCursorBGColor() const
-{
-    return BGIndex == 255 ? CustomBGColor : GetColor(BGIndex, false);
-}
-
 FLinearColor UQVVideoTerminalEmulator::GetEraseColor() const
 {
     return bInverse ? GetCursorFGColor() : GetCursorBGColor();
@@ -518,6 +497,11 @@ void UQVVideoTerminalEmulator::SetWindowTitle(const FString& Title)
 
 void UQVVideoTerminalEmulator::UpdateCursorPosition()
 {
+    if (CursorBatchDepth > 0)
+    {
+        bCursorUpdatePending = true;
+        return;
+    }
     if (Cursor != nullptr)
     {
         Cursor->SetCursorPosition(FQVCoord(CursorPos.X - 1, CursorPos.Y - 1));
@@ -588,6 +572,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     PendingUTF8Length = 0;
     PendingUTF8Remaining = 0;
     PendingUTF8CodePoint = 0;
-    // Edits not yet rendered are dropped; the cells already in the layer stay.
-    VTEmuPayload.Reset();
+    // Edits not yet rendered are dropped; the cells already in the layer stay. Their number still
+    // sizes the next payload: a redraw from memory records about as many again.
+    TakeVTEmuPayload();
 }

@@ -382,9 +382,96 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
 
 int32 UQVVideoTerminalEmulator::Atoi(const FString& Str) const
 {
-    int64 Value = 0;
-    for (const TCHAR Character : Str)
+    return AtoiPiece(*Str, Str.Len());
+}
+
+void UQVVideoTerminalEmulator::ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const
+{
+    // Read in place: this runs for every control sequence, and pieces copied out as strings cost
+    // an allocation each. The pieces are the characters between separators; a parameter string
+    // holds digits and separators only, never a NUL.
+    const int32 Length = Str.Len();
+    if (Length == 0)
     {
+        return;
+    }
+    const TCHAR* Chars = *Str;
+    const TCHAR* SeparatorChars = *Separators;
+    const int32 NumSeparators = Separators.Len();
+    const auto IsSeparator = [SeparatorChars, NumSeparators](TCHAR Character)
+    {
+        for (int32 Index = 0; Index < NumSeparators; ++Index)
+        {
+            if (SeparatorChars[Index] == Character)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    int32 PieceStart = 0;
+    for (int32 Index = 0; Index <= Length; ++Index)
+    {
+        const bool bEnd = Index == Length;
+        if (!bEnd && !IsSeparator(Chars[Index]))
+        {
+            continue;
+        }
+        if (Index == PieceStart)
+        {
+            // An empty piece before a separator reads as 0; an empty last piece adds nothing.
+            if (!bEnd)
+            {
+                Out.Add(0);
+            }
+        }
+        else if (IsNumericPiece(Chars + PieceStart, Index - PieceStart))
+        {
+            Out.Add(AtoiPiece(Chars + PieceStart, Index - PieceStart));
+        }
+        PieceStart = Index + 1;
+    }
+}
+
+bool UQVVideoTerminalEmulator::IsNumericPiece(const TCHAR* Chars, int32 Count)
+{
+    // A sign, then digits with at most one decimal point, and at least one digit.
+    int32 Index = 0;
+    if (Index < Count && (Chars[Index] == '+' || Chars[Index] == '-'))
+    {
+        ++Index;
+    }
+    bool bHasDot = false;
+    bool bHasDigit = false;
+    for (; Index < Count; ++Index)
+    {
+        const TCHAR Character = Chars[Index];
+        if (Character == '.')
+        {
+            if (bHasDot)
+            {
+                return false;
+            }
+            bHasDot = true;
+        }
+        else if (Character >= '0' && Character <= '9')
+        {
+            bHasDigit = true;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    return bHasDigit;
+}
+
+int32 UQVVideoTerminalEmulator::AtoiPiece(const TCHAR* Chars, int32 Count)
+{
+    int64 Value = 0;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const TCHAR Character = Chars[Index];
         if (Character < '0' || Character > '9')
         {
             break;
@@ -396,38 +483,6 @@ int32 UQVVideoTerminalEmulator::Atoi(const FString& Str) const
         }
     }
     return static_cast<int32>(Value);
-}
-
-void UQVVideoTerminalEmulator::ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const
-{
-    if (Str.IsEmpty())
-    {
-        return;
-    }
-    int32 PieceStart = 0;
-    const int32 Length = Str.Len();
-    for (int32 Index = 0; Index <= Length; ++Index)
-    {
-        const bool bEnd = Index == Length;
-        if (!bEnd && Separators.Find(FString::Chr(Str[Index])) == INDEX_NONE)
-        {
-            continue;
-        }
-        const FString Piece = Str.Mid(PieceStart, Index - PieceStart);
-        if (Piece.IsEmpty())
-        {
-            // An empty piece before a separator reads as 0; an empty last piece adds nothing.
-            if (!bEnd)
-            {
-                Out.Add(0);
-            }
-        }
-        else if (Piece.IsNumeric())
-        {
-            Out.Add(Atoi(Piece));
-        }
-        PieceStart = Index + 1;
-    }
 }
 
 void UQVVideoTerminalEmulator::WriteToStandardInput(const FString& Text)

@@ -448,7 +448,7 @@ void UQuorvinScreen::ExtraOnTickPaused_Implementation()
 {
     if (Worker.IsValid())
     {
-        Worker->Pause();
+        Worker->PauseForIdleTerminal();
     }
 }
 

@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr int32 LineFeed = 10;
+constexpr int32 GlyphLineFeed = 10;
 constexpr int32 FirstPrintable = 32;
 }
 
@@ -47,7 +47,7 @@ void FQVGlyphString::Set(const FString& Text)
 
 void FQVGlyphString::Prepend(int32 Glyph)
 {
-    if (Glyph == LineFeed)
+    if (Glyph == GlyphLineFeed)
     {
         ++NumLineFeeds;
         Glyphs.Insert(Glyph, 0);
@@ -82,7 +82,7 @@ void FQVGlyphString::Append(const FString& Text)
 
 void FQVGlyphString::Append(int32 Glyph)
 {
-    if (Glyph == LineFeed)
+    if (Glyph == GlyphLineFeed)
     {
         ++NumLineFeeds;
         Glyphs.Add(Glyph);
@@ -115,7 +115,7 @@ void FQVGlyphString::Reset()
 
 bool FQVGlyphString::RemoveTrailingNewLine()
 {
-    if (Glyphs.Num() == 0 || Glyphs.Last() != LineFeed)
+    if (Glyphs.Num() == 0 || Glyphs.Last() != GlyphLineFeed)
     {
         return false;
     }

@@ -557,7 +557,7 @@ FIntPoint UQuorvinWidget::GetParentSize() const
         {
             return FIntPoint(1, 1);
         }
-        const FVector2D Size = Host->GetScreenResolution(this);
+        const FVector2D Size = Host->GetTerminalRenderSize(this);
         return RoundParentSize(Size.X, Size.Y);
     }
     default:

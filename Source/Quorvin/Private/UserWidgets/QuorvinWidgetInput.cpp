@@ -2,6 +2,7 @@
 // the focused screen object, the built-in hotkeys, clipboard paste, the mouse in cells, hover,
 // clicks, wheel and dragging, and taking and giving back the player's keyboard focus.
 
+#include "Actors/QuorvinActor.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 #include "Blueprint/SlateBlueprintLibrary.h"
@@ -243,8 +244,10 @@ void UQuorvinWidget::EndUseTerminal()
     }
     else if (ParentMode == EQuorvinParentMode::QuorvinActor)
     {
-        // No terminal actor can host this widget yet, so there is no use to end.
-        QVLogUtils::Error(TEXT("ERROR :: UQuorvinWidget::EndUseTerminal() :: no terminal actor hosts this widget"));
+        if (AQuorvinActor* Actor = Cast<AQuorvinActor>(ParentActor))
+        {
+            Actor->EndUse();
+        }
     }
 }
 

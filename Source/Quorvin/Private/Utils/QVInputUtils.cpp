@@ -1,5 +1,6 @@
 #include "Utils/QVInputUtils.h"
 
+#include "Controllers/QuorvinPlayerController.h"
 #include "Blueprint/UserWidget.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
@@ -63,6 +64,12 @@ void FocusWidgetAndCachePrevious(FQVCachedInputModeAndFocus& Cache, UUserWidget*
         Cache.InputMode = InputModeFromCaptureMode(Viewport->GetMouseCaptureMode(), Cache.InputMode);
     }
     FocusWidget(Cache, Widget, bShowMouseCursor, Controller);
+    // The controller keeps a copy, so that it gives the player's input back when it leaves play.
+    if (AQuorvinPlayerController* Quorvin = Cast<AQuorvinPlayerController>(Controller);
+        Quorvin != nullptr && &Quorvin->CachedInputModeAndFocus != &Cache)
+    {
+        Quorvin->CachedInputModeAndFocus = Cache;
+    }
 }
 
 void RevertInputModeAndFocus(const FQVCachedInputModeAndFocus& Cache)

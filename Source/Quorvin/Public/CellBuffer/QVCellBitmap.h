@@ -19,8 +19,23 @@ public:
     int32 GetWordsPerRow() const { return WordsPerRow; }
     bool IsInside(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
 
-    /** Sets the bit of P; false outside the grid or when it was set already. */
-    bool Add(const FIntPoint& P);
+    /** Sets the bit of P; false outside the grid or when it was set already. Inline: every stored cell marks one. */
+    bool Add(const FIntPoint& P)
+    {
+        if (!IsInside(P))
+        {
+            return false;
+        }
+        uint64& Word = Words.GetData()[P.Y * WordsPerRow + (P.X >> 6)];
+        const uint64 Bit = 1ull << (P.X & 63);
+        if (Word & Bit)
+        {
+            return false;
+        }
+        Word |= Bit;
+        ++Count;
+        return true;
+    }
     /** Clears the bit of P; false outside the grid or when it was clear. */
     bool Remove(const FIntPoint& P);
     bool Contains(const FIntPoint& P) const { return IsInside(P) && Test(P.X, P.Y); }
@@ -35,7 +50,9 @@ public:
     /** Sets every bit that is set in Other, which has the same size. */
     void Union(const FQVCellBitmap& Other);
     /** Sets the bits of row Y from X0 to X1 (exclusive) that are set in Mask, which has the same size. */
-    void AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask);
+    void AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask) { AddMaskedRange(Y, X0, X1, Mask, Y); }
+    /** The same with the bits of the mask's row MaskY. */
+    void AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask, int32 MaskY);
 
     uint64 GetWord(int32 Y, int32 WordIndex) const { return Words[Y * WordsPerRow + WordIndex]; }
     /** Set bits in rows Y0 .. Y1 - 1. */

@@ -13,9 +13,11 @@ struct QUORVIN_API FQVCellSlot
 
 /**
  * The cells of one layer, in layer coordinates, at most one per position and z-index. Each
- * position holds a list of slots, highest z-index first. Positions inside the window (0, 0) ..
- * (Width, Height) are found through a dense row-major array with an occupancy bitmap once enough
+ * position holds a list of slots, highest z-index first. Positions inside the window Origin ..
+ * Origin + (Width, Height) are found through a dense array with an occupancy bitmap once enough
  * of them are used; positions outside it, and all positions of a sparse layer, through a map.
+ * The dense window is a ring of rows: moving its origin by a few rows moves only the rows that
+ * leave or enter it, so a layer that scrolls keeps its on-screen positions in the array.
  * Slots live in chunks that never move, so a cell's address stays valid until it is erased.
  */
 class QUORVIN_API FQVCellStore
@@ -28,6 +30,12 @@ public:
 
     /** Takes a new window size; every cell is kept. */
     void SetWindowSize(int32 InWidth, int32 InHeight);
+    /**
+     * Moves the window so that it starts at layer position NewOrigin; every cell is kept. A layer
+     * whose window was moved keeps it dense, so the positions it shows are found without the map.
+     */
+    void SetWindowOrigin(const FIntPoint& NewOrigin);
+    const FIntPoint& GetWindowOrigin() const { return Origin; }
     /** Drops every cell; keeps the memory of a small layer for the next frame's cells when bKeepMemory. */
     void Reset(bool bKeepMemory);
 
@@ -36,9 +44,13 @@ public:
     /** The first (highest z-index) slot at P, or INDEX_NONE. */
     FORCEINLINE int32 FindHead(const FIntPoint& P) const
     {
-        if (bDenseWindow && P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height)
+        // Unsigned differences: no overflow, and a position left of or above the window wraps to
+        // a large value.
+        const uint32 X = static_cast<uint32>(P.X) - static_cast<uint32>(Origin.X);
+        const uint32 Y = static_cast<uint32>(P.Y) - static_cast<uint32>(Origin.Y);
+        if (bDenseWindow && X < static_cast<uint32>(Width) && Y < static_cast<uint32>(Height))
         {
-            return WindowHeads[P.Y * Width + P.X];
+            return WindowHeads[RingRow(static_cast<int32>(Y)) * Width + static_cast<int32>(X)];
         }
         return OuterHeads.Num() > 0 ? FindOuterHead(P) : INDEX_NONE;
     }
@@ -55,7 +67,7 @@ public:
         return IsInWindow(P) || NumOuterPositions() < GetMaxOuterPositions() || FindHead(P) != INDEX_NONE;
     }
     /** How many positions outside the window a layer keeps: 16 windows' worth, and at least 65536. */
-    int32 GetMaxOuterPositions() const;
+    int32 GetMaxOuterPositions() const { return MaxOuterPositions; }
 
     /** Stores Cell at P, replacing the cell of the same z-index; true when none had that z-index. */
     bool Store(const FIntPoint& P, const FQuorvinCell& Cell);
@@ -66,9 +78,27 @@ public:
 
     /** Whether the window's positions are dense; GetWindowOccupancy then has their bits. */
     bool HasDenseWindow() const { return bDenseWindow; }
+    /** The window's occupancy, its rows in ring order: window row Y is bitmap row RingRow(Y). */
     const FQVCellBitmap& GetWindowOccupancy() const { return WindowOccupancy; }
+    /** Occupancy word W of window row Y; the window must be dense. */
+    uint64 GetWindowOccupancyWord(int32 Y, int32 W) const { return WindowOccupancy.GetWord(RingRow(Y), W); }
     /** The head slots of window row Y (INDEX_NONE where empty); the window must be dense. */
-    const int32* GetWindowRowHeads(int32 Y) const { return WindowHeads.GetData() + Y * Width; }
+    const int32* GetWindowRowHeads(int32 Y) const { return WindowHeads.GetData() + RingRow(Y) * Width; }
+    /**
+     * The layer position of window cell (X, Y). Window arithmetic wraps (as unsigned numbers do),
+     * so a window at the edge of the coordinate range stays consistent instead of overflowing.
+     */
+    FORCEINLINE FIntPoint WindowPosition(int32 X, int32 Y) const
+    {
+        return FIntPoint(static_cast<int32>(static_cast<uint32>(Origin.X) + static_cast<uint32>(X)),
+                         static_cast<int32>(static_cast<uint32>(Origin.Y) + static_cast<uint32>(Y)));
+    }
+    /** Where window row Y (0 .. Height - 1) lives in the ring of rows. */
+    FORCEINLINE int32 RingRow(int32 Y) const
+    {
+        const int32 Row = Y + FirstRow;
+        return Row >= Height ? Row - Height : Row;
+    }
     /** Whether positions outside the window (or, while it is sparse, any) hold cells. */
     bool HasMappedPositions() const { return OuterHeads.Num() > 0; }
     int32 GetWindowWidth() const { return Width; }
@@ -82,12 +112,13 @@ public:
         {
             for (int32 Y = 0; Y < Height; ++Y)
             {
+                const int32 Row = RingRow(Y);
                 for (int32 W = 0; W < WindowOccupancy.GetWordsPerRow(); ++W)
                 {
-                    for (uint64 Bits = WindowOccupancy.GetWord(Y, W); Bits != 0; Bits &= Bits - 1)
+                    for (uint64 Bits = WindowOccupancy.GetWord(Row, W); Bits != 0; Bits &= Bits - 1)
                     {
                         const int32 X = W * 64 + FMath::CountTrailingZeros64(Bits);
-                        Visit(FIntPoint(X, Y), WindowHeads[Y * Width + X]);
+                        Visit(WindowPosition(X, Y), WindowHeads[Row * Width + X]);
                     }
                 }
             }
@@ -98,10 +129,16 @@ public:
         }
     }
 
-    bool IsInWindow(const FIntPoint& P) const { return P.X >= 0 && P.Y >= 0 && P.X < Width && P.Y < Height; }
+    bool IsInWindow(const FIntPoint& P) const
+    {
+        return static_cast<uint32>(P.X) - static_cast<uint32>(Origin.X) < static_cast<uint32>(Width) &&
+               static_cast<uint32>(P.Y) - static_cast<uint32>(Origin.Y) < static_cast<uint32>(Height);
+    }
 
 private:
     int32 NumOuterPositions() const { return OuterHeads.Num() - NumSparseInWindow; }
+    /** The bound of GetMaxOuterPositions for the current window size. */
+    int32 ComputeMaxOuterPositions() const;
     int32 FindOuterHead(const FIntPoint& P) const;
     /** Chunks double from FirstChunkSlots slots up to MaxChunkSlots, which the rest keep. */
     static constexpr int32 FirstChunkSlots = 16;
@@ -131,12 +168,35 @@ private:
     /** The head of P, made (INDEX_NONE) when missing; only valid until the next change. */
     int32& FindOrAddHead(const FIntPoint& P);
     void RemovePosition(const FIntPoint& P);
+    /** The index of window position P in WindowHeads and its bitmap position; P must be in the window. */
+    FORCEINLINE FIntPoint WindowCell(const FIntPoint& P) const
+    {
+        return FIntPoint(static_cast<int32>(static_cast<uint32>(P.X) - static_cast<uint32>(Origin.X)),
+                         RingRow(static_cast<int32>(static_cast<uint32>(P.Y) - static_cast<uint32>(Origin.Y))));
+    }
+    /** Adds a position to the map, widening the rows the map is known to hold. */
+    void AddOuter(const FIntPoint& P, int32 Head);
+    /** Moves window rows Y0 .. Y1 - 1 into the map, or map positions of those rows into the window. */
+    void MoveRowsOut(int32 Y0, int32 Y1);
+    void MoveRowsIn(int32 Y0, int32 Y1);
+    /** Every position with its head slot, in ForEachPosition order. */
+    TArray<TPair<FIntPoint, int32>> GatherHeads() const;
+    /** Empties the window and the map (keeping the window's memory) and stores Heads anew. */
+    void Relayout(const TArray<TPair<FIntPoint, int32>>& Heads);
     /** Moves the window's positions from the map into the dense array. */
     void MakeWindowDense();
     void FreeChunks();
 
     int32 Width = 0;
     int32 Height = 0;
+    int32 MaxOuterPositions = ComputeMaxOuterPositions();
+    /** The layer position of the window's first cell. */
+    FIntPoint Origin = FIntPoint(0, 0);
+    /** The ring row that holds window row 0. */
+    int32 FirstRow = 0;
+    /** No map position lies on a row outside OuterMinY .. OuterMaxY (a bound, not kept tight). */
+    int32 OuterMinY = MAX_int32;
+    int32 OuterMaxY = MIN_int32;
     bool bDenseWindow = false;
     /** Map positions inside the window, while it is not dense. */
     int32 NumSparseInWindow = 0;

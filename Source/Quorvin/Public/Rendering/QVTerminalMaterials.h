@@ -17,4 +17,10 @@ extern QUORVIN_API const TCHAR* const ScreenMasterPath;
 
 /** Registers every material whose path serves nothing now (all on first use). Game thread. */
 QUORVIN_API void EnsureRegistered();
+
+/**
+ * Draws the materials with the scalar reference kernels (true) or the fast ones (false, the
+ * default) from the next draw queued on. Game thread.
+ */
+QUORVIN_API void UseReferenceKernels(bool bReference);
 } // namespace QVTerminalMaterials

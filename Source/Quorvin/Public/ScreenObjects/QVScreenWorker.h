@@ -79,6 +79,12 @@ public:
      * A producer other than the game thread waits while MaxQueuedPayloadsOffGameThread payloads are
      * queued, until the worker has taken some (or is stopped, which releases the payload unqueued):
      * producers cannot queue faster than the worker applies. The game thread never waits.
+     * The wait never outlasts the worker's progress: only a frame marker lets the worker take
+     * payloads, and none may come (the game thread paused, its markers refused, or it waits for
+     * this producer). A producer that waited through a whole iteration begun after it started
+     * waiting, and still finds no room, does not wait again until the worker takes payloads:
+     * drawing payloads are then released unqueued, leaving a redraw request pending;
+     * layer operations are never lost and are queued past the bound, each after such an iteration.
      */
     void EnqueuePayload(const TSharedRef<FQVCellBufferPayload>& Payload);
     /** How many queued payloads make a producer other than the game thread wait. */
@@ -92,6 +98,14 @@ public:
     bool IsIdle() const { return NumQueuedWork.load() == 0 && IsWaiting(); }
     /** Any thread: payloads queued and not yet taken by the worker. */
     int64 GetNumQueuedPayloads() const;
+    /**
+     * Game thread, when its terminal stops ticking: pauses the worker. While producers wait for
+     * room, whose waits end only with the worker's iterations, the worker runs on until the last
+     * of them stops waiting and then pauses; the game thread's next wake-up ends this.
+     */
+    void PauseForIdleTerminal();
+    /** Any thread: producers now waiting for room in the payload queue. */
+    int32 GetNumWaitingProducers() const;
     /** Game thread: the mouse's cell; (-1, -1) means no hover. */
     void EnqueueHoverPosition(const FIntPoint& Position);
     /** Game thread, once per frame: closes the frame's payloads with a marker and wakes the worker. */
@@ -109,6 +123,8 @@ public:
     bool ConsumeHoveredCellChanged(bool bClear) { return ConsumeFlag(bHoveredCellChanged, bClear); }
     /** True, clearing the requests, when a late payload was discarded since the last call. */
     bool ConsumeRedrawRequest();
+    /** Any thread: redraw requests raised and not yet consumed. */
+    int32 GetNumRedrawRequests() const;
     FQuorvinCell GetHoveredCell() const;
     /** Hands the stored frame result over once: Out takes it and the worker forgets it. No result leaves Out as it was. */
     void GetFrameResult(TSharedPtr<FQVRenderData>& Out);
@@ -167,13 +183,18 @@ private:
     static TSharedPtr<FQVScreenWorkerCommand> MakeCommand(EQuorvinEvent Type);
     /** Queues a command made on the game thread and wakes the worker. */
     void QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Command);
-    /** Wakes a free-running worker; a stepped one waits for its next Step. */
+    /** Game thread's requests: the terminal ticks, and a free-running worker is woken. */
     void WakeForWork();
+    /** Wakes a free-running worker; a stepped one waits for its next Step. */
+    void WakeIfFreeRunning();
     /** Worker thread: a command, marker or payload is queued. */
     bool HasQueuedWork() const;
     static bool ConsumeFlag(std::atomic<int32>& Flag, bool bClear);
 
-    /** Raised by one for each late payload discarded, and when a marker is refused while payloads wait. */
+    /**
+     * Raised by one for each late payload discarded and when a marker is refused while payloads
+     * wait; set to one, when none is pending, by a producer that sheds a drawing payload.
+     */
     std::atomic<int32> RedrawRequests{0};
     TQueue<TSharedPtr<FQVGlyphDump>, EQueueMode::Spsc> GlyphDumpQueue;
     TSharedPtr<FQVDebugStats> Stats;
@@ -212,10 +233,32 @@ private:
     /** Payloads ever taken from the queue; written by the worker only. */
     std::atomic<uint64> NumPayloadsTaken{0};
     /** Producers off the game thread wait on RoomForPayloads while too many payloads are queued. */
-    std::mutex BackPressureMutex;
+    mutable std::mutex BackPressureMutex;
     std::condition_variable RoomForPayloads;
+    /** Iterations ended (stopped ones too); guarded by BackPressureMutex. */
+    uint64 NumIterationsEnded = 0;
+    /** Producers waiting on RoomForPayloads; guarded by BackPressureMutex. */
+    int32 NumWaitingProducers = 0;
+    /**
+     * The terminal stopped ticking (PauseForIdleTerminal) and the game thread has not woken the
+     * worker since: the last producer to stop waiting pauses the worker again.
+     */
+    std::atomic<int32> bTerminalPaused{0};
+    /**
+     * A producer waited through a whole iteration without room: until the worker takes payloads
+     * again, producers finding the queue full shed drawing payloads without waiting.
+     */
+    std::atomic<int32> bProducersStalled{0};
+    /**
+     * Producer off the game thread, queue full: waits for room, for a stop, or for a whole
+     * iteration of the worker. True when the payload is to be queued, false when it is released
+     * unqueued (a stop, or a drawing payload shed while the worker cannot make room).
+     */
+    bool WaitForRoom(const FQVCellBufferPayload& Payload);
     /** Worker thread: wakes producers that wait for room once the queue has room again. */
     void ReleaseWaitingProducers();
+    /** Worker thread, at the end of every iteration: wakes waiting producers to count it. */
+    void EndIterationForProducers();
 
     TQueue<TSharedPtr<FQVScreenWorkerCommand>, EQueueMode::Spsc> CommandQueue;
     TQueue<TSharedPtr<FQVFrameMarker>, EQueueMode::Spsc> FrameMarkerQueue;

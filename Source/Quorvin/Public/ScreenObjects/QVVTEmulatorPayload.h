@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
 
+#include <cstring>
+
 /** What one recorded edit of the video-terminal emulator does. */
 enum class EQVVTEmulatorOperationType : uint8
 {
@@ -12,7 +14,7 @@ enum class EQVVTEmulatorOperationType : uint8
     SetScroll = 3,
 };
 
-/** One recorded edit of the video-terminal emulator. */
+/** One recorded edit of the video-terminal emulator, with its whole cell. */
 struct QUORVIN_API FQVVTEmulatorOperation
 {
     EQVVTEmulatorOperationType Type = EQVVTEmulatorOperationType::SetCell;
@@ -22,6 +24,109 @@ struct QUORVIN_API FQVVTEmulatorOperation
     FQVCoord ToCoord;
     /** SetCell: the cell to store; EraseInLine: the fill cell. */
     FQuorvinCell Cell;
+};
+
+/**
+ * One recorded edit as it is kept: 16 bytes. Everything of the cell but its glyph lives once per
+ * payload in the style table, which the edit names by index.
+ */
+struct FQVVTEmulatorEdit
+{
+    static constexpr int32 TypeShift = 30;
+    static constexpr uint32 StyleMask = (1u << TypeShift) - 1;
+
+    /** SetCell: the cell; EraseInLine: the first cell; Scroll: the delta; SetScroll: the new offset. */
+    int32 X = 0;
+    int32 Y = 0;
+    /** SetCell: the glyph; EraseInLine: the index of the last cell in the range-end table. */
+    int32 Value = 0;
+    /** The type in the top two bits, the style index (SetCell, EraseInLine) below them. */
+    uint32 TypeAndStyle = 0;
+
+    EQVVTEmulatorOperationType GetType() const { return static_cast<EQVVTEmulatorOperationType>(TypeAndStyle >> TypeShift); }
+    int32 GetStyle() const { return static_cast<int32>(TypeAndStyle & StyleMask); }
+};
+static_assert(sizeof(FQVVTEmulatorEdit) == 16, "an emulator edit is meant to stay small");
+
+/**
+ * The recorded edits of one payload, in recording order, in compact form: the edits, the table of
+ * distinct cell styles they use, and the last cells of erase ranges. Read back, each edit is a
+ * whole FQVVTEmulatorOperation (operator[], iteration, Expanded); those copies serve inspection
+ * and are not made when a payload is replayed.
+ */
+class QUORVIN_API FQVVTEmulatorOperationList
+{
+public:
+    int32 Num() const { return Edits.Num(); }
+    bool IsEmpty() const { return Edits.Num() == 0; }
+    void Reserve(int32 NumEdits) { Edits.Reserve(NumEdits); }
+
+    /** The edit at Index as a whole operation. */
+    FQVVTEmulatorOperation operator[](int32 Index) const;
+    /** Every edit as a whole operation; the array lives until the next call. */
+    const TArray<FQVVTEmulatorOperation>& Expanded() const;
+    operator const TArray<FQVVTEmulatorOperation>&() const { return Expanded(); }
+
+    class FIterator
+    {
+    public:
+        FIterator(const FQVVTEmulatorOperationList& InList, int32 InIndex) : List(InList), Index(InIndex) {}
+        FQVVTEmulatorOperation operator*() const { return List[Index]; }
+        FIterator& operator++()
+        {
+            ++Index;
+            return *this;
+        }
+        bool operator!=(const FIterator& Other) const { return Index != Other.Index; }
+
+    private:
+        const FQVVTEmulatorOperationList& List;
+        int32 Index;
+    };
+    FIterator begin() const { return FIterator(*this, 0); }
+    FIterator end() const { return FIterator(*this, Edits.Num()); }
+
+    /** Adds a SetCell of Glyph in style Style. */
+    FORCEINLINE void AddSetCell(const FQVCoord& Coord, int32 Glyph, int32 Style)
+    {
+        Add(Coord.X, Coord.Y, Glyph, EQVVTEmulatorOperationType::SetCell, Style);
+    }
+    void AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle);
+    void AddMove(EQVVTEmulatorOperationType Type, const FQVCoord& Coord) { Add(Coord.X, Coord.Y, 0, Type, 0); }
+
+    /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */
+    int32 FindOrAddStyle(const FQuorvinCell& Cell);
+
+    const TArray<FQVVTEmulatorEdit>& GetEdits() const { return Edits; }
+    const FQuorvinCell& GetStyle(int32 Index) const { return Styles[Index]; }
+    const FQVCoord& GetRangeEnd(int32 Index) const { return RangeEnds[Index]; }
+
+    /** A style as a map key: the cell, compared field by field (colours bit for bit). */
+    struct FStyleKey
+    {
+        FQuorvinCell Cell;
+        bool operator==(const FStyleKey& Other) const;
+        friend uint32 GetTypeHash(const FStyleKey& Key);
+    };
+
+private:
+    FORCEINLINE void Add(int32 X, int32 Y, int32 Value, EQVVTEmulatorOperationType Type, int32 Style)
+    {
+        const int32 Index = Edits.AddUninitialized(1);
+        FQVVTEmulatorEdit& Edit = Edits.GetData()[Index];
+        Edit.X = X;
+        Edit.Y = Y;
+        Edit.Value = Value;
+        Edit.TypeAndStyle = (static_cast<uint32>(Type) << FQVVTEmulatorEdit::TypeShift) | static_cast<uint32>(Style);
+    }
+
+
+    TArray<FQVVTEmulatorEdit> Edits;
+    /** Distinct cell styles (glyph 0), in order of first use. */
+    TArray<FQuorvinCell> Styles;
+    TMap<FStyleKey, int32> StyleIndices;
+    TArray<FQVCoord> RangeEnds;
+    mutable TArray<FQVVTEmulatorOperation> ExpandedCache;
 };
 
 /**
@@ -42,12 +147,42 @@ public:
 
     void RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
     /** Records a drawn cell: Glyph in the Normal style and "DEFAULT" font, brightness 1, z-index 0, no object. */
-    void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor);
+    FORCEINLINE void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor)
+    {
+        // Runs of glyphs share their colours: the last style is found without the table.
+        if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))
+        {
+            NoteDrawStyle(FGColor, BGColor);
+        }
+        Operations.AddSetCell(Coord, Glyph, LastDrawStyle);
+        ++NumSetCells;
+    }
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
     void RecordSetScroll(const FQVCoord& Offset);
 
-    TArray<FQVVTEmulatorOperation> Operations;
+    FQVVTEmulatorOperationList Operations;
     int32 NumSetCells = 0;
+
+private:
+    /** Bit for bit, so that every colour (not-a-number ones too) finds its own style again. */
+    static FORCEINLINE bool SameColor(const FLinearColor& A, const FLinearColor& B)
+    {
+        return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
+    }
+    void NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor);
+
+    int32 LastDrawStyle = INDEX_NONE;
+    FLinearColor LastDrawFG;
+    FLinearColor LastDrawBG;
+    /** Recently used colour pairs by a hash of their bits: a colour change rarely needs the table's map. */
+    struct FDrawStyleCacheEntry
+    {
+        FLinearColor FGColor;
+        FLinearColor BGColor;
+        int32 Style = INDEX_NONE;
+    };
+    static constexpr int32 DrawStyleCacheBits = 6;
+    FDrawStyleCacheEntry DrawStyleCache[1 << DrawStyleCacheBits];
 };

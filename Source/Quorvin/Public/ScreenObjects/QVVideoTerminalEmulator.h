@@ -181,6 +181,10 @@ protected:
     int32 Atoi(const FString& Str) const;
     /** Appends the numbers of Str cut at any of Separators (an empty piece before a separator is 0). */
     void ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const;
+    /** Whether Count characters read as a number: a sign, digits with at most one point, a digit at least. */
+    static bool IsNumericPiece(const TCHAR* Chars, int32 Count);
+    /** The decimal value of the digits Chars starts with (0 when none); -1 when it does not fit 32 bits. */
+    static int32 AtoiPiece(const TCHAR* Chars, int32 Count);
     /** Executes StandardInputDelegate with Text when it is bound. */
     void WriteToStandardInput(const FString& Text);
     /** Reports a control, escape or control sequence the emulator does not handle. */
@@ -213,14 +217,49 @@ protected:
     void SetLeftAndRightMargins();
     void SetTopAndBottomMargins(const TArray<int32>& Values);
     void SetWindowTitle(const FString& Title);
+    /** Moves the cursor element to the cursor and restarts its blink; once per batch inside one. */
     void UpdateCursorPosition();
     void UpdateCursorVisibility();
+
+    /**
+     * While one lives, the cursor element is moved once, when the outermost one ends, instead of on
+     * every placement: a burst of output costs one move and one blink restart (which reads the
+     * clock) rather than one per glyph. What the element shows after the burst is the same.
+     */
+    class FCursorUpdateBatch
+    {
+    public:
+        explicit FCursorUpdateBatch(UQVVideoTerminalEmulator& InEmulator) : Emulator(InEmulator) { ++Emulator.CursorBatchDepth; }
+        ~FCursorUpdateBatch()
+        {
+            if (--Emulator.CursorBatchDepth == 0 && Emulator.bCursorUpdatePending)
+            {
+                Emulator.bCursorUpdatePending = false;
+                Emulator.UpdateCursorPosition();
+            }
+        }
+        FCursorUpdateBatch(const FCursorUpdateBatch&) = delete;
+        FCursorUpdateBatch& operator=(const FCursorUpdateBatch&) = delete;
+
+    private:
+        UQVVideoTerminalEmulator& Emulator;
+    };
     void UpdateTermSize();
     void ScrollScreenVertically(int32 Delta);
 
-    FLinearColor GetColor(int32 Index, bool bBoldColor) const;
-    FLinearColor GetCursorFGColor() const;
-    FLinearColor GetCursorBGColor() const;
+    // Inline: every printed glyph asks for both colours.
+    FLinearColor GetColor(int32 Index, bool bBoldColor) const
+    {
+        int32 Entry = Index;
+        if (bBoldColor && Index < 8)
+        {
+            Entry += 8;
+        }
+        Entry = ((Entry % 256) + 256) % 256;
+        return ColorPalette.IsValidIndex(Entry) ? ColorPalette[Entry] : FLinearColor::Transparent;
+    }
+    FLinearColor GetCursorFGColor() const { return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, bBold); }
+    FLinearColor GetCursorBGColor() const { return BGIndex == 255 ? CustomBGColor : GetColor(BGIndex, false); }
     /** The background erases use: the current background, or the foreground under inverse. */
     FLinearColor GetEraseColor() const;
     int32 GetDefaultTopMargin() const { return 1; }
@@ -287,6 +326,17 @@ protected:
     TSharedPtr<FQVVTEmulatorPayload> TakeVTEmuPayload();
 
 private:
+    /** GetVTEmuPayload without a shared reference made and dropped per recorded edit. */
+    FQVVTEmulatorPayload& RecordingPayload()
+    {
+        if (!VTEmuPayload.IsValid() || !IsRenderDirty())
+        {
+            GetVTEmuPayload();
+        }
+        return *VTEmuPayload;
+    }
+    int32 CursorBatchDepth = 0;
+    bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
     /** A UTF-8 sequence waiting for its continuation bytes (ParseUTF8). */

@@ -23,7 +23,7 @@ class QUORVIN_API IQVTerminalWidgetHost
 
 public:
     /** The terminal's render size in pixels for Widget. */
-    virtual FVector2D GetScreenResolution(const UQuorvinWidget* Widget) const = 0;
+    virtual FVector2D GetTerminalRenderSize(const UQuorvinWidget* Widget) const = 0;
 
     /** The game viewport changed size. */
     virtual void OnViewportResized() = 0;

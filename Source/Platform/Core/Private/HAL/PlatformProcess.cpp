@@ -56,6 +56,18 @@ uint32 FPlatformProcess::GetCurrentProcessId()
 
 int32 FPlatformProcess::NumberOfCores()
 {
+    // The cores this process may run on (its affinity mask), not all the machine's: a pool sized
+    // for cores the process cannot use only makes its threads take turns on the ones it can.
+    cpu_set_t Allowed;
+    CPU_ZERO(&Allowed);
+    if (sched_getaffinity(0, sizeof(Allowed), &Allowed) == 0)
+    {
+        const int Count = CPU_COUNT(&Allowed);
+        if (Count > 0)
+        {
+            return static_cast<int32>(Count);
+        }
+    }
     const unsigned Count = std::thread::hardware_concurrency();
     return Count > 0 ? static_cast<int32>(Count) : 1;
 }

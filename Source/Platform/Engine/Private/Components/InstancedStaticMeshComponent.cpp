@@ -19,7 +19,7 @@ bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FT
 }
 
 bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex, const FTransform& NewInstanceTransform,
-                                                            bool bWorldSpace)
+                                                            bool bWorldSpace, bool /*bMarkRenderStateDirty*/, bool /*bTeleport*/)
 {
     if (!IsValidInstance(InstanceIndex))
     {
@@ -38,4 +38,14 @@ bool UInstancedStaticMeshComponent::RemoveInstance(int32 InstanceIndex)
     }
     InstanceTransforms.RemoveAt(InstanceIndex);
     return true;
+}
+
+void UInstancedStaticMeshComponent::GetWorldPlacements(TArray<FTransform>& OutPlacements, TArray<int32>& OutItems) const
+{
+    const FTransform Component = GetComponentTransform();
+    for (int32 Index = 0; Index < InstanceTransforms.Num(); ++Index)
+    {
+        OutPlacements.Add(InstanceTransforms[Index] * Component);
+        OutItems.Add(Index);
+    }
 }

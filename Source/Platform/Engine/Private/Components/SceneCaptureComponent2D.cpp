@@ -30,7 +30,7 @@ void USceneCaptureComponent2D::CaptureScene()
             Pixel = FLinearColor::Black;
         }
         Image->bGPUNewer = false;
-        Image->MarkCPUChanged();
+        Image->MarkWritten();
     });
 }
 

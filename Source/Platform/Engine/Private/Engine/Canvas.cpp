@@ -3,6 +3,7 @@
 #include "Async/ParallelFor.h"
 #include "GPURenderBackend.h"
 #include "Materials/Material.h"
+#include "RenderCounters.h"
 #include "RenderingThread.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogCanvas, Log, All)
@@ -55,7 +56,6 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
             SyncTextureImageToCPU_RenderThread(const_cast<FTextureImage&>(*Input));
         }
     }
-    Image.MarkCPUChanged();
     const EParallelForFlags Flags =
         GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
     if (Op.bClear)
@@ -74,6 +74,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
                 }
             },
             Flags);
+        Image.MarkWritten();
         return;
     }
     // The snapshot lives in the op; the context refers to it.
@@ -89,6 +90,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
             Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
         },
         Flags);
+    Image.MarkWritten();
     Op.Context.DrawData.Reset();
 }
 } // namespace
@@ -216,6 +218,10 @@ void FCanvas::Flush_GameThread()
             continue;
         }
         Ops.Add(Pending[Index]);
+        if (!Op.bClear)
+        {
+            FRenderCounters::AddPass();
+        }
     }
     Pending.Reset();
     TSharedPtr<FTextureImage> Image = Target;

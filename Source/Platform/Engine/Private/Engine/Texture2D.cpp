@@ -1,6 +1,7 @@
 #include "Engine/Texture2D.h"
 
 #include "GPURenderBackend.h"
+#include "RenderCounters.h"
 
 #include "RenderingThread.h"
 
@@ -101,6 +102,8 @@ void UTexture2D::UpdateResource()
         {
             std::memcpy(Image->Bytes.GetData(), Bulk.LockReadOnly(), static_cast<size_t>(Count));
             Bulk.Unlock();
+            Image->MarkWritten();
+            FRenderCounters::AddUpload();
         }
     }
     else
@@ -138,8 +141,11 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
         return;
     }
     TSharedPtr<FTextureImage> Image = TextureResource->GetImage();
+    FRenderCounters::AddUpload();
     ENQUEUE_RENDER_COMMAND(UpdateTextureRegionsData)
     ([Image, NumRegions, Regions, SrcPitch, SrcBpp, SrcData, Cleanup = MoveTemp(DataCleanupFunc)](FRHICommandListImmediate&) {
+        // A GPU copy that held the image as it was before these regions takes only the regions.
+        const uint64 RevisionBefore = Image->GetRevision();
         const FPixelFormatInfo& Info = GPixelFormats[Image->Format];
         const int64 BlocksPerRow = (int64(Image->SizeX) + Info.BlockSizeX - 1) / Info.BlockSizeX;
         const int64 DestPitch = BlocksPerRow * Info.BlockBytes;
@@ -166,10 +172,10 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
                 std::memcpy(Dest, Src, static_cast<size_t>(CopyBytes));
             }
         }
-        Image->MarkCPUChanged();
+        Image->MarkWritten();
         if (IGPURenderBackend* Backend = GetGPURenderBackend())
         {
-            Backend->UpdateRegions(*Image, Regions, NumRegions);
+            Backend->UpdateRegions(*Image, Regions, NumRegions, RevisionBefore);
         }
         if (Cleanup)
         {

@@ -41,16 +41,28 @@ float ReadHalf(const uint8* P)
 
 const float* const GSRGBToLinearTable = SRGBTable().Values;
 
+namespace
+{
+std::atomic<uint64> GNextImageRevision{1};
+} // namespace
+
+void FTextureImage::MarkWritten()
+{
+    Revision.store(GNextImageRevision.fetch_add(1, std::memory_order_relaxed), std::memory_order_release);
+}
+
 FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, bool bInSRGB)
     : SizeX(InSizeX), SizeY(InSizeY), Format(InFormat), bSRGB(bInSRGB)
 {
     Bytes.SetNumZeroed(static_cast<int32>(CalcTextureMipBytes(InSizeX, InSizeY, InFormat)));
+    MarkWritten();
 }
 
 FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill)
     : SizeX(InSizeX), SizeY(InSizeY), Format(PF_A32B32G32R32F), bFloat(true)
 {
     Pixels.Init(Fill, InSizeX * InSizeY);
+    MarkWritten();
 }
 
 float HalfToFloat(uint16 Half)

@@ -54,11 +54,11 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
                 Backend->Clear(*Image, Color);
                 return;
             }
-            Image->MarkCPUChanged();
             for (FLinearColor& Pixel : Image->Pixels)
             {
                 Pixel = Color;
             }
+            Image->MarkWritten();
         });
     }
 }

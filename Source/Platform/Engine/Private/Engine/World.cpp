@@ -106,7 +106,13 @@ AActor* UWorld::SpawnActorOf(UClass* Class, UClass* RequiredBase, const FActorSp
     }
     Actor->Owner = SpawnParameters.Owner;
     Level->Actors.Add(Actor);
+    Actor->PreInitializeComponents();
     Actor->PostInitializeComponents();
+    if (IsValid(Actor) && !Actor->IsActorBeingDestroyed())
+    {
+        Actor->bActorHasBegunPlay = true;
+        Actor->BeginPlay();
+    }
     return Actor;
 }
 
@@ -118,6 +124,10 @@ bool UWorld::DestroyActor(AActor* Actor)
     }
     Actor->bActorIsBeingDestroyed = true;
     Actor->Destroyed();
+    if (Actor->bActorHasBegunPlay)
+    {
+        Actor->EndPlay(bIsTearingDown ? EEndPlayReason::RemovedFromWorld : EEndPlayReason::Destroyed);
+    }
     Actor->GetLevel()->Actors.Remove(Actor);
     Actor->MarkAsGarbage();
     return true;
@@ -155,6 +165,7 @@ void UWorld::Tick(float DeltaSeconds)
         return;
     }
     TimeSeconds += DeltaSeconds;
+    DeltaTimeSeconds = DeltaSeconds;
     TArray<AActor*> Ticking;
     TArray<APlayerController*> Players;
     for (const ULevel* Level : Levels)

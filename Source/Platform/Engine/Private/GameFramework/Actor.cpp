@@ -1,5 +1,6 @@
 #include "GameFramework/Actor.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
@@ -146,4 +147,24 @@ void AActor::GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) 
 {
     OutLocation = GetActorLocation();
     OutRotation = GetActorRotation();
+}
+
+void AActor::GetActorBounds(bool /*bOnlyCollidingComponents*/, FVector& OutOrigin, FVector& OutBoxExtent,
+                            bool /*bIncludeFromChildActors*/) const
+{
+    FBox Bounds;
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component))
+        {
+            const FBox Box = Primitive->GetWorldBounds();
+            if (Box.IsValid)
+            {
+                Bounds += Box.Min;
+                Bounds += Box.Max;
+            }
+        }
+    }
+    OutOrigin = Bounds.IsValid ? Bounds.GetCenter() : FVector::ZeroVector;
+    OutBoxExtent = Bounds.IsValid ? Bounds.GetExtent() : FVector::ZeroVector;
 }

@@ -41,3 +41,13 @@ void AController::GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotat
     }
     Super::GetActorEyesViewPoint(OutLocation, OutRotation);
 }
+
+void AController::SetIgnoreMoveInput(bool bNewMoveInput)
+{
+    IgnoreMoveInput = static_cast<uint8>(FMath::Max(IgnoreMoveInput + (bNewMoveInput ? 1 : -1), 0));
+}
+
+void AController::SetIgnoreLookInput(bool bNewLookInput)
+{
+    IgnoreLookInput = static_cast<uint8>(FMath::Max(IgnoreLookInput + (bNewLookInput ? 1 : -1), 0));
+}

@@ -1,6 +1,9 @@
 #include "GameFramework/PlayerController.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Components/InputComponent.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerInput.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
@@ -40,12 +43,56 @@ private:
 APlayerController::APlayerController()
 {
     PlayerCameraManagerClass = APlayerCameraManager::StaticClass();
+    PrimaryActorTick.bCanEverTick = true;
 }
 
 void APlayerController::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
+    PlayerInput = NewObject<UPlayerInput>(this);
     SpawnPlayerCameraManager();
+}
+
+void APlayerController::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    PlayerTick(DeltaSeconds);
+}
+
+void APlayerController::PlayerTick(float DeltaTime)
+{
+    APawn* ControlledPawn = GetPawn();
+    if (PlayerInput != nullptr && ControlledPawn != nullptr && ControlledPawn->InputComponent != nullptr)
+    {
+        // A handler may change the bindings; walk a copy.
+        TArray<FInputAxisBinding> Bindings = ControlledPawn->InputComponent->AxisBindings;
+        for (FInputAxisBinding& Binding : Bindings)
+        {
+            Binding.Execute(PlayerInput->GetAxisValue(Binding.AxisName));
+        }
+    }
+    if (!RotationInput.IsZero())
+    {
+        FRotator Rotation = GetControlRotation() + RotationInput;
+        Rotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(Rotation.Pitch), -89.9, 89.9);
+        SetControlRotation(Rotation);
+    }
+    RotationInput = FRotator::ZeroRotator;
+}
+
+void APlayerController::AddYawInput(float Val)
+{
+    RotationInput.Yaw += !IsLookInputIgnored() ? Val * InputYawScale : 0.0f;
+}
+
+void APlayerController::AddPitchInput(float Val)
+{
+    RotationInput.Pitch += !IsLookInputIgnored() ? Val * InputPitchScale : 0.0f;
+}
+
+void APlayerController::AddRollInput(float Val)
+{
+    RotationInput.Roll += Val * InputRollScale;
 }
 
 void APlayerController::SpawnPlayerCameraManager()

@@ -8,12 +8,16 @@
 #include "UObject/Object.h"
 #include "GameFramework/Actor.h"
 #include "TimerManager.h"
+#include "CollisionQueryParams.h"
+#include "CollisionShape.h"
 #include "Templates/UniquePtr.h"
 #include "World.generated.h"
 
 class APlayerController;
 class UGameViewportClient;
 class ULevel;
+class UPrimitiveComponent;
+struct FHitResult;
 
 namespace EWorldType
 {
@@ -112,6 +116,27 @@ public:
      * skipped), then updates each player controller's camera.
      */
     void Tick(float DeltaSeconds);
+    // ---------------------------------------------------------------- collision queries
+    // Every primitive component of every living actor takes part unless the parameters ignore it
+    // or its response to the channel (combined with the query's: the weaker wins) is Ignore.
+    // Geometry is always tested triangle by triangle (complex and simple traces alike).
+
+    /** The nearest blocking hit along Start..End; false (OutHit reset) when nothing blocks. */
+    bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                                  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                  const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    /**
+     * Moves a box (Shape, turned by Rot) from Start to End in steps of at most half its smallest
+     * extent and reports, in order of time, the components it touches: overlapping ones up to the
+     * first block, then every blocking one touched at that first blocking step (several when the
+     * box already overlaps them at Start, bStartPenetrating). True when one blocks. Other shapes
+     * cannot be swept here: an error is logged and nothing is reported.
+     */
+    bool SweepMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot,
+                             ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape,
+                             const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                             const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+
     /** The world's timers; they advance at the end of each Tick. */
     FTimerManager& GetTimerManager() const { return *TimerManager; }
 
@@ -138,6 +163,10 @@ public:
 
 private:
     FString MapName;
+    /** The components a query on Channel sees, each with its response (overlap or block). */
+    void GatherQueryComponents(ECollisionChannel Channel, const FCollisionQueryParams& Params,
+                               const FCollisionResponseParams& ResponseParam,
+                               TArray<TPair<UPrimitiveComponent*, ECollisionResponse>>& OutComponents) const;
     AActor* SpawnActorOf(UClass* Class, UClass* RequiredBase, const FActorSpawnParameters& SpawnParameters);
 
     UPROPERTY()

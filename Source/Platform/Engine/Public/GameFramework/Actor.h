@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
+#include "Engine/EngineTypes.h"
 #include "UObject/Object.h"
 #include "Actor.generated.h"
 
@@ -39,10 +40,17 @@ public:
     bool Destroy();
     bool IsActorBeingDestroyed() const { return bActorIsBeingDestroyed; }
 
-    /** Called once when the actor is destroyed, before it leaves its level. */
+    /** Called once when the actor is destroyed, before it leaves play and its level. */
     virtual void Destroyed() {}
+    /** Called by SpawnActor once the actor and its components are made, before PostInitializeComponents. */
+    virtual void PreInitializeComponents() {}
     /** Called by SpawnActor once the actor and its components are made, before it is placed. */
     virtual void PostInitializeComponents() {}
+    /** Called by SpawnActor last, when the actor enters play. */
+    virtual void BeginPlay() {}
+    /** Called once when an actor that began play leaves it (destroyed, or its world destroyed). */
+    virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) {}
+    bool HasActorBegunPlay() const { return bActorHasBegunPlay; }
     /** Called by the world's tick each frame when PrimaryActorTick.bCanEverTick is set. */
     virtual void Tick(float DeltaSeconds) {}
 
@@ -61,6 +69,25 @@ public:
     {
         return static_cast<T*>(FindComponentByClass(T::StaticClass()));
     }
+    /** Appends every component of T (or a child of it), in the order they were made. */
+    template <typename T>
+    void GetComponents(TArray<T*>& OutComponents) const
+    {
+        for (UActorComponent* Component : OwnedComponents)
+        {
+            if (T* Typed = Cast<T>(Component))
+            {
+                OutComponents.Add(Typed);
+            }
+        }
+    }
+    /**
+     * The box around the world bounds of the actor's primitive components: its centre and half
+     * size; both zero when none has geometry. Every component collides here, and there are no
+     * child actors, so the two flags change nothing.
+     */
+    void GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent,
+                        bool bIncludeFromChildActors = false) const;
     /** Called by a component made inside this actor. */
     void AddOwnedComponent(UActorComponent* Component);
 
@@ -97,4 +124,5 @@ private:
     TArray<TObjectPtr<UActorComponent>> OwnedComponents;
 
     bool bActorIsBeingDestroyed = false;
+    bool bActorHasBegunPlay = false;
 };

@@ -26,6 +26,19 @@ public:
     const FRotator& GetControlRotation() const { return ControlRotation; }
     void SetControlRotation(const FRotator& NewRotation) { ControlRotation = NewRotation; }
 
+    /** Nested requests to ignore move or look input: each true adds one, each false takes one away (not below 0). */
+    virtual void SetIgnoreMoveInput(bool bNewMoveInput);
+    virtual void ResetIgnoreMoveInput() { IgnoreMoveInput = 0; }
+    virtual bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
+    virtual void SetIgnoreLookInput(bool bNewLookInput);
+    virtual void ResetIgnoreLookInput() { IgnoreLookInput = 0; }
+    virtual bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
+    void ResetIgnoreInputFlags()
+    {
+        ResetIgnoreMoveInput();
+        ResetIgnoreLookInput();
+    }
+
     /** The pawn's eyes, or the controller's own place without a pawn. */
     void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
 
@@ -35,4 +48,7 @@ private:
 
     UPROPERTY()
     FRotator ControlRotation = FRotator::ZeroRotator;
+
+    uint8 IgnoreMoveInput = 0;
+    uint8 IgnoreLookInput = 0;
 };

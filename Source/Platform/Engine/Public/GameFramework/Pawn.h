@@ -8,6 +8,7 @@
 #include "Pawn.generated.h"
 
 class AController;
+class UInputComponent;
 
 UCLASS()
 class ENGINE_API APawn : public AActor
@@ -24,9 +25,32 @@ public:
     }
     bool IsPlayerControlled() const;
 
-    /** Called by AController::Possess and UnPossess. */
-    virtual void PossessedBy(AController* NewController) { Controller = NewController; }
+    /**
+     * Called by AController::Possess and UnPossess. A player controller's first possession makes
+     * the pawn's input component and lets SetupPlayerInputComponent bind it.
+     */
+    virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed() { Controller = nullptr; }
+
+    /** Binds the pawn's input handlers; nothing by default. */
+    virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
+
+    /** Look input passed to a player controller (AddYawInput, AddPitchInput, AddRollInput). */
+    virtual void AddControllerYawInput(float Val);
+    virtual void AddControllerPitchInput(float Val);
+    virtual void AddControllerRollInput(float Val);
+
+    /** Adds to the pending movement input unless the controller ignores move input (or bForce). */
+    virtual void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+    FVector GetPendingMovementInputVector() const { return ControlInputVector; }
+    /** The pending movement input, which is cleared. */
+    FVector ConsumeMovementInputVector();
+    bool IsMoveInputIgnored() const;
+    /** The controller's control rotation; zero without a controller. */
+    FRotator GetControlRotation() const;
+
+    UPROPERTY()
+    TObjectPtr<UInputComponent> InputComponent;
 
     /** The eyes' height above the actor's location. */
     UPROPERTY()
@@ -40,4 +64,6 @@ public:
 private:
     UPROPERTY()
     TObjectPtr<AController> Controller;
+
+    FVector ControlInputVector = FVector::ZeroVector;
 };

@@ -14,6 +14,7 @@
 class APlayerCameraManager;
 class SWidget;
 class UGameViewportClient;
+class UPlayerInput;
 
 /** An input mode: what applying it does to the keyboard focus and the game viewport. */
 struct ENGINE_API FInputModeDataBase
@@ -73,8 +74,28 @@ public:
     /** Every player here plays on this machine. */
     bool IsLocalController() const override { return true; }
 
-    /** Spawns the camera manager. */
+    /** Spawns the camera manager and makes the player input. */
     void PostInitializeComponents() override;
+    /** Runs PlayerTick. */
+    void Tick(float DeltaSeconds) override;
+    /**
+     * One frame of the player: every axis bound by the pawn's input component is read from
+     * PlayerInput and its handler called, then the look input gathered by Add*Input turns the
+     * control rotation.
+     */
+    virtual void PlayerTick(float DeltaTime);
+
+    /** Look input, scaled by InputYawScale / InputPitchScale / InputRollScale; nothing while look input is ignored. */
+    virtual void AddYawInput(float Val);
+    virtual void AddPitchInput(float Val);
+    virtual void AddRollInput(float Val);
+    float InputYawScale = 2.5f;
+    float InputPitchScale = -2.5f;
+    float InputRollScale = 1.0f;
+
+    /** The player's keys and axes (made with the controller). */
+    UPROPERTY()
+    TObjectPtr<UPlayerInput> PlayerInput;
     /** Makes a camera manager of PlayerCameraManagerClass in the controller's level. */
     virtual void SpawnPlayerCameraManager();
 
@@ -97,6 +118,9 @@ public:
 
     UPROPERTY()
     TObjectPtr<APlayerCameraManager> PlayerCameraManager;
+
+    /** The look input gathered this frame. */
+    FRotator RotationInput = FRotator::ZeroRotator;
 
     /** The class SpawnPlayerCameraManager makes. */
     UPROPERTY()

@@ -25,6 +25,16 @@ public:
     static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
 
     /**
+     * Where WorldPosition appears on the player's viewport, in pixels from its top-left corner,
+     * seen from the player's camera (its last update; the controller's eyes without a camera
+     * manager) with the camera's horizontal field of view over the viewport's width. False (the
+     * output untouched) without a player, a game viewport of its world, or for a point at or
+     * behind the camera's plane. bPlayerViewportRelative changes nothing: one player fills the viewport.
+     */
+    static bool ProjectWorldToScreen(APlayerController const* Player, const FVector& WorldPosition, FVector2D& ScreenPosition,
+                                     bool bPlayerViewportRelative = false);
+
+    /**
      * A new audio component for Sound, not yet playing, that plays in no place (2D) through the
      * audio device. Null without a sound or without a world for the context object. Concurrency
      * settings and level changes do not exist here; bAutoDestroy makes it end itself when its

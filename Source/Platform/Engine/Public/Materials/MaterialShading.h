@@ -26,10 +26,16 @@ public:
     int32 GetSizeX() const { return SizeX; }
     int32 GetSizeY() const { return SizeY; }
     const FTextureImage* GetImage() const { return Image.Get(); }
+    TextureFilter GetFilter() const { return Filter; }
     TextureAddress GetAddressX() const { return AddressX; }
     TextureAddress GetAddressY() const { return AddressY; }
     // The pixels of a float image, row by row; null for byte images and an empty sampler.
     const FLinearColor* GetFloatPixels() const { return Pixels; }
+    // The bytes of a byte image (whole blocks of its format, row by row); null for float images
+    // and an empty sampler.
+    const uint8* GetBytes() const { return Bytes; }
+    EPixelFormat GetFormat() const { return Format; }
+    bool IsSRGB() const { return bSRGB; }
 
     // The texel at (X, Y), after the address modes.
     FLinearColor Texel(int32 X, int32 Y) const

@@ -44,6 +44,7 @@ TSharedRef<SWidget> UUserWidget::TakeWidget()
     MyWidget = Built;
     Built->Construct(SObjectWidget::FArguments()[RebuildWidget()], this);
     bConstructed = true;
+    NativePreConstruct();
     NativeConstruct();
     return Built;
 }

@@ -94,6 +94,8 @@ public:
     // Life cycle hooks ---------------------------------------------------------------------------
 
     /** Called once the widget's Slate widget is built. */
+    /** Called when the Slate widget is built, before NativeConstruct. */
+    virtual void NativePreConstruct() {}
     virtual void NativeConstruct() {}
     /** Called once its Slate widget is gone. */
     virtual void NativeDestruct() {}

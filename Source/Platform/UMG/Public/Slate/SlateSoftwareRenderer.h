@@ -26,6 +26,9 @@ public:
     /** Lays out and paints Window, then draws it into Out at the window's client size in pixels. */
     static void PaintWindow(SWindow& Window, FSlatePaintedImage& Out, const FLinearColor& ClearColor = FLinearColor::Black);
 
+    /** Lays out and paints Window; the boxes in window pixels (the image's corner at 0, 0). */
+    static FSlateWindowElementList PaintLocal(SWindow& Window);
+
     /** Draws Elements into a linear image of Width x Height that starts as ClearColor. */
     static void Rasterize(const FSlateWindowElementList& Elements, int32 Width, int32 Height, const FLinearColor& ClearColor,
                           TArray<FLinearColor>& OutPixels);

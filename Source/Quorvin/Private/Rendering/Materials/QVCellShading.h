@@ -84,6 +84,13 @@ public:
     /** The horizontal jitter shift of target row PY, in target pixels (0 without jitter). */
     float JitterShift(float PY) const;
 
+    /** Where the columns lie: target X of the grid's left edge, 1 / cell width, and the column count. */
+    void GetColumnLayout(float& OutOrigin, float& OutInvCellWidth, int32& OutColumns) const
+    {
+        OutOrigin = Origin.X;
+        OutInvCellWidth = InvCellSize.X;
+        OutColumns = Columns;
+    }
     FVector2f GetOrigin() const { return Origin; }
     FVector2f GetScreenSize() const { return ScreenSize; }
     FVector2f GetRenderSize() const { return RenderSize; }

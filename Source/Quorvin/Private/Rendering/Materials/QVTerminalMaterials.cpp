@@ -7,13 +7,15 @@
 #include "Engine/AssetLoading.h"
 #include "Materials/Material.h"
 #include "Rendering/Materials/QVCellShading.h"
+#include "Rendering/Materials/QVMaterialDraws.h"
 #include "Rendering/Materials/QVTerminalShaders.h"
+#include "Rendering/QVMaterialKernels.h"
 #include "TextureImage.h"
 
-#include <array>
 #include <cmath>
 
 using namespace QVCellShading;
+using namespace QVMaterialDraws;
 
 const TCHAR* const QVTerminalMaterials::RectanglesPath =
     TEXT("Material'/Quorvin/Materials/TermScreen/M_Quorvin_DRAW_RECTANGLE.M_Quorvin_DRAW_RECTANGLE'");
@@ -31,67 +33,10 @@ namespace
 const FName NameNumRectangles(TEXT("NumRectangles"));
 const FName NameRectangleCoords(TEXT("RectangleCoords"));
 const FName NameRectangleColors(TEXT("RectangleColors"));
-const FName NameUsePreRendered(TEXT("bUsePreRenderedCellsTexture"));
-const FName NamePreRendered(TEXT("PreRenderedCellsTexture"));
 const FName NameBlurSource(TEXT("GaussianBlurScreenTexture"));
 const FName NameOpacity(TEXT("Opacity"));
 const FName NameOpacityBoost(TEXT("OpacityBoost"));
 const FName NameHorizontal(TEXT("bHorizontal"));
-const FName NameInit(TEXT("bINIT"));
-const FName NameAfterimage(TEXT("Afterimage"));
-const FName NameForeground(TEXT("bForeground"));
-const FName NameOpacityMod(TEXT("OpacityMod"));
-const FName NameFadeOpacity(TEXT("FadeOpacity"));
-const FName NameBlank(TEXT("bBLANK"));
-const FName NameBGColor(TEXT("BGColor"));
-const FName NameReverseVideo(TEXT("bReverseVideo"));
-const FName NameFlipHorizontal(TEXT("bFlipHorizontal"));
-const FName NameFlipVertical(TEXT("bFlipVertical"));
-const FName NameEnableStatic(TEXT("bEnableStatic"));
-const FName NameStaticStrength(TEXT("StaticStrength"));
-const FName NameStaticPixelScale(TEXT("StaticPixelScale"));
-const FName NameStaticColor(TEXT("StaticColor"));
-const FName NameEnableGlow(TEXT("bEnableGlow"));
-const FName NameGlow(TEXT("Glow"));
-const FName NameEnableScanLines(TEXT("bEnableScanLines"));
-const FName NameScanLinesGap(TEXT("ScanLinesGap"));
-const FName NameScanLinesThickness(TEXT("ScanLinesThickness"));
-const FName NameScanLinesOpacity(TEXT("ScanLinesOpacity"));
-const FName NameEnableBarrel(TEXT("bEnableBarrelDistortion"));
-const FName NameBarrelStrength(TEXT("BarrelDistortionStrength"));
-const FName NameEnableRoll(TEXT("bEnableRoll"));
-const FName NameRollTimeX(TEXT("RollTimeX"));
-const FName NameRollTimeY(TEXT("RollTimeY"));
-const FName NameEnableFlicker(TEXT("bEnableFlicker"));
-const FName NameFlickerOpacity(TEXT("FlickerOpacity"));
-const FName NameEnableAfterimage(TEXT("bEnableAfterimage"));
-const FName NameAfterimageFG(TEXT("Afterimage_FG"));
-const FName NameAfterimageBG(TEXT("Afterimage_BG"));
-
-bool Flag(const FMaterialShadeContext& Context, const FName& Name) { return Context.GetScalar(Name) > 0.5f; }
-
-// std::floor without the library call: floats of magnitude 2^23 and more (and NaN) are whole
-// already; below that the truncation fits an int32.
-float Floor(float Value)
-{
-    if (!(std::fabs(Value) < 8388608.0f))
-    {
-        return Value;
-    }
-    const float Truncated = static_cast<float>(static_cast<int32>(Value));
-    return Truncated > Value ? Truncated - 1.0f : Truncated;
-}
-
-float Frac(float Value) { return Value - Floor(Value); }
-
-// A strength or time that is no finite number moves nothing.
-float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
-
-// A sampler that covers exactly the target; an empty one or one of another size reads nothing.
-bool SameSize(const FTextureSampler& Sampler, const FMaterialShadeContext& Context)
-{
-    return Sampler.IsValid() && Sampler.GetSizeX() == Context.TargetSizeX && Sampler.GetSizeY() == Context.TargetSizeY;
-}
 
 // Walks target points through the cell grid, finding the jitter shift once per target row.
 class FPointCells
@@ -150,30 +95,6 @@ void CellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 
                      [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) { OutRow[X - X0] = Over(Ink, Background); });
 }
 
-// Opacity mask: opaque where a cell shows a background or ink, transparent elsewhere. It reads
-// the cells target when there is one, else the cells themselves.
-struct FOpacityMaskDraw : FMaterialDrawData
-{
-    explicit FOpacityMaskDraw(const FMaterialShadeContext& Context)
-        : bUsePreRendered(Flag(Context, NameUsePreRendered)), PreRendered(Context.GetTexture(NamePreRendered))
-    {
-        if (!bUsePreRendered)
-        {
-            Grid = MakeShared<FCellGrid>(Context);
-        }
-    }
-
-    bool bUsePreRendered;
-    const FTextureSampler& PreRendered;
-    TSharedPtr<const FCellGrid> Grid;
-};
-
-FLinearColor Mask(const FLinearColor& Color)
-{
-    const float Value = Color.A > 0.0f ? 1.0f : 0.0f;
-    return FLinearColor(Value, Value, Value, Value);
-}
-
 void OpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     TSharedPtr<const FMaterialDrawData> Own;
@@ -200,36 +121,6 @@ void OpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, 
     }
     ForEachCellPixel(*Draw.Grid, Y, X0, X1,
                      [&](int32 X, const FLinearColor& Background, const FLinearColor& Ink) { OutRow[X - X0] = Mask(Over(Ink, Background)); });
-}
-
-// Glow: one axis of a Gaussian blur (sigma 2 texels, 5 taps each side). Each pass keeps the
-// light it blurs and writes the glow's opacity (Opacity + OpacityBoost) into alpha, so the
-// opacity scales the glow once, however many passes there are; the master screen adds the
-// blurred light times that opacity.
-constexpr int32 GlowRadius = 5;
-constexpr float GlowSigma = 2.0f;
-// How strongly the master screen adds the blurred glow at opacity 1.
-constexpr float GlowGain = 1.5f;
-// The glow may outshine its source, within reason.
-constexpr float MaxGlowOpacity = 16.0f;
-
-const float* GlowWeights()
-{
-    static const auto Weights = [] {
-        std::array<float, GlowRadius + 1> Result{};
-        float Sum = 0.0f;
-        for (int32 Tap = 0; Tap <= GlowRadius; ++Tap)
-        {
-            Result[Tap] = std::exp(-(Tap * Tap) / (2.0f * GlowSigma * GlowSigma));
-            Sum += Tap == 0 ? Result[Tap] : 2.0f * Result[Tap];
-        }
-        for (float& Weight : Result)
-        {
-            Weight /= Sum;
-        }
-        return Result;
-    }();
-    return Weights.data();
 }
 
 void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
@@ -318,33 +209,6 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
     }
 }
 
-// Afterimage: the layer as it is now at OpacityMod, or the previous afterimage faded by
-// FadeOpacity where that is stronger. With bINIT the target takes over the given afterimage.
-struct FAfterimageDraw : FCellGrid
-{
-    explicit FAfterimageDraw(const FMaterialShadeContext& Context)
-        : FCellGrid(Context), Previous(Context.GetTexture(NameAfterimage)), bPrevious(SameSize(Previous, Context)),
-          bInit(Flag(Context, NameInit)), bForeground(Flag(Context, NameForeground)), bBlank(Flag(Context, NameBlank) && bPrevious),
-          OpacityMod(Context.GetScalar(NameOpacityMod)), Fade(FMath::Max(Context.GetScalar(NameFadeOpacity), 0.0f))
-    {
-    }
-
-    // The previous afterimage's row Y, when it is a float image of the target's size.
-    const FLinearColor* PreviousRow(int32 Y) const
-    {
-        const FLinearColor* Pixels = bPrevious ? Previous.GetFloatPixels() : nullptr;
-        return Pixels != nullptr ? Pixels + int64(Y) * Previous.GetSizeX() : nullptr;
-    }
-
-    const FTextureSampler& Previous;
-    bool bPrevious;
-    bool bInit;
-    bool bForeground;
-    bool bBlank;
-    float OpacityMod;
-    float Fade;
-};
-
 void AfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     TSharedPtr<const FMaterialDrawData> Own;
@@ -377,136 +241,6 @@ void AfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, i
         OutRow[X - X0] = Now.A >= Faded.A ? Now : Faded;
     });
 }
-
-uint32 NoiseHash(uint32 X, uint32 Y, uint32 Frame)
-{
-    uint32 H = X * 73856093u ^ Y * 19349663u ^ Frame * 83492791u;
-    H ^= H >> 13;
-    H *= 0x5bd1e995u;
-    H ^= H >> 15;
-    return H;
-}
-
-// The master screen: the terminal's background, the background afterimage, the cells, the
-// foreground afterimage and the glyphs, with glow added, through flips, barrel distortion and
-// roll, then reverse video, scan lines, static and flicker.
-struct FScreenMasterDraw : FCellGrid
-{
-    explicit FScreenMasterDraw(const FMaterialShadeContext& Context)
-        : FCellGrid(Context), Glow(Context.GetTexture(NameGlow)), AfterimageFG(Context.GetTexture(NameAfterimageFG)),
-          AfterimageBG(Context.GetTexture(NameAfterimageBG))
-    {
-        Width = static_cast<float>(Context.TargetSizeX);
-        Height = static_cast<float>(Context.TargetSizeY);
-        Base = Premultiplied(Context.GetVector(NameBGColor));
-        bReverse = Flag(Context, NameReverseVideo);
-        bFlipH = Flag(Context, NameFlipHorizontal);
-        bFlipV = Flag(Context, NameFlipVertical);
-        bBarrel = Flag(Context, NameEnableBarrel);
-        Barrel = FiniteOrZero(Context.GetScalar(NameBarrelStrength));
-        bRoll = Flag(Context, NameEnableRoll);
-        RollX = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeX))) : 0.0f;
-        RollY = bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeY))) : 0.0f;
-        bGlow = Flag(Context, NameEnableGlow);
-        bAfterimage = Flag(Context, NameEnableAfterimage);
-        bScanLines = Flag(Context, NameEnableScanLines);
-        Gap = FMath::Max(static_cast<int32>(Context.GetScalar(NameScanLinesGap)), 0);
-        Thickness = FMath::Max(static_cast<int32>(Context.GetScalar(NameScanLinesThickness)), 0);
-        ScanLineKeep = 1.0f - FMath::Clamp(Context.GetScalar(NameScanLinesOpacity), 0.0f, 1.0f);
-        bStatic = Flag(Context, NameEnableStatic);
-        StaticStrength = FMath::Clamp(Context.GetScalar(NameStaticStrength), 0.0f, 1.0f);
-        StaticScale = FMath::Max(Context.GetScalar(NameStaticPixelScale), 1.0f);
-        StaticColor = Context.GetVector(NameStaticColor);
-        // One noise frame for the whole draw.
-        StaticFrame = static_cast<uint32>(static_cast<int64>(EffectTime() * 60.0));
-        const bool bFlicker = Flag(Context, NameEnableFlicker);
-        Flicker = bFlicker ? FMath::Clamp(Context.GetScalar(NameFlickerOpacity), 0.0f, 1.0f) : 1.0f;
-    }
-
-    const FTextureSampler& Glow;
-    const FTextureSampler& AfterimageFG;
-    const FTextureSampler& AfterimageBG;
-    float Width = 0.0f;
-    float Height = 0.0f;
-    FLinearColor Base;
-    bool bReverse = false;
-    bool bFlipH = false;
-    bool bFlipV = false;
-    bool bBarrel = false;
-    float Barrel = 0.0f;
-    bool bRoll = false;
-    float RollX = 0.0f;
-    float RollY = 0.0f;
-    bool bGlow = false;
-    bool bAfterimage = false;
-    bool bScanLines = false;
-    int32 Gap = 0;
-    int32 Thickness = 0;
-    float ScanLineKeep = 1.0f;
-    bool bStatic = false;
-    float StaticStrength = 0.0f;
-    float StaticScale = 1.0f;
-    FLinearColor StaticColor;
-    uint32 StaticFrame = 0;
-    float Flicker = 1.0f;
-
-    /** Flips and barrel distortion of a point of the target, in 0..1 on both axes. */
-    void Distort(float& U, float& V) const
-    {
-        U = bFlipH ? 1.0f - U : U;
-        V = bFlipV ? 1.0f - V : V;
-        if (bBarrel)
-        {
-            const float DX = U * 2.0f - 1.0f;
-            const float DY = V * 2.0f - 1.0f;
-            const float Bulge = 1.0f + Barrel * (DX * DX + DY * DY);
-            U = DX * Bulge * 0.5f + 0.5f;
-            V = DY * Bulge * 0.5f + 0.5f;
-        }
-    }
-
-    /**
-     * The share of pixel (X, Y) that the scan lines cover. The lines lie on the glass, in rows of
-     * its unbent picture; a pixel covers the span of those rows that its square maps onto, so where
-     * the glass bends lines closer than a pixel apart, they blend into an even shade instead of
-     * aliasing into bands. Without barrel distortion each pixel is one row, wholly line or not.
-     */
-    float ScanLineCover(int32 X, int32 Y, float CentreV) const
-    {
-        const float Centre = CentreV * Height;
-        double Reach = 1.0;
-        if (bBarrel)
-        {
-            auto ScanRowAt = [this](float PX, float PY) {
-                float U = PX / Width;
-                float V = PY / Height;
-                Distort(U, V);
-                return V * Height;
-            };
-            const float CX = static_cast<float>(X) + 0.5f;
-            const float CY = static_cast<float>(Y) + 0.5f;
-            // The projection of the pixel's square on the row axis: its height plus its slant.
-            const double Down = std::fabs(ScanRowAt(CX, CY + 0.5f) - ScanRowAt(CX, CY - 0.5f));
-            const double Across = std::fabs(ScanRowAt(CX + 0.5f, CY) - ScanRowAt(CX - 0.5f, CY));
-            Reach = FMath::Max(Down + Across, 1.0);
-            if (!FMath::IsFinite(Reach))
-            {
-                return 0.0f;
-            }
-        }
-        const double Top = Centre - Reach * 0.5;
-        return static_cast<float>((LineRowsUpTo(Top + Reach) - LineRowsUpTo(Top)) / Reach);
-    }
-
-    /** How much of the rows from 0 to Row lies on scan lines (a running measure). */
-    double LineRowsUpTo(double Row) const
-    {
-        const double Period = static_cast<double>(Gap) + Thickness;
-        const double Periods = std::floor(Row / Period);
-        const double Into = Row - Periods * Period;
-        return Periods * Thickness + FMath::Clamp(Into - Gap, 0.0, static_cast<double>(Thickness));
-    }
-};
 
 void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
@@ -610,31 +344,75 @@ void ScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0,
 }
 } // namespace
 
+QVMaterialKernels::FKernels QVMaterialKernels::Reference(EKind Kind)
+{
+    switch (Kind)
+    {
+    case EKind::Rectangles: return {&RectanglesKernel, nullptr};
+    case EKind::Cells: return {&CellsKernel, &PrepareDrawData<FCellGrid>};
+    case EKind::OpacityMask: return {&OpacityMaskKernel, &PrepareDrawData<FOpacityMaskDraw>};
+    case EKind::Glow: return {&GlowKernel, nullptr};
+    case EKind::Afterimage: return {&AfterimageKernel, &PrepareDrawData<FAfterimageDraw>};
+    case EKind::ScreenMaster: return {&ScreenMasterKernel, &PrepareDrawData<FScreenMasterDraw>};
+    default: return {};
+    }
+}
+
+namespace
+{
+using QVMaterialKernels::EKind;
+
+struct FMaterialEntry
+{
+    const TCHAR* Path;
+    EKind Kind;
+    // The GPU version of the material, for a GPU backend (the CPU kernels stay the fallback).
+    const FMaterialShaderSource& (*Shader)();
+};
+
+const FMaterialEntry MaterialEntries[] = {
+    {QVTerminalMaterials::RectanglesPath, EKind::Rectangles, &QVTerminalShaders::Rectangles},
+    {QVTerminalMaterials::CellsPath, EKind::Cells, &QVTerminalShaders::Cells},
+    {QVTerminalMaterials::OpacityMaskPath, EKind::OpacityMask, &QVTerminalShaders::OpacityMask},
+    {QVTerminalMaterials::GlowPath, EKind::Glow, &QVTerminalShaders::Glow},
+    {QVTerminalMaterials::AfterimagePath, EKind::Afterimage, &QVTerminalShaders::Afterimage},
+    {QVTerminalMaterials::ScreenMasterPath, EKind::ScreenMaster, &QVTerminalShaders::ScreenMaster},
+};
+
+bool bUseReferenceKernels = false;
+
+QVMaterialKernels::FKernels Selected(EKind Kind)
+{
+    return bUseReferenceKernels ? QVMaterialKernels::Reference(Kind) : QVMaterialKernels::Fast(Kind);
+}
+} // namespace
+
 void QVTerminalMaterials::EnsureRegistered()
 {
-    struct FEntry
-    {
-        const TCHAR* Path;
-        FMaterialRowKernel Kernel;
-        FMaterialDrawPrepare Prepare;
-        const FMaterialShaderSource& Shader;
-    };
-    const FEntry Materials[] = {
-        {RectanglesPath, &RectanglesKernel, nullptr, QVTerminalShaders::Rectangles()},
-        {CellsPath, &CellsKernel, &PrepareDrawData<FCellGrid>, QVTerminalShaders::Cells()},
-        {OpacityMaskPath, &OpacityMaskKernel, &PrepareDrawData<FOpacityMaskDraw>, QVTerminalShaders::OpacityMask()},
-        {GlowPath, &GlowKernel, nullptr, QVTerminalShaders::Glow()},
-        {AfterimagePath, &AfterimageKernel, &PrepareDrawData<FAfterimageDraw>, QVTerminalShaders::Afterimage()},
-        {ScreenMasterPath, &ScreenMasterKernel, &PrepareDrawData<FScreenMasterDraw>, QVTerminalShaders::ScreenMaster()},
-    };
-    for (const FEntry& Entry : Materials)
+    for (const FMaterialEntry& Entry : MaterialEntries)
     {
         if (FContentMount::FindRegisteredAsset(Entry.Path) == nullptr)
         {
-            if (UMaterial* Material = UMaterial::RegisterMaterial(Entry.Path, Entry.Kernel, Entry.Prepare))
+            const QVMaterialKernels::FKernels Kernels = Selected(Entry.Kind);
+            if (UMaterial* Material = UMaterial::RegisterMaterial(Entry.Path, Kernels.Kernel, Kernels.Prepare))
             {
-                Material->Shader = &Entry.Shader;
+                Material->Shader = &Entry.Shader();
             }
+        }
+    }
+}
+
+void QVTerminalMaterials::UseReferenceKernels(bool bReference)
+{
+    bUseReferenceKernels = bReference;
+    EnsureRegistered();
+    for (const FMaterialEntry& Entry : MaterialEntries)
+    {
+        if (UMaterial* Material = Cast<UMaterial>(FContentMount::FindRegisteredAsset(Entry.Path)))
+        {
+            const QVMaterialKernels::FKernels Kernels = Selected(Entry.Kind);
+            Material->Kernel = Kernels.Kernel;
+            Material->Prepare = Kernels.Prepare;
         }
     }
 }

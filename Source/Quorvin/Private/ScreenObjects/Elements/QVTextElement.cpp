@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr int32 LineFeed = 10;
+constexpr int32 LineFeedCode = 10;
 }
 
 UQVTextElement::UQVTextElement() = default;
@@ -317,7 +317,7 @@ void UQVTextElement::AddGlyphCells(FQVSetCellsPayload& Payload, const UQVTextFra
     for (int32 Index = FMath::Max(Start, 0); Index < End; ++Index)
     {
         const int32 Glyph = Glyphs[Index];
-        if (Glyph == LineFeed)
+        if (Glyph == LineFeedCode)
         {
             // A line feed right after an automatic wrap does not add a second row.
             if (!(Pen.bWrapped && Pen.X == 0))
@@ -388,7 +388,7 @@ TArray<UQVTextElement::FWrapPlace> UQVTextElement::LayOutWordWrapped(const FQVGl
     for (int32 Index = 0; Index < At.Num(); ++Index)
     {
         Places[Index].At = At[Index];
-        Places[Index].PenAfter = Text.Glyphs[Index] == LineFeed ? FIntPoint(0, At[Index].Y + 1) : At[Index] + FIntPoint(1, 0);
+        Places[Index].PenAfter = Text.Glyphs[Index] == LineFeedCode ? FIntPoint(0, At[Index].Y + 1) : At[Index] + FIntPoint(1, 0);
     }
     return Places;
 }

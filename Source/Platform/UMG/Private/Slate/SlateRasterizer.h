@@ -1,0 +1,34 @@
+#pragma once
+
+// The pixel work shared by the software renderer and the retained painter: drawing one painted
+// box into a linear image (optionally only inside a region, optionally from a kept copy of a
+// material's output) and encoding linear pixels as sRGB bytes.
+
+#include "CoreMinimal.h"
+#include "Rendering/DrawElements.h"
+
+namespace SlateRasterizer
+{
+/** A material box's shaded colours over the pixels it covers, kept while its inputs stay the same. */
+struct FShadedLayer
+{
+    /** The pixels held: [Min, Max) of the image, row by row. */
+    FIntRect Rect;
+    TArray<FLinearColor> Pixels;
+    bool bValid = false;
+};
+
+/** The pixels of an Width x Height image whose centres lie in the box; empty when none. */
+FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height);
+
+/**
+ * Blends Element over the pixels of Region in Pixels (a Width x Height linear image). A material
+ * box shades its rows through its kernel, or, with Layer, from Layer, which is filled first when
+ * it is not valid.
+ */
+void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, TArray<FLinearColor>& Pixels,
+                 FShadedLayer* Layer);
+
+/** sRGB bytes of the pixels of Region of Linear into Out (both Width pixels a row). */
+void Encode(const TArray<FLinearColor>& Linear, int32 Width, const FIntRect& Region, TArray<FColor>& Out);
+} // namespace SlateRasterizer

@@ -1,0 +1,224 @@
+#include "Slate/SlateRetainedPainter.h"
+
+#include "Async/ParallelFor.h"
+#include "GPURenderBackend.h"
+#include "Engine/Texture.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInterface.h"
+#include "RenderCounters.h"
+#include "RenderingThread.h"
+#include "SlateRasterizer.h"
+#include "Widgets/SWindow.h"
+
+#include <cmath>
+
+namespace
+{
+/** What a sampler shows: its image's pixels as of now and how it reads them. */
+struct FSampledImage
+{
+    const FTextureImage* Image = nullptr;
+    uint64 Revision = 0;
+    TextureFilter Filter = TF_Default;
+    TextureAddress AddressX = TA_Clamp;
+    TextureAddress AddressY = TA_Clamp;
+
+    explicit FSampledImage(const FTextureSampler& Sampler)
+        : Image(Sampler.GetImage()), Revision(Image != nullptr ? Image->GetRevision() : 0), Filter(Sampler.GetFilter()),
+          AddressX(Sampler.GetAddressX()), AddressY(Sampler.GetAddressY())
+    {
+    }
+    FSampledImage() = default;
+
+    bool operator==(const FSampledImage& Other) const
+    {
+        return Image == Other.Image && Revision == Other.Revision && Filter == Other.Filter && AddressX == Other.AddressX &&
+               AddressY == Other.AddressY;
+    }
+};
+
+/** Everything a box's pixels depend on besides the image size. */
+struct FBoxKey
+{
+    FSlateDrawElement Element;
+    const UObject* Resource = nullptr;
+    bool bResourceGone = false;
+    FSampledImage Texture;
+    const UMaterial* Material = nullptr;
+    TArray<TPair<FName, float>> Scalars;
+    TArray<TPair<FName, FLinearColor>> Vectors;
+    TArray<TPair<FName, FSampledImage>> Textures;
+
+    explicit FBoxKey(const FSlateDrawElement& InElement) : Element(InElement)
+    {
+        UObject* Object = Element.Brush.GetResourceObject();
+        Resource = Object;
+        bResourceGone = Element.Brush.IsResourceGone();
+        if (const UTexture* AsTexture = Cast<UTexture>(Object))
+        {
+            Texture = FSampledImage(AsTexture->MakeSampler());
+        }
+        else if (UMaterialInterface* AsMaterial = Cast<UMaterialInterface>(Object))
+        {
+            Material = AsMaterial->GetMaterial();
+            FMaterialParameterSnapshot Snapshot;
+            AsMaterial->GatherParameters(Snapshot);
+            Scalars = MoveTemp(Snapshot.Scalars);
+            Vectors = MoveTemp(Snapshot.Vectors);
+            for (const TPair<FName, FTextureSampler>& Entry : Snapshot.Textures)
+            {
+                Textures.Add(TPair<FName, FSampledImage>(Entry.Key, FSampledImage(Entry.Value)));
+            }
+        }
+    }
+
+    bool DrawsLike(const FBoxKey& Other) const
+    {
+        const FSlateDrawElement& A = Element;
+        const FSlateDrawElement& B = Other.Element;
+        const bool bSameBox = A.Position == B.Position && A.Size == B.Size && A.Scale == B.Scale && A.Tint == B.Tint &&
+                              A.Brush.DrawAs == B.Brush.DrawAs && A.Brush.Margin == B.Brush.Margin &&
+                              A.Brush.ImageSize == B.Brush.ImageSize;
+        return bSameBox && Resource == Other.Resource && bResourceGone == Other.bResourceGone && Texture == Other.Texture &&
+               Material == Other.Material && Scalars == Other.Scalars && Vectors == Other.Vectors && Textures == Other.Textures;
+    }
+
+    bool IsMaterial() const { return Material != nullptr; }
+};
+
+/** One box as drawn last, with its material's kept colours. */
+struct FBoxRecord
+{
+    FBoxKey Key;
+    FIntRect Bounds;
+    SlateRasterizer::FShadedLayer Layer;
+};
+
+bool HasArea(const FIntRect& Rect)
+{
+    return Rect.Width() > 0 && Rect.Height() > 0;
+}
+
+void AddToRegion(FIntRect& Region, bool& bHasRegion, const FIntRect& Rect)
+{
+    if (!HasArea(Rect))
+    {
+        return;
+    }
+    if (bHasRegion)
+    {
+        Region.Union(Rect);
+    }
+    else
+    {
+        Region = Rect;
+        bHasRegion = true;
+    }
+}
+} // namespace
+
+struct FSlateRetainedPainter::FState
+{
+    TArray<FBoxRecord> Records;
+    TArray<FLinearColor> Linear;
+    FLinearColor ClearColor = FLinearColor::Black;
+    bool bValid = false;
+};
+
+FSlateRetainedPainter::FSlateRetainedPainter() : State(std::make_unique<FState>()) {}
+
+FSlateRetainedPainter::~FSlateRetainedPainter() = default;
+
+void FSlateRetainedPainter::Invalidate()
+{
+    State->bValid = false;
+}
+
+bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColor)
+{
+    const FSlateWindowElementList Local = FSlateSoftwareRenderer::PaintLocal(Window);
+    const int32 Width = std::max(static_cast<int32>(std::lround(Local.GetWindowSize().X)), 0);
+    const int32 Height = std::max(static_cast<int32>(std::lround(Local.GetWindowSize().Y)), 0);
+    const TArray<FSlateDrawElement>& Elements = Local.GetDrawElements();
+    for (const FSlateDrawElement& Element : Elements)
+    {
+        if (Element.Brush.GetResourceObject() != nullptr)
+        {
+            // Draws queued into render targets land before their pixels are compared and read.
+            FlushRenderingCommands();
+            break;
+        }
+    }
+    for (const FSlateDrawElement& Element : Elements)
+    {
+        // What a GPU backend drew comes back to the CPU pixels the painter reads; the GPU draw
+        // already moved the image's revision, so the painter sees the change.
+        SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
+    }
+
+    TArray<FBoxRecord> Records;
+    Records.Reserve(Elements.Num());
+    for (const FSlateDrawElement& Element : Elements)
+    {
+        Records.Add(FBoxRecord{FBoxKey(Element), SlateRasterizer::PixelBounds(Element, Width, Height), {}});
+    }
+
+    TArray<FBoxRecord>& Previous = State->Records;
+    const bool bWhole = !State->bValid || Width != Image.Width || Height != Image.Height || !(ClearColor == State->ClearColor) ||
+                        Records.Num() != Previous.Num();
+    FIntRect Region(0, 0, Width, Height);
+    bool bHasRegion = bWhole;
+    if (!bWhole)
+    {
+        for (int32 Index = 0; Index < Records.Num(); ++Index)
+        {
+            if (Records[Index].Key.DrawsLike(Previous[Index].Key))
+            {
+                // Unchanged: the material's colours stay good.
+                Records[Index].Layer = MoveTemp(Previous[Index].Layer);
+                continue;
+            }
+            AddToRegion(Region, bHasRegion, Previous[Index].Bounds);
+            AddToRegion(Region, bHasRegion, Records[Index].Bounds);
+        }
+    }
+    State->Records = MoveTemp(Records);
+    if (!bHasRegion)
+    {
+        return false;
+    }
+
+    State->bValid = true;
+    State->ClearColor = ClearColor;
+    TArray<FLinearColor>& Linear = State->Linear;
+    if (bWhole)
+    {
+        Image.Width = Width;
+        Image.Height = Height;
+        Image.Pixels.SetNum(Width * Height);
+        Linear.Init(ClearColor, Width * Height);
+    }
+    else
+    {
+        // Rows in parallel, like the draws over them.
+        ParallelFor(Region.Height(), [&](int32 RowIndex)
+        {
+            FLinearColor* Row = Linear.GetData() + int64(Region.Min.Y + RowIndex) * Width;
+            std::fill(Row + Region.Min.X, Row + Region.Max.X, ClearColor);
+        });
+    }
+    for (FBoxRecord& Record : State->Records)
+    {
+        if (HasArea(Record.Bounds) && Record.Bounds.Intersect(Region))
+        {
+            SlateRasterizer::DrawElement(Record.Key.Element, Width, Height, Region, Linear, Record.Key.IsMaterial() ? &Record.Layer : nullptr);
+        }
+    }
+    if (HasArea(Region))
+    {
+        SlateRasterizer::Encode(Linear, Width, Region, Image.Pixels);
+    }
+    LastRedrawn = Region;
+    FRenderCounters::AddRepaint();
+    return true;
+}

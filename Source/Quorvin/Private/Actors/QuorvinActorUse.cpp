@@ -1,0 +1,283 @@
+#include "Actors/QuorvinActor.h"
+
+#include "Components/InstancedStaticMeshComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "QuorvinBlueprintFunctionLibrary.h"
+
+namespace
+{
+FVector AtLeast(const FVector& Value, double Minimum)
+{
+    return FVector(FMath::Max(Value.X, Minimum), FMath::Max(Value.Y, Minimum), FMath::Max(Value.Z, Minimum));
+}
+
+FHitResult WithFaceIndexAtLeastZero(const FHitResult& Hit)
+{
+    FHitResult Result = Hit;
+    Result.FaceIndex = FMath::Max(Result.FaceIndex, 0);
+    return Result;
+}
+} // namespace
+
+const FQuorvinActorZoomTransform& AQuorvinActor::GetZoomTransform() const
+{
+    const FQuorvinActorSettings& Settings = GetSettings(UsingData.Widget.Get());
+    if (Settings.ZoomTransforms.IsValidIndex(ZoomIndex))
+    {
+        return Settings.ZoomTransforms[ZoomIndex];
+    }
+    static FQuorvinActorZoomTransform Default;
+    Default = FQuorvinActorZoomTransform();
+    Default.ScreenBrightness = Settings.DefaultScreenBrightness;
+    Default.ScreenOpacity = Settings.DefaultScreenOpacity;
+    return Default;
+}
+
+void AQuorvinActor::Use(APlayerController* PlayerCont, const FHitResult& InUsingHit)
+{
+    if (PlayerCont == nullptr)
+    {
+        return;
+    }
+    APawn* Pawn = PlayerCont->GetPawn();
+    UStaticMeshComponent* HitMesh = Cast<UStaticMeshComponent>(InUsingHit.GetComponent());
+    if (Pawn == nullptr || HitMesh == nullptr)
+    {
+        return;
+    }
+    FHitResult Hit = WithFaceIndexAtLeastZero(InUsingHit);
+    int32 Section = INDEX_NONE;
+    UQuorvinWidget* Widget = GetWidget(HitMesh->GetMaterialFromCollisionFaceIndex(Hit.FaceIndex, Section));
+    UStaticMeshComponent* Mesh = Widget != nullptr ? HitMesh : nullptr;
+    if (Widget == nullptr && !TraceForScreen(Hit, Widget, Mesh))
+    {
+        return;
+    }
+
+    bTerminalInUse = true;
+    bEndUseRequested = false;
+    ZoomIndex = 0;
+    if (UsingData.Widget.IsValid() && UsingData.Pawn.IsValid() && UsingData.Mesh.IsValid())
+    {
+        // A use is running (perhaps ending): it keeps its start, so the end returns to where it began.
+        UsingData.Widget = Widget;
+        UsingData.Pawn = Pawn;
+        UsingData.Mesh = Mesh;
+    }
+    else
+    {
+        BuildUsingData(Hit, Widget, PlayerCont, Pawn, Mesh);
+    }
+    UpdateZoomFromData();
+    UpdateLerpers();
+    if (GetSettings(Widget).bMovePawnToViewScreen)
+    {
+        PlayerCont->SetIgnoreMoveInput(true);
+        PlayerCont->SetIgnoreLookInput(true);
+    }
+    AddScreenImageToViewport();
+    Widget->FocusTerminal(true, PlayerCont);
+    OnUse(UsingData.PlayerController.Get(), UsingData.Pawn.Get(), UsingData.UsingHit);
+}
+
+bool AQuorvinActor::TraceForScreen(FHitResult& InOutHit, UQuorvinWidget*& OutWidget, UStaticMeshComponent*& OutMesh) const
+{
+    UWorld* World = GetWorld();
+    if (World == nullptr)
+    {
+        return false;
+    }
+    FVector Origin, Extent;
+    GetActorBounds(false, Origin, Extent, true);
+    const FQuat Rotation = GetRootComponent() != nullptr ? GetRootComponent()->GetComponentQuat() : FQuat::Identity;
+    const FCollisionResponseParams AllBlock(ECR_Block);
+    TArray<FHitResult> Overlaps;
+    World->SweepMultiByChannel(Overlaps, Origin, Origin + FVector(0, 0, 1), Rotation, ECC_Visibility,
+                               FCollisionShape::MakeBox(Extent), FCollisionQueryParams(TEXT("QuorvinActorUse"), true), AllBlock);
+    FCollisionQueryParams Params(TEXT("QuorvinActorUse"), true);
+    for (const FHitResult& Overlap : Overlaps)
+    {
+        if (Overlap.bBlockingHit && Overlap.GetActor() != this)
+        {
+            Params.AddIgnoredActor(Overlap.GetActor());
+        }
+    }
+    TArray<UPrimitiveComponent*> Primitives;
+    GetComponents(Primitives);
+    for (UPrimitiveComponent* Primitive : Primitives)
+    {
+        if (!IsScreenMesh(Primitive))
+        {
+            Params.AddIgnoredComponent(Primitive);
+        }
+    }
+
+    FHitResult Best = InOutHit;
+    double BestDistance = 3.4028235e38;
+    UStaticMeshComponent* BestMesh = nullptr;
+    for (const FQVScreenMeshData& Record : ScreenMeshRecords)
+    {
+        UStaticMeshComponent* Mesh = Record.Mesh.Get();
+        if (Mesh == nullptr)
+        {
+            continue;
+        }
+        FVector Direction = Mesh->GetComponentLocation() - Best.Location;
+        if (Direction.SizeSquared() > 0.001)
+        {
+            Direction.Normalize();
+        }
+        FHitResult Trace;
+        if (World->LineTraceSingleByChannel(Trace, Best.Location, Mesh->GetComponentLocation() + Direction * 10.0, ECC_Visibility,
+                                            Params, AllBlock) &&
+            Trace.Distance < BestDistance)
+        {
+            Best = Trace;
+            BestDistance = Trace.Distance;
+            BestMesh = Cast<UStaticMeshComponent>(Trace.GetComponent());
+        }
+    }
+    if (BestMesh == nullptr)
+    {
+        return false;
+    }
+    InOutHit = WithFaceIndexAtLeastZero(Best);
+    int32 Section = INDEX_NONE;
+    OutWidget = GetWidget(BestMesh->GetMaterialFromCollisionFaceIndex(InOutHit.FaceIndex, Section));
+    OutMesh = BestMesh;
+    return OutWidget != nullptr;
+}
+
+void AQuorvinActor::BuildUsingData(const FHitResult& Hit, UQuorvinWidget* Widget, APlayerController* PlayerCont, APawn* Pawn,
+                                   UStaticMeshComponent* Mesh)
+{
+    UsingData = FQVActorUsingData();
+    UsingData.UsingHit = Hit;
+    UsingData.Widget = Widget;
+    UsingData.PlayerController = PlayerCont;
+    UsingData.Pawn = Pawn;
+    UsingData.Mesh = Mesh;
+    if (Pawn != nullptr)
+    {
+        if (const USceneComponent* Root = Pawn->GetRootComponent())
+        {
+            UsingData.PawnStartLocation = Root->GetComponentLocation();
+            UsingData.PawnStartRotation = Root->GetComponentRotation();
+        }
+        if (const AController* Controller = Pawn->GetController())
+        {
+            UsingData.ControlStartRotation = Controller->GetControlRotation();
+        }
+    }
+    if (Mesh != nullptr)
+    {
+        if (const auto* Instanced = Cast<UInstancedStaticMeshComponent>(Mesh))
+        {
+            FTransform Instance;
+            if (Instanced->GetInstanceTransform(Hit.Item, Instance, true) && Mesh->GetStaticMesh() != nullptr)
+            {
+                UsingData.MeshWorldScale = Instance.GetScale3D();
+                UsingData.MeshSize = Instance.GetScale3D() * 2.0 * Mesh->GetStaticMesh()->GetBoundingBox().GetExtent();
+            }
+        }
+        else
+        {
+            UsingData.MeshWorldScale = Mesh->GetComponentScale();
+            UsingData.MeshSize = UQuorvinBPFL::GetAbsoluteMeshSize(Mesh, -1);
+        }
+        UsingData.SideHit = UQuorvinBPFL::GetSideHitOnMesh(Mesh, Hit);
+    }
+    UsingData.MeshWorldScale = AtLeast(UsingData.MeshWorldScale, 0.0001);
+    UsingData.MeshSize = AtLeast(UsingData.MeshSize, 0.0001);
+}
+
+void AQuorvinActor::EndUse()
+{
+    UQuorvinWidget* Widget = UsingData.Widget.Get();
+    if (Widget == nullptr)
+    {
+        return;
+    }
+    bEndUseRequested = true;
+    ZoomIndex = 0;
+    Widget->RevertInputModeAndFocus();
+    UpdateLerpers();
+    UpdateZoomFromData();
+}
+
+void AQuorvinActor::EndUseImmediately()
+{
+    EndUse();
+    APawn* Pawn = UsingData.Pawn.Get();
+    if (Pawn == nullptr)
+    {
+        return;
+    }
+    if (AController* Controller = Pawn->GetController())
+    {
+        Controller->ResetIgnoreMoveInput();
+        Controller->ResetIgnoreLookInput();
+    }
+    const USceneComponent* Root = Pawn->GetRootComponent();
+    UsingData.PawnStartLocation = Root != nullptr ? Root->GetComponentLocation() : FVector::ZeroVector;
+}
+
+bool AQuorvinActor::Zoom(APlayerController* PlayerCont, bool bIn)
+{
+    if (!bTerminalInUse || bEndUseRequested || PlayerCont == nullptr || PlayerCont->GetPawn() == nullptr ||
+        PlayerCont->GetPawn() != UsingData.Pawn.Get())
+    {
+        return false;
+    }
+    const int32 Next = bIn ? ZoomIndex + 1 : ZoomIndex - 1;
+    if (!GetSettings(UsingData.Widget.Get()).ZoomTransforms.IsValidIndex(Next))
+    {
+        return false;
+    }
+    ZoomIndex = Next;
+    UpdateLerpers();
+    UpdateZoomFromData();
+    return true;
+}
+
+void AQuorvinActor::TickEndOfUse()
+{
+    if (!bEndUseRequested || !AllLerpsDone(UsingData.Widget.Get()) || DelayedActions.Num() > 0)
+    {
+        return;
+    }
+    bTerminalInUse = false;
+    bEndUseRequested = false;
+    GiveBackInput();
+    RemoveScreenImageFromViewport();
+    OnEndUse(UsingData.PlayerController.Get(), UsingData.Pawn.Get(), UsingData.UsingHit);
+    UsingData = FQVActorUsingData();
+}
+
+void AQuorvinActor::GiveBackInput()
+{
+    APawn* Pawn = UsingData.Pawn.Get();
+    if (AController* Controller = Pawn != nullptr ? Pawn->GetController() : nullptr)
+    {
+        Controller->ResetIgnoreMoveInput();
+        Controller->ResetIgnoreLookInput();
+    }
+}
+
+APawn* AQuorvinActor::GetUsingPawn() const
+{
+    return UsingData.Pawn.Get();
+}
+
+APlayerController* AQuorvinActor::GetUsingPlayerController() const
+{
+    const APawn* Pawn = UsingData.Pawn.Get();
+    return Pawn != nullptr ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+}
+
+UQuorvinWidget* AQuorvinActor::GetUsingWidget() const
+{
+    return UsingData.Widget.Get();
+}
