@@ -4,12 +4,16 @@
 // every pass (rectangles, cells, glow, afterimage, opacity mask and master screen) on all cores;
 // "UnchangedCells" is the build of a frame whose cells did not change, where ticking effects
 // redraw the master screen alone. Both report the CPU time of the whole process (every thread).
+// "FullFrameGL" is the full frame on the OpenGL backend (it waits for the GPU to finish each
+// frame); its "ThreadCPUms" counter is the CPU time of the thread that runs the game and render
+// commands, apart from the GL driver's own threads (llvmpipe rasterizes on threads of its own).
 
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QVRectRenderData.h"
 #include "CoreGlobals.h"
 #include "Effects/QuorvinEffect.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "OpenGLDrv.h"
 #include "HAL/PlatformTime.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
@@ -21,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
@@ -130,26 +135,49 @@ FScene& Scene()
     return Instance;
 }
 
-void BM_FullFrame(benchmark::State& State)
+// CPU seconds of the calling thread.
+double ThreadSeconds()
 {
-    FScene& S = Scene();
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1.0e-9;
+}
+
+// One full frame per iteration; with bGL the GPU's work is waited for too.
+void RunFullFrames(benchmark::State& State, FScene& S, bool bGL)
+{
+    double ThreadTime = 0.0;
     for (auto _ : State)
     {
         State.PauseTiming();
         FQVRenderData Fresh = CopyResult(*S.Result);
         ++GFrameCounter;
         State.ResumeTiming();
+        const double ThreadStart = ThreadSeconds();
         S.Driver.Build(S.Chain, Fresh, QVRenderTest::AllProducts);
         const bool bFinished = S.Chain->Process();
         FlushRenderingCommands();
+        if (bGL)
+        {
+            FOpenGLDrv::Finish();
+        }
+        ThreadTime += ThreadSeconds() - ThreadStart;
         if (!bFinished || !S.HasCellData())
         {
             State.SkipWithError(bFinished ? "the frame uploaded no cell data" : "the chain did not finish in one frame");
             break;
         }
     }
+    State.counters["ThreadCPUms"] = benchmark::Counter(ThreadTime * 1000.0 / static_cast<double>(std::max<int64>(State.iterations(), 1)));
 }
-BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_FullFrame(benchmark::State& State)
+{
+    RunFullFrames(State, Scene(), false);
+}
+// Both full-frame benchmarks warm up first, so one-off costs (shader programs built on a frame's
+// first draws, first allocations of targets) stay out of the per-frame figures.
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinWarmUpTime(0.5);
 
 void BM_UnchangedCells(benchmark::State& State)
 {
@@ -188,6 +216,27 @@ void BM_OneProduct(benchmark::State& State)
     }
 }
 BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full frame on the OpenGL backend (registered last: the backend stays installed once
+// started, for the scene whose targets live on the GPU).
+void BM_FullFrameGL(benchmark::State& State)
+{
+    static FString Error;
+    static const bool bStarted = [] {
+        FString Renderer;
+        const bool bOk = FOpenGLDrv::Start(Renderer, Error);
+        std::fprintf(stderr, "RenderChainBenchmark: OpenGL on %s\n", bOk ? TCHAR_TO_UTF8(*Renderer) : "nothing");
+        return bOk;
+    }();
+    if (!bStarted)
+    {
+        State.SkipWithError(TCHAR_TO_UTF8(*(TEXT("no OpenGL context: ") + Error)));
+        return;
+    }
+    static FScene GLScene;
+    RunFullFrames(State, GLScene, true);
+}
+BENCHMARK(BM_FullFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinWarmUpTime(0.5);
 } // namespace
 
 // With QV_RENDER_DUMP=<folder> the program renders one full frame at a fixed clock instead and
@@ -234,5 +283,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    FOpenGLDrv::Stop();
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the host need; quick when all are present. With
-# --test also what the tests need beyond the build (a virtual X server and a key sender for the
-# test that opens a real window).
+# Installs the Debian packages the build and the host need; quick when all are present (the EGL
+# and GL headers and libraries, with Mesa's EGL and its drivers, llvmpipe among them, serve the
+# OpenGL backend with or without a GPU, the tests included). With --test also what the tests need
+# beyond the build (a virtual X server and a key sender for the test that opens a real window).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev ca-certificates
+  libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(xvfb xauth xdotool)

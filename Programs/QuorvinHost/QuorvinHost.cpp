@@ -33,6 +33,9 @@
 //                  the pixel size follows from the font's cell size
 //   --cells-out PATH  write the terminal's visible cells after the last frame as JSON (any
 //                  terminal mode)
+//   --renderer gl|cpu|auto  where render targets are drawn: OpenGL (an EGL context without a
+//                  window; a forced GL run without a context fails), the CPU, or (auto, the
+//                  default) OpenGL when its renderer is hardware-accelerated, else the CPU
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -56,6 +59,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
+#include "OpenGLDrv.h"
 #include "ShaderCore.h"
 #include "HostSession.h"
 #include "Themes/QuorvinTheme.h"
@@ -207,7 +211,8 @@ int Usage(const char* Program)
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats] [--all-effects]\n"
                  "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
-                 "          [--app \"applet\"]... [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n",
+                 "          [--app \"applet\"]... [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n"
+                 "          [--renderer gl|cpu|auto]\n",
                  Program);
     return 2;
 }
@@ -221,6 +226,7 @@ int main(int ArgC, char** ArgV)
     int32 MaxFPS = -1;
     int32 VSync = -1;
     TArray<FString> Commands;
+    ERendererPreference RendererPreference = ERendererPreference::Auto;
 #ifdef QV_HOST_PROJECT_DIR
     FString ProjectDir = FString(QV_HOST_PROJECT_DIR);
 #else
@@ -315,6 +321,11 @@ int main(int ArgC, char** ArgV)
         {
             Options.CellsOutPath = FString::FromUTF8(ArgV[++Arg]);
         }
+        else if (std::strcmp(ArgV[Arg], "--renderer") == 0 && bHasValue &&
+                 ParseRendererPreference(FString::FromUTF8(ArgV[Arg + 1]), RendererPreference))
+        {
+            ++Arg;
+        }
         else if (std::strcmp(ArgV[Arg], "--project") == 0 && bHasValue)
         {
             ProjectDir = FString::FromUTF8(ArgV[++Arg]);
@@ -336,6 +347,15 @@ int main(int ArgC, char** ArgV)
         return 1;
     }
     Say(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+    const FRendererChoice Renderer = FOpenGLDrv::Choose(RendererPreference);
+    if (Renderer.bFailed)
+    {
+        Say(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
+        EngineLoop.Exit();
+        return 1;
+    }
+    Say(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
+                        *Renderer.Reason));
     if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
     {
         Say(TEXT("Quorvin host: the Quorvin module could not be loaded."));
@@ -419,6 +439,7 @@ int main(int ArgC, char** ArgV)
     FContentMount::ForgetLoadedAssets();
     FModuleManager::Get().UnloadModulesAtShutdown();
     EngineLoop.Exit();
+    FOpenGLDrv::Stop();
     Say(TEXT("Quorvin host: engine layer down."));
     return SessionResult;
 }

@@ -518,17 +518,7 @@ TEST(RenderDemoScreen, EveryEffectOnTheDemoTerminalMakesACurvedLitScreen)
     Demo.SizeInPixels = FIntPoint(Demo.CellSize.X * 40 + 32, Demo.CellSize.Y * 12 + 24);
     UQVTestRenderHost& Host = *Driver.Host;
     Host.Theme.BGColor = FLinearColor(0.004f, 0.012f, 0.006f, 1.0f);
-    FQuorvinEffectsOptions& Options = Host.Theme.EffectsOptions;
-    Options.bEnableStaticEffect = Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = true;
-    Options.bEnableJitterEffect = Options.bEnableScanLinesEffect = Options.bEnableBarrelDistortionEffect = true;
-    Options.bEnableRollEffect = Options.bEnableFlickerEffect = true;
-    Options.StaticStrength = 0.03f;
-    Options.ScanLinesOpacity = 0.5f;
-    Options.RollSpeedConstantY = 0.02f;
-    for (EQuorvinScreenEffect Effect : {EQuorvinScreenEffect::Jitter, EQuorvinScreenEffect::Roll, EQuorvinScreenEffect::Flicker})
-    {
-        Host.ActivateEffect(Effect)->TickEffect(1.0f / 60.0f);
-    }
+    QVRenderTest::EnableEveryEffect(Host);
     UQVRenderChain* Chain = Driver.NewChain();
     for (int32 Build = 0; Build < 2; ++Build)
     {

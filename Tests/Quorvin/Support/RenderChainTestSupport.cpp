@@ -1,5 +1,7 @@
 #include "Support/RenderChainTestSupport.h"
 
+#include "GPURenderBackend.h"
+
 #include "CellBuffer/Payloads/QVBoxPayload.h"
 #include "CellBuffer/Payloads/QVDrawTextPayload.h"
 #include "CellBuffer/Payloads/QVRectanglePayload.h"
@@ -7,6 +9,7 @@
 #include "CellBuffer/QVRectRenderData.h"
 #include "CoreGlobals.h"
 #include "Debug/QVDebugStats.h"
+#include "Effects/QuorvinEffect.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "ImageUtils.h"
@@ -216,6 +219,21 @@ TSharedPtr<FQVRenderData> FDemoTerminal::DemoScene()
     });
 }
 
+void EnableEveryEffect(UQVTestRenderHost& Host)
+{
+    FQuorvinEffectsOptions& Options = Host.Theme.EffectsOptions;
+    Options.bEnableStaticEffect = Options.bEnableGlowEffect = Options.bEnableAfterimageEffect = true;
+    Options.bEnableJitterEffect = Options.bEnableScanLinesEffect = Options.bEnableBarrelDistortionEffect = true;
+    Options.bEnableRollEffect = Options.bEnableFlickerEffect = true;
+    Options.StaticStrength = 0.03f;
+    Options.ScanLinesOpacity = 0.5f;
+    Options.RollSpeedConstantY = 0.02f;
+    for (EQuorvinScreenEffect Effect : {EQuorvinScreenEffect::Jitter, EQuorvinScreenEffect::Roll, EQuorvinScreenEffect::Flicker})
+    {
+        Host.ActivateEffect(Effect)->TickEffect(1.0f / 60.0f);
+    }
+}
+
 TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target)
 {
     FlushRenderingCommands();
@@ -224,6 +242,8 @@ TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target)
     {
         return TArray<FLinearColor>();
     }
+    // Drawing that lives on the GPU alone comes back first.
+    SyncTextureImageToCPU(Resource->GetImage());
     return Resource->GetImage()->Pixels;
 }
 

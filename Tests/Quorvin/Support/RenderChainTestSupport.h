@@ -87,6 +87,9 @@ public:
     TSharedPtr<FQVScreenWorker> Worker;
 };
 
+/** Turns on every screen effect of Host's theme (with visible strengths) and ticks the animated ones once. */
+void EnableEveryEffect(UQVTestRenderHost& Host);
+
 /** The pixels of a render target once its queued draws have run, row by row. */
 TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target);
 /** Writes a render target as PNG into Renders/ beside the running program and returns the path. */

@@ -8,6 +8,7 @@
 // tiles overwrite what they cover (no blending).
 
 #include "CoreMinimal.h"
+#include "Materials/MaterialShaderSource.h"
 #include "Materials/MaterialShading.h"
 #include "TextureResource.h"
 
@@ -70,6 +71,7 @@ public:
         FLinearColor ClearColor;
         FMaterialRowKernel Kernel = nullptr;
         FMaterialDrawPrepare Prepare = nullptr;
+        const FMaterialShaderSource* Shader = nullptr;
         FMaterialParameterSnapshot Parameters;
         int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
         FMaterialShadeContext Context;

@@ -12,6 +12,15 @@
 #include "Templates/SharedPointer.h"
 
 #include <atomic>
+#include <memory>
+
+// A GPU backend's copy of an image; the backend derives its own type. It is made and used on the
+// render thread; its destructor may run on any thread and hands the GPU objects back to the
+// backend, which deletes them on the render thread.
+struct ENGINE_API FGPUImageData
+{
+    virtual ~FGPUImageData() = default;
+};
 
 struct ENGINE_API FTextureImage
 {
@@ -26,7 +35,7 @@ struct ENGINE_API FTextureImage
     // process-wide count, taken when the image is made and by MarkWritten. Whoever shows an image
     // compares it to know whether the pixels it showed are still the image's.
     uint64 GetRevision() const { return Revision.load(std::memory_order_acquire); }
-    // Called by every writer once it has written the pixels.
+    // Called by every writer (CPU or GPU) once it has written the pixels.
     void MarkWritten();
 
     int32 SizeX = 0;
@@ -40,9 +49,23 @@ struct ENGINE_API FTextureImage
     // Float images: SizeX x SizeY pixels, row by row.
     TArray<FLinearColor> Pixels;
 
+    // Render thread (or the game thread after FlushRenderingCommands): the GPU backend's copy and
+    // whether it holds drawing the CPU pixels lack (then the pixels are read back before any CPU
+    // use; see SyncTextureImageToCPU). A GPU draw also calls MarkWritten, so the revision covers
+    // both sides; the copy notes the revision it holds and is uploaded again when a CPU writer
+    // moves the revision past it.
+    std::unique_ptr<FGPUImageData> GPUData;
+    bool bGPUNewer = false;
+
 private:
     std::atomic<uint64> Revision{0};
 };
+
+// Render thread: brings the CPU pixels of Image up to date with its GPU copy (nothing when the
+// GPU copy holds nothing newer).
+ENGINE_API void SyncTextureImageToCPU_RenderThread(FTextureImage& Image);
+// Game thread: waits for the queued render commands, then makes Image's CPU pixels current.
+ENGINE_API void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image);
 
 // Converts an image to FColor, row by row. Float pixels are clamped to [0, 1] and, with
 // bLinearToGamma, sRGB-encoded; 8-bit pixels are taken as they are. False (Out empty) for the

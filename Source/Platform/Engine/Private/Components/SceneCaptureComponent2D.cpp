@@ -29,6 +29,7 @@ void USceneCaptureComponent2D::CaptureScene()
         {
             Pixel = FLinearColor::Black;
         }
+        Image->bGPUNewer = false;
         Image->MarkWritten();
     });
 }

@@ -1,6 +1,7 @@
 #include "CanvasTypes.h"
 
 #include "Async/ParallelFor.h"
+#include "GPURenderBackend.h"
 #include "Materials/Material.h"
 #include "RenderCounters.h"
 #include "RenderingThread.h"
@@ -11,8 +12,50 @@ std::atomic<bool> GForceSingleThreadedMaterialDraws{false};
 
 namespace
 {
+// The op on the GPU backend, when one is installed and can run it.
+bool RunOpOnGPU(FTextureImage& Image, FCanvas::FBatchedOp& Op)
+{
+    IGPURenderBackend* Backend = GetGPURenderBackend();
+    if (Backend == nullptr)
+    {
+        return false;
+    }
+    if (Op.bClear)
+    {
+        Backend->Clear(Image, Op.ClearColor);
+        return true;
+    }
+    if (Op.Shader == nullptr)
+    {
+        return false;
+    }
+    FGPUMaterialDraw Draw;
+    Draw.Shader = Op.Shader;
+    Draw.Parameters = &Op.Parameters;
+    Op.Context.Parameters = &Op.Parameters;
+    Draw.Context = &Op.Context;
+    Draw.X0 = Op.X0;
+    Draw.Y0 = Op.Y0;
+    Draw.X1 = Op.X1;
+    Draw.Y1 = Op.Y1;
+    return Backend->DrawMaterial(Image, Draw);
+}
+
 void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
 {
+    if (RunOpOnGPU(Image, Op))
+    {
+        return;
+    }
+    // On the CPU: what the GPU drew into the target or the textures it reads comes back first.
+    SyncTextureImageToCPU_RenderThread(Image);
+    for (const TPair<FName, FTextureSampler>& Entry : Op.Parameters.Textures)
+    {
+        if (const FTextureImage* Input = Entry.Value.GetImage(); Input != nullptr && Input->bGPUNewer)
+        {
+            SyncTextureImageToCPU_RenderThread(const_cast<FTextureImage&>(*Input));
+        }
+    }
     const EParallelForFlags Flags =
         GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
     if (Op.bClear)
@@ -130,6 +173,7 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
     }
     Op->Kernel = Base->Kernel;
     Op->Prepare = Base->Prepare;
+    Op->Shader = Base->Shader;
     Op->Context.TargetSizeX = Target->SizeX;
     Op->Context.TargetSizeY = Target->SizeY;
     Op->Context.TileX = static_cast<int32>(TileX);

@@ -1,5 +1,6 @@
 #include "Engine/Texture2D.h"
 
+#include "GPURenderBackend.h"
 #include "RenderCounters.h"
 
 #include "RenderingThread.h"
@@ -143,6 +144,8 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
     FRenderCounters::AddUpload();
     ENQUEUE_RENDER_COMMAND(UpdateTextureRegionsData)
     ([Image, NumRegions, Regions, SrcPitch, SrcBpp, SrcData, Cleanup = MoveTemp(DataCleanupFunc)](FRHICommandListImmediate&) {
+        // A GPU copy that held the image as it was before these regions takes only the regions.
+        const uint64 RevisionBefore = Image->GetRevision();
         const FPixelFormatInfo& Info = GPixelFormats[Image->Format];
         const int64 BlocksPerRow = (int64(Image->SizeX) + Info.BlockSizeX - 1) / Info.BlockSizeX;
         const int64 DestPitch = BlocksPerRow * Info.BlockBytes;
@@ -170,6 +173,10 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
             }
         }
         Image->MarkWritten();
+        if (IGPURenderBackend* Backend = GetGPURenderBackend())
+        {
+            Backend->UpdateRegions(*Image, Regions, NumRegions, RevisionBefore);
+        }
         if (Cleanup)
         {
             Cleanup(SrcData, Regions);
@@ -195,6 +202,7 @@ FTextureSampler UTexture::MakeSampler() const
 
 bool FTextureResource::ReadPixels(TArray<FColor>& OutData, FReadSurfaceDataFlags InFlags) const
 {
+    SyncTextureImageToCPU(Image);
     FlushRenderingCommands();
     if (!Image)
     {
@@ -206,6 +214,7 @@ bool FTextureResource::ReadPixels(TArray<FColor>& OutData, FReadSurfaceDataFlags
 
 bool FTextureResource::ReadLinearColorPixels(TArray<FLinearColor>& OutData) const
 {
+    SyncTextureImageToCPU(Image);
     FlushRenderingCommands();
     OutData.Reset();
     if (!Image)

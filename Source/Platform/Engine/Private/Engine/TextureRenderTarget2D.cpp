@@ -1,5 +1,6 @@
 #include "Engine/TextureRenderTarget2D.h"
 
+#include "GPURenderBackend.h"
 #include "RenderingThread.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogRenderTarget, Log, All)
@@ -48,6 +49,11 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
         TSharedPtr<FTextureImage> Image = Current->GetImage();
         const FLinearColor Color = ClearColor;
         ENQUEUE_RENDER_COMMAND(ClearRenderTarget)([Image, Color](FRHICommandListImmediate&) {
+            if (IGPURenderBackend* Backend = GetGPURenderBackend())
+            {
+                Backend->Clear(*Image, Color);
+                return;
+            }
             for (FLinearColor& Pixel : Image->Pixels)
             {
                 Pixel = Color;

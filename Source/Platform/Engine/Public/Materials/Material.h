@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Materials/MaterialInterface.h"
+#include "Materials/MaterialShaderSource.h"
 #include "Material.generated.h"
 
 // A material: a row kernel (see MaterialShading.h) with default parameter values. Materials are
@@ -28,6 +29,8 @@ public:
 
     FMaterialRowKernel Kernel = nullptr;
     FMaterialDrawPrepare Prepare = nullptr;
+    // The GPU shader of the same material (null: the material draws on the CPU only).
+    const FMaterialShaderSource* Shader = nullptr;
 
     UPROPERTY()
     TArray<FScalarParameterValue> ScalarDefaults;

@@ -1,6 +1,7 @@
 #include "Slate/SlateRetainedPainter.h"
 
 #include "Async/ParallelFor.h"
+#include "GPURenderBackend.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
@@ -147,6 +148,12 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
             FlushRenderingCommands();
             break;
         }
+    }
+    for (const FSlateDrawElement& Element : Elements)
+    {
+        // What a GPU backend drew comes back to the CPU pixels the painter reads; the GPU draw
+        // already moved the image's revision, so the painter sees the change.
+        SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
     }
 
     TArray<FBoxRecord> Records;

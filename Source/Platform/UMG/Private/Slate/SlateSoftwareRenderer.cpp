@@ -1,5 +1,6 @@
 #include "Slate/SlateSoftwareRenderer.h"
 
+#include "GPURenderBackend.h"
 #include "RenderingThread.h"
 #include "SlateRasterizer.h"
 #include "Widgets/SWindow.h"
@@ -22,6 +23,10 @@ void FSlateSoftwareRenderer::Rasterize(const FSlateWindowElementList& Elements, 
     {
         // Draws queued into render targets land before they are read.
         FlushRenderingCommands();
+        for (const FSlateDrawElement& Element : Elements.GetDrawElements())
+        {
+            SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
+        }
     }
     const FIntRect Whole(0, 0, Width, Height);
     for (const FSlateDrawElement& Element : Elements.GetDrawElements())

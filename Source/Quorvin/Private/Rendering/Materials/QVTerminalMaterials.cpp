@@ -8,6 +8,7 @@
 #include "Materials/Material.h"
 #include "Rendering/Materials/QVCellShading.h"
 #include "Rendering/Materials/QVMaterialDraws.h"
+#include "Rendering/Materials/QVTerminalShaders.h"
 #include "Rendering/QVMaterialKernels.h"
 #include "TextureImage.h"
 
@@ -365,12 +366,17 @@ struct FMaterialEntry
 {
     const TCHAR* Path;
     EKind Kind;
+    // The GPU version of the material, for a GPU backend (the CPU kernels stay the fallback).
+    const FMaterialShaderSource& (*Shader)();
 };
 
 const FMaterialEntry MaterialEntries[] = {
-    {QVTerminalMaterials::RectanglesPath, EKind::Rectangles},     {QVTerminalMaterials::CellsPath, EKind::Cells},
-    {QVTerminalMaterials::OpacityMaskPath, EKind::OpacityMask},   {QVTerminalMaterials::GlowPath, EKind::Glow},
-    {QVTerminalMaterials::AfterimagePath, EKind::Afterimage},     {QVTerminalMaterials::ScreenMasterPath, EKind::ScreenMaster},
+    {QVTerminalMaterials::RectanglesPath, EKind::Rectangles, &QVTerminalShaders::Rectangles},
+    {QVTerminalMaterials::CellsPath, EKind::Cells, &QVTerminalShaders::Cells},
+    {QVTerminalMaterials::OpacityMaskPath, EKind::OpacityMask, &QVTerminalShaders::OpacityMask},
+    {QVTerminalMaterials::GlowPath, EKind::Glow, &QVTerminalShaders::Glow},
+    {QVTerminalMaterials::AfterimagePath, EKind::Afterimage, &QVTerminalShaders::Afterimage},
+    {QVTerminalMaterials::ScreenMasterPath, EKind::ScreenMaster, &QVTerminalShaders::ScreenMaster},
 };
 
 bool bUseReferenceKernels = false;
@@ -388,7 +394,10 @@ void QVTerminalMaterials::EnsureRegistered()
         if (FContentMount::FindRegisteredAsset(Entry.Path) == nullptr)
         {
             const QVMaterialKernels::FKernels Kernels = Selected(Entry.Kind);
-            UMaterial::RegisterMaterial(Entry.Path, Kernels.Kernel, Kernels.Prepare);
+            if (UMaterial* Material = UMaterial::RegisterMaterial(Entry.Path, Kernels.Kernel, Kernels.Prepare))
+            {
+                Material->Shader = &Entry.Shader();
+            }
         }
     }
 }

@@ -1,0 +1,73 @@
+#include "GPURenderBackend.h"
+
+#include "Engine/Texture.h"
+#include "Materials/MaterialInterface.h"
+#include "RenderingThread.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<IGPURenderBackend*> GBackend{nullptr};
+} // namespace
+
+IGPURenderBackend* GetGPURenderBackend()
+{
+    return GBackend.load(std::memory_order_acquire);
+}
+
+void SetGPURenderBackend(IGPURenderBackend* Backend)
+{
+    GBackend.store(Backend, std::memory_order_release);
+}
+
+void SyncTextureImageToCPU_RenderThread(FTextureImage& Image)
+{
+    if (!Image.bGPUNewer)
+    {
+        return;
+    }
+    IGPURenderBackend* Backend = GetGPURenderBackend();
+    checkf(Backend != nullptr, TEXT("SyncTextureImageToCPU: an image holds GPU drawing but no GPU backend is installed"));
+    Backend->ReadBack(Image);
+    Image.bGPUNewer = false;
+}
+
+void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image)
+{
+    if (!Image)
+    {
+        return;
+    }
+    FlushRenderingCommands();
+    if (!Image->bGPUNewer)
+    {
+        return;
+    }
+    ENQUEUE_RENDER_COMMAND(SyncTextureImageToCPU)([Image](FRHICommandListImmediate&) { SyncTextureImageToCPU_RenderThread(*Image); });
+    FlushRenderingCommands();
+}
+
+void SyncResourceObjectToCPU(UObject* TextureOrMaterial)
+{
+    if (GetGPURenderBackend() == nullptr || TextureOrMaterial == nullptr)
+    {
+        return;
+    }
+    TArray<UTexture*> Textures;
+    if (UTexture* Texture = Cast<UTexture>(TextureOrMaterial))
+    {
+        Textures.Add(Texture);
+    }
+    else if (UMaterialInterface* Material = Cast<UMaterialInterface>(TextureOrMaterial))
+    {
+        Material->GetUsedTextures(Textures);
+    }
+    for (UTexture* Texture : Textures)
+    {
+        if (FTextureResource* Resource = IsValid(Texture) ? Texture->GetResource() : nullptr)
+        {
+            SyncTextureImageToCPU(Resource->GetImage());
+        }
+    }
+}

@@ -1,0 +1,170 @@
+#include "OpenGLContext.h"
+
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+namespace
+{
+bool HasExtension(const char* List, const char* Name)
+{
+    if (List == nullptr)
+    {
+        return false;
+    }
+    const size_t Length = std::strlen(Name);
+    for (const char* At = std::strstr(List, Name); At != nullptr; At = std::strstr(At + 1, Name))
+    {
+        const bool bStart = At == List || At[-1] == ' ';
+        const bool bEnd = At[Length] == '\0' || At[Length] == ' ';
+        if (bStart && bEnd)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+FString EGLErrorText(const TCHAR* What)
+{
+    return FString::Printf(TEXT("%s failed (EGL error 0x%04x)"), What, static_cast<uint32>(eglGetError()));
+}
+} // namespace
+
+FOpenGLContext::~FOpenGLContext()
+{
+    Destroy();
+}
+
+bool FOpenGLContext::OpenDisplay(FString& OutError)
+{
+    // One display for the process, never terminated: terminating unloads the driver, and a driver
+    // that is loaded again for every context costs time and leaves its allocations unreachable.
+    static EGLDisplay Opened = EGL_NO_DISPLAY;
+    if (Opened != EGL_NO_DISPLAY)
+    {
+        Display = Opened;
+        return true;
+    }
+    if (!OpenNewDisplay(OutError))
+    {
+        return false;
+    }
+    Opened = Display;
+    return true;
+}
+
+bool FOpenGLContext::OpenNewDisplay(FString& OutError)
+{
+    const char* ClientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    auto GetPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (GetPlatformDisplay == nullptr || ClientExtensions == nullptr)
+    {
+        OutError = TEXT("EGL offers no platform displays (eglGetPlatformDisplayEXT missing; no EGL driver installed?)");
+        return false;
+    }
+    if (HasExtension(ClientExtensions, "EGL_MESA_platform_surfaceless"))
+    {
+        Display = GetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (Display != EGL_NO_DISPLAY && eglInitialize(Display, nullptr, nullptr))
+        {
+            return true;
+        }
+        Display = EGL_NO_DISPLAY;
+    }
+    if (HasExtension(ClientExtensions, "EGL_EXT_platform_device"))
+    {
+        auto QueryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+        EGLDeviceEXT Device = nullptr;
+        EGLint Count = 0;
+        if (QueryDevices != nullptr && QueryDevices(1, &Device, &Count) && Count > 0)
+        {
+            Display = GetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, Device, nullptr);
+            if (Display != EGL_NO_DISPLAY && eglInitialize(Display, nullptr, nullptr))
+            {
+                return true;
+            }
+            Display = EGL_NO_DISPLAY;
+        }
+    }
+    OutError = FString::Printf(TEXT("no EGL display without a window could be opened (client extensions: %hs)"), ClientExtensions);
+    return false;
+}
+
+bool FOpenGLContext::Create(FString& OutError)
+{
+    if (!OpenDisplay(OutError))
+    {
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_API))
+    {
+        OutError = EGLErrorText(TEXT("eglBindAPI(EGL_OPENGL_API)"));
+        Destroy();
+        return false;
+    }
+    const char* DisplayExtensions = eglQueryString(Display, EGL_EXTENSIONS);
+    const bool bNoConfig = HasExtension(DisplayExtensions, "EGL_KHR_no_config_context");
+    const bool bSurfaceless = HasExtension(DisplayExtensions, "EGL_KHR_surfaceless_context");
+    const EGLint ConfigAttributes[] = {EGL_SURFACE_TYPE, bSurfaceless ? 0 : EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig Config = nullptr;
+    EGLint NumConfigs = 0;
+    if (!eglChooseConfig(Display, ConfigAttributes, &Config, 1, &NumConfigs) || NumConfigs < 1)
+    {
+        if (!bNoConfig)
+        {
+            OutError = TEXT("EGL has no configuration for an OpenGL context");
+            Destroy();
+            return false;
+        }
+        Config = nullptr;
+    }
+    const EGLint ContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,       3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    Context = eglCreateContext(Display, Config, EGL_NO_CONTEXT, ContextAttributes);
+    if (Context == EGL_NO_CONTEXT)
+    {
+        OutError = EGLErrorText(TEXT("eglCreateContext (OpenGL 3.3 core)"));
+        Destroy();
+        return false;
+    }
+    if (!bSurfaceless)
+    {
+        const EGLint PbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        Surface = eglCreatePbufferSurface(Display, Config, PbufferAttributes);
+        if (Surface == EGL_NO_SURFACE)
+        {
+            OutError = EGLErrorText(TEXT("eglCreatePbufferSurface"));
+            Destroy();
+            return false;
+        }
+    }
+    if (!eglMakeCurrent(Display, Surface, Surface, Context))
+    {
+        OutError = EGLErrorText(TEXT("eglMakeCurrent"));
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+void FOpenGLContext::Destroy()
+{
+    if (Display == EGL_NO_DISPLAY)
+    {
+        return;
+    }
+    eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (Surface != EGL_NO_SURFACE)
+    {
+        eglDestroySurface(Display, Surface);
+    }
+    if (Context != EGL_NO_CONTEXT)
+    {
+        eglDestroyContext(Display, Context);
+    }
+    eglReleaseThread();
+    Display = EGL_NO_DISPLAY;
+    Context = EGL_NO_CONTEXT;
+    Surface = EGL_NO_SURFACE;
+}

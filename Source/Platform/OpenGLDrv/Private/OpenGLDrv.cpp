@@ -1,0 +1,161 @@
+#include "OpenGLDrv.h"
+
+#include "CoreGlobals.h"
+
+#include "OpenGLRenderBackend.h"
+#include "RenderingThread.h"
+
+#include <memory>
+
+DEFINE_LOG_CATEGORY_STATIC(LogOpenGLDrv, Log, All)
+
+namespace
+{
+std::unique_ptr<FOpenGLRenderBackend>& Backend()
+{
+    static std::unique_ptr<FOpenGLRenderBackend> Instance;
+    return Instance;
+}
+} // namespace
+
+bool ParseRendererPreference(const FString& Text, ERendererPreference& Out)
+{
+    if (Text.Equals(TEXT("auto"), ESearchCase::IgnoreCase))
+    {
+        Out = ERendererPreference::Auto;
+    }
+    else if (Text.Equals(TEXT("gl"), ESearchCase::IgnoreCase))
+    {
+        Out = ERendererPreference::GL;
+    }
+    else if (Text.Equals(TEXT("cpu"), ESearchCase::IgnoreCase))
+    {
+        Out = ERendererPreference::CPU;
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+bool FOpenGLDrv::Start(FString& OutRenderer, FString& OutError)
+{
+    check(IsInGameThread());
+    if (Backend())
+    {
+        OutRenderer = Backend()->GetRenderer();
+        return true;
+    }
+    // The context belongs to the thread that runs render commands: made there.
+    auto Made = std::make_unique<FOpenGLRenderBackend>();
+    FOpenGLRenderBackend* Raw = Made.get();
+    bool bOk = false;
+    FString Error;
+    FlushRenderingCommands();
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvStart)([Raw, &bOk, &Error](FRHICommandListImmediate&) { bOk = Raw->Init(Error); });
+    FlushRenderingCommands();
+    if (!bOk)
+    {
+        OutError = Error;
+        return false;
+    }
+    OutRenderer = Raw->GetRenderer();
+    Backend() = std::move(Made);
+    SetGPURenderBackend(Backend().get());
+    return true;
+}
+
+void FOpenGLDrv::Stop()
+{
+    check(IsInGameThread());
+    if (!Backend())
+    {
+        return;
+    }
+    FOpenGLRenderBackend* Raw = Backend().get();
+    FlushRenderingCommands();
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvStop)([Raw](FRHICommandListImmediate&) { Raw->Shutdown(); });
+    FlushRenderingCommands();
+    SetGPURenderBackend(nullptr);
+    Backend().reset();
+}
+
+bool FOpenGLDrv::IsRunning()
+{
+    return Backend() != nullptr;
+}
+
+bool FOpenGLDrv::IsSoftwareRenderer(const FString& Renderer)
+{
+    return Renderer.Contains(TEXT("llvmpipe")) || Renderer.Contains(TEXT("softpipe")) || Renderer.Contains(TEXT("swrast"));
+}
+
+FRendererChoice FOpenGLDrv::Choose(ERendererPreference Preference)
+{
+    FRendererChoice Choice;
+    if (Preference == ERendererPreference::CPU)
+    {
+        Stop();
+        Choice.Reason = TEXT("the CPU renderer was asked for");
+        UE_LOG(LogOpenGLDrv, Log, TEXT("Renderer: CPU (%s)"), *Choice.Reason);
+        return Choice;
+    }
+    FString Error;
+    if (!Start(Choice.GLRenderer, Error))
+    {
+        if (Preference == ERendererPreference::GL)
+        {
+            Choice.bFailed = true;
+            Choice.Reason = FString::Printf(TEXT("the GL renderer was asked for but no OpenGL context could be made: %s"), *Error);
+            UE_LOG(LogOpenGLDrv, Error, TEXT("Renderer: %s"), *Choice.Reason);
+            return Choice;
+        }
+        Choice.Reason = FString::Printf(TEXT("no OpenGL context could be made (%s)"), *Error);
+        UE_LOG(LogOpenGLDrv, Warning, TEXT("Renderer: CPU, %s"), *Choice.Reason);
+        return Choice;
+    }
+    if (Preference == ERendererPreference::Auto && IsSoftwareRenderer(Choice.GLRenderer))
+    {
+        Stop();
+        Choice.Reason = FString::Printf(TEXT("the OpenGL renderer '%s' is a software rasterizer"), *Choice.GLRenderer);
+        UE_LOG(LogOpenGLDrv, Warning, TEXT("Renderer: CPU, %s"), *Choice.Reason);
+        return Choice;
+    }
+    Choice.bGL = true;
+    Choice.Reason = Preference == ERendererPreference::GL ? TEXT("the GL renderer was asked for")
+                                                          : TEXT("the OpenGL renderer is hardware-accelerated");
+    UE_LOG(LogOpenGLDrv, Log, TEXT("Renderer: OpenGL on '%s' (%s)"), *Choice.GLRenderer, *Choice.Reason);
+    return Choice;
+}
+
+FString FOpenGLDrv::CheckShaderCompiles(const char* FragmentBody)
+{
+    if (!Backend())
+    {
+        return TEXT("the OpenGL backend is not running");
+    }
+    FString Log;
+    FOpenGLRenderBackend* Raw = Backend().get();
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvCheckShader)([Raw, FragmentBody, &Log](FRHICommandListImmediate&) {
+        Log = Raw->GetPrograms().CheckCompiles(FragmentBody);
+    });
+    FlushRenderingCommands();
+    return Log;
+}
+
+void FOpenGLDrv::Finish()
+{
+    if (!Backend())
+    {
+        return;
+    }
+    FOpenGLRenderBackend* Raw = Backend().get();
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvFinish)([Raw](FRHICommandListImmediate&) { Raw->Finish(); });
+    FlushRenderingCommands();
+}
+
+uint64 FOpenGLDrv::GetNumGPUPasses()
+{
+    return Backend() ? Backend()->GetNumPasses() : 0;
+}

@@ -1,0 +1,215 @@
+#include "OpenGLRenderBackend.h"
+
+#include "HAL/PlatformTLS.h"
+#include "HAL/PlatformTime.h"
+
+#include <cstdlib>
+
+DEFINE_LOG_CATEGORY_STATIC(LogOpenGLBackend, Log, All)
+
+bool FOpenGLRenderBackend::Init(FString& OutError)
+{
+    if (!Context.Create(OutError))
+    {
+        return false;
+    }
+    const char* Missing = nullptr;
+    if (!GL.Load(Missing))
+    {
+        OutError = FString::Printf(TEXT("the GL context lacks %hs"), Missing);
+        Context.Destroy();
+        return false;
+    }
+    OwnerThread = FPlatformTLS::GetCurrentThreadId();
+    const GLubyte* Name = GL.GetString(GL_RENDERER);
+    Renderer = Name != nullptr ? FString(UTF8_TO_TCHAR(reinterpret_cast<const char*>(Name))) : FString(TEXT("unknown"));
+    GL.GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &MaxTextureUnits);
+    GL.GenVertexArrays(1, &VertexArray);
+    GL.BindVertexArray(VertexArray);
+    GL.Disable(GL_BLEND);
+    GL.Disable(GL_DEPTH_TEST);
+    GL.Disable(GL_DITHER);
+    Images = std::make_shared<FOpenGLImages>(GL);
+    Programs = std::make_unique<FOpenGLPrograms>(GL);
+    return true;
+}
+
+void FOpenGLRenderBackend::Shutdown()
+{
+    CheckThread();
+    if (Images)
+    {
+        Images->ReleaseAll();
+    }
+    Programs.reset();
+    Images.reset();
+    if (VertexArray != 0)
+    {
+        GL.DeleteVertexArrays(1, &VertexArray);
+        VertexArray = 0;
+    }
+    Context.Destroy();
+}
+
+void FOpenGLRenderBackend::CheckThread() const
+{
+    checkf(FPlatformTLS::GetCurrentThreadId() == OwnerThread,
+           TEXT("FOpenGLRenderBackend: called on a thread that does not own the GL context (render commands must run on the thread that started the backend)"));
+}
+
+bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMaterialDraw& Draw)
+{
+    CheckThread();
+    Images->DeletePending();
+    if (Draw.Shader == nullptr || !Target.IsFloat())
+    {
+        return false;
+    }
+    // What the shader reads beyond the captured values, derived on the CPU once per draw.
+    FMaterialParameterSnapshot Derived;
+    const FMaterialParameterSnapshot* Parameters = Draw.Parameters;
+    if (Draw.Shader->AddDerivedParameters != nullptr)
+    {
+        Derived = *Draw.Parameters;
+        Draw.Shader->AddDerivedParameters(*Draw.Context, Derived);
+        Parameters = &Derived;
+    }
+    const FGLProgram* Program = Programs->Find(*Draw.Shader, *Parameters);
+    if (Program == nullptr)
+    {
+        return false;
+    }
+    // Every texture must live on the GPU before anything is drawn, or the CPU draws it all.
+    int32 Units = 0;
+    for (const FGLUniform& Uniform : Program->Uniforms)
+    {
+        if (Uniform.Type == GL_SAMPLER_2D)
+        {
+            const FTextureImage* Image = Parameters->GetTexture(Uniform.Name).GetImage();
+            if (Image != nullptr && !FOpenGLImages::IsSupported(*Image))
+            {
+                return false;
+            }
+            ++Units;
+        }
+    }
+    if (Units > MaxTextureUnits || Units > 64)
+    {
+        UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: a material binds %d textures, the GPU %d; drawn on the CPU"),
+               Units, MaxTextureUnits);
+        return false;
+    }
+    const bool bCovers = Draw.X0 == 0 && Draw.Y0 == 0 && Draw.X1 == Target.SizeX && Draw.Y1 == Target.SizeY;
+    // Textures and target are made current first (that binds them on the active unit), then the
+    // textures are bound to their units.
+    GLuint Bound[64] = {};
+    int32 Index = 0;
+    for (const FGLUniform& Uniform : Program->Uniforms)
+    {
+        if (Uniform.Type == GL_SAMPLER_2D)
+        {
+            const FTextureImage* Image = Parameters->GetTexture(Uniform.Name).GetImage();
+            FGLImage* Data = Image != nullptr ? Images->Prepare(const_cast<FTextureImage&>(*Image)) : nullptr;
+            Bound[Index++] = Data != nullptr ? Data->Texture : 0;
+        }
+    }
+    FGLImage* TargetData = Images->PrepareTarget(Target, !bCovers);
+    if (TargetData == nullptr)
+    {
+        return false;
+    }
+    GL.UseProgram(Program->Program);
+    Index = 0;
+    for (const FGLUniform& Uniform : Program->Uniforms)
+    {
+        if (Uniform.Type == GL_SAMPLER_2D)
+        {
+            GL.ActiveTexture(GL_TEXTURE0 + Index);
+            GL.BindTexture(GL_TEXTURE_2D, Bound[Index]);
+            GL.Uniform1i(Uniform.Location, Index);
+            ++Index;
+        }
+    }
+    GL.ActiveTexture(GL_TEXTURE0);
+    for (const FGLUniform& Uniform : Program->Uniforms)
+    {
+        if (Uniform.bTextureInfo)
+        {
+            const FTextureSampler& Sampler = Parameters->GetTexture(Uniform.Name);
+            GL.Uniform4i(Uniform.Location, Sampler.GetSizeX(), Sampler.GetSizeY(), static_cast<GLint>(Sampler.GetAddressX()),
+                         static_cast<GLint>(Sampler.GetAddressY()));
+        }
+        else if (Uniform.Type == GL_FLOAT)
+        {
+            GL.Uniform1f(Uniform.Location, Parameters->GetScalar(Uniform.Name));
+        }
+        else if (Uniform.Type == GL_FLOAT_VEC4)
+        {
+            const FLinearColor V = Parameters->GetVector(Uniform.Name);
+            GL.Uniform4f(Uniform.Location, V.R, V.G, V.B, V.A);
+        }
+    }
+    const FMaterialShadeContext& Shade = *Draw.Context;
+    GL.Uniform2i(Program->TargetSize, Target.SizeX, Target.SizeY);
+    GL.Uniform4i(Program->Tile, Shade.TileX, Shade.TileY, Shade.TileSizeX, Shade.TileSizeY);
+    GL.Uniform4f(Program->UV, static_cast<float>(Shade.UV0.X), static_cast<float>(Shade.UV0.Y), static_cast<float>(Shade.UV1.X),
+                 static_cast<float>(Shade.UV1.Y));
+    GL.Viewport(0, 0, Target.SizeX, Target.SizeY);
+    GL.Enable(GL_SCISSOR_TEST);
+    GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
+    // QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time, to find costly shaders.
+    static const bool bTimePasses = std::getenv("QV_GL_PASS_TIMES") != nullptr;
+    const double Start = bTimePasses ? (GL.Finish(), FPlatformTime::Seconds()) : 0.0;
+    GL.DrawArrays(GL_TRIANGLES, 0, 3);
+    if (bTimePasses)
+    {
+        GL.Finish();
+        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target, %dx%d drawn: %.2f ms"), Program->Program, Target.SizeX,
+               Target.SizeY, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0, (FPlatformTime::Seconds() - Start) * 1000.0);
+    }
+    GL.Disable(GL_SCISSOR_TEST);
+    Images->MarkDrawn(Target, *TargetData);
+    NumPasses.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void FOpenGLRenderBackend::Clear(FTextureImage& Target, const FLinearColor& Color)
+{
+    CheckThread();
+    Images->DeletePending();
+    FGLImage* TargetData = Images->PrepareTarget(Target, false);
+    if (TargetData == nullptr)
+    {
+        // Not a float target: cleared on the CPU.
+        for (FLinearColor& Pixel : Target.Pixels)
+        {
+            Pixel = Color;
+        }
+        Target.MarkWritten();
+        return;
+    }
+    const GLfloat Value[4] = {Color.R, Color.G, Color.B, Color.A};
+    GL.Disable(GL_SCISSOR_TEST);
+    GL.ClearBufferfv(GL_COLOR, 0, Value);
+    Images->MarkDrawn(Target, *TargetData);
+    NumPasses.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FOpenGLRenderBackend::Finish()
+{
+    CheckThread();
+    GL.Finish();
+}
+
+void FOpenGLRenderBackend::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions,
+                                         uint64 RevisionBefore)
+{
+    CheckThread();
+    Images->UpdateRegions(Image, Regions, NumRegions, RevisionBefore);
+}
+
+void FOpenGLRenderBackend::ReadBack(FTextureImage& Image)
+{
+    CheckThread();
+    Images->ReadBack(Image);
+}

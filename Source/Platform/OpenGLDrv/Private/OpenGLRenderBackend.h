@@ -1,0 +1,47 @@
+#pragma once
+
+// The GPU backend over one GL context: images, programs and the draws. Every call runs on the
+// thread that owns the context.
+
+#include "CoreMinimal.h"
+#include "GPURenderBackend.h"
+#include "OpenGLContext.h"
+#include "OpenGLFunctions.h"
+#include "OpenGLImages.h"
+#include "OpenGLPrograms.h"
+
+#include <atomic>
+#include <memory>
+
+class FOpenGLRenderBackend final : public IGPURenderBackend
+{
+public:
+    // Makes the context current on the calling thread and loads GL; false with the reason.
+    bool Init(FString& OutError);
+    // Reads back GPU-only images, drops GL objects and the context (calling thread = owner).
+    void Shutdown();
+
+    FString GetDescription() const override { return FString(TEXT("OpenGL (")) + Renderer + TEXT(")"); }
+    bool DrawMaterial(FTextureImage& Target, const FGPUMaterialDraw& Draw) override;
+    void Clear(FTextureImage& Target, const FLinearColor& Color) override;
+    void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore) override;
+    void ReadBack(FTextureImage& Image) override;
+
+    const FString& GetRenderer() const { return Renderer; }
+    void Finish();
+    uint64 GetNumPasses() const { return NumPasses.load(std::memory_order_relaxed); }
+    FOpenGLPrograms& GetPrograms() { return *Programs; }
+
+private:
+    void CheckThread() const;
+
+    FOpenGLContext Context;
+    FOpenGLFunctions GL;
+    std::shared_ptr<FOpenGLImages> Images;
+    std::unique_ptr<FOpenGLPrograms> Programs;
+    GLuint VertexArray = 0;
+    GLint MaxTextureUnits = 16;
+    uint32 OwnerThread = 0;
+    FString Renderer;
+    std::atomic<uint64> NumPasses{0};
+};

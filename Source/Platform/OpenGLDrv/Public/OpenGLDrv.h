@@ -1,0 +1,67 @@
+#pragma once
+
+// The OpenGL backend of the engine layer's rendering. Start makes an OpenGL 3.3 core context
+// through EGL without a window on the thread that runs render commands (the rendering thread while
+// one runs) and installs the GPU backend (GPURenderBackend.h): from then on textures, render
+// targets, region updates, material draws with a shader and read-back run on the GPU. Stop reads
+// back what only the GPU holds, then removes the backend and destroys the context.
+
+#include "CoreMinimal.h"
+
+// Every module is a shared library with default visibility: the export macro is empty.
+#ifndef OPENGLDRV_API
+#define OPENGLDRV_API
+#endif
+
+// Which renderer to use: GL when its renderer is hardware-accelerated (Auto), always (GL) or never
+// (CPU).
+enum class ERendererPreference : uint8
+{
+    Auto,
+    GL,
+    CPU,
+};
+
+// Parses "auto", "gl" or "cpu" (any case); false for anything else.
+OPENGLDRV_API bool ParseRendererPreference(const FString& Text, ERendererPreference& Out);
+
+struct FRendererChoice
+{
+    // The GL backend is installed.
+    bool bGL = false;
+    // GL was asked for and could not be had: the caller must fail rather than draw on the CPU.
+    bool bFailed = false;
+    // The GL_RENDERER string of the context that was made (empty when none was).
+    FString GLRenderer;
+    // Why the choice came out as it did (for the log and errors).
+    FString Reason;
+};
+
+class OPENGLDRV_API FOpenGLDrv
+{
+public:
+    // Game thread. Makes the context and installs the backend; false with the reason (nothing is
+    // installed then). OutRenderer receives GL_RENDERER.
+    static bool Start(FString& OutRenderer, FString& OutError);
+    // Game thread. Reads back GPU-only pixels, removes the backend and ends the context.
+    static void Stop();
+    static bool IsRunning();
+
+    // Game thread. Applies a preference: Auto starts GL and keeps it only on a hardware renderer
+    // (logged once, naming why); GL starts it or fails (bFailed); CPU installs nothing.
+    static FRendererChoice Choose(ERendererPreference Preference);
+
+    // Whether a GL_RENDERER string names a software rasterizer (llvmpipe, softpipe, swrast).
+    static bool IsSoftwareRenderer(const FString& Renderer);
+
+    // Game thread: waits for the queued render commands and for the GPU to finish what they
+    // asked of it (nothing when not running). For measurements; presenting does not need it.
+    static void Finish();
+    // How many clears and material draws the GPU was given since the backend started (0 when not
+    // running): what idle frames must leave unchanged.
+    static uint64 GetNumGPUPasses();
+
+    // Game thread, while running: compiles a material fragment body; the compiler log on failure,
+    // empty on success.
+    static FString CheckShaderCompiles(const char* FragmentBody);
+};

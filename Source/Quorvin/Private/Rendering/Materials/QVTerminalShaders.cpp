@@ -1,0 +1,635 @@
+#include "Rendering/Materials/QVTerminalShaders.h"
+
+#include "Rendering/Materials/QVCellShading.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace
+{
+// Texture parameters and premultiplied compositing, as the CPU kernels read and mix them. Flags are
+// declared with QV_SWITCH (read only through qvFlag): the backend builds them in as constants.
+const char* const CommonGLSL = R"GLSL(
+#define QV_TEXTURE(Name) uniform sampler2D Name; uniform ivec4 Name##_Info;
+vec4 qvOver(vec4 A, vec4 B) { float Rest = 1.0 - A.a; return vec4(A.rgb + B.rgb * Rest, A.a + B.a * Rest); }
+vec4 qvPremultiplied(vec4 C) { return vec4(C.rgb * C.a, C.a); }
+bool qvFlag(float Value) { return Value > 0.5; }
+
+QV_TEXTURE(RectangleCoords)
+QV_TEXTURE(RectangleColors)
+uniform float NumRectangles;
+
+// The first Num rectangles over cell (CellX, CellY), front to back; the first opaque one hides the
+// rest. Callers pass 0 where a uniform rules the rectangles out: a software rasterizer runs a loop
+// for as many rounds as any lane's own bound asks, even inside a branch no lane takes.
+vec4 qvCompositeRectangles(int CellX, int CellY, int Num)
+{
+    vec4 Result = vec4(0.0);
+    int Side = RectangleCoords_Info.x;
+    for (int Index = 0; Index < Num && Side > 0 && Result.a < 1.0; ++Index)
+    {
+        ivec2 At = ivec2(Index % Side, Index / Side);
+        vec4 R = qvTexel(RectangleCoords, RectangleCoords_Info, At);
+        if (float(CellX) >= R.r && float(CellY) >= R.g && float(CellX) < R.b && float(CellY) < R.a)
+        {
+            Result = qvOver(Result, qvPremultiplied(qvTexel(RectangleColors, RectangleColors_Info, At)));
+        }
+    }
+    return Result;
+}
+)GLSL";
+
+// The cell grid: which cell a target point lies in, the cell's background and its glyph's ink.
+const char* const CellGridGLSL = R"GLSL(
+QV_SWITCH(bAnyCells)
+QV_TEXTURE(TermFGColorsTexture)
+QV_TEXTURE(TermBGColorsTexture)
+QV_TEXTURE(GlyphHeaderTexture)
+QV_TEXTURE(GlyphCoordsTexture)
+QV_TEXTURE(FontAtlasTexture_0)
+QV_TEXTURE(FontAtlasTexture_1)
+QV_TEXTURE(FontAtlasTexture_2)
+QV_TEXTURE(FontAtlasTexture_3)
+QV_TEXTURE(FontAtlasTexture_4)
+QV_TEXTURE(FontAtlasTexture_5)
+QV_TEXTURE(FontAtlasTexture_6)
+QV_TEXTURE(FontAtlasTexture_7)
+QV_TEXTURE(FontAtlasTexture_8)
+QV_TEXTURE(FontAtlasTexture_9)
+QV_TEXTURE(FontAtlasTexture_10)
+QV_TEXTURE(FontAtlasTexture_11)
+QV_TEXTURE(RectanglesTexture)
+uniform vec4 TermSize;
+uniform vec4 ScreenSize;
+uniform vec4 RenderSize;
+QV_SWITCH(bAnyRectangles)
+QV_SWITCH(bTextureRectangles)
+QV_SWITCH(bEnableJitter)
+uniform float JitterAmplitude;
+uniform float JitterPeriod;
+uniform float Derived_JitterPhase;
+
+const float QV_PI = 3.1415926535897932;
+
+struct FGrid
+{
+    int Columns;
+    int Rows;
+    vec2 Origin;
+    vec2 CellSize;
+    vec2 InvCellSize;
+};
+
+FGrid qvGrid()
+{
+    FGrid G;
+    G.Columns = int(TermSize.x);
+    G.Rows = int(TermSize.y);
+    vec2 Screen = ScreenSize.xy;
+    vec2 Render = RenderSize.xy;
+    if (Render.x <= 0.0 || Render.y <= 0.0)
+    {
+        Render = vec2(qv_TargetSize);
+    }
+    G.Origin = vec2((Render.x - Screen.x) * 0.5, (Render.y - Screen.y) * 0.5);
+    G.CellSize = vec2(1.0);
+    G.InvCellSize = vec2(0.0);
+    if (G.Columns > 0 && G.Rows > 0 && Screen.x > 0.0 && Screen.y > 0.0)
+    {
+        G.CellSize = vec2(Screen.x / float(G.Columns), Screen.y / float(G.Rows));
+        G.InvCellSize = vec2(1.0 / G.CellSize.x, 1.0 / G.CellSize.y);
+    }
+    else
+    {
+        G.Columns = 0;
+        G.Rows = 0;
+    }
+    return G;
+}
+
+bool qvLocateAxis(float P, float AxisOrigin, float InvCell, int Count, out int Cell, out float Frac)
+{
+    Cell = 0;
+    Frac = 0.0;
+    float L = (P - AxisOrigin) * InvCell;
+    if (!(L >= 0.0) || L >= float(Count))
+    {
+        return false;
+    }
+    Cell = int(L);
+    Frac = L - float(Cell);
+    return Cell < Count;
+}
+
+// The horizontal jitter shift of target row PY, in target pixels.
+float qvJitterShift(FGrid G, float PY)
+{
+    if (!qvFlag(bEnableJitter))
+    {
+        return 0.0;
+    }
+    float Amplitude = JitterAmplitude * 0.001 * G.CellSize.x;
+    float Period = max(JitterPeriod, 1.0);
+    return Amplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
+}
+
+// Pages without a texture are switched off, so their fetches are not built into the program.
+QV_SWITCH(Derived_AtlasPage0)
+QV_SWITCH(Derived_AtlasPage1)
+QV_SWITCH(Derived_AtlasPage2)
+QV_SWITCH(Derived_AtlasPage3)
+QV_SWITCH(Derived_AtlasPage4)
+QV_SWITCH(Derived_AtlasPage5)
+QV_SWITCH(Derived_AtlasPage6)
+QV_SWITCH(Derived_AtlasPage7)
+QV_SWITCH(Derived_AtlasPage8)
+QV_SWITCH(Derived_AtlasPage9)
+QV_SWITCH(Derived_AtlasPage10)
+QV_SWITCH(Derived_AtlasPage11)
+
+vec4 qvPageTexel(int Page, ivec2 P)
+{
+    switch (Page)
+    {
+    case 0: return qvFlag(Derived_AtlasPage0) ? qvTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P) : vec4(0.0);
+    case 1: return qvFlag(Derived_AtlasPage1) ? qvTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P) : vec4(0.0);
+    case 2: return qvFlag(Derived_AtlasPage2) ? qvTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P) : vec4(0.0);
+    case 3: return qvFlag(Derived_AtlasPage3) ? qvTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P) : vec4(0.0);
+    case 4: return qvFlag(Derived_AtlasPage4) ? qvTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P) : vec4(0.0);
+    case 5: return qvFlag(Derived_AtlasPage5) ? qvTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P) : vec4(0.0);
+    case 6: return qvFlag(Derived_AtlasPage6) ? qvTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P) : vec4(0.0);
+    case 7: return qvFlag(Derived_AtlasPage7) ? qvTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P) : vec4(0.0);
+    case 8: return qvFlag(Derived_AtlasPage8) ? qvTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P) : vec4(0.0);
+    case 9: return qvFlag(Derived_AtlasPage9) ? qvTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P) : vec4(0.0);
+    case 10: return qvFlag(Derived_AtlasPage10) ? qvTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P) : vec4(0.0);
+    default: return qvFlag(Derived_AtlasPage11) ? qvTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P) : vec4(0.0);
+    }
+}
+
+bool qvPageValid(int Page)
+{
+    int Sizes[12] = int[12](FontAtlasTexture_0_Info.x, FontAtlasTexture_1_Info.x, FontAtlasTexture_2_Info.x, FontAtlasTexture_3_Info.x,
+                            FontAtlasTexture_4_Info.x, FontAtlasTexture_5_Info.x, FontAtlasTexture_6_Info.x, FontAtlasTexture_7_Info.x,
+                            FontAtlasTexture_8_Info.x, FontAtlasTexture_9_Info.x, FontAtlasTexture_10_Info.x, FontAtlasTexture_11_Info.x);
+    return Page >= 0 && Page < 12 && Sizes[Page] > 0;
+}
+
+vec4 qvRectangleColor(int CellX, int CellY)
+{
+    if (!qvFlag(bAnyRectangles))
+    {
+        return vec4(0.0);
+    }
+    if (qvFlag(bTextureRectangles))
+    {
+        return qvTexel(RectanglesTexture, RectanglesTexture_Info, ivec2(CellX, CellY));
+    }
+    bool bLoop = qvFlag(bAnyRectangles) && !qvFlag(bTextureRectangles);
+    return qvCompositeRectangles(CellX, CellY, bLoop ? int(NumRectangles) : 0);
+}
+
+// Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
+// cell (CellX, CellY).
+void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
+{
+    Ink = vec4(0.0);
+    bool bCells = qvFlag(bAnyCells) && TermFGColorsTexture_Info.x > 0 && TermBGColorsTexture_Info.x > 0 &&
+                  GlyphHeaderTexture_Info.x > 0 && GlyphCoordsTexture_Info.x > 0;
+    if (!bCells)
+    {
+        Background = qvRectangleColor(CellX, CellY);
+        return;
+    }
+    ivec2 C = ivec2(CellX, CellY);
+    Background = qvTexel(TermBGColorsTexture, TermBGColorsTexture_Info, C);
+    if (Background.a <= 0.0 && qvFlag(bAnyRectangles))
+    {
+        Background = qvRectangleColor(CellX, CellY);
+    }
+    vec4 Header = qvTexel(GlyphHeaderTexture, GlyphHeaderTexture_Info, C);
+    if (Header.a <= 0.0)
+    {
+        return;
+    }
+    int Page = int(Header.r * 255.0 + 0.5);
+    if (!qvPageValid(Page))
+    {
+        return;
+    }
+    vec4 Rect = qvTexel(GlyphCoordsTexture, GlyphCoordsTexture_Info, C);
+    if (Rect.b <= 0.0 || Rect.a <= 0.0)
+    {
+        return;
+    }
+    vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * Rect.a)));
+    if (Header.g > 0.0)
+    {
+        Ink = qvPremultiplied(Texel);
+        return;
+    }
+    Ink = qvTexel(TermFGColorsTexture, TermFGColorsTexture_Info, C) * Texel.a;
+}
+
+// Background and ink at target point (PX, PY) after a horizontal shift; false off the grid.
+bool qvShadePoint(FGrid G, float PX, float PY, out vec4 Background, out vec4 Ink)
+{
+    Background = vec4(0.0);
+    Ink = vec4(0.0);
+    int CellX;
+    int CellY;
+    float FracX;
+    float FracY;
+    if (!qvLocateAxis(PY, G.Origin.y, G.InvCellSize.y, G.Rows, CellY, FracY) ||
+        !qvLocateAxis(PX, G.Origin.x, G.InvCellSize.x, G.Columns, CellX, FracX))
+    {
+        return false;
+    }
+    qvCell(CellX, CellY, vec2(FracX, FracY), Background, Ink);
+    return true;
+}
+
+// Background and ink at the centre of this fragment's pixel, jitter applied.
+void qvCellPixel(out vec4 Background, out vec4 Ink)
+{
+    FGrid G = qvGrid();
+    ivec2 P = qvPixel();
+    float PY = float(P.y) + 0.5;
+    qvShadePoint(G, float(P.x) + 0.5 - qvJitterShift(G, PY), PY, Background, Ink);
+}
+)GLSL";
+
+const char* const RectanglesGLSL = R"GLSL(
+void main()
+{
+    ivec2 P = qvPixel();
+    qv_Out = qvCompositeRectangles(P.x, P.y, int(NumRectangles));
+}
+)GLSL";
+
+const char* const CellsGLSL = R"GLSL(
+void main()
+{
+    vec4 Background;
+    vec4 Ink;
+    qvCellPixel(Background, Ink);
+    qv_Out = qvOver(Ink, Background);
+}
+)GLSL";
+
+const char* const OpacityMaskGLSL = R"GLSL(
+QV_SWITCH(bUsePreRenderedCellsTexture)
+QV_TEXTURE(PreRenderedCellsTexture)
+
+vec4 qvMask(vec4 C) { float V = C.a > 0.0 ? 1.0 : 0.0; return vec4(V); }
+
+void main()
+{
+    if (qvFlag(bUsePreRenderedCellsTexture))
+    {
+        qv_Out = qvMask(qvTexel(PreRenderedCellsTexture, PreRenderedCellsTexture_Info, qvPixel()));
+        return;
+    }
+    vec4 Background;
+    vec4 Ink;
+    qvCellPixel(Background, Ink);
+    qv_Out = qvMask(qvOver(Ink, Background));
+}
+)GLSL";
+
+// One axis of the glow's Gaussian blur (sigma 2 texels, 5 taps each side), the glow's opacity in
+// alpha; taps are clamped to the source's edges.
+const char* const GlowGLSL = R"GLSL(
+QV_TEXTURE(GaussianBlurScreenTexture)
+QV_SWITCH(bHorizontal)
+uniform float Derived_GlowOpacity;
+QV_SWITCH(Derived_GlowSourceIsFloat)
+
+vec4 qvAt(int X, int Y)
+{
+    ivec2 Size = GaussianBlurScreenTexture_Info.xy;
+    return texelFetch(GaussianBlurScreenTexture, clamp(ivec2(X, Y), ivec2(0), Size - 1), 0);
+}
+
+void main()
+{
+    ivec2 Size = GaussianBlurScreenTexture_Info.xy;
+    if (Size.x < 1 || Size.y < 1 || !qvFlag(Derived_GlowSourceIsFloat))
+    {
+        qv_Out = vec4(0.0);
+        return;
+    }
+    float Weights[6];
+    float Sum = 0.0;
+    for (int Tap = 0; Tap <= 5; ++Tap)
+    {
+        Weights[Tap] = exp(-float(Tap * Tap) / 8.0);
+        Sum += Tap == 0 ? Weights[Tap] : 2.0 * Weights[Tap];
+    }
+    ivec2 P = qvPixel();
+    float ScaleX = float(Size.x) / float(qv_TargetSize.x);
+    float ScaleY = float(Size.y) / float(qv_TargetSize.y);
+    int SY = clamp(int((float(P.y) + 0.5) * ScaleY), 0, Size.y - 1);
+    int SX = int((float(P.x) + 0.5) * ScaleX);
+    bool bH = qvFlag(bHorizontal);
+    vec4 Light = qvAt(SX, SY) * (Weights[0] / Sum);
+    for (int Tap = 1; Tap <= 5; ++Tap)
+    {
+        vec4 A = bH ? qvAt(SX - Tap, SY) : qvAt(SX, SY - Tap);
+        vec4 B = bH ? qvAt(SX + Tap, SY) : qvAt(SX, SY + Tap);
+        Light += (A + B) * (Weights[Tap] / Sum);
+    }
+    qv_Out = vec4(Light.rgb, Derived_GlowOpacity);
+}
+)GLSL";
+
+const char* const AfterimageGLSL = R"GLSL(
+QV_TEXTURE(Afterimage)
+QV_SWITCH(bINIT)
+QV_SWITCH(bForeground)
+QV_SWITCH(bBLANK)
+uniform float OpacityMod;
+uniform float FadeOpacity;
+
+void main()
+{
+    ivec2 P = qvPixel();
+    bool bPrevious = Afterimage_Info.x == qv_TargetSize.x && Afterimage_Info.y == qv_TargetSize.y;
+    vec4 Old = bPrevious ? qvTexel(Afterimage, Afterimage_Info, P) : vec4(0.0);
+    if (qvFlag(bINIT))
+    {
+        qv_Out = Old;
+        return;
+    }
+    vec4 Background;
+    vec4 Ink;
+    qvCellPixel(Background, Ink);
+    vec4 Now = (qvFlag(bForeground) ? Ink : Background) * OpacityMod;
+    vec4 Faded = vec4(0.0);
+    float Fade = max(FadeOpacity, 0.0);
+    if (qvFlag(bBLANK) && bPrevious && Old.a > Fade)
+    {
+        Faded = Old * ((Old.a - Fade) / Old.a);
+    }
+    qv_Out = Now.a >= Faded.a ? Now : Faded;
+}
+)GLSL";
+
+const char* const ScreenMasterGLSL = R"GLSL(
+QV_TEXTURE(Glow)
+QV_TEXTURE(Afterimage_FG)
+QV_TEXTURE(Afterimage_BG)
+uniform vec4 BGColor;
+QV_SWITCH(bReverseVideo)
+QV_SWITCH(bFlipHorizontal)
+QV_SWITCH(bFlipVertical)
+QV_SWITCH(bEnableBarrelDistortion)
+QV_SWITCH(bEnableRoll)
+QV_SWITCH(bEnableGlow)
+QV_SWITCH(bEnableAfterimage)
+QV_SWITCH(bEnableScanLines)
+uniform float ScanLinesGap;
+uniform float ScanLinesThickness;
+uniform float ScanLinesOpacity;
+QV_SWITCH(bEnableStatic)
+uniform float StaticStrength;
+uniform float StaticPixelScale;
+uniform vec4 StaticColor;
+QV_SWITCH(bEnableFlicker)
+uniform float FlickerOpacity;
+uniform float Derived_Barrel;
+uniform float Derived_RollX;
+uniform float Derived_RollY;
+uniform float Derived_StaticFrameLow;
+uniform float Derived_StaticFrameHigh;
+
+float qvFrac(float V) { return V - floor(V); }
+
+vec2 qvDistort(vec2 UV)
+{
+    UV.x = qvFlag(bFlipHorizontal) ? 1.0 - UV.x : UV.x;
+    UV.y = qvFlag(bFlipVertical) ? 1.0 - UV.y : UV.y;
+    if (qvFlag(bEnableBarrelDistortion))
+    {
+        vec2 D = UV * 2.0 - 1.0;
+        float Bulge = 1.0 + Derived_Barrel * (D.x * D.x + D.y * D.y);
+        UV = D * Bulge * 0.5 + 0.5;
+    }
+    return UV;
+}
+
+// How much of the rows from 0 to Row lies on scan lines.
+float qvLineRowsUpTo(float Row, float Gap, float Thickness)
+{
+    float Period = Gap + Thickness;
+    float Periods = floor(Row / Period);
+    float Into = Row - Periods * Period;
+    return Periods * Thickness + clamp(Into - Gap, 0.0, Thickness);
+}
+
+// The share of the pixel that the scan lines cover; under barrel distortion a pixel spans the
+// glass rows its square maps onto.
+float qvScanLineCover(ivec2 P, float CentreV, float Gap, float Thickness)
+{
+    vec2 Size = vec2(qv_TargetSize);
+    float Centre = CentreV * Size.y;
+    float Reach = 1.0;
+    if (qvFlag(bEnableBarrelDistortion))
+    {
+        vec2 C = vec2(P) + 0.5;
+        float Down = abs(qvDistort(vec2(C.x, C.y + 0.5) / Size).y - qvDistort(vec2(C.x, C.y - 0.5) / Size).y) * Size.y;
+        float Across = abs(qvDistort(vec2(C.x + 0.5, C.y) / Size).y - qvDistort(vec2(C.x - 0.5, C.y) / Size).y) * Size.y;
+        Reach = max(Down + Across, 1.0);
+        if (isinf(Reach) || isnan(Reach))
+        {
+            return 0.0;
+        }
+    }
+    float Top = Centre - Reach * 0.5;
+    return (qvLineRowsUpTo(Top + Reach, Gap, Thickness) - qvLineRowsUpTo(Top, Gap, Thickness)) / Reach;
+}
+
+uint qvNoiseHash(uint X, uint Y, uint Frame)
+{
+    uint H = X * 73856093u ^ Y * 19349663u ^ Frame * 83492791u;
+    H ^= H >> 13;
+    H *= 0x5bd1e995u;
+    H ^= H >> 15;
+    return H;
+}
+
+void main()
+{
+    ivec2 P = qvPixel();
+    vec2 Size = vec2(qv_TargetSize);
+    vec2 UV = qvDistort((vec2(P) + 0.5) / Size);
+    if (qvFlag(bEnableBarrelDistortion) && !(UV.x >= 0.0 && UV.x < 1.0 && UV.y >= 0.0 && UV.y < 1.0))
+    {
+        qv_Out = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    float ScanV = UV.y;
+    if (qvFlag(bEnableRoll))
+    {
+        UV = vec2(qvFrac(UV.x - Derived_RollX), qvFrac(UV.y + Derived_RollY));
+    }
+    float PX = UV.x * Size.x;
+    float PY = UV.y * Size.y;
+    FGrid G = qvGrid();
+    // Jitter moves whole target rows.
+    float Shift = qvJitterShift(G, float(int(PY)) + 0.5);
+    vec4 Background;
+    vec4 Ink;
+    qvShadePoint(G, PX - Shift, PY, Background, Ink);
+    vec4 Color = qvPremultiplied(BGColor);
+    if (qvFlag(bEnableAfterimage))
+    {
+        int GX = int(floor(PX - G.Origin.x));
+        int GY = int(floor(PY - G.Origin.y));
+        bool bOnGrid = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
+        Color = qvOver(bOnGrid ? qvTexel(Afterimage_BG, Afterimage_BG_Info, ivec2(GX, GY)) : vec4(0.0), Color);
+        Color = qvOver(Background, Color);
+        Color = qvOver(bOnGrid ? qvTexel(Afterimage_FG, Afterimage_FG_Info, ivec2(GX, GY)) : vec4(0.0), Color);
+        Color = qvOver(Ink, Color);
+    }
+    else
+    {
+        Color = qvOver(Ink, qvOver(Background, Color));
+    }
+    if (qvFlag(bEnableGlow))
+    {
+        vec4 Bloom = qvSampleLinear(Glow, Glow_Info, UV);
+        Color.rgb += Bloom.rgb * (Bloom.a * 1.5);
+    }
+    if (qvFlag(bReverseVideo))
+    {
+        Color.rgb = 1.0 - clamp(Color.rgb, 0.0, 1.0);
+    }
+    float Gap = float(max(int(ScanLinesGap), 0));
+    float Thickness = float(max(int(ScanLinesThickness), 0));
+    if (qvFlag(bEnableScanLines) && Thickness > 0.0)
+    {
+        float Keep = 1.0 - clamp(ScanLinesOpacity, 0.0, 1.0);
+        Color.rgb *= 1.0 - (1.0 - Keep) * qvScanLineCover(P, ScanV, Gap, Thickness);
+    }
+    if (qvFlag(bEnableStatic))
+    {
+        float Scale = max(StaticPixelScale, 1.0);
+        uint Frame = uint(Derived_StaticFrameLow) | (uint(Derived_StaticFrameHigh) << 16);
+        uint Hash = qvNoiseHash(uint(float(P.x) / Scale), uint(float(P.y) / Scale), Frame);
+        float Noise = float(Hash & 0xFFFFu) / 65535.0;
+        float Mix = clamp(StaticStrength, 0.0, 1.0) * StaticColor.a;
+        Color.rgb += (StaticColor.rgb * Noise - Color.rgb) * Mix;
+    }
+    float Flicker = qvFlag(bEnableFlicker) ? clamp(FlickerOpacity, 0.0, 1.0) : 1.0;
+    qv_Out = vec4(Color.rgb * Flicker, 1.0);
+}
+)GLSL";
+
+const FName NameEnableJitter(TEXT("bEnableJitter"));
+const FName NameJitterSpeed(TEXT("JitterSpeed"));
+const FName NameBlurSource(TEXT("GaussianBlurScreenTexture"));
+const FName NameOpacity(TEXT("Opacity"));
+const FName NameOpacityBoost(TEXT("OpacityBoost"));
+
+float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
+
+// The jitter's phase on the engine clock, as the CPU grid finds it, and which atlas pages are set.
+void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
+{
+    static const auto Names = [] {
+        std::array<std::pair<FName, FName>, 12> Made;
+        for (int32 Page = 0; Page < 12; ++Page)
+        {
+            Made[Page] = {FName(*FString::Printf(TEXT("FontAtlasTexture_%d"), Page)), FName(*FString::Printf(TEXT("Derived_AtlasPage%d"), Page))};
+        }
+        return Made;
+    }();
+    for (const auto& [Texture, Flag] : Names)
+    {
+        Out.SetScalar(Flag, Context.GetTexture(Texture).GetImage() != nullptr ? 1.0f : 0.0f);
+    }
+    float Phase = 0.0f;
+    if (Context.GetScalar(NameEnableJitter) > 0.5f)
+    {
+        Phase = static_cast<float>(std::fmod(QVCellShading::EffectTime() * Context.GetScalar(NameJitterSpeed) * 0.1, 2.0 * PI));
+    }
+    Out.SetScalar(FName(TEXT("Derived_JitterPhase")), Phase);
+}
+
+void AddGlowParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
+{
+    const float Opacity = FMath::Clamp(FiniteOrZero(Context.GetScalar(NameOpacity) + Context.GetScalar(NameOpacityBoost)), 0.0f, 16.0f);
+    Out.SetScalar(FName(TEXT("Derived_GlowOpacity")), Opacity);
+    const FTextureImage* Source = Context.GetTexture(NameBlurSource).GetImage();
+    Out.SetScalar(FName(TEXT("Derived_GlowSourceIsFloat")), Source != nullptr && Source->IsFloat() ? 1.0f : 0.0f);
+}
+
+float Frac(float Value) { return Value - std::floor(Value); }
+
+void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
+{
+    AddCellGridParameters(Context, Out);
+    const bool bRoll = Context.GetScalar(FName(TEXT("bEnableRoll"))) > 0.5f;
+    Out.SetScalar(FName(TEXT("Derived_Barrel")), FiniteOrZero(Context.GetScalar(FName(TEXT("BarrelDistortionStrength")))));
+    Out.SetScalar(FName(TEXT("Derived_RollX")), bRoll ? Frac(FiniteOrZero(Context.GetScalar(FName(TEXT("RollTimeX"))))) : 0.0f);
+    Out.SetScalar(FName(TEXT("Derived_RollY")), bRoll ? Frac(FiniteOrZero(Context.GetScalar(FName(TEXT("RollTimeY"))))) : 0.0f);
+    // One noise frame for the whole draw, in two exact halves (a float holds 24 bits).
+    const uint32 Frame = static_cast<uint32>(static_cast<int64>(QVCellShading::EffectTime() * 60.0));
+    Out.SetScalar(FName(TEXT("Derived_StaticFrameLow")), static_cast<float>(Frame & 0xFFFFu));
+    Out.SetScalar(FName(TEXT("Derived_StaticFrameHigh")), static_cast<float>(Frame >> 16));
+}
+
+// A shader's source text with the material's view of it; kept for the life of the process, since
+// materials hold pointers to it.
+struct FBuiltShader
+{
+    FBuiltShader(std::string InBody, void (*Derived)(const FMaterialShadeContext&, FMaterialParameterSnapshot&))
+        : Body(std::move(InBody)), Source{Body.c_str(), Derived}
+    {
+    }
+
+    std::string Body;
+    FMaterialShaderSource Source;
+};
+} // namespace
+
+namespace QVTerminalShaders
+{
+const FMaterialShaderSource& Rectangles()
+{
+    static const FBuiltShader Shader(std::string(CommonGLSL) + RectanglesGLSL, nullptr);
+    return Shader.Source;
+}
+
+const FMaterialShaderSource& Cells()
+{
+    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + CellsGLSL, &AddCellGridParameters);
+    return Shader.Source;
+}
+
+const FMaterialShaderSource& OpacityMask()
+{
+    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + OpacityMaskGLSL, &AddCellGridParameters);
+    return Shader.Source;
+}
+
+const FMaterialShaderSource& Glow()
+{
+    static const FBuiltShader Shader(std::string(CommonGLSL) + GlowGLSL, &AddGlowParameters);
+    return Shader.Source;
+}
+
+const FMaterialShaderSource& Afterimage()
+{
+    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + AfterimageGLSL, &AddCellGridParameters);
+    return Shader.Source;
+}
+
+const FMaterialShaderSource& ScreenMaster()
+{
+    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + ScreenMasterGLSL, &AddScreenMasterParameters);
+    return Shader.Source;
+}
+} // namespace QVTerminalShaders

@@ -1,0 +1,96 @@
+#include "Support/GLTestSupport.h"
+
+#include "RenderingThread.h"
+
+namespace QVGLTest
+{
+FScopedGL::FScopedGL()
+{
+    bStarted = FOpenGLDrv::Start(Renderer, Error);
+}
+
+FScopedGL::~FScopedGL()
+{
+    FOpenGLDrv::Stop();
+}
+
+namespace
+{
+const FName NameSource(TEXT("Source"));
+const FName NameTint(TEXT("Tint"));
+const FName NameOffset(TEXT("Offset"));
+const FName NameNegate(TEXT("bNegate"));
+
+void TintKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    const FTextureSampler& Source = Context.GetTexture(NameSource);
+    const FLinearColor Tint = Context.GetVector(NameTint);
+    const float Offset = Context.GetScalar(NameOffset);
+    const float Sign = Context.GetScalar(NameNegate) > 0.5f ? -1.0f : 1.0f;
+    const float V = Context.PixelV(Y);
+    for (int32 X = X0; X < X1; ++X)
+    {
+        const FLinearColor S = Source.SampleNearest(Context.PixelU(X), V);
+        OutRow[X - X0] = FLinearColor((S.R * Tint.R + Offset) * Sign, S.G * Tint.G, S.B * Tint.B, S.A * Tint.A);
+    }
+}
+
+const FMaterialShaderSource TintShader{R"GLSL(
+uniform sampler2D Source;
+uniform ivec4 Source_Info;
+uniform vec4 Tint;
+uniform float Offset;
+QV_SWITCH(bNegate)
+void main()
+{
+    ivec2 P = qvPixel();
+    vec2 UV = vec2(qvPixelU(P.x), qvPixelV(P.y));
+    vec4 S = qvTexel(Source, Source_Info, ivec2(floor(UV * vec2(Source_Info.xy))));
+    float Sign = bNegate > 0.5 ? -1.0 : 1.0;
+    qv_Out = vec4((S.r * Tint.r + Offset) * Sign, S.g * Tint.g, S.b * Tint.b, S.a * Tint.a);
+}
+)GLSL", nullptr};
+
+const FMaterialShaderSource BrokenShader{"void main() { qv_Out = NoSuchValue; }\n", nullptr};
+
+UMaterialInstanceDynamic* MakeMaterial(const FMaterialShaderSource* Shader)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &TintKernel;
+    Material->Shader = Shader;
+    Material->SetDefaultVector(NameTint, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+    return UMaterialInstanceDynamic::Create(Material, nullptr);
+}
+} // namespace
+
+UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader)
+{
+    return MakeMaterial(bWithShader ? &TintShader : nullptr);
+}
+
+UMaterialInstanceDynamic* MakeBrokenShaderMaterial()
+{
+    return MakeMaterial(&BrokenShader);
+}
+
+bool Draw(UTextureRenderTarget2D* Target, UMaterialInterface* Material)
+{
+    FCanvas Canvas(Target->GameThread_GetRenderTargetResource(), nullptr);
+    const bool bDrawn = Canvas.DrawItem(FCanvasTileItem(FVector2D(0.0, 0.0), Material, FVector2D(Target->SizeX, Target->SizeY)));
+    Canvas.Flush_GameThread();
+    return bDrawn;
+}
+
+TArray<FLinearColor> Read(UTextureRenderTarget2D* Target)
+{
+    TArray<FLinearColor> Pixels;
+    Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels);
+    return Pixels;
+}
+
+bool HoldsGPUDrawing(UTextureRenderTarget2D* Target)
+{
+    FlushRenderingCommands();
+    return Target->GameThread_GetRenderTargetResource()->GetImage()->bGPUNewer;
+}
+} // namespace QVGLTest

@@ -1,0 +1,45 @@
+#pragma once
+
+// Shared pieces of the OpenGL backend's suites: a backend started for one test, render targets
+// and textures, and a material whose CPU kernel and GLSL shader compute the same thing.
+
+#include "CanvasTypes.h"
+#include "Common/QvTestTextures.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "OpenGLDrv.h"
+
+#include <gtest/gtest.h>
+
+namespace QVGLTest
+{
+// Starts the GL backend for its lifetime; a test that cannot have it fails with the reason.
+class FScopedGL
+{
+public:
+    FScopedGL();
+    ~FScopedGL();
+    bool IsStarted() const { return bStarted; }
+    FString Renderer;
+    FString Error;
+
+private:
+    bool bStarted = false;
+};
+
+using QvTestTextures::MakeRampTexture;
+using QvTestTextures::MakeTarget;
+
+// "Tint" times texture "Source" sampled at the pixel's UV (nearest), plus "Offset" added to red:
+// as a CPU kernel and, with bWithShader, as a GLSL shader.
+UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader);
+// The same GLSL with a fault, so that it does not compile.
+UMaterialInstanceDynamic* MakeBrokenShaderMaterial();
+
+bool Draw(UTextureRenderTarget2D* Target, UMaterialInterface* Material);
+TArray<FLinearColor> Read(UTextureRenderTarget2D* Target);
+// Whether the target's image holds GPU drawing its CPU pixels do not have (after the flush).
+bool HoldsGPUDrawing(UTextureRenderTarget2D* Target);
+} // namespace QVGLTest
