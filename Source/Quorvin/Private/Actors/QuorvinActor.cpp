@@ -7,6 +7,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
 #include "ScreenObjects/QuorvinScreen.h"
+#include "Utils/QVInputUtils.h"
 
 #include <cmath>
 
@@ -518,4 +519,17 @@ void AQuorvinActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
         }
     }
     RemoveScreenImageFromViewport();
+    // A use still running would leave the player without move and look input and with the focus
+    // on a terminal that is going away: give them back now (no OnEndUse, the actor is leaving).
+    if (bTerminalInUse)
+    {
+        if (!bEndUseRequested)
+        {
+            QVInputUtils::RevertInputModeAndFocus(InputBeforeUse);
+        }
+        GiveBackInput();
+        bTerminalInUse = false;
+        bEndUseRequested = false;
+        UsingData = FQVActorUsingData();
+    }
 }

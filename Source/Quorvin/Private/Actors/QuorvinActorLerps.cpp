@@ -24,6 +24,17 @@ FRotator ShortestDelta(const FRotator& Target, const FRotator& From)
     return FRotator(Axis(Target.Pitch - From.Pitch), Axis(Target.Yaw - From.Yaw), Axis(Target.Roll - From.Roll));
 }
 
+// The lerper's value; one with no time to run is at the end it runs toward (the engine-wide
+// lerper reads 0 there, which would make a lerp of 0 seconds jump to 0 instead of its target).
+float LerperValue(FQVFloatLerper& Lerper)
+{
+    if (Lerper.LerpTime > 0.0f)
+    {
+        return FLerp::GetVal(Lerper);
+    }
+    return Lerper.bLerpToA ? Lerper.LerpA : Lerper.LerpB;
+}
+
 FVector LerpVector(const FVector& From, const FVector& To, double Alpha)
 {
     return From + (To - From) * Alpha;
@@ -54,7 +65,14 @@ void SideAxes(EQuorvinSide Side, int32& OutWidth, int32& OutHeight)
 
 float AQuorvinActor::GetPawnAlpha()
 {
-    return FLerp::GetAlpha(GetLerpers(UsingData.Widget.Get()).PawnLerper);
+    // The pawn lerper always runs toward B: with no time to run, the move is complete at once.
+    FQVFloatLerper& Lerper = GetLerpers(UsingData.Widget.Get()).PawnLerper;
+    return Lerper.LerpTime > 0.0f ? FLerp::GetAlpha(Lerper) : 1.0f;
+}
+
+bool AQuorvinActor::HasPawnArrived(const UQuorvinWidget* Widget)
+{
+    return FLerp::IsDone(GetLerpers(Widget).PawnLerper) && !(GetSettings(Widget).bMovePawnToViewScreen && bPawnMoveDue);
 }
 
 void AQuorvinActor::UpdateZoomFromData()
@@ -88,9 +106,9 @@ void AQuorvinActor::UpdateLerpers()
     const FQuorvinActorSettings& Settings = GetSettings(UsingData.Widget.Get());
     FQVActorLerpers& Lerpers = GetLerpers(UsingData.Widget.Get());
     Lerpers.PawnLerper.LerpTime = Zoom.PawnLerpTime;
-    Lerpers.BrightnessLerper.LerpB = FLerp::GetVal(Lerpers.BrightnessLerper);
+    Lerpers.BrightnessLerper.LerpB = LerperValue(Lerpers.BrightnessLerper);
     Lerpers.BrightnessLerper.LerpTime = Zoom.ScreenBrightnessLerpTime;
-    Lerpers.OpacityLerper.LerpB = FLerp::GetVal(Lerpers.OpacityLerper);
+    Lerpers.OpacityLerper.LerpB = LerperValue(Lerpers.OpacityLerper);
     Lerpers.OpacityLerper.LerpTime = Zoom.ScreenOpacityLerpTime;
     if (!bEndUseRequested)
     {
@@ -118,13 +136,27 @@ void AQuorvinActor::UpdateLerpers()
     FLerp::LerpToA(Lerpers.BrightnessLerper);
     Lerpers.OpacityLerper.Counter = Lerpers.OpacityLerper.LerpTime;
     FLerp::LerpToA(Lerpers.OpacityLerper);
+    // Every command starts a pawn move, also one of no time: the next use step runs it once.
+    bPawnMoveDue = true;
+    // A lerp of no time is done before any frame ticks it: its target holds at once.
+    if (UMaterialInstanceDynamic* Material = FindDynMat(UsingData.Widget.Get()))
+    {
+        if (!(Lerpers.BrightnessLerper.LerpTime > 0.0f))
+        {
+            Material->SetScalarParameterValue(TEXT("Brightness"), Lerpers.BrightnessLerper.LerpA);
+        }
+        if (!(Lerpers.OpacityLerper.LerpTime > 0.0f))
+        {
+            Material->SetScalarParameterValue(TEXT("Opacity"), Lerpers.OpacityLerper.LerpA);
+        }
+    }
 }
 
 bool AQuorvinActor::AllLerpsDone(const UQuorvinWidget* Widget)
 {
     FQVActorLerpers& Lerpers = GetLerpers(Widget);
-    return (!GetSettings(Widget).bMovePawnToViewScreen || FLerp::IsDone(Lerpers.PawnLerper)) &&
-           FLerp::IsDone(Lerpers.BrightnessLerper) && FLerp::IsDone(Lerpers.OpacityLerper) && FLerp::IsDone(Lerpers.FadeLerper);
+    return (!GetSettings(Widget).bMovePawnToViewScreen || HasPawnArrived(Widget)) && FLerp::IsDone(Lerpers.BrightnessLerper) &&
+           FLerp::IsDone(Lerpers.OpacityLerper) && FLerp::IsDone(Lerpers.FadeLerper);
 }
 
 void AQuorvinActor::TickUseSteps(UMaterialInstanceDynamic* Material, UQuorvinWidget* Widget, float DeltaSeconds)
@@ -147,12 +179,16 @@ void AQuorvinActor::TickUseSteps(UMaterialInstanceDynamic* Material, UQuorvinWid
         UQuorvinScreen* Screen = Widget->GetQuorvinScreen();
         UpdateViewportWidgets(Screen != nullptr ? Screen->GetMasterScreenTexture() : nullptr);
     }
-    // A fade in waits for the pawn to arrive; a fade out starts at once.
-    const bool bOverlayVisible = Lerpers.FadeLerper.LerpTime > 0.0f && FLerp::GetVal(Lerpers.FadeLerper) != 0.0f;
-    if (!FLerp::IsDone(Lerpers.FadeLerper) && ViewportCanvas.IsValid() && (FLerp::IsDone(Lerpers.PawnLerper) || bOverlayVisible))
+    // A fade in waits for the pawn to arrive; a fade out starts at once. A fade of no time is
+    // done at once, so the canvas is brought to the fade's value rather than only while it runs.
+    const bool bOverlayVisible = LerperValue(Lerpers.FadeLerper) != 0.0f;
+    if (ViewportCanvas.IsValid() && (HasPawnArrived(Widget) || bOverlayVisible))
     {
-        FLerp::Tick(Lerpers.FadeLerper, DeltaSeconds);
-        const float Fade = FLerp::GetVal(Lerpers.FadeLerper);
+        if (!FLerp::IsDone(Lerpers.FadeLerper))
+        {
+            FLerp::Tick(Lerpers.FadeLerper, DeltaSeconds);
+        }
+        const float Fade = LerperValue(Lerpers.FadeLerper);
         if (ViewportCanvas->GetRenderOpacity() != Fade)
         {
             ViewportCanvas->SetRenderOpacity(Fade);
@@ -162,9 +198,10 @@ void AQuorvinActor::TickUseSteps(UMaterialInstanceDynamic* Material, UQuorvinWid
     {
         return;
     }
-    const bool bOverlayHidden = Lerpers.FadeLerper.LerpTime <= 0.0f || FLerp::GetVal(Lerpers.FadeLerper) == 0.0f;
-    if (!FLerp::IsDone(Lerpers.PawnLerper) && bOverlayHidden)
+    const bool bOverlayHidden = LerperValue(Lerpers.FadeLerper) == 0.0f;
+    if ((!FLerp::IsDone(Lerpers.PawnLerper) || bPawnMoveDue) && bOverlayHidden)
     {
+        bPawnMoveDue = false;
         bPinPawnToScreen = false;
         FLerp::Tick(Lerpers.PawnLerper, DeltaSeconds);
         if (UsingData.Mesh.IsValid())
@@ -302,6 +339,11 @@ void AQuorvinActor::LerpActorOpacity()
     {
         return;
     }
+    SetActorOpacity(Value);
+}
+
+void AQuorvinActor::SetActorOpacity(float Value)
+{
     CurrentActorOpacity = Value;
     TArray<UMeshComponent*> Meshes;
     GetComponents(Meshes);

@@ -5,6 +5,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
+#include "Utils/QVInputUtils.h"
 
 namespace
 {
@@ -56,6 +57,8 @@ void AQuorvinActor::Use(APlayerController* PlayerCont, const FHitResult& InUsing
         return;
     }
 
+    // While the terminal holds the focus, the focus the player had before the use is already kept.
+    const bool bFocusTaken = bTerminalInUse && !bEndUseRequested;
     bTerminalInUse = true;
     bEndUseRequested = false;
     ZoomIndex = 0;
@@ -72,13 +75,19 @@ void AQuorvinActor::Use(APlayerController* PlayerCont, const FHitResult& InUsing
     }
     UpdateZoomFromData();
     UpdateLerpers();
-    if (GetSettings(Widget).bMovePawnToViewScreen)
+    bUseMovesPawn = GetSettings(Widget).bMovePawnToViewScreen;
+    if (bUseMovesPawn)
     {
         PlayerCont->SetIgnoreMoveInput(true);
         PlayerCont->SetIgnoreLookInput(true);
     }
     AddScreenImageToViewport();
     Widget->FocusTerminal(true, PlayerCont);
+    // A second use (another screen) would otherwise give the focus back to the first screen.
+    if (!bFocusTaken)
+    {
+        InputBeforeUse = Widget->GetCachedInputModeAndFocus();
+    }
     OnUse(UsingData.PlayerController.Get(), UsingData.Pawn.Get(), UsingData.UsingHit);
 }
 
@@ -195,15 +204,18 @@ void AQuorvinActor::BuildUsingData(const FHitResult& Hit, UQuorvinWidget* Widget
 
 void AQuorvinActor::EndUse()
 {
-    UQuorvinWidget* Widget = UsingData.Widget.Get();
-    if (Widget == nullptr)
+    // A use whose widget is gone can still end (in the next Tick, without lerps).
+    if (!bTerminalInUse && !UsingData.Widget.IsValid())
     {
         return;
     }
     bEndUseRequested = true;
     ZoomIndex = 0;
-    Widget->RevertInputModeAndFocus();
-    UpdateLerpers();
+    QVInputUtils::RevertInputModeAndFocus(InputBeforeUse);
+    if (UsingData.Widget.IsValid())
+    {
+        UpdateLerpers();
+    }
     UpdateZoomFromData();
 }
 
@@ -244,10 +256,20 @@ bool AQuorvinActor::Zoom(APlayerController* PlayerCont, bool bIn)
 
 void AQuorvinActor::TickEndOfUse()
 {
+    if (bTerminalInUse && !UsingData.Widget.IsValid())
+    {
+        EndUseWithoutWidget();
+        return;
+    }
     if (!bEndUseRequested || !AllLerpsDone(UsingData.Widget.Get()) || DelayedActions.Num() > 0)
     {
         return;
     }
+    CompleteEndOfUse();
+}
+
+void AQuorvinActor::CompleteEndOfUse()
+{
     bTerminalInUse = false;
     bEndUseRequested = false;
     GiveBackInput();
@@ -256,10 +278,41 @@ void AQuorvinActor::TickEndOfUse()
     UsingData = FQVActorUsingData();
 }
 
+void AQuorvinActor::EndUseWithoutWidget()
+{
+    // The lerpers belonged to the widget: the pawn, the screen mesh and the rest of the actor go
+    // back to where the use found them at once, and the use ends.
+    if (!bEndUseRequested)
+    {
+        EndUse();
+    }
+    if (bUseMovesPawn)
+    {
+        ApplyMeshScale(UsingData.MeshWorldScale);
+        if (APawn* Pawn = UsingData.Pawn.Get())
+        {
+            Pawn->SetActorLocation(UsingData.PawnStartLocation);
+            Pawn->SetActorRotation(UsingData.PawnStartRotation);
+            if (AController* Controller = Pawn->GetController())
+            {
+                Controller->SetControlRotation(UsingData.PawnStartRotation);
+            }
+        }
+        if (CurrentActorOpacity != 1.0f)
+        {
+            SetActorOpacity(1.0f);
+        }
+    }
+    bPinPawnToScreen = false;
+    CompleteEndOfUse();
+}
+
 void AQuorvinActor::GiveBackInput()
 {
+    // The controller of the using pawn, or, when the pawn is gone, the controller the use began with.
     APawn* Pawn = UsingData.Pawn.Get();
-    if (AController* Controller = Pawn != nullptr ? Pawn->GetController() : nullptr)
+    AController* Controller = Pawn != nullptr ? Pawn->GetController() : UsingData.PlayerController.Get();
+    if (Controller != nullptr)
     {
         Controller->ResetIgnoreMoveInput();
         Controller->ResetIgnoreLookInput();

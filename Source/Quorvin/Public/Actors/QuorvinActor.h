@@ -205,12 +205,13 @@ private:
     /** The material update of one terminal, then the use steps for the widget in use. */
     void UpdateScreen(UMaterialInstanceDynamic* Material, UQuorvinWidget* Widget, float DeltaSeconds);
     void TickEndOfUse();
+    /** Leaves the use: input back, overlay removed, OnEndUse, the using record cleared. */
+    void CompleteEndOfUse();
     void BuildUsingData(const FHitResult& Hit, UQuorvinWidget* Widget, APlayerController* PlayerCont, APawn* Pawn,
                         UStaticMeshComponent* Mesh);
     /** The screen under a hit on the actor's frame, found by tracing toward each screen mesh. */
     bool TraceForScreen(FHitResult& InOutHit, UQuorvinWidget*& OutWidget, UStaticMeshComponent*& OutMesh) const;
     const FQuorvinActorZoomTransform& GetZoomTransform() const;
-    void GiveBackInput();
 
     // Lerps (the pawn, the screen and the rest of the actor).
     void UpdateZoomFromData();
@@ -222,8 +223,23 @@ private:
     void LerpPawnLocAndRot(const FVector& TargetScale);
     void PinPawnToScreen();
     float GetPawnAlpha();
+    /** The pawn lerper is done and no pawn move of the last command is still to run. */
+    bool HasPawnArrived(const UQuorvinWidget* Widget);
     /** The using mesh's scale (or its hit instance's) at the pawn alpha of now, toward TargetScale. */
     void ApplyMeshScale(const FVector& Scale);
+
+    /** Set by every command, cleared by the first pawn step after it: a move of no time runs once. */
+    bool bPawnMoveDue = false;
+    /** The player's input before the current use, recorded by the first Use that took the focus. */
+    FQVCachedInputModeAndFocus InputBeforeUse;
+    /** Whether the current use moves the pawn, kept for an end of use whose widget is gone. */
+    bool bUseMovesPawn = false;
+    /** Ends the current use at once when its widget is gone: nothing is left to play the lerps back. */
+    void EndUseWithoutWidget();
+    /** Ends the ignoring of move and look input that a use began. */
+    void GiveBackInput();
+    /** Sets "Opacity" on the dynamic materials of every mesh of the actor that is not a screen. */
+    void SetActorOpacity(float Value);
 
     /** Lerpers of widgets that have no entry in LerperMap, one record per widget. */
     TMap<TWeakObjectPtr<const UQuorvinWidget>, FQVActorLerpers> UnlistedLerpers;
