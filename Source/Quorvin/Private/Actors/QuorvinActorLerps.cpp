@@ -181,18 +181,15 @@ void AQuorvinActor::TickUseSteps(UMaterialInstanceDynamic* Material, UQuorvinWid
     }
     // A fade in waits for the pawn to arrive; a fade out starts at once. A fade of no time is
     // done at once, so the canvas is brought to the fade's value rather than only while it runs.
-    const bool bOverlayVisible = LerperValue(Lerpers.FadeLerper) != 0.0f;
-    if (ViewportCanvas.IsValid() && (HasPawnArrived(Widget) || bOverlayVisible))
+    const bool bFadeMayRun = HasPawnArrived(Widget) || LerperValue(Lerpers.FadeLerper) != 0.0f;
+    if (ViewportCanvas.IsValid() && bFadeMayRun && !FLerp::IsDone(Lerpers.FadeLerper))
     {
-        if (!FLerp::IsDone(Lerpers.FadeLerper))
-        {
-            FLerp::Tick(Lerpers.FadeLerper, DeltaSeconds);
-        }
-        const float Fade = LerperValue(Lerpers.FadeLerper);
-        if (ViewportCanvas->GetRenderOpacity() != Fade)
-        {
-            ViewportCanvas->SetRenderOpacity(Fade);
-        }
+        FLerp::Tick(Lerpers.FadeLerper, DeltaSeconds);
+    }
+    const float Fade = LerperValue(Lerpers.FadeLerper);
+    if (ViewportCanvas.IsValid() && (bFadeMayRun || Fade == 0.0f) && ViewportCanvas->GetRenderOpacity() != Fade)
+    {
+        ViewportCanvas->SetRenderOpacity(Fade);
     }
     if (!Settings.bMovePawnToViewScreen)
     {
