@@ -1,5 +1,5 @@
 // A terminal actor's use where it is easily broken: lerps of no time, a widget, pawn or actor that
-// goes away during a use, and a second use on another screen of the actor.
+// goes away during a use, a second use on another screen of the actor, and an end during the glide in.
 
 #include "ActorTestFixture.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
@@ -53,6 +53,25 @@ protected:
         FRotator Rotation(0, 180, 0);
         UQuorvinBPFL::CalcCameraLocAndRotToFillViewportWithMesh(Pawn, Actor->Screen, EQuorvinSide::Front, INDEX_NONE, Target, Rotation);
         return static_cast<float>(FVector::Dist(Pawn->GetActorLocation(), PawnStart) / FVector::Dist(Target, PawnStart));
+    }
+
+    /** A stop that stretches the screen to the viewport and fades the rest of the actor out. */
+    static FQuorvinActorZoomTransform StretchAndFadeActor()
+    {
+        FQuorvinActorZoomTransform Stop;
+        Stop.bScaleScreenToFitViewport = true;
+        Stop.bLerpOpacityOfActor = true;
+        Stop.ActorOpacity = 0.0f;
+        return Stop;
+    }
+
+    /** The pawn, the screen mesh and the rest of the actor are as they were before the use. */
+    void ExpectAllBack() const
+    {
+        EXPECT_NEAR(PawnShareOfTheWay(), 0.0f, 1e-4);
+        EXPECT_TRUE(Pawn->GetActorRotation().Equals(FRotator(0, 180, 0), 1e-3));
+        EXPECT_NEAR(UQuorvinBPFL::GetAbsoluteMeshSize(Actor->Screen, -1).Y, 100.0, 1e-3);
+        EXPECT_FLOAT_EQ(BodyOpacity(), 1.0f);
     }
 
     float BodyOpacity() const { return Scalar(Cast<UMaterialInstanceDynamic>(Actor->Frame->GetMaterial(0)), TEXT("Opacity")); }
@@ -138,11 +157,7 @@ TEST_F(ActorUseEdgeTest, AUseWhoseWidgetIsCollectedStillEnds)
         SCOPED_TRACE(bEnding ? "while ending" : "while moving in");
         Respawn();
         FQuorvinActorSettings Settings = Moving();
-        FQuorvinActorZoomTransform Stop;
-        Stop.bScaleScreenToFitViewport = true;
-        Stop.bLerpOpacityOfActor = true;
-        Stop.ActorOpacity = 0.0f;
-        Settings.ZoomTransforms.Add(Stop);
+        Settings.ZoomTransforms.Add(StretchAndFadeActor());
         UQVActorTestWidget* Widget = AddTerminal(Settings);
         Actor->Use(Player, HitOnGlass());
         Frames(bEnding ? 12 : 4);
@@ -160,10 +175,7 @@ TEST_F(ActorUseEdgeTest, AUseWhoseWidgetIsCollectedStillEnds)
         EXPECT_EQ(Actor->GetUsingWidget(), nullptr);
         EXPECT_EQ(Actor->GetUsingPawn(), nullptr);
         EXPECT_TRUE(InputGivenBack());
-        EXPECT_NEAR(PawnShareOfTheWay(), 0.0f, 1e-4);
-        EXPECT_TRUE(Pawn->GetActorRotation().Equals(FRotator(0, 180, 0), 1e-3));
-        EXPECT_NEAR(UQuorvinBPFL::GetAbsoluteMeshSize(Actor->Screen, -1).Y, 100.0, 1e-3);
-        EXPECT_FLOAT_EQ(BodyOpacity(), 1.0f);
+        ExpectAllBack();
         EXPECT_FALSE(Actor->IsOverlayInViewport());
 
         // Nothing is left running: a later end and later frames change nothing.
@@ -209,5 +221,34 @@ TEST_F(ActorUseEdgeTest, ThePlayerGetsTheInputBackWhenThePawnOrTheActorGoesAway)
     Frames(12);
     EXPECT_EQ(Actor->NumOnEndUse, 1);
     EXPECT_TRUE(InputGivenBack()) << "the pawn went away";
+}
+
+// An end of use (or a zoom, then an end) while the pawn still glides in and the screen stretches:
+// everything goes back from where it is.
+TEST_F(ActorUseEdgeTest, AnEndDuringTheGlideInPutsEverythingBack)
+{
+    for (const bool bZoomFirst : {false, true})
+    {
+        SCOPED_TRACE(bZoomFirst ? "zoom, then end" : "end");
+        Respawn();
+        FQuorvinActorSettings Settings = Moving();
+        Settings.ZoomTransforms = {StretchAndFadeActor(), StretchAndFadeActor()};
+        Settings.ZoomTransforms[1].Loc = FVector(-50, 0, 0);
+        AddTerminal(Settings);
+        Actor->Use(Player, HitOnGlass());
+        Frames(3);
+        if (bZoomFirst)
+        {
+            ASSERT_TRUE(Actor->Zoom(Player, true));
+            Frames(2);
+        }
+        Actor->EndUse();
+        Frames(1);
+        EXPECT_GT(PawnShareOfTheWay(), 0.05f) << "the pawn turns back from where it was";
+        Frames(12);
+        EXPECT_EQ(Actor->NumOnEndUse, 1);
+        ExpectAllBack();
+        EXPECT_TRUE(InputGivenBack());
+    }
 }
 } // namespace
