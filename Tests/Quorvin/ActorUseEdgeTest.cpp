@@ -148,8 +148,8 @@ TEST_F(ActorUseEdgeTest, ALerpOfNoTimePutsEachQuantityAtItsTargetAtOnce)
     }
 }
 
-// The widget goes away while the pawn glides in, and while it glides back: the use ends anyway,
-// with everything the use changed put back, and the collected widget is not touched.
+// The widget is collected while the pawn glides in, and while it glides back: the use ends
+// anyway, with everything the use changed put back, and the collected widget is not touched.
 TEST_F(ActorUseEdgeTest, AUseWhoseWidgetIsCollectedStillEnds)
 {
     for (const bool bEnding : {false, true})

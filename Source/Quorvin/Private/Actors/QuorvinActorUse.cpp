@@ -256,6 +256,7 @@ bool AQuorvinActor::Zoom(APlayerController* PlayerCont, bool bIn)
 
 void AQuorvinActor::TickEndOfUse()
 {
+    // A widget that is gone leaves no lerps to run and no Escape key to end the use with.
     if (bTerminalInUse && !UsingData.Widget.IsValid())
     {
         EndUseWithoutWidget();
