@@ -185,23 +185,40 @@ TEST_F(ActorUseEdgeTest, AUseWhoseWidgetIsCollectedStillEnds)
     }
 }
 
-TEST_F(ActorUseEdgeTest, ASecondUseOnAnotherScreenGivesBackTheInputOfBeforeTheFirst)
+// A second use on another screen of the actor: the screen left goes back to its resting look, and
+// the end gives back the input the player had before the first use.
+TEST_F(ActorUseEdgeTest, ASecondUseOnAnotherScreenLeavesTheFirstAsItWasBefore)
 {
-    AddTerminal(Moving());
+    FQuorvinActorSettings Dimmed = Moving();
+    FQuorvinActorZoomTransform Stop;
+    Stop.ScreenBrightness = 0.5f;
+    Stop.ScreenOpacity = 0.2f;
+    Dimmed.ZoomTransforms.Add(Stop);
+    UQuorvinWidget* Glass = AddTerminal(Dimmed);
     UQuorvinWidget* Bezel = Actor->AddTerminalToMesh_SlotName(Actor->Screen, TEXT("Bezel"), Moving());
     SetValidMetrics(Cast<UQVActorTestWidget>(Bezel));
     Actor->Use(Player, HitOnGlass());
-    Frames(2);
+    Frames(5);
+    ASSERT_LT(Scalar(Actor->MaterialOf(Glass), TEXT("Brightness")), 0.9f) << "the first screen dims";
     FHitResult OnBezel = HitOnGlass();
     OnBezel.FaceIndex = 0;
     Actor->Use(Player, OnBezel);
     ASSERT_EQ(Actor->GetUsingWidget(), Bezel);
     Frames(2);
+    EXPECT_FLOAT_EQ(Scalar(Actor->MaterialOf(Glass), TEXT("Brightness")), 1.0f);
+    EXPECT_FLOAT_EQ(Scalar(Actor->MaterialOf(Glass), TEXT("Opacity")), 1.0f);
+    EXPECT_FLOAT_EQ(Actor->GetScreenBrightness(Glass), 1.0f);
+
     Actor->EndUse();
-    EXPECT_FALSE(Actor->GetQuorvinWidget()->HasKeyboardFocus()) << "the first screen got the focus back";
+    EXPECT_FALSE(Glass->HasKeyboardFocus()) << "the first screen got the focus back";
     Frames(12);
     EXPECT_EQ(Actor->NumOnEndUse, 1);
     EXPECT_TRUE(InputGivenBack());
+
+    // Used again, the first screen dims from its resting look.
+    Actor->Use(Player, HitOnGlass());
+    Frames(5);
+    EXPECT_NEAR(Scalar(Actor->MaterialOf(Glass), TEXT("Brightness")), 0.75f, 1e-4);
 }
 
 TEST_F(ActorUseEdgeTest, ThePlayerGetsTheInputBackWhenThePawnOrTheActorGoesAway)

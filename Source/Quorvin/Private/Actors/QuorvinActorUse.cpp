@@ -59,6 +59,12 @@ void AQuorvinActor::Use(APlayerController* PlayerCont, const FHitResult& InUsing
 
     // While the terminal holds the focus, the focus the player had before the use is already kept.
     const bool bFocusTaken = bTerminalInUse && !bEndUseRequested;
+    // The lerps run only for the widget in use: a screen left for another would keep the look of
+    // its use (or of the middle of a lerp) for good.
+    if (UQuorvinWidget* Left = UsingData.Widget.Get(); Left != nullptr && Left != Widget)
+    {
+        PutScreenAtRest(Left);
+    }
     bTerminalInUse = true;
     bEndUseRequested = false;
     ZoomIndex = 0;
@@ -277,6 +283,20 @@ void AQuorvinActor::CompleteEndOfUse()
     RemoveScreenImageFromViewport();
     OnEndUse(UsingData.PlayerController.Get(), UsingData.Pawn.Get(), UsingData.UsingHit);
     UsingData = FQVActorUsingData();
+}
+
+void AQuorvinActor::PutScreenAtRest(UQuorvinWidget* Widget)
+{
+    const FQuorvinActorSettings& Settings = GetSettings(Widget);
+    FQVActorLerpers& Lerpers = GetLerpers(Widget);
+    // Both ends at the default: the lerper reads the default wherever its counter stands.
+    Lerpers.BrightnessLerper.LerpA = Lerpers.BrightnessLerper.LerpB = Settings.DefaultScreenBrightness;
+    Lerpers.OpacityLerper.LerpA = Lerpers.OpacityLerper.LerpB = Settings.DefaultScreenOpacity;
+    if (UMaterialInstanceDynamic* Material = FindDynMat(Widget))
+    {
+        Material->SetScalarParameterValue(TEXT("Brightness"), Settings.DefaultScreenBrightness);
+        Material->SetScalarParameterValue(TEXT("Opacity"), Settings.DefaultScreenOpacity);
+    }
 }
 
 void AQuorvinActor::EndUseWithoutWidget()

@@ -234,6 +234,8 @@ private:
     FQVCachedInputModeAndFocus InputBeforeUse;
     /** Whether the current use moves the pawn, kept for an end of use whose widget is gone. */
     bool bUseMovesPawn = false;
+    /** A screen's brightness and opacity back at its defaults at once, its lerpers resting there. */
+    void PutScreenAtRest(UQuorvinWidget* Widget);
     /** Ends the current use at once when its widget is gone: nothing is left to play the lerps back. */
     void EndUseWithoutWidget();
     /** Ends the ignoring of move and look input that a use began. */
