@@ -240,6 +240,33 @@ TEST_F(ActorUseEdgeTest, ThePlayerGetsTheInputBackWhenThePawnOrTheActorGoesAway)
     EXPECT_TRUE(InputGivenBack()) << "the pawn went away";
 }
 
+// Zooming between two stops that both show the overlay, with other fade times (one of none): the
+// overlay stays shown.
+TEST_F(ActorUseEdgeTest, AZoomToAnotherFadeTimeKeepsTheOverlayShown)
+{
+    for (const float FirstFadeTime : {0.5f, 0.0f})
+    {
+        SCOPED_TRACE(FirstFadeTime);
+        Respawn();
+        FQuorvinActorSettings Settings = Moving();
+        FQuorvinActorZoomTransform Stop;
+        Stop.bFadeToViewport = true;
+        Stop.FadeToViewportLerpTime = FirstFadeTime;
+        Settings.ZoomTransforms = {Stop, Stop};
+        Settings.ZoomTransforms[1].FadeToViewportLerpTime = 1.0f;
+        AddTerminal(Settings);
+        Actor->Use(Player, HitOnGlass());
+        Frames(17);
+        ASSERT_FLOAT_EQ(Actor->GetOverlayOpacity(), 1.0f);
+        ASSERT_TRUE(Actor->Zoom(Player, true));
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            Frames(1);
+            EXPECT_FLOAT_EQ(Actor->GetOverlayOpacity(), 1.0f) << "frame " << Frame;
+        }
+    }
+}
+
 // An end of use (or a zoom, then an end) while the pawn still glides in and the screen stretches:
 // everything goes back from where it is.
 TEST_F(ActorUseEdgeTest, AnEndDuringTheGlideInPutsEverythingBack)

@@ -116,7 +116,12 @@ void AQuorvinActor::UpdateLerpers()
         Lerpers.OpacityLerper.LerpA = Zoom.ScreenOpacity;
         if (Zoom.bFadeToViewport)
         {
+            // The fade runs from 0 (hidden) to 1 (shown): a new time keeps how far the overlay is
+            // shown, where a counter left alone would make it jump (from shown to hidden, after
+            // a fade of no time).
+            const float Shown = LerperValue(Lerpers.FadeLerper);
             Lerpers.FadeLerper.LerpTime = Zoom.FadeToViewportLerpTime;
+            Lerpers.FadeLerper.Counter = Lerpers.FadeLerper.LerpTime > 0.0f ? Shown * Lerpers.FadeLerper.LerpTime : 0.0f;
             FLerp::LerpToB(Lerpers.FadeLerper);
         }
         else
