@@ -240,6 +240,29 @@ TEST_F(ActorUseEdgeTest, ThePlayerGetsTheInputBackWhenThePawnOrTheActorGoesAway)
     EXPECT_TRUE(InputGivenBack()) << "the pawn went away";
 }
 
+// Another player takes over the terminal in use: the first player gets the move and look input
+// back at once, the second at the end of the use.
+TEST_F(ActorUseEdgeTest, AUseTakenOverByAnotherPlayerGivesTheFirstItsInputBack)
+{
+    AddTerminal(Moving());
+    APlayerController* Second = World->SpawnActor<APlayerController>();
+    APawn* SecondPawn = World->SpawnActor<APawn>();
+    SecondPawn->SetRootComponent(NewObject<USceneComponent>(SecondPawn));
+    SecondPawn->SetActorLocationAndRotation(PawnStart + FVector(0, 20, 0), FRotator(0, 180, 0));
+    Second->Possess(SecondPawn);
+    Actor->Use(Player, HitOnGlass());
+    Frames(3);
+    Actor->Use(Second, HitOnGlass());
+    ASSERT_EQ(Actor->GetUsingPawn(), SecondPawn);
+    EXPECT_FALSE(Player->IsMoveInputIgnored() || Player->IsLookInputIgnored());
+    EXPECT_TRUE(Second->IsMoveInputIgnored() && Second->IsLookInputIgnored());
+    Actor->EndUse();
+    Frames(12);
+    EXPECT_EQ(Actor->NumOnEndUse, 1);
+    EXPECT_FALSE(Second->IsMoveInputIgnored() || Second->IsLookInputIgnored());
+    EXPECT_FALSE(Player->IsMoveInputIgnored() || Player->IsLookInputIgnored());
+}
+
 // Zooming between two stops that both show the overlay, with other fade times (one of none): the
 // overlay stays shown.
 TEST_F(ActorUseEdgeTest, AZoomToAnotherFadeTimeKeepsTheOverlayShown)

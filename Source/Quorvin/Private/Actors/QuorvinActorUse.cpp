@@ -71,6 +71,12 @@ void AQuorvinActor::Use(APlayerController* PlayerCont, const FHitResult& InUsing
     if (UsingData.Widget.IsValid() && UsingData.Pawn.IsValid() && UsingData.Mesh.IsValid())
     {
         // A use is running (perhaps ending): it keeps its start, so the end returns to where it began.
+        // A pawn taken over by another player's pawn gets its input back now: the end of use
+        // gives it back only to the pawn then in use.
+        if (UsingData.Pawn.Get() != Pawn)
+        {
+            GiveBackInput();
+        }
         UsingData.Widget = Widget;
         UsingData.Pawn = Pawn;
         UsingData.Mesh = Mesh;
