@@ -106,19 +106,19 @@ TEST_F(ActorUseEdgeTest, ALerpOfNoTimePutsEachQuantityAtItsTargetAtOnce)
 {
     const auto Material = [this](const TCHAR* Name) { return Scalar(Actor->MaterialOf(Actor->GetQuorvinWidget()), Name); };
     const FZeroTimeCase Cases[] = {
-        {"brightness", false, [](FQuorvinActorZoomTransform& Z) { Z.ScreenBrightness = 0.5f, Z.ScreenBrightnessLerpTime = 0.0f; },
+        {"brightness", false, [](FQuorvinActorZoomTransform& Z) { Z.ScreenBrightness = 0.5f; Z.ScreenBrightnessLerpTime = 0.0f; },
          [&]() { return Material(TEXT("Brightness")); }, 0.5f, 1.0f},
-        {"opacity", false, [](FQuorvinActorZoomTransform& Z) { Z.ScreenOpacity = 0.2f, Z.ScreenOpacityLerpTime = 0.0f; },
+        {"opacity", false, [](FQuorvinActorZoomTransform& Z) { Z.ScreenOpacity = 0.2f; Z.ScreenOpacityLerpTime = 0.0f; },
          [&]() { return Material(TEXT("Opacity")); }, 0.2f, 1.0f},
         {"pawn", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; },
          [this]() { return PawnShareOfTheWay(); }, 1.0f, 0.0f},
-        {"screen", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f, Z.bScaleScreenToFitViewport = true; },
+        {"screen", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; Z.bScaleScreenToFitViewport = true; },
          [this]() { return static_cast<float>(UQuorvinBPFL::GetAbsoluteMeshSize(Actor->Screen, -1).Y); }, 177.78f,
          100.0f},
-        {"actor", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f, Z.bLerpOpacityOfActor = true, Z.ActorOpacity = 0.0f; },
+        {"actor", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; Z.bLerpOpacityOfActor = true; Z.ActorOpacity = 0.0f; },
          [this]() { return BodyOpacity(); }, 0.0f, 1.0f},
         {"overlay", true,
-         [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f, Z.bFadeToViewport = true, Z.FadeToViewportLerpTime = 0.0f; },
+         [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; Z.bFadeToViewport = true; Z.FadeToViewportLerpTime = 0.0f; },
          [this]() { return Actor->GetOverlayOpacity(); }, 1.0f, 0.0f},
     };
     for (const FZeroTimeCase& Case : Cases)
