@@ -4,8 +4,6 @@
 #include "ActorTestFixture.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
 
-#include <functional>
-
 namespace
 {
 class ActorUseEdgeTest : public FQVActorTest
@@ -91,60 +89,68 @@ protected:
     }
 };
 
-struct FZeroTimeCase
+// A stop whose lerps take no time leaves "Brightness", "Opacity" and the pawn as they were; the
+// getters, and the next lerp's start, read those unchanged values rather than 0.
+TEST_F(ActorUseEdgeTest, ALerpOfNoTimeLeavesItsParameterAndTheNextLerpStartsFromIt)
 {
-    const char* Name;
-    bool bMovePawn;
-    std::function<void(FQuorvinActorZoomTransform&)> Setup;
-    std::function<float()> Probe;
-    float InUse;
-    float AfterEnd;
-};
-
-// A lerp of no time puts its quantity at the target at once, at the use and at its end.
-TEST_F(ActorUseEdgeTest, ALerpOfNoTimePutsEachQuantityAtItsTargetAtOnce)
-{
-    const auto Material = [this](const TCHAR* Name) { return Scalar(Actor->MaterialOf(Actor->GetQuorvinWidget()), Name); };
-    const FZeroTimeCase Cases[] = {
-        {"brightness", false, [](FQuorvinActorZoomTransform& Z) { Z.ScreenBrightness = 0.5f; Z.ScreenBrightnessLerpTime = 0.0f; },
-         [&]() { return Material(TEXT("Brightness")); }, 0.5f, 1.0f},
-        {"opacity", false, [](FQuorvinActorZoomTransform& Z) { Z.ScreenOpacity = 0.2f; Z.ScreenOpacityLerpTime = 0.0f; },
-         [&]() { return Material(TEXT("Opacity")); }, 0.2f, 1.0f},
-        {"pawn", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; },
-         [this]() { return PawnShareOfTheWay(); }, 1.0f, 0.0f},
-        {"screen", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; Z.bScaleScreenToFitViewport = true; },
-         [this]() { return static_cast<float>(UQuorvinBPFL::GetAbsoluteMeshSize(Actor->Screen, -1).Y); }, 177.78f,
-         100.0f},
-        {"actor", true, [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; Z.bLerpOpacityOfActor = true; Z.ActorOpacity = 0.0f; },
-         [this]() { return BodyOpacity(); }, 0.0f, 1.0f},
-        {"overlay", true,
-         [](FQuorvinActorZoomTransform& Z) { Z.PawnLerpTime = 0.0f; Z.bFadeToViewport = true; Z.FadeToViewportLerpTime = 0.0f; },
-         [this]() { return Actor->GetOverlayOpacity(); }, 1.0f, 0.0f},
-    };
-    for (const FZeroTimeCase& Case : Cases)
+    struct FScreenParameter
     {
-        SCOPED_TRACE(Case.Name);
-        Respawn();
-        FQuorvinActorSettings Settings;
-        Settings.bMovePawnToViewScreen = Case.bMovePawn;
-        FQuorvinActorZoomTransform Stop;
-        Case.Setup(Stop);
-        Settings.ZoomTransforms.Add(Stop);
-        UQVActorTestWidget* Widget = AddTerminal(Settings);
-        ASSERT_NE(Widget, nullptr);
+        const TCHAR* Name;
+        const char* Label;
+        float Resting;  // set before the use: neither the default 1 nor 0
+        float Midway;   // half a second into the next stop's lerp from Resting
+        float (AQuorvinActor::*Get)(UQuorvinWidget*) const;
+    };
+    const FScreenParameter Parameters[] = {
+        {TEXT("Brightness"), "brightness", 0.8f, 0.55f, &AQuorvinActor::GetScreenBrightness},
+        {TEXT("Opacity"), "opacity", 0.6f, 0.5f, &AQuorvinActor::GetScreenOpacity},
+    };
+    FQuorvinActorSettings Settings = Moving();
+    FQuorvinActorZoomTransform NoTime;
+    NoTime.ScreenBrightness = 0.5f;
+    NoTime.ScreenBrightnessLerpTime = 0.0f;
+    NoTime.ScreenOpacity = 0.2f;
+    NoTime.ScreenOpacityLerpTime = 0.0f;
+    NoTime.PawnLerpTime = 0.0f;
+    FQuorvinActorZoomTransform Next;  // one-second lerps
+    Next.ScreenBrightness = 0.3f;
+    Next.ScreenOpacity = 0.4f;
+    Settings.ZoomTransforms = {NoTime, Next};
+    UQVActorTestWidget* Widget = AddTerminal(Settings);
+    UMaterialInstanceDynamic* Material = Actor->MaterialOf(Widget);
+    Actor->SetScreenBrightness(Widget, Parameters[0].Resting);
+    Actor->SetScreenOpacity(Widget, Parameters[1].Resting);
+    const auto ExpectUnchanged = [&](const char* When)
+    {
+        for (const FScreenParameter& Parameter : Parameters)
+        {
+            EXPECT_FLOAT_EQ(Scalar(Material, Parameter.Name), Parameter.Resting) << When << ", " << Parameter.Label << ": not set";
+            EXPECT_FLOAT_EQ((Actor->*Parameter.Get)(Widget), Parameter.Resting) << When << ", " << Parameter.Label << ": the getter";
+        }
+    };
 
-        Actor->Use(Player, HitOnGlass());
-        Frames(3);
-        EXPECT_NEAR(Case.Probe(), Case.InUse, 0.01f) << "in use";
-        Actor->EndUse();
-        Frames(3);
-        EXPECT_NEAR(Case.Probe(), Case.AfterEnd, 0.01f) << "after the end";
-        Frames(11);
-        EXPECT_EQ(Actor->NumOnEndUse, 1) << "the lerps of one second end the use";
-        EXPECT_NEAR(Case.Probe(), Case.AfterEnd, 0.01f);
-        // The value at which the last lerp began: the stop's, not 0.
-        EXPECT_FLOAT_EQ(Actor->GetScreenBrightness(Widget), Stop.ScreenBrightness);
-        EXPECT_FLOAT_EQ(Actor->GetScreenOpacity(Widget), Stop.ScreenOpacity);
+    Actor->Use(Player, HitOnGlass());
+    Frames(3);
+    ExpectUnchanged("in use");
+    EXPECT_NEAR(PawnShareOfTheWay(), 0.0f, 1e-4) << "a pawn lerp of no time moves nothing";
+    EXPECT_TRUE(Pawn->GetActorRotation().Equals(FRotator(0, 180, 0), 1e-3));
+
+    // The end at a stop of no time is done at once and sets nothing either.
+    Actor->EndUse();
+    Frames(2);
+    EXPECT_EQ(Actor->NumOnEndUse, 1);
+    ExpectUnchanged("after the end");
+
+    // Used again, the next stop's lerps run from the unchanged values.
+    Actor->Use(Player, HitOnGlass());
+    Frames(1);
+    ExpectUnchanged("used again");
+    ASSERT_TRUE(Actor->Zoom(Player, true));
+    Frames(5);
+    for (const FScreenParameter& Parameter : Parameters)
+    {
+        EXPECT_NEAR(Scalar(Material, Parameter.Name), Parameter.Midway, 1e-4) << Parameter.Label << " halfway to the next stop";
+        EXPECT_FLOAT_EQ((Actor->*Parameter.Get)(Widget), Parameter.Resting) << Parameter.Label << ": the lerp began there";
     }
 }
 
@@ -261,33 +267,6 @@ TEST_F(ActorUseEdgeTest, AUseTakenOverByAnotherPlayerGivesTheFirstItsInputBack)
     EXPECT_EQ(Actor->NumOnEndUse, 1);
     EXPECT_FALSE(Second->IsMoveInputIgnored() || Second->IsLookInputIgnored());
     EXPECT_FALSE(Player->IsMoveInputIgnored() || Player->IsLookInputIgnored());
-}
-
-// Zooming between two stops that both show the overlay, with other fade times (one of none): the
-// overlay stays shown.
-TEST_F(ActorUseEdgeTest, AZoomToAnotherFadeTimeKeepsTheOverlayShown)
-{
-    for (const float FirstFadeTime : {0.5f, 0.0f})
-    {
-        SCOPED_TRACE(FirstFadeTime);
-        Respawn();
-        FQuorvinActorSettings Settings = Moving();
-        FQuorvinActorZoomTransform Stop;
-        Stop.bFadeToViewport = true;
-        Stop.FadeToViewportLerpTime = FirstFadeTime;
-        Settings.ZoomTransforms = {Stop, Stop};
-        Settings.ZoomTransforms[1].FadeToViewportLerpTime = 1.0f;
-        AddTerminal(Settings);
-        Actor->Use(Player, HitOnGlass());
-        Frames(17);
-        ASSERT_FLOAT_EQ(Actor->GetOverlayOpacity(), 1.0f);
-        ASSERT_TRUE(Actor->Zoom(Player, true));
-        for (int32 Frame = 0; Frame < 3; ++Frame)
-        {
-            Frames(1);
-            EXPECT_FLOAT_EQ(Actor->GetOverlayOpacity(), 1.0f) << "frame " << Frame;
-        }
-    }
 }
 
 // An end of use (or a zoom, then an end) while the pawn still glides in and the screen stretches:

@@ -1,7 +1,7 @@
 // A player using a terminal of a terminal actor over simulated frames: the pawn's glide to the
 // placement where the screen fills the view and back, the shorter way round, zoom stops and the
 // calls refused, the screen's brightness and opacity lerps, the overlay's fade waiting for the
-// pawn, the screen stretched to the viewport, and the end of use.
+// pawn, lerp times of 0, the screen stretched to the viewport, and the end of use.
 
 #include "ActorTestFixture.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
@@ -138,13 +138,15 @@ TEST_F(ActorUseTest, ZoomStepsThroughTheStopsAndRefusesWhatItMust)
     EXPECT_TRUE(Three->Zoom(Player, true));
 }
 
-TEST_F(ActorUseTest, BrightnessAndOpacityLerpToTheStopAndBack)
+TEST_F(ActorUseTest, BrightnessAndOpacityLerpToTheStopAndBackWhileLerpTimeZeroLeavesThemAlone)
 {
     FQuorvinActorSettings Settings = Moving();
     FQuorvinActorZoomTransform Stop;
     Stop.ScreenBrightness = 0.5f;
+    Stop.ScreenBrightnessLerpTime = 1.0f;
     Stop.ScreenOpacity = 0.2f;
-    Stop.ScreenOpacityLerpTime = 2.0f;
+    Stop.ScreenOpacityLerpTime = 0.0f;
+    Stop.PawnLerpTime = 0.0f;
     Settings.ZoomTransforms.Add(Stop);
     UQVActorTestWidget* Widget = AddTerminal(Settings);
     UMaterialInstanceDynamic* Material = Actor->MaterialOf(Widget);
@@ -152,7 +154,8 @@ TEST_F(ActorUseTest, BrightnessAndOpacityLerpToTheStopAndBack)
     Actor->Use(Player, HitOnGlass());
     Frames(5);
     EXPECT_NEAR(Scalar(Material, TEXT("Brightness")), 0.75f, 1e-4);
-    EXPECT_NEAR(Scalar(Material, TEXT("Opacity")), 0.8f, 1e-4);
+    EXPECT_FLOAT_EQ(Scalar(Material, TEXT("Opacity")), 1.0f) << "an opacity lerp of 0 seconds sets nothing";
+    EXPECT_TRUE(Near(Pawn->GetActorLocation(), PawnStart)) << "a pawn lerp of 0 seconds moves nothing";
     Frames(6);
     EXPECT_NEAR(Scalar(Material, TEXT("Brightness")), 0.5f, 1e-4);
 
@@ -161,9 +164,6 @@ TEST_F(ActorUseTest, BrightnessAndOpacityLerpToTheStopAndBack)
     EXPECT_NEAR(Scalar(Material, TEXT("Brightness")), 0.75f, 1e-4);
     Frames(6);
     EXPECT_NEAR(Scalar(Material, TEXT("Brightness")), 1.0f, 1e-4);
-    EXPECT_EQ(Actor->NumOnEndUse, 0) << "the opacity takes two seconds back";
-    Frames(11);
-    EXPECT_NEAR(Scalar(Material, TEXT("Opacity")), 1.0f, 1e-4);
     EXPECT_EQ(Actor->NumOnEndUse, 1);
 }
 

@@ -24,15 +24,12 @@ FRotator ShortestDelta(const FRotator& Target, const FRotator& From)
     return FRotator(Axis(Target.Pitch - From.Pitch), Axis(Target.Yaw - From.Yaw), Axis(Target.Roll - From.Roll));
 }
 
-// The lerper's value; one with no time to run is at the end it runs toward (the engine-wide
-// lerper reads 0 there, which would make a lerp of 0 seconds jump to 0 instead of its target).
-float LerperValue(FQVFloatLerper& Lerper)
+// The value a screen lerper has left its parameter at. A lerper with no time to run never sets its
+// parameter, so the parameter still holds the value the lerp began from (LerpB); the engine-wide
+// value reads 0 there, which the getters and the start of the next lerp must not take up.
+float ScreenParameterValue(FQVFloatLerper& Lerper)
 {
-    if (Lerper.LerpTime > 0.0f)
-    {
-        return FLerp::GetVal(Lerper);
-    }
-    return Lerper.bLerpToA ? Lerper.LerpA : Lerper.LerpB;
+    return Lerper.LerpTime > 0.0f ? FLerp::GetVal(Lerper) : Lerper.LerpB;
 }
 
 FVector LerpVector(const FVector& From, const FVector& To, double Alpha)
@@ -65,14 +62,7 @@ void SideAxes(EQuorvinSide Side, int32& OutWidth, int32& OutHeight)
 
 float AQuorvinActor::GetPawnAlpha()
 {
-    // The pawn lerper always runs toward B: with no time to run, the move is complete at once.
-    FQVFloatLerper& Lerper = GetLerpers(UsingData.Widget.Get()).PawnLerper;
-    return Lerper.LerpTime > 0.0f ? FLerp::GetAlpha(Lerper) : 1.0f;
-}
-
-bool AQuorvinActor::HasPawnArrived(const UQuorvinWidget* Widget)
-{
-    return FLerp::IsDone(GetLerpers(Widget).PawnLerper) && !(GetSettings(Widget).bMovePawnToViewScreen && bPawnMoveDue);
+    return FLerp::GetAlpha(GetLerpers(UsingData.Widget.Get()).PawnLerper);
 }
 
 void AQuorvinActor::UpdateZoomFromData()
@@ -106,9 +96,9 @@ void AQuorvinActor::UpdateLerpers()
     const FQuorvinActorSettings& Settings = GetSettings(UsingData.Widget.Get());
     FQVActorLerpers& Lerpers = GetLerpers(UsingData.Widget.Get());
     Lerpers.PawnLerper.LerpTime = Zoom.PawnLerpTime;
-    Lerpers.BrightnessLerper.LerpB = LerperValue(Lerpers.BrightnessLerper);
+    Lerpers.BrightnessLerper.LerpB = ScreenParameterValue(Lerpers.BrightnessLerper);
     Lerpers.BrightnessLerper.LerpTime = Zoom.ScreenBrightnessLerpTime;
-    Lerpers.OpacityLerper.LerpB = LerperValue(Lerpers.OpacityLerper);
+    Lerpers.OpacityLerper.LerpB = ScreenParameterValue(Lerpers.OpacityLerper);
     Lerpers.OpacityLerper.LerpTime = Zoom.ScreenOpacityLerpTime;
     if (!bEndUseRequested)
     {
@@ -116,12 +106,7 @@ void AQuorvinActor::UpdateLerpers()
         Lerpers.OpacityLerper.LerpA = Zoom.ScreenOpacity;
         if (Zoom.bFadeToViewport)
         {
-            // The fade runs from 0 (hidden) to 1 (shown): a new time keeps how far the overlay is
-            // shown, where a counter left alone would make it jump (from shown to hidden, after
-            // a fade of no time).
-            const float Shown = LerperValue(Lerpers.FadeLerper);
             Lerpers.FadeLerper.LerpTime = Zoom.FadeToViewportLerpTime;
-            Lerpers.FadeLerper.Counter = Lerpers.FadeLerper.LerpTime > 0.0f ? Shown * Lerpers.FadeLerper.LerpTime : 0.0f;
             FLerp::LerpToB(Lerpers.FadeLerper);
         }
         else
@@ -141,27 +126,13 @@ void AQuorvinActor::UpdateLerpers()
     FLerp::LerpToA(Lerpers.BrightnessLerper);
     Lerpers.OpacityLerper.Counter = Lerpers.OpacityLerper.LerpTime;
     FLerp::LerpToA(Lerpers.OpacityLerper);
-    // Every command starts a pawn move, also one of no time: the next use step runs it once.
-    bPawnMoveDue = true;
-    // A lerp of no time is done before any frame ticks it: its target holds at once.
-    if (UMaterialInstanceDynamic* Material = FindDynMat(UsingData.Widget.Get()))
-    {
-        if (!(Lerpers.BrightnessLerper.LerpTime > 0.0f))
-        {
-            Material->SetScalarParameterValue(TEXT("Brightness"), Lerpers.BrightnessLerper.LerpA);
-        }
-        if (!(Lerpers.OpacityLerper.LerpTime > 0.0f))
-        {
-            Material->SetScalarParameterValue(TEXT("Opacity"), Lerpers.OpacityLerper.LerpA);
-        }
-    }
 }
 
 bool AQuorvinActor::AllLerpsDone(const UQuorvinWidget* Widget)
 {
     FQVActorLerpers& Lerpers = GetLerpers(Widget);
-    return (!GetSettings(Widget).bMovePawnToViewScreen || HasPawnArrived(Widget)) && FLerp::IsDone(Lerpers.BrightnessLerper) &&
-           FLerp::IsDone(Lerpers.OpacityLerper) && FLerp::IsDone(Lerpers.FadeLerper);
+    return (!GetSettings(Widget).bMovePawnToViewScreen || FLerp::IsDone(Lerpers.PawnLerper)) &&
+           FLerp::IsDone(Lerpers.BrightnessLerper) && FLerp::IsDone(Lerpers.OpacityLerper) && FLerp::IsDone(Lerpers.FadeLerper);
 }
 
 void AQuorvinActor::TickUseSteps(UMaterialInstanceDynamic* Material, UQuorvinWidget* Widget, float DeltaSeconds)
@@ -184,26 +155,24 @@ void AQuorvinActor::TickUseSteps(UMaterialInstanceDynamic* Material, UQuorvinWid
         UQuorvinScreen* Screen = Widget->GetQuorvinScreen();
         UpdateViewportWidgets(Screen != nullptr ? Screen->GetMasterScreenTexture() : nullptr);
     }
-    // A fade in waits for the pawn to arrive; a fade out starts at once. A fade of no time is
-    // done at once, so the canvas is brought to the fade's value rather than only while it runs.
-    const bool bFadeMayRun = HasPawnArrived(Widget) || LerperValue(Lerpers.FadeLerper) != 0.0f;
-    if (ViewportCanvas.IsValid() && bFadeMayRun && !FLerp::IsDone(Lerpers.FadeLerper))
+    // A fade in waits for the pawn to arrive; a fade out starts at once.
+    const bool bOverlayVisible = Lerpers.FadeLerper.LerpTime > 0.0f && FLerp::GetVal(Lerpers.FadeLerper) != 0.0f;
+    if (!FLerp::IsDone(Lerpers.FadeLerper) && ViewportCanvas.IsValid() && (FLerp::IsDone(Lerpers.PawnLerper) || bOverlayVisible))
     {
         FLerp::Tick(Lerpers.FadeLerper, DeltaSeconds);
-    }
-    const float Fade = LerperValue(Lerpers.FadeLerper);
-    if (ViewportCanvas.IsValid() && (bFadeMayRun || Fade == 0.0f) && ViewportCanvas->GetRenderOpacity() != Fade)
-    {
-        ViewportCanvas->SetRenderOpacity(Fade);
+        const float Fade = FLerp::GetVal(Lerpers.FadeLerper);
+        if (ViewportCanvas->GetRenderOpacity() != Fade)
+        {
+            ViewportCanvas->SetRenderOpacity(Fade);
+        }
     }
     if (!Settings.bMovePawnToViewScreen)
     {
         return;
     }
-    const bool bOverlayHidden = LerperValue(Lerpers.FadeLerper) == 0.0f;
-    if ((!FLerp::IsDone(Lerpers.PawnLerper) || bPawnMoveDue) && bOverlayHidden)
+    const bool bOverlayHidden = Lerpers.FadeLerper.LerpTime <= 0.0f || FLerp::GetVal(Lerpers.FadeLerper) == 0.0f;
+    if (!FLerp::IsDone(Lerpers.PawnLerper) && bOverlayHidden)
     {
-        bPawnMoveDue = false;
         bPinPawnToScreen = false;
         FLerp::Tick(Lerpers.PawnLerper, DeltaSeconds);
         if (UsingData.Mesh.IsValid())

@@ -223,13 +223,9 @@ private:
     void LerpPawnLocAndRot(const FVector& TargetScale);
     void PinPawnToScreen();
     float GetPawnAlpha();
-    /** The pawn lerper is done and no pawn move of the last command is still to run. */
-    bool HasPawnArrived(const UQuorvinWidget* Widget);
     /** The using mesh's scale (or its hit instance's) at the pawn alpha of now, toward TargetScale. */
     void ApplyMeshScale(const FVector& Scale);
 
-    /** Set by every command, cleared by the first pawn step after it: a move of no time runs once. */
-    bool bPawnMoveDue = false;
     /** The player's input before the current use, recorded by the first Use that took the focus. */
     FQVCachedInputModeAndFocus InputBeforeUse;
     /** Whether the current use moves the pawn, kept for an end of use whose widget is gone. */
