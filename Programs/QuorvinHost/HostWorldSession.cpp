@@ -256,10 +256,14 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
 
     int32 Result = bDrawn ? 0 : 1;
     const AQuorvinHostWorldTerminal* InUse = Scene.GetTerminalInUse();
-    Say(FString::Printf(TEXT("Quorvin host: world mode, %d frames shown, %d scripted steps; %d terminals; %s."), Stats.FrameSeconds.Num(),
-                        std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0)), Scene.Terminals.Num(),
+    const FVector Where = Scene.Pawn->GetActorLocation();
+    Say(FString::Printf(TEXT("Quorvin host: world mode, %d frames shown, %d scripted steps; %d terminals; %s; the player at "
+                             "(%.0f, %.0f, %.0f) facing yaw %.0f."),
+                        Stats.FrameSeconds.Num(), std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0)),
+                        Scene.Terminals.Num(),
                         InUse != nullptr ? *FString::Printf(TEXT("terminal %d in use"), Scene.Terminals.IndexOfByKey(InUse))
-                                         : TEXT("no terminal in use")));
+                                         : TEXT("no terminal in use"),
+                        Where.X, Where.Y, Where.Z, Scene.Player->GetControlRotation().Yaw));
     if (!Options.TerminalPngPath.IsEmpty())
     {
         const AQuorvinHostWorldTerminal* Shown = InUse != nullptr ? InUse : Scene.Terminals[0];
