@@ -81,7 +81,9 @@ FLevel& Level()
     return Instance;
 }
 
-void BM_WorldViewDraw(benchmark::State& State)
+// Each iteration draws the view and waits for the GPU; with bReadBack it also brings the pixels to
+// the CPU, as the host's window painter does.
+void BM_WorldView(benchmark::State& State, bool bReadBack)
 {
     FLevel& L = Level();
     if (!L.bStarted)
@@ -92,26 +94,18 @@ void BM_WorldViewDraw(benchmark::State& State)
     for (auto _ : State)
     {
         FWorldViewRenderer::Render(L.World, L.Camera, L.Target);
-        FOpenGLDrv::Finish();
+        if (bReadBack)
+        {
+            SyncTextureImageToCPU(L.Target->GameThread_GetRenderTargetResource()->GetImage());
+        }
+        else
+        {
+            FOpenGLDrv::Finish();
+        }
     }
 }
-BENCHMARK(BM_WorldViewDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_WorldViewDrawAndReadBack(benchmark::State& State)
-{
-    FLevel& L = Level();
-    if (!L.bStarted)
-    {
-        State.SkipWithError("no OpenGL context");
-        return;
-    }
-    for (auto _ : State)
-    {
-        FWorldViewRenderer::Render(L.World, L.Camera, L.Target);
-        SyncTextureImageToCPU(L.Target->GameThread_GetRenderTargetResource()->GetImage());
-    }
-}
-BENCHMARK(BM_WorldViewDrawAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WorldView, Draw, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WorldView, DrawAndReadBack, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
