@@ -192,7 +192,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
         FSlateApplication::Get().Tick(DeltaTime);
         TickEngine(DeltaTime);
         Input.EndFrame();
-        bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor) && bDrawn;
+        bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor, Scene.GetTerminalInUse() == nullptr) && bDrawn;
     };
     // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile.
     if (!FramesUntilSteady([&] { WorldFrame(1.0f / 60.0f); FPlatformProcess::Sleep(0.002f); },

@@ -39,7 +39,7 @@ FHostWorldView::~FHostWorldView()
     Target->RemoveFromRoot();
 }
 
-bool FHostWorldView::Draw(const UWorld* World, const APlayerController* Player, const FLinearColor& Sky)
+bool FHostWorldView::Draw(const UWorld* World, const APlayerController* Player, const FLinearColor& Sky, bool bCrosshair)
 {
     FVector2D Size;
     ViewportClient->GetViewportSize(Size);
@@ -56,10 +56,12 @@ bool FHostWorldView::Draw(const UWorld* World, const APlayerController* Player, 
     ImageSlot->SetPosition(FVector2D(0.0, 0.0));
     ImageSlot->SetSize(Units);
     const FVector2D Centre = Units * 0.5;
-    CrossAcross->SetPosition(Centre - FVector2D(CrossLength * 0.5, CrossThickness * 0.5));
-    CrossAcross->SetSize(FVector2D(CrossLength, CrossThickness));
-    CrossUp->SetPosition(Centre - FVector2D(CrossThickness * 0.5, CrossLength * 0.5));
-    CrossUp->SetSize(FVector2D(CrossThickness, CrossLength));
+    const double Length = bCrosshair ? CrossLength : 0.0;
+    const double Thickness = bCrosshair ? CrossThickness : 0.0;
+    CrossAcross->SetPosition(Centre - FVector2D(Length * 0.5, Thickness * 0.5));
+    CrossAcross->SetSize(FVector2D(Length, Thickness));
+    CrossUp->SetPosition(Centre - FVector2D(Thickness * 0.5, Length * 0.5));
+    CrossUp->SetSize(FVector2D(Thickness, Length));
 
     FWorldViewCamera Camera;
     if (!FWorldViewRenderer::GetPlayerCamera(Player, Camera))

@@ -23,8 +23,11 @@ public:
     FHostWorldView(const FHostWorldView&) = delete;
     FHostWorldView& operator=(const FHostWorldView&) = delete;
 
-    /** Queues the view of Player's camera; false (logged by the renderer) when it cannot be drawn. */
-    bool Draw(const UWorld* World, const APlayerController* Player, const FLinearColor& Sky);
+    /**
+     * Queues the view of Player's camera, with the crosshair unless a terminal is in use; false
+     * (logged by the renderer) when it cannot be drawn.
+     */
+    bool Draw(const UWorld* World, const APlayerController* Player, const FLinearColor& Sky, bool bCrosshair);
     UTextureRenderTarget2D* GetTarget() const { return Target; }
 
 private:
