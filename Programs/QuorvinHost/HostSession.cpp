@@ -136,6 +136,46 @@ bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, boo
 
 } // namespace
 
+TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options)
+{
+    TUniquePtr<FHostWindow> Window;
+    if (Options.bOffscreen)
+    {
+        Say(TEXT("Quorvin host: running offscreen (asked for)."));
+    }
+    else if (!FHostWindow::HasDisplay())
+    {
+        Say(TEXT("Quorvin host: no display (DISPLAY and WAYLAND_DISPLAY are unset); running offscreen."));
+    }
+    else
+    {
+        Window = MakeUnique<FHostWindow>();
+        FString Error;
+        if (!Window->Open(TEXT("Quorvin"), Options.Width, Options.Height, Error))
+        {
+            Say(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
+            Window.Reset();
+        }
+        else
+        {
+            Say(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s."), Options.Width, Options.Height,
+                                Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
+        }
+    }
+    return Window;
+}
+
+bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path)
+{
+    if (FImageUtils::WritePNG(Path, Image.Width, Image.Height, Image.Pixels))
+    {
+        Say(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Path, Image.Width, Image.Height));
+        return true;
+    }
+    Say(FString::Printf(TEXT("Quorvin host: could not write %s."), *Path));
+    return false;
+}
+
 void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
 {
     FSlateApplication& Slate = FSlateApplication::Get();
@@ -198,30 +238,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         Say(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return 1;
     }
-    TUniquePtr<FHostWindow> Window;
-    if (Options.bOffscreen)
-    {
-        Say(TEXT("Quorvin host: running offscreen (asked for)."));
-    }
-    else if (!FHostWindow::HasDisplay())
-    {
-        Say(TEXT("Quorvin host: no display (DISPLAY and WAYLAND_DISPLAY are unset); running offscreen."));
-    }
-    else
-    {
-        Window = MakeUnique<FHostWindow>();
-        FString Error;
-        if (!Window->Open(TEXT("Quorvin"), Options.Width, Options.Height, Error))
-        {
-            Say(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
-            Window.Reset();
-        }
-        else
-        {
-            Say(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s."), Options.Width, Options.Height,
-                                Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
-        }
-    }
+    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
 
     // One frame of the terminal while nothing else happens: the worker draws meanwhile.
     const auto SettleFrame = [&TickEngine]()
@@ -479,18 +496,9 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
             Result = 1;
         }
     }
-    if (!Options.PngPath.IsEmpty() && bImagesReady)
+    if (!Options.PngPath.IsEmpty() && bImagesReady && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
     {
-        const FSlatePaintedImage& Image = Painter.GetImage();
-        if (FImageUtils::WritePNG(Options.PngPath, Image.Width, Image.Height, Image.Pixels))
-        {
-            Say(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Options.PngPath, Image.Width, Image.Height));
-        }
-        else
-        {
-            Say(FString::Printf(TEXT("Quorvin host: could not write %s."), *Options.PngPath));
-            Result = 1;
-        }
+        Result = 1;
     }
     if (Options.bStats)
     {

@@ -15,8 +15,11 @@
 #include "CoreMinimal.h"
 #include "HostEvents.h"
 #include "Templates/Function.h"
+#include "Templates/UniquePtr.h"
 
 class APlayerController;
+class FHostWindow;
+struct FSlatePaintedImage;
 
 struct FHostOptions
 {
@@ -27,6 +30,8 @@ struct FHostOptions
     bool bOffscreen = false;
     FString Keys;
     FString PngPath;
+    /** The world mode: terminals on screens in a 3D level (HostWorldSession.h). */
+    bool bWorld = false;
     /** Show the terminal instead of the demonstration widget. */
     bool bTerminal = true;
     /** The terminal shows the host's demonstration scene instead of the command shell. */
@@ -61,3 +66,9 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 
 /** Sends one host input record to the Slate application (and the viewport for resizes). */
 void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit);
+
+/** The desktop window the options ask for, or null offscreen (saying which, and why). */
+TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options);
+
+/** Writes a painted frame as PNG and says so; false (said too) when it cannot be written. */
+bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path);

@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "OpenGLDrv.h"
+
 #include "Framework/Application/SlateApplication.h"
 #include "GenericPlatform/ICursor.h"
 #include "HAL/PlatformApplicationMisc.h"
@@ -119,6 +121,15 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         return false;
     }
     bSDLStarted = true;
+    if (FOpenGLDrv::IsRunning())
+    {
+        // The engine layer's GL context lives on the render thread; a second, GLX context of SDL's
+        // own in the process fails to become current on some X servers (BadAccess under Xvfb with
+        // Mesa), which ends the program. The painted frames are CPU images anyway: SDL presents
+        // them without OpenGL then (the environment may still choose otherwise).
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     Window = SDL_CreateWindow(Title.ToUTF8().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (Window == nullptr)

@@ -33,6 +33,9 @@
 //                  the pixel size follows from the font's cell size
 //   --cells-out PATH  write the terminal's visible cells after the last frame as JSON (any
 //                  terminal mode)
+//   --world        the world mode: three terminals with their command shells on screens in a small 3D
+//                  level drawn with OpenGL; fly with W A S D (C down, Space up, arrows, mouse drag),
+//                  E uses the terminal under the crosshair, Escape leaves it (HostWorldSession.h)
 //   --renderer gl|cpu|auto  where render targets are drawn: OpenGL (an EGL context without a
 //                  window; a forced GL run without a context fails), the CPU, or (auto, the
 //                  default) OpenGL when its renderer is hardware-accelerated, else the CPU
@@ -62,6 +65,7 @@
 #include "OpenGLDrv.h"
 #include "ShaderCore.h"
 #include "HostSession.h"
+#include "HostWorldSession.h"
 #include "Themes/QuorvinTheme.h"
 #include "UObject/UObjectIterator.h"
 
@@ -210,7 +214,7 @@ int Usage(const char* Program)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats] [--all-effects]\n"
-                 "          [--terminal | --demo-scene | --demo-widget] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
+                 "          [--terminal | --demo-scene | --demo-widget | --world] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
                  "          [--app \"applet\"]... [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n"
                  "          [--renderer gl|cpu|auto]\n",
                  Program);
@@ -256,6 +260,10 @@ int main(int ArgC, char** ArgV)
         {
             Options.bTerminal = true;
             Options.bDemoScene = true;
+        }
+        else if (std::strcmp(ArgV[Arg], "--world") == 0)
+        {
+            Options.bWorld = true;
         }
         else if (std::strcmp(ArgV[Arg], "--demo-widget") == 0)
         {
@@ -347,6 +355,12 @@ int main(int ArgC, char** ArgV)
         return 1;
     }
     Say(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+    // The world is drawn only on the GPU: there the automatic choice takes OpenGL even on a
+    // software rasterizer (a forced CPU renderer leaves the world mode to fail with its error).
+    if (Options.bWorld && RendererPreference == ERendererPreference::Auto)
+    {
+        RendererPreference = ERendererPreference::GL;
+    }
     const FRendererChoice Renderer = FOpenGLDrv::Choose(RendererPreference);
     if (Renderer.bFailed)
     {
@@ -422,14 +436,13 @@ int main(int ArgC, char** ArgV)
     int32 Frames = 0;
     const double Start = FPlatformTime::Seconds();
     // Each frame is the engine loop's real-time frame, which holds the frame rate under its cap.
-    const int32 SessionResult = RunHostSession(
-        Options,
-        [&EngineLoop, &Frames](float)
-        {
-            EngineLoop.Tick();
-            ++Frames;
-        },
-        StartSeconds);
+    const auto TickEngine = [&EngineLoop, &Frames](float)
+    {
+        EngineLoop.Tick();
+        ++Frames;
+    };
+    const int32 SessionResult =
+        Options.bWorld ? RunHostWorldSession(Options, TickEngine, StartSeconds) : RunHostSession(Options, TickEngine, StartSeconds);
     const double Elapsed = FPlatformTime::Seconds() - Start;
     Say(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
                              "the queued game-thread task %s."),

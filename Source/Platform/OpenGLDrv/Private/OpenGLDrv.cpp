@@ -4,6 +4,7 @@
 
 #include "OpenGLRenderBackend.h"
 #include "RenderingThread.h"
+#include "WorldRenderBackend.h"
 
 #include <memory>
 
@@ -63,6 +64,7 @@ bool FOpenGLDrv::Start(FString& OutRenderer, FString& OutError)
     OutRenderer = Raw->GetRenderer();
     Backend() = std::move(Made);
     SetGPURenderBackend(Backend().get());
+    SetWorldRenderBackend(Backend()->GetWorldRenderer());
     return true;
 }
 
@@ -75,6 +77,7 @@ void FOpenGLDrv::Stop()
     }
     FOpenGLRenderBackend* Raw = Backend().get();
     FlushRenderingCommands();
+    SetWorldRenderBackend(nullptr);
     ENQUEUE_RENDER_COMMAND(OpenGLDrvStop)([Raw](FRHICommandListImmediate&) { Raw->Shutdown(); });
     FlushRenderingCommands();
     SetGPURenderBackend(nullptr);

@@ -53,7 +53,23 @@
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                                \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                                      \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                                \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                                                                        \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                          \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                                \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                                                \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                              \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                      \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                                    \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                              \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                                    \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                              \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                                      \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                                  \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                                  \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                                  \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                                    \
+    X(PFNGLUNIFORM3FPROC, Uniform3f)
 
 struct FOpenGLFunctions
 {

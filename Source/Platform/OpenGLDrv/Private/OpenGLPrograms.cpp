@@ -109,12 +109,23 @@ GLuint FOpenGLPrograms::Compile(GLenum Stage, const std::string& Source, std::st
 
 bool FOpenGLPrograms::Build(const char* FragmentBody, const std::string& Defines, FGLProgram& Out, std::string& OutLog)
 {
-    const GLuint Vertex = Compile(GL_VERTEX_SHADER, VertexSource, OutLog);
+    return Link(VertexSource, std::string(PreludeSource) + Defines + "#line 1\n" + FragmentBody, Out, OutLog);
+}
+
+bool FOpenGLPrograms::BuildWithVertexStage(const char* VertexStage, const std::string& FragmentHead, const char* FragmentBody,
+                                           FGLProgram& Out, std::string& OutLog)
+{
+    return Link(VertexStage, std::string(PreludeSource) + FragmentHead + "#line 1\n" + FragmentBody, Out, OutLog);
+}
+
+bool FOpenGLPrograms::Link(const char* VertexStage, const std::string& FragmentStage, FGLProgram& Out, std::string& OutLog)
+{
+    const GLuint Vertex = Compile(GL_VERTEX_SHADER, VertexStage, OutLog);
     if (Vertex == 0)
     {
         return false;
     }
-    const GLuint Fragment = Compile(GL_FRAGMENT_SHADER, std::string(PreludeSource) + Defines + "#line 1\n" + FragmentBody, OutLog);
+    const GLuint Fragment = Compile(GL_FRAGMENT_SHADER, FragmentStage, OutLog);
     if (Fragment == 0)
     {
         GL.DeleteShader(Vertex);

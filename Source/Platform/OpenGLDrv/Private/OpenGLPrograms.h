@@ -50,9 +50,16 @@ public:
     // The prelude every fragment body follows.
     static const char* Prelude();
 
+    // Links a program of a vertex stage of the caller's and a fragment stage of the prelude,
+    // FragmentHead and FragmentBody, listing its uniforms as material programs do; false with the
+    // compiler's or linker's log.
+    bool BuildWithVertexStage(const char* VertexStage, const std::string& FragmentHead, const char* FragmentBody, FGLProgram& Out,
+                              std::string& OutLog);
+
 private:
     GLuint Compile(GLenum Stage, const std::string& Source, std::string& OutLog);
     bool Build(const char* FragmentBody, const std::string& Defines, FGLProgram& Out, std::string& OutLog);
+    bool Link(const char* VertexStage, const std::string& FragmentStage, FGLProgram& Out, std::string& OutLog);
     // The names in the body's QV_SWITCH(Name) declarations, found once per shader.
     const std::vector<std::string>& SwitchesOf(const FMaterialShaderSource& Shader);
 

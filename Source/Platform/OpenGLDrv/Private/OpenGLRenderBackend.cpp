@@ -1,5 +1,7 @@
 #include "OpenGLRenderBackend.h"
 
+#include "OpenGLMaterialUniforms.h"
+
 #include "HAL/PlatformTLS.h"
 #include "HAL/PlatformTime.h"
 
@@ -31,6 +33,7 @@ bool FOpenGLRenderBackend::Init(FString& OutError)
     GL.Disable(GL_DITHER);
     Images = std::make_shared<FOpenGLImages>(GL);
     Programs = std::make_unique<FOpenGLPrograms>(GL);
+    World = std::make_unique<FOpenGLWorldRenderer>(GL, *Images, *Programs, MaxTextureUnits);
     return true;
 }
 
@@ -41,6 +44,7 @@ void FOpenGLRenderBackend::Shutdown()
     {
         Images->ReleaseAll();
     }
+    World.reset();
     Programs.reset();
     Images.reset();
     if (VertexArray != 0)
@@ -80,75 +84,26 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
         return false;
     }
     // Every texture must live on the GPU before anything is drawn, or the CPU draws it all.
-    int32 Units = 0;
-    for (const FGLUniform& Uniform : Program->Uniforms)
+    // Textures and target are made current first (that binds them on the active unit), then the
+    // textures are bound to their units.
+    std::vector<GLuint> Bound;
+    FString Reason;
+    if (!PrepareMaterialTextures(*Images, *Program, *Parameters, MaxTextureUnits, Bound, Reason))
     {
-        if (Uniform.Type == GL_SAMPLER_2D)
+        if (!Reason.IsEmpty())
         {
-            const FTextureImage* Image = Parameters->GetTexture(Uniform.Name).GetImage();
-            if (Image != nullptr && !FOpenGLImages::IsSupported(*Image))
-            {
-                return false;
-            }
-            ++Units;
+            UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: %s; drawn on the CPU"), *Reason);
         }
-    }
-    if (Units > MaxTextureUnits || Units > 64)
-    {
-        UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: a material binds %d textures, the GPU %d; drawn on the CPU"),
-               Units, MaxTextureUnits);
         return false;
     }
     const bool bCovers = Draw.X0 == 0 && Draw.Y0 == 0 && Draw.X1 == Target.SizeX && Draw.Y1 == Target.SizeY;
-    // Textures and target are made current first (that binds them on the active unit), then the
-    // textures are bound to their units.
-    GLuint Bound[64] = {};
-    int32 Index = 0;
-    for (const FGLUniform& Uniform : Program->Uniforms)
-    {
-        if (Uniform.Type == GL_SAMPLER_2D)
-        {
-            const FTextureImage* Image = Parameters->GetTexture(Uniform.Name).GetImage();
-            FGLImage* Data = Image != nullptr ? Images->Prepare(const_cast<FTextureImage&>(*Image)) : nullptr;
-            Bound[Index++] = Data != nullptr ? Data->Texture : 0;
-        }
-    }
     FGLImage* TargetData = Images->PrepareTarget(Target, !bCovers);
     if (TargetData == nullptr)
     {
         return false;
     }
     GL.UseProgram(Program->Program);
-    Index = 0;
-    for (const FGLUniform& Uniform : Program->Uniforms)
-    {
-        if (Uniform.Type == GL_SAMPLER_2D)
-        {
-            GL.ActiveTexture(GL_TEXTURE0 + Index);
-            GL.BindTexture(GL_TEXTURE_2D, Bound[Index]);
-            GL.Uniform1i(Uniform.Location, Index);
-            ++Index;
-        }
-    }
-    GL.ActiveTexture(GL_TEXTURE0);
-    for (const FGLUniform& Uniform : Program->Uniforms)
-    {
-        if (Uniform.bTextureInfo)
-        {
-            const FTextureSampler& Sampler = Parameters->GetTexture(Uniform.Name);
-            GL.Uniform4i(Uniform.Location, Sampler.GetSizeX(), Sampler.GetSizeY(), static_cast<GLint>(Sampler.GetAddressX()),
-                         static_cast<GLint>(Sampler.GetAddressY()));
-        }
-        else if (Uniform.Type == GL_FLOAT)
-        {
-            GL.Uniform1f(Uniform.Location, Parameters->GetScalar(Uniform.Name));
-        }
-        else if (Uniform.Type == GL_FLOAT_VEC4)
-        {
-            const FLinearColor V = Parameters->GetVector(Uniform.Name);
-            GL.Uniform4f(Uniform.Location, V.R, V.G, V.B, V.A);
-        }
-    }
+    SetMaterialUniforms(GL, *Program, *Parameters, Bound);
     const FMaterialShadeContext& Shade = *Draw.Context;
     GL.Uniform2i(Program->TargetSize, Target.SizeX, Target.SizeY);
     GL.Uniform4i(Program->Tile, Shade.TileX, Shade.TileY, Shade.TileSizeX, Shade.TileSizeY);

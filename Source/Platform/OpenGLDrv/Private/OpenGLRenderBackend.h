@@ -9,6 +9,7 @@
 #include "OpenGLFunctions.h"
 #include "OpenGLImages.h"
 #include "OpenGLPrograms.h"
+#include "OpenGLWorldRenderer.h"
 
 #include <atomic>
 #include <memory>
@@ -31,6 +32,7 @@ public:
     void Finish();
     uint64 GetNumPasses() const { return NumPasses.load(std::memory_order_relaxed); }
     FOpenGLPrograms& GetPrograms() { return *Programs; }
+    IWorldRenderBackend* GetWorldRenderer() { return World.get(); }
 
 private:
     void CheckThread() const;
@@ -39,6 +41,7 @@ private:
     FOpenGLFunctions GL;
     std::shared_ptr<FOpenGLImages> Images;
     std::unique_ptr<FOpenGLPrograms> Programs;
+    std::unique_ptr<FOpenGLWorldRenderer> World;
     GLuint VertexArray = 0;
     GLint MaxTextureUnits = 16;
     uint32 OwnerThread = 0;

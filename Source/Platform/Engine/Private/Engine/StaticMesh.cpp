@@ -5,11 +5,26 @@
 void UStaticMesh::SetVertexPositions(const TArray<FVector>& Positions)
 {
     VertexPositions = Positions;
+    if (VertexUVs.Num() != VertexPositions.Num())
+    {
+        // Coordinates of other vertices mean nothing for these.
+        VertexUVs.Reset();
+    }
     BoundingBox = FBox();
     for (const FVector& Position : VertexPositions)
     {
         BoundingBox += Position;
     }
+}
+
+bool UStaticMesh::SetVertexUVs(const TArray<FVector2D>& UVs)
+{
+    if (UVs.Num() != VertexPositions.Num())
+    {
+        return false;
+    }
+    VertexUVs = UVs;
+    return true;
 }
 
 bool UStaticMesh::SetTriangles(const TArray<int32>& Indices, const TArray<int32>& MaterialIndices)

@@ -59,6 +59,10 @@ public:
     void SetWorldScale3D(const FVector& NewScale);
     void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
 
+    /** Whether the component is drawn (every component is, until hidden). */
+    bool IsVisible() const { return bVisible; }
+    void SetVisibility(bool bNewVisibility) { bVisible = bNewVisibility; }
+
     USceneComponent* GetAttachParent() const { return AttachParent; }
     const TArray<TObjectPtr<USceneComponent>>& GetAttachChildren() const { return AttachChildren; }
     /** Attaches to Parent before the component is in use, keeping the relative transform. */
@@ -81,6 +85,9 @@ private:
 
     UPROPERTY()
     FVector RelativeScale3D = FVector::OneVector;
+
+    UPROPERTY()
+    bool bVisible = true;
 
     UPROPERTY()
     TObjectPtr<USceneComponent> AttachParent;

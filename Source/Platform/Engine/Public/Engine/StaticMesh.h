@@ -37,6 +37,16 @@ public:
     void SetVertexPositions(const TArray<FVector>& Positions);
     const TArray<FVector>& GetVertexPositions() const { return VertexPositions; }
 
+    /**
+     * Texture coordinates, one per vertex (U across, V down, 0..1 over a texture), used where a
+     * material samples a texture on the surface. False (nothing changes) unless there is one per
+     * vertex; a mesh without them reads (0, 0) everywhere.
+     */
+    bool SetVertexUVs(const TArray<FVector2D>& UVs);
+    const TArray<FVector2D>& GetVertexUVs() const { return VertexUVs; }
+    /** Three vertex indices per triangle. */
+    const TArray<int32>& GetTriangleIndices() const { return TriangleIndices; }
+
     /** The box around the vertices in the mesh's own space; empty (IsValid 0) without vertices. */
     FBox GetBoundingBox() const { return BoundingBox; }
 
@@ -72,6 +82,9 @@ public:
 private:
     UPROPERTY()
     TArray<FVector> VertexPositions;
+
+    UPROPERTY()
+    TArray<FVector2D> VertexUVs;
 
     UPROPERTY()
     TArray<int32> TriangleIndices;

@@ -31,6 +31,10 @@ public:
     FMaterialDrawPrepare Prepare = nullptr;
     // The GPU shader of the same material (null: the material draws on the CPU only).
     const FMaterialShaderSource* Shader = nullptr;
+    // The GPU shader of the material on a surface of the world (null: the world view shades the
+    // surface in the lit base colour of the parameter "BaseColor"). Its body follows the world
+    // view's prelude (see WorldRenderBackend.h).
+    const FMaterialShaderSource* SurfaceShader = nullptr;
 
     UPROPERTY()
     TArray<FScalarParameterValue> ScalarDefaults;

@@ -1,0 +1,297 @@
+#include "HostWorldSession.h"
+
+#include "Controllers/QuorvinPlayerController.h"
+#include "CoreGlobals.h"
+#include "Debug/QVMasterScreenImage.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/HitResult.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "HostKeyScript.h"
+#include "HostReplay.h"
+#include "HostStats.h"
+#include "HostWindow.h"
+#include "HostWorldInput.h"
+#include "HostWorldLevel.h"
+#include "HostWorldTerminal.h"
+#include "HostWorldView.h"
+#include "Pawns/QuorvinSpectatorPawn.h"
+#include "Rendering/QuorvinRenderer.h"
+#include "RenderingThread.h"
+#include "ScreenObjects/QuorvinScreen.h"
+#include "Slate/SGameViewport.h"
+#include "Slate/SlateRetainedPainter.h"
+#include "WorldRenderBackend.h"
+#include "WorldViewRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+void Say(const FString& Line)
+{
+    std::printf("%s\n", Line.ToUTF8().c_str());
+    std::fflush(stdout);
+}
+
+/** The screen has rendered a frame (what the actor waits for before it feeds the screen material). */
+bool HasRenderMetrics(const UQuorvinScreen& Screen)
+{
+    const FQVTermMetrics& M = Screen.GetLastRenderMetrics();
+    return M.CellSize.X > 0 && M.CellSize.Y > 0 && M.TermSize.X > 0 && M.TermSize.Y > 0 && M.SizeInPixels.X > 0 && M.SizeInPixels.Y > 0;
+}
+
+/** How far the Use key reaches from the camera. */
+constexpr double UseReach = 3000.0;
+
+/** The game window showing the level, the player and the view, for the length of a world session. */
+class FHostWorldScene
+{
+public:
+    FHostWorldScene(const FHostOptions& Options)
+    {
+        FSlateApplication::Create();
+        World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("HostWorld")));
+        ViewportClient = NewObject<UGameViewportClient>(GEngine);
+        ViewportClient->Init(World);
+        ViewportClient->SetViewportSize(FIntPoint(Options.Width, Options.Height));
+        GEngine->GameViewport = ViewportClient;
+        Player = World->SpawnActor<AQuorvinPlayerController>();
+        if (Options.OnPlayerReady)
+        {
+            Options.OnPlayerReady(Player);
+        }
+        Pawn = World->SpawnActor<AQuorvinSpectatorPawn>(FHostWorldLevel::PlayerStart, FHostWorldLevel::PlayerStartRotation);
+        Pawn->BaseEyeHeight = 0.0f;
+        Player->Possess(Pawn);
+        Player->SetControlRotation(FHostWorldLevel::PlayerStartRotation);
+
+        Viewport = MakeShared<SGameViewport>();
+        Viewport->Construct(SGameViewport::FArguments(), ViewportClient);
+        GameWindow = SNew(SWindow).Title(TEXT("Quorvin")).ClientSize(FVector2D(Options.Width, Options.Height));
+        GameWindow->SetContent(Viewport.ToSharedRef());
+        FSlateApplication::Get().AddWindow(GameWindow.ToSharedRef());
+        FSlateApplication::Get().RegisterGameViewport(Viewport.ToSharedRef());
+        View = MakeUnique<FHostWorldView>(ViewportClient);
+        bLevelBuilt = FHostWorldLevel::Build(World, Terminals, Error);
+        FSlateApplication::Get().SetKeyboardFocus(Viewport);
+    }
+
+    ~FHostWorldScene()
+    {
+        // Draws still queued for the terminals' targets finish before their screens go.
+        FlushRenderingCommands();
+        for (AQuorvinHostWorldTerminal* Terminal : Terminals)
+        {
+            if (IsValid(Terminal) && Terminal->GetTerminal() != nullptr)
+            {
+                Terminal->GetTerminal()->ReleaseRootScreen();
+            }
+        }
+        View.Reset();
+        GameWindow = nullptr;
+        FSlateApplication::Shutdown();
+        GEngine->GameViewport = nullptr;
+        World->DestroyWorld();
+    }
+
+    /** The terminal whose use runs (or ends), else null. */
+    AQuorvinHostWorldTerminal* GetTerminalInUse() const
+    {
+        for (AQuorvinHostWorldTerminal* Terminal : Terminals)
+        {
+            if (IsValid(Terminal) && Terminal->GetUsingWidget() != nullptr)
+            {
+                return Terminal;
+            }
+        }
+        return nullptr;
+    }
+
+    /** Uses the terminal the camera looks at, if one lies within reach. */
+    void UseTerminalUnderCrosshair() const
+    {
+        FWorldViewCamera Camera;
+        if (!FWorldViewRenderer::GetPlayerCamera(Player, Camera))
+        {
+            return;
+        }
+        const FVector End = Camera.Location + FQuat(Camera.Rotation).GetForwardVector() * UseReach;
+        FHitResult Hit;
+        if (World->LineTraceSingleByChannel(Hit, Camera.Location, End, ECC_Visibility))
+        {
+            if (AQuorvinActor* Actor = Cast<AQuorvinActor>(Hit.GetActor()))
+            {
+                Actor->Use(Player, Hit);
+            }
+        }
+    }
+
+    /** Every terminal has shown its first image with its font applied. */
+    bool AreTerminalsShowing() const
+    {
+        for (const AQuorvinHostWorldTerminal* Terminal : Terminals)
+        {
+            const UQuorvinWidget* Widget = IsValid(Terminal) ? Terminal->GetTerminal() : nullptr;
+            const UQuorvinScreen* Screen = Widget != nullptr ? Widget->GetRootScreen() : nullptr;
+            if (Screen == nullptr || Screen->GetMasterScreenTexture() == nullptr || !HasRenderMetrics(*Screen) || !IsFontApplied(*Screen))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    UWorld* World = nullptr;
+    UGameViewportClient* ViewportClient = nullptr;
+    APlayerController* Player = nullptr;
+    APawn* Pawn = nullptr;
+    TSharedPtr<SGameViewport> Viewport;
+    TSharedPtr<SWindow> GameWindow;
+    TUniquePtr<FHostWorldView> View;
+    TArray<AQuorvinHostWorldTerminal*> Terminals;
+    bool bLevelBuilt = false;
+    FString Error;
+};
+} // namespace
+
+int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
+{
+    FHostKeyScript Script;
+    FString ScriptError;
+    if (!ParseHostKeyScript(Options.Keys, Script, ScriptError))
+    {
+        Say(FString::Printf(TEXT("Quorvin host: --keys: %s"), *ScriptError));
+        return 1;
+    }
+    if (GetWorldRenderBackend() == nullptr)
+    {
+        Say(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
+        return 1;
+    }
+    FHostWorldScene Scene(Options);
+    if (!Scene.bLevelBuilt)
+    {
+        Say(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
+        return 1;
+    }
+    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
+
+    bool bQuit = false;
+    FHostWorldInput Input(
+        Scene.Player, [&Scene] { return Scene.GetTerminalInUse() != nullptr; }, [&Scene] { Scene.UseTerminalUnderCrosshair(); });
+    bool bDrawn = true;
+    // One frame of the world: input already routed, the engine (the terminals' actors tick their
+    // terminals, the pawn flies, the camera follows), then the view.
+    const auto WorldFrame = [&](float DeltaTime)
+    {
+        FSlateApplication::Get().Tick(DeltaTime);
+        TickEngine(DeltaTime);
+        Input.EndFrame();
+        bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor, Scene.GetTerminalInUse() == nullptr) && bDrawn;
+    };
+    // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile.
+    if (!FramesUntilSteady([&] { WorldFrame(1.0f / 60.0f); FPlatformProcess::Sleep(0.002f); },
+                           [&Scene] { return Scene.AreTerminalsShowing(); }))
+    {
+        Say(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
+        return 1;
+    }
+
+    int32 Frames = Options.Frames;
+    if (!Window && Frames < Script.Steps.Num() + 1)
+    {
+        Frames = Script.Steps.Num() + 1;
+    }
+    const bool bUntilClosed = Window && !Options.bFramesGiven;
+    FHostFrameStats Stats;
+    FSlateRetainedPainter Painter;
+    const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
+    const FRenderCounters WorkAtStart = FRenderCounters::Get();
+    const double CPUAtStart = GetProcessCPUSeconds();
+    double LastFrameStart = FPlatformTime::Seconds();
+    for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
+    {
+        const double FrameStart = FPlatformTime::Seconds();
+        const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
+        LastFrameStart = FrameStart;
+        if (Window)
+        {
+            for (const FHostEvent& Event : Window->PollEvents())
+            {
+                Input.Route(Event, bQuit);
+            }
+        }
+        if (Frame >= 1 && Frame - 1 < Script.Steps.Num())
+        {
+            for (const FHostEvent& Event : Script.Steps[Frame - 1])
+            {
+                Input.Route(Event, bQuit);
+            }
+        }
+        WorldFrame(DeltaTime);
+        Painter.Paint(*Scene.GameWindow);
+        if (Window)
+        {
+            Window->Present(Painter.GetImage());
+            Stats.bPresented = true;
+        }
+        if (Stats.FirstFrameSeconds < 0.0)
+        {
+            Stats.FirstFrameSeconds = FPlatformTime::Seconds() - ProcessStartSeconds;
+        }
+        const double FrameEnd = FPlatformTime::Seconds();
+        Stats.FrameSeconds.Add(FrameEnd - FrameStart);
+        if (Window && !Window->IsVSynced() && FrameEnd - FrameStart < FrameBudget)
+        {
+            Window->WaitForEvents(FrameBudget - (FrameEnd - FrameStart));
+        }
+    }
+    Stats.CPUSeconds = GetProcessCPUSeconds() - CPUAtStart;
+    Stats.Work = FRenderCounters::Get() - WorkAtStart;
+
+    int32 Result = bDrawn ? 0 : 1;
+    const AQuorvinHostWorldTerminal* InUse = Scene.GetTerminalInUse();
+    const FVector Where = Scene.Pawn->GetActorLocation();
+    Say(FString::Printf(TEXT("Quorvin host: world mode, %d frames shown, %d scripted steps; %d terminals; %s; the player at "
+                             "(%.0f, %.0f, %.0f) facing yaw %.0f."),
+                        Stats.FrameSeconds.Num(), std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0)),
+                        Scene.Terminals.Num(),
+                        InUse != nullptr ? *FString::Printf(TEXT("terminal %d in use"), Scene.Terminals.IndexOfByKey(InUse))
+                                         : TEXT("no terminal in use"),
+                        Where.X, Where.Y, Where.Z, Scene.Player->GetControlRotation().Yaw));
+    if (!Options.TerminalPngPath.IsEmpty())
+    {
+        const AQuorvinHostWorldTerminal* Shown = InUse != nullptr ? InUse : Scene.Terminals[0];
+        const UQuorvinScreen* Screen = Shown->GetTerminal() != nullptr ? Shown->GetTerminal()->GetRootScreen() : nullptr;
+        if (QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Options.TerminalPngPath))
+        {
+            Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s."), *Options.TerminalPngPath));
+        }
+        else
+        {
+            Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+            Result = 1;
+        }
+    }
+    if (!Options.PngPath.IsEmpty() && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
+    {
+        Result = 1;
+    }
+    if (Options.bStats)
+    {
+        Say(FormatHostStats(Stats));
+        Say(FString::Printf(TEXT("Quorvin host stats: world frame time median %.2f ms, 95th percentile %.2f ms over %d frames (%d x %d, %d terminals)."),
+                            HostPercentile(Stats.FrameSeconds, 0.5) * 1000.0, HostPercentile(Stats.FrameSeconds, 0.95) * 1000.0,
+                            Stats.FrameSeconds.Num(), Options.Width, Options.Height, Scene.Terminals.Num()));
+    }
+    if (!bDrawn)
+    {
+        Say(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
+    }
+    return Result;
+}

@@ -1,0 +1,9 @@
+#include "HostWorldTerminal.h"
+
+AQuorvinHostWorldTerminal::AQuorvinHostWorldTerminal()
+{
+    Body = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("Body"));
+    SetRootComponent(Body);
+    Screen = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("Screen"));
+    Screen->SetupAttachment(Body);
+}

@@ -1,0 +1,200 @@
+// The world drawn from a camera on the GPU: meshes land where the camera's projection puts them,
+// hidden surfaces lose to nearer ones whatever the order they come in, surfaces sample their
+// material's textures through the mesh's texture coordinates, and nothing behind the camera shows.
+
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/World.h"
+#include "Logging/LogCapture.h"
+#include "Materials/MaterialShaderSource.h"
+#include "Support/GLTestSupport.h"
+#include "WorldViewRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace QVGLTest;
+
+namespace
+{
+constexpr int32 Width = 64;
+constexpr int32 Height = 48;
+const FLinearColor Sky(0.1f, 0.2f, 0.3f, 1.0f);
+
+// The texture "Source" at the surface's coordinate (nearest texel) times "Tint".
+const FMaterialShaderSource TexturedSurface{R"GLSL(
+uniform sampler2D Source;
+uniform ivec4 Source_Info;
+uniform vec4 Tint;
+void main()
+{
+    vec4 S = qvTexel(Source, Source_Info, ivec2(floor(qv_SurfaceUV * vec2(Source_Info.xy))));
+    qv_Out = vec4(S.rgb * Tint.rgb, 1.0);
+}
+)GLSL", nullptr};
+
+class WorldViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+        World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("WorldViewTest")));
+        Target = MakeTarget(Width, Height);
+    }
+    void TearDown() override
+    {
+        World->DestroyWorld();
+        CollectGarbage();
+    }
+
+    // An actor holding Mesh at Location, drawn with Material.
+    UStaticMeshComponent* Place(UStaticMesh* Mesh, const FVector& Location, UMaterialInterface* Material)
+    {
+        AActor* Actor = World->SpawnActor<AActor>();
+        UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
+        Actor->SetRootComponent(Component);
+        Mesh->AddMaterialSlot(TEXT("Surface"), Material);
+        Component->SetStaticMesh(Mesh);
+        Component->SetWorldLocation(Location);
+        return Component;
+    }
+
+    UStaticMeshComponent* PlaceBox(const FVector& Location, const FVector& Extent, const FLinearColor& Color)
+    {
+        UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(NewObject<UMaterial>(), nullptr);
+        Material->SetVectorParameterValue(TEXT("BaseColor"), Color);
+        return Place(UStaticMesh::MakeBox(GetTransientPackage(), FVector::ZeroVector, Extent), Location, Material);
+    }
+
+    // The camera at the origin looking along +X with a 90 degree field of view.
+    TArray<FLinearColor> View()
+    {
+        FWorldViewCamera Camera;
+        EXPECT_TRUE(FWorldViewRenderer::Render(World, Camera, Target, Sky));
+        return Read(Target);
+    }
+
+    static const FLinearColor& At(const TArray<FLinearColor>& Pixels, int32 X, int32 Y) { return Pixels[Y * Width + X]; }
+    static bool IsSky(const FLinearColor& Pixel) { return Pixel.Equals(Sky, 1e-4f); }
+
+    FScopedGL GL;
+    UWorld* World = nullptr;
+    UTextureRenderTarget2D* Target = nullptr;
+};
+
+TEST_F(WorldViewTest, ABoxAheadCoversWhereTheProjectionPutsItAndNotTheCorners)
+{
+    // Front face at 190 units, 80 to each side and 60 up and down: 42% of the half width and,
+    // with the 4:3 aspect, 42% of the half height.
+    PlaceBox(FVector(200, 0, 0), FVector(10, 80, 60), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+    const TArray<FLinearColor> Pixels = View();
+    ASSERT_EQ(Pixels.Num(), Width * Height);
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            const FLinearColor& Pixel = At(Pixels, X, Y);
+            if (X >= 20 && X <= 43 && Y >= 15 && Y <= 32)
+            {
+                ASSERT_GT(Pixel.R, 0.3f) << X << ", " << Y << " lies on the box";
+                ASSERT_NEAR(Pixel.G, 0.0f, 1e-4f);
+                ASSERT_NEAR(Pixel.A, 1.0f, 1e-4f);
+            }
+            else if (X < 17 || X > 46 || Y < 12 || Y > 35)
+            {
+                ASSERT_TRUE(IsSky(Pixel)) << X << ", " << Y << " lies beside the box";
+            }
+        }
+    }
+    EXPECT_LT(At(Pixels, 32, 24).R, 0.95f) << "the face is lit, not flat full colour";
+}
+
+TEST_F(WorldViewTest, ATexturedSurfaceShowsItsTextureThroughTheMeshCoordinates)
+{
+    // A square facing the camera, 100 units ahead, its left half (-Y, the camera's left) at U 0.
+    UStaticMesh* Quad = NewObject<UStaticMesh>();
+    Quad->SetVertexPositions({FVector(0, -50, 50), FVector(0, 50, 50), FVector(0, 50, -50), FVector(0, -50, -50)});
+    ASSERT_TRUE(Quad->SetVertexUVs({FVector2D(0, 0), FVector2D(1, 0), FVector2D(1, 1), FVector2D(0, 1)}));
+    ASSERT_TRUE(Quad->SetTriangles({0, 1, 2, 0, 2, 3}));
+    UMaterial* Surface = NewObject<UMaterial>();
+    Surface->SurfaceShader = &TexturedSurface;
+    UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Surface, nullptr);
+    // Two texels, red then blue, above two texels green then white.
+    UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+    Texture->SRGB = false;
+    const uint8 Bytes[] = {0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255};
+    std::memcpy(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE), Bytes, sizeof(Bytes));
+    Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+    Texture->UpdateResource();
+    Material->SetTextureParameterValue(TEXT("Source"), Texture);
+    Material->SetVectorParameterValue(TEXT("Tint"), FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+    Place(Quad, FVector(100, 0, 0), Material);
+
+    const TArray<FLinearColor> Pixels = View();
+    struct FCase
+    {
+        int32 X, Y;
+        FLinearColor Expected;
+    };
+    for (const FCase& Case : {FCase{24, 16, FLinearColor(0.5f, 0, 0)}, FCase{40, 16, FLinearColor(0, 0, 0.5f)},
+                              FCase{24, 32, FLinearColor(0, 0.5f, 0)}, FCase{40, 32, FLinearColor(0.5f, 0.5f, 0.5f)}})
+    {
+        const FLinearColor& Pixel = At(Pixels, Case.X, Case.Y);
+        EXPECT_NEAR(Pixel.R, Case.Expected.R, 1e-3f) << Case.X << ", " << Case.Y;
+        EXPECT_NEAR(Pixel.G, Case.Expected.G, 1e-3f) << Case.X << ", " << Case.Y;
+        EXPECT_NEAR(Pixel.B, Case.Expected.B, 1e-3f) << Case.X << ", " << Case.Y;
+    }
+    EXPECT_TRUE(IsSky(At(Pixels, 2, 2)));
+}
+
+TEST_F(WorldViewTest, TheNearerMeshHidesTheFartherWhateverTheirOrder)
+{
+    for (const bool bNearFirst : {true, false})
+    {
+        if (!bNearFirst)
+        {
+            World->DestroyWorld();
+            World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("WorldViewTestAgain")));
+        }
+        const FVector Near(150, 0, 0);
+        const FVector Far(400, 0, 0);
+        if (bNearFirst)
+        {
+            PlaceBox(Near, FVector(10, 20, 20), FLinearColor(0, 1, 0, 1));
+        }
+        PlaceBox(Far, FVector(10, 300, 200), FLinearColor(1, 0, 0, 1));
+        if (!bNearFirst)
+        {
+            PlaceBox(Near, FVector(10, 20, 20), FLinearColor(0, 1, 0, 1));
+        }
+        const TArray<FLinearColor> Pixels = View();
+        const FLinearColor& Centre = At(Pixels, 32, 24);
+        EXPECT_GT(Centre.G, 0.3f) << "near first: " << bNearFirst;
+        EXPECT_NEAR(Centre.R, 0.0f, 1e-4f) << "near first: " << bNearFirst;
+        const FLinearColor& Side = At(Pixels, 8, 24);
+        EXPECT_GT(Side.R, 0.3f) << "the far box shows beside the near one";
+        EXPECT_NEAR(Side.G, 0.0f, 1e-4f);
+    }
+}
+
+TEST_F(WorldViewTest, MeshesBehindTheCameraOrHiddenDrawNothing)
+{
+    PlaceBox(FVector(-200, 0, 0), FVector(10, 80, 60), FLinearColor(1, 0, 0, 1));
+    PlaceBox(FVector(200, 0, 0), FVector(10, 80, 60), FLinearColor(0, 1, 0, 1))->SetVisibility(false);
+    for (const FLinearColor& Pixel : View())
+    {
+        ASSERT_TRUE(IsSky(Pixel));
+    }
+}
+
+TEST(WorldViewWithoutGL, FailsWithAClearErrorInsteadOfDrawing)
+{
+    ASSERT_FALSE(FOpenGLDrv::IsRunning());
+    UTextureRenderTarget2D* Target = MakeTarget(8, 8, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+    FLogCapture Capture;
+    EXPECT_FALSE(FWorldViewRenderer::Render(nullptr, FWorldViewCamera(), Target));
+    EXPECT_TRUE(Capture.Contains(TEXT("needs the OpenGL renderer")));
+}
+} // namespace
