@@ -60,7 +60,7 @@ TEST(OpenGLBackend, ClearsAndReadsBackATargetDrawnOnTheGPU)
     Canvas.Flush_GameThread();
     // The clear lives on the GPU alone until something reads it.
     ASSERT_TRUE(HoldsGPUDrawing(Target));
-    EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetImage()->Pixels[0], FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetImage()->GetLinearPixels()[0], FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
     const TArray<FLinearColor> Pixels = Read(Target);
     ASSERT_EQ(Pixels.Num(), 35);
     for (const FLinearColor& Pixel : Pixels)

@@ -41,7 +41,7 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
     FTextureResource* Current = GetResource();
     if (Current == nullptr || Current->GetSizeX() != static_cast<uint32>(SizeX) || Current->GetSizeY() != static_cast<uint32>(SizeY))
     {
-        SetResource(std::make_unique<FTextureRenderTargetResource>(MakeShared<FTextureImage>(SizeX, SizeY, ClearColor)));
+        SetResource(std::make_unique<FTextureRenderTargetResource>(MakeShared<FTextureImage>(SizeX, SizeY, ClearColor, OverrideFormat)));
         return;
     }
     if (bClearRenderTarget)
@@ -54,10 +54,7 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
                 Backend->Clear(*Image, Color);
                 return;
             }
-            for (FLinearColor& Pixel : Image->Pixels)
-            {
-                Pixel = Color;
-            }
+            Image->FillFloat(Color);
             Image->MarkWritten();
         });
     }
