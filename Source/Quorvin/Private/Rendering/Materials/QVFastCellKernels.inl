@@ -195,58 +195,31 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
         [&](int32 X) { Out.Put(X - X0, Empty); }, [&](int32 X, const FInkRow& Ink, auto Frac) { PutQuad(Out, X - X0, Ink, Frac, true); });
 }
 
-void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+/** The afterimage's layer now (the cells' ink or background, at OpacityMod) of pixels X0 .. X1 - 1. */
+void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, FLinearColor* Now)
 {
-    TSharedPtr<const FMaterialDrawData> Own;
-    const FAfterimageDraw& Draw = QVCellShading::DrawDataOf<FAfterimageDraw>(Context, Own);
-    thread_local TArray<FLinearColor> Scratch;
-    const FLinearColor* PreviousRow = Draw.PreviousRow(Y, X0, X1, Scratch);
-    auto Old = [&](int32 X) { return QVColorVector::Load(PreviousRow != nullptr ? PreviousRow[X - X0] : Draw.Previous.Texel(X, Y)); };
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
-    if (Draw.bInit)
-    {
-        for (int32 X = X0; X < X1; ++X)
-        {
-            Out.Put(X - X0, Draw.bPrevious ? Old(X) : Clear);
-        }
-        return;
-    }
     const bool bForeground = Draw.bForeground;
-    const bool bBlank = Draw.bBlank;
     const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
-    const float Fade = Draw.Fade;
-    // The stronger of the layer now and the faded previous afterimage.
-    auto Blend = [&](int32 X, FColor4 Now) {
-        FColor4 Faded = Clear;
-        if (bBlank)
-        {
-            const FColor4 Previous = Old(X);
-            const float PreviousA = QVColorVector::Alpha(Previous);
-            if (PreviousA > Fade)
-            {
-                Faded = Previous * QVColorVector::Splat((PreviousA - Fade) / PreviousA);
-            }
-        }
-        Out.Put(X - X0, QVColorVector::Alpha(Now) >= QVColorVector::Alpha(Faded) ? Now : Faded);
-    };
-    const FColor4 OffNow = Clear * OpacityMod;
+    auto Put = [Now, X0](int32 X, FColor4 C) { QVColorVector::Store(Now + (X - X0), C); };
     ForEachCellSpan(
         Draw, Y, X0, X1,
         [&](int32 X, const FInkRow& Ink, float FracX) {
             // The background layer needs no glyph, the foreground layer no background.
             const FColor4 Layer = bForeground ? (Ink.HasInk() ? Ink.Ink(FracX) : Clear) : QVColorVector::Load(Ink.GetCell().Background);
-            Blend(X, Layer * OpacityMod);
+            Put(X, Layer * OpacityMod);
         },
-        [&](int32 X) { Blend(X, OffNow); },
+        [&](int32 X) { Put(X, Clear * OpacityMod); },
         [&](int32 X, const FInkRow& Ink, auto Frac) {
 #if QV_COLOR_SSE2
-            FColor4 Now[4];
             alignas(16) float Lanes[4];
             __m128 Coverage;
             if (!bForeground || !Ink.HasInk())
             {
                 const FColor4 Layer = bForeground ? Clear : QVColorVector::Load(Ink.GetCell().Background);
-                Now[0] = Now[1] = Now[2] = Now[3] = Layer * OpacityMod;
+                for (int32 Lane = 0; Lane < 4; ++Lane)
+                {
+                    Put(X + Lane, Layer * OpacityMod);
+                }
             }
             else if (Ink.Coverage4(Frac, Coverage))
             {
@@ -254,7 +227,7 @@ void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X
                 _mm_store_ps(Lanes, Coverage);
                 for (int32 Lane = 0; Lane < 4; ++Lane)
                 {
-                    Now[Lane] = Foreground * QVColorVector::Splat(Lanes[Lane]) * OpacityMod;
+                    Put(X + Lane, Foreground * QVColorVector::Splat(Lanes[Lane]) * OpacityMod);
                 }
             }
             else
@@ -262,31 +235,103 @@ void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X
                 _mm_store_ps(Lanes, Frac);
                 for (int32 Lane = 0; Lane < 4; ++Lane)
                 {
-                    Now[Lane] = Ink.Ink(Lanes[Lane]) * OpacityMod;
+                    Put(X + Lane, Ink.Ink(Lanes[Lane]) * OpacityMod);
                 }
-            }
-            if (!bBlank || PreviousRow == nullptr)
-            {
-                for (int32 Lane = 0; Lane < 4; ++Lane)
-                {
-                    Blend(X + Lane, Now[Lane]);
-                }
-                return;
-            }
-            // The previous afterimage's four pixels faded at once.
-            const FLinearColor* Previous = PreviousRow + (X - X0);
-            const __m128 PreviousA = _mm_setr_ps(Previous[0].A, Previous[1].A, Previous[2].A, Previous[3].A);
-            const __m128 FadeV = _mm_set1_ps(Fade);
-            alignas(16) float Factors[4];
-            _mm_store_ps(Factors, _mm_div_ps(_mm_sub_ps(PreviousA, FadeV), PreviousA));
-            const int Kept = _mm_movemask_ps(_mm_cmpgt_ps(PreviousA, FadeV));
-            for (int32 Lane = 0; Lane < 4; ++Lane)
-            {
-                const FColor4 Faded = (Kept & (1 << Lane)) != 0 ? QVColorVector::Load(Previous[Lane]) * QVColorVector::Splat(Factors[Lane]) : Clear;
-                Out.Put(X + Lane - X0, QVColorVector::Alpha(Now[Lane]) >= QVColorVector::Alpha(Faded) ? Now[Lane] : Faded);
             }
 #endif
         });
+}
+
+#if QV_FAST_F16C
+/**
+ * The stronger of the layer now and the faded previous afterimage, two pixels at a time from X0
+ * on, the previous afterimage read straight from its half (or float) row. Returns the first pixel
+ * left undone (X0 when the previous afterimage is neither).
+ */
+int32 BlendTwoAtATime(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, const FLinearColor* Now, FRowWriter& Out)
+{
+    const FFloat16Color* Halves = nullptr;
+    const FLinearColor* Floats = nullptr;
+    if (Draw.bBlank)
+    {
+        const int64 RowStart = int64(Y) * Draw.Previous.GetSizeX();
+        Halves = Draw.Previous.GetHalfPixels() != nullptr ? Draw.Previous.GetHalfPixels() + RowStart : nullptr;
+        Floats = Draw.Previous.GetFloatPixels() != nullptr ? Draw.Previous.GetFloatPixels() + RowStart : nullptr;
+        if (Halves == nullptr && Floats == nullptr)
+        {
+            return X0;
+        }
+    }
+    const __m256 FadeV = _mm256_set1_ps(Draw.Fade);
+    int32 X = X0;
+    for (; X + 2 <= X1; X += 2)
+    {
+        const __m256 Layer = _mm256_loadu_ps(&Now[X - X0].R);
+        __m256 Faded = _mm256_setzero_ps();
+        if (Draw.bBlank)
+        {
+            const __m256 Previous =
+                Halves != nullptr ? _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Halves + X))) : _mm256_loadu_ps(&Floats[X].R);
+            const __m256 PreviousA = _mm256_permute_ps(Previous, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m256 Kept = _mm256_cmp_ps(PreviousA, FadeV, _CMP_GT_OQ);
+            Faded = _mm256_and_ps(Kept, _mm256_mul_ps(Previous, _mm256_div_ps(_mm256_sub_ps(PreviousA, FadeV), PreviousA)));
+        }
+        const __m256 UseNow =
+            _mm256_cmp_ps(_mm256_permute_ps(Layer, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_permute_ps(Faded, _MM_SHUFFLE(3, 3, 3, 3)), _CMP_GE_OQ);
+        const __m256 Result = _mm256_blendv_ps(Faded, Layer, UseNow);
+        Out.Put(X - X0, FColor4{_mm256_castps256_ps128(Result)});
+        Out.Put(X + 1 - X0, FColor4{_mm256_extractf128_ps(Result, 1)});
+    }
+    return X;
+}
+#endif
+
+void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    TSharedPtr<const FMaterialDrawData> Own;
+    const FAfterimageDraw& Draw = QVCellShading::DrawDataOf<FAfterimageDraw>(Context, Own);
+    thread_local TArray<FLinearColor> PreviousScratch;
+    thread_local TArray<FLinearColor> Now;
+    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
+    if (Draw.bInit)
+    {
+        const FLinearColor* PreviousRow = Draw.PreviousRow(Y, X0, X1, PreviousScratch);
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Out.Put(X - X0, !Draw.bPrevious ? Clear
+                                            : QVColorVector::Load(PreviousRow != nullptr ? PreviousRow[X - X0] : Draw.Previous.Texel(X, Y)));
+        }
+        return;
+    }
+    if (Now.Num() < X1 - X0)
+    {
+        Now.SetNumUninitialized(X1 - X0);
+    }
+    AfterimageLayer(Draw, Y, X0, X1, Now.GetData());
+    int32 X = X0;
+#if QV_FAST_F16C
+    X = BlendTwoAtATime(Draw, Y, X0, X1, Now.GetData(), Out);
+#endif
+    // The rest one pixel at a time: the stronger of the layer now and the faded previous afterimage.
+    const bool bBlank = Draw.bBlank;
+    const float Fade = Draw.Fade;
+    const int32 Rest = X;
+    const FLinearColor* PreviousRow = bBlank && X < X1 ? Draw.PreviousRow(Y, Rest, X1, PreviousScratch) : nullptr;
+    for (; X < X1; ++X)
+    {
+        const FColor4 Layer = QVColorVector::Load(Now[X - X0]);
+        FColor4 Faded = Clear;
+        if (bBlank)
+        {
+            const FColor4 Previous = QVColorVector::Load(PreviousRow != nullptr ? PreviousRow[X - Rest] : Draw.Previous.Texel(X, Y));
+            const float PreviousA = QVColorVector::Alpha(Previous);
+            if (PreviousA > Fade)
+            {
+                Faded = Previous * QVColorVector::Splat((PreviousA - Fade) / PreviousA);
+            }
+        }
+        Out.Put(X - X0, QVColorVector::Alpha(Layer) >= QVColorVector::Alpha(Faded) ? Layer : Faded);
+    }
 }
 
 /** One blur tap sum, centre first, in the order of the reference kernel. */
@@ -300,6 +345,54 @@ FColor4 BlurAt(FTap&& Tap, const float* Weights)
     }
     return Sum;
 }
+
+#if QV_FAST_F16C
+/** Two neighbouring blurred pixels; Tap(Offset) gives both pixels' texels at Offset (8 floats). */
+template <typename FTap>
+__m256 BlurTwo(FTap&& Tap, const float* Weights)
+{
+    __m256 Sum = _mm256_mul_ps(Tap(0), _mm256_set1_ps(Weights[0]));
+    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
+    {
+        Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Tap(-Offset), Tap(Offset)), _mm256_set1_ps(Weights[Offset])));
+    }
+    return Sum;
+}
+
+/** Writes two blurred pixels from Index on, the glow's opacity in alpha. */
+void PutTwo(FRowWriter& Out, int32 Index, __m256 Sum, float Opacity)
+{
+    const __m256 Pixels = _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88);
+    Out.Put(Index, FColor4{_mm256_castps256_ps128(Pixels)});
+    Out.Put(Index + 1, FColor4{_mm256_extractf128_ps(Pixels, 1)});
+}
+
+/** The vertical blur of a half source straight from its rows, two pixels at a time. */
+void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32 X1, float Opacity, FRowWriter& Out)
+{
+    const float* Weights = GlowWeights();
+    const FFloat16Color* Rows[2 * GlowRadius + 1];
+    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
+    {
+        Rows[Offset + GlowRadius] = Source.HalfPixels.GetData() + int64(FMath::Clamp(SY + Offset, 0, Source.SizeY - 1)) * Source.SizeX;
+    }
+    int32 X = X0;
+    for (; X + 2 <= X1; X += 2)
+    {
+        auto Tap = [&Rows, X](int32 Offset) {
+            return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[Offset + GlowRadius] + X)));
+        };
+        PutTwo(Out, X - X0, BlurTwo(Tap, Weights), Opacity);
+    }
+    for (; X < X1; ++X)
+    {
+        auto Tap = [&Rows, X](int32 Offset) {
+            return FColor4{_mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Rows[Offset + GlowRadius] + X)))};
+        };
+        Out.Put(X - X0, QVColorVector::WithAlpha(BlurAt(Tap, Weights), Opacity));
+    }
+}
+#endif
 
 void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
@@ -329,7 +422,19 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
         // The interior columns, whose taps all lie on the source.
         const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
         const int32 Inner1 = FMath::Clamp(SW - GlowRadius, Inner0, X1);
-        for (int32 X = X0; X < X1; ++X)
+        int32 X = X0;
+#if QV_FAST_F16C
+        for (; X < Inner0; ++X)
+        {
+            const FColor4 Sum = BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); }, Weights);
+            Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
+        }
+        for (; X + 2 <= Inner1; X += 2)
+        {
+            PutTwo(Out, X - X0, BlurTwo([Row, X](int32 Offset) { return _mm256_loadu_ps(&Row[X + Offset].R); }, Weights), Opacity);
+        }
+#endif
+        for (; X < X1; ++X)
         {
             const bool bInner = X >= Inner0 && X < Inner1;
             const FColor4 Sum = bInner ? BlurAt([Row, X](int32 Offset) { return QVColorVector::Load(Row[X + Offset]); }, Weights)
@@ -339,6 +444,13 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
         }
         return;
     }
+#if QV_FAST_F16C
+    if (Source->IsHalf())
+    {
+        VerticalBlurOfHalves(*Source, SY, X0, X1, Opacity, Out);
+        return;
+    }
+#endif
     const FLinearColor* Rows[2 * GlowRadius + 1];
     for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
     {

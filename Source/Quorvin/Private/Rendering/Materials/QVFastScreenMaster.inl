@@ -37,6 +37,9 @@ struct FDirectTexture
     /** The texel at Index of a direct texture. */
     FColor4 Texel(int64 Index) const { return Halves != nullptr ? LoadHalfTexel(Halves[Index]) : QVColorVector::Load(Pixels[Index]); }
 
+    /** Where the texel at Index of a direct texture lies. */
+    const void* Address(int64 Index) const { return Halves != nullptr ? static_cast<const void*>(Halves + Index) : static_cast<const void*>(Pixels + Index); }
+
     FColor4 At(int32 X, int32 Y) const { return Texel(int64(FMath::Clamp(Y, 0, SizeY - 1)) * SizeX + FMath::Clamp(X, 0, SizeX - 1)); }
 
     static int32 FloorToInt(float Value)
@@ -116,6 +119,28 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
         }
         bDirectAfterimage = AfterimageFGTexture.bDirect && AfterimageBGTexture.bDirect &&
                             AfterimageFGTexture.SizeX == AfterimageBGTexture.SizeX && AfterimageFGTexture.SizeY == AfterimageBGTexture.SizeY;
+    }
+
+    /**
+     * Asks the caches for the afterimage texels that a later pixel, looking at picture place
+     * (U, V), will read: bent rows wander across the large afterimage targets, whose texels would
+     * otherwise come from memory one at a time.
+     */
+    void PrefetchAfterimage(float U, float V) const
+    {
+        if (!bAfterimage || !bDirectAfterimage)
+        {
+            return;
+        }
+        const FVector2f Origin = GetOrigin();
+        const int32 GX = static_cast<int32>(Floor(U * Width - Origin.X));
+        const int32 GY = static_cast<int32>(Floor(V * Height - Origin.Y));
+        if (GX >= 0 && GY >= 0 && GX < AfterimageBGTexture.SizeX && GY < AfterimageBGTexture.SizeY)
+        {
+            const int64 Texel = int64(GY) * AfterimageBGTexture.SizeX + GX;
+            __builtin_prefetch(AfterimageBGTexture.Address(Texel));
+            __builtin_prefetch(AfterimageFGTexture.Address(Texel));
+        }
     }
 
     float FlippedU(float U) const { return bFlipH ? 1.0f - U : U; }
@@ -635,6 +660,11 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
                 continue;
             }
 #endif
+            constexpr int32 PrefetchAhead = 16;
+            if (Index + PrefetchAhead < Count && Span.OffGlass[Index + PrefetchAhead] == 0)
+            {
+                Draw.PrefetchAfterimage(Span.U[Index + PrefetchAhead], Span.V[Index + PrefetchAhead]);
+            }
             if (Span.OffGlass[Index] != 0)
             {
                 // Outside the curved glass: the dark bezel.
