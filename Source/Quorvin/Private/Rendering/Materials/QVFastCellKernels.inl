@@ -140,11 +140,196 @@ void PutQuad(QVColorVector::FRowWriter& Out, int32 Index, const FInkRow& Ink, FF
 #endif
 }
 
+#if QV_FAST_F16C
+/** What a cell-run kernel makes of each pixel's cell. */
+enum class ECellShade : uint8
+{
+    /** The background with the ink over it. */
+    Colour,
+    /** Its opacity mask. */
+    Mask,
+    /** The ink alone, times OpacityMod (the foreground afterimage's layer). */
+    InkLayer,
+    /** The background alone, times OpacityMod (the background afterimage's layer). */
+    BackgroundLayer,
+};
+
+struct FCellShade
+{
+    ECellShade Mode = ECellShade::Colour;
+    FColor4 OpacityMod = QVColorVector::Splat(1.0f);
+
+    /** A pixel off the grid. */
+    FColor4 Off() const
+    {
+        const FColor4 Empty = QVColorVector::Over(Clear, Clear);
+        return Mode == ECellShade::Colour ? Empty : Mode == ECellShade::Mask ? MaskOf(Empty) : Clear * OpacityMod;
+    }
+
+    /** A pixel of Ink's cell at FracX, one at a time. */
+    FColor4 One(const FInkRow& Ink, float FracX) const
+    {
+        switch (Mode)
+        {
+        case ECellShade::Colour: return CellColor(Ink, FracX);
+        case ECellShade::Mask: return MaskOf(CellColor(Ink, FracX));
+        case ECellShade::InkLayer: return (Ink.HasInk() ? Ink.Ink(FracX) : Clear) * OpacityMod;
+        default: return QVColorVector::Load(Ink.GetCell().Background) * OpacityMod;
+        }
+    }
+};
+
+/**
+ * Pixels XStart .. XStart + Num - 1 of one cell (Fracs: their places in it), two per vector:
+ * where the glyph row is a byte row of its page, eight coverages are read at once.
+ */
+void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, int32 Num, const float* Fracs, FRowWriter& Out, int32 X0)
+{
+    const QVCellShading::FCellData& Cell = Ink.GetCell();
+    const uint8* Bytes = Ink.GetByteRow();
+    int32 Index = 0;
+    if (Bytes != nullptr && Shade.Mode != ECellShade::BackgroundLayer)
+    {
+        const __m256 GlyphX = _mm256_set1_ps(Cell.GlyphX);
+        const __m256 GlyphW = _mm256_set1_ps(Cell.GlyphW);
+        const __m256i RowSize = _mm256_set1_epi32(Ink.GetRowSize());
+        const __m256 Foreground = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&Cell.Foreground.R));
+        const __m256 Behind = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&Cell.Background.R));
+        const __m256 OpacityMod = _mm256_set_m128(Shade.OpacityMod.V, Shade.OpacityMod.V);
+        const __m256 One = _mm256_set1_ps(1.0f);
+        for (; Index < Num; Index += 8)
+        {
+            // Up to eight pixels: the lanes past the run's end are left out (read as column 0).
+            const int32 Valid = FMath::Min(8, Num - Index);
+            const __m256i Used = _mm256_cmpgt_epi32(_mm256_set1_epi32(Valid), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            // The texel columns, as FInkRow::Ink finds them; all on the row, or the rest goes
+            // pixel by pixel.
+            const __m256 Places = _mm256_maskload_ps(Fracs + Index, Used);
+            const __m256i TX = _mm256_and_si256(Used, _mm256_cvttps_epi32(_mm256_add_ps(GlyphX, _mm256_mul_ps(Places, GlyphW))));
+            const __m256i OnRow = _mm256_and_si256(_mm256_cmpgt_epi32(TX, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(RowSize, TX));
+            if (_mm256_movemask_epi8(OnRow) != -1)
+            {
+                break;
+            }
+            // The alpha bytes of the eight texels.
+            const __m256i Texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Bytes), _mm256_slli_epi32(TX, 2), 1);
+            const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
+            for (int32 Pair = 0; Pair < Valid; Pair += 2)
+            {
+                const __m256i Lanes = _mm256_setr_epi32(Pair, Pair, Pair, Pair, Pair + 1, Pair + 1, Pair + 1, Pair + 1);
+                const __m256 InkPair = _mm256_mul_ps(Foreground, _mm256_permutevar8x32_ps(Coverage, Lanes));
+                __m256 Color;
+                if (Shade.Mode == ECellShade::InkLayer)
+                {
+                    Color = _mm256_mul_ps(InkPair, OpacityMod);
+                }
+                else
+                {
+                    // Ink over the background: Ink + Background x (1 - ink alpha).
+                    Color = _mm256_add_ps(InkPair, _mm256_mul_ps(Behind, _mm256_sub_ps(One, _mm256_permute_ps(InkPair, _MM_SHUFFLE(3, 3, 3, 3)))));
+                    if (Shade.Mode == ECellShade::Mask)
+                    {
+                        Color = _mm256_and_ps(_mm256_cmp_ps(_mm256_permute_ps(Color, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ), One);
+                    }
+                }
+                Out.Put(XStart + Index + Pair - X0, FColor4{_mm256_castps256_ps128(Color)});
+                if (Pair + 1 < Valid)
+                {
+                    Out.Put(XStart + Index + Pair + 1 - X0, FColor4{_mm256_extractf128_ps(Color, 1)});
+                }
+            }
+        }
+    }
+    const bool bSame = !Ink.HasInk() || Shade.Mode == ECellShade::BackgroundLayer;
+    const FColor4 Same = bSame ? Shade.One(Ink, 0.0f) : Clear;
+    for (; Index < Num; ++Index)
+    {
+        Out.Put(XStart + Index - X0, bSame ? Same : Shade.One(Ink, Fracs[Index]));
+    }
+}
+
+/**
+ * Pixels X0 .. X1 - 1 of row Y as Shade makes them, a cell's run of pixels at a time: where each
+ * pixel lies is found eight at a time, as LocateColumn finds it.
+ */
+void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCellShade& Shade, FRowWriter& Out)
+{
+    const FColor4 Off = Shade.Off();
+    const float PY = static_cast<float>(Y) + 0.5f;
+    const float Shift = Grid.JitterShift(PY);
+    int32 CellY = 0;
+    float FracY = 0.0f;
+    if (!Grid.LocateRow(PY, CellY, FracY))
+    {
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Out.Put(X - X0, Off);
+        }
+        return;
+    }
+    float Origin = 0.0f;
+    float InvCellWidth = 0.0f;
+    int32 Columns = 0;
+    Grid.GetColumnLayout(Origin, InvCellWidth, Columns);
+    constexpr int32 Chunk = 256;
+    alignas(32) int32 Cells[Chunk];
+    alignas(32) float Fracs[Chunk];
+    FInkRow Ink;
+    int32 InkCell = -1;
+    for (int32 Start = X0; Start < X1; Start += Chunk)
+    {
+        const int32 Count = FMath::Min(Chunk, X1 - Start);
+        for (int32 Index = 0; Index < Count; Index += 8)
+        {
+            const __m256i Columns8 = _mm256_add_epi32(_mm256_set1_epi32(Start + Index), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256 P = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(Columns8), _mm256_set1_ps(0.5f)), _mm256_set1_ps(Shift));
+            const __m256 L = _mm256_mul_ps(_mm256_sub_ps(P, _mm256_set1_ps(Origin)), _mm256_set1_ps(InvCellWidth));
+            const __m256 OnGrid = _mm256_and_ps(_mm256_cmp_ps(L, _mm256_setzero_ps(), _CMP_GE_OQ),
+                                                _mm256_cmp_ps(L, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ));
+            const __m256i Cell = _mm256_cvttps_epi32(L);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(Cells + Index),
+                               _mm256_blendv_epi8(_mm256_set1_epi32(-1), Cell, _mm256_castps_si256(OnGrid)));
+            _mm256_store_ps(Fracs + Index, _mm256_sub_ps(L, _mm256_cvtepi32_ps(Cell)));
+        }
+        for (int32 Index = 0; Index < Count;)
+        {
+            const int32 Cell = Cells[Index];
+            int32 End = Index + 1;
+            while (End < Count && Cells[End] == Cell)
+            {
+                ++End;
+            }
+            if (Cell < 0)
+            {
+                for (int32 Pixel = Index; Pixel < End; ++Pixel)
+                {
+                    Out.Put(Start + Pixel - X0, Off);
+                }
+            }
+            else
+            {
+                if (Cell != InkCell)
+                {
+                    Ink.Set(Grid.Cell(Cell, CellY), FracY);
+                    InkCell = Cell;
+                }
+                CellRunOfTwos(Shade, Ink, Start + Index, End - Index, Fracs + Index, Out, X0);
+            }
+            Index = End;
+        }
+    }
+}
+#endif
+
 void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FCellGrid& Grid = QVCellShading::DrawDataOf<FCellGrid>(Context, Own);
     FRowWriter Out(OutRow, Context.bOutRowIsTarget);
+#if QV_FAST_F16C
+    CellRunsAVX2(Grid, Y, X0, X1, FCellShade{ECellShade::Colour}, Out);
+    return;
+#endif
     const FColor4 Empty = QVColorVector::Over(Clear, Clear);
     ForEachCellSpan(
         Grid, Y, X0, X1, [&](int32 X, const FInkRow& Ink, float FracX) { Out.Put(X - X0, CellColor(Ink, FracX)); },
@@ -189,6 +374,10 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
         }
         return;
     }
+#if QV_FAST_F16C
+    CellRunsAVX2(*Draw.Grid, Y, X0, X1, FCellShade{ECellShade::Mask}, Out);
+    return;
+#endif
     const FColor4 Empty = MaskOf(QVColorVector::Over(Clear, Clear));
     ForEachCellSpan(
         *Draw.Grid, Y, X0, X1, [&](int32 X, const FInkRow& Ink, float FracX) { Out.Put(X - X0, MaskOf(CellColor(Ink, FracX))); },
@@ -198,6 +387,11 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
 /** The afterimage's layer now (the cells' ink or background, at OpacityMod) of pixels X0 .. X1 - 1. */
 void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, FLinearColor* Now)
 {
+#if QV_FAST_F16C
+    FRowWriter Out(Now, false);
+    CellRunsAVX2(Draw, Y, X0, X1, FCellShade{Draw.bForeground ? ECellShade::InkLayer : ECellShade::BackgroundLayer, QVColorVector::Splat(Draw.OpacityMod)}, Out);
+    return;
+#endif
     const bool bForeground = Draw.bForeground;
     const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
     auto Put = [Now, X0](int32 X, FColor4 C) { QVColorVector::Store(Now + (X - X0), C); };
