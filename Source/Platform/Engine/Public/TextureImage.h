@@ -44,7 +44,7 @@ struct ENGINE_API FTextureImage
     // Float images: every pixel set to Color (the caller marks the write).
     void FillFloat(const FLinearColor& Color);
     // Float images: all pixels as linear colours, row by row (empty for byte images), and set
-    // from them (Num must be SizeX x SizeY).
+    // from them (as many as the image has).
     TArray<FLinearColor> GetLinearPixels() const;
     void SetLinearPixels(const TArray<FLinearColor>& Linear);
 

@@ -62,13 +62,15 @@ FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& F
     : SizeX(InSizeX), SizeY(InSizeY), Format(InFloatFormat == PF_FloatRGBA ? PF_FloatRGBA : PF_A32B32G32R32F), bFloat(true),
       bHalf(InFloatFormat == PF_FloatRGBA)
 {
+    // A side below 1 makes an image without pixels (which samples as transparent black).
+    const int32 Num = FMath::Max(InSizeX, 0) * FMath::Max(InSizeY, 0);
     if (bHalf)
     {
-        HalfPixels.SetNumUninitialized(InSizeX * InSizeY);
+        HalfPixels.SetNumUninitialized(Num);
     }
     else
     {
-        Pixels.SetNumUninitialized(InSizeX * InSizeY);
+        Pixels.SetNumUninitialized(Num);
     }
     FillFloat(Fill);
     MarkWritten();
@@ -127,7 +129,7 @@ TArray<FLinearColor> FTextureImage::GetLinearPixels() const
 
 void FTextureImage::SetLinearPixels(const TArray<FLinearColor>& Linear)
 {
-    check(Linear.Num() == SizeX * SizeY);
+    check(Linear.Num() == (bHalf ? HalfPixels.Num() : Pixels.Num()));
     if (bHalf)
     {
         ConvertToFloat16Colors(Linear.GetData(), HalfPixels.GetData(), Linear.Num());
