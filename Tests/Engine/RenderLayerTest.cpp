@@ -2,6 +2,7 @@
 #include "Engine/AssetLoading.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "HAL/PlatformCPUFeatures.h"
 #include "ImageUtils.h"
 #include "Logging/LogCapture.h"
 #include "Materials/Material.h"
@@ -389,6 +390,66 @@ TEST(RenderLayer, HalfFloatConversion)
     }
     EXPECT_EQ(FloatToHalf(1.0f), 0x3C00);
     EXPECT_TRUE(std::isinf(HalfToFloat(FloatToHalf(1.0e6f))));
+}
+
+namespace
+{
+// Values that no half holds exactly, of many magnitudes and both signs.
+FLinearColor Uneven(int32 X, int32 Y)
+{
+    return FLinearColor(X * 0.01234f, Y * 0.3701f, -X * Y * 1.7f, 0.5f + X * 1.0e-3f);
+}
+
+void UnevenKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    for (int32 X = X0; X < X1; ++X)
+    {
+        OutRow[X - X0] = Uneven(X, Y);
+    }
+}
+} // namespace
+
+TEST(RenderLayer, HalfTargetsHoldEveryDrawnPixelRoundedToHalves)
+{
+    // Odd widths, so that rows end in the one-pixel tail of the wide conversions; both the F16C
+    // and the portable conversions, which must give the same halves.
+    for (const bool bPortable : {false, true})
+    {
+        FPlatformCPUFeatures::ForcePortable(bPortable);
+        UTextureRenderTarget2D* Half = MakeTarget(37, 5);
+        UTextureRenderTarget2D* Float = NewObject<UTextureRenderTarget2D>();
+        Float->InitCustomFormat(37, 5, PF_A32B32G32R32F, true);
+        const TSharedPtr<FTextureImage> HalfImage = Half->GameThread_GetRenderTargetResource()->GetImage();
+        ASSERT_TRUE(HalfImage->IsHalf());
+        EXPECT_EQ(HalfImage->HalfPixels.Num(), 37 * 5);
+        EXPECT_EQ(HalfImage->Pixels.Num(), 0) << "8 bytes a pixel, not 16";
+        EXPECT_FALSE(Float->GameThread_GetRenderTargetResource()->GetImage()->IsHalf());
+        UMaterialInstanceDynamic* Material = MakeInstance(&UnevenKernel);
+        ASSERT_TRUE(Draw(Half, Material));
+        ASSERT_TRUE(Draw(Float, Material));
+        const TArray<FLinearColor> HalfPixels = ReadLinear(Half);
+        const TArray<FLinearColor> FloatPixels = ReadLinear(Float);
+        ASSERT_EQ(HalfPixels.Num(), 37 * 5);
+        int32 Rounded = 0;
+        for (int32 Index = 0; Index < HalfPixels.Num(); ++Index)
+        {
+            const FLinearColor Exact = Uneven(Index % 37, Index / 37);
+            ASSERT_EQ(FloatPixels[Index], Exact) << Index;
+            ASSERT_EQ(HalfPixels[Index], FFloat16Color(Exact).GetFloats()) << Index << (bPortable ? " portable" : "");
+            Rounded += HalfPixels[Index] != Exact ? 1 : 0;
+        }
+        EXPECT_GT(Rounded, 100) << "the half target does round";
+    }
+    FPlatformCPUFeatures::ForcePortable(false);
+    // With halves switched off, a PF_FloatRGBA target keeps 32-bit floats.
+    GHalfFloatRenderTargets = false;
+    UTextureRenderTarget2D* Kept = MakeTarget(3, 2, FLinearColor(0.1f, 0.2f, 0.3f, 1.0f));
+    GHalfFloatRenderTargets = true;
+    EXPECT_FALSE(Kept->GameThread_GetRenderTargetResource()->GetImage()->IsHalf());
+    EXPECT_EQ(ReadLinear(Kept)[5], FLinearColor(0.1f, 0.2f, 0.3f, 1.0f));
+    // A half target's clear colour is rounded too.
+    UTextureRenderTarget2D* Cleared = MakeTarget(3, 2, FLinearColor(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(ReadLinear(Cleared)[5], FFloat16Color(FLinearColor(0.1f, 0.2f, 0.3f, 1.0f)).GetFloats());
 }
 
 TEST(RenderLayer, WritesRenderTargetAsPng)

@@ -35,7 +35,7 @@ void ExpectSame(const TArray<FLinearColor>& Expected, const TArray<FLinearColor>
 // The tint material over a ramp texture into a 9 x 6 target, with the backend or without.
 TArray<FLinearColor> DrawTint(bool bSRGB, const FLinearColor& Tint, float Offset, bool* bOutOnGPU = nullptr)
 {
-    UTextureRenderTarget2D* Target = MakeTarget(9, 6, FLinearColor(0.2f, 0.2f, 0.2f, 1.0f));
+    UTextureRenderTarget2D* Target = MakeFloatTarget(9, 6, FLinearColor(0.2f, 0.2f, 0.2f, 1.0f));
     UMaterialInstanceDynamic* Material = MakeTintMaterial(true);
     Material->SetTextureParameterValue(TEXT("Source"), MakeRampTexture(5, 3, bSRGB));
     Material->SetVectorParameterValue(TEXT("Tint"), Tint);
@@ -60,7 +60,7 @@ TEST(OpenGLBackend, ClearsAndReadsBackATargetDrawnOnTheGPU)
     Canvas.Flush_GameThread();
     // The clear lives on the GPU alone until something reads it.
     ASSERT_TRUE(HoldsGPUDrawing(Target));
-    EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetImage()->Pixels[0], FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetImage()->GetLinearPixels()[0], FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
     const TArray<FLinearColor> Pixels = Read(Target);
     ASSERT_EQ(Pixels.Num(), 35);
     for (const FLinearColor& Pixel : Pixels)
@@ -112,7 +112,7 @@ TEST(OpenGLBackend, ASwitchFlagPicksItsOwnProgramEachTimeItChanges)
         TArray<FLinearColor> Images[2];
         for (int32 Side = 0; Side < 2; ++Side)
         {
-            UTextureRenderTarget2D* Target = MakeTarget(9, 6);
+            UTextureRenderTarget2D* Target = MakeFloatTarget(9, 6);
             UMaterialInstanceDynamic* Material = MakeTintMaterial(Side == 1);
             Material->SetTextureParameterValue(TEXT("Source"), Texture);
             Material->SetScalarParameterValue(TEXT("Offset"), 0.25f);
@@ -134,7 +134,7 @@ TEST(OpenGLBackend, RegionUpdatesReachTheGPUCopyOfATexture)
         FScopedGL GL;
         ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
         UTexture2D* Texture = MakeRampTexture(4, 4, bSRGB);
-        UTextureRenderTarget2D* Target = MakeTarget(4, 4);
+        UTextureRenderTarget2D* Target = MakeFloatTarget(4, 4);
         UMaterialInstanceDynamic* Material = MakeTintMaterial(true);
         Material->SetTextureParameterValue(TEXT("Source"), Texture);
         ASSERT_TRUE(Draw(Target, Material));
@@ -163,17 +163,17 @@ TEST(OpenGLBackend, CPUAndGPUDrawsHandTheirPixelsToEachOther)
     ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
     // A: cleared on the GPU. B: a material without a shader copies A on the CPU. C: a shader
     // material copies B on the GPU, with red raised.
-    UTextureRenderTarget2D* A = MakeTarget(3, 2);
+    UTextureRenderTarget2D* A = MakeFloatTarget(3, 2);
     {
         FCanvas Canvas(A->GameThread_GetRenderTargetResource(), nullptr);
         Canvas.Clear(FLinearColor(0.1f, 0.2f, 0.3f, 0.4f));
     }
-    UTextureRenderTarget2D* B = MakeTarget(3, 2);
+    UTextureRenderTarget2D* B = MakeFloatTarget(3, 2);
     UMaterialInstanceDynamic* CPUOnly = MakeTintMaterial(false);
     CPUOnly->SetTextureParameterValue(TEXT("Source"), A);
     ASSERT_TRUE(Draw(B, CPUOnly));
     EXPECT_FALSE(HoldsGPUDrawing(B));
-    UTextureRenderTarget2D* C = MakeTarget(3, 2);
+    UTextureRenderTarget2D* C = MakeFloatTarget(3, 2);
     UMaterialInstanceDynamic* Shaded = MakeTintMaterial(true);
     Shaded->SetTextureParameterValue(TEXT("Source"), B);
     Shaded->SetScalarParameterValue(TEXT("Offset"), 0.5f);
@@ -184,6 +184,45 @@ TEST(OpenGLBackend, CPUAndGPUDrawsHandTheirPixelsToEachOther)
         EXPECT_NEAR(Pixel.R, 0.6f, 1.0e-6f);
         EXPECT_NEAR(Pixel.G, 0.2f, 1.0e-6f);
         EXPECT_NEAR(Pixel.A, 0.4f, 1.0e-6f);
+    }
+}
+
+TEST(OpenGLBackend, HalfTargetsTravelAsHalvesAndGPUWritesLandWithinAHalfStep)
+{
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    // A: a half target drawn on the CPU (a material without a shader). B: a GPU copy of A; the
+    // halves go up as halves and the copy holds the very same values, which halves represent.
+    UTextureRenderTarget2D* A = MakeTarget(5, 3);
+    ASSERT_TRUE(A->GameThread_GetRenderTargetResource()->GetImage()->IsHalf());
+    UMaterialInstanceDynamic* CPUOnly = MakeTintMaterial(false);
+    CPUOnly->SetTextureParameterValue(TEXT("Source"), MakeRampTexture(5, 3, false));
+    CPUOnly->SetScalarParameterValue(TEXT("Offset"), 0.1f);
+    ASSERT_TRUE(Draw(A, CPUOnly));
+    EXPECT_FALSE(HoldsGPUDrawing(A));
+    UTextureRenderTarget2D* B = MakeTarget(5, 3);
+    UMaterialInstanceDynamic* Copy = MakeTintMaterial(true);
+    Copy->SetTextureParameterValue(TEXT("Source"), A);
+    ASSERT_TRUE(Draw(B, Copy));
+    EXPECT_TRUE(HoldsGPUDrawing(B));
+    const TArray<FLinearColor> OnCPU = Read(A);
+    EXPECT_EQ(Read(B), OnCPU);
+    // C: the first draw on the GPU. Its values are no halves; the GPU rounds them into its half
+    // target its own way (some drivers truncate), within one step of a half (2^-10 relative).
+    UTextureRenderTarget2D* C = MakeTarget(5, 3);
+    UMaterialInstanceDynamic* Shaded = MakeTintMaterial(true);
+    Shaded->SetTextureParameterValue(TEXT("Source"), MakeRampTexture(5, 3, false));
+    Shaded->SetScalarParameterValue(TEXT("Offset"), 0.1f);
+    ASSERT_TRUE(Draw(C, Shaded));
+    const TArray<FLinearColor> OnGPU = Read(C);
+    ASSERT_EQ(OnGPU.Num(), OnCPU.Num());
+    for (int32 I = 0; I < OnCPU.Num(); ++I)
+    {
+        for (int32 Channel = 0; Channel < 4; ++Channel)
+        {
+            const float Expected = OnCPU[I].Component(Channel);
+            EXPECT_NEAR(OnGPU[I].Component(Channel), Expected, std::fabs(Expected) / 1024.0f + 1.0e-7f) << "pixel " << I << " channel " << Channel;
+        }
     }
 }
 

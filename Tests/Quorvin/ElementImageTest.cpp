@@ -75,12 +75,11 @@ void PaintTarget(UTextureRenderTarget2D* Target, FColor Top, FColor Bottom)
     const FLinearColor TopColor(Top);
     const FLinearColor BottomColor(Bottom);
     ENQUEUE_RENDER_COMMAND(PaintTestTarget)([Image, TopColor, BottomColor](FRHICommandListImmediate&) {
+        TArray<FLinearColor> Row;
         for (int32 Y = 0; Y < Image->SizeY; ++Y)
         {
-            for (int32 X = 0; X < Image->SizeX; ++X)
-            {
-                Image->Pixels[Y * Image->SizeX + X] = Y < Image->SizeY / 2 ? TopColor : BottomColor;
-            }
+            Row.Init(Y < Image->SizeY / 2 ? TopColor : BottomColor, Image->SizeX);
+            Image->WriteFloatRow(Y, 0, Image->SizeX, Row.GetData());
         }
     });
 }

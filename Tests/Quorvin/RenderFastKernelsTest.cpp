@@ -1,6 +1,7 @@
 #include "Effects/QVEffectRandom.h"
 #include "Effects/QuorvinEffect.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "HAL/PlatformCPUFeatures.h"
 #include "HAL/PlatformTime.h"
 #include "Materials/MaterialShading.h"
 #include "Rendering/QVMaterialKernels.h"
@@ -13,17 +14,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
-// The fast material kernels against the scalar reference kernels: the same parameters and
-// textures (random, from fixed seeds) shaded by both paths must give the same pixels, within a
-// maximum absolute difference of 1e-4 per channel in linear float.
+// The fast material kernels (both builds of them: the baseline's and, on CPUs that have it, the
+// AVX2 one) against the scalar reference kernels: the same parameters and textures (random, from
+// fixed seeds; render-target textures as 32-bit floats or halves) shaded by both paths must give
+// the same pixels, within a maximum absolute difference of 1e-4 per channel in linear float.
+// Whole frames through a chain compare the fast path on half targets with the reference path on
+// 32-bit float targets, within what half storage loses (below).
 
 namespace
 {
 using QVMaterialKernels::EKind;
 
 constexpr float Tolerance = 1e-4f;
+
+/**
+ * Half storage keeps 11 significant bits: each stored value is within 2^-11 (about 4.9e-4) of
+ * its float, relative. Passes that read stored targets (the mask, the blur, the afterimage fade,
+ * the master screen's composition) carry a few such roundings into a pixel: within 2e-3 of the
+ * float picture, relative to the value (absolute below 1).
+ */
+constexpr float HalfTolerance = 2e-3f;
 
 class FRandomDraw
 {
@@ -35,13 +48,17 @@ public:
     bool Chance(float P) { return Unit() < P; }
     FLinearColor Color() { return FLinearColor(Unit(), Unit(), Unit(), Chance(0.3f) ? 0.0f : Unit()); }
 
-    FTextureSampler FloatImage(int32 Width, int32 Height, TFunctionRef<FLinearColor()> Texel)
+    /** A float image of random texels, 32-bit or (as render targets keep them) halves. */
+    FTextureSampler FloatImage(int32 Width, int32 Height, TFunctionRef<FLinearColor()> Texel, bool bHalf = false)
     {
-        TSharedPtr<FTextureImage> Image = MakeShared<FTextureImage>(Width, Height, FLinearColor::Transparent);
-        for (FLinearColor& Pixel : Image->Pixels)
+        TSharedPtr<FTextureImage> Image =
+            MakeShared<FTextureImage>(Width, Height, FLinearColor::Transparent, bHalf ? PF_FloatRGBA : PF_A32B32G32R32F);
+        TArray<FLinearColor> Pixels;
+        for (int32 Index = 0; Index < Width * Height; ++Index)
         {
-            Pixel = Texel();
+            Pixels.Add(Texel());
         }
+        Image->SetLinearPixels(Pixels);
         return FTextureSampler(Image, TF_Nearest, TA_Clamp, TA_Clamp);
     }
 
@@ -113,11 +130,13 @@ struct FDrawSetup
         Scalar(TEXT("JitterPeriod"), 2.0f + Rand.Unit() * 30.0f);
     }
 
-    /** A float texture of the target's size (or another size now and then). */
+    /** A render target's texture of the target's size (or another size now and then), in floats or halves. */
     FTextureSampler TargetTexture(float ChanceOfOtherSize = 0.0f)
     {
         const bool bOther = Rand.Chance(ChanceOfOtherSize);
-        return Rand.FloatImage(bOther ? TargetX / 2 + 1 : TargetX, bOther ? TargetY + 3 : TargetY, [this] { return Premultiplied(Rand.Color()); });
+        const bool bHalf = Rand.Chance(0.5f);
+        return Rand.FloatImage(
+            bOther ? TargetX / 2 + 1 : TargetX, bOther ? TargetY + 3 : TargetY, [this] { return Premultiplied(Rand.Color()); }, bHalf);
     }
 
     /** Every row through Kernels' prepare step and row kernel, as the canvas draws it. */
@@ -147,22 +166,26 @@ struct FDrawSetup
     FMaterialParameterSnapshot Parameters;
 };
 
-/** The largest channel difference between two pictures (infinity when their sizes differ). */
-float MaxDifference(const TArray<FLinearColor>& A, const TArray<FLinearColor>& B, int32& OutWorst)
+/**
+ * The largest channel difference between a picture and the expected one (infinity when their
+ * sizes differ); with bRelative, relative to the expected value where that is above 1.
+ */
+float MaxDifference(const TArray<FLinearColor>& Expected, const TArray<FLinearColor>& Actual, int32& OutWorst, bool bRelative = false)
 {
     OutWorst = -1;
-    if (A.Num() != B.Num())
+    if (Expected.Num() != Actual.Num())
     {
         return INFINITY;
     }
     float Worst = 0.0f;
-    for (int32 Index = 0; Index < A.Num(); ++Index)
+    for (int32 Index = 0; Index < Expected.Num(); ++Index)
     {
         for (int32 Channel = 0; Channel < 4; ++Channel)
         {
-            const float X = A[Index].Component(Channel);
-            const float Y = B[Index].Component(Channel);
-            const float Difference = std::isnan(X) && std::isnan(Y) ? 0.0f : std::fabs(X - Y);
+            const float X = Expected[Index].Component(Channel);
+            const float Y = Actual[Index].Component(Channel);
+            const float Scale = bRelative ? FMath::Max(std::fabs(X), 1.0f) : 1.0f;
+            const float Difference = std::isnan(X) && std::isnan(Y) ? 0.0f : std::fabs(X - Y) / Scale;
             if (!(Difference <= Worst))
             {
                 Worst = std::isnan(Difference) ? INFINITY : Difference;
@@ -237,7 +260,7 @@ void MaterialParameters(EKind Kind, FDrawSetup& Draw)
         Draw.Scalar(TEXT("StaticStrength"), Rand.Unit());
         Draw.Scalar(TEXT("StaticPixelScale"), 1.0f + Rand.Unit() * 3.0f);
         Draw.Vector(TEXT("StaticColor"), Rand.Color());
-        Draw.Texture(TEXT("Glow"), Rand.FloatImage(Draw.TargetX / 2 + 1, Draw.TargetY / 2 + 1, [&Rand] { return Rand.Color(); }));
+        Draw.Texture(TEXT("Glow"), Rand.FloatImage(Draw.TargetX / 2 + 1, Draw.TargetY / 2 + 1, [&Rand] { return Rand.Color(); }, Rand.Chance(0.5f)));
         Draw.Scalar(TEXT("ScanLinesGap"), static_cast<float>(Rand.Range(0, 4)));
         Draw.Scalar(TEXT("ScanLinesThickness"), static_cast<float>(Rand.Range(0, 3)));
         Draw.Scalar(TEXT("ScanLinesOpacity"), Rand.Unit());
@@ -246,10 +269,11 @@ void MaterialParameters(EKind Kind, FDrawSetup& Draw)
         Draw.Scalar(TEXT("RollTimeY"), Rand.Unit() * 6.0f - 3.0f);
         Draw.Scalar(TEXT("FlickerOpacity"), Rand.Unit());
         const bool bGridSize = Rand.Chance(0.8f);
+        const bool bHalf = Rand.Chance(0.5f);
         for (const TCHAR* Name : {TEXT("Afterimage_FG"), TEXT("Afterimage_BG")})
         {
             Draw.Texture(Name, Rand.FloatImage(bGridSize ? GridX : GridX - 7, bGridSize ? GridY : GridY + 2,
-                                               [&Rand] { return FDrawSetup::Premultiplied(Rand.Color()); }));
+                                               [&Rand] { return FDrawSetup::Premultiplied(Rand.Color()); }, bHalf));
         }
         break;
     }
@@ -270,14 +294,24 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
     FScopedTestClock Clock([] { return 4321.25; });
     // The rectangles (one texel per cell) have no kernel of their own on the fast path.
     EXPECT_EQ(QVMaterialKernels::Fast(EKind::Rectangles).Kernel, QVMaterialKernels::Reference(EKind::Rectangles).Kernel);
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
     for (int32 KindIndex = static_cast<int32>(EKind::Cells); KindIndex < static_cast<int32>(EKind::Num); ++KindIndex)
     {
         const EKind Kind = static_cast<EKind>(KindIndex);
+        // The second round runs the baseline build on a CPU whose fast path is the AVX2 one.
+        FPlatformCPUFeatures::ForcePortable(Build == 1);
         const QVMaterialKernels::FKernels Reference = QVMaterialKernels::Reference(Kind);
         const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(Kind);
+        FPlatformCPUFeatures::ForcePortable(false);
+        SCOPED_TRACE(Build == 1 ? "baseline build" : bWide ? "AVX2 build" : "baseline build");
         ASSERT_NE(Reference.Kernel, nullptr) << TCHAR_TO_UTF8(KindName(Kind));
         ASSERT_NE(Fast.Kernel, nullptr) << TCHAR_TO_UTF8(KindName(Kind));
         ASSERT_NE(Fast.Kernel, Reference.Kernel) << TCHAR_TO_UTF8(KindName(Kind));
+        if (Build == 1)
+        {
+            EXPECT_NE(Fast.Kernel, QVMaterialKernels::Fast(Kind).Kernel) << "the two builds are different kernels";
+        }
         int32 Varied = 0;
         for (uint32 Seed = 1; Seed <= 40; ++Seed)
         {
@@ -302,12 +336,21 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
 TEST(RenderFastKernels, AWholeFrameWithEveryEffectMatchesTheReferencePath)
 {
     FScopedTestClock Clock([] { return 987.5; });
-    // Two chains render the same frames, one with each path; every target is compared after
-    // each frame, the afterimage history included.
-    TArray<TArray<FLinearColor>> Targets[2];
-    for (int32 Path = 0; Path < 2; ++Path)
+    // Three chains render the same frames: the fast path on half targets (as drawn normally),
+    // the reference path on 32-bit float targets, and the fast path on 32-bit float targets.
+    // Every target is compared after each frame, the afterimage history included.
+    enum EPath
     {
-        QVTerminalMaterials::UseReferenceKernels(Path == 1);
+        FastHalf,
+        ReferenceFloat,
+        FastFloat,
+        NumPaths
+    };
+    TArray<TArray<FLinearColor>> Targets[NumPaths];
+    for (int32 Path = 0; Path < NumPaths; ++Path)
+    {
+        QVTerminalMaterials::UseReferenceKernels(Path == ReferenceFloat);
+        GHalfFloatRenderTargets = Path == FastHalf;
         QVEffectRandom::Seed(77);
         QVRenderTest::FChainDriver Driver;
         QVRenderTest::FDemoTerminal Demo(30, 9);
@@ -338,16 +381,29 @@ TEST(RenderFastKernels, AWholeFrameWithEveryEffectMatchesTheReferencePath)
                 Targets[Path].Add(Target != nullptr ? QVRenderTest::ReadPixels(Target) : TArray<FLinearColor>());
             }
         }
+        const UTextureRenderTarget2D* Master = Chain->GetTarget(EQVTexName::MasterScreen);
+        ASSERT_NE(Master, nullptr);
+        EXPECT_EQ(Master->GameThread_GetRenderTargetResource()->GetImage()->IsHalf(), Path == FastHalf);
     }
     QVTerminalMaterials::UseReferenceKernels(false);
-    ASSERT_EQ(Targets[0].Num(), Targets[1].Num());
+    GHalfFloatRenderTargets = true;
+    ASSERT_EQ(Targets[FastHalf].Num(), Targets[ReferenceFloat].Num());
+    ASSERT_EQ(Targets[FastFloat].Num(), Targets[ReferenceFloat].Num());
     int32 Compared = 0;
+    float WorstHalf = 0.0f;
     for (int32 Index = 0; Index < Targets[0].Num(); ++Index)
     {
         int32 Worst = -1;
-        EXPECT_LE(MaxDifference(Targets[1][Index], Targets[0][Index], Worst), Tolerance) << "target " << Index << " pixel " << Worst;
-        Compared += Targets[0][Index].Num() > 0 ? 1 : 0;
+        const TArray<FLinearColor>& Expected = Targets[ReferenceFloat][Index];
+        EXPECT_LE(MaxDifference(Expected, Targets[FastFloat][Index], Worst), Tolerance) << "target " << Index << " pixel " << Worst;
+        const float Half = MaxDifference(Expected, Targets[FastHalf][Index], Worst, true);
+        EXPECT_LE(Half, HalfTolerance) << "half target " << Index << " pixel " << Worst;
+        WorstHalf = FMath::Max(WorstHalf, Half);
+        Compared += Expected.Num() > 0 ? 1 : 0;
     }
+    // Half storage does round: the half pictures are not the float ones exactly.
+    EXPECT_GT(WorstHalf, 0.0f);
+    std::printf("largest relative difference of the half pictures: %g\n", WorstHalf);
     // Every pass drew something in each frame: cells, mask, glow, afterimages and master screen.
     EXPECT_GE(Compared, 3 * 9);
     const TArray<FLinearColor>& Master = Targets[0].Last();

@@ -22,6 +22,10 @@
 // two sides round sums, powers and sines differently), except at pixels where their float
 // arithmetic lands on different sides of a cell or texel edge (a cell coordinate that is whole on
 // one side and a hair below on the other); those may be at most 1 in 1000 of a target's pixels.
+// The materials are compared on targets of 32-bit floats; on the half targets drawn normally, the
+// two sides also round into halves their own ways (the CPU to nearest, llvmpipe toward zero, a
+// bias that adds up over the glow's blur passes, which read what the last one rounded): a channel
+// may differ by a further 5e-3 of its value there (a few steps of a half, 2^-11 each).
 
 namespace
 {
@@ -30,6 +34,7 @@ using QVRenderTest::FDemoTerminal;
 
 constexpr float ChannelTolerance = 1.0e-4f;
 constexpr double MaxEdgeShare = 1.0 / 1000.0;
+constexpr float HalfTolerance = 5.0e-3f;
 
 const EQVTexName DrawnTargets[] = {EQVTexName::Rectangles,     EQVTexName::Cells,          EQVTexName::CellsOpacityMask,
                                    EQVTexName::GlowCells,      EQVTexName::GlowA,          EQVTexName::GlowB,
@@ -48,8 +53,9 @@ using FSetup = std::function<void(UQVTestRenderHost&)>;
 
 // Renders the demo terminal twice through one chain (the second run sees the first's afterimage)
 // and reads every target a material drew.
-TArray<FTargetImage> RenderDemo(const FSetup& Setup, bool bGL, int32 Runs = 2)
+TArray<FTargetImage> RenderDemo(const FSetup& Setup, bool bGL, bool bHalf, int32 Runs = 2)
 {
+    GHalfFloatRenderTargets = bHalf;
     QVRandom::Seed(20261215u);
     FScopedTestClock Clock([] { return 4321.25; });
     FString Renderer;
@@ -90,15 +96,23 @@ TArray<FTargetImage> RenderDemo(const FSetup& Setup, bool bGL, int32 Runs = 2)
         EXPECT_GT(FOpenGLDrv::GetNumGPUPasses(), 20u);
         FOpenGLDrv::Stop();
     }
+    GHalfFloatRenderTargets = true;
     return Images;
 }
 
-float ChannelDifference(const FLinearColor& A, const FLinearColor& B)
+// The largest channel difference beyond what the relative tolerance allows for the CPU's value.
+float ChannelDifference(const FLinearColor& CPU, const FLinearColor& GPU, float Relative)
 {
-    return FMath::Max(FMath::Max(std::fabs(A.R - B.R), std::fabs(A.G - B.G)), FMath::Max(std::fabs(A.B - B.B), std::fabs(A.A - B.A)));
+    float Worst = 0.0f;
+    for (int32 Channel = 0; Channel < 4; ++Channel)
+    {
+        const float C = CPU.Component(Channel);
+        Worst = FMath::Max(Worst, std::fabs(C - GPU.Component(Channel)) - Relative * std::fabs(C));
+    }
+    return Worst;
 }
 
-void ExpectSameImages(const char* Case, const TArray<FTargetImage>& CPU, const TArray<FTargetImage>& GPU)
+void ExpectSameImages(const char* Case, const TArray<FTargetImage>& CPU, const TArray<FTargetImage>& GPU, float Relative = 0.0f)
 {
     ASSERT_EQ(CPU.Num(), GPU.Num()) << Case;
     ASSERT_GT(CPU.Num(), 0) << Case;
@@ -114,7 +128,7 @@ void ExpectSameImages(const char* Case, const TArray<FTargetImage>& CPU, const T
         bool bAnyLight = false;
         for (int32 P = 0; P < C.Pixels.Num(); ++P)
         {
-            const float Difference = ChannelDifference(C.Pixels[P], G.Pixels[P]);
+            const float Difference = ChannelDifference(C.Pixels[P], G.Pixels[P], Relative);
             Worst = FMath::Max(Worst, Difference);
             Off += Difference > ChannelTolerance ? 1 : 0;
             bAnyLight |= C.Pixels[P].R + C.Pixels[P].G + C.Pixels[P].B > 0.0f;
@@ -151,10 +165,13 @@ TEST(RenderGLCompare, EveryMaterialOnTheGPUDrawsWhatItsCPUKernelDraws)
     };
     for (const FCase& Case : Cases)
     {
-        const TArray<FTargetImage> CPU = RenderDemo(Case.Setup, false);
-        const TArray<FTargetImage> GPU = RenderDemo(Case.Setup, true);
+        const TArray<FTargetImage> CPU = RenderDemo(Case.Setup, false, false);
+        const TArray<FTargetImage> GPU = RenderDemo(Case.Setup, true, false);
         ExpectSameImages(Case.Name, CPU, GPU);
     }
+    const TArray<FTargetImage> CPU = RenderDemo(&QVRenderTest::EnableEveryEffect, false, true);
+    const TArray<FTargetImage> GPU = RenderDemo(&QVRenderTest::EnableEveryEffect, true, true);
+    ExpectSameImages("every effect on half targets", CPU, GPU, HalfTolerance);
 }
 
 TEST(RenderGLCompare, TheChainsDrawsRunOnTheGPUAndIdleFramesGiveItNoPass)

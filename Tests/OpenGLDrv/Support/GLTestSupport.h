@@ -32,6 +32,15 @@ private:
 using QvTestTextures::MakeRampTexture;
 using QvTestTextures::MakeTarget;
 
+// A render target of 32-bit floats (not halves), where the CPU and the GPU must agree exactly.
+inline UTextureRenderTarget2D* MakeFloatTarget(int32 SizeX, int32 SizeY, FLinearColor Clear = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f))
+{
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->ClearColor = Clear;
+    Target->InitCustomFormat(SizeX, SizeY, PF_A32B32G32R32F, true);
+    return Target;
+}
+
 // "Tint" times texture "Source" sampled at the pixel's UV (nearest), plus "Offset" added to red:
 // as a CPU kernel and, with bWithShader, as a GLSL shader.
 UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader);

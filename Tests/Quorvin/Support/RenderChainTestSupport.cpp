@@ -244,7 +244,7 @@ TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target)
     }
     // Drawing that lives on the GPU alone comes back first.
     SyncTextureImageToCPU(Resource->GetImage());
-    return Resource->GetImage()->Pixels;
+    return Resource->GetImage()->GetLinearPixels();
 }
 
 FString WritePNG(UTextureRenderTarget2D* Target, const FString& Name)

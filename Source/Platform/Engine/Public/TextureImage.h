@@ -1,13 +1,15 @@
 #pragma once
 
 // The render side of a texture: the image that render commands write and materials sample.
-// Textures keep their pixels in their own format (bytes); render targets keep float RGBA pixels.
+// Textures keep their pixels in their own format (bytes); render targets keep float RGBA pixels:
+// 16-bit halves for PF_FloatRGBA (8 bytes a pixel, as the GPU keeps them), 32-bit floats otherwise.
 // An image is made on the game thread and from then on touched only by render commands (and,
 // after FlushRenderingCommands, by read-back on the game thread); whoever queued work on it holds
 // a shared reference, so it lives until that work has run.
 
 #include "CoreMinimal.h"
 #include "Engine/TextureDefines.h"
+#include "Math/Float16Color.h"
 #include "PixelFormat.h"
 #include "Templates/SharedPointer.h"
 
@@ -26,10 +28,25 @@ struct ENGINE_API FTextureImage
 {
     // A byte image of Format, zero-filled.
     FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, bool bInSRGB);
-    // A float RGBA image filled with Fill.
-    FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill);
+    // A float RGBA image filled with Fill: halves in HalfPixels for PF_FloatRGBA, 32-bit floats
+    // in Pixels for any other format (which is then PF_A32B32G32R32F).
+    FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill, EPixelFormat InFloatFormat = PF_A32B32G32R32F);
 
+    // A float image, of either storage: read and write it through the row functions below.
     bool IsFloat() const { return bFloat; }
+    // A float image stored as halves.
+    bool IsHalf() const { return bHalf; }
+
+    // Float images: pixels X0 .. X0 + Num - 1 of row Y, as linear colours, and written from them
+    // (rounded to halves in a half image). The span must lie on the image.
+    void ReadFloatRow(int32 Y, int32 X0, int32 Num, FLinearColor* Out) const;
+    void WriteFloatRow(int32 Y, int32 X0, int32 Num, const FLinearColor* In);
+    // Float images: every pixel set to Color (the caller marks the write).
+    void FillFloat(const FLinearColor& Color);
+    // Float images: all pixels as linear colours, row by row (empty for byte images), and set
+    // from them (as many as the image has).
+    TArray<FLinearColor> GetLinearPixels() const;
+    void SetLinearPixels(const TArray<FLinearColor>& Linear);
 
     // Changes with every write of the pixels (and differs between images): a fresh value of one
     // process-wide count, taken when the image is made and by MarkWritten. Whoever shows an image
@@ -44,10 +61,13 @@ struct ENGINE_API FTextureImage
     // 8-bit colour channels hold sRGB-encoded values, decoded when sampled.
     bool bSRGB = false;
     bool bFloat = false;
+    bool bHalf = false;
     // Byte images: whole blocks of Format, rows of blocks top to bottom.
     TArray<uint8> Bytes;
-    // Float images: SizeX x SizeY pixels, row by row.
+    // 32-bit float images: SizeX x SizeY pixels, row by row.
     TArray<FLinearColor> Pixels;
+    // Half float images: SizeX x SizeY pixels, row by row.
+    TArray<FFloat16Color> HalfPixels;
 
     // Render thread (or the game thread after FlushRenderingCommands): the GPU backend's copy and
     // whether it holds drawing the CPU pixels lack (then the pixels are read back before any CPU
@@ -76,9 +96,9 @@ ENGINE_API bool ReadTextureImagePixels(const FTextureImage& Image, TArray<FColor
 // without a decoder (block-compressed) read as transparent black.
 ENGINE_API FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y);
 
-// Decodes an IEEE half float.
-ENGINE_API float HalfToFloat(uint16 Half);
-ENGINE_API uint16 FloatToHalf(float Value);
+// Decodes an IEEE half float, and encodes one (round to nearest, ties to even).
+inline float HalfToFloat(uint16 Half) { return FFloat16::ToFloat(Half); }
+inline uint16 FloatToHalf(float Value) { return FFloat16::FromFloat(Value); }
 
 // The sRGB curve's 256 decoded values.
 extern ENGINE_API const float* const GSRGBToLinearTable;

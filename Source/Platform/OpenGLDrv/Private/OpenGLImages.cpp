@@ -20,6 +20,11 @@ struct FGLFormat
 
 bool FormatOf(const FTextureImage& Image, FGLFormat& Out)
 {
+    if (Image.IsHalf())
+    {
+        Out = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8, false};
+        return true;
+    }
     if (Image.IsFloat())
     {
         Out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, false};
@@ -75,6 +80,10 @@ std::vector<float> DecodeSRGB(const FTextureImage& Image, int32 X, int32 Y, int3
 
 const void* PixelData(const FTextureImage& Image)
 {
+    if (Image.IsHalf())
+    {
+        return Image.HalfPixels.GetData();
+    }
     return Image.IsFloat() ? static_cast<const void*>(Image.Pixels.GetData()) : static_cast<const void*>(Image.Bytes.GetData());
 }
 } // namespace
@@ -273,7 +282,14 @@ void FOpenGLImages::ReadBack(FTextureImage& Image)
     GL.BindFramebuffer(GL_FRAMEBUFFER, Data->Framebuffer);
     GL.ReadBuffer(GL_COLOR_ATTACHMENT0);
     GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    GL.ReadPixels(0, 0, Image.SizeX, Image.SizeY, GL_RGBA, GL_FLOAT, Image.Pixels.GetData());
+    if (Image.IsHalf())
+    {
+        GL.ReadPixels(0, 0, Image.SizeX, Image.SizeY, GL_RGBA, GL_HALF_FLOAT, Image.HalfPixels.GetData());
+    }
+    else
+    {
+        GL.ReadPixels(0, 0, Image.SizeX, Image.SizeY, GL_RGBA, GL_FLOAT, Image.Pixels.GetData());
+    }
     Data->Version = Image.GetRevision();
 }
 

@@ -136,10 +136,7 @@ void FOpenGLRenderBackend::Clear(FTextureImage& Target, const FLinearColor& Colo
     if (TargetData == nullptr)
     {
         // Not a float target: cleared on the CPU.
-        for (FLinearColor& Pixel : Target.Pixels)
-        {
-            Pixel = Color;
-        }
+        Target.FillFloat(Color);
         Target.MarkWritten();
         return;
     }

@@ -25,10 +25,7 @@ void USceneCaptureComponent2D::CaptureScene()
     // The empty scene: every pixel is the opaque black background.
     TSharedPtr<FTextureImage> Image = Resource->GetImage();
     ENQUEUE_RENDER_COMMAND(SceneCaptureDraw)([Image](FRHICommandListImmediate&) {
-        for (FLinearColor& Pixel : Image->Pixels)
-        {
-            Pixel = FLinearColor::Black;
-        }
+        Image->FillFloat(FLinearColor::Black);
         Image->bGPUNewer = false;
         Image->MarkWritten();
     });

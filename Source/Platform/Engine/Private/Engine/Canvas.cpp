@@ -62,11 +62,18 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     {
         // Rows in parallel, like the draws: a large target's clear costs as much as a plain pass.
         FLinearColor* Pixels = Image.Pixels.GetData();
+        FFloat16Color* HalfPixels = Image.HalfPixels.GetData();
+        const bool bHalf = Image.IsHalf();
         const int32 Width = Image.SizeX;
         const FLinearColor Color = Op.ClearColor;
         ParallelFor(
             Image.SizeY,
-            [Pixels, Width, Color](int32 Row) {
+            [Pixels, HalfPixels, bHalf, Width, Color](int32 Row) {
+                if (bHalf)
+                {
+                    FillFloat16Colors(HalfPixels + int64(Row) * Width, Width, Color);
+                    return;
+                }
                 FLinearColor* Line = Pixels + int64(Row) * Width;
                 for (int32 X = 0; X < Width; ++X)
                 {
@@ -79,17 +86,41 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     }
     // The snapshot lives in the op; the context refers to it.
     Op.Context.Parameters = &Op.Parameters;
+    Op.Context.bOutRowIsTarget = !Image.IsHalf();
     PrepareMaterialDraw(Op.Context, Op.Prepare);
     const FCanvas::FBatchedOp& Shade = Op;
-    FLinearColor* Pixels = Image.Pixels.GetData();
     const int32 Width = Image.SizeX;
-    ParallelFor(
-        Op.Y1 - Op.Y0,
-        [&Shade, Pixels, Width](int32 Row) {
-            const int32 Y = Shade.Y0 + Row;
-            Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
-        },
-        Flags);
+    if (Image.IsHalf())
+    {
+        // The kernels shade float rows: each row goes through a row of the thread's own, still
+        // in the cache when it is rounded into the target.
+        FFloat16Color* HalfPixels = Image.HalfPixels.GetData();
+        ParallelFor(
+            Op.Y1 - Op.Y0,
+            [&Shade, HalfPixels, Width](int32 Row) {
+                thread_local TArray<FLinearColor> Shaded;
+                const int32 Num = Shade.X1 - Shade.X0;
+                if (Shaded.Num() < Num)
+                {
+                    Shaded.SetNumUninitialized(Num);
+                }
+                const int32 Y = Shade.Y0 + Row;
+                Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Shaded.GetData());
+                StreamToFloat16Colors(Shaded.GetData(), HalfPixels + int64(Y) * Width + Shade.X0, Num);
+            },
+            Flags);
+    }
+    else
+    {
+        FLinearColor* Pixels = Image.Pixels.GetData();
+        ParallelFor(
+            Op.Y1 - Op.Y0,
+            [&Shade, Pixels, Width](int32 Row) {
+                const int32 Y = Shade.Y0 + Row;
+                Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
+            },
+            Flags);
+    }
     Image.MarkWritten();
     Op.Context.DrawData.Reset();
 }

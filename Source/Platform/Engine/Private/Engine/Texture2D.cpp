@@ -223,7 +223,7 @@ bool FTextureResource::ReadLinearColorPixels(TArray<FLinearColor>& OutData) cons
     }
     if (Image->bFloat)
     {
-        OutData = Image->Pixels;
+        OutData = Image->GetLinearPixels();
         return true;
     }
     OutData.SetNumUninitialized(Image->SizeX * Image->SizeY);

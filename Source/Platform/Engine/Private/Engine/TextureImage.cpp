@@ -58,87 +58,86 @@ FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat
     MarkWritten();
 }
 
-FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill)
-    : SizeX(InSizeX), SizeY(InSizeY), Format(PF_A32B32G32R32F), bFloat(true)
+FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill, EPixelFormat InFloatFormat)
+    : SizeX(InSizeX), SizeY(InSizeY), Format(InFloatFormat == PF_FloatRGBA ? PF_FloatRGBA : PF_A32B32G32R32F), bFloat(true),
+      bHalf(InFloatFormat == PF_FloatRGBA)
 {
-    Pixels.Init(Fill, InSizeX * InSizeY);
-    MarkWritten();
-}
-
-float HalfToFloat(uint16 Half)
-{
-    const uint32 Sign = (Half & 0x8000u) << 16;
-    const uint32 Exponent = (Half >> 10) & 0x1F;
-    uint32 Mantissa = Half & 0x3FF;
-    uint32 Bits;
-    if (Exponent == 0)
+    // A side below 1 makes an image without pixels (which samples as transparent black).
+    const int32 Num = FMath::Max(InSizeX, 0) * FMath::Max(InSizeY, 0);
+    if (bHalf)
     {
-        if (Mantissa == 0)
-        {
-            Bits = Sign;
-        }
-        else
-        {
-            // Subnormal: normalise it.
-            int32 E = -1;
-            do
-            {
-                ++E;
-                Mantissa <<= 1;
-            } while ((Mantissa & 0x400) == 0);
-            Bits = Sign | (static_cast<uint32>(127 - 15 - E) << 23) | ((Mantissa & 0x3FF) << 13);
-        }
-    }
-    else if (Exponent == 31)
-    {
-        Bits = Sign | 0x7F800000u | (Mantissa << 13);
+        HalfPixels.SetNumUninitialized(Num);
     }
     else
     {
-        Bits = Sign | ((Exponent + 127 - 15) << 23) | (Mantissa << 13);
+        Pixels.SetNumUninitialized(Num);
     }
-    float Value;
-    std::memcpy(&Value, &Bits, sizeof(Value));
-    return Value;
+    FillFloat(Fill);
+    MarkWritten();
 }
 
-uint16 FloatToHalf(float Value)
+void FTextureImage::ReadFloatRow(int32 Y, int32 X0, int32 Num, FLinearColor* Out) const
 {
-    uint32 Bits;
-    std::memcpy(&Bits, &Value, sizeof(Bits));
-    const uint16 Sign = static_cast<uint16>((Bits >> 16) & 0x8000u);
-    const int32 Exponent = static_cast<int32>((Bits >> 23) & 0xFF) - 127 + 15;
-    const uint32 Mantissa = Bits & 0x7FFFFFu;
-    if (((Bits >> 23) & 0xFF) == 0xFF)
+    const int64 First = int64(Y) * SizeX + X0;
+    if (bHalf)
     {
-        return static_cast<uint16>(Sign | 0x7C00u | (Mantissa ? 0x200u : 0u));
+        ConvertFromFloat16Colors(HalfPixels.GetData() + First, Out, Num);
     }
-    if (Exponent >= 31)
+    else if (bFloat)
     {
-        return static_cast<uint16>(Sign | 0x7C00u);
+        std::memcpy(Out, Pixels.GetData() + First, sizeof(FLinearColor) * Num);
     }
-    if (Exponent <= 0)
+}
+
+void FTextureImage::WriteFloatRow(int32 Y, int32 X0, int32 Num, const FLinearColor* In)
+{
+    const int64 First = int64(Y) * SizeX + X0;
+    if (bHalf)
     {
-        if (Exponent < -10)
-        {
-            return Sign;
-        }
-        const uint32 Full = Mantissa | 0x800000u;
-        const uint32 Shift = static_cast<uint32>(14 - Exponent);
-        uint32 Half = Full >> Shift;
-        // Round to nearest.
-        if ((Full >> (Shift - 1)) & 1u)
-        {
-            ++Half;
-        }
-        return static_cast<uint16>(Sign | Half);
+        ConvertToFloat16Colors(In, HalfPixels.GetData() + First, Num);
     }
-    uint32 Half = (static_cast<uint32>(Exponent) << 10) | (Mantissa >> 13);
-    if (Mantissa & 0x1000u)
+    else if (bFloat)
     {
-        ++Half;
+        std::memcpy(Pixels.GetData() + First, In, sizeof(FLinearColor) * Num);
     }
-    return static_cast<uint16>(Sign | Half);
+}
+
+void FTextureImage::FillFloat(const FLinearColor& Color)
+{
+    if (bHalf)
+    {
+        FillFloat16Colors(HalfPixels.GetData(), HalfPixels.Num(), Color);
+        return;
+    }
+    for (FLinearColor& Pixel : Pixels)
+    {
+        Pixel = Color;
+    }
+}
+
+TArray<FLinearColor> FTextureImage::GetLinearPixels() const
+{
+    if (!bHalf)
+    {
+        return Pixels;
+    }
+    TArray<FLinearColor> Linear;
+    Linear.SetNumUninitialized(HalfPixels.Num());
+    ConvertFromFloat16Colors(HalfPixels.GetData(), Linear.GetData(), HalfPixels.Num());
+    return Linear;
+}
+
+void FTextureImage::SetLinearPixels(const TArray<FLinearColor>& Linear)
+{
+    check(Linear.Num() == (bHalf ? HalfPixels.Num() : Pixels.Num()));
+    if (bHalf)
+    {
+        ConvertToFloat16Colors(Linear.GetData(), HalfPixels.GetData(), Linear.Num());
+    }
+    else if (bFloat)
+    {
+        Pixels = Linear;
+    }
 }
 
 FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y)
@@ -148,6 +147,10 @@ FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y)
         return FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     const int64 Index = int64(Y) * Image.SizeX + X;
+    if (Image.bHalf)
+    {
+        return Image.HalfPixels[static_cast<int32>(Index)].GetFloats();
+    }
     if (Image.bFloat)
     {
         return Image.Pixels[static_cast<int32>(Index)];
@@ -193,11 +196,17 @@ bool ReadTextureImagePixels(const FTextureImage& Image, TArray<FColor>& Out, boo
         }
         return true;
     }
+    TArray<FLinearColor> Row;
+    Row.SetNumUninitialized(Image.SizeX);
     for (int32 Y = 0; Y < Image.SizeY; ++Y)
     {
+        if (Image.bFloat)
+        {
+            Image.ReadFloatRow(Y, 0, Image.SizeX, Row.GetData());
+        }
         for (int32 X = 0; X < Image.SizeX; ++X)
         {
-            const FLinearColor Linear = Image.bFloat ? Image.Pixels[Y * Image.SizeX + X] : DecodeTexel(Image, X, Y);
+            const FLinearColor Linear = Image.bFloat ? Row[X] : DecodeTexel(Image, X, Y);
             Out[Y * Image.SizeX + X] = Linear.ToFColor(bLinearToGamma);
         }
     }

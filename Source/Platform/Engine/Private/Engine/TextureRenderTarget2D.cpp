@@ -5,6 +5,8 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogRenderTarget, Log, All)
 
+std::atomic<bool> GHalfFloatRenderTargets{true};
+
 UTextureRenderTarget2D::UTextureRenderTarget2D()
 {
     SRGB = false;
@@ -41,7 +43,8 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
     FTextureResource* Current = GetResource();
     if (Current == nullptr || Current->GetSizeX() != static_cast<uint32>(SizeX) || Current->GetSizeY() != static_cast<uint32>(SizeY))
     {
-        SetResource(std::make_unique<FTextureRenderTargetResource>(MakeShared<FTextureImage>(SizeX, SizeY, ClearColor)));
+        SetResource(std::make_unique<FTextureRenderTargetResource>(MakeShared<FTextureImage>(
+            SizeX, SizeY, ClearColor, OverrideFormat == PF_FloatRGBA && GHalfFloatRenderTargets.load() ? PF_FloatRGBA : PF_A32B32G32R32F)));
         return;
     }
     if (bClearRenderTarget)
@@ -54,10 +57,7 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
                 Backend->Clear(*Image, Color);
                 return;
             }
-            for (FLinearColor& Pixel : Image->Pixels)
-            {
-                Pixel = Color;
-            }
+            Image->FillFloat(Color);
             Image->MarkWritten();
         });
     }

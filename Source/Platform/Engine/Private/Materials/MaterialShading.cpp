@@ -10,7 +10,8 @@ FTextureSampler::FTextureSampler(TSharedPtr<const FTextureImage> InImage, Textur
         SizeY = Img->SizeY;
         Format = Img->Format;
         bSRGB = Img->bSRGB;
-        Pixels = Img->bFloat ? Img->Pixels.GetData() : nullptr;
+        Pixels = Img->bFloat && !Img->bHalf ? Img->Pixels.GetData() : nullptr;
+        HalfPixels = Img->bHalf ? Img->HalfPixels.GetData() : nullptr;
         Bytes = Img->bFloat ? nullptr : Img->Bytes.GetData();
     }
 }

@@ -3,7 +3,14 @@
 #include "CoreMinimal.h"
 #include "Engine/Texture.h"
 #include "PixelFormat.h"
+
+#include <atomic>
+
 #include "TextureRenderTarget2D.generated.h"
+
+// PF_FloatRGBA render targets whose image is made while this is set keep 16-bit halves (the
+// default, as the GPU keeps them); cleared, they keep 32-bit floats (for comparing the two).
+extern ENGINE_API std::atomic<bool> GHalfFloatRenderTargets;
 
 // The formats a render target can be asked for; the image itself always holds float RGBA.
 enum ETextureRenderTargetFormat : uint8
@@ -15,7 +22,8 @@ enum ETextureRenderTargetFormat : uint8
     RTF_RGBA32f,
 };
 
-// A 2D render target: a float RGBA image that material draws write and materials sample.
+// A 2D render target: a float RGBA image that material draws write and materials sample, of
+// halves for PF_FloatRGBA (see GHalfFloatRenderTargets) and of 32-bit floats for other formats.
 // InitCustomFormat (or InitAutoFormat) sizes it and makes its image, cleared to ClearColor.
 UCLASS(BlueprintType)
 class ENGINE_API UTextureRenderTarget2D : public UTexture
@@ -68,7 +76,7 @@ public:
     ETextureRenderTargetFormat RenderTargetFormat = RTF_RGBA16f;
     TextureAddress AddressX = TA_Wrap;
     TextureAddress AddressY = TA_Wrap;
-    // The pixel format asked for; the image itself always holds float RGBA.
+    // The pixel format asked for; the image holds float RGBA, as halves for PF_FloatRGBA.
     EPixelFormat OverrideFormat = PF_FloatRGBA;
 
 protected:

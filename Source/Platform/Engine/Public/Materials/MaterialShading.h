@@ -29,8 +29,10 @@ public:
     TextureFilter GetFilter() const { return Filter; }
     TextureAddress GetAddressX() const { return AddressX; }
     TextureAddress GetAddressY() const { return AddressY; }
-    // The pixels of a float image, row by row; null for byte images and an empty sampler.
+    // The pixels of a 32-bit float image, row by row; null for other images and an empty sampler.
     const FLinearColor* GetFloatPixels() const { return Pixels; }
+    // The pixels of a half float image, row by row; null for other images and an empty sampler.
+    const FFloat16Color* GetHalfPixels() const { return HalfPixels; }
     // The bytes of a byte image (whole blocks of its format, row by row); null for float images
     // and an empty sampler.
     const uint8* GetBytes() const { return Bytes; }
@@ -49,6 +51,10 @@ public:
         if (Pixels != nullptr)
         {
             return Pixels[int64(Y) * SizeX + X];
+        }
+        if (HalfPixels != nullptr)
+        {
+            return HalfPixels[int64(Y) * SizeX + X].GetFloats();
         }
         if (Format == PF_A32B32G32R32F && Bytes != nullptr)
         {
@@ -129,6 +135,7 @@ private:
 
     TSharedPtr<const FTextureImage> Image;
     const FLinearColor* Pixels = nullptr;
+    const FFloat16Color* HalfPixels = nullptr;
     const uint8* Bytes = nullptr;
     int32 SizeX = 0;
     int32 SizeY = 0;
@@ -180,6 +187,10 @@ struct ENGINE_API FMaterialShadeContext
     int32 TileSizeY = 0;
     FVector2D UV0 = FVector2D(0.0, 0.0);
     FVector2D UV1 = FVector2D(1.0, 1.0);
+    // Whether the kernel's out row is the target's own memory (large, and read only by later
+    // passes: a kernel may write it past the caches) or a short row the draw converts at once
+    // (for half targets), which must stay in the cache.
+    bool bOutRowIsTarget = true;
 
     float GetScalar(FName Name) const { return Parameters->GetScalar(Name); }
     FLinearColor GetVector(FName Name) const { return Parameters->GetVector(Name); }

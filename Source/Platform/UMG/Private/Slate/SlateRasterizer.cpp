@@ -175,12 +175,15 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, co
     // A float image shown one texel per pixel, on whole pixels, is copied texel by texel: every
     // pixel centre is a texel centre, where sampling gives the texel itself.
     const FLinearColor* Texels = nullptr;
+    const FFloat16Color* HalfTexels = nullptr;
     FIntPoint TexelOrigin(0, 0);
-    if (Texture != nullptr && Sampler.GetFloatPixels() != nullptr && Element.Size.X == Sampler.GetSizeX() &&
+    if (Texture != nullptr && (Sampler.GetFloatPixels() != nullptr || Sampler.GetHalfPixels() != nullptr) &&
+        Element.Size.X == Sampler.GetSizeX() &&
         Element.Size.Y == Sampler.GetSizeY() && Element.Position.X == std::floor(Element.Position.X) &&
         Element.Position.Y == std::floor(Element.Position.Y))
     {
         Texels = Sampler.GetFloatPixels();
+        HalfTexels = Sampler.GetHalfPixels();
         TexelOrigin = FIntPoint(static_cast<int32>(Element.Position.X), static_cast<int32>(Element.Position.Y));
     }
 
@@ -199,6 +202,13 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, co
         {
             Row.SetNum(X1 - X0);
             Shader.Kernel(Shader.Context, Y, X0, X1, Row.GetData());
+            ShadedRow = Row.GetData();
+        }
+        else if (HalfTexels != nullptr)
+        {
+            // A half image's row, converted once: then read as a shaded row.
+            Row.SetNumUninitialized(X1 - X0);
+            ConvertFromFloat16Colors(HalfTexels + int64(Y - TexelOrigin.Y) * Sampler.GetSizeX() + (X0 - TexelOrigin.X), Row.GetData(), X1 - X0);
             ShadedRow = Row.GetData();
         }
         const double CentreY = Y + 0.5;

@@ -7,6 +7,7 @@
 // 16-byte aligned: a target is far larger than the caches and is read back only by a later pass.
 
 #include "CoreMinimal.h"
+#include "Math/Float16Color.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -24,6 +25,20 @@ struct FColor4
 };
 
 inline FColor4 Load(const FLinearColor& C) { return {_mm_loadu_ps(&C.R)}; }
+/**
+ * A half colour, exactly as FFloat16::ToFloat decodes it, in plain SSE2: the exponent and
+ * mantissa bits shifted into place and scaled by 2^112 (which renormalises subnormals exactly),
+ * infinities and NaNs given the full exponent, the sign put back.
+ */
+inline FColor4 LoadHalf(const FFloat16Color& C)
+{
+    const __m128i H = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&C)), _mm_setzero_si128());
+    const __m128i ExpMant = _mm_and_si128(H, _mm_set1_epi32(0x7FFF));
+    const __m128i Sign = _mm_slli_epi32(_mm_xor_si128(H, ExpMant), 16);
+    const __m128 Scaled = _mm_mul_ps(_mm_castsi128_ps(_mm_slli_epi32(ExpMant, 13)), _mm_castsi128_ps(_mm_set1_epi32((254 - 15) << 23)));
+    const __m128i InfNaN = _mm_and_si128(_mm_cmpgt_epi32(ExpMant, _mm_set1_epi32(0x7BFF)), _mm_set1_epi32(255 << 23));
+    return {_mm_or_ps(Scaled, _mm_castsi128_ps(_mm_or_si128(Sign, InfNaN)))};
+}
 inline FColor4 Splat(float Value) { return {_mm_set1_ps(Value)}; }
 inline FColor4 Make(float R, float G, float B, float A) { return {_mm_setr_ps(R, G, B, A)}; }
 inline FColor4 operator+(FColor4 A, FColor4 B) { return {_mm_add_ps(A.V, B.V)}; }
@@ -50,6 +65,7 @@ struct FColor4
 };
 
 inline FColor4 Load(const FLinearColor& C) { return {C.R, C.G, C.B, C.A}; }
+inline FColor4 LoadHalf(const FFloat16Color& C) { return Load(C.GetFloats()); }
 inline FColor4 Splat(float Value) { return {Value, Value, Value, Value}; }
 inline FColor4 Make(float R, float G, float B, float A) { return {R, G, B, A}; }
 inline FColor4 operator+(FColor4 A, FColor4 B) { return {A.R + B.R, A.G + B.G, A.B + B.B, A.A + B.A}; }
@@ -70,11 +86,14 @@ inline void Fence() {}
 /** Premultiplied A over premultiplied B, as QVCellShading::Over. */
 inline FColor4 Over(FColor4 A, FColor4 B) { return A + B * Splat(1.0f - Alpha(A)); }
 
-/** Writes a row of colours, streaming when the row allows it. */
+/**
+ * Writes a row of colours, streaming when the row allows it and is the target itself (not a
+ * short row that the draw reads again at once: bOutRowIsTarget of the shade context).
+ */
 class FRowWriter
 {
 public:
-    explicit FRowWriter(FLinearColor* InRow) : Row(InRow), bStream(CanStream(InRow)) {}
+    FRowWriter(FLinearColor* InRow, bool bRowIsTarget) : Row(InRow), bStream(bRowIsTarget && CanStream(InRow)) {}
     ~FRowWriter()
     {
         if (bStream)

@@ -104,6 +104,9 @@ public:
 #endif
 
     const FCellData& GetCell() const { return *Cell; }
+    /** The glyph's row of a plain glyph on a byte page (B8G8R8A8), else null; and the page's width. */
+    const uint8* GetByteRow() const { return Bytes; }
+    int32 GetRowSize() const { return SizeX; }
 
 private:
     const FCellData* Cell = nullptr;

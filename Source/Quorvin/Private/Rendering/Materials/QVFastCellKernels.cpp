@@ -1,363 +1,53 @@
-// The fast kernels of the cells, opacity mask, afterimage and glow materials: the pictures of the
-// reference kernels (QVTerminalMaterials.cpp) from the same per-draw values, shaded a cell span
-// at a time with direct texel reads and four-channel vector arithmetic, written past the caches.
-// The master screen's fast kernel is in QVFastScreenMaster.cpp.
+// The fast kernels of the cells, opacity mask, afterimage and glow materials (QVFastCellKernels.inl),
+// compiled twice: for the build's baseline (SSE2) and, called where the CPU has them, for AVX2,
+// FMA and F16C. The master screen's fast kernel is in QVFastScreenMaster.cpp.
 
 #include "Rendering/Materials/QVFastCellKernels.h"
 
+#include "HAL/PlatformCPUFeatures.h"
 #include "Rendering/Materials/QVColorVector.h"
 #include "Rendering/Materials/QVFastCellInk.h"
 #include "Rendering/Materials/QVMaterialDraws.h"
 #include "TextureImage.h"
+
+#if PLATFORM_CPU_X86_TARGETS
+#include <immintrin.h>
+#endif
 
 using namespace QVMaterialDraws;
 using QVColorVector::FColor4;
 using QVColorVector::FRowWriter;
 using QVFastCellInk::FInkRow;
 
-namespace
+namespace QVFastCellsBaseline
 {
-const FColor4 Clear = QVColorVector::Splat(0.0f);
+#define QV_FAST_F16C 0
+#include "Rendering/Materials/QVFastCellKernels.inl"
+#undef QV_FAST_F16C
+} // namespace QVFastCellsBaseline
 
-/**
- * Calls On(X, Ink, FracX) for each pixel X0 .. X1 - 1 of row Y that lies on a cell (Ink holds the
- * cell and its glyph row) and Off(X) for the others, finding the cell and its glyph row once per
- * run of pixels in the same cell; with SSE2, four pixels of one cell go to Quad(X, Ink, Fracs)
- * together. Positions are those of QVCellShading::ForEachCellPixel.
- */
-template <typename FOn, typename FOff, typename FQuad>
-void ForEachCellSpan(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, FOn&& On, FOff&& Off, FQuad&& Quad)
+#if PLATFORM_CPU_X86_TARGETS
+PLATFORM_TARGET_AVX2_BEGIN
+namespace QVFastCellsAVX2
 {
-    const float PY = static_cast<float>(Y) + 0.5f;
-    const float Shift = Grid.JitterShift(PY);
-    int32 CellY = 0;
-    float FracY = 0.0f;
-    if (!Grid.LocateRow(PY, CellY, FracY))
-    {
-        for (int32 X = X0; X < X1; ++X)
-        {
-            Off(X);
-        }
-        return;
-    }
-    FInkRow Ink;
-    int32 LastCellX = -1;
-    auto Single = [&](int32 X) {
-        int32 CellX = 0;
-        float FracX = 0.0f;
-        if (!Grid.LocateColumn(static_cast<float>(X) + 0.5f - Shift, CellX, FracX))
-        {
-            Off(X);
-            return;
-        }
-        if (CellX != LastCellX)
-        {
-            Ink.Set(Grid.Cell(CellX, CellY), FracY);
-            LastCellX = CellX;
-        }
-        On(X, Ink, FracX);
-    };
-    int32 X = X0;
-#if QV_COLOR_SSE2
-    float Origin = 0.0f;
-    float InvCellWidth = 0.0f;
-    int32 Columns = 0;
-    Grid.GetColumnLayout(Origin, InvCellWidth, Columns);
-    const __m128 Half = _mm_set1_ps(0.5f);
-    const __m128 ShiftV = _mm_set1_ps(Shift);
-    const __m128 OriginV = _mm_set1_ps(Origin);
-    const __m128 InvV = _mm_set1_ps(InvCellWidth);
-    const __m128 CountV = _mm_set1_ps(static_cast<float>(Columns));
-    const __m128i Steps = _mm_setr_epi32(0, 1, 2, 3);
-    for (; X + 4 <= X1; X += 4)
-    {
-        // The place in the grid of the four pixels, as LocateColumn finds it for each.
-        const __m128 P = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(X), Steps)), Half), ShiftV);
-        const __m128 L = _mm_mul_ps(_mm_sub_ps(P, OriginV), InvV);
-        const int OnGrid = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(L, _mm_setzero_ps()), _mm_cmplt_ps(L, CountV)));
-        const __m128i Cells = _mm_cvttps_epi32(L);
-        const __m128i First = _mm_shuffle_epi32(Cells, _MM_SHUFFLE(0, 0, 0, 0));
-        if (OnGrid != 0xF || _mm_movemask_epi8(_mm_cmpeq_epi32(Cells, First)) != 0xFFFF)
-        {
-            for (int32 Pixel = X; Pixel < X + 4; ++Pixel)
-            {
-                Single(Pixel);
-            }
-            continue;
-        }
-        const int32 CellX = _mm_cvtsi128_si32(Cells);
-        if (CellX != LastCellX)
-        {
-            Ink.Set(Grid.Cell(CellX, CellY), FracY);
-            LastCellX = CellX;
-        }
-        Quad(X, Ink, _mm_sub_ps(L, _mm_cvtepi32_ps(Cells)));
-    }
+#define QV_FAST_F16C 1
+#include "Rendering/Materials/QVFastCellKernels.inl"
+#undef QV_FAST_F16C
+} // namespace QVFastCellsAVX2
+PLATFORM_TARGET_AVX2_END
 #endif
-    for (; X < X1; ++X)
-    {
-        Single(X);
-    }
-}
-
-FColor4 CellColor(const FInkRow& Ink, float FracX)
-{
-    const FColor4 Background = QVColorVector::Load(Ink.GetCell().Background);
-    return Ink.HasInk() ? QVColorVector::Over(Ink.Ink(FracX), Background) : QVColorVector::Over(Clear, Background);
-}
-
-#if QV_COLOR_SSE2
-/** The cell colours of four pixels of one cell at the places Frac, as CellColor gives them. */
-void CellColors4(const FInkRow& Ink, __m128 Frac, FColor4 (&Out)[4])
-{
-    const FColor4 Background = QVColorVector::Load(Ink.GetCell().Background);
-    __m128 Coverage;
-    if (!Ink.HasInk())
-    {
-        Out[0] = Out[1] = Out[2] = Out[3] = QVColorVector::Over(Clear, Background);
-        return;
-    }
-    alignas(16) float Lanes[4];
-    if (Ink.Coverage4(Frac, Coverage))
-    {
-        const FColor4 Foreground = QVColorVector::Load(Ink.GetCell().Foreground);
-        _mm_store_ps(Lanes, Coverage);
-        for (int32 Lane = 0; Lane < 4; ++Lane)
-        {
-            Out[Lane] = QVColorVector::Over(Foreground * QVColorVector::Splat(Lanes[Lane]), Background);
-        }
-        return;
-    }
-    _mm_store_ps(Lanes, Frac);
-    for (int32 Lane = 0; Lane < 4; ++Lane)
-    {
-        Out[Lane] = QVColorVector::Over(Ink.Ink(Lanes[Lane]), Background);
-    }
-}
-#endif
-
-FColor4 MaskOf(FColor4 Color) { return QVColorVector::Splat(QVColorVector::Alpha(Color) > 0.0f ? 1.0f : 0.0f); }
-
-/** Writes the cell colours (or their mask) of four pixels of one cell from Index on. */
-template <typename FFracs>
-void PutQuad(QVColorVector::FRowWriter& Out, int32 Index, const FInkRow& Ink, FFracs Frac, bool bMask)
-{
-#if QV_COLOR_SSE2
-    FColor4 Colors[4];
-    CellColors4(Ink, Frac, Colors);
-    for (int32 Lane = 0; Lane < 4; ++Lane)
-    {
-        Out.Put(Index + Lane, bMask ? MaskOf(Colors[Lane]) : Colors[Lane]);
-    }
-#endif
-}
-
-void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
-{
-    TSharedPtr<const FMaterialDrawData> Own;
-    const FCellGrid& Grid = QVCellShading::DrawDataOf<FCellGrid>(Context, Own);
-    FRowWriter Out(OutRow);
-    const FColor4 Empty = QVColorVector::Over(Clear, Clear);
-    ForEachCellSpan(
-        Grid, Y, X0, X1, [&](int32 X, const FInkRow& Ink, float FracX) { Out.Put(X - X0, CellColor(Ink, FracX)); },
-        [&](int32 X) { Out.Put(X - X0, Empty); }, [&](int32 X, const FInkRow& Ink, auto Frac) { PutQuad(Out, X - X0, Ink, Frac, false); });
-}
-
-void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
-{
-    TSharedPtr<const FMaterialDrawData> Own;
-    const FOpacityMaskDraw& Draw = QVCellShading::DrawDataOf<FOpacityMaskDraw>(Context, Own);
-    FRowWriter Out(OutRow);
-    if (Draw.bUsePreRendered)
-    {
-        const FTextureSampler& PreRendered = Draw.PreRendered;
-        const FLinearColor* Pixels = PreRendered.GetFloatPixels();
-        if (Pixels != nullptr && Y < PreRendered.GetSizeY() && X1 <= PreRendered.GetSizeX())
-        {
-            const FLinearColor* Row = Pixels + int64(Y) * PreRendered.GetSizeX();
-            for (int32 X = X0; X < X1; ++X)
-            {
-                Out.Put(X - X0, MaskOf(QVColorVector::Load(Row[X])));
-            }
-            return;
-        }
-        for (int32 X = X0; X < X1; ++X)
-        {
-            Out.Put(X - X0, MaskOf(QVColorVector::Load(PreRendered.Texel(X, Y))));
-        }
-        return;
-    }
-    const FColor4 Empty = MaskOf(QVColorVector::Over(Clear, Clear));
-    ForEachCellSpan(
-        *Draw.Grid, Y, X0, X1, [&](int32 X, const FInkRow& Ink, float FracX) { Out.Put(X - X0, MaskOf(CellColor(Ink, FracX))); },
-        [&](int32 X) { Out.Put(X - X0, Empty); }, [&](int32 X, const FInkRow& Ink, auto Frac) { PutQuad(Out, X - X0, Ink, Frac, true); });
-}
-
-void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
-{
-    TSharedPtr<const FMaterialDrawData> Own;
-    const FAfterimageDraw& Draw = QVCellShading::DrawDataOf<FAfterimageDraw>(Context, Own);
-    const FLinearColor* PreviousRow = Draw.PreviousRow(Y);
-    auto Old = [&](int32 X) { return QVColorVector::Load(PreviousRow != nullptr ? PreviousRow[X] : Draw.Previous.Texel(X, Y)); };
-    FRowWriter Out(OutRow);
-    if (Draw.bInit)
-    {
-        for (int32 X = X0; X < X1; ++X)
-        {
-            Out.Put(X - X0, Draw.bPrevious ? Old(X) : Clear);
-        }
-        return;
-    }
-    const bool bForeground = Draw.bForeground;
-    const bool bBlank = Draw.bBlank;
-    const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
-    const float Fade = Draw.Fade;
-    // The stronger of the layer now and the faded previous afterimage.
-    auto Blend = [&](int32 X, FColor4 Now) {
-        FColor4 Faded = Clear;
-        if (bBlank)
-        {
-            const FColor4 Previous = Old(X);
-            const float PreviousA = QVColorVector::Alpha(Previous);
-            if (PreviousA > Fade)
-            {
-                Faded = Previous * QVColorVector::Splat((PreviousA - Fade) / PreviousA);
-            }
-        }
-        Out.Put(X - X0, QVColorVector::Alpha(Now) >= QVColorVector::Alpha(Faded) ? Now : Faded);
-    };
-    const FColor4 OffNow = Clear * OpacityMod;
-    ForEachCellSpan(
-        Draw, Y, X0, X1,
-        [&](int32 X, const FInkRow& Ink, float FracX) {
-            // The background layer needs no glyph, the foreground layer no background.
-            const FColor4 Layer = bForeground ? (Ink.HasInk() ? Ink.Ink(FracX) : Clear) : QVColorVector::Load(Ink.GetCell().Background);
-            Blend(X, Layer * OpacityMod);
-        },
-        [&](int32 X) { Blend(X, OffNow); },
-        [&](int32 X, const FInkRow& Ink, auto Frac) {
-#if QV_COLOR_SSE2
-            FColor4 Now[4];
-            alignas(16) float Lanes[4];
-            __m128 Coverage;
-            if (!bForeground || !Ink.HasInk())
-            {
-                const FColor4 Layer = bForeground ? Clear : QVColorVector::Load(Ink.GetCell().Background);
-                Now[0] = Now[1] = Now[2] = Now[3] = Layer * OpacityMod;
-            }
-            else if (Ink.Coverage4(Frac, Coverage))
-            {
-                const FColor4 Foreground = QVColorVector::Load(Ink.GetCell().Foreground);
-                _mm_store_ps(Lanes, Coverage);
-                for (int32 Lane = 0; Lane < 4; ++Lane)
-                {
-                    Now[Lane] = Foreground * QVColorVector::Splat(Lanes[Lane]) * OpacityMod;
-                }
-            }
-            else
-            {
-                _mm_store_ps(Lanes, Frac);
-                for (int32 Lane = 0; Lane < 4; ++Lane)
-                {
-                    Now[Lane] = Ink.Ink(Lanes[Lane]) * OpacityMod;
-                }
-            }
-            if (!bBlank || PreviousRow == nullptr)
-            {
-                for (int32 Lane = 0; Lane < 4; ++Lane)
-                {
-                    Blend(X + Lane, Now[Lane]);
-                }
-                return;
-            }
-            // The previous afterimage's four pixels faded at once.
-            const FLinearColor* Previous = PreviousRow + X;
-            const __m128 PreviousA = _mm_setr_ps(Previous[0].A, Previous[1].A, Previous[2].A, Previous[3].A);
-            const __m128 FadeV = _mm_set1_ps(Fade);
-            alignas(16) float Factors[4];
-            _mm_store_ps(Factors, _mm_div_ps(_mm_sub_ps(PreviousA, FadeV), PreviousA));
-            const int Kept = _mm_movemask_ps(_mm_cmpgt_ps(PreviousA, FadeV));
-            for (int32 Lane = 0; Lane < 4; ++Lane)
-            {
-                const FColor4 Faded = (Kept & (1 << Lane)) != 0 ? QVColorVector::Load(Previous[Lane]) * QVColorVector::Splat(Factors[Lane]) : Clear;
-                Out.Put(X + Lane - X0, QVColorVector::Alpha(Now[Lane]) >= QVColorVector::Alpha(Faded) ? Now[Lane] : Faded);
-            }
-#endif
-        });
-}
-
-/** One blur tap sum, centre first, in the order of the reference kernel. */
-template <typename FTap>
-FColor4 BlurAt(FTap&& Tap, const float* Weights)
-{
-    FColor4 Sum = Tap(0) * QVColorVector::Splat(Weights[0]);
-    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
-    {
-        Sum = Sum + (Tap(-Offset) + Tap(Offset)) * QVColorVector::Splat(Weights[Offset]);
-    }
-    return Sum;
-}
-
-void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
-{
-    TSharedPtr<const FMaterialDrawData> Own;
-    const FGlowDraw& Draw = QVCellShading::DrawDataOf<FGlowDraw>(Context, Own);
-    const FTextureImage* Source = Draw.Source;
-    if (Source == nullptr || Source->SizeX != Context.TargetSizeX || Source->SizeY != Context.TargetSizeY)
-    {
-        // No source, or one of another size (sampled at the target's places): the reference
-        // kernel's rare cases.
-        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, OutRow);
-        return;
-    }
-    const float* Weights = GlowWeights();
-    const float Opacity = Draw.Opacity;
-    const int32 SW = Source->SizeX;
-    const int32 SH = Source->SizeY;
-    const int32 Last = SW - 1;
-    const FLinearColor* Pixels = Source->Pixels.GetData();
-    const int32 SY = FMath::Clamp(Y, 0, SH - 1);
-    FRowWriter Out(OutRow);
-    if (Draw.bHorizontal)
-    {
-        const FLinearColor* Row = Pixels + int64(SY) * SW;
-        // The interior columns, whose taps all lie on the source.
-        const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
-        const int32 Inner1 = FMath::Clamp(SW - GlowRadius, Inner0, X1);
-        for (int32 X = X0; X < X1; ++X)
-        {
-            const bool bInner = X >= Inner0 && X < Inner1;
-            const FColor4 Sum = bInner ? BlurAt([Row, X](int32 Offset) { return QVColorVector::Load(Row[X + Offset]); }, Weights)
-                                       : BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); },
-                                                Weights);
-            Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
-        }
-        return;
-    }
-    const FLinearColor* Rows[2 * GlowRadius + 1];
-    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
-    {
-        Rows[Offset + GlowRadius] = Pixels + int64(FMath::Clamp(SY + Offset, 0, SH - 1)) * SW;
-    }
-    for (int32 X = X0; X < X1; ++X)
-    {
-        const FColor4 Sum = BlurAt([&Rows, X](int32 Offset) { return QVColorVector::Load(Rows[Offset + GlowRadius][X]); }, Weights);
-        Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
-    }
-}
-} // namespace
 
 QVMaterialKernels::FKernels QVMaterialKernels::Fast(EKind Kind)
 {
-    switch (Kind)
+    if (Kind == EKind::ScreenMaster)
     {
-    case EKind::Cells: return {&FastCellsKernel, &QVCellShading::PrepareDrawData<FCellGrid>};
-    case EKind::OpacityMask: return {&FastOpacityMaskKernel, &QVCellShading::PrepareDrawData<FOpacityMaskDraw>};
-    case EKind::Glow: return {&FastGlowKernel, &QVCellShading::PrepareDrawData<FGlowDraw>};
-    case EKind::Afterimage: return {&FastAfterimageKernel, &QVCellShading::PrepareDrawData<FAfterimageDraw>};
-    case EKind::ScreenMaster: return QVFastKernels::ScreenMaster();
-    // The rectangles are one texel per cell: their reference kernel is all the work there is.
-    case EKind::Rectangles: return Reference(Kind);
-    default: return {};
+        return QVFastKernels::ScreenMaster();
     }
+#if PLATFORM_CPU_X86_TARGETS
+    if (FPlatformCPUFeatures::HasAVX2())
+    {
+        return QVFastCellsAVX2::Kernels(Kind);
+    }
+#endif
+    return QVFastCellsBaseline::Kernels(Kind);
 }

@@ -53,6 +53,25 @@ inline bool SameSize(const FTextureSampler& Sampler, const FMaterialShadeContext
     return Sampler.IsValid() && Sampler.GetSizeX() == Context.TargetSizeX && Sampler.GetSizeY() == Context.TargetSizeY;
 }
 
+/**
+ * Pixels X0 .. X0 + Num - 1 of row Y of a float image (the span must lie on it): the image's own
+ * memory for 32-bit floats, else the span converted into Scratch (the caller's). Null for byte
+ * images.
+ */
+inline const FLinearColor* FloatRowSpan(const FTextureImage& Image, int32 Y, int32 X0, int32 Num, TArray<FLinearColor>& Scratch)
+{
+    if (Image.IsHalf())
+    {
+        if (Scratch.Num() < Num)
+        {
+            Scratch.SetNumUninitialized(Num);
+        }
+        Image.ReadFloatRow(Y, X0, Num, Scratch.GetData());
+        return Scratch.GetData();
+    }
+    return Image.IsFloat() ? Image.Pixels.GetData() + int64(Y) * Image.SizeX + X0 : nullptr;
+}
+
 /** Opaque white where a colour shows anything, transparent elsewhere. */
 inline FLinearColor Mask(const FLinearColor& Color)
 {
@@ -106,11 +125,14 @@ struct FAfterimageDraw : FCellGrid
 {
     explicit FAfterimageDraw(const FMaterialShadeContext& Context);
 
-    /** The previous afterimage's row Y, when it is a float image of the target's size. */
-    const FLinearColor* PreviousRow(int32 Y) const
+    /**
+     * The previous afterimage's pixels X0 .. X1 - 1 of row Y (index 0 is X0), when it is a float
+     * image of the target's size (half images are converted into Scratch).
+     */
+    const FLinearColor* PreviousRow(int32 Y, int32 X0, int32 X1, TArray<FLinearColor>& Scratch) const
     {
-        const FLinearColor* Pixels = bPrevious ? Previous.GetFloatPixels() : nullptr;
-        return Pixels != nullptr ? Pixels + int64(Y) * Previous.GetSizeX() : nullptr;
+        const FTextureImage* Image = bPrevious ? Previous.GetImage() : nullptr;
+        return Image != nullptr ? FloatRowSpan(*Image, Y, X0, X1 - X0, Scratch) : nullptr;
     }
 
     const FTextureSampler& Previous;

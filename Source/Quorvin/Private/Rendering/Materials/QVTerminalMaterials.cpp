@@ -146,7 +146,13 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
     const float ScaleX = static_cast<float>(SW) / Context.TargetSizeX;
     const float ScaleY = static_cast<float>(SH) / Context.TargetSizeY;
     const int32 SY = FMath::Clamp(static_cast<int32>((Y + 0.5f) * ScaleY), 0, SH - 1);
-    const FLinearColor* Pixels = Image->Pixels.GetData();
+    // The source rows within the blur's reach of row SY, whole (half rows converted).
+    TArray<FLinearColor> Copies[2 * GlowRadius + 1];
+    const FLinearColor* SourceRows[2 * GlowRadius + 1];
+    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
+    {
+        SourceRows[Offset + GlowRadius] = FloatRowSpan(*Image, FMath::Clamp(SY + Offset, 0, SH - 1), 0, SW, Copies[Offset + GlowRadius]);
+    }
     if (SW == Context.TargetSizeX && SH == Context.TargetSizeY)
     {
         // The usual case, a source of the target's size: plain runs of texels, clamped only
@@ -165,7 +171,7 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
             // The interior columns, whose taps all lie on the source.
             const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
             const int32 Inner1 = FMath::Clamp(SW - GlowRadius, Inner0, X1);
-            const FLinearColor* Row = Pixels + int64(SY) * SW;
+            const FLinearColor* Row = SourceRows[GlowRadius];
             auto Clamped = [Row, Last](int32 X, int32 Offset) { return Row[FMath::Clamp(X + Offset, 0, Last)]; };
             auto Direct = [Row](int32 X, int32 Offset) { return Row[X + Offset]; };
             for (int32 X = X0; X < Inner0; ++X)
@@ -182,19 +188,18 @@ void GlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
             }
             return;
         }
-        const FLinearColor* Rows[2 * GlowRadius + 1];
-        for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
-        {
-            Rows[Offset + GlowRadius] = Pixels + int64(FMath::Clamp(SY + Offset, 0, SH - 1)) * SW;
-        }
-        auto Vertical = [&Rows](int32 X, int32 Offset) { return Rows[Offset + GlowRadius][X]; };
+        const FLinearColor* const* Rows = SourceRows;
+        auto Vertical = [Rows](int32 X, int32 Offset) { return Rows[Offset + GlowRadius][X]; };
         for (int32 X = X0; X < X1; ++X)
         {
             Blur(Vertical, X);
         }
         return;
     }
-    auto At = [&](int32 SX, int32 Row) { return Pixels[int64(FMath::Clamp(Row, 0, SH - 1)) * SW + FMath::Clamp(SX, 0, SW - 1)]; };
+    // Rows are SY + Offset for offsets within the blur's reach, clamped to the source.
+    auto At = [&](int32 SX, int32 Row) {
+        return SourceRows[FMath::Clamp(Row, 0, SH - 1) - SY + GlowRadius][FMath::Clamp(SX, 0, SW - 1)];
+    };
     for (int32 X = X0; X < X1; ++X)
     {
         const int32 SX = static_cast<int32>((X + 0.5f) * ScaleX);
@@ -213,8 +218,9 @@ void AfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, i
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FAfterimageDraw& Draw = DrawDataOf<FAfterimageDraw>(Context, Own);
-    const FLinearColor* PreviousRow = Draw.PreviousRow(Y);
-    auto Old = [&](int32 X) { return PreviousRow != nullptr ? PreviousRow[X] : Draw.Previous.Texel(X, Y); };
+    thread_local TArray<FLinearColor> Scratch;
+    const FLinearColor* PreviousRow = Draw.PreviousRow(Y, X0, X1, Scratch);
+    auto Old = [&](int32 X) { return PreviousRow != nullptr ? PreviousRow[X - X0] : Draw.Previous.Texel(X, Y); };
     if (Draw.bInit)
     {
         for (int32 X = X0; X < X1; ++X)
