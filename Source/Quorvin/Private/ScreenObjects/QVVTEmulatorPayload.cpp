@@ -106,35 +106,69 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
 {
     // The draw origin is the same for every edit (ToTerminal per cell, with the clamp inline).
     const FIntPoint Origin = GetDrawOrigin();
+    // SetCells of consecutive columns of one row (printed text) go to the layer as one run.
+    constexpr int32 MaxRun = 512;
+    TArray<FQuorvinCell> Run;
+    Run.Reserve(FMath::Min(NumSetCells, MaxRun));
+    FIntPoint RunStart(0, 0);
+    const auto FlushRun = [&Run, &RunStart, Layer]()
+    {
+        if (Run.Num() > 0)
+        {
+            Layer->SetCellRunFiltered(Run.GetData(), RunStart, Run.Num());
+            Run.Reset();
+        }
+    };
     for (const FQVVTEmulatorEdit& Edit : Operations.GetEdits())
     {
         switch (Edit.GetType())
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
-            FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
-            FQuorvinCell Cell = Operations.GetStyle(Edit.GetStyle());
+            const FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
+            const FQuorvinCell& Style = Operations.GetStyle(Edit.GetStyle());
+            if (Style.bEmpty)
+            {
+                // An erase: on its own, in its place between the runs.
+                FlushRun();
+                FQuorvinCell Cell = Style;
+                Cell.Glyph = Edit.Value;
+                FIntPoint At = Coord;
+                Layer->SetCellFiltered(Cell, At);
+                break;
+            }
+            const bool bFollows = Run.Num() > 0 && Run.Num() < MaxRun && Coord.Y == RunStart.Y &&
+                                  static_cast<int64>(Coord.X) == static_cast<int64>(RunStart.X) + Run.Num();
+            if (!bFollows)
+            {
+                FlushRun();
+                RunStart = Coord;
+            }
+            FQuorvinCell& Cell = Run.Add_GetRef(Style);
             Cell.Glyph = Edit.Value;
-            Layer->SetCellFiltered(Cell, Coord);
             break;
         }
         case EQVVTEmulatorOperationType::EraseInLine:
         {
+            FlushRun();
             FQVCoord From(Edit.X, Edit.Y);
             FQVCoord To = Operations.GetRangeEnd(Edit.Value);
             EraseRange(Buffer, Layer, From, To, Operations.GetStyle(Edit.GetStyle()));
             break;
         }
         case EQVVTEmulatorOperationType::Scroll:
+            FlushRun();
             Layer->AddOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         case EQVVTEmulatorOperationType::SetScroll:
+            FlushRun();
             Layer->SetOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         }
     }
+    FlushRun();
 }
 
 TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const

@@ -98,8 +98,13 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         if (Byte >= 0x20 && Byte < 0x7F && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
             ManualScroll == FIntPoint(0, 0))
         {
-            // Printable ASCII on the ground state is printed, whatever else the state machine checks.
+            // Printable ASCII on the ground state is printed, whatever else the state machine checks;
+            // the glyphs after it on the same line go in one step.
             PrintGlyph(static_cast<TCHAR>(Byte));
+            if (bPrintGlyphRuns)
+            {
+                Index += PrintASCIIRun(Bytes + Index + 1, Count - Index - 1);
+            }
         }
         else if (Byte < 0x80)
         {
