@@ -1,8 +1,9 @@
 // Plain ASCII printed in runs (ParseUTF8 hands the glyphs after the first of a line to the
-// emulator in one step) against the same bytes fed one at a time, each through PrintGlyph: the
+// emulator in one step) and other characters printed without the state machine, against the same
+// text fed one character at a time through the state machine and PrintGlyph: the
 // recorded edits with their colours, the cursor, the pending wrap and the print extent agree,
 // at the right margin, with auto-wrap off, in origin mode, from a cursor restored right of the
-// margin, while scrolling, and through inverse colours.
+// margin, while scrolling, through inverse colours, and with characters beyond ASCII.
 
 #include "TerminalEmulatorFixture.h"
 
@@ -51,6 +52,8 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         {"on the last column", "\x1b[24;79H" + Letters(6)},
         {"colours and inverse", "\x1b[7;31;44m" + Letters(10) + "\x1b[0;1;32m" + Letters(90)},
         {"controls between glyphs", "ab\bcd\x1b[2Cef\x1b[3Dgh\x1b[Kij" + Letters(70) + "\x1b[1;5Hxyz"},
+        // Box drawing and Latin-1 letters are printed at once; a C1 control (CSI as U+009B) is not.
+        {"characters beyond ASCII", "\xe2\x94\x8c\xe2\x94\x80x\xc3\xa9" + Letters(78) + "\xc2\x9b" "5Cz\xc2\xa0"},
     };
     for (const FPrintCase& Case : Cases)
     {
@@ -60,9 +63,10 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         Emulator->ResetForTest();
         Twin->ResetForTest();
         Emulator->ParseUTF8(reinterpret_cast<const uint8*>(Case.Bytes.data()), static_cast<int32>(Case.Bytes.size()));
-        for (const char Byte : Case.Bytes)
+        // Decoded first, then one character at a time through the state machine.
+        for (const TCHAR Character : FString(UTF8_TO_TCHAR(Case.Bytes.c_str())))
         {
-            Twin->ParseByte(static_cast<uint8>(Byte));
+            Twin->ParseChar(Character);
         }
         const TSharedPtr<FQVVTEmulatorPayload>& Runs = Emulator->GetPendingVTEmuPayload();
         const TSharedPtr<FQVVTEmulatorPayload>& Glyphs = Twin->GetPendingVTEmuPayload();
@@ -74,6 +78,7 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         {
             const FQVVTEmulatorOperation A = Runs->Operations[Index];
             const FQVVTEmulatorOperation B = Glyphs->Operations[Index];
+            EXPECT_EQ(A.Cell.Glyph, B.Cell.Glyph) << "edit " << Index;
             EXPECT_EQ(A.Cell.FGColor, B.Cell.FGColor) << "edit " << Index;
             EXPECT_EQ(A.Cell.BGColor, B.Cell.BGColor) << "edit " << Index;
         }
