@@ -267,6 +267,16 @@ TEST_F(FQVPayloadTest, EraseRangeToTheLargestColumnEnds)
     FQVCellBufLayerBase* Layer = Buffer.GetOrCreateLayer(Payload->LayerKeyChain, Payload->LayerSettings);
     Payload->EraseRange(Buffer, Layer, From, To, GlyphCell('e'));
     EXPECT_EQ(Buffer.GetNumCells(), 0);
+    // Without overflow levels the row goes to the layer as a run, which ends there as well; the
+    // layer keeps the two cells off the terminal, as it keeps them cell by cell.
+    Payload->OverflowData.Reset();
+    From = FQVCoord(MAX_int32 - 1, 0);
+    To = FQVCoord(MAX_int32, 0);
+    Payload->EraseRange(Buffer, Layer, From, To, GlyphCell('e'));
+    EXPECT_EQ(Layer->GetNumCells(), 2);
+    const FQuorvinCell* Last = Layer->GetCell(FIntPoint(MAX_int32, 0), false);
+    ASSERT_NE(Last, nullptr);
+    EXPECT_EQ(Last->Glyph, 'e');
 }
 
 class FQVOperationPayloadTest : public FQVPayloadTest

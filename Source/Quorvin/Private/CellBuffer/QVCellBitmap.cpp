@@ -95,6 +95,23 @@ void FQVCellBitmap::Union(const FQVCellBitmap& Other)
     Count = NewCount;
 }
 
+void FQVCellBitmap::AddRange(int32 Y, int32 X0, int32 X1)
+{
+    X0 = FMath::Max(X0, 0);
+    X1 = FMath::Min(X1, Width);
+    if (Y < 0 || Y >= Height || X0 >= X1)
+    {
+        return;
+    }
+    for (int32 W = X0 >> 6; W <= (X1 - 1) >> 6; ++W)
+    {
+        uint64& Word = Words[Y * WordsPerRow + W];
+        const uint64 Added = RangeMask(W, X0, X1) & ~Word;
+        Word |= Added;
+        Count += std::popcount(Added);
+    }
+}
+
 void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask, int32 MaskY)
 {
     X0 = FMath::Max(X0, 0);

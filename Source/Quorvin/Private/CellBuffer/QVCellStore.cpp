@@ -163,6 +163,32 @@ bool FQVCellStore::Store(const FIntPoint& P, const FQuorvinCell& Cell)
     return true;
 }
 
+void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32 Count)
+{
+    // Positions count on as unsigned numbers do, as the window's own arithmetic does.
+    const auto PositionAt = [&P](int32 Index) { return FIntPoint(static_cast<int32>(static_cast<uint32>(P.X) + static_cast<uint32>(Index)), P.Y); };
+    check(bDenseWindow && Count >= 0);
+    check(Count == 0 || (IsInWindow(P) && IsInWindow(PositionAt(Count - 1))));
+    const FIntPoint First = WindowCell(P);
+    int32* Heads = WindowHeads.GetData() + First.Y * Width + First.X;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        // The usual case, a position whose top cell has the new cell's z-index, is a copy; the
+        // rest (a new position or z-index) takes Store's list walk.
+        const int32 Head = Heads[Index];
+        if (Head != INDEX_NONE)
+        {
+            FQVCellSlot* Slot = SlotAt(Head);
+            if (Slot->Cell.ZIndex == Cells[Index].ZIndex)
+            {
+                Slot->Cell = Cells[Index];
+                continue;
+            }
+        }
+        Store(PositionAt(Index), Cells[Index]);
+    }
+}
+
 bool FQVCellStore::Erase(const FIntPoint& P, int32 ZIndex)
 {
     int32 Head = FindHead(P);

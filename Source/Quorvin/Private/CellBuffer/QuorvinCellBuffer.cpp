@@ -435,6 +435,22 @@ void FQuorvinCellBuffer::MarkCellDirty(const FIntPoint& Position)
     }
 }
 
+void FQuorvinCellBuffer::MarkCellRunDirty(const FIntPoint& Start, int32 Count)
+{
+    if (Count <= 0)
+    {
+        return;
+    }
+    const int64 End = static_cast<int64>(Start.X) + Count;
+    if (Start.Y < 0 || Start.Y >= Height || Start.X < 0 || End > Width)
+    {
+        bDirtyOutside = true;
+    }
+    const int32 X0 = static_cast<int32>(FMath::Max<int64>(Start.X, 0));
+    const int32 X1 = static_cast<int32>(FMath::Min<int64>(End, MAX_int32));
+    DirtyCells.AddRange(Start.Y, X0, X1);
+}
+
 void FQuorvinCellBuffer::MarkAllClean()
 {
     bFullRedraw = false;

@@ -263,6 +263,14 @@ FString FQVCellBufLayerBase::ToString(bool bIncludeHidden) { return FString(); }
 
 bool FQVCellBufLayerBase::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate) { return false; }
 
+void FQVCellBufLayerBase::StoreCellRun(const FQuorvinCell* Cells, FIntPoint Start, int32 Count)
+{
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        StoreCell(Cells[Index], FIntPoint(Start.X + Index, Start.Y));
+    }
+}
+
 bool FQVCellBufLayerBase::AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& InBGColor,
                                   int32 ZIndex)
 {
@@ -319,6 +327,46 @@ bool FQVCellBufLayerBase::SetCellFiltered(FQuorvinCell& Cell, FIntPoint& Coordin
         }
     }
     return StoreCell(Cell, Coordinate);
+}
+
+void FQVCellBufLayerBase::SetCellRunFiltered(FQuorvinCell* Cells, const FIntPoint& Start, int32 Count)
+{
+    bool bRunWise = true;
+    for (int32 Index = 0; Index < Count && bRunWise; ++Index)
+    {
+        bRunWise = !Cells[Index].bEmpty;
+    }
+    if (bRunWise && HasLentFilterPayloads())
+    {
+        for (const TSharedPtr<FQVFilterPayload>& Filter : *LentFilterPayloads)
+        {
+            bRunWise &= !Filter.IsValid() || Filter->CanFilterRuns();
+        }
+    }
+    if (!bRunWise)
+    {
+        // An erase among the cells, or a filter that must see each cell with the ones before it
+        // stored: cell by cell.
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            FIntPoint Coordinate(Start.X + Index, Start.Y);
+            SetCellFiltered(Cells[Index], Coordinate);
+        }
+        return;
+    }
+    if (HasLentFilterPayloads())
+    {
+        const FQVCoord Coord(Start);
+        for (int32 Index = LentFilterPayloads->Num() - 1; Index >= 0; --Index)
+        {
+            const TSharedPtr<FQVFilterPayload>& Filter = (*LentFilterPayloads)[Index];
+            if (Filter.IsValid())
+            {
+                Filter->FilterCellRun(OwnerBuffer, Cells, Coord, Count);
+            }
+        }
+    }
+    StoreCellRun(Cells, Start, Count);
 }
 
 bool FQVCellBufLayerBase::DrawFastRect(FQVIntRect Rect, const FLinearColor& Foreground,

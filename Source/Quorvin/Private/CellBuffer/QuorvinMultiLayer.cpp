@@ -662,6 +662,54 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
     return true;
 }
 
+void FQVCellBufMultiLayer::StoreCellRun(const FQuorvinCell* InCells, FIntPoint Start, int32 Count)
+{
+    if (Start.Y < 0 || Start.Y >= Height)
+    {
+        FQVCellBufLayerBase::StoreCellRun(InCells, Start, Count);
+        return;
+    }
+    // The cells left of the terminal, those on it, those right of it, in this order as cell by cell.
+    const int32 First = static_cast<int32>(FMath::Clamp<int64>(-static_cast<int64>(Start.X), 0, Count));
+    const int32 Last = static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(Width) - Start.X, First, Count));
+    for (int32 Index = 0; Index < First; ++Index)
+    {
+        StoreCell(InCells[Index], FIntPoint(Start.X + Index, Start.Y));
+    }
+    const FIntPoint LayerOffset = GetOffset();
+    AlignWindow(Cells, LayerOffset);
+    // With the window aligned to the terminal (it has the terminal's size), the terminal's
+    // positions are the window's. A store at its off-screen bound trims after every cell stored on
+    // the terminal, and an empty cell (a filter may make one) is an erase: those go cell by cell.
+    bool bWholeRun = Cells.HasDenseWindow() && Cells.GetWindowOrigin() == FIntPoint(0, 0) - LayerOffset &&
+                     Cells.GetWindowWidth() == Width && Cells.GetWindowHeight() == Height &&
+                     Cells.HasRoomFor(FarOffPosition);
+    for (int32 Index = First; Index < Last && bWholeRun; ++Index)
+    {
+        bWholeRun = !InCells[Index].bEmpty;
+    }
+    if (bWholeRun && First < Last)
+    {
+        const FIntPoint TerminalStart(Start.X + First, Start.Y);
+        Cells.StoreRun(TerminalStart - LayerOffset, InCells + First, Last - First);
+        if (IsVisible(true) && OwnerBuffer)
+        {
+            OwnerBuffer->MarkCellRunDirty(TerminalStart, Last - First);
+        }
+    }
+    else
+    {
+        for (int32 Index = First; Index < Last; ++Index)
+        {
+            StoreCell(InCells[Index], FIntPoint(Start.X + Index, Start.Y));
+        }
+    }
+    for (int32 Index = Last; Index < Count; ++Index)
+    {
+        StoreCell(InCells[Index], FIntPoint(Start.X + Index, Start.Y));
+    }
+}
+
 bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)
 {
     if (!Cells.Erase(ToLocal(Coordinate), ZIndex))

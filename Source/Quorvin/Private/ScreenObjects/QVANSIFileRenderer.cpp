@@ -74,6 +74,8 @@ UQVANSIFileRenderer::UQVANSIFileRenderer()
 {
     ColumnMode = EQuorvinColumnMode::Mode80;
     AuthorName = TEXT("HALVEX");
+    // Every glyph goes through this class's PrintGlyph, which wraps at the margin its own way.
+    bPrintGlyphRuns = false;
 }
 
 bool UQVANSIFileRenderer::LoadFile(FString _FilePath)

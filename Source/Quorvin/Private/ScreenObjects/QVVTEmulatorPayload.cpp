@@ -18,11 +18,24 @@ FORCEINLINE int32 AddClamped(int32 A, int32 B)
     return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(A) + B, MIN_int32, MAX_int32));
 }
 
-uint32 ColorBitsHash(const FLinearColor& Color)
+/** Mixes a word into a running hash; Finish spreads the result over every bit. */
+FORCEINLINE uint32 MixWord(uint32 Hash, uint32 Word) { return (Hash ^ Word) * 0x9E3779B1u; }
+FORCEINLINE uint32 FinishHash(uint32 Hash)
+{
+    Hash ^= Hash >> 16;
+    Hash *= 0x85EBCA6Bu;
+    return Hash ^ (Hash >> 13);
+}
+
+uint32 MixColorBits(uint32 Hash, const FLinearColor& Color)
 {
     uint32 Words[4];
     std::memcpy(Words, &Color, sizeof(Words));
-    return HashCombine(HashCombine(Words[0], Words[1]), HashCombine(Words[2], Words[3]));
+    for (const uint32 Word : Words)
+    {
+        Hash = MixWord(Hash, Word);
+    }
+    return Hash;
 }
 } // namespace
 
@@ -38,11 +51,12 @@ bool FQVVTEmulatorOperationList::FStyleKey::operator==(const FStyleKey& Other) c
 
 uint32 GetTypeHash(const FQVVTEmulatorOperationList::FStyleKey& Key)
 {
+    // Every new colour of a stream comes here: a multiply per word rather than a full mix per field.
     const FQuorvinCell& Cell = Key.Cell;
-    uint32 Hash = HashCombine(ColorBitsHash(Cell.FGColor), ColorBitsHash(Cell.BGColor));
-    Hash = HashCombine(Hash, GetTypeHash(Cell.FontName));
-    return HashCombine(Hash, static_cast<uint32>(Cell.ZIndex) ^ (static_cast<uint32>(Cell.Glyph) << 8) ^
-                                 static_cast<uint32>(Cell.CellStyle));
+    uint32 Hash = MixColorBits(MixColorBits(0, Cell.FGColor), Cell.BGColor);
+    Hash = MixWord(Hash, GetTypeHash(Cell.FontName));
+    return FinishHash(MixWord(Hash, static_cast<uint32>(Cell.ZIndex) ^ (static_cast<uint32>(Cell.Glyph) << 8) ^
+                                        static_cast<uint32>(Cell.CellStyle)));
 }
 
 int32 FQVVTEmulatorOperationList::FindOrAddStyle(const FQuorvinCell& Cell)
@@ -106,35 +120,69 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
 {
     // The draw origin is the same for every edit (ToTerminal per cell, with the clamp inline).
     const FIntPoint Origin = GetDrawOrigin();
+    // SetCells of consecutive columns of one row (printed text) go to the layer as one run.
+    constexpr int32 MaxRun = 512;
+    TArray<FQuorvinCell> Run;
+    Run.Reserve(FMath::Min(NumSetCells, MaxRun));
+    FIntPoint RunStart(0, 0);
+    const auto FlushRun = [&Run, &RunStart, Layer]()
+    {
+        if (Run.Num() > 0)
+        {
+            Layer->SetCellRunFiltered(Run.GetData(), RunStart, Run.Num());
+            Run.Reset();
+        }
+    };
     for (const FQVVTEmulatorEdit& Edit : Operations.GetEdits())
     {
         switch (Edit.GetType())
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
-            FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
-            FQuorvinCell Cell = Operations.GetStyle(Edit.GetStyle());
+            const FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
+            const FQuorvinCell& Style = Operations.GetStyle(Edit.GetStyle());
+            if (Style.bEmpty)
+            {
+                // An erase: on its own, in its place between the runs.
+                FlushRun();
+                FQuorvinCell Cell = Style;
+                Cell.Glyph = Edit.Value;
+                FIntPoint At = Coord;
+                Layer->SetCellFiltered(Cell, At);
+                break;
+            }
+            const bool bFollows = Run.Num() > 0 && Run.Num() < MaxRun && Coord.Y == RunStart.Y &&
+                                  static_cast<int64>(Coord.X) == static_cast<int64>(RunStart.X) + Run.Num();
+            if (!bFollows)
+            {
+                FlushRun();
+                RunStart = Coord;
+            }
+            FQuorvinCell& Cell = Run.Add_GetRef(Style);
             Cell.Glyph = Edit.Value;
-            Layer->SetCellFiltered(Cell, Coord);
             break;
         }
         case EQVVTEmulatorOperationType::EraseInLine:
         {
+            FlushRun();
             FQVCoord From(Edit.X, Edit.Y);
             FQVCoord To = Operations.GetRangeEnd(Edit.Value);
             EraseRange(Buffer, Layer, From, To, Operations.GetStyle(Edit.GetStyle()));
             break;
         }
         case EQVVTEmulatorOperationType::Scroll:
+            FlushRun();
             Layer->AddOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         case EQVVTEmulatorOperationType::SetScroll:
+            FlushRun();
             Layer->SetOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         }
     }
+    FlushRun();
 }
 
 TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const

@@ -108,6 +108,22 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord&
     }
 }
 
+void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const uint8* Glyphs, int32 Count, const FQVCoord& Position)
+{
+    FLinearColor Foreground = GetCursorFGColor();
+    FLinearColor Background = GetCursorBGColor();
+    if (bInverse)
+    {
+        Swap(Foreground, Background);
+    }
+    RecordingPayload().RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Foreground, Background);
+    if (bHideCursorUntilNextDraw)
+    {
+        UpdateCursorVisibility();
+        bHideCursorUntilNextDraw = false;
+    }
+}
+
 void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
 {
     // Clipped to the terminal's rows, so a range from far-off margins cannot make the worker visit

@@ -89,7 +89,17 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                     PendingUTF8Length = 0;
                     PendingUTF8CodePoint = 0;
                     // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
-                    ParseChar(static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint));
+                    const TCHAR Character = static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint);
+                    if (CodePoint >= 0xA0 && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
+                        ManualScroll == FIntPoint(0, 0))
+                    {
+                        // Past the C1 controls, a character on the ground state is printed.
+                        PrintGlyph(Character);
+                    }
+                    else
+                    {
+                        ParseChar(Character);
+                    }
                 }
                 continue;
             }
@@ -98,8 +108,13 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         if (Byte >= 0x20 && Byte < 0x7F && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
             ManualScroll == FIntPoint(0, 0))
         {
-            // Printable ASCII on the ground state is printed, whatever else the state machine checks.
+            // Printable ASCII on the ground state is printed, whatever else the state machine checks;
+            // the glyphs after it on the same line go in one step.
             PrintGlyph(static_cast<TCHAR>(Byte));
+            if (bPrintGlyphRuns && Index + 1 < Count && Bytes[Index + 1] >= 0x20 && Bytes[Index + 1] < 0x7F)
+            {
+                Index += PrintASCIIRun(Bytes + Index + 1, Count - Index - 1);
+            }
         }
         else if (Byte < 0x80)
         {

@@ -40,6 +40,35 @@ void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
     bPendingWrap = CursorPos.X == Column;
 }
 
+int32 UQVVideoTerminalEmulator::PrintASCIIRun(const uint8* Bytes, int32 Count)
+{
+    // After a PrintGlyph that moved the cursor (no wrap pending), the cursor is where PlaceCursor
+    // put it: its row is already clamped and its column lies at or right of the minimum. Each
+    // further glyph left of the right margin is then drawn at the cursor and moves it one column
+    // right, its row unchanged: PlaceCursor's clamps leave that place as it is.
+    if (bPendingWrap || CursorPos.X >= RightMargin)
+    {
+        return 0;
+    }
+    const int32 Room = FMath::Min<int64>(Count, static_cast<int64>(RightMargin) - CursorPos.X);
+    int32 Printed = 0;
+    while (Printed < Room && Bytes[Printed] >= 0x20 && Bytes[Printed] < 0x7F)
+    {
+        ++Printed;
+    }
+    if (Printed == 0)
+    {
+        return 0;
+    }
+    CellBuffer_DrawGlyphRun(Bytes, Printed, CursorPos);
+    const int32 LastColumn = CursorPos.X + Printed - 1;
+    CursorPrintMagnitude.X = FMath::Max(CursorPrintMagnitude.X, LastColumn);
+    CursorPrintMagnitude.Y = FMath::Max(CursorPrintMagnitude.Y, CursorPos.Y);
+    CursorPos.X = LastColumn + 1;
+    UpdateCursorPosition();
+    return Printed;
+}
+
 // -------------------------------------------------------------------------------------------------
 // Placing and moving the cursor
 

@@ -65,7 +65,8 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     const auto ReadValues = [this, &Values]()
     {
         Values.Reset();
-        ParseAtoi(Values, Params, TEXT(";"));
+        static const FString Separator(TEXT(";"));
+        ParseAtoi(Values, Params, Separator);
         return Values.Num();
     };
 
@@ -278,8 +279,11 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         ResetCursorAttributes();
         return true;
     }
-    TArray<int32> Values;
-    ParseAtoi(Values, Params, TEXT(";:"));
+    // Made once: every colour change comes here.
+    static const FString Separators(TEXT(";:"));
+    TArray<int32>& Values = SGRValues;
+    Values.Reset();
+    ParseAtoi(Values, Params, Separators);
 
     // 38 or 48 makes the next value a colour kind; kind 2 then collects red, green and blue.
     enum class ESubState : uint8 { None, Kind, Channels };

@@ -49,6 +49,8 @@ public:
     void AddAll();
     /** Sets every bit that is set in Other, which has the same size. */
     void Union(const FQVCellBitmap& Other);
+    /** Sets the bits of row Y from X0 to X1 (exclusive), as far as they lie inside the grid. */
+    void AddRange(int32 Y, int32 X0, int32 X1);
     /** Sets the bits of row Y from X0 to X1 (exclusive) that are set in Mask, which has the same size. */
     void AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask) { AddMaskedRange(Y, X0, X1, Mask, Y); }
     /** The same with the bits of the mask's row MaskY. */

@@ -71,6 +71,11 @@ public:
 
     /** Stores Cell at P, replacing the cell of the same z-index; true when none had that z-index. */
     bool Store(const FIntPoint& P, const FQuorvinCell& Cell);
+    /**
+     * Stores Cells[I] at (P.X + I, P.Y) for I below Count, as Count calls of Store do, writing the
+     * window's ring row a run at a time. The positions must lie in the window, which must be dense.
+     */
+    void StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32 Count);
     /** Erases the cell of ZIndex at P; false when there is none. */
     bool Erase(const FIntPoint& P, int32 ZIndex);
     /** Erases every cell at P; false when there was none. */

@@ -165,6 +165,8 @@ public:
                ChangedLayers.HasMarkedChain();
     }
     void MarkCellDirty(const FIntPoint& Position);
+    /** MarkCellDirty for Count positions from Start rightwards, a row's words at a time. */
+    void MarkCellRunDirty(const FIntPoint& Start, int32 Count);
     void MarkAllDirty() { bFullRedraw = true; }
     void MarkAllClean();
 

@@ -84,6 +84,11 @@ public:
      * leaving out layers that cannot contribute. A layer that stores nothing appends nothing.
      */
     virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const;
+    /**
+     * Stores Cells[I], non-empty and filtered, at terminal coordinate (Start.X + I, Start.Y) for I
+     * below Count: exactly what StoreCell does for each of them in order. The base calls StoreCell.
+     */
+    virtual void StoreCellRun(const FQuorvinCell* Cells, FIntPoint Start, int32 Count);
 
     /**
      * The payload's cell write: runs Coordinate through the overflow levels in order (Hidden
@@ -93,6 +98,13 @@ public:
     bool SetCell(FQuorvinCell& Cell, FIntPoint& Coordinate, const TArray<FQVDrawOverflowData>& Modifiers);
     /** Erases for an empty cell; else the lent filter payloads change it, last first, and it is stored. */
     bool SetCellFiltered(FQuorvinCell& Cell, FIntPoint& Coordinate);
+    /**
+     * SetCellFiltered for a row run: Cells[I] at terminal coordinate (Start.X + I, Start.Y), I below
+     * Count (the run must not pass the end of the int32 range). Stores exactly what SetCellFiltered
+     * stores called for each cell in order, and changes the cells as it does; the run is filtered a
+     * filter at a time when every lent filter payload allows it, and stored with one StoreCellRun.
+     */
+    void SetCellRunFiltered(FQuorvinCell* Cells, const FIntPoint& Start, int32 Count);
 
     /**
      * A fast rectangle through the overflow levels (Hidden clips, Wrap splits into wrapped pieces,

@@ -67,6 +67,8 @@ public:
     virtual bool IsValid() const override;
     virtual FString ToString(bool bIncludeHidden) override;
     virtual bool StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate) override;
+    /** The cells on the terminal go into the store's window row at once; the rest through StoreCell. */
+    virtual void StoreCellRun(const FQuorvinCell* Cells, FIntPoint Start, int32 Count) override;
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor,
                          int32 ZIndex) override;
     virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const override;

@@ -37,6 +37,21 @@ public:
     virtual void FilterRectangle(FQuorvinCellBuffer* Buffer, FQVIntRect& Rect, FLinearColor& FGColor, FLinearColor& BGColor) {}
     /** Worker thread: may change any field of a non-empty cell before the layer stores it. */
     virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) {}
+    /**
+     * Whether FilterCell changes a cell by nothing but that cell, its coordinate and this
+     * snapshot: no state shared with other calls or other filters, no reading of stored cells.
+     * Only then may a layer filter a row run of cells a filter at a time (FilterCellRun) rather
+     * than a cell at a time, with the same result.
+     */
+    virtual bool CanFilterRuns() const { return false; }
+    /** Worker thread: FilterCell for Cells[I] at (Start.X + I, Start.Y), I below Count, in order. */
+    virtual void FilterCellRun(FQuorvinCellBuffer* Buffer, FQuorvinCell* Cells, const FQVCoord& Start, int32 Count)
+    {
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            FilterCell(Buffer, Cells[Index], FQVCoord(Start.X + Index, Start.Y));
+        }
+    }
 
     /** The owner's draw rect when the snapshot was made. */
     FQVIntRect DrawRect;

@@ -91,6 +91,21 @@ public:
     {
         Add(Coord.X, Coord.Y, Glyph, EQVVTEmulatorOperationType::SetCell, Style);
     }
+    /** Adds Count SetCells of one style from Coord rightwards, the glyphs read from Glyphs. */
+    FORCEINLINE void AddSetCellRun(const FQVCoord& Coord, const uint8* Glyphs, int32 Count, int32 Style)
+    {
+        const int32 First = Edits.AddUninitialized(Count);
+        FQVVTEmulatorEdit* Edit = Edits.GetData() + First;
+        const uint32 TypeAndStyle =
+            (static_cast<uint32>(EQVVTEmulatorOperationType::SetCell) << FQVVTEmulatorEdit::TypeShift) | static_cast<uint32>(Style);
+        for (int32 Index = 0; Index < Count; ++Index, ++Edit)
+        {
+            Edit->X = Coord.X + Index;
+            Edit->Y = Coord.Y;
+            Edit->Value = Glyphs[Index];
+            Edit->TypeAndStyle = TypeAndStyle;
+        }
+    }
     void AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle);
     void AddMove(EQVVTEmulatorOperationType Type, const FQVCoord& Coord) { Add(Coord.X, Coord.Y, 0, Type, 0); }
 
@@ -157,6 +172,20 @@ public:
         Operations.AddSetCell(Coord, Glyph, LastDrawStyle);
         ++NumSetCells;
     }
+    /**
+     * Records Count drawn cells from Coord rightwards, one per byte of Glyphs, all in the same
+     * colours: what Count calls of RecordSetCell with consecutive columns record.
+     */
+    FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const uint8* Glyphs, int32 Count, const FLinearColor& FGColor,
+                                      const FLinearColor& BGColor)
+    {
+        if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))
+        {
+            NoteDrawStyle(FGColor, BGColor);
+        }
+        Operations.AddSetCellRun(Coord, Glyphs, Count, LastDrawStyle);
+        NumSetCells += Count;
+    }
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
@@ -183,6 +212,7 @@ private:
         FLinearColor BGColor;
         int32 Style = INDEX_NONE;
     };
-    static constexpr int32 DrawStyleCacheBits = 6;
+    // Large enough that the 256 pairs of the 16 palette colours rarely evict each other.
+    static constexpr int32 DrawStyleCacheBits = 9;
     FDrawStyleCacheEntry DrawStyleCache[1 << DrawStyleCacheBits];
 };

@@ -142,8 +142,16 @@ public:
 
 protected:
     // Overridable hooks --------------------------------------------------------------------------
-    /** The parser's print action: draws at the cursor and advances it. */
+    /**
+     * The parser's print action: draws at the cursor and advances it. A subclass that overrides it
+     * clears bPrintGlyphRuns, so that ParseUTF8 hands it every glyph.
+     */
     virtual void PrintGlyph(TCHAR Glyph);
+    /**
+     * Whether ParseUTF8 prints a run of plain ASCII glyphs in one step (PrintASCIIRun) after the
+     * PrintGlyph call of its first glyph, instead of one PrintGlyph call per glyph.
+     */
+    bool bPrintGlyphRuns = true;
     /** Erase in display, reading Params. */
     virtual void EraseInDisplay();
     /** Called once for every new payload. */
@@ -269,6 +277,8 @@ protected:
 
     // Recording (QVVideoTerminalEmulator.cpp) ------------------------------------------------------
     void CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position);
+    /** CellBuffer_DrawGlyph for Count glyphs (the bytes of Glyphs) from Position rightwards. */
+    void CellBuffer_DrawGlyphRun(const uint8* Glyphs, int32 Count, const FQVCoord& Position);
     /** Records an erase from From to To (1-based, inclusive), clipped to the terminal. */
     void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To);
     void CellBuffer_Scroll(const FQVCoord& Delta);
@@ -335,7 +345,15 @@ private:
         }
         return *VTEmuPayload;
     }
+    /**
+     * Right after a PrintGlyph that advanced the cursor: prints the printable ASCII bytes at the
+     * start of Bytes (at most Count) that PrintGlyph would print and advance past without reaching
+     * the right margin, exactly as that many PrintGlyph calls would; returns how many it printed.
+     */
+    int32 PrintASCIIRun(const uint8* Bytes, int32 Count);
     int32 CursorBatchDepth = 0;
+    /** SelectGraphicRendition's numbers, kept so that a colour change allocates nothing. */
+    TArray<int32> SGRValues;
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();

@@ -71,11 +71,26 @@ void FQVCellBufferPayload::EraseRange(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     }
 
     // 64-bit counters: a run that ends at the largest column must not overflow its loop.
-    const auto WriteRow = [this, Layer, &Cell](int32 Row, int64 FirstX, int64 LastX)
+    TArray<FQuorvinCell> Run;
+    const auto WriteRow = [this, Layer, &Cell, &Run](int32 Row, int64 FirstX, int64 LastX)
     {
-        for (int64 X = FirstX; X <= LastX; ++X)
+        if (OverflowData.Num() > 0)
         {
-            WriteCell(Layer, Cell, X, Row);
+            for (int64 X = FirstX; X <= LastX; ++X)
+            {
+                WriteCell(Layer, Cell, X, Row);
+            }
+            return;
+        }
+        // Without overflow levels each cell goes straight to the layer's filtered store, so the row
+        // goes there as runs of fresh copies (the filters may change them). Columns beyond the
+        // int32 range hold no cell and are skipped, as WriteCell skips them.
+        constexpr int64 MaxRun = 256;
+        for (int64 X = FMath::Max<int64>(FirstX, MIN_int32); X <= FMath::Min<int64>(LastX, MAX_int32); X += MaxRun)
+        {
+            const int32 Count = static_cast<int32>(FMath::Min<int64>(MaxRun, FMath::Min<int64>(LastX, MAX_int32) - X + 1));
+            Run.Init(Cell, Count);
+            Layer->SetCellRunFiltered(Run.GetData(), FIntPoint(static_cast<int32>(X), Row), Count);
         }
     };
 

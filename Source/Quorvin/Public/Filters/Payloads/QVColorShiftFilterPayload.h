@@ -13,6 +13,8 @@ struct QUORVIN_API FQVColorShiftFilterPayload : public FQVFilterPayload
 public:
     virtual void FilterRectangle(FQuorvinCellBuffer* Buffer, FQVIntRect& Rect, FLinearColor& FGColor, FLinearColor& BGColor) override;
     virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) override;
+    /** A cell's new colours follow from its own colours and the snapshot alone. */
+    virtual bool CanFilterRuns() const override { return true; }
 
     /**
      * Hue turned by Shift: the whole degrees of Hue + Shift taken round the wheel, plus the

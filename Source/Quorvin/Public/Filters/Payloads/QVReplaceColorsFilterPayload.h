@@ -14,6 +14,8 @@ struct QUORVIN_API FQVReplaceColorsFilterPayload : public FQVFilterPayload
 public:
     virtual void FilterRectangle(FQuorvinCellBuffer* Buffer, FQVIntRect& Rect, FLinearColor& FGColor, FLinearColor& BGColor) override;
     virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) override;
+    /** A cell's new colours follow from its own colours and the snapshot alone. */
+    virtual bool CanFilterRuns() const override { return true; }
 
     TMap<FLinearColor, FLinearColor> ColorMap;
     EQuorvinGroundPlane GroundPlane = EQuorvinGroundPlane::BackgroundAndForeground;
