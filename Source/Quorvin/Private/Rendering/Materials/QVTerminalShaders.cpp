@@ -1,9 +1,11 @@
 #include "Rendering/Materials/QVTerminalShaders.h"
 
 #include "Rendering/Materials/QVCellShading.h"
+#include "Rendering/Materials/QVMaterialDraws.h"
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -41,13 +43,10 @@ vec4 qvCompositeRectangles(int CellX, int CellY, int Num)
 }
 )GLSL";
 
-// The cell grid: which cell a target point lies in, the cell's background and its glyph's ink.
-const char* const CellGridGLSL = R"GLSL(
-QV_SWITCH(bAnyCells)
-QV_TEXTURE(TermFGColorsTexture)
-QV_TEXTURE(TermBGColorsTexture)
-QV_TEXTURE(GlyphHeaderTexture)
-QV_TEXTURE(GlyphCoordsTexture)
+// The font atlas pages. Pages without a texture are switched off, so their fetches are not built
+// into the program; pages that all clamp their coordinates take a clamp in place of the general
+// address modes.
+const char* const AtlasGLSL = R"GLSL(
 QV_TEXTURE(FontAtlasTexture_0)
 QV_TEXTURE(FontAtlasTexture_1)
 QV_TEXTURE(FontAtlasTexture_2)
@@ -60,12 +59,136 @@ QV_TEXTURE(FontAtlasTexture_8)
 QV_TEXTURE(FontAtlasTexture_9)
 QV_TEXTURE(FontAtlasTexture_10)
 QV_TEXTURE(FontAtlasTexture_11)
+QV_SWITCH(Derived_AtlasPage0)
+QV_SWITCH(Derived_AtlasPage1)
+QV_SWITCH(Derived_AtlasPage2)
+QV_SWITCH(Derived_AtlasPage3)
+QV_SWITCH(Derived_AtlasPage4)
+QV_SWITCH(Derived_AtlasPage5)
+QV_SWITCH(Derived_AtlasPage6)
+QV_SWITCH(Derived_AtlasPage7)
+QV_SWITCH(Derived_AtlasPage8)
+QV_SWITCH(Derived_AtlasPage9)
+QV_SWITCH(Derived_AtlasPage10)
+QV_SWITCH(Derived_AtlasPage11)
+QV_SWITCH(Derived_AtlasClamped)
+
+vec4 qvAtlasTexel(sampler2D S, ivec4 Info, ivec2 P)
+{
+    return qvTexel(S, Info, P, qvFlag(Derived_AtlasClamped));
+}
+
+vec4 qvPageTexel(int Page, ivec2 P)
+{
+    switch (Page)
+    {
+    case 0: return qvFlag(Derived_AtlasPage0) ? qvAtlasTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P) : vec4(0.0);
+    case 1: return qvFlag(Derived_AtlasPage1) ? qvAtlasTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P) : vec4(0.0);
+    case 2: return qvFlag(Derived_AtlasPage2) ? qvAtlasTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P) : vec4(0.0);
+    case 3: return qvFlag(Derived_AtlasPage3) ? qvAtlasTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P) : vec4(0.0);
+    case 4: return qvFlag(Derived_AtlasPage4) ? qvAtlasTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P) : vec4(0.0);
+    case 5: return qvFlag(Derived_AtlasPage5) ? qvAtlasTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P) : vec4(0.0);
+    case 6: return qvFlag(Derived_AtlasPage6) ? qvAtlasTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P) : vec4(0.0);
+    case 7: return qvFlag(Derived_AtlasPage7) ? qvAtlasTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P) : vec4(0.0);
+    case 8: return qvFlag(Derived_AtlasPage8) ? qvAtlasTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P) : vec4(0.0);
+    case 9: return qvFlag(Derived_AtlasPage9) ? qvAtlasTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P) : vec4(0.0);
+    case 10: return qvFlag(Derived_AtlasPage10) ? qvAtlasTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P) : vec4(0.0);
+    default: return qvFlag(Derived_AtlasPage11) ? qvAtlasTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P) : vec4(0.0);
+    }
+}
+)GLSL";
+
+// The cell pre-pass, drawn at one pixel per cell: everything about a cell that does not depend on
+// where in the cell a target pixel lies. Outputs: the background (premultiplied, rectangles
+// included), the foreground colour, the glyph's rectangle in its page (zero without a glyph; the
+// height negated for a coloured glyph), and (page, 0, 0, 0).
+const char* const CellPrePassGLSL = R"GLSL(
+QV_SWITCH(bAnyCells)
+QV_TEXTURE(TermFGColorsTexture)
+QV_TEXTURE(TermBGColorsTexture)
+QV_TEXTURE(GlyphHeaderTexture)
+QV_TEXTURE(GlyphCoordsTexture)
 QV_TEXTURE(RectanglesTexture)
+QV_SWITCH(bAnyRectangles)
+QV_SWITCH(bTextureRectangles)
+layout(location = 1) out vec4 qv_Out1;
+layout(location = 2) out vec4 qv_Out2;
+layout(location = 3) out vec4 qv_Out3;
+
+bool qvPageValid(int Page)
+{
+    int Sizes[12] = int[12](FontAtlasTexture_0_Info.x, FontAtlasTexture_1_Info.x, FontAtlasTexture_2_Info.x, FontAtlasTexture_3_Info.x,
+                            FontAtlasTexture_4_Info.x, FontAtlasTexture_5_Info.x, FontAtlasTexture_6_Info.x, FontAtlasTexture_7_Info.x,
+                            FontAtlasTexture_8_Info.x, FontAtlasTexture_9_Info.x, FontAtlasTexture_10_Info.x, FontAtlasTexture_11_Info.x);
+    return Page >= 0 && Page < 12 && Sizes[clamp(Page, 0, 11)] > 0;
+}
+
+vec4 qvRectangleColor(int CellX, int CellY)
+{
+    if (!qvFlag(bAnyRectangles))
+    {
+        return vec4(0.0);
+    }
+    if (qvFlag(bTextureRectangles))
+    {
+        return qvTexel(RectanglesTexture, RectanglesTexture_Info, ivec2(CellX, CellY));
+    }
+    bool bLoop = qvFlag(bAnyRectangles) && !qvFlag(bTextureRectangles);
+    return qvCompositeRectangles(CellX, CellY, bLoop ? int(NumRectangles) : 0);
+}
+
+void main()
+{
+    ivec2 C = qvPixel();
+    vec4 Background = vec4(0.0);
+    vec4 Foreground = vec4(0.0);
+    vec4 Glyph = vec4(0.0);
+    vec4 Kind = vec4(0.0);
+    bool bCells = qvFlag(bAnyCells) && TermFGColorsTexture_Info.x > 0 && TermBGColorsTexture_Info.x > 0 &&
+                  GlyphHeaderTexture_Info.x > 0 && GlyphCoordsTexture_Info.x > 0;
+    if (!bCells)
+    {
+        Background = qvRectangleColor(C.x, C.y);
+    }
+    else
+    {
+        // The background buffer holds the rectangles already; a rectangle shows from its own input
+        // only where a cell has no background at all.
+        Background = qvTexel(TermBGColorsTexture, TermBGColorsTexture_Info, C);
+        if (Background.a <= 0.0 && qvFlag(bAnyRectangles))
+        {
+            Background = qvRectangleColor(C.x, C.y);
+        }
+        vec4 Header = qvTexel(GlyphHeaderTexture, GlyphHeaderTexture_Info, C);
+        int Page = int(Header.r * 255.0 + 0.5);
+        vec4 Rect = qvTexel(GlyphCoordsTexture, GlyphCoordsTexture_Info, C);
+        if (Header.a > 0.0 && qvPageValid(Page) && Rect.b > 0.0 && Rect.a > 0.0)
+        {
+            Foreground = qvTexel(TermFGColorsTexture, TermFGColorsTexture_Info, C);
+            // A coloured glyph's height is stored negated (glyph heights are above zero).
+            Glyph = vec4(Rect.rgb, Header.g > 0.0 ? -Rect.a : Rect.a);
+            Kind = vec4(float(Page), 0.0, 0.0, 0.0);
+        }
+    }
+    qv_Out = Background;
+    qv_Out1 = Foreground;
+    qv_Out2 = Glyph;
+    qv_Out3 = Kind;
+}
+)GLSL";
+
+// The cell grid: which cell a target point lies in, and from the cell pre-pass's result, the
+// cell's background and its glyph's ink there.
+const char* const CellGridGLSL = R"GLSL(
+uniform sampler2D qv_PrePass0;
+uniform sampler2D qv_PrePass1;
+uniform sampler2D qv_PrePass2;
+uniform sampler2D qv_PrePass3;
+QV_SWITCH(Derived_AtlasMultiPage)
+uniform float Derived_AtlasFirstPage;
 uniform vec4 TermSize;
 uniform vec4 ScreenSize;
 uniform vec4 RenderSize;
-QV_SWITCH(bAnyRectangles)
-QV_SWITCH(bTextureRectangles)
 QV_SWITCH(bEnableJitter)
 uniform float JitterAmplitude;
 uniform float JitterPeriod;
@@ -135,101 +258,19 @@ float qvJitterShift(FGrid G, float PY)
     return Amplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
 }
 
-// Pages without a texture are switched off, so their fetches are not built into the program.
-QV_SWITCH(Derived_AtlasPage0)
-QV_SWITCH(Derived_AtlasPage1)
-QV_SWITCH(Derived_AtlasPage2)
-QV_SWITCH(Derived_AtlasPage3)
-QV_SWITCH(Derived_AtlasPage4)
-QV_SWITCH(Derived_AtlasPage5)
-QV_SWITCH(Derived_AtlasPage6)
-QV_SWITCH(Derived_AtlasPage7)
-QV_SWITCH(Derived_AtlasPage8)
-QV_SWITCH(Derived_AtlasPage9)
-QV_SWITCH(Derived_AtlasPage10)
-QV_SWITCH(Derived_AtlasPage11)
-
-vec4 qvPageTexel(int Page, ivec2 P)
-{
-    switch (Page)
-    {
-    case 0: return qvFlag(Derived_AtlasPage0) ? qvTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P) : vec4(0.0);
-    case 1: return qvFlag(Derived_AtlasPage1) ? qvTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P) : vec4(0.0);
-    case 2: return qvFlag(Derived_AtlasPage2) ? qvTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P) : vec4(0.0);
-    case 3: return qvFlag(Derived_AtlasPage3) ? qvTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P) : vec4(0.0);
-    case 4: return qvFlag(Derived_AtlasPage4) ? qvTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P) : vec4(0.0);
-    case 5: return qvFlag(Derived_AtlasPage5) ? qvTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P) : vec4(0.0);
-    case 6: return qvFlag(Derived_AtlasPage6) ? qvTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P) : vec4(0.0);
-    case 7: return qvFlag(Derived_AtlasPage7) ? qvTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P) : vec4(0.0);
-    case 8: return qvFlag(Derived_AtlasPage8) ? qvTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P) : vec4(0.0);
-    case 9: return qvFlag(Derived_AtlasPage9) ? qvTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P) : vec4(0.0);
-    case 10: return qvFlag(Derived_AtlasPage10) ? qvTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P) : vec4(0.0);
-    default: return qvFlag(Derived_AtlasPage11) ? qvTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P) : vec4(0.0);
-    }
-}
-
-bool qvPageValid(int Page)
-{
-    int Sizes[12] = int[12](FontAtlasTexture_0_Info.x, FontAtlasTexture_1_Info.x, FontAtlasTexture_2_Info.x, FontAtlasTexture_3_Info.x,
-                            FontAtlasTexture_4_Info.x, FontAtlasTexture_5_Info.x, FontAtlasTexture_6_Info.x, FontAtlasTexture_7_Info.x,
-                            FontAtlasTexture_8_Info.x, FontAtlasTexture_9_Info.x, FontAtlasTexture_10_Info.x, FontAtlasTexture_11_Info.x);
-    return Page >= 0 && Page < 12 && Sizes[Page] > 0;
-}
-
-vec4 qvRectangleColor(int CellX, int CellY)
-{
-    if (!qvFlag(bAnyRectangles))
-    {
-        return vec4(0.0);
-    }
-    if (qvFlag(bTextureRectangles))
-    {
-        return qvTexel(RectanglesTexture, RectanglesTexture_Info, ivec2(CellX, CellY));
-    }
-    bool bLoop = qvFlag(bAnyRectangles) && !qvFlag(bTextureRectangles);
-    return qvCompositeRectangles(CellX, CellY, bLoop ? int(NumRectangles) : 0);
-}
-
 // Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
-// cell (CellX, CellY).
+// cell (CellX, CellY), a cell of the grid (so of the pre-pass's result).
 void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
 {
-    Ink = vec4(0.0);
-    bool bCells = qvFlag(bAnyCells) && TermFGColorsTexture_Info.x > 0 && TermBGColorsTexture_Info.x > 0 &&
-                  GlyphHeaderTexture_Info.x > 0 && GlyphCoordsTexture_Info.x > 0;
-    if (!bCells)
-    {
-        Background = qvRectangleColor(CellX, CellY);
-        return;
-    }
     ivec2 C = ivec2(CellX, CellY);
-    Background = qvTexel(TermBGColorsTexture, TermBGColorsTexture_Info, C);
-    if (Background.a <= 0.0 && qvFlag(bAnyRectangles))
-    {
-        Background = qvRectangleColor(CellX, CellY);
-    }
-    vec4 Header = qvTexel(GlyphHeaderTexture, GlyphHeaderTexture_Info, C);
-    if (Header.a <= 0.0)
-    {
-        return;
-    }
-    int Page = int(Header.r * 255.0 + 0.5);
-    if (!qvPageValid(Page))
-    {
-        return;
-    }
-    vec4 Rect = qvTexel(GlyphCoordsTexture, GlyphCoordsTexture_Info, C);
-    if (Rect.b <= 0.0 || Rect.a <= 0.0)
-    {
-        return;
-    }
-    vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * Rect.a)));
-    if (Header.g > 0.0)
-    {
-        Ink = qvPremultiplied(Texel);
-        return;
-    }
-    Ink = qvTexel(TermFGColorsTexture, TermFGColorsTexture_Info, C) * Texel.a;
+    Background = texelFetch(qv_PrePass0, C, 0);
+    vec4 Rect = texelFetch(qv_PrePass2, C, 0);
+    // With one page set, every glyph lies on it: its page need not be fetched.
+    int Page = qvFlag(Derived_AtlasMultiPage) ? int(texelFetch(qv_PrePass3, C, 0).x) : int(Derived_AtlasFirstPage);
+    vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * abs(Rect.a))));
+    vec4 Colored = qvPremultiplied(Texel);
+    vec4 Plain = texelFetch(qv_PrePass1, C, 0) * Texel.a;
+    Ink = Rect.b > 0.0 ? (Rect.a < 0.0 ? Colored : Plain) : vec4(0.0);
 }
 
 // Background and ink at target point (PX, PY) after a horizontal shift; false off the grid.
@@ -280,6 +321,7 @@ void main()
 
 const char* const OpacityMaskGLSL = R"GLSL(
 QV_SWITCH(bUsePreRenderedCellsTexture)
+QV_SWITCH(Derived_PreRenderedInPlace)
 QV_TEXTURE(PreRenderedCellsTexture)
 
 vec4 qvMask(vec4 C) { float V = C.a > 0.0 ? 1.0 : 0.0; return vec4(V); }
@@ -288,7 +330,10 @@ void main()
 {
     if (qvFlag(bUsePreRenderedCellsTexture))
     {
-        qv_Out = qvMask(qvTexel(PreRenderedCellsTexture, PreRenderedCellsTexture_Info, qvPixel()));
+        // Of the target's size, the pixel lies on it and no address mode applies.
+        vec4 Cells = qvFlag(Derived_PreRenderedInPlace) ? texelFetch(PreRenderedCellsTexture, qvPixel(), 0)
+                                                        : qvTexel(PreRenderedCellsTexture, PreRenderedCellsTexture_Info, qvPixel());
+        qv_Out = qvMask(Cells);
         return;
     }
     vec4 Background;
@@ -320,25 +365,18 @@ void main()
         qv_Out = vec4(0.0);
         return;
     }
-    float Weights[6];
-    float Sum = 0.0;
-    for (int Tap = 0; Tap <= 5; ++Tap)
-    {
-        Weights[Tap] = exp(-float(Tap * Tap) / 8.0);
-        Sum += Tap == 0 ? Weights[Tap] : 2.0 * Weights[Tap];
-    }
     ivec2 P = qvPixel();
     float ScaleX = float(Size.x) / float(qv_TargetSize.x);
     float ScaleY = float(Size.y) / float(qv_TargetSize.y);
     int SY = clamp(int((float(P.y) + 0.5) * ScaleY), 0, Size.y - 1);
     int SX = int((float(P.x) + 0.5) * ScaleX);
     bool bH = qvFlag(bHorizontal);
-    vec4 Light = qvAt(SX, SY) * (Weights[0] / Sum);
+    vec4 Light = qvAt(SX, SY) * QV_GLOW_WEIGHTS[0];
     for (int Tap = 1; Tap <= 5; ++Tap)
     {
         vec4 A = bH ? qvAt(SX - Tap, SY) : qvAt(SX, SY - Tap);
         vec4 B = bH ? qvAt(SX + Tap, SY) : qvAt(SX, SY + Tap);
-        Light += (A + B) * (Weights[Tap] / Sum);
+        Light += (A + B) * QV_GLOW_WEIGHTS[Tap];
     }
     qv_Out = vec4(Light.rgb, Derived_GlowOpacity);
 }
@@ -356,7 +394,8 @@ void main()
 {
     ivec2 P = qvPixel();
     bool bPrevious = Afterimage_Info.x == qv_TargetSize.x && Afterimage_Info.y == qv_TargetSize.y;
-    vec4 Old = bPrevious ? qvTexel(Afterimage, Afterimage_Info, P) : vec4(0.0);
+    // Same size as the target: P lies on it, no address mode applies.
+    vec4 Old = bPrevious ? texelFetch(Afterimage, P, 0) : vec4(0.0);
     if (qvFlag(bINIT))
     {
         qv_Out = Old;
@@ -403,6 +442,7 @@ uniform float Derived_RollX;
 uniform float Derived_RollY;
 uniform float Derived_StaticFrameLow;
 uniform float Derived_StaticFrameHigh;
+QV_SWITCH(Derived_GlowClamped)
 
 float qvFrac(float V) { return V - floor(V); }
 
@@ -487,10 +527,12 @@ void main()
     {
         int GX = int(floor(PX - G.Origin.x));
         int GY = int(floor(PY - G.Origin.y));
-        bool bOnGrid = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
-        Color = qvOver(bOnGrid ? qvTexel(Afterimage_BG, Afterimage_BG_Info, ivec2(GX, GY)) : vec4(0.0), Color);
+        // On the grid means inside an afterimage: no address mode applies.
+        bool bOnBG = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
+        bool bOnFG = GX >= 0 && GY >= 0 && GX < Afterimage_FG_Info.x && GY < Afterimage_FG_Info.y;
+        Color = qvOver(bOnBG ? texelFetch(Afterimage_BG, ivec2(GX, GY), 0) : vec4(0.0), Color);
         Color = qvOver(Background, Color);
-        Color = qvOver(bOnGrid ? qvTexel(Afterimage_FG, Afterimage_FG_Info, ivec2(GX, GY)) : vec4(0.0), Color);
+        Color = qvOver(bOnFG ? texelFetch(Afterimage_FG, ivec2(GX, GY), 0) : vec4(0.0), Color);
         Color = qvOver(Ink, Color);
     }
     else
@@ -499,7 +541,7 @@ void main()
     }
     if (qvFlag(bEnableGlow))
     {
-        vec4 Bloom = qvSampleLinear(Glow, Glow_Info, UV);
+        vec4 Bloom = qvSampleLinear(Glow, Glow_Info, UV, qvFlag(Derived_GlowClamped));
         Color.rgb += Bloom.rgb * (Bloom.a * 1.5);
     }
     if (qvFlag(bReverseVideo))
@@ -535,6 +577,8 @@ const FName NameOpacityBoost(TEXT("OpacityBoost"));
 
 float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
 
+bool IsClamped(const FTextureSampler& Sampler) { return Sampler.GetAddressX() == TA_Clamp && Sampler.GetAddressY() == TA_Clamp; }
+
 // The jitter's phase on the engine clock, as the CPU grid finds it, and which atlas pages are set.
 void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
@@ -546,10 +590,21 @@ void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParame
         }
         return Made;
     }();
-    for (const auto& [Texture, Flag] : Names)
+    bool bClamped = true;
+    int32 NumPages = 0;
+    int32 FirstPage = 0;
+    for (int32 Index = 0; Index < static_cast<int32>(Names.size()); ++Index)
     {
-        Out.SetScalar(Flag, Context.GetTexture(Texture).GetImage() != nullptr ? 1.0f : 0.0f);
+        const FTextureSampler& Page = Context.GetTexture(Names[Index].first);
+        const bool bSet = Page.GetImage() != nullptr;
+        Out.SetScalar(Names[Index].second, bSet ? 1.0f : 0.0f);
+        bClamped = bClamped && (!bSet || IsClamped(Page));
+        FirstPage = bSet && NumPages == 0 ? Index : FirstPage;
+        NumPages += bSet ? 1 : 0;
     }
+    Out.SetScalar(FName(TEXT("Derived_AtlasClamped")), bClamped ? 1.0f : 0.0f);
+    Out.SetScalar(FName(TEXT("Derived_AtlasMultiPage")), NumPages > 1 ? 1.0f : 0.0f);
+    Out.SetScalar(FName(TEXT("Derived_AtlasFirstPage")), static_cast<float>(FirstPage));
     float Phase = 0.0f;
     if (Context.GetScalar(NameEnableJitter) > 0.5f)
     {
@@ -568,9 +623,34 @@ void AddGlowParameters(const FMaterialShadeContext& Context, FMaterialParameterS
 
 float Frac(float Value) { return Value - std::floor(Value); }
 
+
+void AddOpacityMaskParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
+{
+    AddCellGridParameters(Context, Out);
+    const FTextureImage* Cells = Context.GetTexture(FName(TEXT("PreRenderedCellsTexture"))).GetImage();
+    const bool bInPlace = Cells != nullptr && Cells->SizeX == Context.TargetSizeX && Cells->SizeY == Context.TargetSizeY;
+    Out.SetScalar(FName(TEXT("Derived_PreRenderedInPlace")), bInPlace ? 1.0f : 0.0f);
+}
+
+// The cell pre-pass draws one pixel per cell of the grid, as the grid finds its columns and rows;
+// none when the grid has none. Sizes past what any texture holds are passed on for the backend to
+// refuse.
+FIntPoint CellPrePassSize(const FMaterialParameterSnapshot& Parameters)
+{
+    const FLinearColor Term = Parameters.GetVector(FName(TEXT("TermSize")));
+    const FLinearColor Screen = Parameters.GetVector(FName(TEXT("ScreenSize")));
+    if (!(Term.R >= 1.0f) || !(Term.G >= 1.0f) || !(Screen.R > 0.0f) || !(Screen.G > 0.0f))
+    {
+        return FIntPoint(0, 0);
+    }
+    constexpr float Most = 1 << 24;
+    return FIntPoint(static_cast<int32>(FMath::Min(Term.R, Most)), static_cast<int32>(FMath::Min(Term.G, Most)));
+}
+
 void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
     AddCellGridParameters(Context, Out);
+    Out.SetScalar(FName(TEXT("Derived_GlowClamped")), IsClamped(Context.GetTexture(FName(TEXT("Glow")))) ? 1.0f : 0.0f);
     const bool bRoll = Context.GetScalar(FName(TEXT("bEnableRoll"))) > 0.5f;
     Out.SetScalar(FName(TEXT("Derived_Barrel")), FiniteOrZero(Context.GetScalar(FName(TEXT("BarrelDistortionStrength")))));
     Out.SetScalar(FName(TEXT("Derived_RollX")), bRoll ? Frac(FiniteOrZero(Context.GetScalar(FName(TEXT("RollTimeX"))))) : 0.0f);
@@ -585,14 +665,41 @@ void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialPa
 // materials hold pointers to it.
 struct FBuiltShader
 {
-    FBuiltShader(std::string InBody, void (*Derived)(const FMaterialShadeContext&, FMaterialParameterSnapshot&))
-        : Body(std::move(InBody)), Source{Body.c_str(), Derived}
+    FBuiltShader(std::string InBody, void (*Derived)(const FMaterialShadeContext&, FMaterialParameterSnapshot&),
+                 const FMaterialPrePass* PrePass = nullptr)
+        : Body(std::move(InBody)), Source{Body.c_str(), Derived, PrePass}
     {
     }
 
     std::string Body;
     FMaterialShaderSource Source;
 };
+
+// The pre-pass of every material that reads the cell grid: its result serves all of a frame's
+// cell-grid draws.
+const FMaterialPrePass* CellPrePass()
+{
+    static const std::string Body = std::string(CommonGLSL) + AtlasGLSL + CellPrePassGLSL;
+    static const FMaterialPrePass PrePass{{Body.c_str(), nullptr, nullptr}, 4, &CellPrePassSize};
+    return &PrePass;
+}
+
+// The blur's weights, the CPU kernel's own, as constants of the program rather than per-pixel work.
+std::string GlowWeightsGLSL()
+{
+    static_assert(QVMaterialDraws::GlowRadius == 5, "the glow shader takes five taps each side");
+    const float* Weights = QVMaterialDraws::GlowWeights();
+    std::string Text = "const float QV_GLOW_WEIGHTS[6] = float[6](";
+    for (int32 Tap = 0; Tap <= 5; ++Tap)
+    {
+        char Number[32];
+        std::snprintf(Number, sizeof(Number), "%.9g%s", Weights[Tap], Tap < 5 ? ", " : ");\n");
+        Text += Number;
+    }
+    return Text;
+}
+
+std::string CellGridBody(const char* Main) { return std::string(CommonGLSL) + AtlasGLSL + CellGridGLSL + Main; }
 } // namespace
 
 namespace QVTerminalShaders
@@ -605,31 +712,31 @@ const FMaterialShaderSource& Rectangles()
 
 const FMaterialShaderSource& Cells()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + CellsGLSL, &AddCellGridParameters);
+    static const FBuiltShader Shader(CellGridBody(CellsGLSL), &AddCellGridParameters, CellPrePass());
     return Shader.Source;
 }
 
 const FMaterialShaderSource& OpacityMask()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + OpacityMaskGLSL, &AddCellGridParameters);
+    static const FBuiltShader Shader(CellGridBody(OpacityMaskGLSL), &AddOpacityMaskParameters, CellPrePass());
     return Shader.Source;
 }
 
 const FMaterialShaderSource& Glow()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + GlowGLSL, &AddGlowParameters);
+    static const FBuiltShader Shader(std::string(CommonGLSL) + GlowWeightsGLSL() + GlowGLSL, &AddGlowParameters);
     return Shader.Source;
 }
 
 const FMaterialShaderSource& Afterimage()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + AfterimageGLSL, &AddCellGridParameters);
+    static const FBuiltShader Shader(CellGridBody(AfterimageGLSL), &AddCellGridParameters, CellPrePass());
     return Shader.Source;
 }
 
 const FMaterialShaderSource& ScreenMaster()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + ScreenMasterGLSL, &AddScreenMasterParameters);
+    static const FBuiltShader Shader(CellGridBody(ScreenMasterGLSL), &AddScreenMasterParameters, CellPrePass());
     return Shader.Source;
 }
 } // namespace QVTerminalShaders
