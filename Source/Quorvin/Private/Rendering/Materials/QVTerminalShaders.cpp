@@ -186,76 +186,27 @@ uniform sampler2D qv_PrePass2;
 uniform sampler2D qv_PrePass3;
 QV_SWITCH(Derived_AtlasMultiPage)
 uniform float Derived_AtlasFirstPage;
-uniform vec4 TermSize;
-uniform vec4 ScreenSize;
-uniform vec4 RenderSize;
+// The grid, found once per draw on the CPU as the CPU kernels find it: its origin in the target,
+// (1 / cell width, 1 / cell height, columns, rows), no columns or rows when there is no grid, and
+// the jitter's amplitude in target pixels.
+uniform vec4 Derived_GridOrigin;
+uniform vec4 Derived_GridCells;
 QV_SWITCH(bEnableJitter)
-uniform float JitterAmplitude;
+uniform float Derived_JitterAmplitude;
 uniform float JitterPeriod;
 uniform float Derived_JitterPhase;
 
 const float QV_PI = 3.1415926535897932;
 
-struct FGrid
-{
-    int Columns;
-    int Rows;
-    vec2 Origin;
-    vec2 CellSize;
-    vec2 InvCellSize;
-};
-
-FGrid qvGrid()
-{
-    FGrid G;
-    G.Columns = int(TermSize.x);
-    G.Rows = int(TermSize.y);
-    vec2 Screen = ScreenSize.xy;
-    vec2 Render = RenderSize.xy;
-    if (Render.x <= 0.0 || Render.y <= 0.0)
-    {
-        Render = vec2(qv_TargetSize);
-    }
-    G.Origin = vec2((Render.x - Screen.x) * 0.5, (Render.y - Screen.y) * 0.5);
-    G.CellSize = vec2(1.0);
-    G.InvCellSize = vec2(0.0);
-    if (G.Columns > 0 && G.Rows > 0 && Screen.x > 0.0 && Screen.y > 0.0)
-    {
-        G.CellSize = vec2(Screen.x / float(G.Columns), Screen.y / float(G.Rows));
-        G.InvCellSize = vec2(1.0 / G.CellSize.x, 1.0 / G.CellSize.y);
-    }
-    else
-    {
-        G.Columns = 0;
-        G.Rows = 0;
-    }
-    return G;
-}
-
-bool qvLocateAxis(float P, float AxisOrigin, float InvCell, int Count, out int Cell, out float Frac)
-{
-    Cell = 0;
-    Frac = 0.0;
-    float L = (P - AxisOrigin) * InvCell;
-    if (!(L >= 0.0) || L >= float(Count))
-    {
-        return false;
-    }
-    Cell = int(L);
-    Frac = L - float(Cell);
-    return Cell < Count;
-}
-
 // The horizontal jitter shift of target row PY, in target pixels.
-float qvJitterShift(FGrid G, float PY)
+float qvJitterShift(float PY)
 {
     if (!qvFlag(bEnableJitter))
     {
         return 0.0;
     }
-    float Amplitude = JitterAmplitude * 0.001 * G.CellSize.x;
     float Period = max(JitterPeriod, 1.0);
-    return Amplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
+    return Derived_JitterAmplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
 }
 
 // Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
@@ -273,31 +224,28 @@ void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
     Ink = Rect.b > 0.0 ? (Rect.a < 0.0 ? Colored : Plain) : vec4(0.0);
 }
 
-// Background and ink at target point (PX, PY) after a horizontal shift; false off the grid.
-bool qvShadePoint(FGrid G, float PX, float PY, out vec4 Background, out vec4 Ink)
+// Background and ink at target point (PX, PY); false off the grid.
+bool qvShadePoint(float PX, float PY, out vec4 Background, out vec4 Ink)
 {
     Background = vec4(0.0);
     Ink = vec4(0.0);
-    int CellX;
-    int CellY;
-    float FracX;
-    float FracY;
-    if (!qvLocateAxis(PY, G.Origin.y, G.InvCellSize.y, G.Rows, CellY, FracY) ||
-        !qvLocateAxis(PX, G.Origin.x, G.InvCellSize.x, G.Columns, CellX, FracX))
+    vec2 L = (vec2(PX, PY) - Derived_GridOrigin.xy) * Derived_GridCells.xy;
+    // Off the grid before the cast, so the truncation is a floor (and a NaN is off the grid).
+    if (!(L.x >= 0.0) || !(L.y >= 0.0) || L.x >= Derived_GridCells.z || L.y >= Derived_GridCells.w)
     {
         return false;
     }
-    qvCell(CellX, CellY, vec2(FracX, FracY), Background, Ink);
+    ivec2 C = ivec2(L);
+    qvCell(C.x, C.y, L - vec2(C), Background, Ink);
     return true;
 }
 
 // Background and ink at the centre of this fragment's pixel, jitter applied.
 void qvCellPixel(out vec4 Background, out vec4 Ink)
 {
-    FGrid G = qvGrid();
     ivec2 P = qvPixel();
     float PY = float(P.y) + 0.5;
-    qvShadePoint(G, float(P.x) + 0.5 - qvJitterShift(G, PY), PY, Background, Ink);
+    qvShadePoint(float(P.x) + 0.5 - qvJitterShift(PY), PY, Background, Ink);
 }
 )GLSL";
 
@@ -516,17 +464,16 @@ void main()
     }
     float PX = UV.x * Size.x;
     float PY = UV.y * Size.y;
-    FGrid G = qvGrid();
     // Jitter moves whole target rows.
-    float Shift = qvJitterShift(G, float(int(PY)) + 0.5);
+    float Shift = qvJitterShift(float(int(PY)) + 0.5);
     vec4 Background;
     vec4 Ink;
-    qvShadePoint(G, PX - Shift, PY, Background, Ink);
+    qvShadePoint(PX - Shift, PY, Background, Ink);
     vec4 Color = qvPremultiplied(BGColor);
     if (qvFlag(bEnableAfterimage))
     {
-        int GX = int(floor(PX - G.Origin.x));
-        int GY = int(floor(PY - G.Origin.y));
+        int GX = int(floor(PX - Derived_GridOrigin.x));
+        int GY = int(floor(PY - Derived_GridOrigin.y));
         // On the grid means inside an afterimage: no address mode applies.
         bool bOnBG = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
         bool bOnFG = GX >= 0 && GY >= 0 && GX < Afterimage_FG_Info.x && GY < Afterimage_FG_Info.y;
@@ -605,12 +552,32 @@ void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParame
     Out.SetScalar(FName(TEXT("Derived_AtlasClamped")), bClamped ? 1.0f : 0.0f);
     Out.SetScalar(FName(TEXT("Derived_AtlasMultiPage")), NumPages > 1 ? 1.0f : 0.0f);
     Out.SetScalar(FName(TEXT("Derived_AtlasFirstPage")), static_cast<float>(FirstPage));
+    // The grid, in the CPU grid's float arithmetic (QVCellShading::FCellGrid).
+    const FLinearColor Term = Context.GetVector(FName(TEXT("TermSize")));
+    const FLinearColor Screen = Context.GetVector(FName(TEXT("ScreenSize")));
+    FLinearColor Render = Context.GetVector(FName(TEXT("RenderSize")));
+    if (Render.R <= 0.0f || Render.G <= 0.0f)
+    {
+        Render = FLinearColor(static_cast<float>(Context.TargetSizeX), static_cast<float>(Context.TargetSizeY), 0.0f, 0.0f);
+    }
+    const int32 Columns = static_cast<int32>(Term.R);
+    const int32 Rows = static_cast<int32>(Term.G);
+    const bool bGrid = Columns > 0 && Rows > 0 && Screen.R > 0.0f && Screen.G > 0.0f;
+    const float CellWidth = bGrid ? Screen.R / Columns : 1.0f;
+    const float CellHeight = bGrid ? Screen.G / Rows : 1.0f;
+    Out.SetVector(FName(TEXT("Derived_GridOrigin")), FLinearColor((Render.R - Screen.R) * 0.5f, (Render.G - Screen.G) * 0.5f, 0.0f, 0.0f));
+    Out.SetVector(FName(TEXT("Derived_GridCells")), bGrid ? FLinearColor(1.0f / CellWidth, 1.0f / CellHeight, static_cast<float>(Columns),
+                                                                         static_cast<float>(Rows))
+                                                          : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
     float Phase = 0.0f;
+    float Amplitude = 0.0f;
     if (Context.GetScalar(NameEnableJitter) > 0.5f)
     {
         Phase = static_cast<float>(std::fmod(QVCellShading::EffectTime() * Context.GetScalar(NameJitterSpeed) * 0.1, 2.0 * PI));
+        Amplitude = Context.GetScalar(FName(TEXT("JitterAmplitude"))) * 0.001f * CellWidth;
     }
     Out.SetScalar(FName(TEXT("Derived_JitterPhase")), Phase);
+    Out.SetScalar(FName(TEXT("Derived_JitterAmplitude")), Amplitude);
 }
 
 void AddGlowParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
