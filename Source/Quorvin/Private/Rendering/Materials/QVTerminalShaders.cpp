@@ -299,10 +299,12 @@ QV_SWITCH(bHorizontal)
 uniform float Derived_GlowOpacity;
 QV_SWITCH(Derived_GlowSourceIsFloat)
 
+// Texel (X, Y) clamped to the source's edges, through the sampler's nearest filtering and edge
+// clamp (on a software rasterizer cheaper than texelFetch after a clamp).
 vec4 qvAt(int X, int Y)
 {
-    ivec2 Size = GaussianBlurScreenTexture_Info.xy;
-    return texelFetch(GaussianBlurScreenTexture, clamp(ivec2(X, Y), ivec2(0), Size - 1), 0);
+    vec2 Size = vec2(GaussianBlurScreenTexture_Info.xy);
+    return texture(GaussianBlurScreenTexture, (vec2(X, Y) + 0.5) / Size);
 }
 
 void main()
