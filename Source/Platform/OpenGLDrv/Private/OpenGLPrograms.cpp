@@ -55,11 +55,16 @@ vec4 qvTexel(sampler2D S, ivec4 Info, ivec2 P)
     return Info.x > 0 && Info.y > 0 ? T : vec4(0.0);
 }
 
+// Texel P of a texture of Size texels, clamped to its edges: every texture is bound with nearest
+// filtering and edge clamp, and the sampler's path is cheaper than texelFetch on a software
+// rasterizer.
+vec4 qvNearest(sampler2D S, ivec2 Size, ivec2 P) { return texture(S, (vec2(P) + 0.5) / vec2(Size)); }
+
 // qvTexel for a texture that clamps both axes when bClamped (a constant where the caller knows it,
 // so the general address modes are left out of the program).
 vec4 qvTexel(sampler2D S, ivec4 Info, ivec2 P, bool bClamped)
 {
-    vec4 T = texelFetch(S, clamp(P, ivec2(0), Info.xy - 1), 0);
+    vec4 T = qvNearest(S, Info.xy, P);
     return bClamped ? (Info.x > 0 && Info.y > 0 ? T : vec4(0.0)) : qvTexel(S, Info, P);
 }
 

@@ -214,13 +214,14 @@ float qvJitterShift(float PY)
 void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
 {
     ivec2 C = ivec2(CellX, CellY);
-    Background = texelFetch(qv_PrePass0, C, 0);
-    vec4 Rect = texelFetch(qv_PrePass2, C, 0);
+    ivec2 Cells = ivec2(Derived_GridCells.zw);
+    Background = qvNearest(qv_PrePass0, Cells, C);
+    vec4 Rect = qvNearest(qv_PrePass2, Cells, C);
     // With one page set, every glyph lies on it: its page need not be fetched.
-    int Page = qvFlag(Derived_AtlasMultiPage) ? int(texelFetch(qv_PrePass3, C, 0).x) : int(Derived_AtlasFirstPage);
+    int Page = qvFlag(Derived_AtlasMultiPage) ? int(qvNearest(qv_PrePass3, Cells, C).x) : int(Derived_AtlasFirstPage);
     vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * abs(Rect.a))));
     vec4 Colored = qvPremultiplied(Texel);
-    vec4 Plain = texelFetch(qv_PrePass1, C, 0) * Texel.a;
+    vec4 Plain = qvNearest(qv_PrePass1, Cells, C) * Texel.a;
     Ink = Rect.b > 0.0 ? (Rect.a < 0.0 ? Colored : Plain) : vec4(0.0);
 }
 
@@ -279,7 +280,7 @@ void main()
     if (qvFlag(bUsePreRenderedCellsTexture))
     {
         // Of the target's size, the pixel lies on it and no address mode applies.
-        vec4 Cells = qvFlag(Derived_PreRenderedInPlace) ? texelFetch(PreRenderedCellsTexture, qvPixel(), 0)
+        vec4 Cells = qvFlag(Derived_PreRenderedInPlace) ? qvNearest(PreRenderedCellsTexture, qv_TargetSize, qvPixel())
                                                         : qvTexel(PreRenderedCellsTexture, PreRenderedCellsTexture_Info, qvPixel());
         qv_Out = qvMask(Cells);
         return;
@@ -299,13 +300,7 @@ QV_SWITCH(bHorizontal)
 uniform float Derived_GlowOpacity;
 QV_SWITCH(Derived_GlowSourceIsFloat)
 
-// Texel (X, Y) clamped to the source's edges, through the sampler's nearest filtering and edge
-// clamp (on a software rasterizer cheaper than texelFetch after a clamp).
-vec4 qvAt(int X, int Y)
-{
-    vec2 Size = vec2(GaussianBlurScreenTexture_Info.xy);
-    return texture(GaussianBlurScreenTexture, (vec2(X, Y) + 0.5) / Size);
-}
+vec4 qvAt(int X, int Y) { return qvNearest(GaussianBlurScreenTexture, GaussianBlurScreenTexture_Info.xy, ivec2(X, Y)); }
 
 void main()
 {
@@ -345,7 +340,7 @@ void main()
     ivec2 P = qvPixel();
     bool bPrevious = Afterimage_Info.x == qv_TargetSize.x && Afterimage_Info.y == qv_TargetSize.y;
     // Same size as the target: P lies on it, no address mode applies.
-    vec4 Old = bPrevious ? texelFetch(Afterimage, P, 0) : vec4(0.0);
+    vec4 Old = bPrevious ? qvNearest(Afterimage, qv_TargetSize, P) : vec4(0.0);
     if (qvFlag(bINIT))
     {
         qv_Out = Old;
@@ -479,9 +474,9 @@ void main()
         // On the grid means inside an afterimage: no address mode applies.
         bool bOnBG = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
         bool bOnFG = GX >= 0 && GY >= 0 && GX < Afterimage_FG_Info.x && GY < Afterimage_FG_Info.y;
-        Color = qvOver(bOnBG ? texelFetch(Afterimage_BG, ivec2(GX, GY), 0) : vec4(0.0), Color);
+        Color = qvOver(bOnBG ? qvNearest(Afterimage_BG, Afterimage_BG_Info.xy, ivec2(GX, GY)) : vec4(0.0), Color);
         Color = qvOver(Background, Color);
-        Color = qvOver(bOnFG ? texelFetch(Afterimage_FG, ivec2(GX, GY), 0) : vec4(0.0), Color);
+        Color = qvOver(bOnFG ? qvNearest(Afterimage_FG, Afterimage_FG_Info.xy, ivec2(GX, GY)) : vec4(0.0), Color);
         Color = qvOver(Ink, Color);
     }
     else
