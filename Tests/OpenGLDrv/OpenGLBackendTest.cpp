@@ -268,6 +268,59 @@ TEST(OpenGLBackend, AShaderThatDoesNotBuildIsReportedAndDrawnOnTheCPU)
     EXPECT_TRUE(FOpenGLDrv::CheckShaderCompiles("void main() { qv_Out = vec4(1.0); }\n").IsEmpty());
 }
 
+TEST(OpenGLBackend, APrePassIsKeptForDrawsWithItsInputsAndRedrawnWhenOneChanges)
+{
+    UTexture2D* Texture = MakeRampTexture(4, 3, false);
+    UMaterialInstanceDynamic* CPUOnly = MakeRowSumMaterial(false);
+    CPUOnly->SetTextureParameterValue(TEXT("Source"), Texture);
+    auto CPUImage = [&](float Scale) {
+        CPUOnly->SetScalarParameterValue(TEXT("Scale"), Scale);
+        UTextureRenderTarget2D* Target = MakeTarget(5, 3);
+        EXPECT_TRUE(Draw(Target, CPUOnly));
+        return Read(Target);
+    };
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    UMaterialInstanceDynamic* Material = MakeRowSumMaterial(true);
+    Material->SetTextureParameterValue(TEXT("Source"), Texture);
+    Material->SetScalarParameterValue(TEXT("Rows"), 3.0f);
+    // Each step: what changes before the draw and how many GPU passes the draw takes (the
+    // pre-pass's and the material's, or the material's alone when the kept result serves).
+    struct FStep
+    {
+        const char* Name;
+        float Scale;
+        bool bChangeTexture;
+        uint64 Passes;
+    };
+    const FStep Steps[] = {
+        {"first draw", 0.5f, false, 2},
+        {"same inputs, another target", 0.5f, false, 1},
+        {"scale changed", 2.0f, false, 2},
+        {"texture region changed", 2.0f, true, 2},
+        {"same inputs again", 2.0f, false, 1},
+    };
+    for (const FStep& Step : Steps)
+    {
+        if (Step.bChangeTexture)
+        {
+            static uint8 Colors[4] = {40, 120, 200, 255};
+            static FUpdateTextureRegion2D Region(2, 1, 0, 0, 1, 1);
+            Texture->UpdateTextureRegions(0, 1, &Region, 4, 4, Colors);
+        }
+        Material->SetScalarParameterValue(TEXT("Scale"), Step.Scale);
+        UTextureRenderTarget2D* Target = MakeTarget(5, 3);
+        FlushRenderingCommands();
+        const uint64 Before = FOpenGLDrv::GetNumGPUPasses();
+        ASSERT_TRUE(Draw(Target, Material)) << Step.Name;
+        ASSERT_TRUE(HoldsGPUDrawing(Target)) << Step.Name;
+        EXPECT_EQ(FOpenGLDrv::GetNumGPUPasses() - Before, Step.Passes) << Step.Name;
+        const TArray<FLinearColor> Expected = CPUImage(Step.Scale);
+        ExpectSame(Expected, Read(Target), 1.0e-5f, Step.Name);
+        EXPECT_NE(Expected[0], Expected[5]) << "rows differ, so a wrong row would show";
+    }
+}
+
 TEST(OpenGLBackend, StoppingBringsGPUOnlyPixelsBackToTheCPU)
 {
     UTextureRenderTarget2D* Target = MakeTarget(2, 2);

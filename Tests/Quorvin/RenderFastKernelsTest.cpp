@@ -9,13 +9,13 @@
 #include "Rendering/QVTerminalMaterials.h"
 #include "Support/QVTestRenderHost.h"
 #include "Support/RenderChainTestSupport.h"
+#include "Support/RenderRandomDraws.h"
 #include "TextureImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 
 // The fast material kernels (both builds of them: the baseline's and, on CPUs that have it, the
 // AVX2 one) against the scalar reference kernels: the same parameters and textures (random, from
@@ -26,7 +26,7 @@
 
 namespace
 {
-using QVMaterialKernels::EKind;
+using namespace QVRandomDraws;
 
 constexpr float Tolerance = 1e-4f;
 
@@ -38,254 +38,6 @@ constexpr float Tolerance = 1e-4f;
  */
 constexpr float HalfTolerance = 2e-3f;
 
-class FRandomDraw
-{
-public:
-    explicit FRandomDraw(uint32 Seed) : Random(Seed) {}
-
-    float Unit() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Random); }
-    int32 Range(int32 Min, int32 Max) { return std::uniform_int_distribution<int32>(Min, Max)(Random); }
-    bool Chance(float P) { return Unit() < P; }
-    FLinearColor Color() { return FLinearColor(Unit(), Unit(), Unit(), Chance(0.3f) ? 0.0f : Unit()); }
-
-    /** A float image of random texels, 32-bit or (as render targets keep them) halves. */
-    FTextureSampler FloatImage(int32 Width, int32 Height, TFunctionRef<FLinearColor()> Texel, bool bHalf = false)
-    {
-        TSharedPtr<FTextureImage> Image =
-            MakeShared<FTextureImage>(Width, Height, FLinearColor::Transparent, bHalf ? PF_FloatRGBA : PF_A32B32G32R32F);
-        TArray<FLinearColor> Pixels;
-        for (int32 Index = 0; Index < Width * Height; ++Index)
-        {
-            Pixels.Add(Texel());
-        }
-        Image->SetLinearPixels(Pixels);
-        return FTextureSampler(Image, TF_Nearest, TA_Clamp, TA_Clamp);
-    }
-
-    /** An atlas page of random coverage, in bytes or floats. */
-    FTextureSampler Page(int32 Width, int32 Height, bool bFloat)
-    {
-        if (bFloat)
-        {
-            return FloatImage(Width, Height, [this] { return Color(); });
-        }
-        TSharedPtr<FTextureImage> Image = MakeShared<FTextureImage>(Width, Height, PF_B8G8R8A8, Chance(0.5f));
-        for (uint8& Byte : Image->Bytes)
-        {
-            Byte = static_cast<uint8>(Range(0, 255));
-        }
-        return FTextureSampler(Image, TF_Nearest, TA_Clamp, TA_Clamp);
-    }
-
-    std::mt19937 Random;
-};
-
-/** A draw of one material on a target of TargetX x TargetY pixels with random cell parameters. */
-struct FDrawSetup
-{
-    FDrawSetup(uint32 Seed, int32 InTargetX, int32 InTargetY) : Rand(Seed), TargetX(InTargetX), TargetY(InTargetY) {}
-
-    void Scalar(const TCHAR* Name, float Value) { Parameters.SetScalar(FName(Name), Value); }
-    void Vector(const TCHAR* Name, const FLinearColor& Value) { Parameters.SetVector(FName(Name), Value); }
-    void Texture(const TCHAR* Name, FTextureSampler Sampler) { Parameters.SetTexture(FName(Name), MoveTemp(Sampler)); }
-    void Switch(const TCHAR* Name, float Chance) { Scalar(Name, Rand.Chance(Chance) ? 1.0f : 0.0f); }
-
-    /**
-     * The cell parameters: a grid of cells centred in (or larger than) the target, glyphs on two
-     * atlas pages (bytes and floats), some coloured, some reaching off their page, some cells
-     * without glyphs, rectangles as data or as a texture, and jitter now and then.
-     */
-    void CellParameters(int32 GridX, int32 GridY)
-    {
-        const int32 Columns = Rand.Range(3, 14);
-        const int32 Rows = Rand.Range(2, 8);
-        Scalar(TEXT("bAnyCells"), Rand.Chance(0.9f) ? 1.0f : 0.0f);
-        Texture(TEXT("TermFGColorsTexture"), Rand.FloatImage(Columns, Rows, [this] { return Premultiplied(Rand.Color()); }));
-        Texture(TEXT("TermBGColorsTexture"), Rand.FloatImage(Columns, Rows, [this] { return Premultiplied(Rand.Color()); }));
-        Texture(TEXT("GlyphHeaderTexture"), Rand.FloatImage(Columns, Rows, [this] {
-            const float Page = static_cast<float>(Rand.Range(0, 2)) / 255.0f;
-            return FLinearColor(Page, Rand.Chance(0.15f) ? 1.0f : 0.0f, 0.0f, Rand.Chance(0.8f) ? 1.0f : 0.0f);
-        }));
-        Texture(TEXT("GlyphCoordsTexture"), Rand.FloatImage(Columns, Rows, [this] {
-            return FLinearColor(static_cast<float>(Rand.Range(-2, 40)), static_cast<float>(Rand.Range(-2, 30)),
-                                static_cast<float>(Rand.Range(1, 12)), static_cast<float>(Rand.Range(1, 16)));
-        }));
-        Texture(TEXT("FontAtlasTexture_0"), Rand.Page(48, 40, false));
-        Texture(TEXT("FontAtlasTexture_1"), Rand.Page(48, 40, true));
-        Vector(TEXT("TermSize"), FLinearColor(static_cast<float>(Columns), static_cast<float>(Rows), 0.0f));
-        Vector(TEXT("ScreenSize"), FLinearColor(static_cast<float>(GridX), static_cast<float>(GridY), 0.0f));
-        Vector(TEXT("RenderSize"), FLinearColor(static_cast<float>(TargetX), static_cast<float>(TargetY), 0.0f));
-        Switch(TEXT("bAnyRectangles"), 0.5f);
-        Switch(TEXT("bTextureRectangles"), 0.5f);
-        Texture(TEXT("RectanglesTexture"), Rand.FloatImage(Columns, Rows, [this] { return Premultiplied(Rand.Color()); }));
-        Texture(TEXT("RectangleCoords"), Rand.FloatImage(2, 2, [this] {
-            return FLinearColor(static_cast<float>(Rand.Range(0, 4)), static_cast<float>(Rand.Range(0, 3)),
-                                static_cast<float>(Rand.Range(2, 14)), static_cast<float>(Rand.Range(1, 8)));
-        }));
-        Texture(TEXT("RectangleColors"), Rand.FloatImage(2, 2, [this] { return Rand.Color(); }));
-        Scalar(TEXT("NumRectangles"), static_cast<float>(Rand.Range(0, 4)));
-        Switch(TEXT("bEnableJitter"), 0.5f);
-        Scalar(TEXT("JitterSpeed"), Rand.Unit() * 40.0f);
-        Scalar(TEXT("JitterAmplitude"), Rand.Unit() * 300.0f);
-        Scalar(TEXT("JitterPeriod"), 2.0f + Rand.Unit() * 30.0f);
-    }
-
-    /** A render target's texture of the target's size (or another size now and then), in floats or halves. */
-    FTextureSampler TargetTexture(float ChanceOfOtherSize = 0.0f)
-    {
-        const bool bOther = Rand.Chance(ChanceOfOtherSize);
-        const bool bHalf = Rand.Chance(0.5f);
-        return Rand.FloatImage(
-            bOther ? TargetX / 2 + 1 : TargetX, bOther ? TargetY + 3 : TargetY, [this] { return Premultiplied(Rand.Color()); }, bHalf);
-    }
-
-    /** Every row through Kernels' prepare step and row kernel, as the canvas draws it. */
-    TArray<FLinearColor> Shade(const QVMaterialKernels::FKernels& Kernels) const
-    {
-        FMaterialShadeContext Context;
-        Context.Parameters = &Parameters;
-        Context.TargetSizeX = TargetX;
-        Context.TargetSizeY = TargetY;
-        Context.TileSizeX = TargetX;
-        Context.TileSizeY = TargetY;
-        PrepareMaterialDraw(Context, Kernels.Prepare);
-        TArray<FLinearColor> Pixels;
-        Pixels.SetNumZeroed(TargetX * TargetY);
-        for (int32 Y = 0; Y < TargetY; ++Y)
-        {
-            Kernels.Kernel(Context, Y, 0, TargetX, Pixels.GetData() + int64(Y) * TargetX);
-        }
-        return Pixels;
-    }
-
-    static FLinearColor Premultiplied(const FLinearColor& C) { return FLinearColor(C.R * C.A, C.G * C.A, C.B * C.A, C.A); }
-
-    FRandomDraw Rand;
-    int32 TargetX;
-    int32 TargetY;
-    FMaterialParameterSnapshot Parameters;
-};
-
-/**
- * The largest channel difference between a picture and the expected one (infinity when their
- * sizes differ); with bRelative, relative to the expected value where that is above 1.
- */
-float MaxDifference(const TArray<FLinearColor>& Expected, const TArray<FLinearColor>& Actual, int32& OutWorst, bool bRelative = false)
-{
-    OutWorst = -1;
-    if (Expected.Num() != Actual.Num())
-    {
-        return INFINITY;
-    }
-    float Worst = 0.0f;
-    for (int32 Index = 0; Index < Expected.Num(); ++Index)
-    {
-        for (int32 Channel = 0; Channel < 4; ++Channel)
-        {
-            const float X = Expected[Index].Component(Channel);
-            const float Y = Actual[Index].Component(Channel);
-            const float Scale = bRelative ? FMath::Max(std::fabs(X), 1.0f) : 1.0f;
-            const float Difference = std::isnan(X) && std::isnan(Y) ? 0.0f : std::fabs(X - Y) / Scale;
-            if (!(Difference <= Worst))
-            {
-                Worst = std::isnan(Difference) ? INFINITY : Difference;
-                OutWorst = Index;
-            }
-        }
-    }
-    return Worst;
-}
-
-/** How many different colours a picture holds, up to 9: a flat picture would prove little. */
-int32 CountColours(const TArray<FLinearColor>& Pixels)
-{
-    TArray<FLinearColor> Seen;
-    for (const FLinearColor& Pixel : Pixels)
-    {
-        const bool bNew = !Seen.ContainsByPredicate([&Pixel](const FLinearColor& Other) {
-            return Other.R == Pixel.R && Other.G == Pixel.G && Other.B == Pixel.B && Other.A == Pixel.A;
-        });
-        if (bNew && Seen.Add(Pixel) >= 8)
-        {
-            break;
-        }
-    }
-    return Seen.Num();
-}
-
-/** Random parameters of one material's draw, every switch of it flipped at random. */
-void MaterialParameters(EKind Kind, FDrawSetup& Draw)
-{
-    FRandomDraw& Rand = Draw.Rand;
-    switch (Kind)
-    {
-    case EKind::Rectangles:
-    case EKind::Cells: Draw.CellParameters(Draw.TargetX - Rand.Range(0, 20), Draw.TargetY - Rand.Range(0, 12)); break;
-    case EKind::OpacityMask:
-        Draw.CellParameters(Draw.TargetX, Draw.TargetY);
-        Draw.Switch(TEXT("bUsePreRenderedCellsTexture"), 0.5f);
-        Draw.Texture(TEXT("PreRenderedCellsTexture"), Draw.TargetTexture(0.3f));
-        break;
-    case EKind::Glow:
-        Draw.Texture(TEXT("GaussianBlurScreenTexture"), Draw.TargetTexture(0.3f));
-        Draw.Switch(TEXT("bHorizontal"), 0.5f);
-        Draw.Scalar(TEXT("Opacity"), Rand.Unit() * 2.0f);
-        Draw.Scalar(TEXT("OpacityBoost"), Rand.Unit());
-        break;
-    case EKind::Afterimage:
-        Draw.CellParameters(Draw.TargetX, Draw.TargetY);
-        Draw.Texture(TEXT("Afterimage"), Draw.TargetTexture(0.2f));
-        Draw.Switch(TEXT("bINIT"), 0.2f);
-        Draw.Switch(TEXT("bForeground"), 0.5f);
-        Draw.Switch(TEXT("bBLANK"), 0.8f);
-        Draw.Scalar(TEXT("OpacityMod"), Rand.Unit());
-        Draw.Scalar(TEXT("FadeOpacity"), Rand.Unit() * 0.5f);
-        break;
-    case EKind::ScreenMaster:
-    {
-        // The master screen shows a cell grid of another size than its own (its afterimages
-        // have the grid's size).
-        const int32 GridX = Draw.TargetX + Rand.Range(-30, 30);
-        const int32 GridY = Draw.TargetY + Rand.Range(-20, 20);
-        Draw.CellParameters(GridX, GridY);
-        Draw.Vector(TEXT("BGColor"), Rand.Color());
-        for (const TCHAR* Switch : {TEXT("bReverseVideo"), TEXT("bFlipHorizontal"), TEXT("bFlipVertical"), TEXT("bEnableStatic"),
-                                    TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage")})
-        {
-            Draw.Switch(Switch, 0.6f);
-        }
-        // A quarter of the draws neither bend nor roll the picture (a path of its own).
-        Draw.Switch(TEXT("bEnableBarrelDistortion"), 0.5f);
-        Draw.Switch(TEXT("bEnableRoll"), 0.5f);
-        Draw.Scalar(TEXT("StaticStrength"), Rand.Unit());
-        Draw.Scalar(TEXT("StaticPixelScale"), 1.0f + Rand.Unit() * 3.0f);
-        Draw.Vector(TEXT("StaticColor"), Rand.Color());
-        Draw.Texture(TEXT("Glow"), Rand.FloatImage(Draw.TargetX / 2 + 1, Draw.TargetY / 2 + 1, [&Rand] { return Rand.Color(); }, Rand.Chance(0.5f)));
-        Draw.Scalar(TEXT("ScanLinesGap"), static_cast<float>(Rand.Range(0, 4)));
-        Draw.Scalar(TEXT("ScanLinesThickness"), static_cast<float>(Rand.Range(0, 3)));
-        Draw.Scalar(TEXT("ScanLinesOpacity"), Rand.Unit());
-        Draw.Scalar(TEXT("BarrelDistortionStrength"), Rand.Unit() * 0.6f - 0.1f);
-        Draw.Scalar(TEXT("RollTimeX"), Rand.Unit() * 6.0f - 3.0f);
-        Draw.Scalar(TEXT("RollTimeY"), Rand.Unit() * 6.0f - 3.0f);
-        Draw.Scalar(TEXT("FlickerOpacity"), Rand.Unit());
-        const bool bGridSize = Rand.Chance(0.8f);
-        const bool bHalf = Rand.Chance(0.5f);
-        for (const TCHAR* Name : {TEXT("Afterimage_FG"), TEXT("Afterimage_BG")})
-        {
-            Draw.Texture(Name, Rand.FloatImage(bGridSize ? GridX : GridX - 7, bGridSize ? GridY : GridY + 2,
-                                               [&Rand] { return FDrawSetup::Premultiplied(Rand.Color()); }, bHalf));
-        }
-        break;
-    }
-    default: break;
-    }
-}
-
-const TCHAR* KindName(EKind Kind)
-{
-    const TCHAR* Names[] = {TEXT("Rectangles"), TEXT("Cells"), TEXT("OpacityMask"), TEXT("Glow"), TEXT("Afterimage"), TEXT("ScreenMaster")};
-    return Names[static_cast<int32>(Kind)];
-}
 } // namespace
 
 TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
@@ -315,10 +67,7 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
         int32 Varied = 0;
         for (uint32 Seed = 1; Seed <= 40; ++Seed)
         {
-            FDrawSetup Draw(Seed * 7919u + KindIndex, 0, 0);
-            Draw.TargetX = Draw.Rand.Range(20, 90);
-            Draw.TargetY = Draw.Rand.Range(12, 60);
-            MaterialParameters(Kind, Draw);
+            const FDrawSetup Draw = RandomDraw(Kind, Seed * 7919u + KindIndex);
             const TArray<FLinearColor> Expected = Draw.Shade(Reference);
             const TArray<FLinearColor> Actual = Draw.Shade(Fast);
             int32 Worst = -1;

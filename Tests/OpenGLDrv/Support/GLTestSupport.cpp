@@ -51,6 +51,55 @@ void main()
 }
 )GLSL", nullptr};
 
+// Row sums: a pre-pass one pixel wide and "Rows" high adds up each row of "Source" (output 0) and
+// scales the sum by "Scale" (output 1); the material shows output 0 plus output 1 of its row.
+FIntPoint RowSumSize(const FMaterialParameterSnapshot& Parameters)
+{
+    return FIntPoint(1, static_cast<int32>(Parameters.GetScalar(FName(TEXT("Rows")))));
+}
+
+const FMaterialPrePass RowSumPrePass{{R"GLSL(
+uniform sampler2D Source;
+uniform ivec4 Source_Info;
+uniform float Scale;
+layout(location = 1) out vec4 qv_Out1;
+void main()
+{
+    vec4 Sum = vec4(0.0);
+    for (int X = 0; X < Source_Info.x; ++X)
+    {
+        Sum += texelFetch(Source, ivec2(X, qvPixel().y), 0);
+    }
+    qv_Out = Sum;
+    qv_Out1 = Sum * Scale;
+}
+)GLSL", nullptr}, 2, &RowSumSize};
+
+const FMaterialShaderSource RowSumShader{R"GLSL(
+uniform sampler2D qv_PrePass0;
+uniform sampler2D qv_PrePass1;
+void main()
+{
+    ivec2 Row = ivec2(0, qvPixel().y);
+    qv_Out = texelFetch(qv_PrePass0, Row, 0) + texelFetch(qv_PrePass1, Row, 0);
+}
+)GLSL", nullptr, &RowSumPrePass};
+
+void RowSumKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    const FTextureSampler& Source = Context.GetTexture(NameSource);
+    FLinearColor Sum = FLinearColor::Transparent;
+    for (int32 X = 0; X < Source.GetSizeX(); ++X)
+    {
+        Sum += Source.Texel(X, Y);
+    }
+    const FLinearColor Row = Sum + Sum * Context.GetScalar(FName(TEXT("Scale")));
+    for (int32 X = X0; X < X1; ++X)
+    {
+        OutRow[X - X0] = Row;
+    }
+}
+
 const FMaterialShaderSource BrokenShader{"void main() { qv_Out = NoSuchValue; }\n", nullptr};
 
 UMaterialInstanceDynamic* MakeMaterial(const FMaterialShaderSource* Shader)
@@ -71,6 +120,14 @@ UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader)
 UMaterialInstanceDynamic* MakeBrokenShaderMaterial()
 {
     return MakeMaterial(&BrokenShader);
+}
+
+UMaterialInstanceDynamic* MakeRowSumMaterial(bool bWithShader)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &RowSumKernel;
+    Material->Shader = bWithShader ? &RowSumShader : nullptr;
+    return UMaterialInstanceDynamic::Create(Material, nullptr);
 }
 
 bool Draw(UTextureRenderTarget2D* Target, UMaterialInterface* Material)

@@ -44,6 +44,9 @@ inline UTextureRenderTarget2D* MakeFloatTarget(int32 SizeX, int32 SizeY, FLinear
 // "Tint" times texture "Source" sampled at the pixel's UV (nearest), plus "Offset" added to red:
 // as a CPU kernel and, with bWithShader, as a GLSL shader.
 UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader);
+// Each row of texture "Source" summed, times 1 + "Scale", across the row: on the GPU through a
+// pre-pass one pixel per row ("Rows" high) that the material's shader reads.
+UMaterialInstanceDynamic* MakeRowSumMaterial(bool bWithShader);
 // The same GLSL with a fault, so that it does not compile.
 UMaterialInstanceDynamic* MakeBrokenShaderMaterial();
 

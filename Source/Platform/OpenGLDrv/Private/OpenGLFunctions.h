@@ -53,6 +53,7 @@
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                                \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                                      \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                                \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                                                              \
     X(PFNGLFINISHPROC, Finish)                                                                                        \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                          \

@@ -20,7 +20,7 @@ const char* const PreludeSource = R"GLSL(#version 330 core
 uniform ivec2 qv_TargetSize;
 uniform ivec4 qv_Tile;
 uniform vec4 qv_UV;
-out vec4 qv_Out;
+layout(location = 0) out vec4 qv_Out;
 
 const int QV_WRAP = 0;
 const int QV_CLAMP = 1;
@@ -55,21 +55,36 @@ vec4 qvTexel(sampler2D S, ivec4 Info, ivec2 P)
     return Info.x > 0 && Info.y > 0 ? T : vec4(0.0);
 }
 
+// Texel P of a texture of Size texels, clamped to its edges: every texture is bound with nearest
+// filtering and edge clamp, and the sampler's path is cheaper than texelFetch on a software
+// rasterizer.
+vec4 qvNearest(sampler2D S, ivec2 Size, ivec2 P) { return texture(S, (vec2(P) + 0.5) / vec2(Size)); }
+
+// qvTexel for a texture that clamps both axes when bClamped (a constant where the caller knows it,
+// so the general address modes are left out of the program).
+vec4 qvTexel(sampler2D S, ivec4 Info, ivec2 P, bool bClamped)
+{
+    vec4 T = qvNearest(S, Info.xy, P);
+    return bClamped ? (Info.x > 0 && Info.y > 0 ? T : vec4(0.0)) : qvTexel(S, Info, P);
+}
+
 // Bilinear interpolation between the four texel centres around (U, V).
-vec4 qvSampleLinear(sampler2D S, ivec4 Info, vec2 UV)
+vec4 qvSampleLinear(sampler2D S, ivec4 Info, vec2 UV, bool bClamped)
 {
     vec2 P = UV * vec2(Info.xy) - 0.5;
     vec2 F = floor(P);
     ivec2 I = ivec2(F);
     vec2 T = P - F;
-    vec4 A = qvTexel(S, Info, I);
-    vec4 B = qvTexel(S, Info, I + ivec2(1, 0));
-    vec4 C = qvTexel(S, Info, I + ivec2(0, 1));
-    vec4 D = qvTexel(S, Info, I + ivec2(1, 1));
+    vec4 A = qvTexel(S, Info, I, bClamped);
+    vec4 B = qvTexel(S, Info, I + ivec2(1, 0), bClamped);
+    vec4 C = qvTexel(S, Info, I + ivec2(0, 1), bClamped);
+    vec4 D = qvTexel(S, Info, I + ivec2(1, 1), bClamped);
     vec4 Top = A + (B - A) * T.x;
     vec4 Bottom = C + (D - C) * T.x;
     return Top + (Bottom - Top) * T.y;
 }
+
+vec4 qvSampleLinear(sampler2D S, ivec4 Info, vec2 UV) { return qvSampleLinear(S, Info, UV, false); }
 
 // The UV at the centre of target pixel column X / row Y across the tile.
 float qvPixelU(int X) { return qv_UV.x + (qv_UV.z - qv_UV.x) * (float(X - qv_Tile.x) + 0.5) / float(qv_Tile.z); }
@@ -152,6 +167,11 @@ bool FOpenGLPrograms::Link(const char* VertexStage, const std::string& FragmentS
     Out.TargetSize = GL.GetUniformLocation(Program, "qv_TargetSize");
     Out.Tile = GL.GetUniformLocation(Program, "qv_Tile");
     Out.UV = GL.GetUniformLocation(Program, "qv_UV");
+    for (int32 Output = 0; Output < 4; ++Output)
+    {
+        const std::string Name = "qv_PrePass" + std::to_string(Output);
+        Out.PrePass[Output] = GL.GetUniformLocation(Program, Name.c_str());
+    }
     GLint Count = 0;
     GL.GetProgramiv(Program, GL_ACTIVE_UNIFORMS, &Count);
     for (GLint Index = 0; Index < Count; ++Index)

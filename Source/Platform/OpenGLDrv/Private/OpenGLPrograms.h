@@ -33,6 +33,8 @@ struct FGLProgram
     GLint TargetSize = -1;
     GLint Tile = -1;
     GLint UV = -1;
+    // The samplers "qv_PrePass0" .. "qv_PrePass3" of the results of the material's pre-pass.
+    GLint PrePass[4] = {-1, -1, -1, -1};
 };
 
 class FOpenGLPrograms

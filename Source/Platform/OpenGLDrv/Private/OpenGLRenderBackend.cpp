@@ -1,13 +1,26 @@
 #include "OpenGLRenderBackend.h"
 
-#include "OpenGLMaterialUniforms.h"
+#include "OpenGLProgramInputs.h"
 
 #include "HAL/PlatformTLS.h"
 #include "HAL/PlatformTime.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLBackend, Log, All)
+
+namespace
+{
+// CPU seconds of the whole process, every thread.
+double ProcessSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1.0e-9;
+}
+} // namespace
 
 bool FOpenGLRenderBackend::Init(FString& OutError)
 {
@@ -33,6 +46,7 @@ bool FOpenGLRenderBackend::Init(FString& OutError)
     GL.Disable(GL_DITHER);
     Images = std::make_shared<FOpenGLImages>(GL);
     Programs = std::make_unique<FOpenGLPrograms>(GL);
+    PrePasses = std::make_unique<FOpenGLPrePasses>(GL, *Images, *Programs);
     World = std::make_unique<FOpenGLWorldRenderer>(GL, *Images, *Programs, MaxTextureUnits);
     return true;
 }
@@ -44,6 +58,11 @@ void FOpenGLRenderBackend::Shutdown()
     {
         Images->ReleaseAll();
     }
+    if (PrePasses)
+    {
+        PrePasses->Release();
+    }
+    PrePasses.reset();
     World.reset();
     Programs.reset();
     Images.reset();
@@ -84,26 +103,54 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
         return false;
     }
     // Every texture must live on the GPU before anything is drawn, or the CPU draws it all.
-    // Textures and target are made current first (that binds them on the active unit), then the
-    // textures are bound to their units.
-    std::vector<GLuint> Bound;
-    FString Reason;
-    if (!PrepareMaterialTextures(*Images, *Program, *Parameters, MaxTextureUnits, Bound, Reason))
+    FGLProgramInputs Inputs(GL, *Images, *Program, *Parameters);
+    int32 Units = 0;
+    if (!Inputs.CanBind(Units))
     {
-        if (!Reason.IsEmpty())
-        {
-            UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: %s; drawn on the CPU"), *Reason);
-        }
         return false;
     }
+    Units += static_cast<int32>(std::count_if(std::begin(Program->PrePass), std::end(Program->PrePass), [](GLint At) { return At >= 0; }));
+    if (Units > std::min<int32>(MaxTextureUnits, FGLProgramInputs::MaxTextures))
+    {
+        UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: a material binds %d textures, the GPU %d; drawn on the CPU"),
+               Units, MaxTextureUnits);
+        return false;
+    }
+    // The pre-pass's result first: it draws into framebuffers of its own.
+    GLuint PrePassTextures[FOpenGLPrePasses::MaxOutputs] = {};
+    // A program whose switches leave out every read of the pre-pass's result needs none.
+    const bool bReadsPrePass = std::any_of(std::begin(Program->PrePass), std::end(Program->PrePass), [](GLint At) { return At >= 0; });
+    if (Draw.Shader->PrePass != nullptr && bReadsPrePass)
+    {
+        bool bDrew = false;
+        if (!PrePasses->Find(*Draw.Shader->PrePass, *Parameters, PrePassTextures, bDrew))
+        {
+            return false;
+        }
+        NumPasses.fetch_add(bDrew ? 1 : 0, std::memory_order_relaxed);
+    }
     const bool bCovers = Draw.X0 == 0 && Draw.Y0 == 0 && Draw.X1 == Target.SizeX && Draw.Y1 == Target.SizeY;
+    // Textures and target are made current first (that binds them on the active unit), then the
+    // textures are bound to their units.
+    Inputs.Prepare();
     FGLImage* TargetData = Images->PrepareTarget(Target, !bCovers);
     if (TargetData == nullptr)
     {
         return false;
     }
     GL.UseProgram(Program->Program);
-    SetMaterialUniforms(GL, *Program, *Parameters, Bound);
+    int32 Unit = Inputs.Bind();
+    for (int32 Output = 0; Output < FOpenGLPrePasses::MaxOutputs; ++Output)
+    {
+        if (Program->PrePass[Output] >= 0)
+        {
+            GL.ActiveTexture(GL_TEXTURE0 + Unit);
+            GL.BindTexture(GL_TEXTURE_2D, PrePassTextures[Output]);
+            GL.Uniform1i(Program->PrePass[Output], Unit);
+            ++Unit;
+        }
+    }
+    GL.ActiveTexture(GL_TEXTURE0);
     const FMaterialShadeContext& Shade = *Draw.Context;
     GL.Uniform2i(Program->TargetSize, Target.SizeX, Target.SizeY);
     GL.Uniform4i(Program->Tile, Shade.TileX, Shade.TileY, Shade.TileSizeX, Shade.TileSizeY);
@@ -112,15 +159,17 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     GL.Viewport(0, 0, Target.SizeX, Target.SizeY);
     GL.Enable(GL_SCISSOR_TEST);
     GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
-    // QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time, to find costly shaders.
+    // QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time and the process's CPU
+    // time in it (a software rasterizer's threads), to find costly shaders.
     static const bool bTimePasses = std::getenv("QV_GL_PASS_TIMES") != nullptr;
     const double Start = bTimePasses ? (GL.Finish(), FPlatformTime::Seconds()) : 0.0;
+    const double StartCPU = bTimePasses ? ProcessSeconds() : 0.0;
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
     if (bTimePasses)
     {
         GL.Finish();
-        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target, %dx%d drawn: %.2f ms"), Program->Program, Target.SizeX,
-               Target.SizeY, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0, (FPlatformTime::Seconds() - Start) * 1000.0);
+        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target, %dx%d drawn: %.2f ms, %.2f ms CPU"), Program->Program, Target.SizeX,
+               Target.SizeY, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0, (FPlatformTime::Seconds() - Start) * 1000.0, (ProcessSeconds() - StartCPU) * 1000.0);
     }
     GL.Disable(GL_SCISSOR_TEST);
     Images->MarkDrawn(Target, *TargetData);

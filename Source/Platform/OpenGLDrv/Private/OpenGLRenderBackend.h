@@ -8,6 +8,7 @@
 #include "OpenGLContext.h"
 #include "OpenGLFunctions.h"
 #include "OpenGLImages.h"
+#include "OpenGLPrePasses.h"
 #include "OpenGLPrograms.h"
 #include "OpenGLWorldRenderer.h"
 
@@ -42,6 +43,7 @@ private:
     std::shared_ptr<FOpenGLImages> Images;
     std::unique_ptr<FOpenGLPrograms> Programs;
     std::unique_ptr<FOpenGLWorldRenderer> World;
+    std::unique_ptr<FOpenGLPrePasses> PrePasses;
     GLuint VertexArray = 0;
     GLint MaxTextureUnits = 16;
     uint32 OwnerThread = 0;

@@ -1,7 +1,9 @@
 #include "OpenGLWorldRenderer.h"
 
 #include "HAL/PlatformTLS.h"
-#include "OpenGLMaterialUniforms.h"
+#include "OpenGLProgramInputs.h"
+
+#include <algorithm>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLWorld, Log, All)
 
@@ -141,7 +143,6 @@ bool FOpenGLWorldRenderer::AttachDepth(GLuint Framebuffer, int32 SizeX, int32 Si
 
 bool FOpenGLWorldRenderer::DrawSections(const FWorldViewDraw& View, GLuint Framebuffer, bool bTranslucent, FString& OutError)
 {
-    std::vector<GLuint> Textures;
     for (const FWorldDrawSection& Section : View.Sections)
     {
         if (Section.bTranslucent != bTranslucent || Section.NumVertices <= 0)
@@ -153,16 +154,23 @@ bool FOpenGLWorldRenderer::DrawSections(const FWorldViewDraw& View, GLuint Frame
         {
             return false;
         }
-        FString Reason;
-        if (!PrepareMaterialTextures(Images, *Program, Section.Parameters, MaxTextureUnits, Textures, Reason))
+        FGLProgramInputs Inputs(GL, Images, *Program, Section.Parameters);
+        int32 Units = 0;
+        if (!Inputs.CanBind(Units))
         {
-            OutError = Reason.IsEmpty() ? FString(TEXT("a surface's texture has a format the GPU copies do not hold")) : Reason;
+            OutError = TEXT("a surface's texture has a format the GPU copies do not hold");
             return false;
         }
+        if (Units > std::min<int32>(MaxTextureUnits, FGLProgramInputs::MaxTextures))
+        {
+            OutError = FString::Printf(TEXT("a surface binds %d textures, the GPU %d"), Units, MaxTextureUnits);
+            return false;
+        }
+        Inputs.Prepare();
         // Preparing a texture may have bound another framebuffer.
         GL.BindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
         GL.UseProgram(Program->Program);
-        SetMaterialUniforms(GL, *Program, Section.Parameters, Textures);
+        Inputs.Bind();
         GL.UniformMatrix4fv(GL.GetUniformLocation(Program->Program, "qv_Model"), 1, GL_FALSE, Section.Model.M);
         GL.UniformMatrix4fv(GL.GetUniformLocation(Program->Program, "qv_ViewProjection"), 1, GL_FALSE, View.ViewProjection.M);
         GL.Uniform3f(GL.GetUniformLocation(Program->Program, "qv_CameraLocation"), View.CameraLocation.X, View.CameraLocation.Y,

@@ -3,11 +3,14 @@
 // A material's GPU shader: the GLSL body of its fragment stage. The GPU backend puts its own
 // prelude before it (version, the built-in uniforms and texel helpers it documents) and binds the
 // draw's captured parameters to uniforms of the same names: a scalar to a float, a vector to a
-// vec4, a texture to a sampler2D plus an ivec4 "<Name>_Info" (size X, size Y, address mode X,
-// address mode Y; size 0 for an unset texture). Uniforms a draw does not set read 0.
+// vec4, a texture to a sampler2D (nearest filtering, clamped to its edges) plus an ivec4
+// "<Name>_Info" (size X, size Y, address mode X, address mode Y; size 0 for an unset texture).
+// Uniforms a draw does not set read 0.
 
 #include "CoreMinimal.h"
 #include "Materials/MaterialShading.h"
+
+struct FMaterialPrePass;
 
 struct FMaterialShaderSource
 {
@@ -16,4 +19,22 @@ struct FMaterialShaderSource
     // Adds values the shader needs that the kernel's prepare step derives on the CPU (such as
     // times from the engine clock), computed once per draw. May be null.
     void (*AddDerivedParameters)(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out) = nullptr;
+    // A pass drawn before this one, or null.
+    const FMaterialPrePass* PrePass = nullptr;
+};
+
+// A pass the GPU backend draws before a material's own, at a small size of its own (such as one
+// pixel per terminal cell), into NumOutputs float RGBA textures: work done once per input rather
+// than once per target pixel. Its body writes qv_Out and "layout(location = N) out vec4" outputs
+// 1 .. NumOutputs - 1 and reads the draw's parameters (derived ones included) as a material body
+// does. The material's body reads the results as "sampler2D qv_PrePass0" .. "qv_PrePass3". A
+// result is kept and serves every later draw whose pre-pass reads the same values and texture
+// contents, whichever material it belongs to.
+struct FMaterialPrePass
+{
+    FMaterialShaderSource Source;
+    int32 NumOutputs = 1;
+    // The size to draw at for these parameters; (0, 0) when there is nothing to draw (the
+    // material's body then reads nothing from the results).
+    FIntPoint (*Size)(const FMaterialParameterSnapshot& Parameters) = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "Rendering/Materials/QVTerminalShaders.h"
 
 #include "Rendering/Materials/QVCellShading.h"
+#include "Rendering/Materials/QVMaterialDraws.h"
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -41,13 +43,10 @@ vec4 qvCompositeRectangles(int CellX, int CellY, int Num)
 }
 )GLSL";
 
-// The cell grid: which cell a target point lies in, the cell's background and its glyph's ink.
-const char* const CellGridGLSL = R"GLSL(
-QV_SWITCH(bAnyCells)
-QV_TEXTURE(TermFGColorsTexture)
-QV_TEXTURE(TermBGColorsTexture)
-QV_TEXTURE(GlyphHeaderTexture)
-QV_TEXTURE(GlyphCoordsTexture)
+// The font atlas pages. Pages without a texture are switched off, so their fetches are not built
+// into the program; pages that all clamp their coordinates take a clamp in place of the general
+// address modes.
+const char* const AtlasGLSL = R"GLSL(
 QV_TEXTURE(FontAtlasTexture_0)
 QV_TEXTURE(FontAtlasTexture_1)
 QV_TEXTURE(FontAtlasTexture_2)
@@ -60,82 +59,6 @@ QV_TEXTURE(FontAtlasTexture_8)
 QV_TEXTURE(FontAtlasTexture_9)
 QV_TEXTURE(FontAtlasTexture_10)
 QV_TEXTURE(FontAtlasTexture_11)
-QV_TEXTURE(RectanglesTexture)
-uniform vec4 TermSize;
-uniform vec4 ScreenSize;
-uniform vec4 RenderSize;
-QV_SWITCH(bAnyRectangles)
-QV_SWITCH(bTextureRectangles)
-QV_SWITCH(bEnableJitter)
-uniform float JitterAmplitude;
-uniform float JitterPeriod;
-uniform float Derived_JitterPhase;
-
-const float QV_PI = 3.1415926535897932;
-
-struct FGrid
-{
-    int Columns;
-    int Rows;
-    vec2 Origin;
-    vec2 CellSize;
-    vec2 InvCellSize;
-};
-
-FGrid qvGrid()
-{
-    FGrid G;
-    G.Columns = int(TermSize.x);
-    G.Rows = int(TermSize.y);
-    vec2 Screen = ScreenSize.xy;
-    vec2 Render = RenderSize.xy;
-    if (Render.x <= 0.0 || Render.y <= 0.0)
-    {
-        Render = vec2(qv_TargetSize);
-    }
-    G.Origin = vec2((Render.x - Screen.x) * 0.5, (Render.y - Screen.y) * 0.5);
-    G.CellSize = vec2(1.0);
-    G.InvCellSize = vec2(0.0);
-    if (G.Columns > 0 && G.Rows > 0 && Screen.x > 0.0 && Screen.y > 0.0)
-    {
-        G.CellSize = vec2(Screen.x / float(G.Columns), Screen.y / float(G.Rows));
-        G.InvCellSize = vec2(1.0 / G.CellSize.x, 1.0 / G.CellSize.y);
-    }
-    else
-    {
-        G.Columns = 0;
-        G.Rows = 0;
-    }
-    return G;
-}
-
-bool qvLocateAxis(float P, float AxisOrigin, float InvCell, int Count, out int Cell, out float Frac)
-{
-    Cell = 0;
-    Frac = 0.0;
-    float L = (P - AxisOrigin) * InvCell;
-    if (!(L >= 0.0) || L >= float(Count))
-    {
-        return false;
-    }
-    Cell = int(L);
-    Frac = L - float(Cell);
-    return Cell < Count;
-}
-
-// The horizontal jitter shift of target row PY, in target pixels.
-float qvJitterShift(FGrid G, float PY)
-{
-    if (!qvFlag(bEnableJitter))
-    {
-        return 0.0;
-    }
-    float Amplitude = JitterAmplitude * 0.001 * G.CellSize.x;
-    float Period = max(JitterPeriod, 1.0);
-    return Amplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
-}
-
-// Pages without a texture are switched off, so their fetches are not built into the program.
 QV_SWITCH(Derived_AtlasPage0)
 QV_SWITCH(Derived_AtlasPage1)
 QV_SWITCH(Derived_AtlasPage2)
@@ -148,32 +71,56 @@ QV_SWITCH(Derived_AtlasPage8)
 QV_SWITCH(Derived_AtlasPage9)
 QV_SWITCH(Derived_AtlasPage10)
 QV_SWITCH(Derived_AtlasPage11)
+QV_SWITCH(Derived_AtlasClamped)
+
+vec4 qvAtlasTexel(sampler2D S, ivec4 Info, ivec2 P)
+{
+    return qvTexel(S, Info, P, qvFlag(Derived_AtlasClamped));
+}
 
 vec4 qvPageTexel(int Page, ivec2 P)
 {
     switch (Page)
     {
-    case 0: return qvFlag(Derived_AtlasPage0) ? qvTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P) : vec4(0.0);
-    case 1: return qvFlag(Derived_AtlasPage1) ? qvTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P) : vec4(0.0);
-    case 2: return qvFlag(Derived_AtlasPage2) ? qvTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P) : vec4(0.0);
-    case 3: return qvFlag(Derived_AtlasPage3) ? qvTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P) : vec4(0.0);
-    case 4: return qvFlag(Derived_AtlasPage4) ? qvTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P) : vec4(0.0);
-    case 5: return qvFlag(Derived_AtlasPage5) ? qvTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P) : vec4(0.0);
-    case 6: return qvFlag(Derived_AtlasPage6) ? qvTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P) : vec4(0.0);
-    case 7: return qvFlag(Derived_AtlasPage7) ? qvTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P) : vec4(0.0);
-    case 8: return qvFlag(Derived_AtlasPage8) ? qvTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P) : vec4(0.0);
-    case 9: return qvFlag(Derived_AtlasPage9) ? qvTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P) : vec4(0.0);
-    case 10: return qvFlag(Derived_AtlasPage10) ? qvTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P) : vec4(0.0);
-    default: return qvFlag(Derived_AtlasPage11) ? qvTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P) : vec4(0.0);
+    case 0: return qvFlag(Derived_AtlasPage0) ? qvAtlasTexel(FontAtlasTexture_0, FontAtlasTexture_0_Info, P) : vec4(0.0);
+    case 1: return qvFlag(Derived_AtlasPage1) ? qvAtlasTexel(FontAtlasTexture_1, FontAtlasTexture_1_Info, P) : vec4(0.0);
+    case 2: return qvFlag(Derived_AtlasPage2) ? qvAtlasTexel(FontAtlasTexture_2, FontAtlasTexture_2_Info, P) : vec4(0.0);
+    case 3: return qvFlag(Derived_AtlasPage3) ? qvAtlasTexel(FontAtlasTexture_3, FontAtlasTexture_3_Info, P) : vec4(0.0);
+    case 4: return qvFlag(Derived_AtlasPage4) ? qvAtlasTexel(FontAtlasTexture_4, FontAtlasTexture_4_Info, P) : vec4(0.0);
+    case 5: return qvFlag(Derived_AtlasPage5) ? qvAtlasTexel(FontAtlasTexture_5, FontAtlasTexture_5_Info, P) : vec4(0.0);
+    case 6: return qvFlag(Derived_AtlasPage6) ? qvAtlasTexel(FontAtlasTexture_6, FontAtlasTexture_6_Info, P) : vec4(0.0);
+    case 7: return qvFlag(Derived_AtlasPage7) ? qvAtlasTexel(FontAtlasTexture_7, FontAtlasTexture_7_Info, P) : vec4(0.0);
+    case 8: return qvFlag(Derived_AtlasPage8) ? qvAtlasTexel(FontAtlasTexture_8, FontAtlasTexture_8_Info, P) : vec4(0.0);
+    case 9: return qvFlag(Derived_AtlasPage9) ? qvAtlasTexel(FontAtlasTexture_9, FontAtlasTexture_9_Info, P) : vec4(0.0);
+    case 10: return qvFlag(Derived_AtlasPage10) ? qvAtlasTexel(FontAtlasTexture_10, FontAtlasTexture_10_Info, P) : vec4(0.0);
+    default: return qvFlag(Derived_AtlasPage11) ? qvAtlasTexel(FontAtlasTexture_11, FontAtlasTexture_11_Info, P) : vec4(0.0);
     }
 }
+)GLSL";
+
+// The cell pre-pass, drawn at one pixel per cell: everything about a cell that does not depend on
+// where in the cell a target pixel lies. Outputs: the background (premultiplied, rectangles
+// included), the foreground colour, the glyph's rectangle in its page (zero without a glyph; the
+// height negated for a coloured glyph), and (page, 0, 0, 0).
+const char* const CellPrePassGLSL = R"GLSL(
+QV_SWITCH(bAnyCells)
+QV_TEXTURE(TermFGColorsTexture)
+QV_TEXTURE(TermBGColorsTexture)
+QV_TEXTURE(GlyphHeaderTexture)
+QV_TEXTURE(GlyphCoordsTexture)
+QV_TEXTURE(RectanglesTexture)
+QV_SWITCH(bAnyRectangles)
+QV_SWITCH(bTextureRectangles)
+layout(location = 1) out vec4 qv_Out1;
+layout(location = 2) out vec4 qv_Out2;
+layout(location = 3) out vec4 qv_Out3;
 
 bool qvPageValid(int Page)
 {
     int Sizes[12] = int[12](FontAtlasTexture_0_Info.x, FontAtlasTexture_1_Info.x, FontAtlasTexture_2_Info.x, FontAtlasTexture_3_Info.x,
                             FontAtlasTexture_4_Info.x, FontAtlasTexture_5_Info.x, FontAtlasTexture_6_Info.x, FontAtlasTexture_7_Info.x,
                             FontAtlasTexture_8_Info.x, FontAtlasTexture_9_Info.x, FontAtlasTexture_10_Info.x, FontAtlasTexture_11_Info.x);
-    return Page >= 0 && Page < 12 && Sizes[Page] > 0;
+    return Page >= 0 && Page < 12 && Sizes[clamp(Page, 0, 11)] > 0;
 }
 
 vec4 qvRectangleColor(int CellX, int CellY)
@@ -190,73 +137,116 @@ vec4 qvRectangleColor(int CellX, int CellY)
     return qvCompositeRectangles(CellX, CellY, bLoop ? int(NumRectangles) : 0);
 }
 
-// Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
-// cell (CellX, CellY).
-void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
+void main()
 {
-    Ink = vec4(0.0);
+    ivec2 C = qvPixel();
+    vec4 Background = vec4(0.0);
+    vec4 Foreground = vec4(0.0);
+    vec4 Glyph = vec4(0.0);
+    vec4 Kind = vec4(0.0);
     bool bCells = qvFlag(bAnyCells) && TermFGColorsTexture_Info.x > 0 && TermBGColorsTexture_Info.x > 0 &&
                   GlyphHeaderTexture_Info.x > 0 && GlyphCoordsTexture_Info.x > 0;
     if (!bCells)
     {
-        Background = qvRectangleColor(CellX, CellY);
-        return;
+        Background = qvRectangleColor(C.x, C.y);
     }
-    ivec2 C = ivec2(CellX, CellY);
-    Background = qvTexel(TermBGColorsTexture, TermBGColorsTexture_Info, C);
-    if (Background.a <= 0.0 && qvFlag(bAnyRectangles))
+    else
     {
-        Background = qvRectangleColor(CellX, CellY);
+        // The background buffer holds the rectangles already; a rectangle shows from its own input
+        // only where a cell has no background at all.
+        Background = qvTexel(TermBGColorsTexture, TermBGColorsTexture_Info, C);
+        if (Background.a <= 0.0 && qvFlag(bAnyRectangles))
+        {
+            Background = qvRectangleColor(C.x, C.y);
+        }
+        vec4 Header = qvTexel(GlyphHeaderTexture, GlyphHeaderTexture_Info, C);
+        int Page = int(Header.r * 255.0 + 0.5);
+        vec4 Rect = qvTexel(GlyphCoordsTexture, GlyphCoordsTexture_Info, C);
+        if (Header.a > 0.0 && qvPageValid(Page) && Rect.b > 0.0 && Rect.a > 0.0)
+        {
+            Foreground = qvTexel(TermFGColorsTexture, TermFGColorsTexture_Info, C);
+            // A coloured glyph's height is stored negated (glyph heights are above zero).
+            Glyph = vec4(Rect.rgb, Header.g > 0.0 ? -Rect.a : Rect.a);
+            Kind = vec4(float(Page), 0.0, 0.0, 0.0);
+        }
     }
-    vec4 Header = qvTexel(GlyphHeaderTexture, GlyphHeaderTexture_Info, C);
-    if (Header.a <= 0.0)
+    qv_Out = Background;
+    qv_Out1 = Foreground;
+    qv_Out2 = Glyph;
+    qv_Out3 = Kind;
+}
+)GLSL";
+
+// The cell grid: which cell a target point lies in, and from the cell pre-pass's result, the
+// cell's background and its glyph's ink there.
+const char* const CellGridGLSL = R"GLSL(
+uniform sampler2D qv_PrePass0;
+uniform sampler2D qv_PrePass1;
+uniform sampler2D qv_PrePass2;
+uniform sampler2D qv_PrePass3;
+QV_SWITCH(Derived_AtlasMultiPage)
+uniform float Derived_AtlasFirstPage;
+// The grid, found once per draw on the CPU as the CPU kernels find it: its origin in the target,
+// (1 / cell width, 1 / cell height, columns, rows), no columns or rows when there is no grid, and
+// the jitter's amplitude in target pixels.
+uniform vec4 Derived_GridOrigin;
+uniform vec4 Derived_GridCells;
+QV_SWITCH(bEnableJitter)
+uniform float Derived_JitterAmplitude;
+uniform float JitterPeriod;
+uniform float Derived_JitterPhase;
+
+const float QV_PI = 3.1415926535897932;
+
+// The horizontal jitter shift of target row PY, in target pixels.
+float qvJitterShift(float PY)
+{
+    if (!qvFlag(bEnableJitter))
     {
-        return;
+        return 0.0;
     }
-    int Page = int(Header.r * 255.0 + 0.5);
-    if (!qvPageValid(Page))
-    {
-        return;
-    }
-    vec4 Rect = qvTexel(GlyphCoordsTexture, GlyphCoordsTexture_Info, C);
-    if (Rect.b <= 0.0 || Rect.a <= 0.0)
-    {
-        return;
-    }
-    vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * Rect.a)));
-    if (Header.g > 0.0)
-    {
-        Ink = qvPremultiplied(Texel);
-        return;
-    }
-    Ink = qvTexel(TermFGColorsTexture, TermFGColorsTexture_Info, C) * Texel.a;
+    float Period = max(JitterPeriod, 1.0);
+    return Derived_JitterAmplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
 }
 
-// Background and ink at target point (PX, PY) after a horizontal shift; false off the grid.
-bool qvShadePoint(FGrid G, float PX, float PY, out vec4 Background, out vec4 Ink)
+// Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
+// cell (CellX, CellY), a cell of the grid (so of the pre-pass's result).
+void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
+{
+    ivec2 C = ivec2(CellX, CellY);
+    ivec2 Cells = ivec2(Derived_GridCells.zw);
+    Background = qvNearest(qv_PrePass0, Cells, C);
+    vec4 Rect = qvNearest(qv_PrePass2, Cells, C);
+    // With one page set, every glyph lies on it: its page need not be fetched.
+    int Page = qvFlag(Derived_AtlasMultiPage) ? int(qvNearest(qv_PrePass3, Cells, C).x) : int(Derived_AtlasFirstPage);
+    vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * abs(Rect.a))));
+    vec4 Colored = qvPremultiplied(Texel);
+    vec4 Plain = qvNearest(qv_PrePass1, Cells, C) * Texel.a;
+    Ink = Rect.b > 0.0 ? (Rect.a < 0.0 ? Colored : Plain) : vec4(0.0);
+}
+
+// Background and ink at target point (PX, PY); false off the grid.
+bool qvShadePoint(float PX, float PY, out vec4 Background, out vec4 Ink)
 {
     Background = vec4(0.0);
     Ink = vec4(0.0);
-    int CellX;
-    int CellY;
-    float FracX;
-    float FracY;
-    if (!qvLocateAxis(PY, G.Origin.y, G.InvCellSize.y, G.Rows, CellY, FracY) ||
-        !qvLocateAxis(PX, G.Origin.x, G.InvCellSize.x, G.Columns, CellX, FracX))
+    vec2 L = (vec2(PX, PY) - Derived_GridOrigin.xy) * Derived_GridCells.xy;
+    // Off the grid before the cast, so the truncation is a floor (and a NaN is off the grid).
+    if (!(L.x >= 0.0) || !(L.y >= 0.0) || L.x >= Derived_GridCells.z || L.y >= Derived_GridCells.w)
     {
         return false;
     }
-    qvCell(CellX, CellY, vec2(FracX, FracY), Background, Ink);
+    ivec2 C = ivec2(L);
+    qvCell(C.x, C.y, L - vec2(C), Background, Ink);
     return true;
 }
 
 // Background and ink at the centre of this fragment's pixel, jitter applied.
 void qvCellPixel(out vec4 Background, out vec4 Ink)
 {
-    FGrid G = qvGrid();
     ivec2 P = qvPixel();
     float PY = float(P.y) + 0.5;
-    qvShadePoint(G, float(P.x) + 0.5 - qvJitterShift(G, PY), PY, Background, Ink);
+    qvShadePoint(float(P.x) + 0.5 - qvJitterShift(PY), PY, Background, Ink);
 }
 )GLSL";
 
@@ -280,6 +270,7 @@ void main()
 
 const char* const OpacityMaskGLSL = R"GLSL(
 QV_SWITCH(bUsePreRenderedCellsTexture)
+QV_SWITCH(Derived_PreRenderedInPlace)
 QV_TEXTURE(PreRenderedCellsTexture)
 
 vec4 qvMask(vec4 C) { float V = C.a > 0.0 ? 1.0 : 0.0; return vec4(V); }
@@ -288,7 +279,10 @@ void main()
 {
     if (qvFlag(bUsePreRenderedCellsTexture))
     {
-        qv_Out = qvMask(qvTexel(PreRenderedCellsTexture, PreRenderedCellsTexture_Info, qvPixel()));
+        // Of the target's size, the pixel lies on it and no address mode applies.
+        vec4 Cells = qvFlag(Derived_PreRenderedInPlace) ? qvNearest(PreRenderedCellsTexture, qv_TargetSize, qvPixel())
+                                                        : qvTexel(PreRenderedCellsTexture, PreRenderedCellsTexture_Info, qvPixel());
+        qv_Out = qvMask(Cells);
         return;
     }
     vec4 Background;
@@ -306,11 +300,7 @@ QV_SWITCH(bHorizontal)
 uniform float Derived_GlowOpacity;
 QV_SWITCH(Derived_GlowSourceIsFloat)
 
-vec4 qvAt(int X, int Y)
-{
-    ivec2 Size = GaussianBlurScreenTexture_Info.xy;
-    return texelFetch(GaussianBlurScreenTexture, clamp(ivec2(X, Y), ivec2(0), Size - 1), 0);
-}
+vec4 qvAt(int X, int Y) { return qvNearest(GaussianBlurScreenTexture, GaussianBlurScreenTexture_Info.xy, ivec2(X, Y)); }
 
 void main()
 {
@@ -320,25 +310,18 @@ void main()
         qv_Out = vec4(0.0);
         return;
     }
-    float Weights[6];
-    float Sum = 0.0;
-    for (int Tap = 0; Tap <= 5; ++Tap)
-    {
-        Weights[Tap] = exp(-float(Tap * Tap) / 8.0);
-        Sum += Tap == 0 ? Weights[Tap] : 2.0 * Weights[Tap];
-    }
     ivec2 P = qvPixel();
     float ScaleX = float(Size.x) / float(qv_TargetSize.x);
     float ScaleY = float(Size.y) / float(qv_TargetSize.y);
     int SY = clamp(int((float(P.y) + 0.5) * ScaleY), 0, Size.y - 1);
     int SX = int((float(P.x) + 0.5) * ScaleX);
     bool bH = qvFlag(bHorizontal);
-    vec4 Light = qvAt(SX, SY) * (Weights[0] / Sum);
+    vec4 Light = qvAt(SX, SY) * QV_GLOW_WEIGHTS[0];
     for (int Tap = 1; Tap <= 5; ++Tap)
     {
         vec4 A = bH ? qvAt(SX - Tap, SY) : qvAt(SX, SY - Tap);
         vec4 B = bH ? qvAt(SX + Tap, SY) : qvAt(SX, SY + Tap);
-        Light += (A + B) * (Weights[Tap] / Sum);
+        Light += (A + B) * QV_GLOW_WEIGHTS[Tap];
     }
     qv_Out = vec4(Light.rgb, Derived_GlowOpacity);
 }
@@ -356,7 +339,8 @@ void main()
 {
     ivec2 P = qvPixel();
     bool bPrevious = Afterimage_Info.x == qv_TargetSize.x && Afterimage_Info.y == qv_TargetSize.y;
-    vec4 Old = bPrevious ? qvTexel(Afterimage, Afterimage_Info, P) : vec4(0.0);
+    // Same size as the target: P lies on it, no address mode applies.
+    vec4 Old = bPrevious ? qvNearest(Afterimage, qv_TargetSize, P) : vec4(0.0);
     if (qvFlag(bINIT))
     {
         qv_Out = Old;
@@ -403,6 +387,7 @@ uniform float Derived_RollX;
 uniform float Derived_RollY;
 uniform float Derived_StaticFrameLow;
 uniform float Derived_StaticFrameHigh;
+QV_SWITCH(Derived_GlowClamped)
 
 float qvFrac(float V) { return V - floor(V); }
 
@@ -476,21 +461,22 @@ void main()
     }
     float PX = UV.x * Size.x;
     float PY = UV.y * Size.y;
-    FGrid G = qvGrid();
     // Jitter moves whole target rows.
-    float Shift = qvJitterShift(G, float(int(PY)) + 0.5);
+    float Shift = qvJitterShift(float(int(PY)) + 0.5);
     vec4 Background;
     vec4 Ink;
-    qvShadePoint(G, PX - Shift, PY, Background, Ink);
+    qvShadePoint(PX - Shift, PY, Background, Ink);
     vec4 Color = qvPremultiplied(BGColor);
     if (qvFlag(bEnableAfterimage))
     {
-        int GX = int(floor(PX - G.Origin.x));
-        int GY = int(floor(PY - G.Origin.y));
-        bool bOnGrid = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
-        Color = qvOver(bOnGrid ? qvTexel(Afterimage_BG, Afterimage_BG_Info, ivec2(GX, GY)) : vec4(0.0), Color);
+        int GX = int(floor(PX - Derived_GridOrigin.x));
+        int GY = int(floor(PY - Derived_GridOrigin.y));
+        // On the grid means inside an afterimage: no address mode applies.
+        bool bOnBG = GX >= 0 && GY >= 0 && GX < Afterimage_BG_Info.x && GY < Afterimage_BG_Info.y;
+        bool bOnFG = GX >= 0 && GY >= 0 && GX < Afterimage_FG_Info.x && GY < Afterimage_FG_Info.y;
+        Color = qvOver(bOnBG ? qvNearest(Afterimage_BG, Afterimage_BG_Info.xy, ivec2(GX, GY)) : vec4(0.0), Color);
         Color = qvOver(Background, Color);
-        Color = qvOver(bOnGrid ? qvTexel(Afterimage_FG, Afterimage_FG_Info, ivec2(GX, GY)) : vec4(0.0), Color);
+        Color = qvOver(bOnFG ? qvNearest(Afterimage_FG, Afterimage_FG_Info.xy, ivec2(GX, GY)) : vec4(0.0), Color);
         Color = qvOver(Ink, Color);
     }
     else
@@ -499,7 +485,7 @@ void main()
     }
     if (qvFlag(bEnableGlow))
     {
-        vec4 Bloom = qvSampleLinear(Glow, Glow_Info, UV);
+        vec4 Bloom = qvSampleLinear(Glow, Glow_Info, UV, qvFlag(Derived_GlowClamped));
         Color.rgb += Bloom.rgb * (Bloom.a * 1.5);
     }
     if (qvFlag(bReverseVideo))
@@ -535,6 +521,8 @@ const FName NameOpacityBoost(TEXT("OpacityBoost"));
 
 float FiniteOrZero(float Value) { return FMath::IsFinite(Value) ? Value : 0.0f; }
 
+bool IsClamped(const FTextureSampler& Sampler) { return Sampler.GetAddressX() == TA_Clamp && Sampler.GetAddressY() == TA_Clamp; }
+
 // The jitter's phase on the engine clock, as the CPU grid finds it, and which atlas pages are set.
 void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
@@ -546,16 +534,47 @@ void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParame
         }
         return Made;
     }();
-    for (const auto& [Texture, Flag] : Names)
+    bool bClamped = true;
+    int32 NumPages = 0;
+    int32 FirstPage = 0;
+    for (int32 Index = 0; Index < static_cast<int32>(Names.size()); ++Index)
     {
-        Out.SetScalar(Flag, Context.GetTexture(Texture).GetImage() != nullptr ? 1.0f : 0.0f);
+        const FTextureSampler& Page = Context.GetTexture(Names[Index].first);
+        const bool bSet = Page.GetImage() != nullptr;
+        Out.SetScalar(Names[Index].second, bSet ? 1.0f : 0.0f);
+        bClamped = bClamped && (!bSet || IsClamped(Page));
+        FirstPage = bSet && NumPages == 0 ? Index : FirstPage;
+        NumPages += bSet ? 1 : 0;
     }
+    Out.SetScalar(FName(TEXT("Derived_AtlasClamped")), bClamped ? 1.0f : 0.0f);
+    Out.SetScalar(FName(TEXT("Derived_AtlasMultiPage")), NumPages > 1 ? 1.0f : 0.0f);
+    Out.SetScalar(FName(TEXT("Derived_AtlasFirstPage")), static_cast<float>(FirstPage));
+    // The grid, in the CPU grid's float arithmetic (QVCellShading::FCellGrid).
+    const FLinearColor Term = Context.GetVector(FName(TEXT("TermSize")));
+    const FLinearColor Screen = Context.GetVector(FName(TEXT("ScreenSize")));
+    FLinearColor Render = Context.GetVector(FName(TEXT("RenderSize")));
+    if (Render.R <= 0.0f || Render.G <= 0.0f)
+    {
+        Render = FLinearColor(static_cast<float>(Context.TargetSizeX), static_cast<float>(Context.TargetSizeY), 0.0f, 0.0f);
+    }
+    const int32 Columns = static_cast<int32>(Term.R);
+    const int32 Rows = static_cast<int32>(Term.G);
+    const bool bGrid = Columns > 0 && Rows > 0 && Screen.R > 0.0f && Screen.G > 0.0f;
+    const float CellWidth = bGrid ? Screen.R / Columns : 1.0f;
+    const float CellHeight = bGrid ? Screen.G / Rows : 1.0f;
+    Out.SetVector(FName(TEXT("Derived_GridOrigin")), FLinearColor((Render.R - Screen.R) * 0.5f, (Render.G - Screen.G) * 0.5f, 0.0f, 0.0f));
+    Out.SetVector(FName(TEXT("Derived_GridCells")), bGrid ? FLinearColor(1.0f / CellWidth, 1.0f / CellHeight, static_cast<float>(Columns),
+                                                                         static_cast<float>(Rows))
+                                                          : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
     float Phase = 0.0f;
+    float Amplitude = 0.0f;
     if (Context.GetScalar(NameEnableJitter) > 0.5f)
     {
         Phase = static_cast<float>(std::fmod(QVCellShading::EffectTime() * Context.GetScalar(NameJitterSpeed) * 0.1, 2.0 * PI));
+        Amplitude = Context.GetScalar(FName(TEXT("JitterAmplitude"))) * 0.001f * CellWidth;
     }
     Out.SetScalar(FName(TEXT("Derived_JitterPhase")), Phase);
+    Out.SetScalar(FName(TEXT("Derived_JitterAmplitude")), Amplitude);
 }
 
 void AddGlowParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
@@ -568,9 +587,34 @@ void AddGlowParameters(const FMaterialShadeContext& Context, FMaterialParameterS
 
 float Frac(float Value) { return Value - std::floor(Value); }
 
+
+void AddOpacityMaskParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
+{
+    AddCellGridParameters(Context, Out);
+    const FTextureImage* Cells = Context.GetTexture(FName(TEXT("PreRenderedCellsTexture"))).GetImage();
+    const bool bInPlace = Cells != nullptr && Cells->SizeX == Context.TargetSizeX && Cells->SizeY == Context.TargetSizeY;
+    Out.SetScalar(FName(TEXT("Derived_PreRenderedInPlace")), bInPlace ? 1.0f : 0.0f);
+}
+
+// The cell pre-pass draws one pixel per cell of the grid, as the grid finds its columns and rows;
+// none when the grid has none. Sizes past what any texture holds are passed on for the backend to
+// refuse.
+FIntPoint CellPrePassSize(const FMaterialParameterSnapshot& Parameters)
+{
+    const FLinearColor Term = Parameters.GetVector(FName(TEXT("TermSize")));
+    const FLinearColor Screen = Parameters.GetVector(FName(TEXT("ScreenSize")));
+    if (!(Term.R >= 1.0f) || !(Term.G >= 1.0f) || !(Screen.R > 0.0f) || !(Screen.G > 0.0f))
+    {
+        return FIntPoint(0, 0);
+    }
+    constexpr float Most = 1 << 24;
+    return FIntPoint(static_cast<int32>(FMath::Min(Term.R, Most)), static_cast<int32>(FMath::Min(Term.G, Most)));
+}
+
 void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
     AddCellGridParameters(Context, Out);
+    Out.SetScalar(FName(TEXT("Derived_GlowClamped")), IsClamped(Context.GetTexture(FName(TEXT("Glow")))) ? 1.0f : 0.0f);
     const bool bRoll = Context.GetScalar(FName(TEXT("bEnableRoll"))) > 0.5f;
     Out.SetScalar(FName(TEXT("Derived_Barrel")), FiniteOrZero(Context.GetScalar(FName(TEXT("BarrelDistortionStrength")))));
     Out.SetScalar(FName(TEXT("Derived_RollX")), bRoll ? Frac(FiniteOrZero(Context.GetScalar(FName(TEXT("RollTimeX"))))) : 0.0f);
@@ -585,14 +629,41 @@ void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialPa
 // materials hold pointers to it.
 struct FBuiltShader
 {
-    FBuiltShader(std::string InBody, void (*Derived)(const FMaterialShadeContext&, FMaterialParameterSnapshot&))
-        : Body(std::move(InBody)), Source{Body.c_str(), Derived}
+    FBuiltShader(std::string InBody, void (*Derived)(const FMaterialShadeContext&, FMaterialParameterSnapshot&),
+                 const FMaterialPrePass* PrePass = nullptr)
+        : Body(std::move(InBody)), Source{Body.c_str(), Derived, PrePass}
     {
     }
 
     std::string Body;
     FMaterialShaderSource Source;
 };
+
+// The pre-pass of every material that reads the cell grid: its result serves all of a frame's
+// cell-grid draws.
+const FMaterialPrePass* CellPrePass()
+{
+    static const std::string Body = std::string(CommonGLSL) + AtlasGLSL + CellPrePassGLSL;
+    static const FMaterialPrePass PrePass{{Body.c_str(), nullptr, nullptr}, 4, &CellPrePassSize};
+    return &PrePass;
+}
+
+// The blur's weights, the CPU kernel's own, as constants of the program rather than per-pixel work.
+std::string GlowWeightsGLSL()
+{
+    static_assert(QVMaterialDraws::GlowRadius == 5, "the glow shader takes five taps each side");
+    const float* Weights = QVMaterialDraws::GlowWeights();
+    std::string Text = "const float QV_GLOW_WEIGHTS[6] = float[6](";
+    for (int32 Tap = 0; Tap <= 5; ++Tap)
+    {
+        char Number[32];
+        std::snprintf(Number, sizeof(Number), "%.9g%s", Weights[Tap], Tap < 5 ? ", " : ");\n");
+        Text += Number;
+    }
+    return Text;
+}
+
+std::string CellGridBody(const char* Main) { return std::string(CommonGLSL) + AtlasGLSL + CellGridGLSL + Main; }
 } // namespace
 
 namespace QVTerminalShaders
@@ -605,31 +676,31 @@ const FMaterialShaderSource& Rectangles()
 
 const FMaterialShaderSource& Cells()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + CellsGLSL, &AddCellGridParameters);
+    static const FBuiltShader Shader(CellGridBody(CellsGLSL), &AddCellGridParameters, CellPrePass());
     return Shader.Source;
 }
 
 const FMaterialShaderSource& OpacityMask()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + OpacityMaskGLSL, &AddCellGridParameters);
+    static const FBuiltShader Shader(CellGridBody(OpacityMaskGLSL), &AddOpacityMaskParameters, CellPrePass());
     return Shader.Source;
 }
 
 const FMaterialShaderSource& Glow()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + GlowGLSL, &AddGlowParameters);
+    static const FBuiltShader Shader(std::string(CommonGLSL) + GlowWeightsGLSL() + GlowGLSL, &AddGlowParameters);
     return Shader.Source;
 }
 
 const FMaterialShaderSource& Afterimage()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + AfterimageGLSL, &AddCellGridParameters);
+    static const FBuiltShader Shader(CellGridBody(AfterimageGLSL), &AddCellGridParameters, CellPrePass());
     return Shader.Source;
 }
 
 const FMaterialShaderSource& ScreenMaster()
 {
-    static const FBuiltShader Shader(std::string(CommonGLSL) + CellGridGLSL + ScreenMasterGLSL, &AddScreenMasterParameters);
+    static const FBuiltShader Shader(CellGridBody(ScreenMasterGLSL), &AddScreenMasterParameters, CellPrePass());
     return Shader.Source;
 }
 } // namespace QVTerminalShaders
