@@ -109,8 +109,12 @@ void FEngineLoop::Tick()
         UE_LOG(LogEngineLoop, Log, TEXT("Frame rate cap: %g frames per second (0 uncapped)"), double(NewMaxFPS));
         MaxFPS = NewMaxFPS;
     }
-    const IConsoleVariable* VSync = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
-    const bool bNewVSync = VSync != nullptr && VSync->GetInt() != 0;
+    // Console variables are never removed: once found, the variable is kept.
+    if (VSyncVariable == nullptr)
+    {
+        VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+    }
+    const bool bNewVSync = VSyncVariable != nullptr && VSyncVariable->GetInt() != 0;
     if (bNewVSync != bVSyncEnabled)
     {
         UE_LOG(LogEngineLoop, Log, TEXT("VSync %s"), bNewVSync ? TEXT("on") : TEXT("off"));

@@ -27,6 +27,7 @@
 
 ENGINE_API DECLARE_LOG_CATEGORY_EXTERN(LogEngineLoop, Log, All)
 
+class IConsoleVariable;
 class UEngine;
 
 class ENGINE_API FEngineLoop
@@ -84,6 +85,7 @@ private:
     double LastFrameStart = -1.0;
     float MaxFPS = 0.0f;
     bool bVSyncEnabled = false;
+    const IConsoleVariable* VSyncVariable = nullptr;
     double SecondsSinceCollection = 0.0;
     // GetNumCollections() when the schedule last looked: a change means someone else collected.
     int32 CollectionsSeen = 0;

@@ -76,6 +76,10 @@ ENGINE_API bool ReadTextureImagePixels(const FTextureImage& Image, TArray<FColor
 // without a decoder (block-compressed) read as transparent black.
 ENGINE_API FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y);
 
+// Sets the pixels of Rect, in an image of float pixels Width wide, to Color; the rows of a large
+// rectangle are filled in parallel (a window-sized float image is tens of megabytes of fresh pages).
+ENGINE_API void FillLinearPixels(FLinearColor* Pixels, int32 Width, const FIntRect& Rect, const FLinearColor& Color);
+
 // Decodes an IEEE half float.
 ENGINE_API float HalfToFloat(uint16 Half);
 ENGINE_API uint16 FloatToHalf(float Value);

@@ -1,5 +1,9 @@
 #include "TextureImage.h"
 
+#include "Async/ParallelFor.h"
+#include "HAL/PlatformMemory.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -61,8 +65,33 @@ FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat
 FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill)
     : SizeX(InSizeX), SizeY(InSizeY), Format(PF_A32B32G32R32F), bFloat(true)
 {
-    Pixels.Init(Fill, InSizeX * InSizeY);
+    Pixels.SetNumUninitialized(InSizeX * InSizeY);
+    FillLinearPixels(Pixels.GetData(), InSizeX, FIntRect(0, 0, InSizeX, InSizeY), Fill);
     MarkWritten();
+}
+
+void FillLinearPixels(FLinearColor* Pixels, int32 Width, const FIntRect& Rect, const FLinearColor& Color)
+{
+    const auto FillRow = [Pixels, Width, &Rect, &Color](int32 RowIndex)
+    {
+        FLinearColor* Row = Pixels + static_cast<int64>(Rect.Min.Y + RowIndex) * Width;
+        std::fill(Row + Rect.Min.X, Row + Rect.Max.X, Color);
+    };
+    // Below this many pixels handing rows to the pool costs more than filling them.
+    constexpr int64 MinParallelPixels = 256 * 256;
+    if (static_cast<int64>(Rect.Width()) * Rect.Height() < MinParallelPixels)
+    {
+        for (int32 RowIndex = 0; RowIndex < Rect.Height(); ++RowIndex)
+        {
+            FillRow(RowIndex);
+        }
+        return;
+    }
+    // The rows' pages are mapped in one go first: a fresh image would otherwise fault page by page.
+    FLinearColor* const First = Pixels + static_cast<int64>(Rect.Min.Y) * Width + Rect.Min.X;
+    const FLinearColor* const End = Pixels + static_cast<int64>(Rect.Max.Y - 1) * Width + Rect.Max.X;
+    FPlatformMemory::PrefaultForWrite(First, static_cast<SIZE_T>(End - First) * sizeof(FLinearColor));
+    ParallelFor(Rect.Height(), FillRow);
 }
 
 float HalfToFloat(uint16 Half)
