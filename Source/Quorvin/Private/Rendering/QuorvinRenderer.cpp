@@ -146,7 +146,10 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     ProcessingChains.Insert(Chain, 0);
     // The new chain runs in the frame it was built in when its targets can be drawn now (a reused
     // chain's always can): its image, and the typing behind its data, shows a frame sooner.
-    ProcessChainAt(0);
+    if (bRunBuiltChainAtOnce)
+    {
+        ProcessChainAt(0);
+    }
     return true;
 }
 

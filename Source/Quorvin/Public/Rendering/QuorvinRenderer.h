@@ -156,6 +156,12 @@ public:
      * A worker slower than this leaves the result to the next frame's build.
      */
     double FrameResultWaitSeconds = 0.008;
+    /**
+     * A chain built by a tick runs in that tick when its targets can be drawn, instead of waiting
+     * for the next tick's run of the chains in flight: its image shows a frame sooner. Off, every
+     * build waits for the next tick (what a test inspecting a build before it runs needs).
+     */
+    bool bRunBuiltChainAtOnce = true;
     /** Frame results taken since creation. */
     int32 GetNumFrameResultsTaken() const { return NumFrameResultsTaken; }
     /** GFrameCounter of the last theme change or viewport resize. */

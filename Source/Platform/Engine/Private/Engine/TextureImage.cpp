@@ -65,13 +65,20 @@ FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat
 FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill)
     : SizeX(InSizeX), SizeY(InSizeY), Format(PF_A32B32G32R32F), bFloat(true)
 {
-    Pixels.SetNumUninitialized(InSizeX * InSizeY);
-    FillLinearPixels(Pixels.GetData(), InSizeX, FIntRect(0, 0, InSizeX, InSizeY), Fill);
+    // A size below zero on either side makes an empty image, as it always has.
+    const int32 Columns = FMath::Max(InSizeX, 0);
+    const int32 Rows = FMath::Max(InSizeY, 0);
+    Pixels.SetNumUninitialized(Columns * Rows);
+    FillLinearPixels(Pixels.GetData(), Columns, FIntRect(0, 0, Columns, Rows), Fill);
     MarkWritten();
 }
 
 void FillLinearPixels(FLinearColor* Pixels, int32 Width, const FIntRect& Rect, const FLinearColor& Color)
 {
+    if (Rect.Width() <= 0 || Rect.Height() <= 0)
+    {
+        return;
+    }
     const auto FillRow = [Pixels, Width, &Rect, &Color](int32 RowIndex)
     {
         FLinearColor* Row = Pixels + static_cast<int64>(Rect.Min.Y + RowIndex) * Width;
