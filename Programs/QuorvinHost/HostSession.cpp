@@ -356,6 +356,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     double LastFrameStart = FPlatformTime::Seconds();
     bool bQuit = false;
     bool bVSyncRefused = false;
+    const IConsoleVariable* VSyncVariable = nullptr;
     // Desktop events may be waiting to be fetched (always, unless the last wait saw none).
     bool bEventsMayWait = true;
     // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
@@ -363,10 +364,11 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     {
         const double FrameStart = FPlatformTime::Seconds();
         const FRenderCounters FrameWorkStart = FRenderCounters::Get();
-        const double FrameCPUStart = GetProcessCPUSeconds();
+        // Reading the process's CPU time asks the kernel to add up every thread: only when a run
+        // of idle frames may begin.
         if (Stats.TrailingIdleFrames == 0)
         {
-            TrailingIdleCPUStart = FrameCPUStart;
+            TrailingIdleCPUStart = GetProcessCPUSeconds();
         }
         const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
         LastFrameStart = FrameStart;
@@ -394,7 +396,11 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         if (Window)
         {
             // The renderer follows "r.VSync" (the game user settings apply it); a refusal is said once.
-            const IConsoleVariable* VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+            // Console variables are never removed: once found, the variable is kept.
+            if (VSyncVariable == nullptr)
+            {
+                VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+            }
             const bool bWantVSync = VSyncVariable != nullptr && VSyncVariable->GetInt() != 0;
             if (bWantVSync != Window->IsVSynced() && !bVSyncRefused && !Window->SetVSync(bWantVSync))
             {

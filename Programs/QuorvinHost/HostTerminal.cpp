@@ -163,12 +163,13 @@ bool FHostTerminal::GetPublishedDataFrame(uint64& OutFrame) const
 {
     const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
-    const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
-    if (Chain == nullptr || Chain->DataTextures == nullptr || GetPublishedImage() == nullptr)
+    if (Renderer == nullptr || GetPublishedImage() == nullptr)
     {
         return false;
     }
-    OutFrame = Chain->DataTextures->FrameNumber;
+    // The data the image on screen was drawn from: the on-screen chain may hold newer data it has
+    // not drawn yet, which a key must not be credited with.
+    OutFrame = Renderer->GetPublishedDataFrame();
     return true;
 }
 
@@ -176,18 +177,17 @@ bool FHostTerminal::IsImageCurrent() const
 {
     const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
-    const UQVRenderChain* Chain = Renderer != nullptr ? Renderer->GetLastRenderedChain() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
     const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
-    if (Chain == nullptr || Chain->DataTextures == nullptr || GetPublishedImage() == nullptr)
+    uint64 Frame = 0;
+    if (!GetPublishedDataFrame(Frame))
     {
         return false;
     }
     // A still screen is current once no chain is in flight. An animated one (a colour-cycling
     // filter, the blinking cursor) always has chains in flight: what a key adds is laid out in the
     // frame of the key and may be drawn in the next, so an image from two frames later shows it.
-    const uint64 Frame = Chain->DataTextures->FrameNumber;
     return (Frame >= LastChangeFrame && Renderer->GetProcessingChains().Num() == 0) || Frame >= LastChangeFrame + 2;
 }
 

@@ -5,6 +5,8 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GenericPlatform/ICursor.h"
 #include "HAL/PlatformApplicationMisc.h"
+#include "HAL/PlatformTime.h"
+#include "OpenGLDrv.h"
 #include "RenderCounters.h"
 #include "Slate/SlateSoftwareRenderer.h"
 
@@ -13,13 +15,24 @@
 
 namespace
 {
+/**
+ * Whether SDL was asked for something since the last wait that may have left requests in Xlib's
+ * buffer (SDL usually sends them itself); a wait sends them first. Game thread.
+ */
+bool GRequestsMayBeBuffered = true;
+
 /** The desktop's clipboard through SDL. */
 class FSDLClipboard final : public IPlatformClipboard
 {
 public:
-    void Copy(const FString& Text) override { SDL_SetClipboardText(Text.ToUTF8().c_str()); }
+    void Copy(const FString& Text) override
+    {
+        GRequestsMayBeBuffered = true;
+        SDL_SetClipboardText(Text.ToUTF8().c_str());
+    }
     FString Paste() override
     {
+        GRequestsMayBeBuffered = true;
         char* Text = SDL_GetClipboardText();
         FString Result = Text ? FString::FromUTF8(Text) : FString();
         SDL_free(Text);
@@ -56,6 +69,7 @@ public:
         SDL_GetMouseState(&PointerX, &PointerY);
         if (X >= 0 && Y >= 0 && X < Width && Y < Height && SDL_GetMouseFocus() == Window && (X != PointerX || Y != PointerY))
         {
+            GRequestsMayBeBuffered = true;
             SDL_WarpMouseInWindow(Window, X, Y);
         }
     }
@@ -63,6 +77,7 @@ public:
     void SetType(EMouseCursor::Type InType) override
     {
         Type = InType;
+        GRequestsMayBeBuffered = true;
         if (InType == EMouseCursor::None)
         {
             SDL_ShowCursor(SDL_DISABLE);
@@ -109,6 +124,7 @@ void FHostWindow::Resize(int32 Width, int32 Height)
 {
     if (Window != nullptr)
     {
+        GRequestsMayBeBuffered = true;
         SDL_SetWindowSize(Window, Width, Height);
     }
 }
@@ -137,7 +153,21 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         OutError = FString::Printf(TEXT("the window could not be made: %s"), *FString::FromUTF8(SDL_GetError()));
         return false;
     }
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // The window shows an image painted on the CPU. Without a GPU an accelerated SDL renderer is
+    // OpenGL on a software rasterizer, which takes about a second to start and copies the image
+    // once more: the software renderer is asked for then, unless SDL_RENDER_DRIVER names one, and
+    // its window surface is the desktop's own (SDL would otherwise put it in an OpenGL texture
+    // too; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
+    const char* Driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool bDriverNamed = Driver != nullptr && Driver[0] != 0;
+    if (bDriverNamed || FOpenGLDrv::HasGPUDeviceNode())
+    {
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    else
+    {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     if (Renderer == nullptr)
     {
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
@@ -151,6 +181,9 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
     SDL_RendererInfo Info;
     bVSync = SDL_GetRendererInfo(Renderer, &Info) == 0 && (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_StartTextInput();
+#if QV_HOST_DISPLAY_WAIT
+    DisplayWait.Attach(Window);
+#endif
     FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
     FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
     return true;
@@ -158,6 +191,7 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
 
 bool FHostWindow::SetVSync(bool bEnable)
 {
+    GRequestsMayBeBuffered = true;
     if (Renderer == nullptr || SDL_RenderSetVSync(Renderer, bEnable ? 1 : 0) != 0)
     {
         return false;
@@ -194,6 +228,8 @@ FHostWindow::~FHostWindow()
 TArray<FHostEvent> FHostWindow::PollEvents()
 {
     TArray<FHostEvent> Records;
+    LastPumpSeconds = FPlatformTime::Seconds();
+    GRequestsMayBeBuffered = true;
     SDL_Event Event;
     while (SDL_PollEvent(&Event) != 0)
     {
@@ -208,8 +244,21 @@ bool FHostWindow::WaitForEvents(double Seconds)
     {
         return false;
     }
-    // A null event leaves the event in the queue.
     const int32 Milliseconds = static_cast<int32>(FMath::Clamp(Seconds * 1000.0, 0.0, 60000.0));
+#if QV_HOST_DISPLAY_WAIT
+    if (DisplayWait.IsAttached())
+    {
+        // Events SDL holds already need no wait; the check does not fetch new ones.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE)
+        {
+            return true;
+        }
+        const bool bPending = DisplayWait.Wait(Milliseconds, GRequestsMayBeBuffered);
+        GRequestsMayBeBuffered = false;
+        return bPending || FPlatformTime::Seconds() - LastPumpSeconds >= 1.0;
+    }
+#endif
+    // A null event leaves the event in the queue.
     return SDL_WaitEventTimeout(nullptr, Milliseconds) != 0;
 }
 
@@ -234,6 +283,7 @@ void FHostWindow::Present(const FSlatePaintedImage& Image)
     {
         return;
     }
+    GRequestsMayBeBuffered = true;
     SDL_UpdateTexture(Texture, nullptr, Image.Pixels.GetData(), Image.Width * 4);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);

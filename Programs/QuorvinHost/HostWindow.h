@@ -4,6 +4,7 @@
 // desktop's events, clipboard and cursor.
 
 #include "CoreMinimal.h"
+#include "HostDisplayWait.h"
 #include "HostInputTranslation.h"
 
 struct FSlatePaintedImage;
@@ -25,7 +26,9 @@ public:
     TArray<FHostEvent> PollEvents();
     /**
      * Sleeps until a desktop event is pending or Seconds have passed, whichever comes first; the
-     * event stays pending for PollEvents. True when an event is pending.
+     * event stays pending for PollEvents. True when an event may be pending (PollEvents then has
+     * something to fetch); also true once a second, so that SDL's own upkeep, done when it fetches
+     * events, still runs for a window nobody touches.
      */
     bool WaitForEvents(double Seconds);
     /** Sets the window's client size in pixels. */
@@ -48,4 +51,8 @@ private:
     bool bVSync = false;
     bool bSDLStarted = false;
     FHostInputState InputState;
+    /** Waits on the X11 connection where there is one (else SDL waits). */
+    FHostDisplayWait DisplayWait;
+    /** When PollEvents last fetched the desktop's events (FPlatformTime::Seconds). */
+    double LastPumpSeconds = 0.0;
 };

@@ -36,7 +36,7 @@ namespace
     };
 }
 
-TEST_F(EngineLoopTest, TickRunsQueuedGameThreadTasksAdvancesTheFrameAndCollectsGarbage)
+TEST_F(EngineLoopTest, TickRunsQueuedGameThreadTasksAndAdvancesTheFrame)
 {
     const uint64 FrameBefore = GFrameCounter.load();
     EXPECT_GT(FrameBefore, 0u);
@@ -45,14 +45,9 @@ TEST_F(EngineLoopTest, TickRunsQueuedGameThreadTasksAdvancesTheFrameAndCollectsG
     AsyncTask(ENamedThreads::GameThread, [&Runs] { ++Runs; });
     EXPECT_EQ(Runs, 0); // queued, never inline
 
-    const TWeakObjectPtr<UObject> Unreferenced(NewObject<UObject>());
-    ASSERT_TRUE(Unreferenced.IsValid());
-
     Loop.Tick(1.0f / 60.0f);
     EXPECT_EQ(Runs, 1);
     EXPECT_EQ(GFrameCounter.load(), FrameBefore + 1);
-    EXPECT_FALSE(Unreferenced.IsValid());
-    EXPECT_TRUE(IsValid(GEngine)); // rooted by the loop
 
     float HookDelta = 0.0f;
     Loop.OnTick.AddLambda([&HookDelta](float DeltaSeconds) { HookDelta = DeltaSeconds; });
@@ -60,6 +55,65 @@ TEST_F(EngineLoopTest, TickRunsQueuedGameThreadTasksAdvancesTheFrameAndCollectsG
     EXPECT_FLOAT_EQ(HookDelta, 0.25f);
     EXPECT_EQ(GFrameCounter.load(), FrameBefore + 2);
     EXPECT_EQ(Loop.GetNumTicks(), 2u);
+}
+
+// Garbage is collected when something made it due, not every frame: a still frame leaves an
+// unreferenced object alone until its object is marked as garbage, enough objects were made, or
+// the interval of frame time has passed.
+TEST_F(EngineLoopTest, GarbageIsCollectedWhenObjectsAreMarkedMadeInNumbersOrTheIntervalPasses)
+{
+    enum class ECause { Marked, Budget, Interval };
+    for (const ECause Cause : {ECause::Marked, ECause::Budget, ECause::Interval})
+    {
+        SCOPED_TRACE(static_cast<int>(Cause));
+        Loop.GarbageCollectionIntervalSeconds = 1.0;
+        Loop.GarbageCollectionObjectBudget = 50;
+        // A fresh schedule: what earlier code made or marked is collected now.
+        CollectGarbage();
+        Loop.Tick(0.0f);
+        UObject* Object = NewObject<UObject>();
+        const TWeakObjectPtr<UObject> Weak(Object);
+        Loop.Tick(0.25f);
+        Loop.Tick(0.25f);
+        ASSERT_FALSE(Loop.IsGarbageCollectionDue());
+        ASSERT_TRUE(Weak.IsValid()) << "a still frame collects nothing";
+        switch (Cause)
+        {
+        case ECause::Marked:
+            Object->MarkAsGarbage();
+            break;
+        case ECause::Budget:
+            for (int32 Index = 0; Index < Loop.GarbageCollectionObjectBudget; ++Index)
+            {
+                NewObject<UObject>();
+            }
+            break;
+        case ECause::Interval:
+            Loop.Tick(0.25f);
+            ASSERT_FALSE(Loop.IsGarbageCollectionDue());
+            ASSERT_TRUE(Weak.IsValid());
+            break;
+        }
+        const int32 Collections = GetNumCollections();
+        Loop.Tick(0.25f);
+        EXPECT_FALSE(Weak.IsValid());
+        EXPECT_EQ(GetNumCollections(), Collections + 1);
+        EXPECT_TRUE(IsValid(GEngine)); // rooted by the loop
+    }
+}
+
+TEST_F(EngineLoopTest, ACollectionElsewhereRestartsTheInterval)
+{
+    Loop.GarbageCollectionIntervalSeconds = 1.0;
+    Loop.GarbageCollectionObjectBudget = 1000000;
+    CollectGarbage();
+    Loop.Tick(0.75f);
+    CollectGarbage();
+    const int32 Collections = GetNumCollections();
+    Loop.Tick(0.5f);
+    EXPECT_EQ(GetNumCollections(), Collections) << "half an interval since the last collection";
+    Loop.Tick(0.5f);
+    EXPECT_EQ(GetNumCollections(), Collections + 1);
 }
 
 TEST_F(EngineLoopTest, EveryWorldTakesTheFramesDeltaTime)

@@ -365,7 +365,16 @@ TEST(OpenGLRendererChoice, EachPreferenceInstallsWhatItNames)
     FLogCapture Capture;
     const FRendererChoice Auto = FOpenGLDrv::Choose(ERendererPreference::Auto);
     EXPECT_FALSE(Auto.bFailed);
-    EXPECT_EQ(Auto.bGL, !FOpenGLDrv::IsSoftwareRenderer(Auto.GLRenderer)) << TCHAR_TO_UTF8(*Auto.GLRenderer);
+    if (FOpenGLDrv::HasGPUDeviceNode())
+    {
+        EXPECT_EQ(Auto.bGL, !FOpenGLDrv::IsSoftwareRenderer(Auto.GLRenderer)) << TCHAR_TO_UTF8(*Auto.GLRenderer);
+    }
+    else
+    {
+        // Without a GPU device no context is made just to find a software rasterizer.
+        EXPECT_FALSE(Auto.bGL);
+        EXPECT_TRUE(Auto.GLRenderer.IsEmpty()) << TCHAR_TO_UTF8(*Auto.GLRenderer);
+    }
     EXPECT_EQ(GetGPURenderBackend() != nullptr, Auto.bGL);
     if (!Auto.bGL)
     {

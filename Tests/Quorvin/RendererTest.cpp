@@ -119,12 +119,14 @@ TEST_F(RendererTest, NewDataOfTheSameMetricsReusesTheShownChainAndOfOtherMetrics
     UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
     UTextureRenderTarget2D* ShownTarget = Renderer->GetMasterScreenTexture();
 
-    // Frames N+1 and N+2: each new frame goes to the idle shown chain and is published from it.
+    // Frames N+1 and N+2: each new frame goes to the idle shown chain and is published from it,
+    // in the tick that builds the chain (the frame after the one the worker answered in).
     for (int32 Glyph : {'B', 'C'})
     {
         Child->Glyph = Glyph;
         Child->MarkRenderDirty();
-        ASSERT_GT(FramesUntilPublished(), 0) << char(Glyph);
+        ASSERT_EQ(FramesUntilPublished(), 2) << char(Glyph);
+        EXPECT_EQ(Renderer->GetPublishedDataFrame(), Shown->DataTextures->FrameNumber);
         EXPECT_EQ(Renderer->GetLastRenderedChain(), Shown);
         EXPECT_EQ(Renderer->GetMasterScreenTexture(), ShownTarget);
         EXPECT_EQ(PoolSize(), 1);
@@ -277,6 +279,7 @@ TEST_F(RendererTest, ChainWhoseTargetsWereReleasedInFlightIsNeverPublished)
     UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
     ASSERT_GT(FramesUntilPublished(), 0);
     Child->MarkRenderDirty();
+    Renderer->bRunBuiltChainAtOnce = false;
     // Build on the shown chain, then release everything while it is in flight.
     for (int32 Count = 0; Count < 4 && Renderer->GetProcessingChains().IsEmpty(); ++Count)
     {
@@ -320,6 +323,8 @@ TEST_F(RendererTest, EffectTicksWithoutNewDataRedrawOnlyWhatTheyChangeOnTheNewes
     RunToEnd();
     UQVRenderChain* Shown = Renderer->GetLastRenderedChain();
     ASSERT_NE(Shown, nullptr);
+    // Each build below is inspected before it runs.
+    Renderer->bRunBuiltChainAtOnce = false;
 
     // What the build's links draw, and the targets the chain keeps.
     auto Drawn = [&] {

@@ -165,7 +165,9 @@ TEST_F(RootScreenEndToEnd, AClosedAppletIsCollectedAndNotAddedAgain)
     EXPECT_FALSE(Screen->AddScreenObject(App, 0, true));
     TWeakObjectPtr<UQVPaintApp> Weak(App);
     Run(3);
-    EXPECT_FALSE(Weak.IsValid()) << "the engine loop's collection freed it";
+    // The engine loop collects on its schedule, not every frame.
+    CollectGarbage();
+    EXPECT_FALSE(Weak.IsValid()) << "nothing holds the closed applet";
     EXPECT_EQ(Row(*Result(), 1, 6), "......") << "its layer left the screen";
 
     UQuorvinApp* Again = Screen->OpenAppletCmd(TEXT("paint"));

@@ -105,8 +105,10 @@ TEST(HostRendererTest, TheDefaultNamesTheRendererItTookAndWhy)
     const std::string Log = TempPath("auto.log");
     ASSERT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--plain", "--frames", "1"}, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
     const std::string Output = FTestProcess::ReadFile(Log);
-    // A software rasterizer (or no context) gives the CPU; a hardware renderer gives OpenGL.
-    const bool bCPU = Contains(Output, "Renderer: CPU (the OpenGL renderer '") || Contains(Output, "Renderer: CPU (no OpenGL context");
+    // A software rasterizer (or no context, or no GPU device at all) gives the CPU; a hardware
+    // renderer gives OpenGL.
+    const bool bCPU = Contains(Output, "Renderer: CPU (the OpenGL renderer '") || Contains(Output, "Renderer: CPU (no OpenGL context") ||
+                      Contains(Output, "Renderer: CPU (no GPU device");
     const bool bGL = Contains(Output, "Renderer: OpenGL on ");
     EXPECT_TRUE(bCPU != bGL) << Output;
     if (bCPU && Contains(Output, "llvmpipe"))

@@ -112,6 +112,9 @@ TEST_F(UMGViewportTest, ViewportWidgetsAreOrderedByZTickedWithTheViewportGeometr
     const int32 BackTicks = Back->Ticks;
     Frame();
     EXPECT_EQ(Back->Ticks, BackTicks + 1);
+    // The engine loop collects on its schedule, not every frame: a collection now shows that
+    // nothing holds the widget.
+    CollectGarbage();
     EXPECT_FALSE(WeakFront.IsValid()) << "nothing holds it once it left the viewport";
 
     Back->SetVisibility(ESlateVisibility::Collapsed);

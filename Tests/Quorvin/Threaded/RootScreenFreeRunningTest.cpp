@@ -158,3 +158,35 @@ TEST_F(RootScreenFreeRunning, ChangesMadeWhileFramesFlowConvergeOnTheLastRequest
     EXPECT_EQ(Screen->GetNextTermTheme().BGColor, FinalColour) << "nothing else is staged";
 
 }
+
+// The renderer waits for the worker's answer to a frame's drawing and draws the chain it builds
+// at once: a change is on screen in the frame that made it. The wait's bound is raised so that
+// only the worker's answer ends it, however slowly the worker gets to run here.
+TEST_F(RootScreenFreeRunning, AChangeIsDrawnAndPublishedInTheFrameThatMadeIt)
+{
+    UQuorvinScreen* Screen = this->Screen;
+    UQVRootTestChild* Child = this->Child;
+    UQuorvinRenderer* Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
+    uint64 TickFrame = 0;
+    uint64 PublishedInTick = 0;
+    Loop.OnTick.AddLambda([Screen, Renderer, &TickFrame, &PublishedInTick](float DeltaSeconds) {
+        TickFrame = GFrameCounter.load();
+        Screen->RootTick(DeltaSeconds, FIntPoint(Width, Height), EQuorvinFontScalingMode::Fixed);
+        PublishedInTick = Renderer->GetPublishedDataFrame();
+    });
+    // Settled: an image is up and no chain is in flight.
+    ASSERT_TRUE(RunUntil(Loop, Screen, [&] {
+        const TSharedPtr<FQVRenderData>& Taken = Renderer->GetCurrentFrameResult();
+        return Taken.IsValid() && Row(*Taken, 0, 4) == "###." && Renderer->GetPublishedDataFrame() > 0 &&
+               Renderer->GetProcessingChains().Num() == 0;
+    }));
+    Renderer->FrameResultWaitSeconds = 300.0;
+    for (const int32 Glyph : {'B', 'C', 'D'})
+    {
+        Child->Glyph = Glyph;
+        Child->MarkRenderDirty();
+        ASSERT_TRUE(FrameInStepWithTheWorker(Loop, *Screen->GetWorker()));
+        EXPECT_EQ(PublishedInTick, TickFrame) << "the image of frame " << TickFrame << " shows that frame's drawing";
+        EXPECT_EQ(Renderer->GetProcessingChains().Num(), 0);
+    }
+}

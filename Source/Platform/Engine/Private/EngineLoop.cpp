@@ -7,6 +7,7 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "UObject/GarbageCollectionCounters.h"
 #include "UObject/UObjectIterator.h"
 
 DEFINE_LOG_CATEGORY(LogEngineLoop)
@@ -45,6 +46,8 @@ int32 FEngineLoop::Init(UClass* EngineClass)
     GEngine->Init();
     bInitialized = true;
     NumTicks = 0;
+    SecondsSinceCollection = 0.0;
+    CollectionsSeen = GetNumCollections();
     LastFrameStart = FPlatformTime::Seconds();
     UE_LOG(LogEngineLoop, Display, TEXT("Init: engine %s started at frame %llu"), *Class->GetName(),
            static_cast<unsigned long long>(GFrameCounter.load()));
@@ -56,16 +59,45 @@ void FEngineLoop::Tick(float DeltaSeconds)
     checkf(bInitialized, TEXT("FEngineLoop::Tick before Init"));
     check(IsInGameThread());
     FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-    for (TObjectIterator<UWorld> World; World; ++World)
+    for (UWorld* World : UWorld::GetAllWorlds())
     {
-        World->DeltaTimeSeconds = DeltaSeconds;
+        // A world marked as garbage is on its way out and ticks no more.
+        if (IsValid(World))
+        {
+            World->DeltaTimeSeconds = DeltaSeconds;
+        }
     }
     GEngine->Tick(DeltaSeconds, false);
     OnTick.Broadcast(DeltaSeconds);
     GEngine->TickOnScreenDebugMessages(DeltaSeconds);
     ++GFrameCounter;
     ++NumTicks;
+    CollectGarbageIfDue(DeltaSeconds);
+}
+
+void FEngineLoop::CollectGarbageIfDue(float DeltaSeconds)
+{
+    // A collection made elsewhere (a test, a level change) restarts the schedule.
+    if (GetNumCollections() != CollectionsSeen)
+    {
+        SecondsSinceCollection = 0.0;
+    }
+    SecondsSinceCollection += FMath::Max(static_cast<double>(DeltaSeconds), 0.0);
+    if (!IsGarbageCollectionDue())
+    {
+        CollectionsSeen = GetNumCollections();
+        return;
+    }
     CollectGarbage();
+    CollectionsSeen = GetNumCollections();
+    SecondsSinceCollection = 0.0;
+}
+
+bool FEngineLoop::IsGarbageCollectionDue() const
+{
+    return GetNumGarbageMarksSinceCollection() > 0 || GetNumObjectsAwaitingFinishDestroy() > 0 ||
+           GetNumObjectsCreatedSinceCollection() >= GarbageCollectionObjectBudget ||
+           SecondsSinceCollection >= GarbageCollectionIntervalSeconds;
 }
 
 void FEngineLoop::Tick()
@@ -77,8 +109,12 @@ void FEngineLoop::Tick()
         UE_LOG(LogEngineLoop, Log, TEXT("Frame rate cap: %g frames per second (0 uncapped)"), double(NewMaxFPS));
         MaxFPS = NewMaxFPS;
     }
-    const IConsoleVariable* VSync = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
-    const bool bNewVSync = VSync != nullptr && VSync->GetInt() != 0;
+    // Console variables are never removed: once found, the variable is kept.
+    if (VSyncVariable == nullptr)
+    {
+        VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+    }
+    const bool bNewVSync = VSyncVariable != nullptr && VSyncVariable->GetInt() != 0;
     if (bNewVSync != bVSyncEnabled)
     {
         UE_LOG(LogEngineLoop, Log, TEXT("VSync %s"), bNewVSync ? TEXT("on") : TEXT("off"));

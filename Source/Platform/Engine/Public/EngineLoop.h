@@ -6,11 +6,19 @@
 //   Init      makes GEngine (rooted) and initialises it
 //   Tick      runs one frame: the game thread's queued tasks, the engine's tick, the frame
 //             hooks (OnTick), the on-screen message times, the frame counter, and a garbage
-//             collection. Tick(DeltaSeconds) runs it with a given frame time (tests, fixed
+//             collection when one is due (see below). Tick(DeltaSeconds) runs it with a given frame time (tests, fixed
 //             steps); Tick() is the host's real-time frame: it holds the frame rate under the
 //             engine's cap ("t.MaxFPS"), measures the frame time on the clock, and records
 //             whether frames wait for the display ("r.VSync")
 //   Exit      shuts the engine down and collects what it held
+//
+// Garbage is collected on a schedule, not every frame (a collection walks every object, which
+// would be most of a still frame's work): at the end of a frame in which objects were newly
+// marked as garbage (destroyed actors, removed widgets, released render resources) or an earlier
+// collection left objects waiting for their FinishDestroy, once GarbageCollectionObjectBudget
+// objects were made since the last collection, and otherwise every
+// GarbageCollectionIntervalSeconds of frame time. Code that needs unreferenced objects freed at
+// once calls CollectGarbage() itself.
 //
 // Each step logs what it did under LogEngineLoop.
 
@@ -19,6 +27,7 @@
 
 ENGINE_API DECLARE_LOG_CATEGORY_EXTERN(LogEngineLoop, Log, All)
 
+class IConsoleVariable;
 class UEngine;
 
 class ENGINE_API FEngineLoop
@@ -58,7 +67,17 @@ public:
     // garbage collection: the place for later subsystems (render command flushes, timers).
     TMulticastDelegate<void(float)> OnTick;
 
+    // The collection schedule: frame time (the frames' DeltaSeconds, so fixed-step tests follow
+    // it exactly) between collections when nothing else makes one due, and the number of objects
+    // made since the last collection that makes one due.
+    double GarbageCollectionIntervalSeconds = 10.0;
+    int32 GarbageCollectionObjectBudget = 1000;
+    // Whether the end of this frame would collect.
+    bool IsGarbageCollectionDue() const;
+
 private:
+    void CollectGarbageIfDue(float DeltaSeconds);
+
     bool bPreInitialized = false;
     bool bInitialized = false;
     uint64 NumTicks = 0;
@@ -66,4 +85,8 @@ private:
     double LastFrameStart = -1.0;
     float MaxFPS = 0.0f;
     bool bVSyncEnabled = false;
+    const IConsoleVariable* VSyncVariable = nullptr;
+    double SecondsSinceCollection = 0.0;
+    // GetNumCollections() when the schedule last looked: a change means someone else collected.
+    int32 CollectionsSeen = 0;
 };

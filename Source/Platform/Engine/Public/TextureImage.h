@@ -100,5 +100,9 @@ ENGINE_API FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y
 inline float HalfToFloat(uint16 Half) { return FFloat16::ToFloat(Half); }
 inline uint16 FloatToHalf(float Value) { return FFloat16::FromFloat(Value); }
 
+// Sets the pixels of Rect, in an image of float pixels Width wide, to Color; the rows of a large
+// rectangle are filled in parallel (a window-sized float image is tens of megabytes of fresh pages).
+ENGINE_API void FillLinearPixels(FLinearColor* Pixels, int32 Width, const FIntRect& Rect, const FLinearColor& Color);
+
 // The sRGB curve's 256 decoded values.
 extern ENGINE_API const float* const GSRGBToLinearTable;

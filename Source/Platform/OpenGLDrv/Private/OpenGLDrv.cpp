@@ -6,6 +6,7 @@
 #include "RenderingThread.h"
 #include "WorldRenderBackend.h"
 
+#include <glob.h>
 #include <memory>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLDrv, Log, All)
@@ -89,6 +90,23 @@ bool FOpenGLDrv::IsRunning()
     return Backend() != nullptr;
 }
 
+bool FOpenGLDrv::HasGPUDeviceNode()
+{
+    // Direct rendering (Mesa's drivers), NVIDIA's driver and WSL's GPU each open one of these;
+    // without any, a context can only be made on a software rasterizer.
+    for (const char* Pattern : {"/dev/dri/renderD*", "/dev/dri/card*", "/dev/nvidia[0-9]*", "/dev/dxg"})
+    {
+        glob_t Found{};
+        const bool bAny = glob(Pattern, GLOB_NOSORT, nullptr, &Found) == 0 && Found.gl_pathc > 0;
+        globfree(&Found);
+        if (bAny)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FOpenGLDrv::IsSoftwareRenderer(const FString& Renderer)
 {
     return Renderer.Contains(TEXT("llvmpipe")) || Renderer.Contains(TEXT("softpipe")) || Renderer.Contains(TEXT("swrast"));
@@ -102,6 +120,15 @@ FRendererChoice FOpenGLDrv::Choose(ERendererPreference Preference)
         Stop();
         Choice.Reason = TEXT("the CPU renderer was asked for");
         UE_LOG(LogOpenGLDrv, Log, TEXT("Renderer: CPU (%s)"), *Choice.Reason);
+        return Choice;
+    }
+    if (Preference == ERendererPreference::Auto && !HasGPUDeviceNode())
+    {
+        // Loading the GL driver only to learn that it rasterizes in software costs start-up
+        // hundreds of milliseconds.
+        Stop();
+        Choice.Reason = TEXT("no GPU device (/dev/dri, /dev/nvidia*, /dev/dxg): OpenGL would run on a software rasterizer");
+        UE_LOG(LogOpenGLDrv, Warning, TEXT("Renderer: CPU, %s"), *Choice.Reason);
         return Choice;
     }
     FString Error;

@@ -48,11 +48,15 @@ public:
     static bool IsRunning();
 
     // Game thread. Applies a preference: Auto starts GL and keeps it only on a hardware renderer
-    // (logged once, naming why); GL starts it or fails (bFailed); CPU installs nothing.
+    // (logged once, naming why), and without a GPU device node does not try; GL starts it or
+    // fails (bFailed); CPU installs nothing.
     static FRendererChoice Choose(ERendererPreference Preference);
 
     // Whether a GL_RENDERER string names a software rasterizer (llvmpipe, softpipe, swrast).
     static bool IsSoftwareRenderer(const FString& Renderer);
+    // Whether the machine has a device node a hardware OpenGL driver opens (/dev/dri/renderD*,
+    // /dev/dri/card*, /dev/nvidia0..., /dev/dxg).
+    static bool HasGPUDeviceNode();
 
     // Game thread: waits for the queued render commands and for the GPU to finish what they
     // asked of it (nothing when not running). For measurements; presenting does not need it.

@@ -144,6 +144,12 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
         return false;
     }
     ProcessingChains.Insert(Chain, 0);
+    // The new chain runs in the frame it was built in when its targets can be drawn now (a reused
+    // chain's always can): its image, and the typing behind its data, shows a frame sooner.
+    if (bRunBuiltChainAtOnce)
+    {
+        ProcessChainAt(0);
+    }
     return true;
 }
 
@@ -151,48 +157,54 @@ void UQuorvinRenderer::ProcessRenderChains()
 {
     for (int32 Index = ProcessingChains.Num() - 1; Index >= 0; --Index)
     {
-        // The handler of a published image may have reset the renderer, emptying the list.
-        if (Index >= ProcessingChains.Num())
-        {
-            continue;
-        }
-        UQVRenderChain* Chain = ProcessingChains[Index];
-        if (Chain == nullptr)
-        {
-            ProcessingChains.RemoveAt(Index);
-            continue;
-        }
-        if (!Chain->Process())
-        {
-            continue;
-        }
-        ProcessingChains.RemoveAt(Index);
-        if (Chain->IsBroken())
-        {
-            continue;
-        }
-        if (Chain->GetNumTimesRendered() == 1)
-        {
-            FirstRunChain = Chain;
-            continue;
-        }
-        // A chain whose targets were released while it was in flight (pool trim, reset) ends
-        // without an image; publishing it would put a null texture on screen.
-        if (Chain->GetNumTimesRendered() < 2 || Chain->GetTarget(EQVTexName::MasterScreen) == nullptr)
-        {
-            continue;
-        }
-        if (FirstRunChain.Get() == Chain)
-        {
-            FirstRunChain.Reset();
-        }
-        LastRenderedChain = Chain;
-        if (OnMasterScreenRenderedDelegate.IsBound())
-        {
-            OnMasterScreenRenderedDelegate.Execute(this, GetMasterScreenTexture(), Chain->bThemeChanged);
-        }
-        Chain->bThemeChanged = false;
+        ProcessChainAt(Index);
     }
+}
+
+void UQuorvinRenderer::ProcessChainAt(int32 Index)
+{
+    // The handler of a published image may have reset the renderer, emptying the list.
+    if (Index >= ProcessingChains.Num())
+    {
+        return;
+    }
+    UQVRenderChain* Chain = ProcessingChains[Index];
+    if (Chain == nullptr)
+    {
+        ProcessingChains.RemoveAt(Index);
+        return;
+    }
+    if (!Chain->Process())
+    {
+        return;
+    }
+    ProcessingChains.RemoveAt(Index);
+    if (Chain->IsBroken())
+    {
+        return;
+    }
+    if (Chain->GetNumTimesRendered() == 1)
+    {
+        FirstRunChain = Chain;
+        return;
+    }
+    // A chain whose targets were released while it was in flight (pool trim, reset) ends
+    // without an image; publishing it would put a null texture on screen.
+    if (Chain->GetNumTimesRendered() < 2 || Chain->GetTarget(EQVTexName::MasterScreen) == nullptr)
+    {
+        return;
+    }
+    if (FirstRunChain.Get() == Chain)
+    {
+        FirstRunChain.Reset();
+    }
+    LastRenderedChain = Chain;
+    PublishedDataFrame = Chain->DataTextures != nullptr ? Chain->DataTextures->FrameNumber : 0;
+    if (OnMasterScreenRenderedDelegate.IsBound())
+    {
+        OnMasterScreenRenderedDelegate.Execute(this, GetMasterScreenTexture(), Chain->bThemeChanged);
+    }
+    Chain->bThemeChanged = false;
 }
 
 UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& TickedEffects)
@@ -211,6 +223,9 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     TSet<EQVTexName> Changed;
 
     TSharedPtr<FQVRenderData> Result;
+    // The worker applies this frame's payloads while the screen ticks its effects: a short wait
+    // for that result saves the frame the result would otherwise sit until the next build.
+    Worker->WaitForSubmittedFrame(FrameResultWaitSeconds);
     Worker->GetFrameResult(Result);
     UQVRenderChain* Chain = nullptr;
     // Built for ticked effects alone: the products it does not redraw keep their images.
@@ -419,6 +434,7 @@ void UQuorvinRenderer::ReleaseAllChains(const TArray<UTexture2D*>& SharedTexture
     }
     RenderChainPool.Empty();
     LastRenderedChain = nullptr;
+    PublishedDataFrame = 0;
     FirstRunChain.Reset();
 }
 

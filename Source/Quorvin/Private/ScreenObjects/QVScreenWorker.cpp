@@ -338,6 +338,7 @@ void FQVScreenWorker::SubmitFrame(const FQVTermMetrics& Metrics)
         TSharedPtr<FQVFrameMarker> Marker = MakeShared<FQVFrameMarker>();
         Marker->Frame = GFrameCounter.load();
         Marker->Metrics = Metrics;
+        SubmittedMarkerFrame = Marker->Frame;
         NumQueuedWork.fetch_add(1);
         FrameMarkerQueue.Enqueue(Marker);
     }
@@ -346,6 +347,32 @@ void FQVScreenWorker::SubmitFrame(const FQVTermMetrics& Metrics)
     {
         WakeForWork();
     }
+}
+
+bool FQVScreenWorker::WaitForSubmittedFrame(double TimeoutSeconds)
+{
+    if (!IsInGameThread() || RunMode != ERunMode::FreeRunning || !HasThread() || IsStopRequested() ||
+        SubmittedMarkerFrame != GFrameCounter.load())
+    {
+        return false;
+    }
+    std::unique_lock<std::mutex> Lock(MarkerMutex);
+    return MarkerDone.wait_for(Lock, std::chrono::duration<double>(TimeoutSeconds),
+                               [this] { return FinishedMarkerFrame >= SubmittedMarkerFrame || IsStopRequested(); }) &&
+           FinishedMarkerFrame >= SubmittedMarkerFrame;
+}
+
+void FQVScreenWorker::AnnounceFinishedMarker()
+{
+    {
+        std::lock_guard<std::mutex> Lock(MarkerMutex);
+        if (FinishedMarkerFrame == TakenMarkerFrame)
+        {
+            return;
+        }
+        FinishedMarkerFrame = TakenMarkerFrame;
+    }
+    MarkerDone.notify_all();
 }
 
 bool FQVScreenWorker::HasQueuedWork() const
@@ -425,6 +452,10 @@ void FQVScreenWorker::Stop()
         std::lock_guard<std::mutex> Lock(BackPressureMutex);
     }
     RoomForPayloads.notify_all();
+    {
+        std::lock_guard<std::mutex> Lock(MarkerMutex);
+    }
+    MarkerDone.notify_all();
 }
 
 void FQVScreenWorker::DoWork()
@@ -464,6 +495,7 @@ void FQVScreenWorker::RunIteration()
     ReleaseWaitingProducers();
     UpdateHoveredCell();
     BuildFrameResult();
+    AnnounceFinishedMarker();
     ServeGlyphDumps();
     EndIterationForProducers();
     if (IsStopRequested())
@@ -580,6 +612,8 @@ void FQVScreenWorker::ApplyQueuedPayloads()
     {
         return;
     }
+    // Taken, applied or not: whoever waits for it learns the iteration is over.
+    TakenMarkerFrame = Marker->Frame;
     // The cell-size handshake: the game thread laid the frame out with the cell size it read from
     // this worker; a frame laid out with another size, or one without cells, is not applied.
     const FIntPoint TermSize = Marker->Metrics.TermSize;

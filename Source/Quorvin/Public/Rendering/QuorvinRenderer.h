@@ -133,6 +133,12 @@ public:
     const TArray<UQVRenderChain*>& GetProcessingChains() const { return ProcessingChains; }
     /** The chain whose image is on screen; null before the first image and after a reset. */
     UQVRenderChain* GetLastRenderedChain() const { return LastRenderedChain; }
+    /**
+     * The frame number of the data the image on screen was drawn from (0 before the first). The
+     * on-screen chain may take newer data before it draws it, so its data textures can be ahead
+     * of its image.
+     */
+    uint64 GetPublishedDataFrame() const { return PublishedDataFrame; }
     float GetPoolReleaseTimer() const { return PoolReleaseTimer; }
 
     /**
@@ -144,6 +150,18 @@ public:
     const TSharedPtr<FQVRenderData>& GetCurrentFrameResult() const { return CurrentFrameResult; }
     /** The ticked effects as they were when the current frame result was taken. */
     const TSet<EQuorvinScreenEffect>& GetCurrentEffects() const { return CurrentEffects; }
+    /**
+     * How long a build waits for the worker's result of the payloads the screen submitted this
+     * frame: what a frame draws (typing) then reaches the image in that frame instead of the next.
+     * A worker slower than this leaves the result to the next frame's build.
+     */
+    double FrameResultWaitSeconds = 0.008;
+    /**
+     * A chain built by a tick runs in that tick when its targets can be drawn, instead of waiting
+     * for the next tick's run of the chains in flight: its image shows a frame sooner. Off, every
+     * build waits for the next tick (what a test inspecting a build before it runs needs).
+     */
+    bool bRunBuiltChainAtOnce = true;
     /** Frame results taken since creation. */
     int32 GetNumFrameResultsTaken() const { return NumFrameResultsTaken; }
     /** GFrameCounter of the last theme change or viewport resize. */
@@ -154,6 +172,8 @@ public:
 protected:
     /** Runs the chains in flight, oldest first, and publishes those that finish healthy. */
     void ProcessRenderChains();
+    /** Runs the chain at Index of ProcessingChains; when it finishes it leaves the list, published when healthy. */
+    void ProcessChainAt(int32 Index);
     /** The chain to process for this frame, built and with its links added; null when nothing is to be drawn. */
     UQVRenderChain* BuildRenderChain(TSet<EQuorvinScreenEffect>& TickedEffects);
     /** A new pool chain; null (with a warning) when the pool is full. */
@@ -199,6 +219,8 @@ protected:
      * still gets its image.
      */
     TWeakObjectPtr<UQVRenderChain> FirstRunChain;
+
+    uint64 PublishedDataFrame = 0;
 
     TSharedPtr<FQVRenderData> CurrentFrameResult;
     TSet<EQuorvinScreenEffect> CurrentEffects;

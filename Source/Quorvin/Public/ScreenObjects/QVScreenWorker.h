@@ -110,6 +110,13 @@ public:
     void EnqueueHoverPosition(const FIntPoint& Position);
     /** Game thread, once per frame: closes the frame's payloads with a marker and wakes the worker. */
     void SubmitFrame(const FQVTermMetrics& Metrics);
+    /**
+     * Game thread: when this frame's SubmitFrame queued a marker, waits until a freely running
+     * worker has ended the iteration that took it (its result, if any, is published then), at
+     * most TimeoutSeconds. True when it had; false at once for a stepped or stopped worker and
+     * when no marker waits.
+     */
+    bool WaitForSubmittedFrame(double TimeoutSeconds);
 
     // Results, read on the game thread.
     /** The published cell size; (-1, -1) until the first iteration. Each axis is its own atomic. */
@@ -285,4 +292,17 @@ private:
     uint64 StepsGranted = 0;
     uint64 StepsDone = 0;
     std::atomic<bool> bLastStepPausedItself{false};
+
+    /**
+     * Marker hand-back for WaitForSubmittedFrame: the frame of the last marker the game thread
+     * queued (game thread only), the last one an iteration took (worker only), and the last one an
+     * ended iteration took, guarded by MarkerMutex and announced on MarkerDone.
+     */
+    uint64 SubmittedMarkerFrame = 0;
+    uint64 TakenMarkerFrame = 0;
+    std::mutex MarkerMutex;
+    std::condition_variable MarkerDone;
+    uint64 FinishedMarkerFrame = 0;
+    /** Worker thread, at the end of an iteration: announces the marker it took. */
+    void AnnounceFinishedMarker();
 };

@@ -9,6 +9,7 @@
 #include "ObjectHash.h"
 #include "UObjectArray.h"
 #include "UObject/GCObject.h"
+#include "UObject/GarbageCollectionCounters.h"
 #include "UObject/Object.h"
 
 #include "CoreGlobals.h"
@@ -344,6 +345,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
         return;
     }
     GIsCollecting = true;
+    // Counted from the start: what is made or marked while the collection runs counts for the next.
+    FUObjectArray::Get().ResetCounts();
     FGarbageCollector Collector;
     Collector.Collect(KeepFlags);
     ++GNumCollections;
@@ -358,6 +361,21 @@ bool IsGarbageCollecting()
 int32 GetNumCollections()
 {
     return GNumCollections;
+}
+
+int32 GetNumObjectsCreatedSinceCollection()
+{
+    return FUObjectArray::Get().GetNumAllocatedSinceReset();
+}
+
+int32 GetNumGarbageMarksSinceCollection()
+{
+    return FUObjectArray::Get().GetNumGarbageMarksSinceReset();
+}
+
+int32 GetNumObjectsAwaitingFinishDestroy()
+{
+    return static_cast<int32>(GPendingFinishDestroy.size());
 }
 
 int32 GetNumLiveObjects()

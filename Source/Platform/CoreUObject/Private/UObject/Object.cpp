@@ -146,7 +146,12 @@ bool UObject::IsRooted() const
 
 void UObject::MarkAsGarbage()
 {
-    ItemOf(this).SetFlags(EInternalObjectFlags::Garbage);
+    FUObjectItem& Item = ItemOf(this);
+    // Only a new mark counts: the engine loop collects soon after one.
+    if ((Item.Flags.fetch_or(EInternalObjectFlags::Garbage, std::memory_order_acq_rel) & EInternalObjectFlags::Garbage) == 0)
+    {
+        FUObjectArray::Get().NoteGarbageMark();
+    }
     ObjectFlags |= RF_MirroredGarbage;
 }
 

@@ -34,6 +34,7 @@ int32 FUObjectArray::AllocateIndex(UObject* Object)
         NumSlots.store(Index + 1, std::memory_order_release);
     }
     NumLive.fetch_add(1, std::memory_order_relaxed);
+    NumAllocatedSinceReset.fetch_add(1, std::memory_order_relaxed);
     return Index;
 }
 

@@ -50,6 +50,16 @@ public:
     // One past the highest index ever handed out.
     int32 GetMaxIndex() const { return NumSlots.load(std::memory_order_acquire); }
     int32 GetNumLive() const { return NumLive.load(std::memory_order_relaxed); }
+    // Slots handed out, and objects newly marked as garbage, since ResetCounts (the collector's
+    // start); read by the engine loop to decide when to collect.
+    int32 GetNumAllocatedSinceReset() const { return NumAllocatedSinceReset.load(std::memory_order_relaxed); }
+    int32 GetNumGarbageMarksSinceReset() const { return NumGarbageMarksSinceReset.load(std::memory_order_relaxed); }
+    void NoteGarbageMark() { NumGarbageMarksSinceReset.fetch_add(1, std::memory_order_relaxed); }
+    void ResetCounts()
+    {
+        NumAllocatedSinceReset.store(0, std::memory_order_relaxed);
+        NumGarbageMarksSinceReset.store(0, std::memory_order_relaxed);
+    }
 
 private:
     static constexpr int32 ChunkSize = 16 * 1024;
@@ -59,6 +69,8 @@ private:
     std::atomic<int32> NumSlots{0};
     std::atomic<int32> NumLive{0};
     std::atomic<int32> NextSerial{1};
+    std::atomic<int32> NumAllocatedSinceReset{0};
+    std::atomic<int32> NumGarbageMarksSinceReset{0};
     TArray<int32> FreeIndices;
     std::mutex Mutex;
 };

@@ -1,5 +1,9 @@
 #include "TextureImage.h"
 
+#include "Async/ParallelFor.h"
+#include "HAL/PlatformMemory.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -106,14 +110,44 @@ void FTextureImage::FillFloat(const FLinearColor& Color)
 {
     if (bHalf)
     {
+        // Fresh pages are mapped in one go rather than faulted one by one.
+        FPlatformMemory::PrefaultForWrite(HalfPixels.GetData(), static_cast<SIZE_T>(HalfPixels.Num()) * sizeof(FFloat16Color));
         FillFloat16Colors(HalfPixels.GetData(), HalfPixels.Num(), Color);
         return;
     }
-    for (FLinearColor& Pixel : Pixels)
-    {
-        Pixel = Color;
-    }
+    const int32 Columns = FMath::Max(SizeX, 0);
+    const int32 Rows = FMath::Max(SizeY, 0);
+    FillLinearPixels(Pixels.GetData(), Columns, FIntRect(0, 0, Columns, Rows), Color);
 }
+
+void FillLinearPixels(FLinearColor* Pixels, int32 Width, const FIntRect& Rect, const FLinearColor& Color)
+{
+    if (Rect.Width() <= 0 || Rect.Height() <= 0)
+    {
+        return;
+    }
+    const auto FillRow = [Pixels, Width, &Rect, &Color](int32 RowIndex)
+    {
+        FLinearColor* Row = Pixels + static_cast<int64>(Rect.Min.Y + RowIndex) * Width;
+        std::fill(Row + Rect.Min.X, Row + Rect.Max.X, Color);
+    };
+    // Below this many pixels handing rows to the pool costs more than filling them.
+    constexpr int64 MinParallelPixels = 256 * 256;
+    if (static_cast<int64>(Rect.Width()) * Rect.Height() < MinParallelPixels)
+    {
+        for (int32 RowIndex = 0; RowIndex < Rect.Height(); ++RowIndex)
+        {
+            FillRow(RowIndex);
+        }
+        return;
+    }
+    // The rows' pages are mapped in one go first: a fresh image would otherwise fault page by page.
+    FLinearColor* const First = Pixels + static_cast<int64>(Rect.Min.Y) * Width + Rect.Min.X;
+    const FLinearColor* const End = Pixels + static_cast<int64>(Rect.Max.Y - 1) * Width + Rect.Max.X;
+    FPlatformMemory::PrefaultForWrite(First, static_cast<SIZE_T>(End - First) * sizeof(FLinearColor));
+    ParallelFor(Rect.Height(), FillRow);
+}
+
 
 TArray<FLinearColor> FTextureImage::GetLinearPixels() const
 {

@@ -9,6 +9,35 @@
 DEFINE_LOG_CATEGORY_STATIC(LogSpawn, Log, All)
 DEFINE_LOG_CATEGORY_STATIC(LogWorld, Log, All)
 
+namespace
+{
+TArray<UWorld*>& LiveWorlds()
+{
+    static TArray<UWorld*> Worlds;
+    return Worlds;
+}
+} // namespace
+
+UWorld::UWorld()
+{
+    // Objects are made on the game thread only, so the list needs no lock.
+    if (!HasAnyFlags(RF_ClassDefaultObject))
+    {
+        LiveWorlds().Add(this);
+    }
+}
+
+void UWorld::BeginDestroy()
+{
+    LiveWorlds().Remove(this);
+    Super::BeginDestroy();
+}
+
+const TArray<UWorld*>& UWorld::GetAllWorlds()
+{
+    return LiveWorlds();
+}
+
 UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, FName WorldName)
 {
     UWorld* World = NewObject<UWorld>(GetTransientPackage(), UWorld::StaticClass(), WorldName, RF_Transient);

@@ -49,6 +49,15 @@ class ENGINE_API UWorld : public UObject
     GENERATED_BODY()
 
 public:
+    UWorld();
+    void BeginDestroy() override;
+
+    /**
+     * Every world made and not yet being destroyed (class default object aside), oldest first:
+     * the engine loop gives each its frame time without walking all objects. Game thread.
+     */
+    static const TArray<UWorld*>& GetAllWorlds();
+
     /** A new rooted world with an empty persistent level (which is also its current level). */
     static UWorld* CreateWorld(EWorldType::Type InWorldType, FName WorldName = NAME_None);
     /** Destroys every actor, then un-roots the world and marks it (and its levels) as garbage. */

@@ -1,6 +1,7 @@
 #include "SlateRasterizer.h"
 
 #include "Async/ParallelFor.h"
+#include "HAL/PlatformMemory.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
@@ -99,6 +100,7 @@ void FillLayer(const FShader& Shader, const FIntRect& Bounds, SlateRasterizer::F
     Layer.Rect = Bounds;
     const int32 RowWidth = Bounds.Width();
     Layer.Pixels.SetNumUninitialized(RowWidth * Bounds.Height());
+    FPlatformMemory::PrefaultForWrite(Layer.Pixels.GetData(), Layer.Pixels.Num() * sizeof(FLinearColor));
     ParallelFor(Bounds.Height(), [&](int32 RowIndex)
     {
         Shader.Kernel(Shader.Context, Bounds.Min.Y + RowIndex, Bounds.Min.X, Bounds.Max.X, Layer.Pixels.GetData() + int64(RowIndex) * RowWidth);

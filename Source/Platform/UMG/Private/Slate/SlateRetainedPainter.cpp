@@ -1,13 +1,14 @@
 #include "Slate/SlateRetainedPainter.h"
 
-#include "Async/ParallelFor.h"
 #include "GPURenderBackend.h"
+#include "HAL/PlatformMemory.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
 #include "RenderCounters.h"
 #include "RenderingThread.h"
 #include "SlateRasterizer.h"
+#include "TextureImage.h"
 #include "Widgets/SWindow.h"
 
 #include <cmath>
@@ -193,20 +194,14 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
     TArray<FLinearColor>& Linear = State->Linear;
     if (bWhole)
     {
+        // Every pixel of both is written below (the region is the whole window).
         Image.Width = Width;
         Image.Height = Height;
-        Image.Pixels.SetNum(Width * Height);
-        Linear.Init(ClearColor, Width * Height);
+        Image.Pixels.SetNumUninitialized(Width * Height);
+        FPlatformMemory::PrefaultForWrite(Image.Pixels.GetData(), Image.Pixels.Num() * sizeof(FColor));
+        Linear.SetNumUninitialized(Width * Height);
     }
-    else
-    {
-        // Rows in parallel, like the draws over them.
-        ParallelFor(Region.Height(), [&](int32 RowIndex)
-        {
-            FLinearColor* Row = Linear.GetData() + int64(Region.Min.Y + RowIndex) * Width;
-            std::fill(Row + Region.Min.X, Row + Region.Max.X, ClearColor);
-        });
-    }
+    FillLinearPixels(Linear.GetData(), Width, Region, ClearColor);
     for (FBoxRecord& Record : State->Records)
     {
         if (HasArea(Record.Bounds) && Record.Bounds.Intersect(Region))
