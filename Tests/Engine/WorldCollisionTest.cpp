@@ -169,6 +169,14 @@ TEST_F(WorldCollisionTest, BoxSweepFindsWhatOverlapsItsStartAndBlocksAtTheFirstB
                                            FCollisionShape::MakeBox(FVector(35, 35, 35))));
     ASSERT_EQ(Hits.Num(), 1);
     EXPECT_EQ(Hits[0].GetComponent(), Inside);
+    // A box of half size 40 reaches y = 40 straight and y = 56.6 with a corner turned toward +Y.
+    ASSERT_TRUE(World->SweepMultiByChannel(Hits, FVector::ZeroVector, FVector(0, 0, 1), FQuat::Identity, ECC_Visibility,
+                                           FCollisionShape::MakeBox(FVector(40, 40, 40))));
+    EXPECT_EQ(Hits.Num(), 1);
+    ASSERT_TRUE(World->SweepMultiByChannel(Hits, FVector::ZeroVector, FVector(0, 0, 1), Turned, ECC_Visibility,
+                                           FCollisionShape::MakeBox(FVector(40, 40, 40))));
+    ASSERT_EQ(Hits.Num(), 2);
+    EXPECT_EQ(Hits[1].GetComponent(), Touching);
 
     // Moving along, overlaps before the block are reported, and nothing beyond it.
     Touching->SetCollisionResponseToAllChannels(ECR_Overlap);
