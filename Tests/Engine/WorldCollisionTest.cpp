@@ -2,6 +2,8 @@
 // line traces that report the triangle and its material, box sweeps that find what overlaps,
 // actor bounds, and the life-cycle calls of a spawned actor.
 
+#include <limits>
+
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/HitResult.h"
@@ -101,6 +103,36 @@ TEST_F(WorldCollisionTest, LineTraceReportsNearestTriangleItsMaterialAndHonoursI
         << "beside the screens";
 }
 
+TEST_F(WorldCollisionTest, TracesThatStopShortRunAlongAFaceOrMeetBrokenGeometryHitNothing)
+{
+    UStaticMeshComponent* Screen = MakeScreen(FVector(100, 0, 0));
+    FHitResult Hit;
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(400, 10, 5), FVector(102, 10, 5), ECC_Visibility))
+        << "a trace ending one unit before the front face";
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(101.001, -200, 5), FVector(101.001, 200, 5), ECC_Visibility))
+        << "parallel to the front face, just in front of it";
+    // Along the plane of the front face: its own triangles are edge-on, the side faces stop it at the edge.
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(101, -200, 5), FVector(101, 200, 5), ECC_Visibility));
+    EXPECT_NEAR(Hit.Location.Y, -50.0, 1e-6);
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(120, 0, 0), FVector(120, 0, 0), ECC_Visibility)) << "no length";
+
+    // A start that is not a number, or a mesh scaled to one, reaches nothing and blocks nothing.
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(NaN, 10, 5), FVector(0, 10, 5), ECC_Visibility));
+    TArray<FHitResult> Hits;
+    EXPECT_FALSE(World->SweepMultiByChannel(Hits, FVector(NaN, 0, 0), FVector(NaN, 0, 1), FQuat::Identity, ECC_Visibility,
+                                            FCollisionShape::MakeBox(FVector(500, 500, 500))));
+    EXPECT_EQ(Hits.Num(), 0);
+    UStaticMeshComponent* Broken = MakeScreen(FVector(0, 1000, 0));
+    Broken->SetWorldScale3D(FVector(NaN, 1, 1));
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(400, 10, 5), FVector(0, 10, 5), ECC_Visibility));
+    EXPECT_EQ(Hit.GetComponent(), Screen) << "the broken mesh is not in the way";
+    ASSERT_TRUE(World->SweepMultiByChannel(Hits, FVector(100, 0, 0), FVector(100, 0, 1), FQuat::Identity, ECC_Visibility,
+                                           FCollisionShape::MakeBox(FVector(10, 10, 10))));
+    ASSERT_EQ(Hits.Num(), 1);
+    EXPECT_EQ(Hits[0].GetComponent(), Screen);
+}
+
 TEST_F(WorldCollisionTest, TraceOnInstancedMeshNamesTheInstance)
 {
     AActor* Actor = World->SpawnActor<AActor>();
@@ -137,6 +169,14 @@ TEST_F(WorldCollisionTest, BoxSweepFindsWhatOverlapsItsStartAndBlocksAtTheFirstB
                                            FCollisionShape::MakeBox(FVector(35, 35, 35))));
     ASSERT_EQ(Hits.Num(), 1);
     EXPECT_EQ(Hits[0].GetComponent(), Inside);
+    // A box of half size 40 reaches y = 40 straight and y = 56.6 with a corner turned toward +Y.
+    ASSERT_TRUE(World->SweepMultiByChannel(Hits, FVector::ZeroVector, FVector(0, 0, 1), FQuat::Identity, ECC_Visibility,
+                                           FCollisionShape::MakeBox(FVector(40, 40, 40))));
+    EXPECT_EQ(Hits.Num(), 1);
+    ASSERT_TRUE(World->SweepMultiByChannel(Hits, FVector::ZeroVector, FVector(0, 0, 1), Turned, ECC_Visibility,
+                                           FCollisionShape::MakeBox(FVector(40, 40, 40))));
+    ASSERT_EQ(Hits.Num(), 2);
+    EXPECT_EQ(Hits[1].GetComponent(), Touching);
 
     // Moving along, overlaps before the block are reported, and nothing beyond it.
     Touching->SetCollisionResponseToAllChannels(ECR_Overlap);

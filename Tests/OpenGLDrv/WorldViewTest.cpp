@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace QVGLTest;
 
@@ -187,6 +188,48 @@ TEST_F(WorldViewTest, MeshesBehindTheCameraOrHiddenDrawNothing)
     {
         ASSERT_TRUE(IsSky(Pixel));
     }
+}
+
+// Cameras and meshes no sensible level has: a field of view of 0 or not a number draws as the
+// nearest view there is, a flattened or not-a-number mesh draws nothing, a target without pixels
+// is refused.
+TEST_F(WorldViewTest, HostileCamerasAndMeshesDrawWhatTheyCanAndNothingElse)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    // A wall that fills the middle of the view even at the widest field of view (179 degrees).
+    PlaceBox(FVector(200, 0, 0), FVector(10, 5000, 5000), FLinearColor(0, 1, 0, 1));
+    for (const float FOV : {0.0f, -30.0f, NaN, 1000.0f})
+    {
+        FWorldViewCamera Camera;
+        Camera.FOVDegrees = FOV;
+        ASSERT_TRUE(FWorldViewRenderer::Render(World, Camera, Target, Sky));
+        const TArray<FLinearColor> Pixels = Read(Target);
+        EXPECT_GT(At(Pixels, Width / 2, Height / 2).G, 0.3f) << "field of view " << FOV;
+    }
+    // A far plane of 0 (none given) or not a number is the default far plane, not one just past the near.
+    for (const float Far : {0.0f, -1.0f, NaN})
+    {
+        FWorldViewCamera Camera;
+        Camera.FarClip = Far;
+        ASSERT_TRUE(FWorldViewRenderer::Render(World, Camera, Target, Sky));
+        const TArray<FLinearColor> Pixels = Read(Target);
+        EXPECT_GT(At(Pixels, Width / 2, Height / 2).G, 0.3f) << "far plane " << Far;
+    }
+
+    World->DestroyWorld();
+    World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("WorldViewTestBroken")));
+    PlaceBox(FVector(200, 0, 0), FVector(10, 80, 60), FLinearColor(1, 0, 0, 1))->SetWorldScale3D(FVector(0, 0, 0));
+    PlaceBox(FVector(300, 0, 0), FVector(10, 80, 60), FLinearColor(1, 0, 0, 1))->SetWorldScale3D(FVector(NaN, 1, 1));
+    PlaceBox(FVector(400, 0, 0), FVector(0, 0, 0), FLinearColor(1, 0, 0, 1));
+    for (const FLinearColor& Pixel : View())
+    {
+        ASSERT_TRUE(IsSky(Pixel));
+    }
+
+    FLogCapture Capture;
+    Target->ResizeTarget(0, 0);
+    EXPECT_FALSE(FWorldViewRenderer::Render(World, FWorldViewCamera(), Target, Sky));
+    EXPECT_TRUE(Capture.Contains(TEXT("no float image")));
 }
 
 TEST(WorldViewWithoutGL, FailsWithAClearErrorInsteadOfDrawing)

@@ -85,5 +85,17 @@ TEST_F(ActorOverlayTest, CornerIsTheProjectedTopLeftOfTheScreenInUse)
     FVector2D Expected;
     ASSERT_TRUE(UGameplayStatics::ProjectWorldToScreen(Player, FVector(6 - 50, 0, 25), Expected));
     EXPECT_TRUE(Side->GetScreenSpaceLocationOfTopLeftCornerOfScreenMesh().Equals(Expected, 1e-3));
+    Side->EndUseImmediately();
+
+    // The same screen as the first, its actor turned a quarter about Z: the corner (0, -50, +25)
+    // of the mesh turns with it to (+50, 0, +25) from the mesh's centre.
+    AQVTestQuorvinActor::NextScreenMesh = MakeMesh(FVector(0.5, 50, 25), {TEXT("Glass")});
+    AQVTestQuorvinActor* Turned = World->SpawnActor<AQVTestQuorvinActor>();
+    Turned->SetActorLocationAndRotation(FVector(0, 0, 0), FRotator(0, 90, 0));
+    SetValidMetrics(Cast<UQVActorTestWidget>(Turned->AddTerminalToMesh_AllSlots(Turned->Screen, FQuorvinActorSettings())));
+    Hit.Component = Turned->Screen.Get();
+    Turned->Use(Player, Hit);
+    ASSERT_TRUE(UGameplayStatics::ProjectWorldToScreen(Player, Turned->Screen->GetComponentLocation() + FVector(50, 0, 25), Expected));
+    EXPECT_TRUE(Turned->GetScreenSpaceLocationOfTopLeftCornerOfScreenMesh().Equals(Expected, 1e-3));
 }
 } // namespace

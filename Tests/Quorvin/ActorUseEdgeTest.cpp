@@ -1,8 +1,11 @@
 // A terminal actor's use where it is easily broken: lerps of no time, a widget, pawn or actor that
-// goes away during a use, a second use on another screen of the actor, and an end during the glide in.
+// goes away during a use, a second use on another screen of the actor, an end during the glide in,
+// and screen meshes at hostile scales.
 
 #include "ActorTestFixture.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
+
+#include <limits>
 
 namespace
 {
@@ -295,6 +298,41 @@ TEST_F(ActorUseEdgeTest, AnEndDuringTheGlideInPutsEverythingBack)
         EXPECT_EQ(Actor->NumOnEndUse, 1);
         ExpectAllBack();
         EXPECT_TRUE(InputGivenBack());
+    }
+}
+} // namespace
+
+namespace
+{
+// A screen mesh scaled to nothing, to no number, mirrored or beyond any sensible size: the use
+// still runs to its end and the pawn, never sent to a place that is not a number, ends where it
+// started.
+TEST_F(ActorUseEdgeTest, HostileScreenScalesStillReturnThePawnToItsStart)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const FVector Scales[] = {FVector(1, 0, 0), FVector(1, NaN, 1), FVector(1, -1, 1), FVector(1, 1e30, 1e30), FVector(1e-30, 1e-30, 1e-30)};
+    FQuorvinActorSettings Settings = Moving();
+    FQuorvinActorZoomTransform Stop = StretchAndFadeActor();
+    Stop.bFadeToViewport = true;
+    Settings.ZoomTransforms.Add(Stop);
+    for (const FVector& Scale : Scales)
+    {
+        SCOPED_TRACE(Scale.ToString().ToUTF8());
+        Respawn();
+        ASSERT_NE(AddTerminal(Settings), nullptr);
+        Pawn->SetActorLocationAndRotation(PawnStart, FRotator(0, 180, 0));
+        const FHitResult Hit = HitOnGlass();
+        Actor->Screen->SetWorldScale3D(Scale);
+        Actor->Use(Player, Hit);
+        Frames(20);
+        EXPECT_FALSE(Pawn->GetActorLocation().ContainsNaN());
+        Actor->EndUse();
+        Frames(40);
+        EXPECT_EQ(Actor->NumOnEndUse, 1);
+        EXPECT_TRUE(Pawn->GetActorLocation().Equals(PawnStart, 1e-3)) << Pawn->GetActorLocation().ToString().ToUTF8();
+        // Scales are kept at least 0.0001 across (a flat screen ends that thin), but keep their sign.
+        EXPECT_TRUE(Actor->Screen->GetComponentScale().Equals(Scale, 1e-4) || Scale.ContainsNaN())
+            << Actor->Screen->GetComponentScale().ToString().ToUTF8();
     }
 }
 } // namespace

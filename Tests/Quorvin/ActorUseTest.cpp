@@ -101,6 +101,17 @@ TEST_F(ActorUseTest, TheTurnTakesTheShorterWayRound)
     // -170 to 180 is 10 degrees one way and 350 the other.
     EXPECT_NEAR(FRotator::NormalizeAxis(Pawn->GetActorRotation().Yaw), -175.0, 0.05);
     EXPECT_NEAR(FRotator::NormalizeAxis(Player->GetControlRotation().Yaw), -175.0, 0.05);
+    Actor->EndUseImmediately();
+    Frames(20);
+
+    // The other way round: a view wound up to 370 degrees (10) turns 170 degrees up to 180, not
+    // 190 degrees down.
+    Pawn->SetActorRotation(FRotator(0, 10, 0));
+    Player->SetControlRotation(FRotator(0, 370, 0));
+    Actor->Use(Player, HitOnGlass());
+    Frames(5);
+    EXPECT_NEAR(FRotator::NormalizeAxis(Pawn->GetActorRotation().Yaw), 95.0, 0.05);
+    EXPECT_NEAR(FRotator::NormalizeAxis(Player->GetControlRotation().Yaw), 95.0, 0.05);
 }
 
 TEST_F(ActorUseTest, ZoomStepsThroughTheStopsAndRefusesWhatItMust)
@@ -216,6 +227,31 @@ TEST_F(ActorUseTest, TheOverlayFadesInOnceThePawnArrivedAndOutBeforeItLeaves)
     Frames(11);
     EXPECT_TRUE(Near(Pawn->GetActorLocation(), PawnStart));
     EXPECT_EQ(Actor->NumOnEndUse, 1);
+}
+
+TEST_F(ActorUseTest, TheUseEndsOnlyOnceTheOverlayHasFadedOut)
+{
+    // No pawn move, a pawn lerp of no time (so the overlay fades in at once) and a slow fade: the
+    // brightness and opacity are back long before the overlay is gone.
+    FQuorvinActorSettings Settings;
+    FQuorvinActorZoomTransform Stop;
+    Stop.PawnLerpTime = 0.0f;
+    Stop.bFadeToViewport = true;
+    Stop.FadeToViewportLerpTime = 2.0f;
+    Settings.ZoomTransforms.Add(Stop);
+    AddTerminal(Settings);
+    Actor->Use(Player, HitOnGlass());
+    Frames(25);
+    ASSERT_FLOAT_EQ(Actor->GetOverlayOpacity(), 1.0f);
+
+    Actor->EndUse();
+    Frames(12);
+    EXPECT_NEAR(Actor->GetOverlayOpacity(), 0.4f, 1e-4);
+    EXPECT_EQ(Actor->NumOnEndUse, 0) << "the overlay is still showing";
+    EXPECT_TRUE(Actor->IsOverlayInViewport());
+    Frames(10);
+    EXPECT_EQ(Actor->NumOnEndUse, 1);
+    EXPECT_FALSE(Actor->IsOverlayInViewport());
 }
 
 TEST_F(ActorUseTest, WithoutPawnMoveAFadeStopNeverFadesIn)

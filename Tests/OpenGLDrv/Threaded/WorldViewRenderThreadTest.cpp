@@ -1,5 +1,6 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "RenderingThread.h"
 #include "Support/GLTestSupport.h"
@@ -52,5 +53,49 @@ TEST(WorldViewRenderThread, EachViewShowsTheWorldAsItWasWhenQueued)
         World->DestroyWorld();
     }
     EXPECT_EQ(GetWorldRenderBackend(), nullptr);
+    StopRenderingThread();
+}
+
+// A view queued for a target that is resized, or freed, before the rendering thread draws it: the
+// draw goes to the pixels the target had when the view was queued, and the resized target starts
+// from its own cleared pixels.
+TEST(WorldViewRenderThread, ATargetResizedOrFreedWhileItsViewIsQueued)
+{
+    StartRenderingThread();
+    {
+        FScopedGL GL;
+        ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+        UWorld* World = UWorld::CreateWorld(EWorldType::Game, FName(TEXT("WorldViewResized")));
+        AActor* Actor = World->SpawnActor<AActor>();
+        UStaticMeshComponent* Box = NewObject<UStaticMeshComponent>(Actor);
+        Actor->SetRootComponent(Box);
+        UStaticMesh* Mesh = UStaticMesh::MakeBox(Box, FVector::ZeroVector, FVector(10, 400, 300));
+        Mesh->AddMaterialSlot(TEXT("Surface"), UMaterialInstanceDynamic::Create(NewObject<UMaterial>(), nullptr));
+        Box->SetStaticMesh(Mesh);
+        Box->SetWorldLocation(FVector(200, 0, 0));
+
+        const FLinearColor Clear(0.25f, 0.5f, 0.75f, 1.0f);
+        UTextureRenderTarget2D* Resized = MakeTarget(16, 12, Clear);
+        UTextureRenderTarget2D* Freed = MakeTarget(16, 12, Clear);
+        Resized->AddToRoot();
+        for (int32 Round = 0; Round < 4; ++Round)
+        {
+            ASSERT_TRUE(FWorldViewRenderer::Render(World, FWorldViewCamera(), Resized));
+            ASSERT_TRUE(FWorldViewRenderer::Render(World, FWorldViewCamera(), Freed));
+            Resized->ResizeTarget(24 + Round, 18);
+        }
+        Freed->MarkAsGarbage();
+        CollectGarbage();
+        const TArray<FLinearColor> Pixels = Read(Resized);
+        ASSERT_EQ(Pixels.Num(), 27 * 18);
+        for (const FLinearColor& Pixel : Pixels)
+        {
+            ASSERT_TRUE(Pixel.Equals(Clear, 1e-4f)) << "a view queued for the old size drew into the new pixels";
+        }
+        ASSERT_TRUE(FWorldViewRenderer::Render(World, FWorldViewCamera(), Resized));
+        EXPECT_FALSE(Read(Resized)[9 * 27 + 13].Equals(Clear, 1e-4f)) << "the box, drawn at the new size";
+        Resized->RemoveFromRoot();
+        World->DestroyWorld();
+    }
     StopRenderingThread();
 }

@@ -18,7 +18,8 @@ struct FWorldViewCamera
     FRotator Rotation = FRotator::ZeroRotator;
     // Horizontal, in degrees.
     float FOVDegrees = 90.0f;
-    // Nothing nearer or further is drawn; a non-positive near plane takes GNearClippingPlane.
+    // Nothing nearer or further is drawn; a non-positive near plane takes GNearClippingPlane, a
+    // far plane that is not positive the default far plane.
     float NearClip = 0.0f;
     float FarClip = 100000.0f;
 };

@@ -32,9 +32,11 @@ float ScreenParameterValue(FQVFloatLerper& Lerper)
     return Lerper.LerpTime > 0.0f ? FLerp::GetVal(Lerper) : Lerper.LerpB;
 }
 
+// Weighted so that the end of a lerp is its target exactly, however far apart the two lie (From
+// + (To - From) * 1 loses a small To beside a huge From).
 FVector LerpVector(const FVector& From, const FVector& To, double Alpha)
 {
-    return From + (To - From) * Alpha;
+    return From * (1.0 - Alpha) + To * Alpha;
 }
 
 // The screen's width and height axes (0 X, 1 Y, 2 Z) seen from a side.
@@ -86,7 +88,7 @@ void AQuorvinActor::UpdateZoomFromData()
         FTransform Instance;
         Scale = Instanced->GetInstanceTransform(UsingData.UsingHit.Item, Instance, true) ? Instance.GetScale3D() : ZoomFromMeshScale;
     }
-    ZoomFromMeshScale = FVector(FMath::Max(Scale.X, 0.0001), FMath::Max(Scale.Y, 0.0001), FMath::Max(Scale.Z, 0.0001));
+    ZoomFromMeshScale = ScaleAwayFromZero(Scale);
     ZoomFromActorOpacity = CurrentActorOpacity;
 }
 
@@ -250,6 +252,14 @@ void AQuorvinActor::LerpPawnAndMesh()
             Actor->LerpPawnLocAndRot(Target);
         }
     });
+}
+
+FVector AQuorvinActor::ScaleAwayFromZero(const FVector& Scale)
+{
+    // A scale at least 0.0001 (the engine's smallest) would turn a mirrored mesh flat; its size is
+    // divided by the scale, so only the distance from 0 matters. Not a number becomes 0.0001.
+    const auto Axis = [](double Value) { return Value <= -0.0001 ? Value : FMath::Max(Value, 0.0001); };
+    return FVector(Axis(Scale.X), Axis(Scale.Y), Axis(Scale.Z));
 }
 
 void AQuorvinActor::ApplyMeshScale(const FVector& Scale)

@@ -210,7 +210,7 @@ void AQuorvinActor::BuildUsingData(const FHitResult& Hit, UQuorvinWidget* Widget
         }
         UsingData.SideHit = UQuorvinBPFL::GetSideHitOnMesh(Mesh, Hit);
     }
-    UsingData.MeshWorldScale = AtLeast(UsingData.MeshWorldScale, 0.0001);
+    UsingData.MeshWorldScale = ScaleAwayFromZero(UsingData.MeshWorldScale);
     UsingData.MeshSize = AtLeast(UsingData.MeshSize, 0.0001);
 }
 

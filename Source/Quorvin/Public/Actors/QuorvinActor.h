@@ -225,6 +225,8 @@ private:
     float GetPawnAlpha();
     /** The using mesh's scale (or its hit instance's) at the pawn alpha of now, toward TargetScale. */
     void ApplyMeshScale(const FVector& Scale);
+    /** Scale with every axis at least 0.0001 across, keeping its sign: a mirrored screen stays mirrored. */
+    static FVector ScaleAwayFromZero(const FVector& Scale);
 
     /** The player's input before the current use, recorded by the first Use that took the focus. */
     FQVCachedInputModeAndFocus InputBeforeUse;

@@ -184,7 +184,10 @@ FWorldViewMatrix FWorldViewRenderer::MakeViewProjection(const FWorldViewCamera& 
     const FVector& L = Camera.Location;
     const double TanHalf = std::tan(FMath::DegreesToRadians(static_cast<double>(FMath::Clamp(Camera.FOVDegrees, 1.0f, 179.0f)) * 0.5));
     const double Near = Camera.NearClip > 0.0f ? Camera.NearClip : FMath::Max(static_cast<double>(GNearClippingPlane), 0.01);
-    const double Far = FMath::Max(static_cast<double>(Camera.FarClip), Near * 2.0);
+    // A far plane not given (0, negative, not a number) is the default one: read as given it would
+    // put the far plane just past the near one and leave the view empty.
+    const double GivenFar = Camera.FarClip > 0.0f ? Camera.FarClip : FWorldViewCamera().FarClip;
+    const double Far = FMath::Max(GivenFar, Near * 2.0);
     const double A = (Far + Near) / (Far - Near);
     const double B = -2.0 * Far * Near / (Far - Near);
     // Clip X is the distance right, clip Y the distance down (the image's first row is the view's
