@@ -275,7 +275,7 @@ TEST(OpenGLBackend, APrePassIsKeptForDrawsWithItsInputsAndRedrawnWhenOneChanges)
     CPUOnly->SetTextureParameterValue(TEXT("Source"), Texture);
     auto CPUImage = [&](float Scale) {
         CPUOnly->SetScalarParameterValue(TEXT("Scale"), Scale);
-        UTextureRenderTarget2D* Target = MakeTarget(5, 3);
+        UTextureRenderTarget2D* Target = MakeFloatTarget(5, 3);
         EXPECT_TRUE(Draw(Target, CPUOnly));
         return Read(Target);
     };
@@ -309,7 +309,7 @@ TEST(OpenGLBackend, APrePassIsKeptForDrawsWithItsInputsAndRedrawnWhenOneChanges)
             Texture->UpdateTextureRegions(0, 1, &Region, 4, 4, Colors);
         }
         Material->SetScalarParameterValue(TEXT("Scale"), Step.Scale);
-        UTextureRenderTarget2D* Target = MakeTarget(5, 3);
+        UTextureRenderTarget2D* Target = MakeFloatTarget(5, 3);
         FlushRenderingCommands();
         const uint64 Before = FOpenGLDrv::GetNumGPUPasses();
         ASSERT_TRUE(Draw(Target, Material)) << Step.Name;

@@ -78,7 +78,8 @@ protected:
     }
 
     static const FLinearColor& At(const TArray<FLinearColor>& Pixels, int32 X, int32 Y) { return Pixels[Y * Width + X]; }
-    static bool IsSky(const FLinearColor& Pixel) { return Pixel.Equals(Sky, 1e-4f); }
+    // Render targets keep halves: the sky comes back within half precision of its colour.
+    static bool IsSky(const FLinearColor& Pixel) { return Pixel.Equals(Sky, 1e-3f); }
 
     FScopedGL GL;
     UWorld* World = nullptr;

@@ -39,7 +39,7 @@ TArray<FLinearColor> ReadTarget(UTextureRenderTarget2D* Target)
 {
     FlushRenderingCommands();
     SyncTextureImageToCPU(Target->GameThread_GetRenderTargetResource()->GetImage());
-    return Target->GameThread_GetRenderTargetResource()->GetImage()->Pixels;
+    return Target->GameThread_GetRenderTargetResource()->GetImage()->GetLinearPixels();
 }
 
 UTextureRenderTarget2D* MakeTarget(int32 SizeX, int32 SizeY)

@@ -48,7 +48,8 @@ TEST(WorldViewRenderThread, EachViewShowsTheWorldAsItWasWhenQueued)
             ASSERT_EQ(Pixels.Num(), 16 * 12);
             // Each view lit the colour of its own frame (the same light on the same face).
             const float Ratio = Pixels[6 * 16 + 8].R / Read(Targets[0])[6 * 16 + 8].R;
-            EXPECT_NEAR(Ratio, float(Frame + 1), 1e-3f) << "frame " << Frame;
+            // Render targets keep halves (11 significant bits), so the ratio holds to about 1e-3 of itself.
+            EXPECT_NEAR(Ratio, float(Frame + 1), 2e-3f * float(Frame + 1)) << "frame " << Frame;
         }
         World->DestroyWorld();
     }
