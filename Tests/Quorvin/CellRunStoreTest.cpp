@@ -89,6 +89,8 @@ struct FRunCase
     bool bDensePrefill;
     /** Off-screen cells stored up to the store's bound, so that a store on the terminal trims them. */
     bool bOffScreenFull = false;
+    /** The run's third cell is an erase: it is erased as it stands, whatever the filters would make of it. */
+    bool bErasesInRun = false;
 };
 
 /** One buffer with its layer, prefilled and scrolled as a case asks. */
@@ -167,6 +169,10 @@ TArray<FQuorvinCell> MakeRun(const FRunCase& Case)
     for (int32 Index = 0; Index < Case.Count; ++Index)
     {
         Cells.Add(MakeCell('A' + Index % 26, FLinearColor(0.1f * (Index % 10), 0.5f, 0.0f, 1.0f), FLinearColor::Red, Case.ZIndex));
+    }
+    if (Case.bErasesInRun && Case.Count > 2)
+    {
+        Cells[2].bEmpty = true;
     }
     return Cells;
 }
@@ -247,6 +253,8 @@ TEST(CellRunStore, StoresExactlyWhatCellByCellStores)
         {"with both filters", 3, {0, Height - 1}, Width, Both, 0, Clear, true},
         {"with two filters that take runs, in list order", 0, {-2, 3}, Width + 2, TwoRunWise, 0, Clear, true},
         {"with the off-screen positions at their bound", 0, {0, 2}, Width, None, 0, Clear, true, true},
+        {"an erase inside the run, with a filter", 0, {1, 2}, 6, RunWise, 0, Clear, true, false, true},
+        {"an erase over a stack's top cell", 0, {0, 3}, 5, None, 2, Clear, true, false, true},
         {"an overwrite layer, at its draw rect's corner", 0, {2, 1}, Width - 2, None, 0, Keep, true},
         {"an overwrite layer, left of its draw rect", 1, {-1, 2}, Width + 2, RunWise, 0, Keep, true},
     };

@@ -69,6 +69,9 @@ protected:
         Twin->ResetEmulator();
         Emulator->ResetForTest();
         Twin->ResetForTest();
+        // The print extent only grows: without this, every case after a full line compares 80.
+        Emulator->ResetCursorPrintMagnitude();
+        Twin->ResetCursorPrintMagnitude();
     }
 
     void FeedWhole(UQVTestTerminalEmulator* Target, const std::string& Bytes)
@@ -88,6 +91,7 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         {"origin mode in a band of rows", "\x1b[3;6r\x1b[?6h" + Letters(30) + "\n" + Letters(300)},
         {"cursor restored right of the margin", "\x1b[1;30H\x1b" "7\x1b[?69h\x1b[5;20s\x1b" "8" + Letters(12)},
         {"on the last column", "\x1b[24;79H" + Letters(6)},
+        {"a short line ending the print extent", "\x1b[3;7H" + Letters(9)},
         {"colours and inverse", "\x1b[7;31;44m" + Letters(10) + "\x1b[0;1;32m" + Letters(90)},
         {"controls between glyphs", "ab\bcd\x1b[2Cef\x1b[3Dgh\x1b[Kij" + Letters(70) + "\x1b[1;5Hxyz"},
         {"a deleted byte inside a run", Letters(5) + "\x7f" + Letters(5) + "\x7f\x7f" + Letters(2)},
