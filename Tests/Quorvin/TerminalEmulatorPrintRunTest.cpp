@@ -175,3 +175,45 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, PrintingLeavesAManuallyScrolledView)
         ExpectSameRecording();
     }
 }
+
+// With the baud rate limited, nothing is printed at once: ASCII and longer UTF-8 characters alike
+// wait in the queue that the ticks print from.
+TEST_F(FQVTerminalEmulatorPrintRunTest, ALimitedBaudRateQueuesEveryCharacter)
+{
+    Emulator->LimitBaudRate(300);
+    Forget();
+    FeedWhole(Emulator, "ab\xc3\xa9\xe2\x94\x80" "cd");
+    EXPECT_EQ(Operations(), "");
+    EXPECT_EQ(Emulator->BaudParseCache, FString(TEXT("ab\u00e9\u2500cd")));
+}
+
+// Colour pairs that share their foreground and differ in background, far more than the
+// recent-colour cache holds: every glyph keeps its own background.
+TEST_F(FQVTerminalEmulatorPrintRunTest, PairsSharingAForegroundKeepTheirOwnBackgrounds)
+{
+    constexpr int32 NumGlyphs = 3000;
+    std::string Output = "\x1b[31m";
+    for (int32 Index = 0; Index < NumGlyphs; ++Index)
+    {
+        // Every background twice, far apart, so that the second use can meet a cached pair.
+        const int32 Background = Index % (NumGlyphs / 2);
+        Output += "\x1b[48;2;" + std::to_string(Background % 256) + ";" + std::to_string(Background / 256) + ";7mx";
+    }
+    Forget();
+    FeedWhole(Emulator, Output);
+    const TSharedPtr<FQVVTEmulatorPayload> Payload = Emulator->GetPendingVTEmuPayload();
+    ASSERT_TRUE(Payload.IsValid());
+    int32 Glyph = 0;
+    for (const FQVVTEmulatorOperation Operation : Payload->Operations)
+    {
+        if (Operation.Type != EQVVTEmulatorOperationType::SetCell)
+        {
+            continue;
+        }
+        const int32 Background = Glyph % (NumGlyphs / 2);
+        ASSERT_NEAR(Operation.Cell.BGColor.R, (Background % 256) / 255.0f, 1e-6f) << Glyph;
+        ASSERT_NEAR(Operation.Cell.BGColor.G, (Background / 256) / 255.0f, 1e-6f) << Glyph;
+        ++Glyph;
+    }
+    EXPECT_EQ(Glyph, NumGlyphs);
+}
