@@ -204,15 +204,11 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, PairsSharingAForegroundKeepTheirOwnBackg
     const TSharedPtr<FQVVTEmulatorPayload> Payload = Emulator->GetPendingVTEmuPayload();
     ASSERT_TRUE(Payload.IsValid());
     int32 Glyph = 0;
-    for (const FQVVTEmulatorOperation Operation : Payload->Operations)
+    for (const FQuorvinCell& Cell : QVTerminalEmulatorTest::SetCells(Payload.Get()))
     {
-        if (Operation.Type != EQVVTEmulatorOperationType::SetCell)
-        {
-            continue;
-        }
         const int32 Background = Glyph % (NumGlyphs / 2);
-        ASSERT_NEAR(Operation.Cell.BGColor.R, (Background % 256) / 255.0f, 1e-6f) << Glyph;
-        ASSERT_NEAR(Operation.Cell.BGColor.G, (Background / 256) / 255.0f, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.BGColor.R, (Background % 256) / 255.0f, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.BGColor.G, (Background / 256) / 255.0f, 1e-6f) << Glyph;
         ++Glyph;
     }
     EXPECT_EQ(Glyph, NumGlyphs);
