@@ -501,6 +501,21 @@ TEST_F(FQVPayloadTest, ClonesAreIndependentCopiesOfTheirClass)
     }
 }
 
+TEST_F(FQVPayloadTest, EmulatorPayloadReplaysAnEraseAfterTheCellsRecordedBeforeIt)
+{
+    // An empty recorded cell erases in its place among the printed ones: "h" then "i" printed,
+    // "h" erased, "j" printed after it.
+    TSharedRef<FQVVTEmulatorPayload> Payload = Make<FQVVTEmulatorPayload>(FQVIntRect(0, 0, 20, 10));
+    FQuorvinCell Erase = GlyphCell('x');
+    Erase.bEmpty = true;
+    Payload->RecordSetCell(FQVCoord(1, 1), GlyphCell('h'));
+    Payload->RecordSetCell(FQVCoord(2, 1), GlyphCell('i'));
+    Payload->RecordSetCell(FQVCoord(1, 1), Erase);
+    Payload->RecordSetCell(FQVCoord(3, 1), GlyphCell('j'));
+    Apply(*Payload);
+    EXPECT_EQ(ToStd(Grid(5, 2)), ".....|..ij.|");
+}
+
 TEST_F(FQVPayloadTest, EmulatorPayloadReplaysItsRecords)
 {
     TSharedRef<FQVVTEmulatorPayload> Payload = Make<FQVVTEmulatorPayload>(FQVIntRect(1, 1, 20, 10));

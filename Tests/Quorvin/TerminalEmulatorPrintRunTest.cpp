@@ -94,6 +94,7 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         {"a short line ending the print extent", "\x1b[3;7H" + Letters(9)},
         {"colours and inverse", "\x1b[7;31;44m" + Letters(10) + "\x1b[0;1;32m" + Letters(90)},
         {"controls between glyphs", "ab\bcd\x1b[2Cef\x1b[3Dgh\x1b[Kij" + Letters(70) + "\x1b[1;5Hxyz"},
+        {"letters beyond ASCII inside a title", "\x1b]0;t\xc3\xa9\xe2\x94\x80\x07" + Letters(3) + "\x1b[3\xc3\xa9" + Letters(2)},
         {"a deleted byte inside a run", Letters(5) + "\x7f" + Letters(5) + "\x7f\x7f" + Letters(2)},
         // Box drawing and Latin-1 letters are printed at once; a C1 control (CSI as U+009B) is not.
         {"characters beyond ASCII", "\xe2\x94\x8c\xe2\x94\x80x\xc3\xa9" + Letters(78) + "\xc2\x9b" "5Cz\xc2\xa0"},
