@@ -19,6 +19,8 @@ namespace
 {
 constexpr int32 Width = 12;
 constexpr int32 Height = 6;
+/** The most positions a layer of this size keeps off its terminal (the store's lower bound). */
+constexpr int32 MaxOffScreenPositions = 1 << 16;
 
 /** Colours from the coordinate and the glyph; a cell at a column divisible by 5 becomes an erase. */
 struct FRunCoordFilter : public FQVFilterPayload
@@ -51,6 +53,16 @@ struct FNeighbourFilter : public FQVFilterPayload
     FQVCellBufLayerBase* Layer;
 };
 
+/** Halves the background: applied after FRunCoordFilter it leaves a different colour than before it. */
+struct FRunHalveFilter : public FQVFilterPayload
+{
+    virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) override
+    {
+        Cell.BGColor = Cell.BGColor * 0.5f;
+    }
+    virtual bool CanFilterRuns() const override { return true; }
+};
+
 enum class EFilters : uint8
 {
     None,
@@ -58,6 +70,8 @@ enum class EFilters : uint8
     RunWiseEmptying,
     CellWise,
     Both,
+    /** FRunCoordFilter then FRunHalveFilter in the list: the order they change a cell in shows. */
+    TwoRunWise,
 };
 
 struct FRunCase
@@ -73,6 +87,10 @@ struct FRunCase
     EQuorvinLayerWriteMode WriteMode;
     /** The prefill: every position of the terminal (a dense store) or a handful (a sparse one). */
     bool bDensePrefill;
+    /** Off-screen cells stored up to the store's bound, so that a store on the terminal trims them. */
+    bool bOffScreenFull = false;
+    /** The run's third cell is an erase: it is erased as it stands, whatever the filters would make of it. */
+    bool bErasesInRun = false;
 };
 
 /** One buffer with its layer, prefilled and scrolled as a case asks. */
@@ -99,6 +117,13 @@ struct FRunSide
                 }
             }
         }
+        if (Case.bOffScreenFull)
+        {
+            for (int32 Index = 0; Index < MaxOffScreenPositions; ++Index)
+            {
+                Rig.Put(Layer, 3 * Width + Index % 512, 2 * Height + Index / 512, MakeCell('o', FLinearColor::Blue, FLinearColor::White));
+            }
+        }
         if (Case.ScrolledRows != 0)
         {
             // One cell stored after the scroll turns the store's window ring onto the new rows.
@@ -122,6 +147,10 @@ struct FRunSide
             Filters.Add(MakeShared<FRunCoordFilter>(&Log));
             Filters.Add(MakeShared<FNeighbourFilter>(&Log, Layer));
             break;
+        case EFilters::TwoRunWise:
+            Filters.Add(MakeShared<FRunCoordFilter>(&Log));
+            Filters.Add(MakeShared<FRunHalveFilter>());
+            break;
         }
         Layer->LentFilterPayloads = &Filters;
     }
@@ -140,6 +169,10 @@ TArray<FQuorvinCell> MakeRun(const FRunCase& Case)
     for (int32 Index = 0; Index < Case.Count; ++Index)
     {
         Cells.Add(MakeCell('A' + Index % 26, FLinearColor(0.1f * (Index % 10), 0.5f, 0.0f, 1.0f), FLinearColor::Red, Case.ZIndex));
+    }
+    if (Case.bErasesInRun && Case.Count > 2)
+    {
+        Cells[2].bEmpty = true;
     }
     return Cells;
 }
@@ -218,6 +251,10 @@ TEST(CellRunStore, StoresExactlyWhatCellByCellStores)
         {"with a filter that makes erases", 0, {0, 2}, Width, RunWiseEmptying, 0, Clear, true},
         {"with a filter that reads stored cells", 0, {0, 2}, Width, CellWise, 0, Clear, true},
         {"with both filters", 3, {0, Height - 1}, Width, Both, 0, Clear, true},
+        {"with two filters that take runs, in list order", 0, {-2, 3}, Width + 2, TwoRunWise, 0, Clear, true},
+        {"with the off-screen positions at their bound", 0, {0, 2}, Width, None, 0, Clear, true, true},
+        {"an erase inside the run, with a filter", 0, {1, 2}, 6, RunWise, 0, Clear, true, false, true},
+        {"an erase over a stack's top cell", 0, {0, 3}, 5, None, 2, Clear, true, false, true},
         {"an overwrite layer, at its draw rect's corner", 0, {2, 1}, Width - 2, None, 0, Keep, true},
         {"an overwrite layer, left of its draw rect", 1, {-1, 2}, Width + 2, RunWise, 0, Keep, true},
     };
@@ -239,6 +276,11 @@ TEST(CellRunStore, StoresExactlyWhatCellByCellStores)
             ExpectSameCell(RunCells[Index], SingleCells[Index], "handed back, cell " + std::to_string(Index));
         }
         ExpectSameLayers(Batched, Single);
+        if (Case.bOffScreenFull)
+        {
+            // The case reaches the trim: the first cell stored on the terminal dropped the farthest half.
+            EXPECT_LT(Single.Multi()->GetOccupiedPositions().Num(), MaxOffScreenPositions);
+        }
         // A filter that reads the stored cells sees them in the same order, so it is called alike.
         TArray<FString> BatchedLog = Batched.Log;
         TArray<FString> SingleLog = Single.Log;

@@ -244,6 +244,37 @@ TEST_F(FQVPayloadTest, EraseRangeRunsInReadingOrder)
     }
 }
 
+TEST_F(FQVPayloadTest, EraseRangeFiltersEachCellOnceThroughRunWiseFilters)
+{
+    // Rows of one length, and rows longer than one handed-over run: a fresh fill cell for each.
+    struct FBrightenFilter : public FQVFilterPayload
+    {
+        virtual void FilterCell(FQuorvinCellBuffer* Buffer, FQuorvinCell& Cell, const FQVCoord& Coord) override
+        {
+            Cell.BGColor.R += 0.25f;
+        }
+        virtual bool CanFilterRuns() const override { return true; }
+    };
+    constexpr int32 Columns = 600;
+    ASSERT_TRUE(Buffer.Resize(Columns, 4));
+    TSharedRef<FQVProbePayload> Payload = Make<FQVProbePayload>();
+    FQVCellBufLayerBase* Layer = Buffer.GetOrCreateLayer(Payload->LayerKeyChain, Payload->LayerSettings);
+    const TArray<TSharedPtr<FQVFilterPayload>> Filters = {MakeShared<FBrightenFilter>()};
+    Layer->LentFilterPayloads = &Filters;
+    FQVCoord From(3, 0);
+    FQVCoord To(Columns - 1, 2);
+    const FQuorvinCell Fill = GlyphCell('e');
+    Payload->EraseRange(Buffer, Layer, From, To, Fill);
+    Layer->LentFilterPayloads = nullptr;
+    for (int32 Y = 0; Y <= 2; ++Y)
+    {
+        for (int32 X = Y == 0 ? 3 : 0; X < Columns; ++X)
+        {
+            ASSERT_EQ(Top(X, Y).BGColor.R, Fill.BGColor.R + 0.25f) << X << "," << Y;
+        }
+    }
+}
+
 TEST_F(FQVPayloadTest, EraseRangeMovesRelativeCoordinates)
 {
     TSharedRef<FQVProbePayload> Payload = Make<FQVProbePayload>(FQVIntRect(3, 2, 20, 10));
@@ -468,6 +499,21 @@ TEST_F(FQVPayloadTest, ClonesAreIndependentCopiesOfTheirClass)
     {
         ExpectFaithfulClone(*Other);
     }
+}
+
+TEST_F(FQVPayloadTest, EmulatorPayloadReplaysAnEraseAfterTheCellsRecordedBeforeIt)
+{
+    // An empty recorded cell erases in its place among the printed ones: "h" then "i" printed,
+    // "h" erased, "j" printed after it.
+    TSharedRef<FQVVTEmulatorPayload> Payload = Make<FQVVTEmulatorPayload>(FQVIntRect(0, 0, 20, 10));
+    FQuorvinCell Erase = GlyphCell('x');
+    Erase.bEmpty = true;
+    Payload->RecordSetCell(FQVCoord(1, 1), GlyphCell('h'));
+    Payload->RecordSetCell(FQVCoord(2, 1), GlyphCell('i'));
+    Payload->RecordSetCell(FQVCoord(1, 1), Erase);
+    Payload->RecordSetCell(FQVCoord(3, 1), GlyphCell('j'));
+    Apply(*Payload);
+    EXPECT_EQ(ToStd(Grid(5, 2)), ".....|..ij.|");
 }
 
 TEST_F(FQVPayloadTest, EmulatorPayloadReplaysItsRecords)

@@ -20,6 +20,23 @@
 
 namespace QVTerminalEmulatorTest
 {
+/** The cells of the recorded SetCell operations, in recording order (none without a payload). */
+inline TArray<FQuorvinCell> SetCells(const FQVVTEmulatorPayload* Payload)
+{
+    TArray<FQuorvinCell> Cells;
+    if (Payload != nullptr)
+    {
+        for (const FQVVTEmulatorOperation Operation : Payload->Operations)
+        {
+            if (Operation.Type == EQVVTEmulatorOperationType::SetCell)
+            {
+                Cells.Add(Operation.Cell);
+            }
+        }
+    }
+    return Cells;
+}
+
 inline std::string Describe(const FQVVTEmulatorPayload* Payload)
 {
     if (Payload == nullptr)

@@ -88,19 +88,15 @@ TEST_F(FQVTerminalEmulatorTest, EveryCellOfAFrameWithManyThousandColoursKeepsIts
     const TSharedPtr<FQVVTEmulatorPayload> Payload = Emulator->GetPendingVTEmuPayload();
     ASSERT_TRUE(Payload.IsValid());
     int32 Glyph = 0;
-    for (const FQVVTEmulatorOperation Operation : Payload->Operations)
+    for (const FQuorvinCell& Cell : QVTerminalEmulatorTest::SetCells(Payload.Get()))
     {
-        if (Operation.Type != EQVVTEmulatorOperationType::SetCell)
-        {
-            continue;
-        }
         ASSERT_LT(Glyph, NumGlyphs);
         const FLinearColor Expected((Glyph & 0xFF) / 255.0f, ((Glyph >> 8) & 0xFF) / 255.0f, ((Glyph * 7) & 0xFF) / 255.0f);
-        ASSERT_EQ(Operation.Cell.Glyph, 'a' + Glyph % 26) << Glyph;
-        ASSERT_NEAR(Operation.Cell.FGColor.R, Expected.R, 1e-6f) << Glyph;
-        ASSERT_NEAR(Operation.Cell.FGColor.G, Expected.G, 1e-6f) << Glyph;
-        ASSERT_NEAR(Operation.Cell.FGColor.B, Expected.B, 1e-6f) << Glyph;
-        ASSERT_NEAR(Operation.Cell.BGColor.R, (Glyph / 200 % 256) / 255.0f, 1e-6f) << Glyph;
+        ASSERT_EQ(Cell.Glyph, 'a' + Glyph % 26) << Glyph;
+        ASSERT_NEAR(Cell.FGColor.R, Expected.R, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.FGColor.G, Expected.G, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.FGColor.B, Expected.B, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.BGColor.R, (Glyph / 200 % 256) / 255.0f, 1e-6f) << Glyph;
         ++Glyph;
     }
     EXPECT_EQ(Glyph, NumGlyphs);

@@ -38,36 +38,9 @@ protected:
         ASSERT_TRUE(Root->AddScreenObject(Twin));
     }
 
-    UQVTestTerminalEmulator* Twin = nullptr;
-};
-
-TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecords)
-{
-    const FPrintCase Cases[] = {
-        {"a line that wraps and scrolls", Letters(200) + "\r\n" + Letters(79) + "\r\n" + Letters(81)},
-        {"left and right margins", "\x1b[?69h\x1b[5;20s" + Letters(40) + "\r\n" + Letters(3)},
-        {"auto-wrap off", "\x1b[?7l" + Letters(100) + "\r" + Letters(5)},
-        {"origin mode in a band of rows", "\x1b[3;6r\x1b[?6h" + Letters(30) + "\n" + Letters(300)},
-        {"cursor restored right of the margin", "\x1b[1;30H\x1b" "7\x1b[?69h\x1b[5;20s\x1b" "8" + Letters(12)},
-        {"on the last column", "\x1b[24;79H" + Letters(6)},
-        {"colours and inverse", "\x1b[7;31;44m" + Letters(10) + "\x1b[0;1;32m" + Letters(90)},
-        {"controls between glyphs", "ab\bcd\x1b[2Cef\x1b[3Dgh\x1b[Kij" + Letters(70) + "\x1b[1;5Hxyz"},
-        // Box drawing and Latin-1 letters are printed at once; a C1 control (CSI as U+009B) is not.
-        {"characters beyond ASCII", "\xe2\x94\x8c\xe2\x94\x80x\xc3\xa9" + Letters(78) + "\xc2\x9b" "5Cz\xc2\xa0"},
-    };
-    for (const FPrintCase& Case : Cases)
+    /** The emulator and its twin recorded the same edits and stand in the same state. */
+    void ExpectSameRecording()
     {
-        SCOPED_TRACE(Case.Name);
-        Emulator->ResetEmulator();
-        Twin->ResetEmulator();
-        Emulator->ResetForTest();
-        Twin->ResetForTest();
-        Emulator->ParseUTF8(reinterpret_cast<const uint8*>(Case.Bytes.data()), static_cast<int32>(Case.Bytes.size()));
-        // Decoded first, then one character at a time through the state machine.
-        for (const TCHAR Character : FString(UTF8_TO_TCHAR(Case.Bytes.c_str())))
-        {
-            Twin->ParseChar(Character);
-        }
         const TSharedPtr<FQVVTEmulatorPayload>& Runs = Emulator->GetPendingVTEmuPayload();
         const TSharedPtr<FQVVTEmulatorPayload>& Glyphs = Twin->GetPendingVTEmuPayload();
         ASSERT_TRUE(Runs.IsValid() && Glyphs.IsValid());
@@ -87,9 +60,157 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         EXPECT_EQ(Emulator->NaturalScroll, Twin->NaturalScroll);
         EXPECT_EQ(Emulator->GetCursorPrintMagnitude(), Twin->GetCursorPrintMagnitude());
         EXPECT_EQ(Emulator->Cursor->GetCursorPosition(), Twin->Cursor->GetCursorPosition());
+    }
+
+    /** Both emulators back to their first state, with nothing recorded. */
+    void ResetBoth()
+    {
+        Emulator->ResetEmulator();
+        Twin->ResetEmulator();
+        Emulator->ResetForTest();
+        Twin->ResetForTest();
+        // The print extent only grows: without this, every case after a full line compares 80.
+        Emulator->ResetCursorPrintMagnitude();
+        Twin->ResetCursorPrintMagnitude();
+    }
+
+    void FeedWhole(UQVTestTerminalEmulator* Target, const std::string& Bytes)
+    {
+        Target->ParseUTF8(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+    }
+
+    UQVTestTerminalEmulator* Twin = nullptr;
+};
+
+TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecords)
+{
+    const FPrintCase Cases[] = {
+        {"a line that wraps and scrolls", Letters(200) + "\r\n" + Letters(79) + "\r\n" + Letters(81)},
+        {"left and right margins", "\x1b[?69h\x1b[5;20s" + Letters(40) + "\r\n" + Letters(3)},
+        {"auto-wrap off", "\x1b[?7l" + Letters(100) + "\r" + Letters(5)},
+        {"origin mode in a band of rows", "\x1b[3;6r\x1b[?6h" + Letters(30) + "\n" + Letters(300)},
+        {"cursor restored right of the margin", "\x1b[1;30H\x1b" "7\x1b[?69h\x1b[5;20s\x1b" "8" + Letters(12)},
+        {"on the last column", "\x1b[24;79H" + Letters(6)},
+        {"a short line ending the print extent", "\x1b[3;7H" + Letters(9)},
+        {"colours and inverse", "\x1b[7;31;44m" + Letters(10) + "\x1b[0;1;32m" + Letters(90)},
+        {"controls between glyphs", "ab\bcd\x1b[2Cef\x1b[3Dgh\x1b[Kij" + Letters(70) + "\x1b[1;5Hxyz"},
+        {"letters beyond ASCII inside a title", "\x1b]0;t\xc3\xa9\xe2\x94\x80\x07" + Letters(3) + "\x1b[3\xc3\xa9" + Letters(2)},
+        {"a deleted byte inside a run", Letters(5) + "\x7f" + Letters(5) + "\x7f\x7f" + Letters(2)},
+        // Box drawing and Latin-1 letters are printed at once; a C1 control (CSI as U+009B) is not.
+        {"characters beyond ASCII", "\xe2\x94\x8c\xe2\x94\x80x\xc3\xa9" + Letters(78) + "\xc2\x9b" "5Cz\xc2\xa0"},
+    };
+    for (const FPrintCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ResetBoth();
+        FeedWhole(Emulator, Case.Bytes);
+        // Decoded first, then one character at a time through the state machine.
+        for (const TCHAR Character : FString(UTF8_TO_TCHAR(Case.Bytes.c_str())))
+        {
+            Twin->ParseChar(Character);
+        }
+        ExpectSameRecording();
         if (HasFailure())
         {
             return;
         }
     }
+}
+
+// The same bytes fed at once and one byte per feed (no run can form, and every multi-byte
+// character is split across feeds) record the same, broken and hostile input included.
+TEST_F(FQVTerminalEmulatorPrintRunTest, OneFeedRecordsWhatAByteAtATimeRecords)
+{
+    const FPrintCase Cases[] = {
+        {"runs longer than the terminal", Letters(2000)},
+        {"auto-wrap off, a run past the margin", "\x1b[?7l" + Letters(300) + "\r\n" + Letters(81)},
+        {"a pending wrap before a run", "\x1b[1;79H" "ab" + Letters(5) + "\x1b[2;80H" "c\x1b[?7l" + Letters(4)},
+        {"margins in origin mode", "\x1b[?69h\x1b[10;30s\x1b[5;10r\x1b[?6h" + Letters(500)},
+        {"runs crossing C0 controls", Letters(10) + "\t" + Letters(10) + "\r" + Letters(5) + "\n\b" + Letters(90)},
+        {"deleted bytes", Letters(5) + "\x7f" + Letters(5) + "\x7f"},
+        {"a raw C1 control byte", Letters(4) + "\x9b" "3C" + Letters(4) + "\x9d" "0;t\x9c" + Letters(3)},
+        {"a C1 control as UTF-8", Letters(3) + "\xc2\x9b" "2D" + Letters(3)},
+        {"wide and astral characters", Letters(3) + "\xf0\x9f\x98\x80\xe4\xb8\xad" + Letters(78)},
+        {"a combining mark", "e\xcc\x81" + Letters(3)},
+        {"broken and overlong sequences", "\xe2\x94" + Letters(4) + "\xc3\x7f\xc0\xaf\xed\xa0\x80" + Letters(2)},
+        {"a sequence split between runs", Letters(3) + "\x1b[3" "1m" + Letters(3) + "\x1b]0;x\x07" + Letters(3)},
+    };
+    for (const FPrintCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ResetBoth();
+        FeedWhole(Emulator, Case.Bytes);
+        for (const char Byte : Case.Bytes)
+        {
+            FeedWhole(Twin, std::string(1, Byte));
+        }
+        ExpectSameRecording();
+        if (HasFailure())
+        {
+            return;
+        }
+    }
+}
+
+// A view scrolled by hand returns to the live screen before any character is printed, whether
+// it comes as ASCII or as a longer UTF-8 sequence.
+TEST_F(FQVTerminalEmulatorPrintRunTest, PrintingLeavesAManuallyScrolledView)
+{
+    for (const std::string& Text : {std::string("ab"), std::string("\xc3\xa9\xe2\x94\x80")})
+    {
+        SCOPED_TRACE(Text);
+        ResetBoth();
+        for (UQVTestTerminalEmulator* Target : {Emulator, Twin})
+        {
+            FeedWhole(Target, "\x1b[24;1H\n\n\n\n");
+            Target->ManuallyScrollScreenVertically(2);
+            ASSERT_EQ(Target->ManualScroll, FIntPoint(0, 2));
+            Target->ResetForTest();
+        }
+        FeedWhole(Emulator, Text);
+        for (const TCHAR Character : FString(UTF8_TO_TCHAR(Text.c_str())))
+        {
+            Twin->ParseChar(Character);
+        }
+        EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 0));
+        ExpectSameRecording();
+    }
+}
+
+// With the baud rate limited, nothing is printed at once: ASCII and longer UTF-8 characters alike
+// wait in the queue that the ticks print from.
+TEST_F(FQVTerminalEmulatorPrintRunTest, ALimitedBaudRateQueuesEveryCharacter)
+{
+    Emulator->LimitBaudRate(300);
+    Forget();
+    FeedWhole(Emulator, "ab\xc3\xa9\xe2\x94\x80" "cd");
+    EXPECT_EQ(Operations(), "");
+    EXPECT_EQ(Emulator->BaudParseCache, FString(TEXT("ab\u00e9\u2500cd")));
+}
+
+// Colour pairs that share their foreground and differ in background, far more than the
+// recent-colour cache holds: every glyph keeps its own background.
+TEST_F(FQVTerminalEmulatorPrintRunTest, PairsSharingAForegroundKeepTheirOwnBackgrounds)
+{
+    constexpr int32 NumGlyphs = 3000;
+    std::string Output = "\x1b[31m";
+    for (int32 Index = 0; Index < NumGlyphs; ++Index)
+    {
+        // Every background twice, far apart, so that the second use can meet a cached pair.
+        const int32 Background = Index % (NumGlyphs / 2);
+        Output += "\x1b[48;2;" + std::to_string(Background % 256) + ";" + std::to_string(Background / 256) + ";7mx";
+    }
+    Forget();
+    FeedWhole(Emulator, Output);
+    const TSharedPtr<FQVVTEmulatorPayload> Payload = Emulator->GetPendingVTEmuPayload();
+    ASSERT_TRUE(Payload.IsValid());
+    int32 Glyph = 0;
+    for (const FQuorvinCell& Cell : QVTerminalEmulatorTest::SetCells(Payload.Get()))
+    {
+        const int32 Background = Glyph % (NumGlyphs / 2);
+        ASSERT_NEAR(Cell.BGColor.R, (Background % 256) / 255.0f, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.BGColor.G, (Background / 256) / 255.0f, 1e-6f) << Glyph;
+        ++Glyph;
+    }
+    EXPECT_EQ(Glyph, NumGlyphs);
 }

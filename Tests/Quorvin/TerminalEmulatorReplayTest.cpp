@@ -101,6 +101,9 @@ std::string MakeOutput(int32 Lines)
         case 2: Out += "\x1b[0J"; break;
         case 3: Out += "\x1b[7m\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\x1b[27m"; break;
         case 4: Out += "\x1b[5X"; break;
+        // Printed on the next row and back on this one, each a column further: consecutive columns
+        // of different rows, which the replay must not join into one row.
+        case 5: Out += "\x1b[Bd\x1b[Au"; break;
         default: break;
         }
         Out += "\x1b[0m\r\n";
