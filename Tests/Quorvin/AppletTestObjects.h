@@ -1,7 +1,8 @@
 #pragma once
 
 // Objects for the dialogue, animation loop and app stack tests: a listener that records the
-// events it is bound to, and an applet that closes itself while it is initialised.
+// events it is bound to, an applet that closes itself while it is initialised and one that closes
+// itself whenever it takes focus.
 
 #include "CoreMinimal.h"
 #include "ScreenObjects/Apps/QuorvinApp.h"
@@ -58,6 +59,24 @@ protected:
     void ExtraScreenObjectInit_Implementation() override
     {
         ++Inits;
+        Close();
+    }
+};
+
+/** Closes itself each time it takes focus: an app stack that reopens and focuses it must still come to rest. */
+UCLASS()
+class UQVFocusClosingTestApp : public UQuorvinApp
+{
+    GENERATED_BODY()
+
+public:
+    UQVFocusClosingTestApp() { CmdName = FName(TEXT("focusclosingtest")); }
+    static inline int32 Focuses = 0;
+
+protected:
+    void OnReceiveFocus_Implementation() override
+    {
+        ++Focuses;
         Close();
     }
 };

@@ -112,6 +112,12 @@ TEST_F(DialogueLoopStackTest, PauseHoldsThePrintAndNegativeHoldsOneTick)
     ASSERT_GT(Unpaused, 0);
     EXPECT_GE(Paused - Unpaused, 85) << "about 1.5 s of 60 frames more";
     EXPECT_LE(Paused - Unpaused, 95);
+    // A negative pause holds nothing and leaves a later pause of the same piece whole.
+    UQVCharacterDialogue* Later = AddDialogue(Listener);
+    Later->AddSnippet(Snippet(TEXT("ab[/PAUSE -2]c[/PAUSE 1]d")));
+    const int32 Held = FramesUntilDone(Later, 400) - Unpaused;
+    EXPECT_GE(Held, 55) << "about 1 s of 60 frames more";
+    EXPECT_LE(Held, 65);
     EXPECT_FALSE(Listener->Events.ContainsByPredicate([](const FString& Event) { return Event.Contains(TEXT("PAUSE")); }))
         << "default tags raise no events";
     Listener->RemoveFromRoot();
@@ -379,6 +385,25 @@ TEST_F(DialogueLoopStackTest, AnAppletThatClosesItselfAtOnceDoesNotReopenForever
     ASSERT_TRUE(Screen->AddScreenObject(Stack));
     UQuorvinApp* App = Stack->Open(FString(TEXT("selfclosingtest")), true);
     ASSERT_NE(App, nullptr);
-    EXPECT_EQ(Stack->GetNumApps(), 0) << "it closed itself; the one reopen closed itself too, and that was all";
+    EXPECT_EQ(Stack->GetNumApps(), 0) << "it closed itself before it joined the stack, so nothing reopens";
+    EXPECT_EQ(CastChecked<UQVSelfClosingTestApp>(App)->Inits, 1);
     EXPECT_EQ(Stack->GetFirstOpenedAppName(), FName(TEXT("selfclosingtest")));
+}
+
+
+TEST_F(DialogueLoopStackTest, AResetWhoseReopenedAppletClosesOnFocusReopensItOnce)
+{
+    UQVAppStack* Stack = NewObject<UQVAppStack>();
+    Stack->OnEmptyBehavior = EQuorvinAppStackOnEmptyBehavior::ReopenFirstOpenedApp;
+    ASSERT_TRUE(Screen->AddScreenObject(Stack));
+    ASSERT_NE(Stack->Open(FString(TEXT("focusclosingtest")), false), nullptr);
+    ASSERT_EQ(Stack->GetNumApps(), 1) << "not focused, so still open";
+    ASSERT_TRUE(Stack->Close(0));
+    UQVFocusClosingTestApp::Focuses = 0;
+    ASSERT_EQ(Screen->GetParentWidget()->GetFocusedScreenObject(), nullptr);
+    // Nothing holds focus, so the reset's reopen focuses the applet, which closes, which empties the
+    // stack again inside the same reaction.
+    Stack->ResetAppStack();
+    EXPECT_EQ(UQVFocusClosingTestApp::Focuses, 1) << "the reaction does not run again inside itself";
+    EXPECT_EQ(Stack->GetNumApps(), 0);
 }
