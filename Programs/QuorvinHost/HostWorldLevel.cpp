@@ -20,7 +20,7 @@ UMaterial* MakeColor(const FLinearColor& Color)
 }
 
 /** One terminal of the level: its place, the parts of its body, its screen and how it looks. */
-struct FTerminalSpec
+struct FTerminalPlacement
 {
     FVector Location;
     /** Turned toward the player's start: -1 to the left, 0 straight ahead, 1 to the right. */
@@ -33,7 +33,7 @@ struct FTerminalSpec
     FLinearColor BodyColor;
 };
 
-TArray<FTerminalSpec> TerminalSpecs()
+TArray<FTerminalPlacement> TerminalPlacements()
 {
     return {
         // A monitor on a desk, to the left.
@@ -63,34 +63,34 @@ void AddScenery(UWorld* World)
     Mesh->SetMaterial(1, MakeColor(FLinearColor(0.30f, 0.28f, 0.34f, 1.0f)));
 }
 
-AQuorvinHostWorldTerminal* AddTerminal(UWorld* World, const FTerminalSpec& Spec, double PlayerStartX)
+AQuorvinHostWorldTerminal* AddTerminal(UWorld* World, const FTerminalPlacement& Placement, double PlayerStartX)
 {
     // The side terminals face the player's start.
-    const double Yaw = Spec.Turn * FMath::RadiansToDegrees(FMath::Atan2(FMath::Abs(Spec.Location.Y), Spec.Location.X - PlayerStartX));
-    AQuorvinHostWorldTerminal* Actor = World->SpawnActor<AQuorvinHostWorldTerminal>(Spec.Location, FRotator(0.0, Yaw, 0.0));
+    const double Yaw = Placement.Turn * FMath::RadiansToDegrees(FMath::Atan2(FMath::Abs(Placement.Location.Y), Placement.Location.X - PlayerStartX));
+    AQuorvinHostWorldTerminal* Actor = World->SpawnActor<AQuorvinHostWorldTerminal>(Placement.Location, FRotator(0.0, Yaw, 0.0));
     if (Actor == nullptr)
     {
         return nullptr;
     }
     FHostMeshBuilder Body;
-    for (const auto& Box : Spec.BodyBoxes)
+    for (const auto& Box : Placement.BodyBoxes)
     {
         Body.AddBox(Box.Key, Box.Value, 0);
     }
     // The bezel around the glass.
-    Body.AddScreen(Spec.ScreenCenter + FVector(0.2, 0.0, 0.0), Spec.ScreenSize.X + 8.0, Spec.ScreenSize.Y + 8.0, 1);
+    Body.AddScreen(Placement.ScreenCenter + FVector(0.2, 0.0, 0.0), Placement.ScreenSize.X + 8.0, Placement.ScreenSize.Y + 8.0, 1);
     Actor->Body->SetStaticMesh(Body.Build(Actor->Body, {TEXT("Body"), TEXT("Bezel")}));
-    Actor->Body->SetMaterial(0, MakeColor(Spec.BodyColor));
+    Actor->Body->SetMaterial(0, MakeColor(Placement.BodyColor));
     Actor->Body->SetMaterial(1, MakeColor(FLinearColor(0.03f, 0.03f, 0.03f, 1.0f)));
 
     FHostMeshBuilder Glass;
-    Glass.AddScreen(FVector::ZeroVector, Spec.ScreenSize.X, Spec.ScreenSize.Y, 0);
+    Glass.AddScreen(FVector::ZeroVector, Placement.ScreenSize.X, Placement.ScreenSize.Y, 0);
     Actor->Screen->SetStaticMesh(Glass.Build(Actor->Screen, {TEXT("Screen")}));
-    Actor->Screen->SetRelativeLocation(Spec.ScreenCenter);
+    Actor->Screen->SetRelativeLocation(Placement.ScreenCenter);
 
     FQuorvinActorSettings Settings;
-    Settings.DefaultThemeName = Spec.Theme;
-    Settings.PixelsPerUnrealUnit = Spec.PixelsPerUnit;
+    Settings.DefaultThemeName = Placement.Theme;
+    Settings.PixelsPerUnrealUnit = Placement.PixelsPerUnit;
     // A use glides the player in front of the screen, then lays the terminal's own image over the view.
     Settings.bMovePawnToViewScreen = true;
     FQuorvinActorZoomTransform Stop;
@@ -109,9 +109,9 @@ AQuorvinHostWorldTerminal* AddTerminal(UWorld* World, const FTerminalSpec& Spec,
 bool FHostWorldLevel::Build(UWorld* World, TArray<AQuorvinHostWorldTerminal*>& OutTerminals, FString& OutError)
 {
     AddScenery(World);
-    for (const FTerminalSpec& Spec : TerminalSpecs())
+    for (const FTerminalPlacement& Placement : TerminalPlacements())
     {
-        AQuorvinHostWorldTerminal* Terminal = AddTerminal(World, Spec, PlayerStart.X);
+        AQuorvinHostWorldTerminal* Terminal = AddTerminal(World, Placement, PlayerStart.X);
         if (Terminal == nullptr)
         {
             OutError = TEXT("a terminal actor could not make its terminal");
