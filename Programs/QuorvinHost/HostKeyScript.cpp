@@ -1,5 +1,7 @@
 #include "HostKeyScript.h"
 
+#include "HostOutput.h"
+
 namespace
 {
 FKey KeyForCharacter(TCHAR Char)
@@ -140,6 +142,17 @@ bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FStrin
             }
         }
         OutScript.Steps.Add(MoveTemp(Step));
+    }
+    return true;
+}
+
+bool ParseHostKeysOption(const FString& Keys, FHostKeyScript& OutScript)
+{
+    FString Error;
+    if (!ParseHostKeyScript(Keys, OutScript, Error))
+    {
+        HostSay(FString::Printf(TEXT("Quorvin host: --keys: %s"), *Error));
+        return false;
     }
     return true;
 }

@@ -15,3 +15,5 @@ struct FHostKeyScript
 
 /** False with a message in OutError for an unclosed brace or an unknown key name. */
 bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FString& OutError);
+// The --keys option parsed; a fault is said on standard output ("Quorvin host: --keys: ...") and false returned.
+bool ParseHostKeysOption(const FString& Keys, FHostKeyScript& OutScript);

@@ -13,6 +13,7 @@
 #include "HAL/PlatformTime.h"
 #include "HostDemoWidget.h"
 #include "HostKeyScript.h"
+#include "HostOutput.h"
 #include "HostReplay.h"
 #include "HostReplayScreen.h"
 #include "HostStats.h"
@@ -25,16 +26,9 @@
 #include "Slate/SlateRetainedPainter.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
-void Say(const FString& Line)
-{
-    std::printf("%s\n", Line.ToUTF8().c_str());
-    std::fflush(stdout);
-}
-
 /** The game window, its viewport and the widget shown in it, for the length of a session. */
 class FHostScene
 {
@@ -141,11 +135,11 @@ TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options)
     TUniquePtr<FHostWindow> Window;
     if (Options.bOffscreen)
     {
-        Say(TEXT("Quorvin host: running offscreen (asked for)."));
+        HostSay(TEXT("Quorvin host: running offscreen (asked for)."));
     }
     else if (!FHostWindow::HasDisplay())
     {
-        Say(TEXT("Quorvin host: no display (DISPLAY and WAYLAND_DISPLAY are unset); running offscreen."));
+        HostSay(TEXT("Quorvin host: no display (DISPLAY and WAYLAND_DISPLAY are unset); running offscreen."));
     }
     else
     {
@@ -153,12 +147,12 @@ TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options)
         FString Error;
         if (!Window->Open(TEXT("Quorvin"), Options.Width, Options.Height, Error))
         {
-            Say(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
+            HostSay(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
             Window.Reset();
         }
         else
         {
-            Say(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s."), Options.Width, Options.Height,
+            HostSay(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s."), Options.Width, Options.Height,
                                 Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
         }
     }
@@ -169,10 +163,10 @@ bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path)
 {
     if (FImageUtils::WritePNG(Path, Image.Width, Image.Height, Image.Pixels))
     {
-        Say(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Path, Image.Width, Image.Height));
+        HostSay(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Path, Image.Width, Image.Height));
         return true;
     }
-    Say(FString::Printf(TEXT("Quorvin host: could not write %s."), *Path));
+    HostSay(FString::Printf(TEXT("Quorvin host: could not write %s."), *Path));
     return false;
 }
 
@@ -206,10 +200,8 @@ void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
 int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
 {
     FHostKeyScript Script;
-    FString ScriptError;
-    if (!ParseHostKeyScript(Options.Keys, Script, ScriptError))
+    if (!ParseHostKeysOption(Options.Keys, Script))
     {
-        Say(FString::Printf(TEXT("Quorvin host: --keys: %s"), *ScriptError));
         return 1;
     }
 
@@ -217,7 +209,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     TArray<uint8> ReplayBytes;
     if (bReplay && !FFileHelper::LoadFileToArray(ReplayBytes, *Options.VTReplayPath))
     {
-        Say(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
+        HostSay(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
         return 1;
     }
     const bool bTerminal = Options.bTerminal || !Options.TerminalPngPath.IsEmpty() || bReplay || !Options.CellsOutPath.IsEmpty() ||
@@ -226,7 +218,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
                      bReplay ? UQuorvinHostReplayScreen::StaticClass() : nullptr);
     if (bTerminal && !Scene.Terminal)
     {
-        Say(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
+        HostSay(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene.TerminalError));
         return 1;
     }
     if (Options.bAllEffects && Scene.Terminal)
@@ -235,7 +227,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
     if (!Options.AnsiPath.IsEmpty() && !Scene.Terminal->ShowAnsiFile(Options.AnsiPath))
     {
-        Say(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
+        HostSay(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return 1;
     }
     TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
@@ -251,7 +243,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     // cells follows a placeholder cell size and changes again when the font arrives.
     if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
     {
-        Say(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
         return 1;
     }
     if (!Options.AnsiPath.IsEmpty())
@@ -269,7 +261,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         };
         if (!FramesUntil(DrawingFrame, [&Scene] { return !Scene.Terminal->IsAnsiDrawing(); }))
         {
-            Say(TEXT("Quorvin host: --ansi: the picture was not drawn in time."));
+            HostSay(TEXT("Quorvin host: --ansi: the picture was not drawn in time."));
             return 1;
         }
     }
@@ -290,10 +282,10 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         };
         if (!RunHostVTReplay(*Scene.Terminal, ReplayBytes, Options.Cells, SettleFrame, ResizePixels, Error))
         {
-            Say(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
+            HostSay(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
             return 1;
         }
-        Say(FString::Printf(TEXT("Quorvin host: replayed %d bytes of %s; %s."), ReplayBytes.Num(), *Options.VTReplayPath,
+        HostSay(FString::Printf(TEXT("Quorvin host: replayed %d bytes of %s; %s."), ReplayBytes.Num(), *Options.VTReplayPath,
                             *Scene.Terminal->Describe()));
     }
 
@@ -405,7 +397,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
             if (bWantVSync != Window->IsVSynced() && !bVSyncRefused && !Window->SetVSync(bWantVSync))
             {
                 bVSyncRefused = true;
-                Say(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s."),
+                HostSay(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s."),
                                     bWantVSync ? TEXT("on") : TEXT("off")));
             }
         }
@@ -438,18 +430,18 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     // pass in a blink, so the terminal is described once its font has settled.
     if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
     {
-        Say(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
         Result = 1;
     }
     const int32 StepsTyped = std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0));
     if (Scene.Terminal)
     {
-        Say(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %s."), Stats.FrameSeconds.Num(),
+        HostSay(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %s."), Stats.FrameSeconds.Num(),
                             StepsTyped, *Scene.Terminal->Describe()));
     }
     else
     {
-        Say(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %d typed blocks; focused box %d."),
+        HostSay(FString::Printf(TEXT("Quorvin host: %d frames shown; %d scripted steps typed; %d typed blocks; focused box %d."),
                             Stats.FrameSeconds.Num(), StepsTyped, IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetNumTypedBlocks() : 0,
                             IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetFocusedBox() : -1));
     }
@@ -464,7 +456,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         bImagesReady = SettleTerminal(Scene, TickEngine, bCurrent, SettleFrames);
         if (!bImagesReady)
         {
-            Say(bCurrent ? TEXT("Quorvin host: the terminal published no image of its last change in time; no PNG written.")
+            HostSay(bCurrent ? TEXT("Quorvin host: the terminal published no image of its last change in time; no PNG written.")
                          : TEXT("Quorvin host: the terminal published no image in time; no PNG written."));
             Result = 1;
         }
@@ -479,12 +471,12 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
             if (Scene.Terminal->WritePNG(Options.TerminalPngPath))
             {
                 const UTextureRenderTarget2D* Published = Scene.Terminal->GetPublishedImage();
-                Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
+                HostSay(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
                                     *Options.TerminalPngPath, Published->SizeX, Published->SizeY, SettleFrames));
             }
             else
             {
-                Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+                HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
                 Result = 1;
             }
         }
@@ -494,11 +486,11 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         FString Error;
         if (WriteHostCellsJson(*Scene.Terminal, Options.CellsOutPath, SettleFrame, Error))
         {
-            Say(FString::Printf(TEXT("Quorvin host: wrote the visible cells to %s."), *Options.CellsOutPath));
+            HostSay(FString::Printf(TEXT("Quorvin host: wrote the visible cells to %s."), *Options.CellsOutPath));
         }
         else
         {
-            Say(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
+            HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
             Result = 1;
         }
     }
@@ -508,7 +500,7 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
     if (Options.bStats)
     {
-        Say(FormatHostStats(Stats));
+        HostSay(FormatHostStats(Stats));
     }
     return Result;
 }

@@ -11,6 +11,7 @@
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "HostKeyScript.h"
+#include "HostOutput.h"
 #include "HostReplay.h"
 #include "HostStats.h"
 #include "HostWindow.h"
@@ -28,16 +29,9 @@
 #include "WorldViewRenderer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
-void Say(const FString& Line)
-{
-    std::printf("%s\n", Line.ToUTF8().c_str());
-    std::fflush(stdout);
-}
-
 /** The screen has rendered a frame (what the actor waits for before it feeds the screen material). */
 bool HasRenderMetrics(const UQuorvinScreen& Screen)
 {
@@ -162,21 +156,19 @@ public:
 int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
 {
     FHostKeyScript Script;
-    FString ScriptError;
-    if (!ParseHostKeyScript(Options.Keys, Script, ScriptError))
+    if (!ParseHostKeysOption(Options.Keys, Script))
     {
-        Say(FString::Printf(TEXT("Quorvin host: --keys: %s"), *ScriptError));
         return 1;
     }
     if (GetWorldRenderBackend() == nullptr)
     {
-        Say(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
+        HostSay(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
         return 1;
     }
     FHostWorldScene Scene(Options);
     if (!Scene.bLevelBuilt)
     {
-        Say(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
+        HostSay(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
         return 1;
     }
     TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
@@ -198,7 +190,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
     if (!FramesUntilSteady([&] { WorldFrame(1.0f / 60.0f); FPlatformProcess::Sleep(0.002f); },
                            [&Scene] { return Scene.AreTerminalsShowing(); }))
     {
-        Say(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
+        HostSay(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
         return 1;
     }
 
@@ -257,7 +249,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
     int32 Result = bDrawn ? 0 : 1;
     const AQuorvinHostWorldTerminal* InUse = Scene.GetTerminalInUse();
     const FVector Where = Scene.Pawn->GetActorLocation();
-    Say(FString::Printf(TEXT("Quorvin host: world mode, %d frames shown, %d scripted steps; %d terminals; %s; the player at "
+    HostSay(FString::Printf(TEXT("Quorvin host: world mode, %d frames shown, %d scripted steps; %d terminals; %s; the player at "
                              "(%.0f, %.0f, %.0f) facing yaw %.0f."),
                         Stats.FrameSeconds.Num(), std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0)),
                         Scene.Terminals.Num(),
@@ -270,11 +262,11 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
         const UQuorvinScreen* Screen = Shown->GetTerminal() != nullptr ? Shown->GetTerminal()->GetRootScreen() : nullptr;
         if (QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Options.TerminalPngPath))
         {
-            Say(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s."), *Options.TerminalPngPath));
+            HostSay(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s."), *Options.TerminalPngPath));
         }
         else
         {
-            Say(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+            HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
             Result = 1;
         }
     }
@@ -284,14 +276,14 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
     }
     if (Options.bStats)
     {
-        Say(FormatHostStats(Stats));
-        Say(FString::Printf(TEXT("Quorvin host stats: world frame time median %.2f ms, 95th percentile %.2f ms over %d frames (%d x %d, %d terminals)."),
+        HostSay(FormatHostStats(Stats));
+        HostSay(FString::Printf(TEXT("Quorvin host stats: world frame time median %.2f ms, 95th percentile %.2f ms over %d frames (%d x %d, %d terminals)."),
                             HostPercentile(Stats.FrameSeconds, 0.5) * 1000.0, HostPercentile(Stats.FrameSeconds, 0.95) * 1000.0,
                             Stats.FrameSeconds.Num(), Options.Width, Options.Height, Scene.Terminals.Num()));
     }
     if (!bDrawn)
     {
-        Say(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
+        HostSay(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
     }
     return Result;
 }

@@ -64,6 +64,7 @@
 #include "QuorvinBlueprintFunctionLibrary.h"
 #include "OpenGLDrv.h"
 #include "ShaderCore.h"
+#include "HostOutput.h"
 #include "HostSession.h"
 #include "HostWorldSession.h"
 #include "Themes/QuorvinTheme.h"
@@ -77,12 +78,6 @@
 
 namespace
 {
-void Say(const FString& Line)
-{
-    std::printf("%s\n", Line.ToUTF8().c_str());
-    std::fflush(stdout);
-}
-
 // The word drawn with the built-in block-letter font, one text line per glyph row.
 std::vector<std::string> BlockLetters(const TCHAR* Word)
 {
@@ -351,10 +346,10 @@ int main(int ArgC, char** ArgV)
     FEngineLoop EngineLoop;
     if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
     {
-        Say(TEXT("Quorvin host: the engine layer failed to start."));
+        HostSay(TEXT("Quorvin host: the engine layer failed to start."));
         return 1;
     }
-    Say(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+    HostSay(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
     // The world is drawn only on the GPU: there the automatic choice takes OpenGL even on a
     // software rasterizer (a forced CPU renderer leaves the world mode to fail with its error).
     if (Options.bWorld && RendererPreference == ERendererPreference::Auto)
@@ -364,21 +359,21 @@ int main(int ArgC, char** ArgV)
     const FRendererChoice Renderer = FOpenGLDrv::Choose(RendererPreference);
     if (Renderer.bFailed)
     {
-        Say(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
+        HostSay(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
         EngineLoop.Exit();
         return 1;
     }
-    Say(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
+    HostSay(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
                         *Renderer.Reason));
     if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
     {
-        Say(TEXT("Quorvin host: the Quorvin module could not be loaded."));
+        HostSay(TEXT("Quorvin host: the Quorvin module could not be loaded."));
         EngineLoop.Exit();
         return 1;
     }
     for (const auto& Mapping : AllShaderSourceDirectoryMappings())
     {
-        Say(FString::Printf(TEXT("Shader directory %s -> %s%s"), *Mapping.Key, *Mapping.Value,
+        HostSay(FString::Printf(TEXT("Shader directory %s -> %s%s"), *Mapping.Key, *Mapping.Value,
                             FPaths::DirectoryExists(Mapping.Value) ? TEXT("") : TEXT(" (missing)")));
     }
 
@@ -387,25 +382,25 @@ int main(int ArgC, char** ArgV)
         std::printf("%s\n", Row.c_str());
     }
 
-    Say(TEXT("A cell buffer scene drawn through payloads:"));
+    HostSay(TEXT("A cell buffer scene drawn through payloads:"));
     PrintPayloadScene(bColors);
 
-    Say(FString::Printf(TEXT("Content folder: %s"), *FContentMount::GetContentDir()));
+    HostSay(FString::Printf(TEXT("Content folder: %s"), *FContentMount::GetContentDir()));
     const TCHAR* ThemesPath = TEXT("DataTable'/Quorvin/Themes/DT_Quorvin_DefaultThemes.DT_Quorvin_DefaultThemes'");
     UDataTable* Themes = LoadObject<UDataTable>(nullptr, ThemesPath);
     if (Themes == nullptr)
     {
-        Say(TEXT("Default themes table: could not be loaded (see the log above)."));
+        HostSay(TEXT("Default themes table: could not be loaded (see the log above)."));
     }
     else
     {
-        Say(FString::Printf(TEXT("Default themes table: %d themes."), Themes->NumRows()));
+        HostSay(FString::Printf(TEXT("Default themes table: %d themes."), Themes->NumRows()));
         for (const FName& RowName : Themes->GetRowNames())
         {
             const FQuorvinTheme* Theme = Themes->FindRow<FQuorvinTheme>(RowName, TEXT("QuorvinHost"));
             if (Theme != nullptr)
             {
-                Say(FString::Printf(TEXT("  %-16s font size %2d  foreground %s  background %s"), *RowName.ToString(),
+                HostSay(FString::Printf(TEXT("  %-16s font size %2d  foreground %s  background %s"), *RowName.ToString(),
                                     Theme->DefaultFontSize, *Theme->FGColor.ToFColor(true).ToHex(),
                                     *Theme->BGColor.ToFColor(true).ToHex()));
             }
@@ -427,7 +422,7 @@ int main(int ArgC, char** ArgV)
         for (const FString& Command : Commands)
         {
             const FString Reply = Player->ConsoleCommand(Command, true);
-            Say(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
+            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
         }
     };
 
@@ -444,7 +439,7 @@ int main(int ArgC, char** ArgV)
     const int32 SessionResult =
         Options.bWorld ? RunHostWorldSession(Options, TickEngine, StartSeconds) : RunHostSession(Options, TickEngine, StartSeconds);
     const double Elapsed = FPlatformTime::Seconds() - Start;
-    Say(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
+    HostSay(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
                              "the queued game-thread task %s."),
                         Frames, Elapsed, double(EngineLoop.GetMaxFPS()), EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"),
                         static_cast<unsigned long long>(GFrameCounter.load()), bTaskRan ? TEXT("ran") : TEXT("did not run")));
@@ -453,6 +448,6 @@ int main(int ArgC, char** ArgV)
     FModuleManager::Get().UnloadModulesAtShutdown();
     EngineLoop.Exit();
     FOpenGLDrv::Stop();
-    Say(TEXT("Quorvin host: engine layer down."));
+    HostSay(TEXT("Quorvin host: engine layer down."));
     return SessionResult;
 }

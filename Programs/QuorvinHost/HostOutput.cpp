@@ -1,0 +1,9 @@
+#include "HostOutput.h"
+
+#include <cstdio>
+
+void HostSay(const FString& Line)
+{
+    std::printf("%s\n", Line.ToUTF8().c_str());
+    std::fflush(stdout);
+}
