@@ -28,19 +28,18 @@ const FSRGBTable& SRGBTable()
     return Table;
 }
 
+// 1 MiB a slice: the size from which mapping the pages in one call pays.
+constexpr int64 HalfFillSliceColors = (int64(1) << 20) / int64(sizeof(FFloat16Color));
+
 /**
  * Fills Num halves with one colour. A fresh image's first write to each page costs far more than
  * the fill itself (the kernel, and a virtual machine's host, map the page then), so a large image
  * is filled in slices on the pool, each slice mapping its own pages in one go first: the threads
  * take their share of the mapping side by side.
  */
-// 1 MiB a slice: the size from which mapping the pages in one call pays.
-constexpr int64 HalfFillSliceColors = (int64(1) << 20) / int64(sizeof(FFloat16Color));
-
 void FillHalfPixels(FFloat16Color* Pixels, int64 Num, const FLinearColor& Color)
 {
-    constexpr int64 SliceColors = HalfFillSliceColors;
-    const int64 Slices = (Num + SliceColors - 1) / SliceColors;
+    const int64 Slices = (Num + HalfFillSliceColors - 1) / HalfFillSliceColors;
     const auto FillSlice = [Pixels, Num, &Color](int32 Slice)
     {
         const int64 First = int64(Slice) * HalfFillSliceColors;
