@@ -10,7 +10,7 @@ bool GetHostX11Window(SDL_Window* Window, void*& OutDisplay, unsigned long& OutW
 
 /**
  * Asks the X server to paint the window black and returns without waiting for it: the server fills
- * the window's pixels while the program goes on starting (a first write to a frame buffer is dear
+ * the window's pixels while the program goes on starting (a first write to a frame buffer is costly
  * on a virtual X server, and the first image would otherwise wait for it), and until that image
  * the window shows black rather than what lay under it. The background goes back to none
  * afterwards, so a resize keeps showing the last image until the next one. False when the window
