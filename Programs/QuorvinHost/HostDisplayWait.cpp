@@ -1,23 +1,16 @@
 #include "HostDisplayWait.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
+#include "HostX11Window.h"
+
 #include <X11/Xlib.h>
 
 #include <poll.h>
 
 bool FHostDisplayWait::Attach(SDL_Window* Window)
 {
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (Window == nullptr || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE || Info.subsystem != SDL_SYSWM_X11 ||
-        Info.info.x11.display == nullptr)
-    {
-        Display = nullptr;
-        return false;
-    }
-    Display = Info.info.x11.display;
-    return true;
+    unsigned long XWindow = 0;
+    Display = nullptr;
+    return GetHostX11Window(Window, Display, XWindow);
 }
 
 bool FHostDisplayWait::Wait(int Milliseconds, bool bFlush) const

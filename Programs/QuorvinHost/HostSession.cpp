@@ -230,8 +230,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         HostSay(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return 1;
     }
-    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
-
     // One frame of the terminal while nothing else happens: the worker draws meanwhile.
     const auto SettleFrame = [&TickEngine]()
     {
@@ -239,6 +237,13 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
         TickEngine(1.0f / 60.0f);
         FPlatformProcess::Sleep(0.002f);
     };
+    // The terminal's first frame hands its worker the font to load, which it does while the
+    // desktop window opens.
+    if (Scene.Terminal)
+    {
+        SettleFrame();
+    }
+    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
     // Every terminal run starts once its font is applied: before that the terminal's size in
     // cells follows a placeholder cell size and changes again when the font arrives.
     if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))

@@ -9,6 +9,9 @@
 #include "OpenGLDrv.h"
 #include "RenderCounters.h"
 #include "Slate/SlateSoftwareRenderer.h"
+#if QV_HOST_DISPLAY_WAIT
+#include "HostX11Window.h"
+#endif
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -182,6 +185,8 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
     bVSync = SDL_GetRendererInfo(Renderer, &Info) == 0 && (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_StartTextInput();
 #if QV_HOST_DISPLAY_WAIT
+    // The X server fills the window while the terminal starts, rather than in the first present.
+    ClearHostX11Window(Window);
     DisplayWait.Attach(Window);
 #endif
     FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,61 @@ struct FTestProcess
         std::stringstream Text;
         Text << In.rdbuf();
         return Text.str();
+    }
+};
+
+/** A virtual X server (Xvfb) on a display of its own, for the tests that open real windows. */
+struct FTestXServer
+{
+    std::string DisplayName;
+    pid_t Pid = -1;
+    /** Why the server is not up (Xvfb missing, or its log), when Start fails. */
+    std::string Error;
+
+    ~FTestXServer() { Stop(); }
+
+    /** Starts Xvfb with one screen of ScreenSize ("WxHxDepth"), logging into LogPath; false when it does not come up. */
+    bool Start(const std::string& ScreenSize, const std::string& LogPath)
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+        {
+            Error = "/usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
+            return false;
+        }
+        const int Display = 100 + static_cast<int>(getpid() % 400);
+        DisplayName = ":" + std::to_string(Display);
+        const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
+        Pid = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", ScreenSize, "-nolisten", "tcp"}, {}, LogPath);
+        for (int Try = 0; Try < 200; ++Try)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int Status = 0;
+            if (waitpid(Pid, &Status, WNOHANG) == Pid)
+            {
+                Pid = -1;
+                break;
+            }
+            if (std::filesystem::exists(Socket))
+            {
+                return true;
+            }
+        }
+        Stop();
+        Error = "Xvfb cannot start on " + DisplayName + ": " + FTestProcess::ReadFile(LogPath);
+        return false;
+    }
+
+    void Stop()
+    {
+        if (Pid > 0)
+        {
+            kill(Pid, SIGTERM);
+            if (FTestProcess::Wait(Pid, 30.0) < 0)
+            {
+                kill(Pid, SIGKILL);
+            }
+            Pid = -1;
+        }
     }
 };
 

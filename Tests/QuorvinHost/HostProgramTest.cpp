@@ -98,32 +98,13 @@ TEST(HostProgramTest, OffscreenScriptedKeysChangeTheFrameWhereTheFocusedObjectsD
 
 TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThem)
 {
-    if (!HasTool("/usr/bin/Xvfb"))
-    {
-        GTEST_SKIP() << "Xvfb cannot start: /usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
-    }
-    const int Display = 100 + static_cast<int>(getpid() % 400);
-    const std::string DisplayName = ":" + std::to_string(Display);
-    const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
     const std::string XLog = TempPath("xvfb.log");
-    const pid_t Server = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, XLog);
-    bool bUp = false;
-    for (int Try = 0; Try < 200 && !bUp; ++Try)
+    FTestXServer Server;
+    if (!Server.Start("1024x768x24", XLog))
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        int Status = 0;
-        if (waitpid(Server, &Status, WNOHANG) == Server)
-        {
-            break;
-        }
-        bUp = std::filesystem::exists(Socket);
+        GTEST_SKIP() << Server.Error;
     }
-    if (!bUp)
-    {
-        kill(Server, SIGKILL);
-        FTestProcess::Wait(Server, 10.0);
-        GTEST_SKIP() << "Xvfb cannot start on " << DisplayName << ": " << FTestProcess::ReadFile(XLog);
-    }
+    const std::string& DisplayName = Server.DisplayName;
     ASSERT_TRUE(HasTool("/usr/bin/xdotool")) << "xdotool is missing (Scripts/test.sh installs it)";
 
     // The desktop libraries SDL loads (the message bus among them) leave blocks behind at exit that
@@ -152,8 +133,7 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     }
     kill(Host, SIGTERM);
     EXPECT_EQ(FTestProcess::Wait(Host, 120.0), 0) << FTestProcess::ReadFile(HostLog);
-    kill(Server, SIGTERM);
-    FTestProcess::Wait(Server, 30.0);
+    Server.Stop();
 
     const std::string Output = FTestProcess::ReadFile(HostLog);
     EXPECT_NE(Output.find("Quorvin host: window open (800 x 480)"), std::string::npos) << Output;

@@ -28,6 +28,36 @@ const FSRGBTable& SRGBTable()
     return Table;
 }
 
+// 1 MiB a slice: the size from which mapping the pages in one call pays.
+constexpr int64 HalfFillSliceColors = (int64(1) << 20) / int64(sizeof(FFloat16Color));
+
+/**
+ * Fills Num halves with one colour. A fresh image's first write to each page costs far more than
+ * the fill itself (the kernel, and a virtual machine's host, map the page then), so a large image
+ * is filled in slices on the pool, each slice mapping its own pages in one go first: the threads
+ * take their share of the mapping side by side.
+ */
+void FillHalfPixels(FFloat16Color* Pixels, int64 Num, const FLinearColor& Color)
+{
+    const int64 Slices = (Num + HalfFillSliceColors - 1) / HalfFillSliceColors;
+    const auto FillSlice = [Pixels, Num, &Color](int32 Slice)
+    {
+        const int64 First = int64(Slice) * HalfFillSliceColors;
+        const int64 Count = std::min(HalfFillSliceColors, Num - First);
+        FPlatformMemory::PrefaultForWrite(Pixels + First, static_cast<SIZE_T>(Count) * sizeof(FFloat16Color));
+        FillFloat16Colors(Pixels + First, Count, Color);
+    };
+    if (Slices < 2)
+    {
+        if (Num > 0)
+        {
+            FillSlice(0);
+        }
+        return;
+    }
+    ParallelFor(static_cast<int32>(Slices), FillSlice);
+}
+
 float ReadFloat(const uint8* P)
 {
     float Value;
@@ -110,9 +140,7 @@ void FTextureImage::FillFloat(const FLinearColor& Color)
 {
     if (bHalf)
     {
-        // Fresh pages are mapped in one go rather than faulted one by one.
-        FPlatformMemory::PrefaultForWrite(HalfPixels.GetData(), static_cast<SIZE_T>(HalfPixels.Num()) * sizeof(FFloat16Color));
-        FillFloat16Colors(HalfPixels.GetData(), HalfPixels.Num(), Color);
+        FillHalfPixels(HalfPixels.GetData(), HalfPixels.Num(), Color);
         return;
     }
     const int32 Columns = FMath::Max(SizeX, 0);

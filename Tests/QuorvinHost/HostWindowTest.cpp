@@ -1,0 +1,100 @@
+// The desktop window under a virtual X server: a new window is painted black by the server while
+// the program starts, instead of showing what lies under it, and later exposures keep its picture.
+
+#include "Framework/Application/SlateApplication.h"
+#include "HostProcess.h"
+#include "HostWindow.h"
+#include "HostX11Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_TEST_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TEST_HAS_LSAN 1
+#endif
+#endif
+#if QV_TEST_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Xlib last: its macros would clash with the engine's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+/** The pixels of a rectangle of Drawable that are not black. */
+int CountLitPixels(Display* XDisplay, Drawable Target, int X, int Y, int Width, int Height)
+{
+    XImage* Image = XGetImage(XDisplay, Target, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), AllPlanes, ZPixmap);
+    if (Image == nullptr)
+    {
+        return -1;
+    }
+    int Lit = 0;
+    for (int Row = 0; Row < Height; ++Row)
+    {
+        for (int Column = 0; Column < Width; ++Column)
+        {
+            Lit += (XGetPixel(Image, Column, Row) & 0xFFFFFFul) != 0 ? 1 : 0;
+        }
+    }
+    XDestroyImage(Image);
+    return Lit;
+}
+} // namespace
+
+TEST(HostWindowTest, ANewWindowShowsBlackUntilItsFirstImageAndKeepsItsPictureWhenExposed)
+{
+    const std::string XLog = testing::TempDir() + "qvwindow_" + std::to_string(getpid()) + "_xvfb.log";
+    FTestXServer Server;
+    if (!Server.Start("640x480x24", XLog))
+    {
+        GTEST_SKIP() << Server.Error;
+    }
+    // The screen is white first: a window that is not painted shows what lay under it. (The
+    // connection stays open: the server resets the screen when its last client leaves.)
+    Display* Painter = XOpenDisplay(Server.DisplayName.c_str());
+    ASSERT_NE(Painter, nullptr);
+    XSetWindowBackground(Painter, DefaultRootWindow(Painter), 0xFFFFFFul);
+    XClearWindow(Painter, DefaultRootWindow(Painter));
+    XSync(Painter, False);
+    setenv("DISPLAY", Server.DisplayName.c_str(), 1);
+    FSlateApplication::Create();
+    {
+#if QV_TEST_HAS_LSAN
+        // The desktop libraries SDL starts keep blocks until the process ends, which are not ours
+        // (the host's own window test turns leak checking off for the same reason).
+        __lsan::ScopedDisabler LeaksIgnored;
+#endif
+        FHostWindow Window;
+        FString Error;
+        ASSERT_TRUE(Window.Open(TEXT("Quorvin window test"), 200, 150, Error)) << TCHAR_TO_UTF8(*Error);
+        void* Handle = nullptr;
+        unsigned long XWindow = 0;
+        ASSERT_TRUE(GetHostX11Window(Window.GetSDLWindow(), Handle, XWindow));
+        Display* XDisplay = static_cast<Display*>(Handle);
+        XSync(XDisplay, False);
+        // The root beside the window is still white, so black in the window is the window's own paint.
+        EXPECT_EQ(CountLitPixels(XDisplay, DefaultRootWindow(XDisplay), 0, 0, 64, 64), 64 * 64);
+        EXPECT_EQ(CountLitPixels(XDisplay, XWindow, 0, 0, 200, 150), 0);
+
+        // An exposure (a clear of the window) leaves what was drawn there: the background is none again.
+        GC White = XCreateGC(XDisplay, XWindow, 0, nullptr);
+        XSetForeground(XDisplay, White, 0xFFFFFFul);
+        XFillRectangle(XDisplay, XWindow, White, 0, 0, 200, 150);
+        XClearWindow(XDisplay, XWindow);
+        XSync(XDisplay, False);
+        EXPECT_EQ(CountLitPixels(XDisplay, XWindow, 0, 0, 200, 150), 200 * 150);
+        XFreeGC(XDisplay, White);
+    }
+    FSlateApplication::Shutdown();
+    XCloseDisplay(Painter);
+    unsetenv("DISPLAY");
+    std::remove(XLog.c_str());
+}
