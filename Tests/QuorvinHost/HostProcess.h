@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -81,6 +82,42 @@ struct FTestProcess
         Text << In.rdbuf();
         return Text.str();
     }
+};
+
+/** A virtual X server (Xvfb) on a display of its own for one test; stopped when it goes. */
+struct FTestXServer
+{
+    /** Starts it on :Display (1024 x 768, 24 bits) and waits for its socket; IsUp() says whether it came. */
+    FTestXServer(int Display, const std::string& LogFile) : Name(":" + std::to_string(Display))
+    {
+        const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
+        Pid = FTestProcess::Start({"/usr/bin/Xvfb", Name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, LogFile);
+        for (int Try = 0; Try < 200 && !bUp && Pid > 0; ++Try)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int Status = 0;
+            if (waitpid(Pid, &Status, WNOHANG) == Pid)
+            {
+                Pid = -1;
+                break;
+            }
+            bUp = std::filesystem::exists(Socket);
+        }
+    }
+    ~FTestXServer()
+    {
+        if (Pid > 0)
+        {
+            kill(Pid, SIGTERM);
+            FTestProcess::Wait(Pid, 30.0);
+        }
+    }
+    bool IsUp() const { return bUp; }
+
+    /** The DISPLAY value of the server. */
+    std::string Name;
+    pid_t Pid = -1;
+    bool bUp = false;
 };
 
 /** An RGBA image read from a PNG file. */

@@ -102,34 +102,18 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     {
         GTEST_SKIP() << "Xvfb cannot start: /usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
     }
-    const int Display = 100 + static_cast<int>(getpid() % 400);
-    const std::string DisplayName = ":" + std::to_string(Display);
-    const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
     const std::string XLog = TempPath("xvfb.log");
-    const pid_t Server = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, XLog);
-    bool bUp = false;
-    for (int Try = 0; Try < 200 && !bUp; ++Try)
+    FTestXServer Server(100 + static_cast<int>(getpid() % 400), XLog);
+    if (!Server.IsUp())
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        int Status = 0;
-        if (waitpid(Server, &Status, WNOHANG) == Server)
-        {
-            break;
-        }
-        bUp = std::filesystem::exists(Socket);
-    }
-    if (!bUp)
-    {
-        kill(Server, SIGKILL);
-        FTestProcess::Wait(Server, 10.0);
-        GTEST_SKIP() << "Xvfb cannot start on " << DisplayName << ": " << FTestProcess::ReadFile(XLog);
+        GTEST_SKIP() << "Xvfb cannot start on " << Server.Name << ": " << FTestProcess::ReadFile(XLog);
     }
     ASSERT_TRUE(HasTool("/usr/bin/xdotool")) << "xdotool is missing (Scripts/test.sh installs it)";
 
     // The desktop libraries SDL loads (the message bus among them) leave blocks behind at exit that
     // are not ours and that suppressions cannot name (their module is unloaded by then): leak
     // checking is off for this run; the offscreen runs check the same code for leaks.
-    const std::vector<std::string> Env = {"DISPLAY=" + DisplayName, "SDL_RENDER_DRIVER=software",
+    const std::vector<std::string> Env = {"DISPLAY=" + Server.Name, "SDL_RENDER_DRIVER=software",
                                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     const std::string Png = TempPath("window.png"), HostLog = TempPath("window.log"), ToolLog = TempPath("xdotool.log");
     const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--demo-scene", "--size", "800x480", "--png", Png}, Env, HostLog);
@@ -152,8 +136,6 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     }
     kill(Host, SIGTERM);
     EXPECT_EQ(FTestProcess::Wait(Host, 120.0), 0) << FTestProcess::ReadFile(HostLog);
-    kill(Server, SIGTERM);
-    FTestProcess::Wait(Server, 30.0);
 
     const std::string Output = FTestProcess::ReadFile(HostLog);
     EXPECT_NE(Output.find("Quorvin host: window open (800 x 480)"), std::string::npos) << Output;
