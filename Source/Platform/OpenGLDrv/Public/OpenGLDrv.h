@@ -3,8 +3,10 @@
 // The OpenGL backend of the engine layer's rendering. Start makes an OpenGL 3.3 core context
 // through EGL without a window on the thread that runs render commands (the rendering thread while
 // one runs) and installs the GPU backend (GPURenderBackend.h): from then on textures, render
-// targets, region updates, material draws with a shader and read-back run on the GPU. Stop reads
-// back what only the GPU holds, then removes the backend and destroys the context.
+// targets, region updates, material draws with a shader and read-back run on the GPU. It also
+// installs the window presenter (GPUWindowPresenter.h), which draws a window's picture on the GPU
+// and, once a window is attached (a context made for windows, on the X11 display), shows it there.
+// Stop reads back what only the GPU holds, then removes the backend and destroys the context.
 
 #include "CoreMinimal.h"
 
