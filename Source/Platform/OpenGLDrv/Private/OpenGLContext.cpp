@@ -154,20 +154,27 @@ bool FOpenGLContext::OpenNewDisplay(FString& OutError)
 
 bool FOpenGLContext::Create(FString& OutError, bool bForWindows, FString* OutWindowError)
 {
-    bX11 = false;
     if (bForWindows)
     {
+        // On the X11 display first; anything that fails there leaves the platforms without windows.
         FString WindowError;
-        bX11 = OpenX11Display(WindowError);
-        if (!bX11 && OutWindowError != nullptr)
+        bX11 = true;
+        if (OpenX11Display(WindowError) && MakeContext(WindowError))
+        {
+            return true;
+        }
+        Destroy();
+        if (OutWindowError != nullptr)
         {
             *OutWindowError = WindowError;
         }
     }
-    if (!bX11 && !OpenDisplay(OutError))
-    {
-        return false;
-    }
+    bX11 = false;
+    return OpenDisplay(OutError) && MakeContext(OutError);
+}
+
+bool FOpenGLContext::MakeContext(FString& OutError)
+{
     if (!eglBindAPI(EGL_OPENGL_API))
     {
         OutError = EGLErrorText(TEXT("eglBindAPI(EGL_OPENGL_API)"));

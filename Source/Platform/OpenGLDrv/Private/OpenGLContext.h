@@ -42,6 +42,9 @@ private:
     bool OpenDisplay(FString& OutError);
     bool OpenNewDisplay(FString& OutError);
     bool OpenX11Display(FString& OutError);
+    // On the opened display: the context, made current (on the window configuration on X11); false
+    // with the reason, everything undone.
+    bool MakeContext(FString& OutError);
     bool ChooseWindowConfig(EGLConfig& OutConfig) const;
 
     EGLDisplay Display = EGL_NO_DISPLAY;
