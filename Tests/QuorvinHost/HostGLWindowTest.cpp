@@ -230,18 +230,22 @@ TEST(HostGLWindowTest, AForcedGLWindowShowsTheTerminalAndTypedTextWithoutReading
 
 TEST(HostGLWindowTest, AStillGLWindowIsNeitherDrawnNorPresented)
 {
-    if (!HasTool("/usr/bin/xvfb-run") || !HasTool("/usr/bin/Xvfb"))
+    if (!HasTool("/usr/bin/Xvfb"))
     {
-        GTEST_SKIP() << "xvfb-run or Xvfb is not installed (Scripts/test.sh installs them)";
+        GTEST_SKIP() << "Xvfb is not installed (Scripts/test.sh installs it)";
+    }
+    const std::string XLog = TempPath("still-xvfb.log"), Log = TempPath("still.log");
+    FTestXServer Server(300 + static_cast<int>(getpid() % 300), XLog);
+    if (!Server.IsUp())
+    {
+        GTEST_SKIP() << "Xvfb cannot start on " << Server.Name << ": " << FTestProcess::ReadFile(XLog);
     }
     // The demonstration scene is still once its first images are shown.
-    const std::string Log = TempPath("still.log");
-    const int ExitStatus = FTestProcess::Run({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "/usr/bin/xvfb-run", "-a", "-s",
-                                          "-screen 0 800x600x24", QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", "150",
-                                          "--size", "640x400", "--stats"},
-                                         {}, Log, 600.0);
+    const int ExitStatus = FTestProcess::Run({QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", "150", "--size", "640x400", "--stats"},
+                                             {"DISPLAY=" + Server.Name, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}, Log, 600.0);
     const std::string Output = FTestProcess::ReadFile(Log);
     std::remove(Log.c_str());
+    std::remove(XLog.c_str());
     ASSERT_EQ(ExitStatus, 0) << Output;
     ASSERT_NE(Output.find("window open (640 x 400), drawn with OpenGL"), std::string::npos) << Output;
     FWork Work;

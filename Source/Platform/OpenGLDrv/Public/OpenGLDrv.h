@@ -53,7 +53,7 @@ public:
 
     // Game thread. Applies a preference: Auto starts GL and keeps it only on a hardware renderer
     // (logged once, naming why), and without a GPU device node does not try; GL starts it or
-    // fails (bFailed); CPU installs nothing.
+    // fails (bFailed); CPU installs nothing. bForWindows is passed to Start.
     static FRendererChoice Choose(ERendererPreference Preference, bool bForWindows = false);
 
     // Whether the running context can draw into X11 windows; OutWhy says why not.
