@@ -1,11 +1,15 @@
 // Cost of showing a 1280 x 800 window the way the host shows the terminal: a material window
 // background under a render target drawn one texel per pixel. Painted from scratch every frame
 // (FSlateSoftwareRenderer::PaintWindow), by the retained painter when nothing changed (an idle
-// frame), and by the retained painter when the terminal image changed (a typing frame).
+// frame), and by the retained painter when the terminal image changed (a typing frame). With the
+// OpenGL backend (no window: the picture is drawn, not swapped) a frame whose target the GPU drew
+// again is painted on the CPU after reading the target back, or drawn on the GPU by PaintOnGPU.
 
+#include "CanvasTypes.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "OpenGLDrv.h"
 #include "Slate/SlateRetainedPainter.h"
 #include "Slate/SlateSoftwareRenderer.h"
 #include "TextureResource.h"
@@ -100,6 +104,38 @@ void BM_RetainedPaintImageChanged(benchmark::State& State)
     }
 }
 BENCHMARK(BM_RetainedPaintImageChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GPUTargetChanged(benchmark::State& State, bool bPaintOnGPU)
+{
+    FString Renderer, Error;
+    if (!FOpenGLDrv::Start(Renderer, Error))
+    {
+        State.SkipWithError(TCHAR_TO_UTF8(*Error));
+        return;
+    }
+    {
+        FWindowScene Scene;
+        FSlateRetainedPainter Painter;
+        const auto Paint = [&] { return bPaintOnGPU ? Painter.PaintOnGPU(*Scene.Window, false) : Painter.Paint(*Scene.Window); };
+        Paint();
+        int32 Frame = 0;
+        for (auto _ : State)
+        {
+            // The terminal's master pass drew the image again, on the GPU.
+            {
+                FCanvas Canvas(Scene.Target->GameThread_GetRenderTargetResource(), nullptr);
+                Canvas.Clear(FLinearColor(0.1f * static_cast<float>(++Frame % 8), 0.6f, 0.2f));
+            }
+            benchmark::DoNotOptimize(Paint());
+            // Whatever the GPU was asked for is done before the next frame.
+            FOpenGLDrv::Finish();
+        }
+        State.SetLabel(TCHAR_TO_UTF8(*Renderer));
+    }
+    FOpenGLDrv::Stop();
+}
+BENCHMARK_CAPTURE(BM_GPUTargetChanged, CPUPainterReadsBack, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GPUTargetChanged, GPUPicture, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 #include "HostDisplayWait.h"
 
-#include "HostX11Window.h"
+#include "HostNativeWindow.h"
 
 #include <X11/Xlib.h>
 

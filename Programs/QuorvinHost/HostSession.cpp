@@ -22,6 +22,7 @@
 #include "HostWindow.h"
 #include "ImageUtils.h"
 #include "Misc/FileHelper.h"
+#include "OpenGLDrv.h"
 #include "Slate/SGameViewport.h"
 #include "Slate/SlateRetainedPainter.h"
 
@@ -130,8 +131,9 @@ bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, boo
 
 } // namespace
 
-TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options)
+TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFailed)
 {
+    bOutFailed = false;
     TUniquePtr<FHostWindow> Window;
     if (Options.bOffscreen)
     {
@@ -150,9 +152,23 @@ TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options)
             HostSay(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
             Window.Reset();
         }
+        else if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting() && Options.bGLWindowRequired)
+        {
+            HostSay(FString::Printf(TEXT("Quorvin host: error: the GL renderer was asked for but OpenGL cannot draw into the window: %s."),
+                                *Window->GetGLWindowError()));
+            Window.Reset();
+            bOutFailed = true;
+        }
         else
         {
-            HostSay(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s."), Options.Width, Options.Height,
+            if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting())
+            {
+                HostSay(FString::Printf(TEXT("Renderer: the window shows pictures painted on the CPU, read back from the GPU, since "
+                                             "OpenGL cannot draw into it: %s."),
+                                    *Window->GetGLWindowError()));
+            }
+            HostSay(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s%s."), Options.Width, Options.Height,
+                                Window->IsGLPresenting() ? TEXT(", drawn with OpenGL") : TEXT(""),
                                 Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
         }
     }
@@ -243,7 +259,14 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     {
         SettleFrame();
     }
-    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
+    bool bWindowFailed = false;
+    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options, bWindowFailed);
+    if (bWindowFailed)
+    {
+        return 1;
+    }
+    // The OpenGL backend draws the window's picture itself, from the images' GPU copies.
+    const bool bPaintOnGPU = Window && Window->IsGLPresenting();
     // Every terminal run starts once its font is applied: before that the terminal's size in
     // cells follows a placeholder cell size and changes again when the font arrives.
     if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
@@ -309,7 +332,14 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     if (bReplay)
     {
         // The frames of the replay ran already: the last painted frame is the one it ended on.
-        Painter.Paint(*Scene.GameWindow);
+        if (bPaintOnGPU)
+        {
+            Painter.PaintOnGPU(*Scene.GameWindow, true);
+        }
+        else
+        {
+            Painter.Paint(*Scene.GameWindow);
+        }
     }
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
     // The window shows nothing of its own until the first present, and again after the desktop
@@ -320,11 +350,14 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     // first image holding the terminal ends the start-up time.
     const auto ShowFrame = [&]() -> bool
     {
-        const bool bRepainted = Painter.Paint(*Scene.GameWindow);
+        const bool bRepainted = bPaintOnGPU ? Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed) : Painter.Paint(*Scene.GameWindow);
         bool bShown = bRepainted;
         if (Window && (bRepainted || bPresentOwed))
         {
-            Window->Present(Painter.GetImage());
+            if (!bPaintOnGPU)
+            {
+                Window->Present(Painter.GetImage());
+            }
             bPresentOwed = false;
             Stats.bPresented = true;
             bShown = true;
@@ -498,6 +531,11 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
             HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
             Result = 1;
         }
+    }
+    if (!Options.PngPath.IsEmpty() && bPaintOnGPU && bImagesReady && !Painter.ReadGPUPicture())
+    {
+        HostSay(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
+        Result = 1;
     }
     if (!Options.PngPath.IsEmpty() && bImagesReady && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
     {

@@ -51,6 +51,8 @@ struct FHostOptions
     FIntPoint Cells = FIntPoint(0, 0);
     /** Where to write the terminal's visible cells as JSON after the last frame. */
     FString CellsOutPath;
+    /** The window must be drawn by the OpenGL backend (--renderer gl): a window it cannot draw into ends the run. */
+    bool bGLWindowRequired = false;
     int32 Width = 1024;
     int32 Height = 640;
     /** Runs once the game world's player exists, before the first frame (console commands). */
@@ -67,8 +69,12 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
 /** Sends one host input record to the Slate application (and the viewport for resizes). */
 void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit);
 
-/** The desktop window the options ask for, or null offscreen (saying which, and why). */
-TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options);
+/**
+ * The desktop window the options ask for, or null offscreen (saying which, and why). While the
+ * OpenGL backend runs it draws into the window; where it cannot, the window shows CPU pictures
+ * (said, with why), unless the options require OpenGL: then bOutFailed is set (said too).
+ */
+TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFailed);
 
 /** Writes a painted frame as PNG and says so; false (said too) when it cannot be written. */
 bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path);

@@ -38,10 +38,11 @@ FString FormatHostStats(const FHostFrameStats& Stats)
             Sum += Seconds;
         }
         Text += FString::Printf(TEXT("\nQuorvin host stats: %d frames, CPU %.3f ms per frame (process CPU time / frames), %d idle frames, the last "
-                                     "%d in a row; %llu passes, %llu uploads, %llu repaints, %llu presents"),
+                                     "%d in a row; %llu passes, %llu uploads, %llu repaints, %llu presents, %llu read-backs"),
                                 Frames, Stats.CPUSeconds / Frames * 1000.0, Stats.IdleFrames, Stats.TrailingIdleFrames,
                                 static_cast<unsigned long long>(Stats.Work.Passes), static_cast<unsigned long long>(Stats.Work.Uploads),
-                                static_cast<unsigned long long>(Stats.Work.Repaints), static_cast<unsigned long long>(Stats.Work.Presents));
+                                static_cast<unsigned long long>(Stats.Work.Repaints), static_cast<unsigned long long>(Stats.Work.Presents),
+                                static_cast<unsigned long long>(Stats.Work.ReadBacks));
         if (Stats.TrailingIdleFrames > 0)
         {
             Text += FString::Printf(TEXT("\nQuorvin host stats: the last %d idle frames: CPU %.3f ms per frame (process CPU time / frames, "

@@ -2,7 +2,7 @@
 
 // The figures --stats prints: start-up to the first image that shows the terminal, CPU time per
 // frame, the frames that did no drawing work at all (idle frames), the drawing work counted by the
-// engine layer (material passes, texture uploads, repaints, presents), frame times, and the time
+// engine layer (material passes, texture uploads, repaints, presents, read-backs), frame times, and the time
 // from a key entering the terminal widget to the first shown image that holds its effect.
 
 #include "CoreMinimal.h"

@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 
+#include "HostNativeWindow.h"
 #include "OpenGLDrv.h"
 
 #include "Framework/Application/SlateApplication.h"
@@ -140,12 +141,16 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         return false;
     }
     bSDLStarted = true;
+    // The OpenGL backend draws into the window when its context can (no SDL renderer, no SDL
+    // OpenGL context on the window then).
+    const bool bTryGL = FOpenGLDrv::IsRunning() && FOpenGLDrv::CanDrawToWindows(GLWindowError);
     if (FOpenGLDrv::IsRunning())
     {
         // The engine layer's GL context lives on the render thread; a second, GLX context of SDL's
         // own in the process fails to become current on some X servers (BadAccess under Xvfb with
-        // Mesa), which ends the program. The painted frames are CPU images anyway: SDL presents
-        // them without OpenGL then (the environment may still choose otherwise).
+        // Mesa), which ends the program. Where the backend cannot draw into the window, the frames
+        // are CPU images: SDL presents them without OpenGL then (the environment may still choose
+        // otherwise).
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
@@ -156,6 +161,29 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         OutError = FString::Printf(TEXT("the window could not be made: %s"), *FString::FromUTF8(SDL_GetError()));
         return false;
     }
+    if (bTryGL && AttachGL())
+    {
+        // Frames wait for the display's refresh where there is a GPU to wait for, as SDL's
+        // accelerated renderer did.
+        bVSync = FOpenGLDrv::HasGPUDeviceNode() && FOpenGLDrv::SetSwapInterval(1);
+    }
+    else if (!CreateSDLRenderer(OutError))
+    {
+        return false;
+    }
+    SDL_StartTextInput();
+#if QV_HOST_DISPLAY_WAIT
+    // The X server fills the window while the terminal starts, rather than in the first present.
+    ClearHostX11Window(Window);
+    DisplayWait.Attach(Window);
+#endif
+    FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
+    FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
+    return true;
+}
+
+bool FHostWindow::CreateSDLRenderer(FString& OutError)
+{
     // The window shows an image painted on the CPU. Without a GPU an accelerated SDL renderer is
     // OpenGL on a software rasterizer, which takes about a second to start and copies the image
     // once more: the software renderer is asked for then, unless SDL_RENDER_DRIVER names one, and
@@ -183,20 +211,30 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
     // The renderer SDL picked (a hint may override the request) says whether it waits for the display.
     SDL_RendererInfo Info;
     bVSync = SDL_GetRendererInfo(Renderer, &Info) == 0 && (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SDL_StartTextInput();
-#if QV_HOST_DISPLAY_WAIT
-    // The X server fills the window while the terminal starts, rather than in the first present.
-    ClearHostX11Window(Window);
-    DisplayWait.Attach(Window);
-#endif
-    FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
-    FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
     return true;
+}
+
+bool FHostWindow::AttachGL()
+{
+    void* XDisplay = nullptr;
+    unsigned long XWindow = 0;
+    if (!GetHostX11Window(Window, XDisplay, XWindow))
+    {
+        GLWindowError = TEXT("the window is not an X11 window");
+        return false;
+    }
+    bGLPresenting = FOpenGLDrv::AttachWindow(XWindow, GLWindowError);
+    return bGLPresenting;
 }
 
 bool FHostWindow::SetVSync(bool bEnable)
 {
     GRequestsMayBeBuffered = true;
+    if (bGLPresenting)
+    {
+        bVSync = FOpenGLDrv::SetSwapInterval(bEnable ? 1 : 0) ? bEnable : bVSync;
+        return bVSync == bEnable;
+    }
     if (Renderer == nullptr || SDL_RenderSetVSync(Renderer, bEnable ? 1 : 0) != 0)
     {
         return false;
@@ -219,6 +257,11 @@ FHostWindow::~FHostWindow()
     if (Renderer != nullptr)
     {
         SDL_DestroyRenderer(Renderer);
+    }
+    if (bGLPresenting)
+    {
+        // The backend lets go of the window before it goes.
+        FOpenGLDrv::DetachWindow();
     }
     if (Window != nullptr)
     {

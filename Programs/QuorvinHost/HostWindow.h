@@ -35,6 +35,13 @@ public:
     void Resize(int32 Width, int32 Height);
     /** Shows Image in the window (counted as a present by the engine layer). */
     void Present(const FSlatePaintedImage& Image);
+    /**
+     * Whether the OpenGL backend draws into the window itself (the painter's PaintOnGPU then shows
+     * frames, Present is not used). Tried by Open while the backend runs.
+     */
+    bool IsGLPresenting() const { return bGLPresenting; }
+    /** Why the OpenGL backend does not draw into the window while it runs (empty otherwise). */
+    const FString& GetGLWindowError() const { return GLWindowError; }
     bool IsVSynced() const { return bVSync; }
     /** Makes the renderer wait for the display's refresh, or not; false when SDL refuses. */
     bool SetVSync(bool bEnable);
@@ -43,6 +50,11 @@ public:
     SDL_Window* GetSDLWindow() const { return Window; }
 
 private:
+    /** Makes the SDL renderer that presents CPU pictures; false with the reason. */
+    bool CreateSDLRenderer(FString& OutError);
+    /** Lets the OpenGL backend draw into the window; false with the reason in GLWindowError. */
+    bool AttachGL();
+
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
@@ -50,6 +62,8 @@ private:
     int32 TextureHeight = 0;
     bool bVSync = false;
     bool bSDLStarted = false;
+    bool bGLPresenting = false;
+    FString GLWindowError;
     FHostInputState InputState;
     /** Waits on the X11 connection where there is one (else SDL waits). */
     FHostDisplayWait DisplayWait;

@@ -171,7 +171,17 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
         HostSay(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
         return 1;
     }
-    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options);
+    bool bWindowFailed = false;
+    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options, bWindowFailed);
+    if (bWindowFailed)
+    {
+        return 1;
+    }
+    // The OpenGL backend draws the window's picture itself, from the images' GPU copies: the
+    // world view's target is never read back for it. It is shown when it changed, or when the
+    // desktop lost the window's picture.
+    const bool bPaintOnGPU = Window && Window->IsGLPresenting();
+    bool bPresentOwed = true;
 
     bool bQuit = false;
     FHostWorldInput Input(
@@ -215,6 +225,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
         {
             for (const FHostEvent& Event : Window->PollEvents())
             {
+                bPresentOwed |= Event.Type == EHostEventType::Exposed || Event.Type == EHostEventType::Resized;
                 Input.Route(Event, bQuit);
             }
         }
@@ -226,11 +237,20 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
             }
         }
         WorldFrame(DeltaTime);
-        Painter.Paint(*Scene.GameWindow);
-        if (Window)
+        if (bPaintOnGPU)
         {
-            Window->Present(Painter.GetImage());
+            Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed);
+            bPresentOwed = false;
             Stats.bPresented = true;
+        }
+        else
+        {
+            Painter.Paint(*Scene.GameWindow);
+            if (Window)
+            {
+                Window->Present(Painter.GetImage());
+                Stats.bPresented = true;
+            }
         }
         if (Stats.FirstFrameSeconds < 0.0)
         {
@@ -269,6 +289,11 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
             HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
             Result = 1;
         }
+    }
+    if (!Options.PngPath.IsEmpty() && bPaintOnGPU && !Painter.ReadGPUPicture())
+    {
+        HostSay(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
+        Result = 1;
     }
     if (!Options.PngPath.IsEmpty() && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
     {

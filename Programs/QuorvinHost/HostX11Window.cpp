@@ -1,22 +1,8 @@
 #include "HostX11Window.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "HostNativeWindow.h"
 
-bool GetHostX11Window(SDL_Window* Window, void*& OutDisplay, unsigned long& OutWindow)
-{
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (Window == nullptr || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE || Info.subsystem != SDL_SYSWM_X11 ||
-        Info.info.x11.display == nullptr)
-    {
-        return false;
-    }
-    OutDisplay = Info.info.x11.display;
-    OutWindow = Info.info.x11.window;
-    return true;
-}
+#include <X11/Xlib.h>
 
 bool ClearHostX11Window(SDL_Window* Window)
 {

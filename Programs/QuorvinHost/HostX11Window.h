@@ -5,9 +5,6 @@
 
 struct SDL_Window;
 
-/** The X11 display connection (an Xlib Display) and window of Window; false for any other desktop. */
-bool GetHostX11Window(SDL_Window* Window, void*& OutDisplay, unsigned long& OutWindow);
-
 /**
  * Asks the X server to paint the window black and returns without waiting for it: the server fills
  * the window's pixels while the program goes on starting (a first write to a frame buffer is costly

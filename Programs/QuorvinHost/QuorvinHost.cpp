@@ -66,6 +66,7 @@
 #include "ShaderCore.h"
 #include "HostOutput.h"
 #include "HostSession.h"
+#include "HostWindow.h"
 #include "HostWorldSession.h"
 #include "Themes/QuorvinTheme.h"
 #include "UObject/UObjectIterator.h"
@@ -350,13 +351,16 @@ int main(int ArgC, char** ArgV)
         return 1;
     }
     HostSay(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+    // A forced GL renderer must draw the window too; a window is opened unless offscreen.
+    Options.bGLWindowRequired = RendererPreference == ERendererPreference::GL;
+    const bool bWindowWanted = !Options.bOffscreen && FHostWindow::HasDisplay();
     // The world is drawn only on the GPU: there the automatic choice takes OpenGL even on a
     // software rasterizer (a forced CPU renderer leaves the world mode to fail with its error).
     if (Options.bWorld && RendererPreference == ERendererPreference::Auto)
     {
         RendererPreference = ERendererPreference::GL;
     }
-    const FRendererChoice Renderer = FOpenGLDrv::Choose(RendererPreference);
+    const FRendererChoice Renderer = FOpenGLDrv::Choose(RendererPreference, bWindowWanted);
     if (Renderer.bFailed)
     {
         HostSay(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));

@@ -102,25 +102,35 @@ struct FTestXServer
             Error = "/usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
             return false;
         }
-        const int Display = 100 + static_cast<int>(getpid() % 400);
-        DisplayName = ":" + std::to_string(Display);
-        const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
-        Pid = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", ScreenSize, "-nolisten", "tcp"}, {}, LogPath);
-        for (int Try = 0; Try < 200; ++Try)
+        // A display number of this process's own; one another server holds (its lock file is
+        // there, or the server exits at once) passes to the next, so tests running side by side in
+        // separate processes each get a server.
+        const int First = 100 + static_cast<int>(getpid() % 400);
+        for (int Display = First; Display < First + 8; ++Display)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            int Status = 0;
-            if (waitpid(Pid, &Status, WNOHANG) == Pid)
+            if (std::filesystem::exists("/tmp/.X" + std::to_string(Display) + "-lock"))
             {
-                Pid = -1;
-                break;
+                continue;
             }
-            if (std::filesystem::exists(Socket))
+            DisplayName = ":" + std::to_string(Display);
+            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
+            Pid = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", ScreenSize, "-nolisten", "tcp"}, {}, LogPath);
+            for (int Try = 0; Try < 200 && Pid > 0; ++Try)
             {
-                return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                int Status = 0;
+                if (waitpid(Pid, &Status, WNOHANG) == Pid)
+                {
+                    Pid = -1;
+                    break;
+                }
+                if (std::filesystem::exists(Socket))
+                {
+                    return true;
+                }
             }
+            Stop();
         }
-        Stop();
         Error = "Xvfb cannot start on " + DisplayName + ": " + FTestProcess::ReadFile(LogPath);
         return false;
     }

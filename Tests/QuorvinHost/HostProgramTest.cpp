@@ -110,7 +110,7 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     // The desktop libraries SDL loads (the message bus among them) leave blocks behind at exit that
     // are not ours and that suppressions cannot name (their module is unloaded by then): leak
     // checking is off for this run; the offscreen runs check the same code for leaks.
-    const std::vector<std::string> Env = {"DISPLAY=" + DisplayName, "SDL_RENDER_DRIVER=software",
+    const std::vector<std::string> Env = {"DISPLAY=" + Server.DisplayName, "SDL_RENDER_DRIVER=software",
                                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     const std::string Png = TempPath("window.png"), HostLog = TempPath("window.log"), ToolLog = TempPath("xdotool.log");
     const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--demo-scene", "--size", "800x480", "--png", Png}, Env, HostLog);

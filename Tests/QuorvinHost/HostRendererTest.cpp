@@ -117,3 +117,40 @@ TEST(HostRendererTest, TheDefaultNamesTheRendererItTookAndWhy)
     }
     std::remove(Log.c_str());
 }
+
+// A window OpenGL cannot draw into (SDL's dummy video driver makes windows that are not X11
+// windows): a forced GL run stops naming why; the world mode, which takes OpenGL by itself, shows
+// CPU pictures instead and says why.
+TEST(HostRendererTest, AWindowOpenGLCannotDrawIntoFailsAForcedRunAndIsSaidOtherwise)
+{
+    if (access("/usr/bin/xvfb-run", X_OK) != 0 || access("/usr/bin/Xvfb", X_OK) != 0)
+    {
+        GTEST_SKIP() << "xvfb-run or Xvfb is not installed (Scripts/test.sh installs them)";
+    }
+    struct FCase
+    {
+        const char* Mode;
+        int Status;
+        const char* Said;
+    };
+    const FCase Cases[] = {
+        {"--demo-scene", 1, "Quorvin host: error: the GL renderer was asked for but OpenGL cannot draw into the window: the window is not an X11 window."},
+        {"--world", 0, "Renderer: the window shows pictures painted on the CPU, read back from the GPU, since OpenGL cannot draw into it: the window is not an X11 window."},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Log = TempPath("dummy.log");
+        std::vector<std::string> Args = {"/usr/bin/env", "SDL_VIDEODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                                         "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 640x480x24", QV_HOST_EXE, "--plain", Case.Mode,
+                                         "--frames", "2", "--size", "320x200"};
+        if (Case.Status == 1)
+        {
+            Args.insert(Args.end(), {"--renderer", "gl"});
+        }
+        const int Status = FTestProcess::Run(Args, {}, Log, 600.0);
+        const std::string Output = FTestProcess::ReadFile(Log);
+        EXPECT_EQ(Status, Case.Status) << Case.Mode << "\n" << Output;
+        EXPECT_TRUE(Contains(Output, Case.Said)) << Case.Mode << "\n" << Output;
+        std::remove(Log.c_str());
+    }
+}

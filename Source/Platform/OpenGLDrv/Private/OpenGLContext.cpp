@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -54,6 +55,66 @@ bool FOpenGLContext::OpenDisplay(FString& OutError)
     return true;
 }
 
+bool FOpenGLContext::OpenX11Display(FString& OutError)
+{
+    // Kept for the process like the display without windows. Its connection is Mesa's own, used
+    // only on the thread that owns the context: the window's toolkit keeps its connection to itself
+    // on the game thread, and Xlib connections are not safe to share between threads unlocked.
+    static EGLDisplay Opened = EGL_NO_DISPLAY;
+    if (Opened != EGL_NO_DISPLAY)
+    {
+        Display = Opened;
+        return true;
+    }
+    const char* ClientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    auto GetPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (GetPlatformDisplay == nullptr || !(HasExtension(ClientExtensions, "EGL_EXT_platform_x11") || HasExtension(ClientExtensions, "EGL_KHR_platform_x11")))
+    {
+        OutError = FString::Printf(TEXT("EGL offers no X11 platform (client extensions: %hs)"), ClientExtensions != nullptr ? ClientExtensions : "none");
+        return false;
+    }
+    const char* Name = std::getenv("DISPLAY");
+    if (Name == nullptr || Name[0] == 0)
+    {
+        OutError = TEXT("DISPLAY names no X11 display");
+        return false;
+    }
+    Display = GetPlatformDisplay(EGL_PLATFORM_X11_EXT, EGL_DEFAULT_DISPLAY, nullptr);
+    if (Display == EGL_NO_DISPLAY || !eglInitialize(Display, nullptr, nullptr))
+    {
+        OutError = FString::Printf(TEXT("%s on the X11 display %hs"), *EGLErrorText(TEXT("eglInitialize")), Name);
+        Display = EGL_NO_DISPLAY;
+        return false;
+    }
+    Opened = Display;
+    return true;
+}
+
+bool FOpenGLContext::ChooseWindowConfig(EGLConfig& OutConfig) const
+{
+    // Window configurations of 8-bit colour; one without alpha first, which matches the X server's
+    // usual 24-bit windows.
+    const EGLint Attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                                 EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLConfig Configs[64];
+    EGLint Count = 0;
+    if (!eglChooseConfig(Display, Attributes, Configs, 64, &Count) || Count < 1)
+    {
+        return false;
+    }
+    OutConfig = Configs[0];
+    for (EGLint Index = 0; Index < Count; ++Index)
+    {
+        EGLint Alpha = 0;
+        if (eglGetConfigAttrib(Display, Configs[Index], EGL_ALPHA_SIZE, &Alpha) && Alpha == 0)
+        {
+            OutConfig = Configs[Index];
+            break;
+        }
+    }
+    return true;
+}
+
 bool FOpenGLContext::OpenNewDisplay(FString& OutError)
 {
     const char* ClientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -91,12 +152,29 @@ bool FOpenGLContext::OpenNewDisplay(FString& OutError)
     return false;
 }
 
-bool FOpenGLContext::Create(FString& OutError)
+bool FOpenGLContext::Create(FString& OutError, bool bForWindows, FString* OutWindowError)
 {
-    if (!OpenDisplay(OutError))
+    if (bForWindows)
     {
-        return false;
+        // On the X11 display first; anything that fails there leaves the platforms without windows.
+        FString WindowError;
+        bX11 = true;
+        if (OpenX11Display(WindowError) && MakeContext(WindowError))
+        {
+            return true;
+        }
+        Destroy();
+        if (OutWindowError != nullptr)
+        {
+            *OutWindowError = WindowError;
+        }
     }
+    bX11 = false;
+    return OpenDisplay(OutError) && MakeContext(OutError);
+}
+
+bool FOpenGLContext::MakeContext(FString& OutError)
+{
     if (!eglBindAPI(EGL_OPENGL_API))
     {
         OutError = EGLErrorText(TEXT("eglBindAPI(EGL_OPENGL_API)"));
@@ -107,9 +185,15 @@ bool FOpenGLContext::Create(FString& OutError)
     const bool bNoConfig = HasExtension(DisplayExtensions, "EGL_KHR_no_config_context");
     const bool bSurfaceless = HasExtension(DisplayExtensions, "EGL_KHR_surfaceless_context");
     const EGLint ConfigAttributes[] = {EGL_SURFACE_TYPE, bSurfaceless ? 0 : EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig Config = nullptr;
+    Config = nullptr;
     EGLint NumConfigs = 0;
-    if (!eglChooseConfig(Display, ConfigAttributes, &Config, 1, &NumConfigs) || NumConfigs < 1)
+    if (bX11 && !ChooseWindowConfig(Config))
+    {
+        OutError = TEXT("EGL has no window configuration of 8-bit colour for OpenGL on the X11 display");
+        Destroy();
+        return false;
+    }
+    if (!bX11 && (!eglChooseConfig(Display, ConfigAttributes, &Config, 1, &NumConfigs) || NumConfigs < 1))
     {
         if (!bNoConfig)
         {
@@ -148,12 +232,75 @@ bool FOpenGLContext::Create(FString& OutError)
     return true;
 }
 
+bool FOpenGLContext::AttachWindow(uint64 NativeWindow, FString& OutError)
+{
+    if (!bX11 || Context == EGL_NO_CONTEXT)
+    {
+        OutError = TEXT("the OpenGL context was not made on the X11 display");
+        return false;
+    }
+    DetachWindow();
+    auto CreateWindowSurface =
+        reinterpret_cast<PFNEGLCREATEPLATFORMWINDOWSURFACEEXTPROC>(eglGetProcAddress("eglCreatePlatformWindowSurfaceEXT"));
+    // The X11 platform takes a pointer to the window's XID.
+    unsigned long Window = static_cast<unsigned long>(NativeWindow);
+    WindowSurface = CreateWindowSurface != nullptr ? CreateWindowSurface(Display, Config, &Window, nullptr)
+                                                   : eglCreateWindowSurface(Display, Config, static_cast<EGLNativeWindowType>(Window), nullptr);
+    if (WindowSurface == EGL_NO_SURFACE)
+    {
+        OutError = EGLErrorText(TEXT("eglCreateWindowSurface"));
+        return false;
+    }
+    if (!eglMakeCurrent(Display, WindowSurface, WindowSurface, Context))
+    {
+        OutError = EGLErrorText(TEXT("eglMakeCurrent with the window"));
+        eglMakeCurrent(Display, Surface, Surface, Context);
+        eglDestroySurface(Display, WindowSurface);
+        WindowSurface = EGL_NO_SURFACE;
+        return false;
+    }
+    return true;
+}
+
+void FOpenGLContext::DetachWindow()
+{
+    if (WindowSurface == EGL_NO_SURFACE)
+    {
+        return;
+    }
+    eglMakeCurrent(Display, Surface, Surface, Context);
+    eglDestroySurface(Display, WindowSurface);
+    WindowSurface = EGL_NO_SURFACE;
+}
+
+void FOpenGLContext::GetWindowSize(int32& OutWidth, int32& OutHeight) const
+{
+    EGLint W = 0, H = 0;
+    if (WindowSurface != EGL_NO_SURFACE && eglQuerySurface(Display, WindowSurface, EGL_WIDTH, &W) && eglQuerySurface(Display, WindowSurface, EGL_HEIGHT, &H) &&
+        W > 0 && H > 0)
+    {
+        OutWidth = W;
+        OutHeight = H;
+    }
+}
+
+bool FOpenGLContext::SwapBuffers()
+{
+    return WindowSurface != EGL_NO_SURFACE && eglSwapBuffers(Display, WindowSurface);
+}
+
+bool FOpenGLContext::SetSwapInterval(int32 Interval)
+{
+    return WindowSurface != EGL_NO_SURFACE && eglSwapInterval(Display, Interval);
+}
+
 void FOpenGLContext::Destroy()
 {
     if (Display == EGL_NO_DISPLAY)
     {
         return;
     }
+    DetachWindow();
     eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (Surface != EGL_NO_SURFACE)
     {
@@ -167,4 +314,6 @@ void FOpenGLContext::Destroy()
     Display = EGL_NO_DISPLAY;
     Context = EGL_NO_CONTEXT;
     Surface = EGL_NO_SURFACE;
+    Config = nullptr;
+    bX11 = false;
 }

@@ -2,7 +2,9 @@
 
 #include "CoreGlobals.h"
 
+#include "GPUWindowPresenter.h"
 #include "OpenGLRenderBackend.h"
+#include "OpenGLWindowPresenter.h"
 #include "RenderingThread.h"
 #include "WorldRenderBackend.h"
 
@@ -17,6 +19,19 @@ std::unique_ptr<FOpenGLRenderBackend>& Backend()
 {
     static std::unique_ptr<FOpenGLRenderBackend> Instance;
     return Instance;
+}
+
+std::unique_ptr<FOpenGLWindowPresenter>& Presenter()
+{
+    static std::unique_ptr<FOpenGLWindowPresenter> Instance;
+    return Instance;
+}
+
+// Why the running context cannot draw into windows (empty when it can).
+FString& WindowError()
+{
+    static FString Text;
+    return Text;
 }
 } // namespace
 
@@ -41,7 +56,7 @@ bool ParseRendererPreference(const FString& Text, ERendererPreference& Out)
     return true;
 }
 
-bool FOpenGLDrv::Start(FString& OutRenderer, FString& OutError)
+bool FOpenGLDrv::Start(FString& OutRenderer, FString& OutError, bool bForWindows)
 {
     check(IsInGameThread());
     if (Backend())
@@ -54,8 +69,15 @@ bool FOpenGLDrv::Start(FString& OutRenderer, FString& OutError)
     FOpenGLRenderBackend* Raw = Made.get();
     bool bOk = false;
     FString Error;
+    FString NoWindows = TEXT("the OpenGL context was made without windows");
     FlushRenderingCommands();
-    ENQUEUE_RENDER_COMMAND(OpenGLDrvStart)([Raw, &bOk, &Error](FRHICommandListImmediate&) { bOk = Raw->Init(Error); });
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvStart)([Raw, &bOk, &Error, &NoWindows, bForWindows](FRHICommandListImmediate&) {
+        bOk = Raw->Init(Error, bForWindows, &NoWindows);
+        if (bOk)
+        {
+            Presenter() = std::make_unique<FOpenGLWindowPresenter>(Raw->GetGL(), Raw->GetImages(), Raw->GetPrograms(), Raw->GetContext());
+        }
+    });
     FlushRenderingCommands();
     if (!bOk)
     {
@@ -64,7 +86,13 @@ bool FOpenGLDrv::Start(FString& OutRenderer, FString& OutError)
     }
     OutRenderer = Raw->GetRenderer();
     Backend() = std::move(Made);
+    WindowError() = Backend()->GetContext().CanDrawToWindows() ? FString() : NoWindows;
+    if (bForWindows && !WindowError().IsEmpty())
+    {
+        UE_LOG(LogOpenGLDrv, Warning, TEXT("OpenGL cannot draw into windows: %s"), *WindowError());
+    }
     SetGPURenderBackend(Backend().get());
+    SetGPUWindowPresenter(Presenter().get());
     SetWorldRenderBackend(Backend()->GetWorldRenderer());
     return true;
 }
@@ -79,7 +107,12 @@ void FOpenGLDrv::Stop()
     FOpenGLRenderBackend* Raw = Backend().get();
     FlushRenderingCommands();
     SetWorldRenderBackend(nullptr);
-    ENQUEUE_RENDER_COMMAND(OpenGLDrvStop)([Raw](FRHICommandListImmediate&) { Raw->Shutdown(); });
+    SetGPUWindowPresenter(nullptr);
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvStop)([Raw](FRHICommandListImmediate&) {
+        Presenter()->Release();
+        Presenter().reset();
+        Raw->Shutdown();
+    });
     FlushRenderingCommands();
     SetGPURenderBackend(nullptr);
     Backend().reset();
@@ -112,7 +145,7 @@ bool FOpenGLDrv::IsSoftwareRenderer(const FString& Renderer)
     return Renderer.Contains(TEXT("llvmpipe")) || Renderer.Contains(TEXT("softpipe")) || Renderer.Contains(TEXT("swrast"));
 }
 
-FRendererChoice FOpenGLDrv::Choose(ERendererPreference Preference)
+FRendererChoice FOpenGLDrv::Choose(ERendererPreference Preference, bool bForWindows)
 {
     FRendererChoice Choice;
     if (Preference == ERendererPreference::CPU)
@@ -132,7 +165,7 @@ FRendererChoice FOpenGLDrv::Choose(ERendererPreference Preference)
         return Choice;
     }
     FString Error;
-    if (!Start(Choice.GLRenderer, Error))
+    if (!Start(Choice.GLRenderer, Error, bForWindows))
     {
         if (Preference == ERendererPreference::GL)
         {
@@ -188,4 +221,59 @@ void FOpenGLDrv::Finish()
 uint64 FOpenGLDrv::GetNumGPUPasses()
 {
     return Backend() ? Backend()->GetNumPasses() : 0;
+}
+
+bool FOpenGLDrv::CanDrawToWindows(FString& OutWhy)
+{
+    if (!Backend())
+    {
+        OutWhy = TEXT("the OpenGL backend is not running");
+        return false;
+    }
+    OutWhy = WindowError();
+    return OutWhy.IsEmpty();
+}
+
+bool FOpenGLDrv::AttachWindow(uint64 NativeWindow, FString& OutError)
+{
+    check(IsInGameThread());
+    if (!CanDrawToWindows(OutError))
+    {
+        return false;
+    }
+    FOpenGLRenderBackend* Raw = Backend().get();
+    bool bOk = false;
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvAttachWindow)([Raw, NativeWindow, &bOk, &OutError](FRHICommandListImmediate&) {
+        bOk = Raw->GetContext().AttachWindow(NativeWindow, OutError);
+        // A window shows each picture at once unless asked to wait for the display.
+        Raw->GetContext().SetSwapInterval(0);
+    });
+    FlushRenderingCommands();
+    return bOk;
+}
+
+void FOpenGLDrv::DetachWindow()
+{
+    check(IsInGameThread());
+    if (!Backend())
+    {
+        return;
+    }
+    FOpenGLRenderBackend* Raw = Backend().get();
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvDetachWindow)([Raw](FRHICommandListImmediate&) { Raw->GetContext().DetachWindow(); });
+    FlushRenderingCommands();
+}
+
+bool FOpenGLDrv::SetSwapInterval(int32 Interval)
+{
+    check(IsInGameThread());
+    if (!Backend())
+    {
+        return false;
+    }
+    FOpenGLRenderBackend* Raw = Backend().get();
+    bool bOk = false;
+    ENQUEUE_RENDER_COMMAND(OpenGLDrvSwapInterval)([Raw, Interval, &bOk](FRHICommandListImmediate&) { bOk = Raw->GetContext().SetSwapInterval(Interval); });
+    FlushRenderingCommands();
+    return bOk;
 }

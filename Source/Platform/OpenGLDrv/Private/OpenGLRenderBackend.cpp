@@ -22,9 +22,9 @@ double ProcessSeconds()
 }
 } // namespace
 
-bool FOpenGLRenderBackend::Init(FString& OutError)
+bool FOpenGLRenderBackend::Init(FString& OutError, bool bForWindows, FString* OutWindowError)
 {
-    if (!Context.Create(OutError))
+    if (!Context.Create(OutError, bForWindows, OutWindowError))
     {
         return false;
     }

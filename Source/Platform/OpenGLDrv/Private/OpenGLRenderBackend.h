@@ -18,8 +18,9 @@
 class FOpenGLRenderBackend final : public IGPURenderBackend
 {
 public:
-    // Makes the context current on the calling thread and loads GL; false with the reason.
-    bool Init(FString& OutError);
+    // Makes the context current on the calling thread and loads GL; false with the reason. With
+    // bForWindows the context is made so that it can draw into windows (OpenGLContext.h).
+    bool Init(FString& OutError, bool bForWindows = false, FString* OutWindowError = nullptr);
     // Reads back GPU-only images, drops GL objects and the context (calling thread = owner).
     void Shutdown();
 
@@ -34,6 +35,9 @@ public:
     uint64 GetNumPasses() const { return NumPasses.load(std::memory_order_relaxed); }
     FOpenGLPrograms& GetPrograms() { return *Programs; }
     IWorldRenderBackend* GetWorldRenderer() { return World.get(); }
+    const FOpenGLFunctions& GetGL() const { return GL; }
+    FOpenGLImages& GetImages() { return *Images; }
+    FOpenGLContext& GetContext() { return Context; }
 
 private:
     void CheckThread() const;

@@ -3,8 +3,10 @@
 // The OpenGL backend of the engine layer's rendering. Start makes an OpenGL 3.3 core context
 // through EGL without a window on the thread that runs render commands (the rendering thread while
 // one runs) and installs the GPU backend (GPURenderBackend.h): from then on textures, render
-// targets, region updates, material draws with a shader and read-back run on the GPU. Stop reads
-// back what only the GPU holds, then removes the backend and destroys the context.
+// targets, region updates, material draws with a shader and read-back run on the GPU. It also
+// installs the window presenter (GPUWindowPresenter.h), which draws a window's picture on the GPU
+// and, once a window is attached (a context made for windows, on the X11 display), shows it there.
+// Stop reads back what only the GPU holds, then removes the backend and destroys the context.
 
 #include "CoreMinimal.h"
 
@@ -40,17 +42,31 @@ struct FRendererChoice
 class OPENGLDRV_API FOpenGLDrv
 {
 public:
-    // Game thread. Makes the context and installs the backend; false with the reason (nothing is
-    // installed then). OutRenderer receives GL_RENDERER.
-    static bool Start(FString& OutRenderer, FString& OutError);
+    // Game thread. Makes the context and installs the backend and the window presenter
+    // (GPUWindowPresenter.h); false with the reason (nothing is installed then). OutRenderer
+    // receives GL_RENDERER. With bForWindows the context is made on the X11 display DISPLAY names,
+    // so that it can draw into its windows (else, or when that fails, without windows).
+    static bool Start(FString& OutRenderer, FString& OutError, bool bForWindows = false);
     // Game thread. Reads back GPU-only pixels, removes the backend and ends the context.
     static void Stop();
     static bool IsRunning();
 
     // Game thread. Applies a preference: Auto starts GL and keeps it only on a hardware renderer
     // (logged once, naming why), and without a GPU device node does not try; GL starts it or
-    // fails (bFailed); CPU installs nothing.
-    static FRendererChoice Choose(ERendererPreference Preference);
+    // fails (bFailed); CPU installs nothing. bForWindows is passed to Start.
+    static FRendererChoice Choose(ERendererPreference Preference, bool bForWindows = false);
+
+    // Whether the running context can draw into X11 windows; OutWhy says why not.
+    static bool CanDrawToWindows(FString& OutWhy);
+    // Game thread. From now on the presenter shows its picture in the X11 window NativeWindow (an
+    // XID of the display DISPLAY names); false with the reason. The window must stay until
+    // DetachWindow.
+    static bool AttachWindow(uint64 NativeWindow, FString& OutError);
+    // Game thread. The presenter stops showing the window (before the window is destroyed).
+    static void DetachWindow();
+    // Game thread. 1: the window's swaps wait for the display's refresh; 0: they do not. False when
+    // refused or without a window.
+    static bool SetSwapInterval(int32 Interval);
 
     // Whether a GL_RENDERER string names a software rasterizer (llvmpipe, softpipe, swrast).
     static bool IsSoftwareRenderer(const FString& Renderer);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Process-wide counts of the drawing work done: material passes drawn into render targets, texture
-// uploads, window repaints and presents. Any thread may add; a snapshot minus an earlier one gives
+// uploads, window repaints and presents, and read-backs of GPU drawing into CPU pixels. Any thread may add; a snapshot minus an earlier one gives
 // the work done in between, so a frame that did nothing shows as all zeros.
 
 #include "CoreMinimal.h"
@@ -12,6 +12,7 @@ struct RENDERCORE_API FRenderCounters
     uint64 Uploads = 0;
     uint64 Repaints = 0;
     uint64 Presents = 0;
+    uint64 ReadBacks = 0;
 
     /** The counts so far. */
     static FRenderCounters Get();
@@ -24,8 +25,10 @@ struct RENDERCORE_API FRenderCounters
     static void AddRepaint();
     /** A painted picture shown in a window. */
     static void AddPresent();
+    /** An image's GPU drawing copied back into its CPU pixels. */
+    static void AddReadBack();
 
     FRenderCounters operator-(const FRenderCounters& Earlier) const;
     /** No work of any kind. */
-    bool IsZero() const { return Passes == 0 && Uploads == 0 && Repaints == 0 && Presents == 0; }
+    bool IsZero() const { return Passes == 0 && Uploads == 0 && Repaints == 0 && Presents == 0 && ReadBacks == 0; }
 };

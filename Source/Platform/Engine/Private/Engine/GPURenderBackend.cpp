@@ -1,7 +1,9 @@
 #include "GPURenderBackend.h"
+#include "GPUWindowPresenter.h"
 
 #include "Engine/Texture.h"
 #include "Materials/MaterialInterface.h"
+#include "RenderCounters.h"
 #include "RenderingThread.h"
 
 #include <atomic>
@@ -31,6 +33,7 @@ void SyncTextureImageToCPU_RenderThread(FTextureImage& Image)
     checkf(Backend != nullptr, TEXT("SyncTextureImageToCPU: an image holds GPU drawing but no GPU backend is installed"));
     Backend->ReadBack(Image);
     Image.bGPUNewer = false;
+    FRenderCounters::AddReadBack();
 }
 
 void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image)
@@ -70,4 +73,19 @@ void SyncResourceObjectToCPU(UObject* TextureOrMaterial)
             SyncTextureImageToCPU(Resource->GetImage());
         }
     }
+}
+
+namespace
+{
+std::atomic<IGPUWindowPresenter*> GPresenter{nullptr};
+} // namespace
+
+IGPUWindowPresenter* GetGPUWindowPresenter()
+{
+    return GPresenter.load(std::memory_order_acquire);
+}
+
+void SetGPUWindowPresenter(IGPUWindowPresenter* Presenter)
+{
+    GPresenter.store(Presenter, std::memory_order_release);
 }

@@ -127,6 +127,19 @@ FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height
     return FIntRect(X0, Y0, X1, Y1);
 }
 
+bool ShadeLayer(const FSlateDrawElement& Element, int32 Width, int32 Height, FShadedLayer& Layer)
+{
+    UMaterialInterface* Material = Cast<UMaterialInterface>(Element.Brush.GetResourceObject());
+    const FIntRect Bounds = PixelBounds(Element, Width, Height);
+    FShader Shader;
+    if (Material == nullptr || Bounds.IsEmpty() || !PrepareShader(*Material, Element, Width, Height, Shader))
+    {
+        return false;
+    }
+    FillLayer(Shader, Bounds, Layer);
+    return true;
+}
+
 void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, TArray<FLinearColor>& Pixels,
                  FShadedLayer* Layer)
 {

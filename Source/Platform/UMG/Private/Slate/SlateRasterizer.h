@@ -29,6 +29,12 @@ FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height
 void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, TArray<FLinearColor>& Pixels,
                  FShadedLayer* Layer);
 
+/**
+ * Shades a material box's colours over the pixels it covers into Layer (which then holds them);
+ * false when the box is not a material box that can shade.
+ */
+bool ShadeLayer(const FSlateDrawElement& Element, int32 Width, int32 Height, FShadedLayer& Layer);
+
 /** sRGB bytes of the pixels of Region of Linear into Out (both Width pixels a row). */
 void Encode(const TArray<FLinearColor>& Linear, int32 Width, const FIntRect& Region, TArray<FColor>& Out);
 } // namespace SlateRasterizer

@@ -1,12 +1,14 @@
 #include "Slate/SlateRetainedPainter.h"
 
 #include "GPURenderBackend.h"
+#include "GPUWindowPresenter.h"
 #include "HAL/PlatformMemory.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
 #include "RenderCounters.h"
 #include "RenderingThread.h"
+#include "SlateGPUBoxes.h"
 #include "SlateRasterizer.h"
 #include "TextureImage.h"
 #include "Widgets/SWindow.h"
@@ -87,12 +89,13 @@ struct FBoxKey
     bool IsMaterial() const { return Material != nullptr; }
 };
 
-/** One box as drawn last, with its material's kept colours. */
+/** One box as drawn last, with its material's kept colours (on the CPU, and as drawn on the GPU). */
 struct FBoxRecord
 {
     FBoxKey Key;
     FIntRect Bounds;
     SlateRasterizer::FShadedLayer Layer;
+    SlateGPUBoxes::FMaterialLayer GPULayer;
 };
 
 bool HasArea(const FIntRect& Rect)
@@ -124,6 +127,10 @@ struct FSlateRetainedPainter::FState
     TArray<FLinearColor> Linear;
     FLinearColor ClearColor = FLinearColor::Black;
     bool bValid = false;
+    /** The kept picture is the GPU presenter's, not Linear. */
+    bool bOnGPU = false;
+    int32 Width = 0;
+    int32 Height = 0;
 };
 
 FSlateRetainedPainter::FSlateRetainedPainter() : State(std::make_unique<FState>()) {}
@@ -135,9 +142,9 @@ void FSlateRetainedPainter::Invalidate()
     State->bValid = false;
 }
 
-bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColor)
+bool FSlateRetainedPainter::Update(const FSlateWindowElementList& Local, const FLinearColor& ClearColor, bool bOnGPU, FIntRect& OutRegion,
+                                   bool& bOutWhole)
 {
-    const FSlateWindowElementList Local = FSlateSoftwareRenderer::PaintLocal(Window);
     const int32 Width = std::max(static_cast<int32>(std::lround(Local.GetWindowSize().X)), 0);
     const int32 Height = std::max(static_cast<int32>(std::lround(Local.GetWindowSize().Y)), 0);
     const TArray<FSlateDrawElement>& Elements = Local.GetDrawElements();
@@ -150,26 +157,29 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
             break;
         }
     }
-    for (const FSlateDrawElement& Element : Elements)
+    if (!bOnGPU)
     {
-        // What a GPU backend drew comes back to the CPU pixels the painter reads; the GPU draw
-        // already moved the image's revision, so the painter sees the change.
-        SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
+        for (const FSlateDrawElement& Element : Elements)
+        {
+            // What a GPU backend drew comes back to the CPU pixels the painter reads; the GPU draw
+            // already moved the image's revision, so the painter sees the change.
+            SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
+        }
     }
 
     TArray<FBoxRecord> Records;
     Records.Reserve(Elements.Num());
     for (const FSlateDrawElement& Element : Elements)
     {
-        Records.Add(FBoxRecord{FBoxKey(Element), SlateRasterizer::PixelBounds(Element, Width, Height), {}});
+        Records.Add(FBoxRecord{FBoxKey(Element), SlateRasterizer::PixelBounds(Element, Width, Height), {}, {}});
     }
 
     TArray<FBoxRecord>& Previous = State->Records;
-    const bool bWhole = !State->bValid || Width != Image.Width || Height != Image.Height || !(ClearColor == State->ClearColor) ||
-                        Records.Num() != Previous.Num();
-    FIntRect Region(0, 0, Width, Height);
-    bool bHasRegion = bWhole;
-    if (!bWhole)
+    bOutWhole = !State->bValid || State->bOnGPU != bOnGPU || Width != State->Width || Height != State->Height ||
+                !(ClearColor == State->ClearColor) || Records.Num() != Previous.Num();
+    OutRegion = FIntRect(0, 0, Width, Height);
+    bool bHasRegion = bOutWhole;
+    if (!bOutWhole)
     {
         for (int32 Index = 0; Index < Records.Num(); ++Index)
         {
@@ -177,10 +187,11 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
             {
                 // Unchanged: the material's colours stay good.
                 Records[Index].Layer = MoveTemp(Previous[Index].Layer);
+                Records[Index].GPULayer = MoveTemp(Previous[Index].GPULayer);
                 continue;
             }
-            AddToRegion(Region, bHasRegion, Previous[Index].Bounds);
-            AddToRegion(Region, bHasRegion, Records[Index].Bounds);
+            AddToRegion(OutRegion, bHasRegion, Previous[Index].Bounds);
+            AddToRegion(OutRegion, bHasRegion, Records[Index].Bounds);
         }
     }
     State->Records = MoveTemp(Records);
@@ -188,9 +199,25 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
     {
         return false;
     }
-
     State->bValid = true;
+    State->bOnGPU = bOnGPU;
+    State->Width = Width;
+    State->Height = Height;
     State->ClearColor = ClearColor;
+    return true;
+}
+
+bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColor)
+{
+    const FSlateWindowElementList Local = FSlateSoftwareRenderer::PaintLocal(Window);
+    FIntRect Region;
+    bool bWhole = false;
+    if (!Update(Local, ClearColor, false, Region, bWhole))
+    {
+        return false;
+    }
+    const int32 Width = State->Width;
+    const int32 Height = State->Height;
     TArray<FLinearColor>& Linear = State->Linear;
     if (bWhole)
     {
@@ -215,5 +242,78 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
     }
     LastRedrawn = Region;
     FRenderCounters::AddRepaint();
+    return true;
+}
+
+bool FSlateRetainedPainter::PaintOnGPU(SWindow& Window, bool bShowAnyway, const FLinearColor& ClearColor)
+{
+    if (GetGPUWindowPresenter() == nullptr)
+    {
+        return false;
+    }
+    const FSlateWindowElementList Local = FSlateSoftwareRenderer::PaintLocal(Window);
+    TSharedPtr<FGPUPictureUpdate> Picture = MakeShared<FGPUPictureUpdate>();
+    bool bWhole = false;
+    const bool bChanged = Update(Local, ClearColor, true, Picture->Region, bWhole);
+    if (!bChanged && !bShowAnyway)
+    {
+        return false;
+    }
+    Picture->Width = State->Width;
+    Picture->Height = State->Height;
+    Picture->ClearColor = ClearColor;
+    if (!bChanged)
+    {
+        // Shown again as it is.
+        Picture->Region = FIntRect();
+    }
+    for (FBoxRecord& Record : State->Records)
+    {
+        FGPUPictureBox Box;
+        if (bChanged && HasArea(Record.Bounds) && Record.Bounds.Intersect(Picture->Region) &&
+            SlateGPUBoxes::MakeBox(Record.Key.Element, Record.Bounds, Picture->Width, Picture->Height, Record.GPULayer, Record.Layer, Box))
+        {
+            Picture->Boxes.Add(MoveTemp(Box));
+        }
+    }
+    ENQUEUE_RENDER_COMMAND(SlatePaintOnGPU)([Picture](FRHICommandListImmediate&) {
+        if (IGPUWindowPresenter* Presenter = GetGPUWindowPresenter())
+        {
+            Presenter->Draw(*Picture);
+        }
+    });
+    // Shown when this returns, as a present of a CPU picture is.
+    FlushRenderingCommands();
+    if (bChanged)
+    {
+        LastRedrawn = Picture->Region;
+        FRenderCounters::AddRepaint();
+    }
+    return bChanged;
+}
+
+bool FSlateRetainedPainter::ReadGPUPicture()
+{
+    if (GetGPUWindowPresenter() == nullptr || !State->bOnGPU)
+    {
+        return false;
+    }
+    TArray<FLinearColor> Linear;
+    int32 Width = 0, Height = 0;
+    ENQUEUE_RENDER_COMMAND(SlateReadGPUPicture)([&Linear, &Width, &Height](FRHICommandListImmediate&) {
+        if (IGPUWindowPresenter* Presenter = GetGPUWindowPresenter())
+        {
+            Presenter->ReadPicture(Linear, Width, Height);
+        }
+    });
+    FlushRenderingCommands();
+    if (Linear.Num() == 0)
+    {
+        return false;
+    }
+    Image.Width = Width;
+    Image.Height = Height;
+    Image.Pixels.SetNumUninitialized(Width * Height);
+    SlateRasterizer::Encode(Linear, Width, FIntRect(0, 0, Width, Height), Image.Pixels);
     return true;
 }
