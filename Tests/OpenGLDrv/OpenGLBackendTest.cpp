@@ -412,4 +412,17 @@ TEST(OpenGLBackend, ATargetTheGPUDrawsFillsItsCPUPixelsOnlyWhenReadBack)
     }
     EXPECT_EQ(Read(Source)[11], Clear) << "a CPU reader gets the fill";
     EXPECT_FALSE(SourceImage->HasPendingFill());
+    // A tile over part of a fresh target: the rest shows the target's own fill.
+    const FLinearColor Own(0.0f, 0.125f, 0.0f, 0.5f);
+    UTextureRenderTarget2D* Partial = MakeFloatTarget(4, 3, Own);
+    FCanvas Canvas(Partial->GameThread_GetRenderTargetResource(), nullptr);
+    ASSERT_TRUE(Canvas.DrawItem(FCanvasTileItem(FVector2D(0.0, 0.0), Copy, FVector2D(2.0, 3.0))));
+    Canvas.Flush_GameThread();
+    ASSERT_TRUE(HoldsGPUDrawing(Partial));
+    const TArray<FLinearColor> Mixed = Read(Partial);
+    ASSERT_EQ(Mixed.Num(), 12);
+    for (int32 Index = 0; Index < Mixed.Num(); ++Index)
+    {
+        EXPECT_EQ(Mixed[Index], Index % 4 < 2 ? Clear : Own) << "pixel " << Index;
+    }
 }
