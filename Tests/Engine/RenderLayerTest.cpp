@@ -486,3 +486,67 @@ TEST(RenderLayer, TargetSizesAreHeldUpToTheLargestImage)
     EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(0, 5));
     EXPECT_FALSE(UTextureRenderTarget2D::CanHoldSize(5, -1));
 }
+
+TEST(RenderLayer, AFillLeftForReadersIsWrittenByTheFirstReaderOrWriter)
+{
+    const FLinearColor Fill(0.25f, 0.5f, -1.0f, 0.75f);
+    const FLinearColor Later(2.0f, 0.0f, 0.125f, 1.0f);
+    // Every way a CPU reader or writer reaches the pixels, on half and on float images.
+    struct FCase
+    {
+        const char* Name;
+        // Returns the pixel (1, 1) as the reader sees it; writers write Written there first.
+        FLinearColor (*Use)(const TSharedPtr<FTextureImage>& Image);
+    };
+    static const FLinearColor Written(0.0f, 3.0f, 0.0f, 1.0f);
+    const FCase Cases[] = {
+        {"row read", [](const TSharedPtr<FTextureImage>& Image) { FLinearColor Row[3]; Image->ReadFloatRow(1, 0, 3, Row); return Row[1]; }},
+        {"texel decode", [](const TSharedPtr<FTextureImage>& Image) { return DecodeTexel(*Image, 1, 1); }},
+        {"all pixels", [](const TSharedPtr<FTextureImage>& Image) { return Image->GetLinearPixels()[Image->SizeX + 1]; }},
+        {"sampler without a GPU backend",
+         [](const TSharedPtr<FTextureImage>& Image) {
+             FTextureSampler Sampler(Image, TF_Nearest, TA_Clamp, TA_Clamp);
+             return Sampler.Texel(1, 1);
+         }},
+        {"CPU sync", [](const TSharedPtr<FTextureImage>& Image) { SyncTextureImageToCPU_RenderThread(*Image); return DecodeTexel(*Image, 1, 1); }},
+        {"row write keeps the rest",
+         [](const TSharedPtr<FTextureImage>& Image) {
+             Image->WriteFloatRow(0, 0, 1, &Written);
+             EXPECT_EQ(DecodeTexel(*Image, 0, 0), Written);
+             return DecodeTexel(*Image, 1, 1);
+         }},
+    };
+    for (const EPixelFormat Format : {PF_FloatRGBA, PF_A32B32G32R32F})
+    {
+        for (const FCase& Case : Cases)
+        {
+            const TSharedPtr<FTextureImage> Image = MakeShared<FTextureImage>(3, 2, Fill, Format, ECPUPixelFill::WhenRead);
+            EXPECT_TRUE(Image->HasPendingFill()) << Case.Name;
+            EXPECT_TRUE(Image->NeedsCPUSync()) << Case.Name;
+            // A fill before any reader only replaces the colour to come.
+            Image->FillFloat(Later);
+            EXPECT_TRUE(Image->HasPendingFill()) << Case.Name;
+            EXPECT_EQ(Image->GetPendingFill(), Later) << Case.Name;
+            EXPECT_EQ(Case.Use(Image), Later) << Case.Name << (Format == PF_FloatRGBA ? " (halves)" : " (floats)");
+            EXPECT_FALSE(Image->HasPendingFill()) << Case.Name;
+            EXPECT_EQ(DecodeTexel(*Image, 2, 1), Later) << Case.Name << ": every pixel took the fill";
+        }
+    }
+    // A writer of every pixel leaves no fill to come.
+    FTextureImage Whole(2, 1, Fill, PF_FloatRGBA, ECPUPixelFill::WhenRead);
+    Whole.SetLinearPixels({Written, Later});
+    EXPECT_FALSE(Whole.HasPendingFill());
+    EXPECT_EQ(DecodeTexel(Whole, 0, 0), Written);
+    // Images filled at once never wait.
+    FTextureImage Now(2, 1, Fill, PF_FloatRGBA);
+    EXPECT_FALSE(Now.HasPendingFill());
+    EXPECT_EQ(DecodeTexel(Now, 1, 0), Fill);
+}
+
+TEST(RenderLayer, ATargetMadeWithoutAGPUBackendIsFilledAtOnce)
+{
+    UTextureRenderTarget2D* Target = MakeTarget(4, 3);
+    FlushRenderingCommands();
+    EXPECT_FALSE(Target->GameThread_GetRenderTargetResource()->GetImage()->HasPendingFill())
+        << "only targets a GPU backend draws leave their fill for readers";
+}

@@ -382,3 +382,47 @@ TEST(OpenGLRendererChoice, EachPreferenceInstallsWhatItNames)
     }
     FOpenGLDrv::Stop();
 }
+
+TEST(OpenGLBackend, ATargetTheGPUDrawsFillsItsCPUPixelsOnlyWhenReadBack)
+{
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    const FLinearColor Clear(0.25f, 0.5f, 0.75f, 1.0f);
+    // Source is never drawn: the GPU reads its clear colour without the CPU pixels being filled.
+    UTextureRenderTarget2D* Source = MakeFloatTarget(4, 3, Clear);
+    UTextureRenderTarget2D* Target = MakeFloatTarget(4, 3, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+    FlushRenderingCommands();
+    const TSharedPtr<FTextureImage> SourceImage = Source->GameThread_GetRenderTargetResource()->GetImage();
+    const TSharedPtr<FTextureImage> TargetImage = Target->GameThread_GetRenderTargetResource()->GetImage();
+    EXPECT_TRUE(SourceImage->HasPendingFill());
+    EXPECT_TRUE(TargetImage->HasPendingFill());
+    UMaterialInstanceDynamic* Copy = MakeTintMaterial(true);
+    Copy->SetTextureParameterValue(TEXT("Source"), Source);
+    Copy->SetVectorParameterValue(TEXT("Tint"), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(Draw(Target, Copy));
+    ASSERT_TRUE(HoldsGPUDrawing(Target));
+    EXPECT_TRUE(SourceImage->HasPendingFill()) << "the source's GPU copy was cleared, its CPU pixels left alone";
+    EXPECT_TRUE(TargetImage->HasPendingFill()) << "no CPU pixel of a target only the GPU drew was written";
+    const TArray<FLinearColor> Pixels = Read(Target);
+    EXPECT_FALSE(TargetImage->HasPendingFill()) << "the read-back wrote them all";
+    ASSERT_EQ(Pixels.Num(), 12);
+    for (const FLinearColor& Pixel : Pixels)
+    {
+        EXPECT_EQ(Pixel, Clear);
+    }
+    EXPECT_EQ(Read(Source)[11], Clear) << "a CPU reader gets the fill";
+    EXPECT_FALSE(SourceImage->HasPendingFill());
+    // A tile over part of a fresh target: the rest shows the target's own fill.
+    const FLinearColor Own(0.0f, 0.125f, 0.0f, 0.5f);
+    UTextureRenderTarget2D* Partial = MakeFloatTarget(4, 3, Own);
+    FCanvas Canvas(Partial->GameThread_GetRenderTargetResource(), nullptr);
+    ASSERT_TRUE(Canvas.DrawItem(FCanvasTileItem(FVector2D(0.0, 0.0), Copy, FVector2D(2.0, 3.0))));
+    Canvas.Flush_GameThread();
+    ASSERT_TRUE(HoldsGPUDrawing(Partial));
+    const TArray<FLinearColor> Mixed = Read(Partial);
+    ASSERT_EQ(Mixed.Num(), 12);
+    for (int32 Index = 0; Index < Mixed.Num(); ++Index)
+    {
+        EXPECT_EQ(Mixed[Index], Index % 4 < 2 ? Clear : Own) << "pixel " << Index;
+    }
+}

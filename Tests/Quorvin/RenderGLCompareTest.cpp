@@ -174,17 +174,28 @@ TEST(RenderGLCompare, EveryMaterialOnTheGPUDrawsWhatItsCPUKernelDraws)
     ExpectSameImages("every effect on half targets", CPU, GPU, HalfTolerance);
 }
 
-TEST(RenderGLCompare, TheChainsDrawsRunOnTheGPUAndIdleFramesGiveItNoPass)
+namespace
 {
-    // Every material of the terminal has a shader that builds: nothing falls back to the CPU.
+// Runs Body on the GL backend with a chain of a 20 x 6 demo terminal.
+void WithGLChain(const std::function<void(FChainDriver&, FDemoTerminal&, UQVRenderChain*)>& Body)
+{
     FString Renderer;
     FString Error;
     ASSERT_TRUE(FOpenGLDrv::Start(Renderer, Error)) << TCHAR_TO_UTF8(*Error);
     {
         FChainDriver Driver;
         FDemoTerminal Demo(20, 6);
+        Body(Driver, Demo, Driver.NewChain());
+    }
+    FOpenGLDrv::Stop();
+}
+} // namespace
+
+TEST(RenderGLCompare, TheChainsDrawsRunOnTheGPUAndIdleFramesGiveItNoPass)
+{
+    // Every material of the terminal has a shader that builds: nothing falls back to the CPU.
+    WithGLChain([](FChainDriver& Driver, FDemoTerminal& Demo, UQVRenderChain* Chain) {
         QVRenderTest::EnableEveryEffect(*Driver.Host);
-        UQVRenderChain* Chain = Driver.NewChain();
         Driver.Build(Chain, *Demo.DemoScene(), QVRenderTest::AllProducts);
         ASSERT_GT(Driver.RunToEnd(Chain), 0);
         for (EQVTexName Name : DrawnTargets)
@@ -204,6 +215,53 @@ TEST(RenderGLCompare, TheChainsDrawsRunOnTheGPUAndIdleFramesGiveItNoPass)
             Driver.Step(Chain);
         }
         EXPECT_EQ(FOpenGLDrv::GetNumGPUPasses(), Passes);
-    }
-    FOpenGLDrv::Stop();
+    });
+}
+
+TEST(RenderGLCompare, TheOpacityMaskComesWithTheCellsPassAsTheCellsMask)
+{
+    WithGLChain([](FChainDriver& Driver, FDemoTerminal& Demo, UQVRenderChain* Chain) {
+        // Glyphs on no background: the mask is transparent between the glyphs' strokes.
+        auto Scene = [&] {
+            return Demo.Frame({Demo.Text(10, 1, 1, TEXT("Mask #1"), FLinearColor(0.3f, 1.0f, 0.4f), FLinearColor::Transparent),
+                               Demo.Text(11, 2, 3, TEXT("@ beside the cells"), FLinearColor(1.0f, 0.6f, 0.1f), FLinearColor::Transparent)});
+        };
+        // The GPU passes of one build of the products given.
+        auto Passes = [&](std::initializer_list<EQVRenderProduct> Products) {
+            FlushRenderingCommands();
+            const uint64 Before = FOpenGLDrv::GetNumGPUPasses();
+            Driver.Build(Chain, *Scene(), Products);
+            EXPECT_GT(Driver.RunToEnd(Chain), 0);
+            FlushRenderingCommands();
+            return FOpenGLDrv::GetNumGPUPasses() - Before;
+        };
+        // The mask is opaque white exactly where the cells target shows anything.
+        auto ExpectCellsMask = [&](const char* Case) {
+            const TArray<FLinearColor> Cells = QVRenderTest::ReadPixels(Chain->GetTarget(EQVTexName::Cells));
+            const TArray<FLinearColor> Mask = QVRenderTest::ReadPixels(Chain->GetTarget(EQVTexName::CellsOpacityMask));
+            ASSERT_EQ(Cells.Num(), Mask.Num()) << Case;
+            int32 Shown = 0;
+            for (int32 P = 0; P < Cells.Num(); ++P)
+            {
+                const float Value = Cells[P].A > 0.0f ? 1.0f : 0.0f;
+                Shown += Value > 0.0f ? 1 : 0;
+                ASSERT_EQ(Mask[P], FLinearColor(Value, Value, Value, Value)) << Case << " pixel " << P;
+            }
+            EXPECT_GT(Shown, 0) << Case;
+            EXPECT_LT(Shown, Cells.Num()) << Case << ": the mask must have both values to show anything";
+        };
+        const std::initializer_list<EQVRenderProduct> WithMask = {EQVRenderProduct::Cells, EQVRenderProduct::CellsOpacityMask};
+        Passes(WithMask);
+        Passes(WithMask);
+        const uint64 CellsAndMask = Passes(WithMask);
+        ExpectCellsMask("mask with the cells");
+        // After builds without the mask the cells pass leaves it out; the mask is then drawn alone,
+        // one pass more, and comes with the cells again from the next build on.
+        Passes({EQVRenderProduct::Cells});
+        Passes({EQVRenderProduct::Cells});
+        EXPECT_EQ(Passes(WithMask), CellsAndMask + 1);
+        ExpectCellsMask("mask drawn alone");
+        EXPECT_EQ(Passes(WithMask), CellsAndMask);
+        ExpectCellsMask("mask with the cells again");
+    });
 }

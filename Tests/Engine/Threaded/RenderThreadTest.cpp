@@ -207,3 +207,34 @@ TEST(RenderThreadOff, CommandsRunInlineWithoutARenderThread)
     EXPECT_TRUE(bRan);
     FlushRenderingCommands();
 }
+
+TEST(TextureImageFill, ReadersOnManyThreadsAtOnceSeeTheFillWrittenOnce)
+{
+    const FLinearColor Fill(0.5f, 0.25f, 1.0f, 1.0f);
+    for (const EPixelFormat Format : {PF_FloatRGBA, PF_A32B32G32R32F})
+    {
+        FTextureImage Image(64, 48, Fill, Format, ECPUPixelFill::WhenRead);
+        std::atomic<int32> Wrong{0};
+        std::vector<std::thread> Readers;
+        for (int32 Thread = 0; Thread < 4; ++Thread)
+        {
+            Readers.emplace_back([&Image, &Wrong, &Fill, Thread] {
+                FLinearColor Row[64];
+                for (int32 Y = Thread; Y < Image.SizeY; Y += 4)
+                {
+                    Image.ReadFloatRow(Y, 0, 64, Row);
+                    for (const FLinearColor& Pixel : Row)
+                    {
+                        Wrong += Pixel == Fill ? 0 : 1;
+                    }
+                }
+            });
+        }
+        for (std::thread& Reader : Readers)
+        {
+            Reader.join();
+        }
+        EXPECT_EQ(Wrong.load(), 0);
+        EXPECT_FALSE(Image.HasPendingFill());
+    }
+}

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // A GPU backend's copy of an image; the backend derives its own type. It is made and used on the
 // render thread; its destructor may run on any thread and hands the GPU objects back to the
@@ -24,13 +25,25 @@ struct ENGINE_API FGPUImageData
     virtual ~FGPUImageData() = default;
 };
 
+// When a float image's CPU pixels take their fill colour.
+enum class ECPUPixelFill : uint8
+{
+    // At once, when the image is made.
+    Now,
+    // When a CPU reader or writer first asks (EnsureCPUPixels, the row and pixel functions, the
+    // CPU syncs): for images a GPU backend draws, whose CPU pixels may never be read. The storage
+    // is reserved at once (its address never changes) but not written, so its pages stay untouched.
+    WhenRead,
+};
+
 struct ENGINE_API FTextureImage
 {
     // A byte image of Format, zero-filled.
     FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, bool bInSRGB);
     // A float RGBA image filled with Fill: halves in HalfPixels for PF_FloatRGBA, 32-bit floats
     // in Pixels for any other format (which is then PF_A32B32G32R32F).
-    FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill, EPixelFormat InFloatFormat = PF_A32B32G32R32F);
+    FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill, EPixelFormat InFloatFormat = PF_A32B32G32R32F,
+                  ECPUPixelFill InFill = ECPUPixelFill::Now);
 
     // A float image, of either storage: read and write it through the row functions below.
     bool IsFloat() const { return bFloat; }
@@ -41,8 +54,22 @@ struct ENGINE_API FTextureImage
     // (rounded to halves in a half image). The span must lie on the image.
     void ReadFloatRow(int32 Y, int32 X0, int32 Num, FLinearColor* Out) const;
     void WriteFloatRow(int32 Y, int32 X0, int32 Num, const FLinearColor* In);
-    // Float images: every pixel set to Color (the caller marks the write).
+    // Float images: every pixel set to Color (the caller marks the write). An image made with
+    // ECPUPixelFill::WhenRead only notes the colour; its pixels take it when first read.
     void FillFloat(const FLinearColor& Color);
+
+    // Whether the CPU pixels still wait for a fill colour (nothing has written or read them since
+    // the image was made with ECPUPixelFill::WhenRead, or since its last FillFloat).
+    bool HasPendingFill() const { return bFillPending.load(std::memory_order_acquire); }
+    // The colour a pending fill will write (meaningful while HasPendingFill()).
+    FLinearColor GetPendingFill() const;
+    // Writes a pending fill into the CPU pixels; safe from several reader threads at once.
+    void EnsureCPUPixels() const;
+    // For a writer about to overwrite every CPU pixel (a read-back): the pending fill is dropped.
+    void DropPendingFill();
+    // Whether the CPU pixels must be brought up to date before a CPU reader uses them: the GPU
+    // copy holds newer drawing, or a fill is pending.
+    bool NeedsCPUSync() const { return bGPUNewer || HasPendingFill(); }
     // Float images: all pixels as linear colours, row by row (empty for byte images), and set
     // from them (as many as the image has).
     TArray<FLinearColor> GetLinearPixels() const;
@@ -79,10 +106,14 @@ struct ENGINE_API FTextureImage
 
 private:
     std::atomic<uint64> Revision{0};
+    bool bFillWhenRead = false;
+    mutable std::atomic<bool> bFillPending{false};
+    FLinearColor PendingFill;
+    mutable std::mutex FillMutex;
 };
 
-// Render thread: brings the CPU pixels of Image up to date with its GPU copy (nothing when the
-// GPU copy holds nothing newer).
+// Render thread: brings the CPU pixels of Image up to date with its GPU copy, or writes its
+// pending fill (nothing when neither is needed).
 ENGINE_API void SyncTextureImageToCPU_RenderThread(FTextureImage& Image);
 // Game thread: waits for the queued render commands, then makes Image's CPU pixels current.
 ENGINE_API void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image);

@@ -92,7 +92,7 @@ FGLImage::~FGLImage()
 {
     if (std::shared_ptr<FOpenGLImages> Images = Owner.lock())
     {
-        Images->Forget(this, Texture, Framebuffer);
+        Images->Forget(this, Texture, Framebuffer, CompanionTexture);
     }
 }
 
@@ -102,13 +102,22 @@ bool FOpenGLImages::IsSupported(const FTextureImage& Image)
     return Image.SizeX > 0 && Image.SizeY > 0 && FormatOf(Image, Format);
 }
 
-void FOpenGLImages::Forget(FGLImage* Image, GLuint Texture, GLuint Framebuffer)
+GLenum FOpenGLImages::InternalFormatOf(const FTextureImage& Image)
+{
+    FGLFormat Format;
+    return FormatOf(Image, Format) ? Format.Internal : 0;
+}
+
+void FOpenGLImages::Forget(FGLImage* Image, GLuint Texture, GLuint Framebuffer, GLuint CompanionTexture)
 {
     std::lock_guard Lock(Mutex);
     Live.erase(std::remove(Live.begin(), Live.end(), Image), Live.end());
-    if (Texture != 0)
+    for (GLuint Name : {Texture, CompanionTexture})
     {
-        DeadTextures.push_back(Texture);
+        if (Name != 0)
+        {
+            DeadTextures.push_back(Name);
+        }
     }
     if (Framebuffer != 0)
     {
@@ -199,10 +208,44 @@ FGLImage* FOpenGLImages::Ensure(FTextureImage& Image, bool bUpload)
     }
     if (bUpload && !Image.bGPUNewer && Data->Version != Image.GetRevision())
     {
-        Upload(*Data, Image, 0, 0, Image.SizeX, Image.SizeY);
+        // A fill the CPU pixels have not taken yet is cleared on the GPU: they need not be made.
+        if (!Image.HasPendingFill() || !ClearToPendingFill(*Data, Image))
+        {
+            Upload(*Data, Image, 0, 0, Image.SizeX, Image.SizeY);
+        }
         Data->Version = Image.GetRevision();
     }
     return Data;
+}
+
+bool FOpenGLImages::BindFramebuffer(FGLImage& Data, int32 SizeX, int32 SizeY)
+{
+    if (Data.Framebuffer == 0)
+    {
+        GL.GenFramebuffers(1, &Data.Framebuffer);
+        GL.BindFramebuffer(GL_FRAMEBUFFER, Data.Framebuffer);
+        GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Data.Texture, 0);
+        if (GL.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            UE_LOG(LogOpenGLImages, Error, TEXT("FOpenGLImages::PrepareTarget: a %d x %d float framebuffer is incomplete"), SizeX, SizeY);
+            return false;
+        }
+    }
+    GL.BindFramebuffer(GL_FRAMEBUFFER, Data.Framebuffer);
+    return true;
+}
+
+bool FOpenGLImages::ClearToPendingFill(FGLImage& Data, const FTextureImage& Image)
+{
+    if (!Image.IsFloat() || !BindFramebuffer(Data, Image.SizeX, Image.SizeY))
+    {
+        return false;
+    }
+    const FLinearColor Color = Image.GetPendingFill();
+    const GLfloat Value[4] = {Color.R, Color.G, Color.B, Color.A};
+    GL.Disable(GL_SCISSOR_TEST);
+    GL.ClearBufferfv(GL_COLOR, 0, Value);
+    return true;
 }
 
 FGLImage* FOpenGLImages::Prepare(FTextureImage& Image)
@@ -226,20 +269,7 @@ FGLImage* FOpenGLImages::PrepareTarget(FTextureImage& Image, bool bKeepContents)
         // Overwritten whole: the CPU contents need not be uploaded.
         Data->Version = Image.GetRevision();
     }
-    if (Data->Framebuffer == 0)
-    {
-        GL.GenFramebuffers(1, &Data->Framebuffer);
-        GL.BindFramebuffer(GL_FRAMEBUFFER, Data->Framebuffer);
-        GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Data->Texture, 0);
-        if (GL.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        {
-            UE_LOG(LogOpenGLImages, Error, TEXT("FOpenGLImages::PrepareTarget: a %d x %d float framebuffer is incomplete"), Image.SizeX,
-                   Image.SizeY);
-            return nullptr;
-        }
-    }
-    GL.BindFramebuffer(GL_FRAMEBUFFER, Data->Framebuffer);
-    return Data;
+    return BindFramebuffer(*Data, Image.SizeX, Image.SizeY) ? Data : nullptr;
 }
 
 void FOpenGLImages::UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore)
@@ -284,6 +314,8 @@ void FOpenGLImages::ReadBack(FTextureImage& Image)
     GL.BindFramebuffer(GL_FRAMEBUFFER, Data->Framebuffer);
     GL.ReadBuffer(GL_COLOR_ATTACHMENT0);
     GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Every CPU pixel is overwritten: a fill they were still waiting for is void.
+    Image.DropPendingFill();
     if (Image.IsHalf())
     {
         GL.ReadPixels(0, 0, Image.SizeX, Image.SizeY, GL_RGBA, GL_HALF_FLOAT, Image.HalfPixels.GetData());

@@ -27,6 +27,13 @@ struct FGLImage final : FGPUImageData
     int32 SizeY = 0;
     // The image revision the GL texture holds.
     uint64 Version = 0;
+    // A companion result drawn beside the image's own (OpenGLCompanions.h): its texture, the
+    // image revision it goes with (0 once taken or never drawn), its kind, and whether the last
+    // one was taken (so the next draw writes one again).
+    GLuint CompanionTexture = 0;
+    uint64 CompanionVersion = 0;
+    const struct FMaterialCompanion* CompanionKind = nullptr;
+    bool bCompanionWanted = true;
 };
 
 class FOpenGLImages : public std::enable_shared_from_this<FOpenGLImages>
@@ -36,6 +43,8 @@ public:
 
     // Whether images of this kind can live on the GPU here.
     static bool IsSupported(const FTextureImage& Image);
+    // The GL internal format of an image's texture (0 for an unsupported format).
+    static GLenum InternalFormatOf(const FTextureImage& Image);
 
     // The image's GL texture, current with its CPU pixels unless the GPU holds newer drawing; null
     // for an unsupported format.
@@ -57,10 +66,14 @@ public:
     // goes away).
     void ReleaseAll();
 
-    void Forget(FGLImage* Image, GLuint Texture, GLuint Framebuffer);
+    void Forget(FGLImage* Image, GLuint Texture, GLuint Framebuffer, GLuint CompanionTexture = 0);
 
 private:
     FGLImage* Ensure(FTextureImage& Image, bool bUpload);
+    // Binds the image's framebuffer, made on first use; false when it is incomplete.
+    bool BindFramebuffer(FGLImage& Data, int32 SizeX, int32 SizeY);
+    // Clears the GL texture of a float image to the fill its CPU pixels have not taken yet.
+    bool ClearToPendingFill(FGLImage& Data, const FTextureImage& Image);
     void Upload(FGLImage& Data, const FTextureImage& Image, int32 X, int32 Y, int32 W, int32 H);
 
     const FOpenGLFunctions& GL;

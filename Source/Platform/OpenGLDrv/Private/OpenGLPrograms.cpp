@@ -201,13 +201,14 @@ bool FOpenGLPrograms::Link(const char* VertexStage, const std::string& FragmentS
     return true;
 }
 
-const std::vector<std::string>& FOpenGLPrograms::SwitchesOf(const FMaterialShaderSource& Shader)
+const FOpenGLPrograms::FSwitches& FOpenGLPrograms::SwitchesOf(const FMaterialShaderSource& Shader)
 {
     if (auto Found = Switches.find(&Shader); Found != Switches.end())
     {
         return Found->second;
     }
-    std::vector<std::string> Names;
+    FSwitches Made;
+    std::vector<std::string>& Names = Made.Names;
     const std::string Body(Shader.FragmentBody);
     const std::string Marker = "QV_SWITCH(";
     for (size_t At = Body.find(Marker); At != std::string::npos; At = Body.find(Marker, At + 1))
@@ -219,7 +220,11 @@ const std::vector<std::string>& FOpenGLPrograms::SwitchesOf(const FMaterialShade
             Names.push_back(Body.substr(Start, End - Start));
         }
     }
-    return Switches.emplace(&Shader, std::move(Names)).first->second;
+    for (const std::string& Name : Names)
+    {
+        Made.Parameters.push_back(FName(UTF8_TO_TCHAR(Name.c_str())));
+    }
+    return Switches.emplace(&Shader, std::move(Made)).first->second;
 }
 
 const FGLProgram* FOpenGLPrograms::Find(const FMaterialShaderSource& Shader, const FMaterialParameterSnapshot& Parameters)
@@ -228,7 +233,8 @@ const FGLProgram* FOpenGLPrograms::Find(const FMaterialShaderSource& Shader, con
     {
         return nullptr;
     }
-    const std::vector<std::string>& Names = SwitchesOf(Shader);
+    const FSwitches& Declared = SwitchesOf(Shader);
+    const std::vector<std::string>& Names = Declared.Names;
     if (Names.size() > 64)
     {
         UE_LOG(LogOpenGLPrograms, Error, TEXT("FOpenGLPrograms::Find: a material shader declares %d switches, at most 64 are kept apart; its draws run on the CPU"),
@@ -240,7 +246,7 @@ const FGLProgram* FOpenGLPrograms::Find(const FMaterialShaderSource& Shader, con
     uint64 Key = 0;
     for (size_t Index = 0; Index < Names.size(); ++Index)
     {
-        if (Parameters.GetScalar(FName(UTF8_TO_TCHAR(Names[Index].c_str()))) > 0.5f)
+        if (Parameters.GetScalar(Declared.Parameters[Index]) > 0.5f)
         {
             Key |= uint64(1) << Index;
         }

@@ -62,11 +62,17 @@ private:
     GLuint Compile(GLenum Stage, const std::string& Source, std::string& OutLog);
     bool Build(const char* FragmentBody, const std::string& Defines, FGLProgram& Out, std::string& OutLog);
     bool Link(const char* VertexStage, const std::string& FragmentStage, FGLProgram& Out, std::string& OutLog);
-    // The names in the body's QV_SWITCH(Name) declarations, found once per shader.
-    const std::vector<std::string>& SwitchesOf(const FMaterialShaderSource& Shader);
+    // The names in the body's QV_SWITCH(Name) declarations, found once per shader, as text and as
+    // the parameter names they read (made once: a name is looked up in the name table).
+    struct FSwitches
+    {
+        std::vector<std::string> Names;
+        std::vector<FName> Parameters;
+    };
+    const FSwitches& SwitchesOf(const FMaterialShaderSource& Shader);
 
     const FOpenGLFunctions& GL;
     std::map<std::pair<const FMaterialShaderSource*, uint64>, FGLProgram> Programs;
-    std::unordered_map<const FMaterialShaderSource*, std::vector<std::string>> Switches;
+    std::unordered_map<const FMaterialShaderSource*, FSwitches> Switches;
     std::unordered_map<const FMaterialShaderSource*, bool> Failed;
 };

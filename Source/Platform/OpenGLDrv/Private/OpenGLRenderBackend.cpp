@@ -47,6 +47,7 @@ bool FOpenGLRenderBackend::Init(FString& OutError, bool bForWindows, FString* Ou
     Images = std::make_shared<FOpenGLImages>(GL);
     Programs = std::make_unique<FOpenGLPrograms>(GL);
     PrePasses = std::make_unique<FOpenGLPrePasses>(GL, *Images, *Programs);
+    Companions = std::make_unique<FOpenGLCompanions>(GL);
     World = std::make_unique<FOpenGLWorldRenderer>(GL, *Images, *Programs, MaxTextureUnits);
     return true;
 }
@@ -63,6 +64,7 @@ void FOpenGLRenderBackend::Shutdown()
         PrePasses->Release();
     }
     PrePasses.reset();
+    Companions.reset();
     World.reset();
     Programs.reset();
     Images.reset();
@@ -91,12 +93,21 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     // What the shader reads beyond the captured values, derived on the CPU once per draw.
     FMaterialParameterSnapshot Derived;
     const FMaterialParameterSnapshot* Parameters = Draw.Parameters;
-    if (Draw.Shader->AddDerivedParameters != nullptr)
+    if (Draw.Shader->AddDerivedParameters != nullptr || Draw.Shader->Companion != nullptr)
     {
         Derived = *Draw.Parameters;
-        Draw.Shader->AddDerivedParameters(*Draw.Context, Derived);
+        if (Draw.Shader->AddDerivedParameters != nullptr)
+        {
+            Draw.Shader->AddDerivedParameters(*Draw.Context, Derived);
+        }
         Parameters = &Derived;
     }
+    // A result an earlier draw already left beside its own is taken, not drawn.
+    if (Companions->TryTake(*Images, Target, Draw, *Parameters))
+    {
+        return true;
+    }
+    const bool bCompanion = Draw.Shader->Companion != nullptr && Companions->Plan(Target, Draw, Derived);
     const FGLProgram* Program = Programs->Find(*Draw.Shader, *Parameters);
     if (Program == nullptr)
     {
@@ -138,6 +149,7 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     {
         return false;
     }
+    const bool bWritesCompanion = bCompanion && Companions->Attach(*TargetData, Target);
     GL.UseProgram(Program->Program);
     int32 Unit = Inputs.Bind();
     for (int32 Output = 0; Output < FOpenGLPrePasses::MaxOutputs; ++Output)
@@ -173,6 +185,10 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     }
     GL.Disable(GL_SCISSOR_TEST);
     Images->MarkDrawn(Target, *TargetData);
+    if (bWritesCompanion)
+    {
+        Companions->Detach(*TargetData, Target, *Draw.Shader->Companion);
+    }
     NumPasses.fetch_add(1, std::memory_order_relaxed);
     return true;
 }

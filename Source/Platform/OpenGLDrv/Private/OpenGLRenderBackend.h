@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "GPURenderBackend.h"
+#include "OpenGLCompanions.h"
 #include "OpenGLContext.h"
 #include "OpenGLFunctions.h"
 #include "OpenGLImages.h"
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<FOpenGLPrograms> Programs;
     std::unique_ptr<FOpenGLWorldRenderer> World;
     std::unique_ptr<FOpenGLPrePasses> PrePasses;
+    std::unique_ptr<FOpenGLCompanions> Companions;
     GLuint VertexArray = 0;
     GLint MaxTextureUnits = 16;
     uint32 OwnerThread = 0;

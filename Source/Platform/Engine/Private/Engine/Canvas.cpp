@@ -51,7 +51,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     SyncTextureImageToCPU_RenderThread(Image);
     for (const TPair<FName, FTextureSampler>& Entry : Op.Parameters.Textures)
     {
-        if (const FTextureImage* Input = Entry.Value.GetImage(); Input != nullptr && Input->bGPUNewer)
+        if (const FTextureImage* Input = Entry.Value.GetImage(); Input != nullptr && Input->NeedsCPUSync())
         {
             SyncTextureImageToCPU_RenderThread(const_cast<FTextureImage&>(*Input));
         }

@@ -27,6 +27,7 @@ void SyncTextureImageToCPU_RenderThread(FTextureImage& Image)
 {
     if (!Image.bGPUNewer)
     {
+        Image.EnsureCPUPixels();
         return;
     }
     IGPURenderBackend* Backend = GetGPURenderBackend();
@@ -43,7 +44,7 @@ void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image)
         return;
     }
     FlushRenderingCommands();
-    if (!Image->bGPUNewer)
+    if (!Image->NeedsCPUSync())
     {
         return;
     }
@@ -53,10 +54,12 @@ void SyncTextureImageToCPU(const TSharedPtr<FTextureImage>& Image)
 
 void SyncResourceObjectToCPU(UObject* TextureOrMaterial)
 {
-    if (GetGPURenderBackend() == nullptr || TextureOrMaterial == nullptr)
+    if (TextureOrMaterial == nullptr)
     {
         return;
     }
+    // Without a backend only a pending fill (of a target made while one was installed) is left.
+    const bool bBackend = GetGPURenderBackend() != nullptr;
     TArray<UTexture*> Textures;
     if (UTexture* Texture = Cast<UTexture>(TextureOrMaterial))
     {
@@ -68,7 +71,8 @@ void SyncResourceObjectToCPU(UObject* TextureOrMaterial)
     }
     for (UTexture* Texture : Textures)
     {
-        if (FTextureResource* Resource = IsValid(Texture) ? Texture->GetResource() : nullptr)
+        FTextureResource* Resource = IsValid(Texture) ? Texture->GetResource() : nullptr;
+        if (Resource != nullptr && (bBackend || (Resource->GetImage() && Resource->GetImage()->HasPendingFill())))
         {
             SyncTextureImageToCPU(Resource->GetImage());
         }

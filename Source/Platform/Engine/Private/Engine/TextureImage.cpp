@@ -92,9 +92,9 @@ FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat
     MarkWritten();
 }
 
-FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill, EPixelFormat InFloatFormat)
+FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& Fill, EPixelFormat InFloatFormat, ECPUPixelFill InFill)
     : SizeX(InSizeX), SizeY(InSizeY), Format(InFloatFormat == PF_FloatRGBA ? PF_FloatRGBA : PF_A32B32G32R32F), bFloat(true),
-      bHalf(InFloatFormat == PF_FloatRGBA)
+      bHalf(InFloatFormat == PF_FloatRGBA), bFillWhenRead(InFill == ECPUPixelFill::WhenRead)
 {
     // A side below 1 makes an image without pixels (which samples as transparent black).
     const int32 Num = FMath::Max(InSizeX, 0) * FMath::Max(InSizeY, 0);
@@ -110,8 +110,47 @@ FTextureImage::FTextureImage(int32 InSizeX, int32 InSizeY, const FLinearColor& F
     MarkWritten();
 }
 
+FLinearColor FTextureImage::GetPendingFill() const
+{
+    std::lock_guard Lock(FillMutex);
+    return PendingFill;
+}
+
+void FTextureImage::EnsureCPUPixels() const
+{
+    if (!bFillPending.load(std::memory_order_acquire))
+    {
+        return;
+    }
+    std::lock_guard Lock(FillMutex);
+    if (!bFillPending.load(std::memory_order_relaxed))
+    {
+        return;
+    }
+    // The storage is the image's own; only the first reader writes the colour into it.
+    FTextureImage& Self = const_cast<FTextureImage&>(*this);
+    if (bHalf)
+    {
+        FPlatformMemory::PrefaultForWrite(Self.HalfPixels.GetData(), static_cast<SIZE_T>(HalfPixels.Num()) * sizeof(FFloat16Color));
+        FillFloat16Colors(Self.HalfPixels.GetData(), HalfPixels.Num(), PendingFill);
+    }
+    else
+    {
+        const int32 Columns = FMath::Max(SizeX, 0);
+        FillLinearPixels(Self.Pixels.GetData(), Columns, FIntRect(0, 0, Columns, FMath::Max(SizeY, 0)), PendingFill);
+    }
+    bFillPending.store(false, std::memory_order_release);
+}
+
+void FTextureImage::DropPendingFill()
+{
+    std::lock_guard Lock(FillMutex);
+    bFillPending.store(false, std::memory_order_release);
+}
+
 void FTextureImage::ReadFloatRow(int32 Y, int32 X0, int32 Num, FLinearColor* Out) const
 {
+    EnsureCPUPixels();
     const int64 First = int64(Y) * SizeX + X0;
     if (bHalf)
     {
@@ -125,6 +164,7 @@ void FTextureImage::ReadFloatRow(int32 Y, int32 X0, int32 Num, FLinearColor* Out
 
 void FTextureImage::WriteFloatRow(int32 Y, int32 X0, int32 Num, const FLinearColor* In)
 {
+    EnsureCPUPixels();
     const int64 First = int64(Y) * SizeX + X0;
     if (bHalf)
     {
@@ -138,6 +178,13 @@ void FTextureImage::WriteFloatRow(int32 Y, int32 X0, int32 Num, const FLinearCol
 
 void FTextureImage::FillFloat(const FLinearColor& Color)
 {
+    if (bFillWhenRead)
+    {
+        std::lock_guard Lock(FillMutex);
+        PendingFill = Color;
+        bFillPending.store(true, std::memory_order_release);
+        return;
+    }
     if (bHalf)
     {
         FillHalfPixels(HalfPixels.GetData(), HalfPixels.Num(), Color);
@@ -179,6 +226,7 @@ void FillLinearPixels(FLinearColor* Pixels, int32 Width, const FIntRect& Rect, c
 
 TArray<FLinearColor> FTextureImage::GetLinearPixels() const
 {
+    EnsureCPUPixels();
     if (!bHalf)
     {
         return Pixels;
@@ -192,6 +240,8 @@ TArray<FLinearColor> FTextureImage::GetLinearPixels() const
 void FTextureImage::SetLinearPixels(const TArray<FLinearColor>& Linear)
 {
     check(Linear.Num() == (bHalf ? HalfPixels.Num() : Pixels.Num()));
+    // Every pixel is written: a pending fill has nothing left to do.
+    DropPendingFill();
     if (bHalf)
     {
         ConvertToFloat16Colors(Linear.GetData(), HalfPixels.GetData(), Linear.Num());
@@ -208,6 +258,7 @@ FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y)
     {
         return FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
+    Image.EnsureCPUPixels();
     const int64 Index = int64(Y) * Image.SizeX + X;
     if (Image.bHalf)
     {
@@ -238,6 +289,7 @@ FLinearColor DecodeTexel(const FTextureImage& Image, int32 X, int32 Y)
 
 bool ReadTextureImagePixels(const FTextureImage& Image, TArray<FColor>& Out, bool bLinearToGamma)
 {
+    Image.EnsureCPUPixels();
     Out.Reset();
     if (!Image.bFloat && GetPixelFormatBytes(Image.Format) == 0)
     {

@@ -43,8 +43,11 @@ void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
     FTextureResource* Current = GetResource();
     if (Current == nullptr || Current->GetSizeX() != static_cast<uint32>(SizeX) || Current->GetSizeY() != static_cast<uint32>(SizeY))
     {
+        // While a GPU backend draws targets, their CPU pixels are filled only if a CPU reader asks.
+        const ECPUPixelFill Fill = GetGPURenderBackend() != nullptr ? ECPUPixelFill::WhenRead : ECPUPixelFill::Now;
         SetResource(std::make_unique<FTextureRenderTargetResource>(MakeShared<FTextureImage>(
-            SizeX, SizeY, ClearColor, OverrideFormat == PF_FloatRGBA && GHalfFloatRenderTargets.load() ? PF_FloatRGBA : PF_A32B32G32R32F)));
+            SizeX, SizeY, ClearColor, OverrideFormat == PF_FloatRGBA && GHalfFloatRenderTargets.load() ? PF_FloatRGBA : PF_A32B32G32R32F,
+            Fill)));
         return;
     }
     if (bClearRenderTarget)

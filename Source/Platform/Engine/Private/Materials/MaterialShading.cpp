@@ -1,5 +1,7 @@
 #include "Materials/MaterialShading.h"
 
+#include "GPURenderBackend.h"
+
 FTextureSampler::FTextureSampler(TSharedPtr<const FTextureImage> InImage, TextureFilter InFilter, TextureAddress InAddressX,
                                  TextureAddress InAddressY)
     : Image(MoveTemp(InImage)), Filter(InFilter), AddressX(InAddressX), AddressY(InAddressY)
@@ -13,6 +15,12 @@ FTextureSampler::FTextureSampler(TSharedPtr<const FTextureImage> InImage, Textur
         Pixels = Img->bFloat && !Img->bHalf ? Img->Pixels.GetData() : nullptr;
         HalfPixels = Img->bHalf ? Img->HalfPixels.GetData() : nullptr;
         Bytes = Img->bFloat ? nullptr : Img->Bytes.GetData();
+        // Without a GPU backend every draw reads on the CPU: a fill left pending (by a target made
+        // while a backend was installed) is written now, before any reader's rows run.
+        if (GetGPURenderBackend() == nullptr)
+        {
+            Img->EnsureCPUPixels();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Materials/MaterialShading.h"
 
 struct FMaterialPrePass;
+struct FMaterialCompanion;
 
 struct FMaterialShaderSource
 {
@@ -21,6 +22,22 @@ struct FMaterialShaderSource
     void (*AddDerivedParameters)(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out) = nullptr;
     // A pass drawn before this one, or null.
     const FMaterialPrePass* PrePass = nullptr;
+    // A second result this material's draws can leave for a later draw of another material, or
+    // null (see FMaterialCompanion).
+    const FMaterialCompanion* Companion = nullptr;
+};
+
+// A result that a later draw of the material Follower would compute from a leader draw's target
+// alone (such as an opacity mask of the cells): the leader's program writes it beside its own
+// result, to "layout(location = 1) out vec4", while the switch "Derived_WriteCompanion" is on (and
+// "Derived_CompanionHalf" says its target keeps halves). A draw of Follower whose texture
+// parameter Input is that target, unchanged since, of the follower's target's size and storage,
+// covering it whole, and whose parameters Accepts, takes the result instead of drawing it.
+struct FMaterialCompanion
+{
+    const FMaterialShaderSource* Follower = nullptr;
+    FName Input;
+    bool (*Accepts)(const FMaterialParameterSnapshot& FollowerParameters) = nullptr;
 };
 
 // A pass the GPU backend draws before a material's own, at a small size of its own (such as one

@@ -241,6 +241,9 @@ bool qvShadePoint(float PX, float PY, out vec4 Background, out vec4 Ink)
     return true;
 }
 
+// The opacity mask of a colour: opaque white where it shows anything.
+vec4 qvMask(vec4 C) { float V = C.a > 0.0 ? 1.0 : 0.0; return vec4(V); }
+
 // Background and ink at the centre of this fragment's pixel, jitter applied.
 void qvCellPixel(out vec4 Background, out vec4 Ink)
 {
@@ -258,13 +261,25 @@ void main()
 }
 )GLSL";
 
+// With Derived_WriteCompanion the opacity mask of the result is written beside it, as the mask
+// material would draw it from the stored result: a half target stores alphas below the smallest
+// half (2^-24) as zero (render targets round toward zero).
 const char* const CellsGLSL = R"GLSL(
+QV_SWITCH(Derived_WriteCompanion)
+QV_SWITCH(Derived_CompanionHalf)
+layout(location = 1) out vec4 qv_Out1;
+
 void main()
 {
     vec4 Background;
     vec4 Ink;
     qvCellPixel(Background, Ink);
     qv_Out = qvOver(Ink, Background);
+    if (qvFlag(Derived_WriteCompanion))
+    {
+        float Stored = qvFlag(Derived_CompanionHalf) && qv_Out.a < 5.9604645e-8 ? 0.0 : qv_Out.a;
+        qv_Out1 = qvMask(vec4(Stored));
+    }
 }
 )GLSL";
 
@@ -272,8 +287,6 @@ const char* const OpacityMaskGLSL = R"GLSL(
 QV_SWITCH(bUsePreRenderedCellsTexture)
 QV_SWITCH(Derived_PreRenderedInPlace)
 QV_TEXTURE(PreRenderedCellsTexture)
-
-vec4 qvMask(vec4 C) { float V = C.a > 0.0 ? 1.0 : 0.0; return vec4(V); }
 
 void main()
 {
@@ -513,6 +526,34 @@ void main()
 }
 )GLSL";
 
+// Parameter names, made once: a name is looked up in the process-wide name table.
+const FName NameBarrelDistortionStrength(TEXT("BarrelDistortionStrength"));
+const FName NameDerivedAtlasClamped(TEXT("Derived_AtlasClamped"));
+const FName NameDerivedAtlasFirstPage(TEXT("Derived_AtlasFirstPage"));
+const FName NameDerivedAtlasMultiPage(TEXT("Derived_AtlasMultiPage"));
+const FName NameDerivedBarrel(TEXT("Derived_Barrel"));
+const FName NameDerivedGlowClamped(TEXT("Derived_GlowClamped"));
+const FName NameDerivedGlowOpacity(TEXT("Derived_GlowOpacity"));
+const FName NameDerivedGlowSourceIsFloat(TEXT("Derived_GlowSourceIsFloat"));
+const FName NameDerivedGridCells(TEXT("Derived_GridCells"));
+const FName NameDerivedGridOrigin(TEXT("Derived_GridOrigin"));
+const FName NameDerivedJitterAmplitude(TEXT("Derived_JitterAmplitude"));
+const FName NameDerivedJitterPhase(TEXT("Derived_JitterPhase"));
+const FName NameDerivedPreRenderedInPlace(TEXT("Derived_PreRenderedInPlace"));
+const FName NameUsePreRenderedCellsTexture(TEXT("bUsePreRenderedCellsTexture"));
+const FName NameDerivedRollX(TEXT("Derived_RollX"));
+const FName NameDerivedRollY(TEXT("Derived_RollY"));
+const FName NameDerivedStaticFrameHigh(TEXT("Derived_StaticFrameHigh"));
+const FName NameDerivedStaticFrameLow(TEXT("Derived_StaticFrameLow"));
+const FName NameGlow(TEXT("Glow"));
+const FName NameJitterAmplitude(TEXT("JitterAmplitude"));
+const FName NamePreRenderedCellsTexture(TEXT("PreRenderedCellsTexture"));
+const FName NameRenderSize(TEXT("RenderSize"));
+const FName NameRollTimeX(TEXT("RollTimeX"));
+const FName NameRollTimeY(TEXT("RollTimeY"));
+const FName NameScreenSize(TEXT("ScreenSize"));
+const FName NameTermSize(TEXT("TermSize"));
+const FName NameEnableRoll(TEXT("bEnableRoll"));
 const FName NameEnableJitter(TEXT("bEnableJitter"));
 const FName NameJitterSpeed(TEXT("JitterSpeed"));
 const FName NameBlurSource(TEXT("GaussianBlurScreenTexture"));
@@ -546,13 +587,13 @@ void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParame
         FirstPage = bSet && NumPages == 0 ? Index : FirstPage;
         NumPages += bSet ? 1 : 0;
     }
-    Out.SetScalar(FName(TEXT("Derived_AtlasClamped")), bClamped ? 1.0f : 0.0f);
-    Out.SetScalar(FName(TEXT("Derived_AtlasMultiPage")), NumPages > 1 ? 1.0f : 0.0f);
-    Out.SetScalar(FName(TEXT("Derived_AtlasFirstPage")), static_cast<float>(FirstPage));
+    Out.SetScalar(NameDerivedAtlasClamped, bClamped ? 1.0f : 0.0f);
+    Out.SetScalar(NameDerivedAtlasMultiPage, NumPages > 1 ? 1.0f : 0.0f);
+    Out.SetScalar(NameDerivedAtlasFirstPage, static_cast<float>(FirstPage));
     // The grid, in the CPU grid's float arithmetic (QVCellShading::FCellGrid).
-    const FLinearColor Term = Context.GetVector(FName(TEXT("TermSize")));
-    const FLinearColor Screen = Context.GetVector(FName(TEXT("ScreenSize")));
-    FLinearColor Render = Context.GetVector(FName(TEXT("RenderSize")));
+    const FLinearColor Term = Context.GetVector(NameTermSize);
+    const FLinearColor Screen = Context.GetVector(NameScreenSize);
+    FLinearColor Render = Context.GetVector(NameRenderSize);
     if (Render.R <= 0.0f || Render.G <= 0.0f)
     {
         Render = FLinearColor(static_cast<float>(Context.TargetSizeX), static_cast<float>(Context.TargetSizeY), 0.0f, 0.0f);
@@ -562,8 +603,8 @@ void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParame
     const bool bGrid = Columns > 0 && Rows > 0 && Screen.R > 0.0f && Screen.G > 0.0f;
     const float CellWidth = bGrid ? Screen.R / Columns : 1.0f;
     const float CellHeight = bGrid ? Screen.G / Rows : 1.0f;
-    Out.SetVector(FName(TEXT("Derived_GridOrigin")), FLinearColor((Render.R - Screen.R) * 0.5f, (Render.G - Screen.G) * 0.5f, 0.0f, 0.0f));
-    Out.SetVector(FName(TEXT("Derived_GridCells")), bGrid ? FLinearColor(1.0f / CellWidth, 1.0f / CellHeight, static_cast<float>(Columns),
+    Out.SetVector(NameDerivedGridOrigin, FLinearColor((Render.R - Screen.R) * 0.5f, (Render.G - Screen.G) * 0.5f, 0.0f, 0.0f));
+    Out.SetVector(NameDerivedGridCells, bGrid ? FLinearColor(1.0f / CellWidth, 1.0f / CellHeight, static_cast<float>(Columns),
                                                                          static_cast<float>(Rows))
                                                           : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
     float Phase = 0.0f;
@@ -571,18 +612,18 @@ void AddCellGridParameters(const FMaterialShadeContext& Context, FMaterialParame
     if (Context.GetScalar(NameEnableJitter) > 0.5f)
     {
         Phase = static_cast<float>(std::fmod(QVCellShading::EffectTime() * Context.GetScalar(NameJitterSpeed) * 0.1, 2.0 * PI));
-        Amplitude = Context.GetScalar(FName(TEXT("JitterAmplitude"))) * 0.001f * CellWidth;
+        Amplitude = Context.GetScalar(NameJitterAmplitude) * 0.001f * CellWidth;
     }
-    Out.SetScalar(FName(TEXT("Derived_JitterPhase")), Phase);
-    Out.SetScalar(FName(TEXT("Derived_JitterAmplitude")), Amplitude);
+    Out.SetScalar(NameDerivedJitterPhase, Phase);
+    Out.SetScalar(NameDerivedJitterAmplitude, Amplitude);
 }
 
 void AddGlowParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
     const float Opacity = FMath::Clamp(FiniteOrZero(Context.GetScalar(NameOpacity) + Context.GetScalar(NameOpacityBoost)), 0.0f, 16.0f);
-    Out.SetScalar(FName(TEXT("Derived_GlowOpacity")), Opacity);
+    Out.SetScalar(NameDerivedGlowOpacity, Opacity);
     const FTextureImage* Source = Context.GetTexture(NameBlurSource).GetImage();
-    Out.SetScalar(FName(TEXT("Derived_GlowSourceIsFloat")), Source != nullptr && Source->IsFloat() ? 1.0f : 0.0f);
+    Out.SetScalar(NameDerivedGlowSourceIsFloat, Source != nullptr && Source->IsFloat() ? 1.0f : 0.0f);
 }
 
 float Frac(float Value) { return Value - std::floor(Value); }
@@ -591,9 +632,16 @@ float Frac(float Value) { return Value - std::floor(Value); }
 void AddOpacityMaskParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
     AddCellGridParameters(Context, Out);
-    const FTextureImage* Cells = Context.GetTexture(FName(TEXT("PreRenderedCellsTexture"))).GetImage();
+    const FTextureImage* Cells = Context.GetTexture(NamePreRenderedCellsTexture).GetImage();
     const bool bInPlace = Cells != nullptr && Cells->SizeX == Context.TargetSizeX && Cells->SizeY == Context.TargetSizeY;
-    Out.SetScalar(FName(TEXT("Derived_PreRenderedInPlace")), bInPlace ? 1.0f : 0.0f);
+    Out.SetScalar(NameDerivedPreRenderedInPlace, bInPlace ? 1.0f : 0.0f);
+}
+
+// Whether a mask draw reads a pre-rendered cells image of its own size: its pixels are then the
+// mask of that image's, pixel for pixel.
+bool MaskReadsCellsInPlace(const FMaterialParameterSnapshot& Parameters)
+{
+    return Parameters.GetScalar(NameUsePreRenderedCellsTexture) > 0.5f && Parameters.GetScalar(NameDerivedPreRenderedInPlace) > 0.5f;
 }
 
 // The cell pre-pass draws one pixel per cell of the grid, as the grid finds its columns and rows;
@@ -601,8 +649,8 @@ void AddOpacityMaskParameters(const FMaterialShadeContext& Context, FMaterialPar
 // refuse.
 FIntPoint CellPrePassSize(const FMaterialParameterSnapshot& Parameters)
 {
-    const FLinearColor Term = Parameters.GetVector(FName(TEXT("TermSize")));
-    const FLinearColor Screen = Parameters.GetVector(FName(TEXT("ScreenSize")));
+    const FLinearColor Term = Parameters.GetVector(NameTermSize);
+    const FLinearColor Screen = Parameters.GetVector(NameScreenSize);
     if (!(Term.R >= 1.0f) || !(Term.G >= 1.0f) || !(Screen.R > 0.0f) || !(Screen.G > 0.0f))
     {
         return FIntPoint(0, 0);
@@ -614,15 +662,15 @@ FIntPoint CellPrePassSize(const FMaterialParameterSnapshot& Parameters)
 void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialParameterSnapshot& Out)
 {
     AddCellGridParameters(Context, Out);
-    Out.SetScalar(FName(TEXT("Derived_GlowClamped")), IsClamped(Context.GetTexture(FName(TEXT("Glow")))) ? 1.0f : 0.0f);
-    const bool bRoll = Context.GetScalar(FName(TEXT("bEnableRoll"))) > 0.5f;
-    Out.SetScalar(FName(TEXT("Derived_Barrel")), FiniteOrZero(Context.GetScalar(FName(TEXT("BarrelDistortionStrength")))));
-    Out.SetScalar(FName(TEXT("Derived_RollX")), bRoll ? Frac(FiniteOrZero(Context.GetScalar(FName(TEXT("RollTimeX"))))) : 0.0f);
-    Out.SetScalar(FName(TEXT("Derived_RollY")), bRoll ? Frac(FiniteOrZero(Context.GetScalar(FName(TEXT("RollTimeY"))))) : 0.0f);
+    Out.SetScalar(NameDerivedGlowClamped, IsClamped(Context.GetTexture(NameGlow)) ? 1.0f : 0.0f);
+    const bool bRoll = Context.GetScalar(NameEnableRoll) > 0.5f;
+    Out.SetScalar(NameDerivedBarrel, FiniteOrZero(Context.GetScalar(NameBarrelDistortionStrength)));
+    Out.SetScalar(NameDerivedRollX, bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeX))) : 0.0f);
+    Out.SetScalar(NameDerivedRollY, bRoll ? Frac(FiniteOrZero(Context.GetScalar(NameRollTimeY))) : 0.0f);
     // One noise frame for the whole draw, in two exact halves (a float holds 24 bits).
     const uint32 Frame = static_cast<uint32>(static_cast<int64>(QVCellShading::EffectTime() * 60.0));
-    Out.SetScalar(FName(TEXT("Derived_StaticFrameLow")), static_cast<float>(Frame & 0xFFFFu));
-    Out.SetScalar(FName(TEXT("Derived_StaticFrameHigh")), static_cast<float>(Frame >> 16));
+    Out.SetScalar(NameDerivedStaticFrameLow, static_cast<float>(Frame & 0xFFFFu));
+    Out.SetScalar(NameDerivedStaticFrameHigh, static_cast<float>(Frame >> 16));
 }
 
 // A shader's source text with the material's view of it; kept for the life of the process, since
@@ -630,8 +678,8 @@ void AddScreenMasterParameters(const FMaterialShadeContext& Context, FMaterialPa
 struct FBuiltShader
 {
     FBuiltShader(std::string InBody, void (*Derived)(const FMaterialShadeContext&, FMaterialParameterSnapshot&),
-                 const FMaterialPrePass* PrePass = nullptr)
-        : Body(std::move(InBody)), Source{Body.c_str(), Derived, PrePass}
+                 const FMaterialPrePass* PrePass = nullptr, const FMaterialCompanion* Companion = nullptr)
+        : Body(std::move(InBody)), Source{Body.c_str(), Derived, PrePass, Companion}
     {
     }
 
@@ -676,7 +724,9 @@ const FMaterialShaderSource& Rectangles()
 
 const FMaterialShaderSource& Cells()
 {
-    static const FBuiltShader Shader(CellGridBody(CellsGLSL), &AddCellGridParameters, CellPrePass());
+    // The opacity mask of the cells target, drawn beside it for the mask pass that reads it.
+    static const FMaterialCompanion Mask{&OpacityMask(), NamePreRenderedCellsTexture, &MaskReadsCellsInPlace};
+    static const FBuiltShader Shader(CellGridBody(CellsGLSL), &AddCellGridParameters, CellPrePass(), &Mask);
     return Shader.Source;
 }
 
