@@ -104,7 +104,6 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     {
         GTEST_SKIP() << Server.Error;
     }
-    const std::string& DisplayName = Server.DisplayName;
     ASSERT_TRUE(HasTool("/usr/bin/xdotool")) << "xdotool is missing (Scripts/test.sh installs it)";
 
     // The desktop libraries SDL loads (the message bus among them) leave blocks behind at exit that

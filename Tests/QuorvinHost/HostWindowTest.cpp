@@ -4,6 +4,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "HostProcess.h"
 #include "HostWindow.h"
+#include "HostNativeWindow.h"
 #include "HostX11Window.h"
 
 #include <gtest/gtest.h>
