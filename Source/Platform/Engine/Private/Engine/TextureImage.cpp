@@ -131,8 +131,7 @@ void FTextureImage::EnsureCPUPixels() const
     FTextureImage& Self = const_cast<FTextureImage&>(*this);
     if (bHalf)
     {
-        FPlatformMemory::PrefaultForWrite(Self.HalfPixels.GetData(), static_cast<SIZE_T>(HalfPixels.Num()) * sizeof(FFloat16Color));
-        FillFloat16Colors(Self.HalfPixels.GetData(), HalfPixels.Num(), PendingFill);
+        FillHalfPixels(Self.HalfPixels.GetData(), HalfPixels.Num(), PendingFill);
     }
     else
     {
