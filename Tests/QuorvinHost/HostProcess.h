@@ -2,7 +2,9 @@
 
 // Running programs from the host's tests: the host itself, the X server, the key sender.
 
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,36 +104,33 @@ struct FTestXServer
             Error = "/usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
             return false;
         }
-        // A display number of this process's own; one another server holds (its lock file is
-        // there, or the server exits at once) passes to the next, so tests running side by side in
-        // separate processes each get a server.
-        const int First = 100 + static_cast<int>(getpid() % 400);
-        for (int Display = First; Display < First + 8; ++Display)
+        // The server takes the first free display number itself and writes it to the pipe once it
+        // accepts connections, so tests running side by side each get a server of their own.
+        int Pipe[2] = {-1, -1};
+        if (pipe2(Pipe, O_CLOEXEC) != 0)
         {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(Display) + "-lock"))
-            {
-                continue;
-            }
-            DisplayName = ":" + std::to_string(Display);
-            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Display);
-            Pid = FTestProcess::Start({"/usr/bin/Xvfb", DisplayName, "-screen", "0", ScreenSize, "-nolisten", "tcp"}, {}, LogPath);
-            for (int Try = 0; Try < 200 && Pid > 0; ++Try)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                int Status = 0;
-                if (waitpid(Pid, &Status, WNOHANG) == Pid)
-                {
-                    Pid = -1;
-                    break;
-                }
-                if (std::filesystem::exists(Socket))
-                {
-                    return true;
-                }
-            }
-            Stop();
+            Error = "no pipe for Xvfb's display number";
+            return false;
         }
-        Error = "Xvfb cannot start on " + DisplayName + ": " + FTestProcess::ReadFile(LogPath);
+        fcntl(Pipe[1], F_SETFD, 0);
+        Pid = FTestProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", ScreenSize, "-nolisten", "tcp"},
+                                  {}, LogPath);
+        close(Pipe[1]);
+        std::string Number;
+        pollfd Ready = {Pipe[0], POLLIN, 0};
+        char Byte = 0;
+        while (Number.find('\n') == std::string::npos && poll(&Ready, 1, 120000) == 1 && read(Pipe[0], &Byte, 1) == 1)
+        {
+            Number += Byte;
+        }
+        close(Pipe[0]);
+        if (Pid > 0 && !Number.empty() && Number.back() == '\n')
+        {
+            DisplayName = ":" + Number.substr(0, Number.size() - 1);
+            return true;
+        }
+        Stop();
+        Error = "Xvfb cannot start: " + FTestProcess::ReadFile(LogPath);
         return false;
     }
 
