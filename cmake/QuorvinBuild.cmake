@@ -55,6 +55,15 @@ if(QV_HAS_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Start-up of the programs: the dynamic loader's work before main grows with every library and
+# every symbol it must look up.
+# - All shared libraries of the build go to one folder, so a program's run path names one folder
+#   and each library is found at the first try rather than after a search of every module's folder.
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+# - A module's calls and function pointers to its own functions (its vtables above all) are bound
+#   when it is linked instead of being looked up by name at every start.
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+
 set(QV_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
 set(QV_CONTENT_DIR ${QV_ROOT}/Content)
 

@@ -62,7 +62,8 @@ struct FHostOptions
 /**
  * Runs the frames. TickEngine runs one engine frame (game-thread tasks, engine tick, Slate tick,
  * garbage collection) for the delta time given. Returns 0, or 1 when the key script, the terminal
- * or a PNG fails. ProcessStartSeconds is FPlatformTime::Seconds() at the start of main.
+ * or a PNG fails. ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation
+ * (HostProcessStartSeconds).
  */
 int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds);
 

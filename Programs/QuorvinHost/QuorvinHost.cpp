@@ -65,6 +65,7 @@
 #include "OpenGLDrv.h"
 #include "ShaderCore.h"
 #include "HostOutput.h"
+#include "HostProcessStart.h"
 #include "HostSession.h"
 #include "HostWindow.h"
 #include "HostWorldSession.h"
@@ -440,8 +441,10 @@ int main(int ArgC, char** ArgV)
         EngineLoop.Tick();
         ++Frames;
     };
-    const int32 SessionResult =
-        Options.bWorld ? RunHostWorldSession(Options, TickEngine, StartSeconds) : RunHostSession(Options, TickEngine, StartSeconds);
+    // Start-up counts from the process's creation, so the loader's work before main is in it.
+    const double ProcessStartSeconds = HostProcessStartSeconds(StartSeconds);
+    const int32 SessionResult = Options.bWorld ? RunHostWorldSession(Options, TickEngine, ProcessStartSeconds)
+                                               : RunHostSession(Options, TickEngine, ProcessStartSeconds);
     const double Elapsed = FPlatformTime::Seconds() - Start;
     HostSay(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
                              "the queued game-thread task %s."),

@@ -1,4 +1,5 @@
 #include "FileMediaSource.h"
+#include "HAL/DeferredLibrary.h"
 #include "Logging/LogCapture.h"
 #include "MediaPlayer.h"
 #include "MediaTexture.h"
@@ -181,6 +182,43 @@ TEST(MediaPlayerTest, OpenFailuresAreLoggedAndReportedOnTheGameThread)
     EXPECT_FALSE(Rig.Player->OpenSource(nullptr));
     EXPECT_TRUE(Log.Contains(TEXT("no media source")));
     std::remove(Garbage.ToUTF8().c_str());
+}
+
+TEST(MediaPlayerTest, AMissingDecodingLibraryFailsTheOpenOnceLoggedAndPlaysAgainOnceItIsBack)
+{
+    FTestVideo Video({Red, Green}, 10);
+    FPlayerRig Rig;
+    // The decoding library is looked for under a name that is not there, then under the FFmpeg
+    // library's name but for a function it does not export.
+    const FString MediaFolder = FDeferredLibrary::FolderOf(reinterpret_cast<const void*>(&FMediaVideoDecoder::SetBackendLibraryForTesting));
+    FDeferredLibrary Missing(TEXT("libQvNoSuchDecoder.so"), "QvCreateMediaVideoDecoderBackend",
+                             reinterpret_cast<const void*>(&FMediaVideoDecoder::SetBackendLibraryForTesting), TEXT("videos cannot be played"));
+    FDeferredLibrary NoFunction(MediaFolder + FMediaVideoDecoder::FFmpegLibraryName, "QvNoSuchFactory", nullptr,
+                                TEXT("videos cannot be played"));
+    for (FDeferredLibrary* Library : {&Missing, &NoFunction})
+    {
+        FMediaVideoDecoder::SetBackendLibraryForTesting(Library);
+        FLogCapture Log;
+        for (int32 Attempt = 0; Attempt < 2; ++Attempt)
+        {
+            Rig.Events->Entries.Reset();
+            EXPECT_FALSE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
+            EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error);
+            QvMediaTest::PumpFor(0.01);
+            EXPECT_EQ(Rig.Events->Entries, TArray<FString>({TEXT("OpenFailed ") + Video.Path}));
+            FMediaVideoDecoder Decoder;
+            FString Error;
+            EXPECT_FALSE(Decoder.Open(Video.Path, Error));
+            EXPECT_FALSE(Decoder.IsOpen());
+            EXPECT_TRUE(Error.Contains(TEXT("cannot be loaded")) || Error.Contains(TEXT("has no function QvNoSuchFactory"))) << Error.ToUTF8();
+        }
+        // The library's failure is logged once; each failed open says its reason in its own line.
+        EXPECT_EQ(Log.Count(TEXT("videos cannot be played")), 1);
+        EXPECT_EQ(Log.Count(TEXT("UMediaPlayer::OpenSource:")), 2);
+    }
+    FMediaVideoDecoder::SetBackendLibraryForTesting(nullptr);
+    ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
+    EXPECT_EQ(Rig.Player->GetVideoDimensions(), FIntPoint(8, 6));
 }
 
 TEST(MediaPlayerTest, PlaysToTheEndShowingEachFrameInOrder)

@@ -4,7 +4,7 @@
 #include "CurlHttpResponse.h"
 #include "HttpLog.h"
 #include "HttpTransfer.h"
-#include "HttpTransferThread.h"
+#include "HttpTransferRunner.h"
 
 #include <atomic>
 
@@ -36,7 +36,7 @@ const TCHAR* LexToString(EHttpRequestStatus Status)
     return TEXT("Unknown");
 }
 
-FCurlHttpRequest::FCurlHttpRequest(TWeakPtr<FHttpTransferThread> InThread, const FLimits& InLimits)
+FCurlHttpRequest::FCurlHttpRequest(TWeakPtr<IHttpTransferRunner> InThread, const FLimits& InLimits)
     : Thread(MoveTemp(InThread)), Limits(InLimits)
 {
 }
@@ -99,7 +99,7 @@ bool FCurlHttpRequest::ProcessRequest()
             return Refuse(TEXT("a header holds a line break"));
         }
     }
-    TSharedPtr<FHttpTransferThread> Runner = Thread.Pin();
+    TSharedPtr<IHttpTransferRunner> Runner = Thread.Pin();
     if (!Runner.IsValid())
     {
         return Refuse(TEXT("the HTTP module's transfer thread is not running"));
@@ -135,7 +135,7 @@ void FCurlHttpRequest::CancelRequest()
     {
         return;
     }
-    if (TSharedPtr<FHttpTransferThread> Runner = Thread.Pin())
+    if (TSharedPtr<IHttpTransferRunner> Runner = Thread.Pin())
     {
         Runner->Cancel(TransferId);
     }

@@ -7,7 +7,7 @@
 #include "Templates/SharedPointer.h"
 #include "Templates/UniquePtr.h"
 
-class FHttpTransferThread;
+class IHttpTransferRunner;
 struct FHttpTransfer;
 
 class FCurlHttpRequest : public IHttpRequest, public TSharedFromThis<FCurlHttpRequest>
@@ -20,7 +20,7 @@ public:
         int64 MaxBodySize = 0;
     };
 
-    FCurlHttpRequest(TWeakPtr<FHttpTransferThread> InThread, const FLimits& InLimits);
+    FCurlHttpRequest(TWeakPtr<IHttpTransferRunner> InThread, const FLimits& InLimits);
 
     FString GetURL() const override { return URL; }
     FString GetHeader(const FString& Name) const override;
@@ -50,7 +50,7 @@ private:
     // Refuses to start: completes with failure at the next game-thread pump.
     bool Refuse(const FString& Reason);
 
-    TWeakPtr<FHttpTransferThread> Thread;
+    TWeakPtr<IHttpTransferRunner> Thread;
     FLimits Limits;
     FString URL;
     FString Verb = TEXT("GET");

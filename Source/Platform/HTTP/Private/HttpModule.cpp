@@ -2,10 +2,9 @@
 
 #include "CurlHttpRequest.h"
 #include "HttpLog.h"
-#include "HttpTransferThread.h"
+#include "HAL/DeferredLibrary.h"
+#include "HttpTransferRunner.h"
 #include "Modules/ModuleManager.h"
-
-#include <curl/curl.h>
 
 DEFINE_LOG_CATEGORY(LogHttp)
 
@@ -18,12 +17,23 @@ FHttpModule& FHttpModule::Get()
 
 void FHttpModule::StartupModule()
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    Thread = MakeShared<FHttpTransferThread>();
-    if (!Thread->Launch())
+    // Never destroyed: the library stays open for the rest of the process.
+    static FDeferredLibrary* RunnerLibrary =
+        new FDeferredLibrary(TEXT("libHTTPCurl.so"), QV_HTTP_RUNNER_FACTORY_SYMBOL, reinterpret_cast<const void*>(&FHttpModule::Get),
+                             TEXT("no HTTP request can run"));
+    FString Error;
+    const auto Create = reinterpret_cast<FCreateHttpTransferRunner>(RunnerLibrary->GetFunction(Error));
+    if (Create == nullptr)
     {
-        Thread.Reset();
+        return;
     }
+    IHttpTransferRunner* Runner = Create(Error);
+    if (Runner == nullptr)
+    {
+        UE_LOG(LogHttp, Error, TEXT("HTTP: %s; no request can run"), *Error);
+        return;
+    }
+    Thread = TSharedPtr<IHttpTransferRunner>(Runner);
 }
 
 void FHttpModule::ShutdownModule()
@@ -33,7 +43,6 @@ void FHttpModule::ShutdownModule()
         Thread->Shutdown();
         Thread.Reset();
     }
-    curl_global_cleanup();
 }
 
 FHttpRequestRef FHttpModule::CreateRequest()
@@ -42,5 +51,5 @@ FHttpRequestRef FHttpModule::CreateRequest()
     Limits.DefaultTimeout = HttpTimeout;
     Limits.MaxRedirects = MaxRedirects;
     Limits.MaxBodySize = MaxResponseBodySize;
-    return MakeShared<FCurlHttpRequest>(TSharedPtr<FHttpTransferThread>(Thread), Limits);
+    return MakeShared<FCurlHttpRequest>(TWeakPtr<IHttpTransferRunner>(Thread), Limits);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The HTTP module: makes requests and runs their transfers on one thread of its own (libcurl's
-// multi interface), handing completions to the game thread. Limits applied to every transfer:
+// multi interface, in libHTTPCurl, opened when the module starts), handing completions to the game
+// thread. Limits applied to every transfer:
 //  - schemes http and https only, also for redirects;
 //  - redirects followed up to GetMaxRedirects() (8), more fail the request;
 //  - the whole transfer within the request's time-out, else the module's (30 s by default), and
@@ -15,7 +16,7 @@
 #include "Modules/ModuleInterface.h"
 #include "HttpExport.h"
 
-class FHttpTransferThread;
+class IHttpTransferRunner;
 
 class HTTP_API FHttpModule : public IModuleInterface
 {
@@ -44,5 +45,5 @@ private:
     float HttpTimeout = DefaultHttpTimeout;
     int32 MaxRedirects = DefaultMaxRedirects;
     int64 MaxResponseBodySize = DefaultMaxResponseBodySize;
-    TSharedPtr<FHttpTransferThread> Thread;
+    TSharedPtr<IHttpTransferRunner> Thread;
 };

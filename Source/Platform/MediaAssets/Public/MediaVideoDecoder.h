@@ -2,7 +2,8 @@
 
 // FMediaVideoDecoder: reads the first video stream of a media file and decodes it frame by frame
 // into BGRA pixels (FColor). The media player runs one on its playback thread; it holds no lock
-// and is used by one thread at a time.
+// and is used by one thread at a time. The decoding itself is done by a backend from the FFmpeg
+// library (libMediaAssetsFFmpeg), opened when the first video is.
 
 #include "CoreMinimal.h"
 
@@ -17,6 +18,9 @@ struct FMediaVideoFrame
     // Width x Height pixels, row by row, top to bottom.
     TArray<FColor> Pixels;
 };
+
+class FDeferredLibrary;
+class IMediaVideoDecoderBackend;
 
 enum class EMediaDecodeResult : uint8
 {
@@ -38,7 +42,7 @@ public:
 
     // Opens FilePath and its first video stream. False with a reason in OutError when the file
     // is missing, not a media container, has no video stream, no decoder for it, or a picture
-    // size outside 1 to MaxDimension.
+    // size outside 1 to MaxDimension, or when the decoding library cannot be loaded.
     bool Open(const FString& FilePath, FString& OutError);
     void Close();
     bool IsOpen() const;
@@ -54,7 +58,11 @@ public:
     // Frames per second as the stream declares them (25 when it declares none).
     double GetFrameRate() const;
 
+    // The FFmpeg backend's file name, looked for next to libMediaAssets.
+    static constexpr const TCHAR* FFmpegLibraryName = TEXT("libMediaAssetsFFmpeg.so");
+    // Makes Open take its backend from Library (nullptr: the FFmpeg library again). For tests.
+    static void SetBackendLibraryForTesting(FDeferredLibrary* Library);
+
 private:
-    struct FState;
-    std::unique_ptr<FState> State;
+    std::unique_ptr<IMediaVideoDecoderBackend> Backend;
 };

@@ -1,7 +1,6 @@
 #include "HttpTransferThread.h"
 
 #include "HAL/RunnableThread.h"
-#include "HttpLog.h"
 #include "Misc/ScopeLock.h"
 
 #include <curl/curl.h>
@@ -70,6 +69,8 @@ size_t WriteHeader(char* Data, size_t Size, size_t Count, void* User)
 
 FHttpTransferThread::FHttpTransferThread()
 {
+    // libcurl counts its initialisations; the last cleanup ends it.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     Multi = curl_multi_init();
 }
 
@@ -81,19 +82,20 @@ FHttpTransferThread::~FHttpTransferThread()
     {
         curl_multi_cleanup(AsMulti(Multi));
     }
+    curl_global_cleanup();
 }
 
-bool FHttpTransferThread::Launch()
+bool FHttpTransferThread::Launch(FString& OutError)
 {
     if (Multi == nullptr)
     {
-        UE_LOG(LogHttp, Error, TEXT("HTTP: libcurl could not make a multi handle; no request can run"));
+        OutError = TEXT("libcurl could not make a multi handle");
         return false;
     }
     Thread = FRunnableThread::Create(this, TEXT("HttpTransfers"));
     if (Thread == nullptr)
     {
-        UE_LOG(LogHttp, Error, TEXT("HTTP: the transfer thread could not be started; no request can run"));
+        OutError = TEXT("the transfer thread could not be started");
         return false;
     }
     bRunning.store(true);
@@ -320,4 +322,15 @@ void FHttpTransferThread::EndAll()
         }
     }
     Active.Empty();
+}
+
+extern "C" __attribute__((visibility("default"))) IHttpTransferRunner* QvCreateHttpTransferRunner(FString& OutError)
+{
+    FHttpTransferThread* Runner = new FHttpTransferThread();
+    if (!Runner->Launch(OutError))
+    {
+        delete Runner;
+        return nullptr;
+    }
+    return Runner;
 }

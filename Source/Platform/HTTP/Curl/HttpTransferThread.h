@@ -3,31 +3,29 @@
 // The thread that runs every transfer of the HTTP module through one libcurl multi handle. Start
 // and Cancel may be called from any thread; they wake the thread, which otherwise sleeps in
 // curl_multi_poll until a socket is ready or a second passes. Stopping ends the transfers in
-// flight without calling their OnFinished.
+// flight without calling their OnFinished. Built into libHTTPCurl, the only code that calls libcurl.
 
 #include "HAL/CriticalSection.h"
 #include "HAL/Runnable.h"
-#include "HttpTransfer.h"
+#include "HttpTransferRunner.h"
 #include "Templates/UniquePtr.h"
 
 #include <atomic>
 
 class FRunnableThread;
 
-class FHttpTransferThread : public FRunnable
+class FHttpTransferThread final : public FRunnable, public IHttpTransferRunner
 {
 public:
     FHttpTransferThread();
     ~FHttpTransferThread() override;
 
-    // Starts the thread; false (logged) when it could not be made.
-    bool Launch();
-    // Stops the thread and waits for it.
-    void Shutdown();
+    // Starts the thread; false with the reason in OutError when it could not be made.
+    bool Launch(FString& OutError);
+    void Shutdown() override;
 
-    // False when the thread is not running (the transfer is dropped).
-    bool Start(TUniquePtr<FHttpTransfer> Transfer);
-    void Cancel(uint64 TransferId);
+    bool Start(TUniquePtr<FHttpTransfer> Transfer) override;
+    void Cancel(uint64 TransferId) override;
 
     uint32 Run() override;
     void Stop() override;
