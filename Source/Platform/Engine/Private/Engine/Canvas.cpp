@@ -84,13 +84,29 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
         Image.MarkWritten();
         return;
     }
-    // The snapshot lives in the op; the context refers to it.
+    // The snapshot lives in the op; the context refers to it. A kernel writes the target's own
+    // rows unless they are halves that it does not write itself.
+    const bool bDirect = !Image.IsHalf() || Op.HalfKernel != nullptr;
     Op.Context.Parameters = &Op.Parameters;
-    Op.Context.bOutRowIsTarget = !Image.IsHalf();
+    Op.Context.bOutRowIsTarget = bDirect;
     PrepareMaterialDraw(Op.Context, Op.Prepare);
     const FCanvas::FBatchedOp& Shade = Op;
     const int32 Width = Image.SizeX;
-    if (Image.IsHalf())
+    // Each row of the tile by Kernel, straight into the target's row of Pixels.
+    const auto ShadeRows = [&Shade, Width, Flags](auto* Pixels, auto Kernel) {
+        ParallelFor(
+            Shade.Y1 - Shade.Y0,
+            [&Shade, Pixels, Width, Kernel](int32 Row) {
+                const int32 Y = Shade.Y0 + Row;
+                Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
+            },
+            Flags);
+    };
+    if (Image.IsHalf() && bDirect)
+    {
+        ShadeRows(Image.HalfPixels.GetData(), Shade.HalfKernel);
+    }
+    else if (Image.IsHalf())
     {
         // The kernels shade float rows: each row goes through a row of the thread's own, still
         // in the cache when it is rounded into the target.
@@ -112,14 +128,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     }
     else
     {
-        FLinearColor* Pixels = Image.Pixels.GetData();
-        ParallelFor(
-            Op.Y1 - Op.Y0,
-            [&Shade, Pixels, Width](int32 Row) {
-                const int32 Y = Shade.Y0 + Row;
-                Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
-            },
-            Flags);
+        ShadeRows(Image.Pixels.GetData(), Shade.Kernel);
     }
     Image.MarkWritten();
     Op.Context.DrawData.Reset();
@@ -204,6 +213,7 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
     }
     Op->Kernel = Base->Kernel;
     Op->Prepare = Base->Prepare;
+    Op->HalfKernel = Base->HalfKernel;
     Op->Shader = Base->Shader;
     Op->Context.TargetSizeX = Target->SizeX;
     Op->Context.TargetSizeY = Target->SizeY;

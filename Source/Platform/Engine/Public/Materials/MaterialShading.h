@@ -210,6 +210,11 @@ struct ENGINE_API FMaterialShadeContext
 // Fills OutRow[0 .. X1 - X0) with the colours of target pixels X0 .. X1 - 1 of row Y.
 using FMaterialRowKernel = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow);
 
+// Fills OutRow[0 .. X1 - X0) with the halves of the colours that the material's row kernel gives
+// pixels X0 .. X1 - 1 of row Y (each channel rounded to the nearest half, ties to even), written
+// straight into a half target's row.
+using FMaterialHalfRowKernel = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FFloat16Color* OutRow);
+
 // Derives a draw's shared data from its context (parameters, target and tile); may return null.
 using FMaterialDrawPrepare = TSharedPtr<const FMaterialDrawData> (*)(const FMaterialShadeContext& Context);
 

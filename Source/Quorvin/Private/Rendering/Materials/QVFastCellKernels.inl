@@ -5,6 +5,8 @@
 
 namespace
 {
+#include "Rendering/Materials/QVFastRows.inl"
+
 const FColor4 Clear = QVColorVector::Splat(0.0f);
 
 /**
@@ -128,7 +130,7 @@ FColor4 MaskOf(FColor4 Color) { return QVColorVector::Splat(QVColorVector::Alpha
 
 /** Writes the cell colours (or their mask) of four pixels of one cell from Index on. */
 template <typename FFracs>
-void PutQuad(QVColorVector::FRowWriter& Out, int32 Index, const FInkRow& Ink, FFracs Frac, bool bMask)
+void PutQuad(FRowWriter& Out, int32 Index, const FInkRow& Ink, FFracs Frac, bool bMask)
 {
 #if QV_COLOR_SSE2
     FColor4 Colors[4];
@@ -232,10 +234,13 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
                         Color = _mm256_and_ps(_mm256_cmp_ps(_mm256_permute_ps(Color, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ), One);
                     }
                 }
-                Out.Put(XStart + Index + Pair - X0, FColor4{_mm256_castps256_ps128(Color)});
                 if (Pair + 1 < Valid)
                 {
-                    Out.Put(XStart + Index + Pair + 1 - X0, FColor4{_mm256_extractf128_ps(Color, 1)});
+                    Out.PutTwo(XStart + Index + Pair - X0, Color);
+                }
+                else
+                {
+                    Out.Put(XStart + Index + Pair - X0, FColor4{_mm256_castps256_ps128(Color)});
                 }
             }
         }
@@ -321,11 +326,10 @@ void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCel
 }
 #endif
 
-void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FCellGrid& Grid = QVCellShading::DrawDataOf<FCellGrid>(Context, Own);
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
 #if QV_FAST_F16C
     CellRunsAVX2(Grid, Y, X0, X1, FCellShade{ECellShade::Colour}, Out);
     return;
@@ -336,11 +340,10 @@ void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, in
         [&](int32 X) { Out.Put(X - X0, Empty); }, [&](int32 X, const FInkRow& Ink, auto Frac) { PutQuad(Out, X - X0, Ink, Frac, false); });
 }
 
-void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FOpacityMaskDraw& Draw = QVCellShading::DrawDataOf<FOpacityMaskDraw>(Context, Own);
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     if (Draw.bUsePreRendered)
     {
         const FTextureSampler& PreRendered = Draw.PreRendered;
@@ -472,21 +475,18 @@ int32 BlendTwoAtATime(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, 
         }
         const __m256 UseNow =
             _mm256_cmp_ps(_mm256_permute_ps(Layer, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_permute_ps(Faded, _MM_SHUFFLE(3, 3, 3, 3)), _CMP_GE_OQ);
-        const __m256 Result = _mm256_blendv_ps(Faded, Layer, UseNow);
-        Out.Put(X - X0, FColor4{_mm256_castps256_ps128(Result)});
-        Out.Put(X + 1 - X0, FColor4{_mm256_extractf128_ps(Result, 1)});
+        Out.PutTwo(X - X0, _mm256_blendv_ps(Faded, Layer, UseNow));
     }
     return X;
 }
 #endif
 
-void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FAfterimageDraw& Draw = QVCellShading::DrawDataOf<FAfterimageDraw>(Context, Own);
     thread_local TArray<FLinearColor> PreviousScratch;
     thread_local TArray<FLinearColor> Now;
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     if (Draw.bInit)
     {
         const FLinearColor* PreviousRow = Draw.PreviousRow(Y, X0, X1, PreviousScratch);
@@ -556,9 +556,7 @@ __m256 BlurTwo(FTap&& Tap, const float* Weights)
 /** Writes two blurred pixels from Index on, the glow's opacity in alpha. */
 void PutTwo(FRowWriter& Out, int32 Index, __m256 Sum, float Opacity)
 {
-    const __m256 Pixels = _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88);
-    Out.Put(Index, FColor4{_mm256_castps256_ps128(Pixels)});
-    Out.Put(Index + 1, FColor4{_mm256_extractf128_ps(Pixels, 1)});
+    Out.PutTwo(Index, _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88));
 }
 
 /** The vertical blur of a half source straight from its rows, two pixels at a time. */
@@ -588,7 +586,7 @@ void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32
 }
 #endif
 
-void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FGlowDraw& Draw = QVCellShading::DrawDataOf<FGlowDraw>(Context, Own);
@@ -597,7 +595,16 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
     {
         // No source, or one of another size (sampled at the target's places): the reference
         // kernel's rare cases.
-        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, OutRow);
+        thread_local TArray<FLinearColor> Shaded;
+        if (Shaded.Num() < X1 - X0)
+        {
+            Shaded.SetNumUninitialized(X1 - X0);
+        }
+        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, Shaded.GetData());
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Out.Put(X - X0, QVColorVector::Load(Shaded[X - X0]));
+        }
         return;
     }
     const float* Weights = GlowWeights();
@@ -606,7 +613,6 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
     const int32 SH = Source->SizeY;
     const int32 Last = SW - 1;
     const int32 SY = FMath::Clamp(Y, 0, SH - 1);
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     // Source rows, whole for the horizontal blur and the span's reach for the vertical one (a
     // half source's rows converted into rows of this thread's own).
     thread_local TArray<FLinearColor> Scratch[2 * GlowRadius + 1];
@@ -663,10 +669,10 @@ QVMaterialKernels::FKernels Kernels(QVMaterialKernels::EKind Kind)
 {
     switch (Kind)
     {
-    case QVMaterialKernels::EKind::Cells: return {&FastCellsKernel, &QVCellShading::PrepareDrawData<FCellGrid>};
-    case QVMaterialKernels::EKind::OpacityMask: return {&FastOpacityMaskKernel, &QVCellShading::PrepareDrawData<FOpacityMaskDraw>};
-    case QVMaterialKernels::EKind::Glow: return {&FastGlowKernel, &QVCellShading::PrepareDrawData<FGlowDraw>};
-    case QVMaterialKernels::EKind::Afterimage: return {&FastAfterimageKernel, &QVCellShading::PrepareDrawData<FAfterimageDraw>};
+    case QVMaterialKernels::EKind::Cells: return KernelsOf<&FastCellsKernel>(&QVCellShading::PrepareDrawData<FCellGrid>);
+    case QVMaterialKernels::EKind::OpacityMask: return KernelsOf<&FastOpacityMaskKernel>(&QVCellShading::PrepareDrawData<FOpacityMaskDraw>);
+    case QVMaterialKernels::EKind::Glow: return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FGlowDraw>);
+    case QVMaterialKernels::EKind::Afterimage: return KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<FAfterimageDraw>);
     // The rectangles are one texel per cell: their reference kernel is all the work there is.
     case QVMaterialKernels::EKind::Rectangles: return QVMaterialKernels::Reference(Kind);
     default: return {};
