@@ -156,9 +156,10 @@ enum class ECellShade : uint8
     BackgroundLayer,
 };
 
-struct FCellShade
+/** What a cell-run kernel makes of each pixel's cell, fixed when the kernel is compiled. */
+template <ECellShade Mode>
+struct TCellShade
 {
-    ECellShade Mode = ECellShade::Colour;
     FColor4 OpacityMod = QVColorVector::Splat(1.0f);
 
     /** A pixel off the grid. */
@@ -185,12 +186,13 @@ struct FCellShade
  * Pixels XStart .. XStart + Num - 1 of one cell (Fracs: their places in it), two per vector:
  * where the glyph row is a byte row of its page, eight coverages are read at once.
  */
-void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, int32 Num, const float* Fracs, FRowWriter& Out, int32 X0)
+template <ECellShade Mode>
+void CellRunOfTwos(const TCellShade<Mode>& Shade, const FInkRow& Ink, int32 XStart, int32 Num, const float* Fracs, FRowWriter& Out, int32 X0)
 {
     const QVCellShading::FCellData& Cell = Ink.GetCell();
     const uint8* Bytes = Ink.GetByteRow();
     int32 Index = 0;
-    if (Bytes != nullptr && Shade.Mode != ECellShade::BackgroundLayer)
+    if (Bytes != nullptr && Mode != ECellShade::BackgroundLayer)
     {
         const __m256 GlyphX = _mm256_set1_ps(Cell.GlyphX);
         const __m256 GlyphW = _mm256_set1_ps(Cell.GlyphW);
@@ -213,15 +215,20 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
             {
                 break;
             }
-            // The alpha bytes of the eight texels.
-            const __m256i Texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Bytes), _mm256_slli_epi32(TX, 2), 1);
+            // The alpha bytes of the eight texels: one load where they are neighbours on the row
+            // (a glyph drawn at its own size), else gathered.
+            const __m256i First = _mm256_permutevar8x32_epi32(TX, _mm256_setzero_si256());
+            const __m256i Neighbours = _mm256_cmpeq_epi32(TX, _mm256_add_epi32(First, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            const __m256i Texels = _mm256_movemask_epi8(_mm256_or_si256(Neighbours, _mm256_xor_si256(Used, _mm256_set1_epi32(-1)))) == -1
+                                       ? _mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes) + _mm256_cvtsi256_si32(TX), Used)
+                                       : _mm256_i32gather_epi32(reinterpret_cast<const int*>(Bytes), _mm256_slli_epi32(TX, 2), 1);
             const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
             for (int32 Pair = 0; Pair < Valid; Pair += 2)
             {
                 const __m256i Lanes = _mm256_setr_epi32(Pair, Pair, Pair, Pair, Pair + 1, Pair + 1, Pair + 1, Pair + 1);
                 const __m256 InkPair = _mm256_mul_ps(Foreground, _mm256_permutevar8x32_ps(Coverage, Lanes));
                 __m256 Color;
-                if (Shade.Mode == ECellShade::InkLayer)
+                if constexpr (Mode == ECellShade::InkLayer)
                 {
                     Color = _mm256_mul_ps(InkPair, OpacityMod);
                 }
@@ -229,7 +236,7 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
                 {
                     // Ink over the background: Ink + Background x (1 - ink alpha).
                     Color = _mm256_add_ps(InkPair, _mm256_mul_ps(Behind, _mm256_sub_ps(One, _mm256_permute_ps(InkPair, _MM_SHUFFLE(3, 3, 3, 3)))));
-                    if (Shade.Mode == ECellShade::Mask)
+                    if constexpr (Mode == ECellShade::Mask)
                     {
                         Color = _mm256_and_ps(_mm256_cmp_ps(_mm256_permute_ps(Color, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ), One);
                     }
@@ -245,7 +252,7 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
             }
         }
     }
-    const bool bSame = !Ink.HasInk() || Shade.Mode == ECellShade::BackgroundLayer;
+    const bool bSame = !Ink.HasInk() || Mode == ECellShade::BackgroundLayer;
     const FColor4 Same = bSame ? Shade.One(Ink, 0.0f) : Clear;
     for (; Index < Num; ++Index)
     {
@@ -257,7 +264,8 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
  * Pixels X0 .. X1 - 1 of row Y as Shade makes them, a cell's run of pixels at a time: where each
  * pixel lies is found eight at a time, as LocateColumn finds it.
  */
-void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCellShade& Shade, FRowWriter& Out)
+template <ECellShade Mode>
+void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const TCellShade<Mode>& Shade, FRowWriter& Out)
 {
     const FColor4 Off = Shade.Off();
     const float PY = static_cast<float>(Y) + 0.5f;
@@ -299,7 +307,19 @@ void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCel
         for (int32 Index = 0; Index < Count;)
         {
             const int32 Cell = Cells[Index];
+            // The run's end, eight pixels compared at a time.
+            const __m256i Same = _mm256_set1_epi32(Cell);
             int32 End = Index + 1;
+            for (; End + 8 <= Count; End += 8)
+            {
+                const uint32 InRun = static_cast<uint32>(
+                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Cells + End)), Same))));
+                if (InRun != 0xFFu)
+                {
+                    End += static_cast<int32>(__builtin_ctz(~InRun));
+                    break;
+                }
+            }
             while (End < Count && Cells[End] == Cell)
             {
                 ++End;
@@ -331,7 +351,7 @@ void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, in
     TSharedPtr<const FMaterialDrawData> Own;
     const FCellGrid& Grid = QVCellShading::DrawDataOf<FCellGrid>(Context, Own);
 #if QV_FAST_F16C
-    CellRunsAVX2(Grid, Y, X0, X1, FCellShade{ECellShade::Colour}, Out);
+    CellRunsAVX2(Grid, Y, X0, X1, TCellShade<ECellShade::Colour>{}, Out);
     return;
 #endif
     const FColor4 Empty = QVColorVector::Over(Clear, Clear);
@@ -378,7 +398,7 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
         return;
     }
 #if QV_FAST_F16C
-    CellRunsAVX2(*Draw.Grid, Y, X0, X1, FCellShade{ECellShade::Mask}, Out);
+    CellRunsAVX2(*Draw.Grid, Y, X0, X1, TCellShade<ECellShade::Mask>{}, Out);
     return;
 #endif
     const FColor4 Empty = MaskOf(QVColorVector::Over(Clear, Clear));
@@ -390,13 +410,20 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
 /** The afterimage's layer now (the cells' ink or background, at OpacityMod) of pixels X0 .. X1 - 1. */
 void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, FLinearColor* Now)
 {
+    const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
 #if QV_FAST_F16C
     FRowWriter Out(Now, false);
-    CellRunsAVX2(Draw, Y, X0, X1, FCellShade{Draw.bForeground ? ECellShade::InkLayer : ECellShade::BackgroundLayer, QVColorVector::Splat(Draw.OpacityMod)}, Out);
+    if (Draw.bForeground)
+    {
+        CellRunsAVX2(Draw, Y, X0, X1, TCellShade<ECellShade::InkLayer>{OpacityMod}, Out);
+    }
+    else
+    {
+        CellRunsAVX2(Draw, Y, X0, X1, TCellShade<ECellShade::BackgroundLayer>{OpacityMod}, Out);
+    }
     return;
 #endif
     const bool bForeground = Draw.bForeground;
-    const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
     auto Put = [Now, X0](int32 X, FColor4 C) { QVColorVector::Store(Now + (X - X0), C); };
     ForEachCellSpan(
         Draw, Y, X0, X1,

@@ -14,7 +14,7 @@ class FRowWriter
 {
 public:
     FRowWriter(FLinearColor* InRow, bool bRowIsTarget) : Floats(InRow), bStream(bRowIsTarget && QVColorVector::CanStream(InRow)) {}
-    explicit FRowWriter(FFloat16Color* InRow) : Halves(InRow), bStream(false) {}
+    explicit FRowWriter(FFloat16Color* InRow) : Halves(InRow), bStream(true) {}
     ~FRowWriter()
     {
         if (bStream)
@@ -29,7 +29,7 @@ public:
     {
         if (Halves != nullptr)
         {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(Halves + Index), _mm_cvtps_ph(C.V, _MM_FROUND_TO_NEAREST_INT));
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(_mm_cvtps_ph(C.V, _MM_FROUND_TO_NEAREST_INT)));
         }
         else if (bStream)
         {
@@ -47,7 +47,13 @@ public:
         if (Halves != nullptr)
         {
             const __m128i Both = _mm256_cvtps_ph(C, _MM_FROUND_TO_NEAREST_INT);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
+            if ((reinterpret_cast<UPTRINT>(Halves + Index) & 15) == 0)
+            {
+                _mm_stream_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
+                return;
+            }
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(Both));
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index + 1), _mm_extract_epi64(Both, 1));
             return;
         }
         Put(Index, FColor4{_mm256_castps256_ps128(C)});
