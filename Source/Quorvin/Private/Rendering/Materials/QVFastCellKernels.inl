@@ -377,7 +377,17 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
                 // zero and infinity (NaN is not above zero).
                 const FFloat16Color* Row = Halves + int64(Y) * PreRendered.GetSizeX();
                 const FColor4 Opaque = QVColorVector::Splat(1.0f);
-                for (int32 X = X0; X < X1; ++X)
+                int32 X = X0;
+#if QV_FAST_F16C
+                // Two pixels at a time: such an alpha is a float above zero.
+                for (; X + 2 <= X1; X += 2)
+                {
+                    const __m256 Pair = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + X)));
+                    const __m256 Shown = _mm256_cmp_ps(_mm256_permute_ps(Pair, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ);
+                    Out.PutTwo(X - X0, _mm256_and_ps(Shown, _mm256_set1_ps(1.0f)));
+                }
+#endif
+                for (; X < X1; ++X)
                 {
                     const uint16 Alpha = Row[X].A.Encoded;
                     Out.Put(X - X0, Alpha != 0 && Alpha <= 0x7C00u ? Opaque : Clear);

@@ -79,6 +79,48 @@ FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 O
     return ToChannels(Pixels);
 }
 
+/** FDirectTexture::FloorToInt on eight floats. */
+__m256i FloorToInt8(__m256 Value)
+{
+    const __m256i Truncated = _mm256_cvttps_epi32(Value);
+    return _mm256_add_epi32(Truncated, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(Truncated), Value, _CMP_GT_OQ)));
+}
+
+/** From + (To - From) x Share. */
+__m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+
+/** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
+FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
+{
+    // The texel left of and above each place, and the place's share of the next one.
+    const __m256 PX = _mm256_sub_ps(_mm256_mul_ps(U, _mm256_set1_ps(static_cast<float>(Texture.SizeX))), _mm256_set1_ps(0.5f));
+    const __m256 PY = _mm256_sub_ps(_mm256_mul_ps(V, _mm256_set1_ps(static_cast<float>(Texture.SizeY))), _mm256_set1_ps(0.5f));
+    const __m256i X0 = FloorToInt8(PX);
+    const __m256i Y0 = FloorToInt8(PY);
+    const __m256 FX = _mm256_sub_ps(PX, _mm256_cvtepi32_ps(X0));
+    const __m256 FY = _mm256_sub_ps(PY, _mm256_cvtepi32_ps(Y0));
+    // The four texels' indices, clamped to the texture's edges.
+    const __m256i One = _mm256_set1_epi32(1);
+    const __m256i LastX = _mm256_set1_epi32(Texture.SizeX - 1);
+    const __m256i LastY = _mm256_set1_epi32(Texture.SizeY - 1);
+    const __m256i Zero = _mm256_setzero_si256();
+    const __m256i Left = _mm256_min_epi32(_mm256_max_epi32(X0, Zero), LastX);
+    const __m256i Right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(X0, One), Zero), LastX);
+    const __m256i Top = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
+    const __m256i Bottom = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
+    alignas(32) int32 Texels[4][8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[0]), _mm256_add_epi32(Top, Left));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[1]), _mm256_add_epi32(Top, Right));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[2]), _mm256_add_epi32(Bottom, Left));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[3]), _mm256_add_epi32(Bottom, Right));
+    const FColor8 A = Texels8(Texture, Texels[0], 0xFF);
+    const FColor8 B = Texels8(Texture, Texels[1], 0xFF);
+    const FColor8 C = Texels8(Texture, Texels[2], 0xFF);
+    const FColor8 D = Texels8(Texture, Texels[3], 0xFF);
+    return {Lerp8(Lerp8(A.R, B.R, FX), Lerp8(C.R, D.R, FX), FY), Lerp8(Lerp8(A.G, B.G, FX), Lerp8(C.G, D.G, FX), FY),
+            Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
+}
+
 /** Where one or two cells' glyph rows are read: a plain glyph on a byte page (B8G8R8A8). */
 struct FWideInk
 {
@@ -262,12 +304,20 @@ bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index
     // From here on only the colour channels count: the written alpha is 1.
     if (Draw.bGlow)
     {
-        __m128 Samples[8];
-        for (int32 Lane = 0; Lane < 8; ++Lane)
+        FColor8 Bloom;
+        if (Draw.GlowTexture.bDirect)
         {
-            Samples[Lane] = Draw.GlowTexture.SampleLinear(Span.U[Index + Lane], Span.V[Index + Lane]).V;
+            Bloom = SampleLinear8(Draw.GlowTexture, U, V);
         }
-        const FColor8 Bloom = ToChannels(Samples);
+        else
+        {
+            __m128 Samples[8];
+            for (int32 Lane = 0; Lane < 8; ++Lane)
+            {
+                Samples[Lane] = Draw.GlowTexture.SampleLinear(Span.U[Index + Lane], Span.V[Index + Lane]).V;
+            }
+            Bloom = ToChannels(Samples);
+        }
         const __m256 Gain = _mm256_mul_ps(Bloom.A, _mm256_set1_ps(GlowGain));
         Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(Bloom.R, Gain));
         Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(Bloom.G, Gain));
