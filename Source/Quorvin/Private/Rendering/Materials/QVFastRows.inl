@@ -7,14 +7,14 @@
 #if QV_FAST_F16C
 /**
  * Colours into a float row, as QVColorVector::FRowWriter writes them, or as halves straight into
- * a half target's row: converted in the register and stored past the caches (a target is far
- * larger than the caches and read only by a later pass).
+ * a half target's row: converted in the register, and stored past the caches when the draw allows
+ * it (bOutRowIsTarget of the shade context: a large target, read only by a later pass).
  */
 class FRowWriter
 {
 public:
     FRowWriter(FLinearColor* InRow, bool bRowIsTarget) : Floats(InRow), bStream(bRowIsTarget && QVColorVector::CanStream(InRow)) {}
-    explicit FRowWriter(FFloat16Color* InRow) : Halves(InRow), bStream(true) {}
+    FRowWriter(FFloat16Color* InRow, bool bRowIsTarget) : Halves(InRow), bStream(bRowIsTarget) {}
     ~FRowWriter()
     {
         if (bStream)
@@ -29,7 +29,15 @@ public:
     {
         if (Halves != nullptr)
         {
-            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(_mm_cvtps_ph(C.V, _MM_FROUND_TO_NEAREST_INT)));
+            const __m128i Half = _mm_cvtps_ph(C.V, _MM_FROUND_TO_NEAREST_INT);
+            if (bStream)
+            {
+                _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(Half));
+            }
+            else
+            {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(Halves + Index), Half);
+            }
         }
         else if (bStream)
         {
@@ -47,6 +55,11 @@ public:
         if (Halves != nullptr)
         {
             const __m128i Both = _mm256_cvtps_ph(C, _MM_FROUND_TO_NEAREST_INT);
+            if (!bStream)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
+                return;
+            }
             if ((reinterpret_cast<UPTRINT>(Halves + Index) & 15) == 0)
             {
                 _mm_stream_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
@@ -83,7 +96,7 @@ void FloatRows(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1
 template <FKernelBody Body>
 void HalfRows(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FFloat16Color* OutRow)
 {
-    FRowWriter Out(OutRow);
+    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     Body(Context, Y, X0, X1, Out);
 }
 
