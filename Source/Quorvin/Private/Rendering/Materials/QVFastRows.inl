@@ -19,6 +19,7 @@ public:
     {
         if (bStream)
         {
+            FlushPending();
             _mm_sfence();
         }
     }
@@ -30,14 +31,29 @@ public:
         if (Halves != nullptr)
         {
             const __m128i Half = _mm_cvtps_ph(C.V, _MM_FROUND_TO_NEAREST_INT);
-            if (bStream)
-            {
-                _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(Half));
-            }
-            else
+            if (!bStream)
             {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(Halves + Index), Half);
+                return;
             }
+            // Single pixels are paired up into whole 16-byte stores where they can be.
+            if (Pending >= 0)
+            {
+                if (Index == Pending + 1)
+                {
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(Halves + Pending), _mm_unpacklo_epi64(PendingHalf, Half));
+                    Pending = -1;
+                    return;
+                }
+                FlushPending();
+            }
+            if ((reinterpret_cast<UPTRINT>(Halves + Index) & 15) == 0)
+            {
+                Pending = Index;
+                PendingHalf = Half;
+                return;
+            }
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(Half));
         }
         else if (bStream)
         {
@@ -60,6 +76,7 @@ public:
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
                 return;
             }
+            FlushPending();
             if ((reinterpret_cast<UPTRINT>(Halves + Index) & 15) == 0)
             {
                 _mm_stream_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
@@ -74,9 +91,22 @@ public:
     }
 
 private:
+    /** Streams the single pixel held back for a pair, if any. */
+    void FlushPending()
+    {
+        if (Pending >= 0)
+        {
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Pending), _mm_cvtsi128_si64(PendingHalf));
+            Pending = -1;
+        }
+    }
+
     FLinearColor* Floats = nullptr;
     FFloat16Color* Halves = nullptr;
     bool bStream = false;
+    /** A streamed half pixel at an aligned place, held back for the next pixel (-1: none). */
+    int32 Pending = -1;
+    __m128i PendingHalf = _mm_setzero_si128();
 };
 #endif
 

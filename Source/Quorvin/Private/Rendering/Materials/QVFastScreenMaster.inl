@@ -633,7 +633,7 @@ struct FFlatRow
     __m128 WidthV;
 };
 
-bool FlatQuad(FMasterShader& Shader, const FFlatRow& Flat, int32 Index, const FMasterSpan& Span, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool FlatQuad(FMasterShader& Shader, const FFlatRow& Flat, int32 Index, const FMasterSpan& Span, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     if (!Flat.bOnGrid)
@@ -709,13 +709,13 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
         const int32 Count = FMath::Min(FMasterSpan::MaxPixels, X1 - SpanX);
         MeasureSpan(Draw, Row, SpanX, Count, Span);
         constexpr int32 PrefetchAhead = 16;
-        auto Prefetch = [&](int32 Index) {
+        auto Prefetch = [&](int32 Index) __attribute__((always_inline)) {
             if (Index + PrefetchAhead < Count && Span.OffGlass[Index + PrefetchAhead] == 0)
             {
                 Draw.PrefetchAfterimage(Span.U[Index + PrefetchAhead], Span.V[Index + PrefetchAhead]);
             }
         };
-        auto OnePixel = [&](int32 Index) {
+        auto OnePixel = [&](int32 Index) __attribute__((always_inline)) {
             const int32 X = SpanX + Index;
             Prefetch(Index);
             if (Span.OffGlass[Index] != 0)
