@@ -197,7 +197,8 @@ void BM_UnchangedCells(benchmark::State& State)
 }
 BENCHMARK(BM_UnchangedCells)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// One product's passes alone, on data already uploaded: where a full frame's time goes.
+// One product's passes alone, on data already uploaded: where a full frame's time goes (wall and
+// the CPU time of every thread).
 void BM_OneProduct(benchmark::State& State)
 {
     FScene& S = Scene();
@@ -215,7 +216,7 @@ void BM_OneProduct(benchmark::State& State)
         FlushRenderingCommands();
     }
 }
-BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The full frame on the OpenGL backend (registered last: the backend stays installed once
 // started, for the scene whose targets live on the GPU).

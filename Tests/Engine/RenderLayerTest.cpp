@@ -452,6 +452,59 @@ TEST(RenderLayer, HalfTargetsHoldEveryDrawnPixelRoundedToHalves)
     EXPECT_EQ(ReadLinear(Cleared)[5], FFloat16Color(FLinearColor(0.1f, 0.2f, 0.3f, 1.0f)).GetFloats());
 }
 
+namespace
+{
+// Whether any row of the last draws by the kernels below was allowed past the caches.
+std::atomic<bool> GRowPastCaches{false};
+
+void UnevenKernelNotingStreams(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    GRowPastCaches = GRowPastCaches || Context.bOutRowIsTarget;
+    UnevenKernel(Context, Y, X0, X1, OutRow);
+}
+
+// Writes halves of its own: each pixel one above the float kernel's, so the test sees which ran.
+void HalfKernelNotingStreams(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FFloat16Color* OutRow)
+{
+    GRowPastCaches = GRowPastCaches || Context.bOutRowIsTarget;
+    for (int32 X = X0; X < X1; ++X)
+    {
+        OutRow[X - X0] = FFloat16Color(Uneven(X, Y) + FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+}
+} // namespace
+
+TEST(RenderLayer, AHalfKernelWritesHalfTargetsAndOnlyLargeTargetsGoPastTheCaches)
+{
+    UMaterial* Base = NewObject<UMaterial>();
+    Base->Kernel = &UnevenKernelNotingStreams;
+    Base->HalfKernel = &HalfKernelNotingStreams;
+    UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Base, nullptr);
+    struct FCase
+    {
+        int32 SizeX;
+        int32 SizeY;
+        bool bHalf;
+        bool bPastCaches;
+    };
+    // 4 MiB and more may be written past the caches: 1024 x 512 halves, 512 x 512 floats.
+    const FCase Cases[] = {{37, 5, true, false}, {1024, 511, true, false}, {1024, 512, true, true}, {512, 512, false, true}, {37, 5, false, false}};
+    for (const FCase& Case : Cases)
+    {
+        UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+        Target->InitCustomFormat(Case.SizeX, Case.SizeY, Case.bHalf ? PF_FloatRGBA : PF_A32B32G32R32F, true);
+        GRowPastCaches = false;
+        ASSERT_TRUE(Draw(Target, Material));
+        EXPECT_EQ(GRowPastCaches.load(), Case.bPastCaches) << Case.SizeX << " x " << Case.SizeY << (Case.bHalf ? " halves" : " floats");
+        const TArray<FLinearColor> Pixels = ReadLinear(Target);
+        const int32 Last = Case.SizeX * Case.SizeY - 1;
+        const FLinearColor Exact = Uneven(Last % Case.SizeX, Last / Case.SizeX);
+        // Half targets come from the half kernel, float targets from the float one.
+        const FLinearColor Expected = Case.bHalf ? FFloat16Color(Exact + FLinearColor(1.0f, 1.0f, 1.0f, 1.0f)).GetFloats() : Exact;
+        EXPECT_EQ(Pixels[Last], Expected) << Case.SizeX << " x " << Case.SizeY;
+    }
+}
+
 TEST(RenderLayer, WritesRenderTargetAsPng)
 {
     UTextureRenderTarget2D* Target = MakeTarget(5, 3, FLinearColor(0.2f, 0.4f, 0.6f, 1.0f));

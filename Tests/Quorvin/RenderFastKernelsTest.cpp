@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // The fast material kernels (both builds of them: the baseline's and, on CPUs that have it, the
 // AVX2 one) against the scalar reference kernels: the same parameters and textures (random, from
@@ -64,6 +65,8 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
         {
             EXPECT_NE(Fast.Kernel, QVMaterialKernels::Fast(Kind).Kernel) << "the two builds are different kernels";
         }
+        // The AVX2 build writes half targets' rows itself; the baseline's rows are rounded by the canvas.
+        EXPECT_EQ(Fast.HalfKernel != nullptr, bWide && Build == 0) << TCHAR_TO_UTF8(KindName(Kind));
         int32 Varied = 0;
         for (uint32 Seed = 1; Seed <= 40; ++Seed)
         {
@@ -74,6 +77,20 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
             const float Difference = MaxDifference(Expected, Actual, Worst);
             ASSERT_LE(Difference, Tolerance) << TCHAR_TO_UTF8(KindName(Kind)) << " seed " << Seed << " at pixel (" << Worst % Draw.TargetX
                                              << ", " << Worst / Draw.TargetX << ")";
+            if (Fast.HalfKernel != nullptr)
+            {
+                // Straight into halves: exactly the float row rounded as the canvas rounds it.
+                TArray<FFloat16Color> Rounded;
+                Rounded.SetNumUninitialized(Actual.Num());
+                ConvertToFloat16Colors(Actual.GetData(), Rounded.GetData(), Actual.Num());
+                const TArray<FFloat16Color> Halves = Draw.ShadeHalves(Fast);
+                ASSERT_EQ(Halves.Num(), Rounded.Num());
+                for (int32 Index = 0; Index < Halves.Num(); ++Index)
+                {
+                    ASSERT_EQ(std::memcmp(&Halves[Index], &Rounded[Index], sizeof(FFloat16Color)), 0)
+                        << TCHAR_TO_UTF8(KindName(Kind)) << " seed " << Seed << " half pixel " << Index;
+                }
+            }
             // A mask is opaque or clear; the other pictures have many colours.
             Varied += CountColours(Expected) >= (Kind == EKind::OpacityMask ? 2 : 9) ? 1 : 0;
         }

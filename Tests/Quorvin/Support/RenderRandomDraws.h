@@ -115,8 +115,8 @@ struct FDrawSetup
             bOther ? TargetX / 2 + 1 : TargetX, bOther ? TargetY + 3 : TargetY, [this] { return Premultiplied(Rand.Color()); }, bHalf);
     }
 
-    /** Every row through Kernels' prepare step and row kernel, as the canvas draws it. */
-    TArray<FLinearColor> Shade(const QVMaterialKernels::FKernels& Kernels) const
+    /** A context of this draw, prepared by Kernels' prepare step. */
+    FMaterialShadeContext Prepared(const QVMaterialKernels::FKernels& Kernels) const
     {
         FMaterialShadeContext Context;
         Context.Parameters = &Parameters;
@@ -125,11 +125,27 @@ struct FDrawSetup
         Context.TileSizeX = TargetX;
         Context.TileSizeY = TargetY;
         PrepareMaterialDraw(Context, Kernels.Prepare);
-        TArray<FLinearColor> Pixels;
+        return Context;
+    }
+
+    /** Every row through Kernels' prepare step and row kernel, as the canvas draws it. */
+    TArray<FLinearColor> Shade(const QVMaterialKernels::FKernels& Kernels) const { return ShadeRows<FLinearColor>(Kernels, Kernels.Kernel); }
+
+    /** Every row through Kernels' half row kernel (which must exist), as the canvas draws a half target. */
+    TArray<FFloat16Color> ShadeHalves(const QVMaterialKernels::FKernels& Kernels) const
+    {
+        return ShadeRows<FFloat16Color>(Kernels, Kernels.HalfKernel);
+    }
+
+    template <typename FPixel, typename FKernel>
+    TArray<FPixel> ShadeRows(const QVMaterialKernels::FKernels& Kernels, FKernel Kernel) const
+    {
+        const FMaterialShadeContext Context = Prepared(Kernels);
+        TArray<FPixel> Pixels;
         Pixels.SetNumZeroed(TargetX * TargetY);
         for (int32 Y = 0; Y < TargetY; ++Y)
         {
-            Kernels.Kernel(Context, Y, 0, TargetX, Pixels.GetData() + int64(Y) * TargetX);
+            Kernel(Context, Y, 0, TargetX, Pixels.GetData() + int64(Y) * TargetX);
         }
         return Pixels;
     }

@@ -71,6 +71,7 @@ public:
         FLinearColor ClearColor;
         FMaterialRowKernel Kernel = nullptr;
         FMaterialDrawPrepare Prepare = nullptr;
+        FMaterialHalfRowKernel HalfKernel = nullptr;
         const FMaterialShaderSource* Shader = nullptr;
         FMaterialParameterSnapshot Parameters;
         int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;

@@ -25,6 +25,8 @@ struct FKernels
 {
     FMaterialRowKernel Kernel = nullptr;
     FMaterialDrawPrepare Prepare = nullptr;
+    /** Kernel's colours written straight into a half target's row (null where there is none). */
+    FMaterialHalfRowKernel HalfKernel = nullptr;
 };
 
 /** The scalar reference kernel of a material. */

@@ -12,6 +12,11 @@ std::atomic<bool> GForceSingleThreadedMaterialDraws{false};
 
 namespace
 {
+// A target of at least this many bytes is written past the caches: it is far larger than what
+// they keep for one core, and the pass that reads it next finds it in memory anyway. Smaller ones
+// (the glow's) stay in the caches for the blur pass that reads them at once.
+constexpr int64 StreamedTargetBytes = int64(4) << 20;
+
 // The op on the GPU backend, when one is installed and can run it.
 bool RunOpOnGPU(FTextureImage& Image, FCanvas::FBatchedOp& Op)
 {
@@ -84,20 +89,38 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
         Image.MarkWritten();
         return;
     }
-    // The snapshot lives in the op; the context refers to it.
+    // The snapshot lives in the op; the context refers to it. A kernel writes the target's own
+    // rows unless they are halves that it does not write itself; those of a large target go past
+    // the caches.
+    const bool bDirect = !Image.IsHalf() || Op.HalfKernel != nullptr;
+    const bool bLarge = int64(Image.SizeX) * Image.SizeY * GetPixelFormatBytes(Image.Format) >= StreamedTargetBytes;
     Op.Context.Parameters = &Op.Parameters;
-    Op.Context.bOutRowIsTarget = !Image.IsHalf();
+    Op.Context.bOutRowIsTarget = bDirect && bLarge;
     PrepareMaterialDraw(Op.Context, Op.Prepare);
     const FCanvas::FBatchedOp& Shade = Op;
     const int32 Width = Image.SizeX;
-    if (Image.IsHalf())
+    // Each row of the tile by Kernel, straight into the target's row of Pixels.
+    const auto ShadeRows = [&Shade, Width, Flags](auto* Pixels, auto Kernel) {
+        ParallelFor(
+            Shade.Y1 - Shade.Y0,
+            [&Shade, Pixels, Width, Kernel](int32 Row) {
+                const int32 Y = Shade.Y0 + Row;
+                Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
+            },
+            Flags);
+    };
+    if (Image.IsHalf() && bDirect)
+    {
+        ShadeRows(Image.HalfPixels.GetData(), Shade.HalfKernel);
+    }
+    else if (Image.IsHalf())
     {
         // The kernels shade float rows: each row goes through a row of the thread's own, still
         // in the cache when it is rounded into the target.
         FFloat16Color* HalfPixels = Image.HalfPixels.GetData();
         ParallelFor(
             Op.Y1 - Op.Y0,
-            [&Shade, HalfPixels, Width](int32 Row) {
+            [&Shade, HalfPixels, Width, bLarge](int32 Row) {
                 thread_local TArray<FLinearColor> Shaded;
                 const int32 Num = Shade.X1 - Shade.X0;
                 if (Shaded.Num() < Num)
@@ -106,20 +129,14 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
                 }
                 const int32 Y = Shade.Y0 + Row;
                 Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Shaded.GetData());
-                StreamToFloat16Colors(Shaded.GetData(), HalfPixels + int64(Y) * Width + Shade.X0, Num);
+                FFloat16Color* Target = HalfPixels + int64(Y) * Width + Shade.X0;
+                bLarge ? StreamToFloat16Colors(Shaded.GetData(), Target, Num) : ConvertToFloat16Colors(Shaded.GetData(), Target, Num);
             },
             Flags);
     }
     else
     {
-        FLinearColor* Pixels = Image.Pixels.GetData();
-        ParallelFor(
-            Op.Y1 - Op.Y0,
-            [&Shade, Pixels, Width](int32 Row) {
-                const int32 Y = Shade.Y0 + Row;
-                Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
-            },
-            Flags);
+        ShadeRows(Image.Pixels.GetData(), Shade.Kernel);
     }
     Image.MarkWritten();
     Op.Context.DrawData.Reset();
@@ -204,6 +221,7 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
     }
     Op->Kernel = Base->Kernel;
     Op->Prepare = Base->Prepare;
+    Op->HalfKernel = Base->HalfKernel;
     Op->Shader = Base->Shader;
     Op->Context.TargetSizeX = Target->SizeX;
     Op->Context.TargetSizeY = Target->SizeY;

@@ -29,6 +29,9 @@ public:
 
     FMaterialRowKernel Kernel = nullptr;
     FMaterialDrawPrepare Prepare = nullptr;
+    // Draws half targets straight into their rows (null: such targets are shaded by Kernel a row
+    // at a time and the row rounded into the target).
+    FMaterialHalfRowKernel HalfKernel = nullptr;
     // The GPU shader of the same material (null: the material draws on the CPU only).
     const FMaterialShaderSource* Shader = nullptr;
     // The GPU shader of the material on a surface of the world (null: the world view shades the

@@ -187,9 +187,10 @@ struct ENGINE_API FMaterialShadeContext
     int32 TileSizeY = 0;
     FVector2D UV0 = FVector2D(0.0, 0.0);
     FVector2D UV1 = FVector2D(1.0, 1.0);
-    // Whether the kernel's out row is the target's own memory (large, and read only by later
-    // passes: a kernel may write it past the caches) or a short row the draw converts at once
-    // (for half targets), which must stay in the cache.
+    // Whether the kernel may write its out row past the caches: the row is the target's own
+    // memory, and the target is far larger than the caches (a later pass reads it from memory
+    // anyway). Not for a short row the draw converts at once (for half targets), nor for a small
+    // target, which stays in the caches for the pass that reads it next.
     bool bOutRowIsTarget = true;
 
     float GetScalar(FName Name) const { return Parameters->GetScalar(Name); }
@@ -209,6 +210,11 @@ struct ENGINE_API FMaterialShadeContext
 
 // Fills OutRow[0 .. X1 - X0) with the colours of target pixels X0 .. X1 - 1 of row Y.
 using FMaterialRowKernel = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow);
+
+// Fills OutRow[0 .. X1 - X0) with the halves of the colours that the material's row kernel gives
+// pixels X0 .. X1 - 1 of row Y (each channel rounded to the nearest half, ties to even), written
+// straight into a half target's row.
+using FMaterialHalfRowKernel = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FFloat16Color* OutRow);
 
 // Derives a draw's shared data from its context (parameters, target and tile); may return null.
 using FMaterialDrawPrepare = TSharedPtr<const FMaterialDrawData> (*)(const FMaterialShadeContext& Context);

@@ -91,6 +91,13 @@ public:
         OutInvCellWidth = InvCellSize.X;
         OutColumns = Columns;
     }
+    /** Where the rows lie: target Y of the grid's top edge, 1 / cell height, and the row count. */
+    void GetRowLayout(float& OutOrigin, float& OutInvCellHeight, int32& OutRows) const
+    {
+        OutOrigin = Origin.Y;
+        OutInvCellHeight = InvCellSize.Y;
+        OutRows = Rows;
+    }
     FVector2f GetOrigin() const { return Origin; }
     FVector2f GetScreenSize() const { return ScreenSize; }
     FVector2f GetRenderSize() const { return RenderSize; }

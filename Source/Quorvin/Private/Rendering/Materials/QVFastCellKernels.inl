@@ -5,6 +5,8 @@
 
 namespace
 {
+#include "Rendering/Materials/QVFastRows.inl"
+
 const FColor4 Clear = QVColorVector::Splat(0.0f);
 
 /**
@@ -128,7 +130,7 @@ FColor4 MaskOf(FColor4 Color) { return QVColorVector::Splat(QVColorVector::Alpha
 
 /** Writes the cell colours (or their mask) of four pixels of one cell from Index on. */
 template <typename FFracs>
-void PutQuad(QVColorVector::FRowWriter& Out, int32 Index, const FInkRow& Ink, FFracs Frac, bool bMask)
+void PutQuad(FRowWriter& Out, int32 Index, const FInkRow& Ink, FFracs Frac, bool bMask)
 {
 #if QV_COLOR_SSE2
     FColor4 Colors[4];
@@ -154,9 +156,10 @@ enum class ECellShade : uint8
     BackgroundLayer,
 };
 
-struct FCellShade
+/** What a cell-run kernel makes of each pixel's cell, fixed when the kernel is compiled. */
+template <ECellShade Mode>
+struct TCellShade
 {
-    ECellShade Mode = ECellShade::Colour;
     FColor4 OpacityMod = QVColorVector::Splat(1.0f);
 
     /** A pixel off the grid. */
@@ -183,12 +186,13 @@ struct FCellShade
  * Pixels XStart .. XStart + Num - 1 of one cell (Fracs: their places in it), two per vector:
  * where the glyph row is a byte row of its page, eight coverages are read at once.
  */
-void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, int32 Num, const float* Fracs, FRowWriter& Out, int32 X0)
+template <ECellShade Mode>
+void CellRunOfTwos(const TCellShade<Mode>& Shade, const FInkRow& Ink, int32 XStart, int32 Num, const float* Fracs, FRowWriter& Out, int32 X0)
 {
     const QVCellShading::FCellData& Cell = Ink.GetCell();
     const uint8* Bytes = Ink.GetByteRow();
     int32 Index = 0;
-    if (Bytes != nullptr && Shade.Mode != ECellShade::BackgroundLayer)
+    if (Bytes != nullptr && Mode != ECellShade::BackgroundLayer)
     {
         const __m256 GlyphX = _mm256_set1_ps(Cell.GlyphX);
         const __m256 GlyphW = _mm256_set1_ps(Cell.GlyphW);
@@ -211,15 +215,20 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
             {
                 break;
             }
-            // The alpha bytes of the eight texels.
-            const __m256i Texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Bytes), _mm256_slli_epi32(TX, 2), 1);
+            // The alpha bytes of the eight texels: one load where they are neighbours on the row
+            // (a glyph drawn at its own size), else gathered.
+            const __m256i First = _mm256_permutevar8x32_epi32(TX, _mm256_setzero_si256());
+            const __m256i Neighbours = _mm256_cmpeq_epi32(TX, _mm256_add_epi32(First, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            const __m256i Texels = _mm256_movemask_epi8(_mm256_or_si256(Neighbours, _mm256_xor_si256(Used, _mm256_set1_epi32(-1)))) == -1
+                                       ? _mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes) + _mm256_cvtsi256_si32(TX), Used)
+                                       : _mm256_i32gather_epi32(reinterpret_cast<const int*>(Bytes), _mm256_slli_epi32(TX, 2), 1);
             const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
             for (int32 Pair = 0; Pair < Valid; Pair += 2)
             {
                 const __m256i Lanes = _mm256_setr_epi32(Pair, Pair, Pair, Pair, Pair + 1, Pair + 1, Pair + 1, Pair + 1);
                 const __m256 InkPair = _mm256_mul_ps(Foreground, _mm256_permutevar8x32_ps(Coverage, Lanes));
                 __m256 Color;
-                if (Shade.Mode == ECellShade::InkLayer)
+                if constexpr (Mode == ECellShade::InkLayer)
                 {
                     Color = _mm256_mul_ps(InkPair, OpacityMod);
                 }
@@ -227,20 +236,23 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
                 {
                     // Ink over the background: Ink + Background x (1 - ink alpha).
                     Color = _mm256_add_ps(InkPair, _mm256_mul_ps(Behind, _mm256_sub_ps(One, _mm256_permute_ps(InkPair, _MM_SHUFFLE(3, 3, 3, 3)))));
-                    if (Shade.Mode == ECellShade::Mask)
+                    if constexpr (Mode == ECellShade::Mask)
                     {
                         Color = _mm256_and_ps(_mm256_cmp_ps(_mm256_permute_ps(Color, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ), One);
                     }
                 }
-                Out.Put(XStart + Index + Pair - X0, FColor4{_mm256_castps256_ps128(Color)});
                 if (Pair + 1 < Valid)
                 {
-                    Out.Put(XStart + Index + Pair + 1 - X0, FColor4{_mm256_extractf128_ps(Color, 1)});
+                    Out.PutTwo(XStart + Index + Pair - X0, Color);
+                }
+                else
+                {
+                    Out.Put(XStart + Index + Pair - X0, FColor4{_mm256_castps256_ps128(Color)});
                 }
             }
         }
     }
-    const bool bSame = !Ink.HasInk() || Shade.Mode == ECellShade::BackgroundLayer;
+    const bool bSame = !Ink.HasInk() || Mode == ECellShade::BackgroundLayer;
     const FColor4 Same = bSame ? Shade.One(Ink, 0.0f) : Clear;
     for (; Index < Num; ++Index)
     {
@@ -252,7 +264,8 @@ void CellRunOfTwos(const FCellShade& Shade, const FInkRow& Ink, int32 XStart, in
  * Pixels X0 .. X1 - 1 of row Y as Shade makes them, a cell's run of pixels at a time: where each
  * pixel lies is found eight at a time, as LocateColumn finds it.
  */
-void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCellShade& Shade, FRowWriter& Out)
+template <ECellShade Mode>
+void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const TCellShade<Mode>& Shade, FRowWriter& Out)
 {
     const FColor4 Off = Shade.Off();
     const float PY = static_cast<float>(Y) + 0.5f;
@@ -294,7 +307,19 @@ void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCel
         for (int32 Index = 0; Index < Count;)
         {
             const int32 Cell = Cells[Index];
+            // The run's end, eight pixels compared at a time.
+            const __m256i Same = _mm256_set1_epi32(Cell);
             int32 End = Index + 1;
+            for (; End + 8 <= Count; End += 8)
+            {
+                const uint32 InRun = static_cast<uint32>(
+                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Cells + End)), Same))));
+                if (InRun != 0xFFu)
+                {
+                    End += static_cast<int32>(__builtin_ctz(~InRun));
+                    break;
+                }
+            }
             while (End < Count && Cells[End] == Cell)
             {
                 ++End;
@@ -321,13 +346,12 @@ void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const FCel
 }
 #endif
 
-void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FCellGrid& Grid = QVCellShading::DrawDataOf<FCellGrid>(Context, Own);
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
 #if QV_FAST_F16C
-    CellRunsAVX2(Grid, Y, X0, X1, FCellShade{ECellShade::Colour}, Out);
+    CellRunsAVX2(Grid, Y, X0, X1, TCellShade<ECellShade::Colour>{}, Out);
     return;
 #endif
     const FColor4 Empty = QVColorVector::Over(Clear, Clear);
@@ -336,11 +360,10 @@ void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, in
         [&](int32 X) { Out.Put(X - X0, Empty); }, [&](int32 X, const FInkRow& Ink, auto Frac) { PutQuad(Out, X - X0, Ink, Frac, false); });
 }
 
-void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FOpacityMaskDraw& Draw = QVCellShading::DrawDataOf<FOpacityMaskDraw>(Context, Own);
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     if (Draw.bUsePreRendered)
     {
         const FTextureSampler& PreRendered = Draw.PreRendered;
@@ -354,7 +377,17 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
                 // zero and infinity (NaN is not above zero).
                 const FFloat16Color* Row = Halves + int64(Y) * PreRendered.GetSizeX();
                 const FColor4 Opaque = QVColorVector::Splat(1.0f);
-                for (int32 X = X0; X < X1; ++X)
+                int32 X = X0;
+#if QV_FAST_F16C
+                // Two pixels at a time: such an alpha is a float above zero.
+                for (; X + 2 <= X1; X += 2)
+                {
+                    const __m256 Pair = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + X)));
+                    const __m256 Shown = _mm256_cmp_ps(_mm256_permute_ps(Pair, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ);
+                    Out.PutTwo(X - X0, _mm256_and_ps(Shown, _mm256_set1_ps(1.0f)));
+                }
+#endif
+                for (; X < X1; ++X)
                 {
                     const uint16 Alpha = Row[X].A.Encoded;
                     Out.Put(X - X0, Alpha != 0 && Alpha <= 0x7C00u ? Opaque : Clear);
@@ -375,7 +408,7 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
         return;
     }
 #if QV_FAST_F16C
-    CellRunsAVX2(*Draw.Grid, Y, X0, X1, FCellShade{ECellShade::Mask}, Out);
+    CellRunsAVX2(*Draw.Grid, Y, X0, X1, TCellShade<ECellShade::Mask>{}, Out);
     return;
 #endif
     const FColor4 Empty = MaskOf(QVColorVector::Over(Clear, Clear));
@@ -387,13 +420,20 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
 /** The afterimage's layer now (the cells' ink or background, at OpacityMod) of pixels X0 .. X1 - 1. */
 void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, FLinearColor* Now)
 {
+    const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
 #if QV_FAST_F16C
     FRowWriter Out(Now, false);
-    CellRunsAVX2(Draw, Y, X0, X1, FCellShade{Draw.bForeground ? ECellShade::InkLayer : ECellShade::BackgroundLayer, QVColorVector::Splat(Draw.OpacityMod)}, Out);
+    if (Draw.bForeground)
+    {
+        CellRunsAVX2(Draw, Y, X0, X1, TCellShade<ECellShade::InkLayer>{OpacityMod}, Out);
+    }
+    else
+    {
+        CellRunsAVX2(Draw, Y, X0, X1, TCellShade<ECellShade::BackgroundLayer>{OpacityMod}, Out);
+    }
     return;
 #endif
     const bool bForeground = Draw.bForeground;
-    const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
     auto Put = [Now, X0](int32 X, FColor4 C) { QVColorVector::Store(Now + (X - X0), C); };
     ForEachCellSpan(
         Draw, Y, X0, X1,
@@ -472,21 +512,18 @@ int32 BlendTwoAtATime(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, 
         }
         const __m256 UseNow =
             _mm256_cmp_ps(_mm256_permute_ps(Layer, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_permute_ps(Faded, _MM_SHUFFLE(3, 3, 3, 3)), _CMP_GE_OQ);
-        const __m256 Result = _mm256_blendv_ps(Faded, Layer, UseNow);
-        Out.Put(X - X0, FColor4{_mm256_castps256_ps128(Result)});
-        Out.Put(X + 1 - X0, FColor4{_mm256_extractf128_ps(Result, 1)});
+        Out.PutTwo(X - X0, _mm256_blendv_ps(Faded, Layer, UseNow));
     }
     return X;
 }
 #endif
 
-void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FAfterimageDraw& Draw = QVCellShading::DrawDataOf<FAfterimageDraw>(Context, Own);
     thread_local TArray<FLinearColor> PreviousScratch;
     thread_local TArray<FLinearColor> Now;
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     if (Draw.bInit)
     {
         const FLinearColor* PreviousRow = Draw.PreviousRow(Y, X0, X1, PreviousScratch);
@@ -556,9 +593,7 @@ __m256 BlurTwo(FTap&& Tap, const float* Weights)
 /** Writes two blurred pixels from Index on, the glow's opacity in alpha. */
 void PutTwo(FRowWriter& Out, int32 Index, __m256 Sum, float Opacity)
 {
-    const __m256 Pixels = _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88);
-    Out.Put(Index, FColor4{_mm256_castps256_ps128(Pixels)});
-    Out.Put(Index + 1, FColor4{_mm256_extractf128_ps(Pixels, 1)});
+    Out.PutTwo(Index, _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88));
 }
 
 /** The vertical blur of a half source straight from its rows, two pixels at a time. */
@@ -588,7 +623,7 @@ void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32
 }
 #endif
 
-void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FGlowDraw& Draw = QVCellShading::DrawDataOf<FGlowDraw>(Context, Own);
@@ -597,7 +632,16 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
     {
         // No source, or one of another size (sampled at the target's places): the reference
         // kernel's rare cases.
-        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, OutRow);
+        thread_local TArray<FLinearColor> Shaded;
+        if (Shaded.Num() < X1 - X0)
+        {
+            Shaded.SetNumUninitialized(X1 - X0);
+        }
+        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, Shaded.GetData());
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Out.Put(X - X0, QVColorVector::Load(Shaded[X - X0]));
+        }
         return;
     }
     const float* Weights = GlowWeights();
@@ -606,7 +650,6 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
     const int32 SH = Source->SizeY;
     const int32 Last = SW - 1;
     const int32 SY = FMath::Clamp(Y, 0, SH - 1);
-    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     // Source rows, whole for the horizontal blur and the span's reach for the vertical one (a
     // half source's rows converted into rows of this thread's own).
     thread_local TArray<FLinearColor> Scratch[2 * GlowRadius + 1];
@@ -663,10 +706,10 @@ QVMaterialKernels::FKernels Kernels(QVMaterialKernels::EKind Kind)
 {
     switch (Kind)
     {
-    case QVMaterialKernels::EKind::Cells: return {&FastCellsKernel, &QVCellShading::PrepareDrawData<FCellGrid>};
-    case QVMaterialKernels::EKind::OpacityMask: return {&FastOpacityMaskKernel, &QVCellShading::PrepareDrawData<FOpacityMaskDraw>};
-    case QVMaterialKernels::EKind::Glow: return {&FastGlowKernel, &QVCellShading::PrepareDrawData<FGlowDraw>};
-    case QVMaterialKernels::EKind::Afterimage: return {&FastAfterimageKernel, &QVCellShading::PrepareDrawData<FAfterimageDraw>};
+    case QVMaterialKernels::EKind::Cells: return KernelsOf<&FastCellsKernel>(&QVCellShading::PrepareDrawData<FCellGrid>);
+    case QVMaterialKernels::EKind::OpacityMask: return KernelsOf<&FastOpacityMaskKernel>(&QVCellShading::PrepareDrawData<FOpacityMaskDraw>);
+    case QVMaterialKernels::EKind::Glow: return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FGlowDraw>);
+    case QVMaterialKernels::EKind::Afterimage: return KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<FAfterimageDraw>);
     // The rectangles are one texel per cell: their reference kernel is all the work there is.
     case QVMaterialKernels::EKind::Rectangles: return QVMaterialKernels::Reference(Kind);
     default: return {};

@@ -13,6 +13,7 @@
 
 using namespace QVMaterialDraws;
 using QVColorVector::FColor4;
+using QVColorVector::FRowWriter;
 
 namespace QVFastMasterBaseline
 {

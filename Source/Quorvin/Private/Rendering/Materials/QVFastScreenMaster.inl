@@ -7,6 +7,8 @@
 
 namespace
 {
+#include "Rendering/Materials/QVFastRows.inl"
+
 const FColor4 Clear = QVColorVector::Splat(0.0f);
 
 /** A half texel as linear floats: one F16C instruction where compiled for it. */
@@ -304,6 +306,7 @@ __m128 ScanRow4(const FFastScreenMasterDraw& Draw, __m128 DX2, float DY, float D
     return _mm_mul_ps(Row, _mm_set1_ps(Draw.Height));
 }
 
+#if !QV_FAST_F16C
 /** FScreenMasterDraw::LineRowsUpTo on two rows; false when a quotient is too large for this. */
 bool LineRowsUpTo2(const FFastScreenMasterDraw& Draw, __m128d Rows, __m128d& Out)
 {
@@ -346,6 +349,51 @@ bool BentCover2(const FFastScreenMasterDraw& Draw, __m128d Down, __m128d Across,
     return true;
 }
 
+#endif
+
+#if QV_FAST_F16C
+/** FScreenMasterDraw::LineRowsUpTo on four rows; false when a quotient is too large for this. */
+bool LineRowsUpTo4(const FFastScreenMasterDraw& Draw, __m256d Rows, __m256d& Out)
+{
+    const __m256d Period = _mm256_set1_pd(static_cast<double>(Draw.Gap) + Draw.Thickness);
+    const __m256d Quotient = _mm256_div_pd(Rows, Period);
+    const __m256d Magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), Quotient);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(Magnitude, _mm256_set1_pd(2147483647.0), _CMP_LT_OQ)) != 0xF)
+    {
+        return false;
+    }
+    const __m256d Truncated = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(Quotient));
+    const __m256d Periods = _mm256_sub_pd(Truncated, _mm256_and_pd(_mm256_cmp_pd(Truncated, Quotient, _CMP_GT_OQ), _mm256_set1_pd(1.0)));
+    const __m256d Into = _mm256_sub_pd(Rows, _mm256_mul_pd(Periods, Period));
+    const __m256d Thickness = _mm256_set1_pd(static_cast<double>(Draw.Thickness));
+    const __m256d Share =
+        _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(Into, _mm256_set1_pd(static_cast<double>(Draw.Gap))), _mm256_setzero_pd()), Thickness);
+    Out = _mm256_add_pd(_mm256_mul_pd(Periods, Thickness), Share);
+    return true;
+}
+
+/** The bent scan-line cover of four pixels from their reach and centre row; false as above. */
+bool BentCover4(const FFastScreenMasterDraw& Draw, __m128 Down, __m128 Across, __m128 Centre, __m128& Cover)
+{
+    const __m256d Sum = _mm256_add_pd(_mm256_cvtps_pd(Down), _mm256_cvtps_pd(Across));
+    // A reach that is no finite number is left to the one-pixel path.
+    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(Sum, Sum), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
+    {
+        return false;
+    }
+    const __m256d Reach = _mm256_max_pd(Sum, _mm256_set1_pd(1.0));
+    const __m256d Top = _mm256_sub_pd(_mm256_cvtps_pd(Centre), _mm256_mul_pd(Reach, _mm256_set1_pd(0.5)));
+    __m256d Upper;
+    __m256d Lower;
+    if (!LineRowsUpTo4(Draw, _mm256_add_pd(Top, Reach), Upper) || !LineRowsUpTo4(Draw, Top, Lower))
+    {
+        return false;
+    }
+    Cover = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(Upper, Lower), Reach));
+    return true;
+}
+#endif
+
 /** Pixels X .. X + 3 (at Index of Span) four at a time; false when one of them needs SpanPixel. */
 bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
 {
@@ -380,6 +428,12 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
             const __m128 Across = _mm_andnot_ps(SignBit, _mm_sub_ps(ScanRow4(Draw, _mm_loadu_ps(&Draw.ColumnDX2Right[X]), Row.DY, Row.DY2),
                                                                     ScanRow4(Draw, _mm_loadu_ps(&Draw.ColumnDX2Left[X]), Row.DY, Row.DY2)));
             const __m128 Centre = _mm_mul_ps(ScanV, _mm_set1_ps(Draw.Height));
+#if QV_FAST_F16C
+            if (_mm_movemask_ps(Off) != 0 || !BentCover4(Draw, Down, Across, Centre, Cover))
+            {
+                return false;
+            }
+#else
             if (_mm_movemask_ps(Off) != 0 ||
                 !BentCover2(Draw, _mm_cvtps_pd(Down), _mm_cvtps_pd(Across), _mm_cvtps_pd(Centre), Cover, false) ||
                 !BentCover2(Draw, _mm_cvtps_pd(_mm_movehl_ps(Down, Down)), _mm_cvtps_pd(_mm_movehl_ps(Across, Across)),
@@ -387,6 +441,7 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
             {
                 return false;
             }
+#endif
         }
         _mm_store_ps(&Span.Cover[Index], Cover);
     }
@@ -578,7 +633,7 @@ struct FFlatRow
     __m128 WidthV;
 };
 
-bool FlatQuad(FMasterShader& Shader, const FFlatRow& Flat, int32 Index, const FMasterSpan& Span, QVColorVector::FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool FlatQuad(FMasterShader& Shader, const FFlatRow& Flat, int32 Index, const FMasterSpan& Span, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     if (!Flat.bOnGrid)
@@ -632,12 +687,15 @@ bool FlatQuad(FMasterShader& Shader, const FFlatRow& Flat, int32 Index, const FM
 }
 #endif
 
-void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+#if QV_FAST_F16C
+#include "Rendering/Materials/QVFastScreenMasterWide.inl"
+#endif
+
+void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
     const FFastScreenMasterDraw& Draw = QVCellShading::DrawDataOf<FFastScreenMasterDraw>(Context, Own);
     const FMasterRow Row(Draw, Y);
-    QVColorVector::FRowWriter Out(OutRow, Context.bOutRowIsTarget);
     const FColor4 Bezel = QVColorVector::Make(0.0f, 0.0f, 0.0f, 1.0f);
     // Without bending or rolling every pixel of the row looks at one picture row, left to right.
     const bool bFlat = !Draw.bBarrel && !Draw.bRoll;
@@ -650,27 +708,21 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
     {
         const int32 Count = FMath::Min(FMasterSpan::MaxPixels, X1 - SpanX);
         MeasureSpan(Draw, Row, SpanX, Count, Span);
-        for (int32 Index = 0; Index < Count;)
-        {
-            const int32 X = SpanX + Index;
-#if QV_COLOR_SSE2
-            if (bFlat && Index + 4 <= Count && FlatQuad(Shader, Flat, Index, Span, Out, X - X0))
-            {
-                Index += 4;
-                continue;
-            }
-#endif
-            constexpr int32 PrefetchAhead = 16;
+        constexpr int32 PrefetchAhead = 16;
+        auto Prefetch = [&](int32 Index) __attribute__((always_inline)) {
             if (Index + PrefetchAhead < Count && Span.OffGlass[Index + PrefetchAhead] == 0)
             {
                 Draw.PrefetchAfterimage(Span.U[Index + PrefetchAhead], Span.V[Index + PrefetchAhead]);
             }
+        };
+        auto OnePixel = [&](int32 Index) __attribute__((always_inline)) {
+            const int32 X = SpanX + Index;
+            Prefetch(Index);
             if (Span.OffGlass[Index] != 0)
             {
                 // Outside the curved glass: the dark bezel.
                 Out.Put(X - X0, Bezel);
-                ++Index;
-                continue;
+                return;
             }
             const float U = Span.U[Index];
             const float V = Span.V[Index];
@@ -680,6 +732,35 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
             FColor4 InkColor;
             Shader.Cells(PX, PY, Background, InkColor);
             Out.Put(X - X0, Shader.Compose(U, V, PX, PY, Background, InkColor, Span.CoverAt(Draw, Index), Span.NoiseAt(Draw, Index)));
+        };
+        for (int32 Index = 0; Index < Count;)
+        {
+#if QV_COLOR_SSE2
+            if (bFlat && Index + 4 <= Count && FlatQuad(Shader, Flat, Index, Span, Out, SpanX + Index - X0))
+            {
+                Index += 4;
+                continue;
+            }
+#endif
+#if QV_FAST_F16C
+            if (!bFlat && Index + 8 <= Count)
+            {
+                Prefetch(Index);
+                Prefetch(Index + 7);
+                if (!WideGroup(Shader, Span, Index, Out, SpanX + Index - X0))
+                {
+                    // The group the lanes do not cover goes the one-pixel way.
+                    for (const int32 End = Index + 8; Index < End; ++Index)
+                    {
+                        OnePixel(Index);
+                    }
+                    continue;
+                }
+                Index += 8;
+                continue;
+            }
+#endif
+            OnePixel(Index);
             ++Index;
         }
     }
@@ -689,5 +770,5 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
 /** The master screen's fast kernel. */
 QVMaterialKernels::FKernels Kernels()
 {
-    return {&FastScreenMasterKernel, &QVCellShading::PrepareDrawData<FFastScreenMasterDraw>};
+    return KernelsOf<&FastScreenMasterKernel>(&QVCellShading::PrepareDrawData<FFastScreenMasterDraw>);
 }

@@ -402,6 +402,7 @@ void QVTerminalMaterials::EnsureRegistered()
             const QVMaterialKernels::FKernels Kernels = Selected(Entry.Kind);
             if (UMaterial* Material = UMaterial::RegisterMaterial(Entry.Path, Kernels.Kernel, Kernels.Prepare))
             {
+                Material->HalfKernel = Kernels.HalfKernel;
                 Material->Shader = &Entry.Shader();
             }
         }
@@ -419,6 +420,7 @@ void QVTerminalMaterials::UseReferenceKernels(bool bReference)
             const QVMaterialKernels::FKernels Kernels = Selected(Entry.Kind);
             Material->Kernel = Kernels.Kernel;
             Material->Prepare = Kernels.Prepare;
+            Material->HalfKernel = Kernels.HalfKernel;
         }
     }
 }

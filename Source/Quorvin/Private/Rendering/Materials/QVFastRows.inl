@@ -1,0 +1,146 @@
+// How the fast kernels hand out their rows: a kernel's body writes its pixels through an
+// FRowWriter, and the wrappers below make it a float row kernel or (where built with F16C) a row
+// kernel of a half target. The halves are the float colours rounded to nearest, ties to even, as
+// the canvas rounds a float row into a half target, so both kinds of row hold the same picture.
+// Included by the fast kernels' .inl files inside their build's namespace.
+
+#if QV_FAST_F16C
+/**
+ * Colours into a float row, as QVColorVector::FRowWriter writes them, or as halves straight into
+ * a half target's row: converted in the register, and stored past the caches when the draw allows
+ * it (bOutRowIsTarget of the shade context: a large target, read only by a later pass).
+ */
+class FRowWriter
+{
+public:
+    FRowWriter(FLinearColor* InRow, bool bRowIsTarget) : Floats(InRow), bStream(bRowIsTarget && QVColorVector::CanStream(InRow)) {}
+    FRowWriter(FFloat16Color* InRow, bool bRowIsTarget) : Halves(InRow), bStream(bRowIsTarget) {}
+    ~FRowWriter()
+    {
+        if (bStream)
+        {
+            FlushPending();
+            _mm_sfence();
+        }
+    }
+    FRowWriter(const FRowWriter&) = delete;
+    FRowWriter& operator=(const FRowWriter&) = delete;
+
+    void Put(int32 Index, FColor4 C)
+    {
+        if (Halves != nullptr)
+        {
+            const __m128i Half = _mm_cvtps_ph(C.V, _MM_FROUND_TO_NEAREST_INT);
+            if (!bStream)
+            {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(Halves + Index), Half);
+                return;
+            }
+            // Single pixels are paired up into whole 16-byte stores where they can be.
+            if (Pending >= 0)
+            {
+                if (Index == Pending + 1)
+                {
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(Halves + Pending), _mm_unpacklo_epi64(PendingHalf, Half));
+                    Pending = -1;
+                    return;
+                }
+                FlushPending();
+            }
+            if ((reinterpret_cast<UPTRINT>(Halves + Index) & 15) == 0)
+            {
+                Pending = Index;
+                PendingHalf = Half;
+                return;
+            }
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(Half));
+        }
+        else if (bStream)
+        {
+            _mm_stream_ps(&Floats[Index].R, C.V);
+        }
+        else
+        {
+            _mm_storeu_ps(&Floats[Index].R, C.V);
+        }
+    }
+
+    /** Two neighbouring pixels (their eight channels) from Index on. */
+    void PutTwo(int32 Index, __m256 C)
+    {
+        if (Halves != nullptr)
+        {
+            const __m128i Both = _mm256_cvtps_ph(C, _MM_FROUND_TO_NEAREST_INT);
+            if (!bStream)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
+                return;
+            }
+            FlushPending();
+            if ((reinterpret_cast<UPTRINT>(Halves + Index) & 15) == 0)
+            {
+                _mm_stream_si128(reinterpret_cast<__m128i*>(Halves + Index), Both);
+                return;
+            }
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index), _mm_cvtsi128_si64(Both));
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Index + 1), _mm_extract_epi64(Both, 1));
+            return;
+        }
+        Put(Index, FColor4{_mm256_castps256_ps128(C)});
+        Put(Index + 1, FColor4{_mm256_extractf128_ps(C, 1)});
+    }
+
+private:
+    /** Streams the single pixel held back for a pair, if any. */
+    void FlushPending()
+    {
+        if (Pending >= 0)
+        {
+            _mm_stream_si64(reinterpret_cast<long long*>(Halves + Pending), _mm_cvtsi128_si64(PendingHalf));
+            Pending = -1;
+        }
+    }
+
+    FLinearColor* Floats = nullptr;
+    FFloat16Color* Halves = nullptr;
+    bool bStream = false;
+    /** A streamed half pixel at an aligned place, held back for the next pixel (-1: none). */
+    int32 Pending = -1;
+    __m128i PendingHalf = _mm_setzero_si128();
+};
+#endif
+
+/** A kernel body: pixels X0 .. X1 - 1 of row Y through Out (index 0 is X0). */
+using FKernelBody = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out);
+
+/** Body as a float row kernel. */
+template <FKernelBody Body>
+void FloatRows(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
+    Body(Context, Y, X0, X1, Out);
+}
+
+#if QV_FAST_F16C
+/** Body as a half target's row kernel. */
+template <FKernelBody Body>
+void HalfRows(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FFloat16Color* OutRow)
+{
+    FRowWriter Out(OutRow, Context.bOutRowIsTarget);
+    Body(Context, Y, X0, X1, Out);
+}
+
+/** The kernels of a body: its float rows, its half rows and the draw's prepare step. */
+template <FKernelBody Body>
+QVMaterialKernels::FKernels KernelsOf(FMaterialDrawPrepare Prepare)
+{
+    return {&FloatRows<Body>, Prepare, &HalfRows<Body>};
+}
+#else
+/** The kernels of a body: its float rows and the draw's prepare step (halves come from float rows). */
+template <FKernelBody Body>
+QVMaterialKernels::FKernels KernelsOf(FMaterialDrawPrepare Prepare)
+{
+    return {&FloatRows<Body>, Prepare, nullptr};
+}
+#endif

@@ -1,0 +1,353 @@
+// The master screen's pixels eight at a time (the AVX2 build): one vector per colour channel,
+// each lane one pixel of a bent or rolled row. Where the eight pixels look on the picture, which
+// of (at most two) cells they fall in, their glyph coverage and their composition are worked out
+// across the eight lanes; texels of the afterimage and glow targets are read a pixel at a time and
+// turned into channels. Each lane takes the very operations, in the same order, that
+// FMasterShader::Cells and Compose take for one pixel, so the pictures agree exactly. A group that
+// this does not cover (off the glass or the grid, more than two cells, glyphs that are not plain
+// byte rows, textures that are not read directly) returns false and goes the one-pixel way.
+// Included by QVFastScreenMaster.inl inside its AVX2 namespace.
+
+/** Eight colours, one channel per vector (lane N is pixel N). */
+struct FColor8
+{
+    __m256 R;
+    __m256 G;
+    __m256 B;
+    __m256 A;
+};
+
+/** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
+FColor8 ToChannels(const __m128 (&Pixels)[8])
+{
+    // Pixel N in the low half and N + 4 in the high half, then a 4 x 4 transpose in each half.
+    const __m256 P04 = _mm256_set_m128(Pixels[4], Pixels[0]);
+    const __m256 P15 = _mm256_set_m128(Pixels[5], Pixels[1]);
+    const __m256 P26 = _mm256_set_m128(Pixels[6], Pixels[2]);
+    const __m256 P37 = _mm256_set_m128(Pixels[7], Pixels[3]);
+    const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
+    const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
+    const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
+    const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
+    return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
+            _mm256_shuffle_ps(BA01, BA23, 0xEE)};
+}
+
+/** Writes eight colours given as channels to Out from Index on, pixel by pixel. */
+void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
+{
+    const __m256 RG02 = _mm256_unpacklo_ps(C.R, C.G);
+    const __m256 RG13 = _mm256_unpackhi_ps(C.R, C.G);
+    const __m256 BA02 = _mm256_unpacklo_ps(C.B, C.A);
+    const __m256 BA13 = _mm256_unpackhi_ps(C.B, C.A);
+    const __m256 P04 = _mm256_shuffle_ps(RG02, BA02, 0x44);
+    const __m256 P15 = _mm256_shuffle_ps(RG02, BA02, 0xEE);
+    const __m256 P26 = _mm256_shuffle_ps(RG13, BA13, 0x44);
+    const __m256 P37 = _mm256_shuffle_ps(RG13, BA13, 0xEE);
+    Out.PutTwo(Index, _mm256_permute2f128_ps(P04, P15, 0x20));
+    Out.PutTwo(Index + 2, _mm256_permute2f128_ps(P26, P37, 0x20));
+    Out.PutTwo(Index + 4, _mm256_permute2f128_ps(P04, P15, 0x31));
+    Out.PutTwo(Index + 6, _mm256_permute2f128_ps(P26, P37, 0x31));
+}
+
+/** A colour in every lane. */
+FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
+
+/** Lanes of B where Mask is set, of A elsewhere. */
+FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
+{
+    return {_mm256_blendv_ps(A.R, B.R, Mask), _mm256_blendv_ps(A.G, B.G, Mask), _mm256_blendv_ps(A.B, B.B, Mask), _mm256_blendv_ps(A.A, B.A, Mask)};
+}
+
+/** Premultiplied A over premultiplied B's colour channels, as QVColorVector::Over (B's alpha is not needed). */
+void Over8(const FColor8& A, FColor8& B)
+{
+    const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), A.A);
+    B.R = _mm256_add_ps(A.R, _mm256_mul_ps(B.R, Rest));
+    B.G = _mm256_add_ps(A.G, _mm256_mul_ps(B.G, Rest));
+    B.B = _mm256_add_ps(A.B, _mm256_mul_ps(B.B, Rest));
+}
+
+/** The texels at Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
+FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 On)
+{
+    __m128 Pixels[8];
+    for (int32 Lane = 0; Lane < 8; ++Lane)
+    {
+        Pixels[Lane] = (On >> Lane & 1) != 0 ? Texture.Texel(Texels[Lane]).V : _mm_setzero_ps();
+    }
+    return ToChannels(Pixels);
+}
+
+/** FDirectTexture::FloorToInt on eight floats. */
+__m256i FloorToInt8(__m256 Value)
+{
+    const __m256i Truncated = _mm256_cvttps_epi32(Value);
+    return _mm256_add_epi32(Truncated, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(Truncated), Value, _CMP_GT_OQ)));
+}
+
+/** From + (To - From) x Share. */
+__m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+
+/** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
+FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
+{
+    // The texel left of and above each place, and the place's share of the next one.
+    const __m256 PX = _mm256_sub_ps(_mm256_mul_ps(U, _mm256_set1_ps(static_cast<float>(Texture.SizeX))), _mm256_set1_ps(0.5f));
+    const __m256 PY = _mm256_sub_ps(_mm256_mul_ps(V, _mm256_set1_ps(static_cast<float>(Texture.SizeY))), _mm256_set1_ps(0.5f));
+    const __m256i X0 = FloorToInt8(PX);
+    const __m256i Y0 = FloorToInt8(PY);
+    const __m256 FX = _mm256_sub_ps(PX, _mm256_cvtepi32_ps(X0));
+    const __m256 FY = _mm256_sub_ps(PY, _mm256_cvtepi32_ps(Y0));
+    // The four texels' indices, clamped to the texture's edges.
+    const __m256i One = _mm256_set1_epi32(1);
+    const __m256i LastX = _mm256_set1_epi32(Texture.SizeX - 1);
+    const __m256i LastY = _mm256_set1_epi32(Texture.SizeY - 1);
+    const __m256i Zero = _mm256_setzero_si256();
+    const __m256i Left = _mm256_min_epi32(_mm256_max_epi32(X0, Zero), LastX);
+    const __m256i Right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(X0, One), Zero), LastX);
+    const __m256i Top = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
+    const __m256i Bottom = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
+    alignas(32) int32 Texels[4][8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[0]), _mm256_add_epi32(Top, Left));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[1]), _mm256_add_epi32(Top, Right));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[2]), _mm256_add_epi32(Bottom, Left));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[3]), _mm256_add_epi32(Bottom, Right));
+    const FColor8 A = Texels8(Texture, Texels[0], 0xFF);
+    const FColor8 B = Texels8(Texture, Texels[1], 0xFF);
+    const FColor8 C = Texels8(Texture, Texels[2], 0xFF);
+    const FColor8 D = Texels8(Texture, Texels[3], 0xFF);
+    return {Lerp8(Lerp8(A.R, B.R, FX), Lerp8(C.R, D.R, FX), FY), Lerp8(Lerp8(A.G, B.G, FX), Lerp8(C.G, D.G, FX), FY),
+            Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
+}
+
+/** Where one or two cells' glyph rows are read: a plain glyph on a byte page (B8G8R8A8). */
+struct FWideInk
+{
+    /** Sets the page of Cell; false when its ink cannot be read directly (or on another page). */
+    bool Use(const QVCellShading::FCellData& Cell)
+    {
+        const ::FTextureSampler* Page = Cell.Page;
+        if (Page == nullptr)
+        {
+            return true;
+        }
+        if (Cell.bColoredGlyph || Page->GetFloatPixels() != nullptr || Page->GetBytes() == nullptr || Page->GetFormat() != PF_B8G8R8A8)
+        {
+            return false;
+        }
+        if (Bytes != nullptr && Bytes != Page->GetBytes())
+        {
+            return false;
+        }
+        Bytes = Page->GetBytes();
+        SizeX = Page->GetSizeX();
+        SizeY = Page->GetSizeY();
+        return true;
+    }
+
+    const uint8* Bytes = nullptr;
+    int32 SizeX = 0;
+    int32 SizeY = 0;
+};
+
+/** The colour channels of one cell in every lane, and its glyph rectangle. */
+struct FWideCell
+{
+    explicit FWideCell(const QVCellShading::FCellData& Cell)
+        : Background(Splat8(Cell.Background)), Foreground(Splat8(Cell.Foreground)), GlyphX(_mm256_set1_ps(Cell.GlyphX)),
+          GlyphY(_mm256_set1_ps(Cell.GlyphY)), GlyphW(_mm256_set1_ps(Cell.GlyphW)), GlyphH(_mm256_set1_ps(Cell.GlyphH)),
+          HasInk(Cell.Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps())
+    {
+    }
+
+    FColor8 Background;
+    FColor8 Foreground;
+    __m256 GlyphX;
+    __m256 GlyphY;
+    __m256 GlyphW;
+    __m256 GlyphH;
+    __m256 HasInk;
+};
+
+/** Whether every lane of a 32-bit integer mask is set. */
+bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
+
+/** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
+bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
+{
+    const FFastScreenMasterDraw& Draw = Shader.Draw;
+    // The jitter shift of each pixel's picture row, as FMasterShader::ShiftAt finds it.
+    const __m256i ShiftRow = _mm256_cvttps_epi32(PY);
+    if (!AllLanes(_mm256_and_si256(_mm256_cmpgt_epi32(ShiftRow, _mm256_set1_epi32(-1)),
+                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(Draw.RowShift.Num()), ShiftRow))))
+    {
+        return false;
+    }
+    const __m256 Shift = _mm256_i32gather_ps(Draw.RowShift.GetData(), ShiftRow, 4);
+    // FCellGrid::Locate on both axes; every pixel must lie on the grid.
+    float OriginX = 0.0f;
+    float InvCellWidth = 0.0f;
+    int32 Columns = 0;
+    Draw.GetColumnLayout(OriginX, InvCellWidth, Columns);
+    float OriginY = 0.0f;
+    float InvCellHeight = 0.0f;
+    int32 Rows = 0;
+    Draw.GetRowLayout(OriginY, InvCellHeight, Rows);
+    const __m256 LX = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(PX, Shift), _mm256_set1_ps(OriginX)), _mm256_set1_ps(InvCellWidth));
+    const __m256 LY = _mm256_mul_ps(_mm256_sub_ps(PY, _mm256_set1_ps(OriginY)), _mm256_set1_ps(InvCellHeight));
+    const __m256 Zero = _mm256_setzero_ps();
+    const __m256 OnGrid = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(LX, Zero, _CMP_GE_OQ), _mm256_cmp_ps(LX, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ)),
+                                        _mm256_and_ps(_mm256_cmp_ps(LY, Zero, _CMP_GE_OQ), _mm256_cmp_ps(LY, _mm256_set1_ps(static_cast<float>(Rows)), _CMP_LT_OQ)));
+    if (_mm256_movemask_ps(OnGrid) != 0xFF)
+    {
+        return false;
+    }
+    const __m256i CellX = _mm256_cvttps_epi32(LX);
+    const __m256i CellY = _mm256_cvttps_epi32(LY);
+    const __m256 FracX = _mm256_sub_ps(LX, _mm256_cvtepi32_ps(CellX));
+    const __m256 FracY = _mm256_sub_ps(LY, _mm256_cvtepi32_ps(CellY));
+    // The first and last pixels' cells; every pixel must lie in one of the two.
+    const __m256i Cell = _mm256_add_epi32(_mm256_mullo_epi32(CellY, _mm256_set1_epi32(Columns)), CellX);
+    const __m256i FirstCell = _mm256_permutevar8x32_epi32(Cell, _mm256_setzero_si256());
+    const __m256i LastCell = _mm256_permutevar8x32_epi32(Cell, _mm256_set1_epi32(7));
+    const __m256i InFirst = _mm256_cmpeq_epi32(Cell, FirstCell);
+    if (!AllLanes(_mm256_or_si256(InFirst, _mm256_cmpeq_epi32(Cell, LastCell))))
+    {
+        return false;
+    }
+    const QVCellShading::FCellData& First = Draw.Cell(_mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0));
+    const QVCellShading::FCellData& Last = Draw.Cell(_mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7));
+    FWideInk Page;
+    if (!Page.Use(First) || !Page.Use(Last))
+    {
+        return false;
+    }
+    const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
+    const FWideCell A(First);
+    const FWideCell B(Last);
+    OutBackground = Pick(A.Background, B.Background, InLast);
+    const __m256 HasInk = _mm256_blendv_ps(A.HasInk, B.HasInk, InLast);
+    OutInk = {Zero, Zero, Zero, Zero};
+    if (_mm256_movemask_ps(HasInk) == 0)
+    {
+        return true;
+    }
+    // The glyph texel of each pixel, as FInkRow::Set and Ink find it; all on the page.
+    const __m256i TX = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_blendv_ps(A.GlyphX, B.GlyphX, InLast), _mm256_mul_ps(FracX, _mm256_blendv_ps(A.GlyphW, B.GlyphW, InLast))));
+    const __m256i TY = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_blendv_ps(A.GlyphY, B.GlyphY, InLast), _mm256_mul_ps(FracY, _mm256_blendv_ps(A.GlyphH, B.GlyphH, InLast))));
+    const __m256i Minus1 = _mm256_set1_epi32(-1);
+    const __m256i OnPage = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(TX, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(Page.SizeX), TX)),
+                                            _mm256_and_si256(_mm256_cmpgt_epi32(TY, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(Page.SizeY), TY)));
+    if (!AllLanes(_mm256_or_si256(OnPage, _mm256_castps_si256(_mm256_xor_ps(HasInk, _mm256_castsi256_ps(Minus1))))))
+    {
+        return false;
+    }
+    // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel.
+    const __m256i Offsets = _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX), 2);
+    const __m256i Texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(Page.Bytes), Offsets,
+                                                       _mm256_castps_si256(HasInk), 1);
+    const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
+    const FColor8 Foreground = Pick(A.Foreground, B.Foreground, InLast);
+    OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.R, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.G, Coverage)),
+              _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.B, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.A, Coverage))};
+    return true;
+}
+
+/**
+ * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
+ * false (nothing written) when the group needs that path.
+ */
+bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+{
+    const FFastScreenMasterDraw& Draw = Shader.Draw;
+    const __m256i Off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index]));
+    if (!_mm256_testz_si256(Off, Off) || (Draw.bAfterimage && !Draw.bDirectAfterimage))
+    {
+        return false;
+    }
+    const __m256 U = _mm256_loadu_ps(&Span.U[Index]);
+    const __m256 V = _mm256_loadu_ps(&Span.V[Index]);
+    const __m256 PX = _mm256_mul_ps(U, _mm256_set1_ps(Draw.Width));
+    const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
+    FColor8 Background;
+    FColor8 InkColor;
+    if (!WideCells(Shader, PX, PY, Background, InkColor))
+    {
+        return false;
+    }
+    FColor8 Color = Splat8(Draw.Base);
+    if (Draw.bAfterimage)
+    {
+        const FDirectTexture& BG = Draw.AfterimageBGTexture;
+        const FVector2f Origin = Draw.GetOrigin();
+        const __m256i GX = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_sub_ps(PX, _mm256_set1_ps(Origin.X))));
+        const __m256i GY = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_sub_ps(PY, _mm256_set1_ps(Origin.Y))));
+        const __m256i Minus1 = _mm256_set1_epi32(-1);
+        const __m256i OnTarget = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(GX, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(BG.SizeX), GX)),
+                                                  _mm256_and_si256(_mm256_cmpgt_epi32(GY, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(BG.SizeY), GY)));
+        alignas(32) int32 Texels[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Texels), _mm256_add_epi32(_mm256_mullo_epi32(GY, _mm256_set1_epi32(BG.SizeX)), GX));
+        const int32 On = _mm256_movemask_ps(_mm256_castsi256_ps(OnTarget));
+        Over8(Texels8(BG, Texels, On), Color);
+        Over8(Background, Color);
+        Over8(Texels8(Draw.AfterimageFGTexture, Texels, On), Color);
+        Over8(InkColor, Color);
+    }
+    else
+    {
+        Over8(Background, Color);
+        Over8(InkColor, Color);
+    }
+    // From here on only the colour channels count: the written alpha is 1.
+    if (Draw.bGlow)
+    {
+        FColor8 Bloom;
+        if (Draw.GlowTexture.bDirect)
+        {
+            Bloom = SampleLinear8(Draw.GlowTexture, U, V);
+        }
+        else
+        {
+            __m128 Samples[8];
+            for (int32 Lane = 0; Lane < 8; ++Lane)
+            {
+                Samples[Lane] = Draw.GlowTexture.SampleLinear(Span.U[Index + Lane], Span.V[Index + Lane]).V;
+            }
+            Bloom = ToChannels(Samples);
+        }
+        const __m256 Gain = _mm256_mul_ps(Bloom.A, _mm256_set1_ps(GlowGain));
+        Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(Bloom.R, Gain));
+        Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(Bloom.G, Gain));
+        Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(Bloom.B, Gain));
+    }
+    if (Draw.bReverse)
+    {
+        const __m256 One = _mm256_set1_ps(1.0f);
+        const __m256 Zero = _mm256_setzero_ps();
+        Color.R = _mm256_sub_ps(One, _mm256_max_ps(_mm256_min_ps(Color.R, One), Zero));
+        Color.G = _mm256_sub_ps(One, _mm256_max_ps(_mm256_min_ps(Color.G, One), Zero));
+        Color.B = _mm256_sub_ps(One, _mm256_max_ps(_mm256_min_ps(Color.B, One), Zero));
+    }
+    if (Draw.bScanLines && Draw.Thickness > 0)
+    {
+        const __m256 Keep = _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(_mm256_set1_ps(1.0f - Draw.ScanLineKeep), _mm256_loadu_ps(&Span.Cover[Index])));
+        Color.R = _mm256_mul_ps(Color.R, Keep);
+        Color.G = _mm256_mul_ps(Color.G, Keep);
+        Color.B = _mm256_mul_ps(Color.B, Keep);
+    }
+    if (Draw.bStatic)
+    {
+        const __m256 Noise = _mm256_loadu_ps(&Span.Noise[Index]);
+        const __m256 Mix = _mm256_set1_ps(Draw.StaticStrength * Draw.StaticColor.A);
+        Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.R), Noise), Color.R), Mix));
+        Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise), Color.G), Mix));
+        Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise), Color.B), Mix));
+    }
+    const __m256 Flicker = _mm256_set1_ps(Draw.Flicker);
+    PutChannels(Out, OutIndex,
+                {_mm256_mul_ps(Color.R, Flicker), _mm256_mul_ps(Color.G, Flicker), _mm256_mul_ps(Color.B, Flicker), _mm256_set1_ps(1.0f)});
+    return true;
+}
