@@ -267,9 +267,55 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
     // The OpenGL backend draws the window's picture itself, from the images' GPU copies.
     const bool bPaintOnGPU = Window && Window->IsGLPresenting();
+    FHostFrameStats Stats;
+    FSlateRetainedPainter Painter;
+    const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
+    // The window shows nothing of its own until the first present, and again after the desktop
+    // lost its picture (exposed) or resized it.
+    bool bPresentOwed = true;
+    // Paints the window (only what changed) and presents it when it changed; true when the window
+    // shows something new. Keys whose effect the terminal's image now holds are timed, and the
+    // first image holding the terminal ends the start-up time.
+    const auto ShowFrame = [&]() -> bool
+    {
+        const bool bRepainted = bPaintOnGPU ? Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed) : Painter.Paint(*Scene.GameWindow);
+        bool bShown = bRepainted;
+        if (Window && (bRepainted || bPresentOwed))
+        {
+            if (!bPaintOnGPU)
+            {
+                Window->Present(Painter.GetImage());
+            }
+            bPresentOwed = false;
+            Stats.bPresented = true;
+            bShown = true;
+        }
+        const double Now = FPlatformTime::Seconds();
+        uint64 DataFrame = 0;
+        const bool bTerminalShown = !Scene.Terminal || Scene.Terminal->GetPublishedDataFrame(DataFrame);
+        if (Scene.Terminal && bTerminalShown)
+        {
+            for (const double EntrySeconds : Scene.Terminal->GetWidget()->TakeKeysEnteredBy(DataFrame))
+            {
+                Stats.KeyToImageSeconds.Add(Now - EntrySeconds);
+            }
+        }
+        if (Stats.FirstFrameSeconds < 0.0 && bTerminalShown && bShown)
+        {
+            Stats.FirstFrameSeconds = Now - ProcessStartSeconds;
+        }
+        return bShown;
+    };
+
     // Every terminal run starts once its font is applied: before that the terminal's size in
     // cells follows a placeholder cell size and changes again when the font arrives.
-    if (Scene.Terminal && !FramesUntilSteady(SettleFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
+    // Meanwhile the window shows what there is, so the terminal appears with its first image.
+    const auto SettleAndShowFrame = [&SettleFrame, &ShowFrame]()
+    {
+        SettleFrame();
+        ShowFrame();
+    };
+    if (Scene.Terminal && !FramesUntilSteady(SettleAndShowFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
     {
         HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
         return 1;
@@ -327,8 +373,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
     const bool bUntilClosed = Window && !Options.bFramesGiven && !bReplay;
 
-    FHostFrameStats Stats;
-    FSlateRetainedPainter Painter;
     if (bReplay)
     {
         // The frames of the replay ran already: the last painted frame is the one it ended on.
@@ -341,44 +385,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
             Painter.Paint(*Scene.GameWindow);
         }
     }
-    const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
-    // The window shows nothing of its own until the first present, and again after the desktop
-    // lost its picture (exposed) or resized it.
-    bool bPresentOwed = true;
-    // Paints the window (only what changed) and presents it when it changed; true when the window
-    // shows something new. Keys whose effect the terminal's image now holds are timed, and the
-    // first image holding the terminal ends the start-up time.
-    const auto ShowFrame = [&]() -> bool
-    {
-        const bool bRepainted = bPaintOnGPU ? Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed) : Painter.Paint(*Scene.GameWindow);
-        bool bShown = bRepainted;
-        if (Window && (bRepainted || bPresentOwed))
-        {
-            if (!bPaintOnGPU)
-            {
-                Window->Present(Painter.GetImage());
-            }
-            bPresentOwed = false;
-            Stats.bPresented = true;
-            bShown = true;
-        }
-        const double Now = FPlatformTime::Seconds();
-        uint64 DataFrame = 0;
-        const bool bTerminalShown = !Scene.Terminal || Scene.Terminal->GetPublishedDataFrame(DataFrame);
-        if (Scene.Terminal && bTerminalShown)
-        {
-            for (const double EntrySeconds : Scene.Terminal->GetWidget()->TakeKeysEnteredBy(DataFrame))
-            {
-                Stats.KeyToImageSeconds.Add(Now - EntrySeconds);
-            }
-        }
-        if (Stats.FirstFrameSeconds < 0.0 && bTerminalShown && bShown)
-        {
-            Stats.FirstFrameSeconds = Now - ProcessStartSeconds;
-        }
-        return bShown;
-    };
-
     const FRenderCounters WorkAtStart = FRenderCounters::Get();
     const double CPUAtStart = GetProcessCPUSeconds();
     // Where the run of idle frames that ends the session began, in process CPU time.
