@@ -9,6 +9,7 @@
 // commands, apart from the GL driver's own threads (llvmpipe rasterizes on threads of its own).
 
 #include "CellBuffer/QVPixelBuffer.h"
+#include "CanvasTypes.h"
 #include "CellBuffer/QVRectRenderData.h"
 #include "CoreGlobals.h"
 #include "Effects/QuorvinEffect.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace
 {
@@ -217,6 +219,23 @@ void BM_OneProduct(benchmark::State& State)
     }
 }
 BENCHMARK(BM_OneProduct)->DenseRange(0, static_cast<int32>(EQVRenderProduct::END) - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The passes that stream the most bytes (afterimage, opacity mask) on at most a given number of
+// threads: whether a pass stops gaining wall time before it uses every core, and what the threads
+// past that point cost in CPU time.
+void BM_OneProductThreads(benchmark::State& State)
+{
+    GMaxMaterialDrawThreads = static_cast<int32>(State.range(1));
+    BM_OneProduct(State);
+    GMaxMaterialDrawThreads = 0;
+    State.SetLabel(TCHAR_TO_UTF8(*QVRenderNames::ProductName(static_cast<EQVRenderProduct>(State.range(0)))) + std::string(" on ") +
+                   std::to_string(State.range(1)) + " threads");
+}
+BENCHMARK(BM_OneProductThreads)
+    ->ArgsProduct({{static_cast<int64>(EQVRenderProduct::Afterimage), static_cast<int64>(EQVRenderProduct::CellsOpacityMask)}, {2, 3, 4, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The full frame on the OpenGL backend (registered last: the backend stays installed once
 // started, for the scene whose targets live on the GPU).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -75,6 +76,30 @@ TEST(ParallelForTest, UsesSeveralThreadsAndSingleThreadStaysOnCaller)
         Threads.insert(FPlatformTLS::GetCurrentThreadId());
     }, /*bForceSingleThread=*/true);
     EXPECT_EQ(Threads, (std::set<uint32>{FPlatformTLS::GetCurrentThreadId()}));
+}
+
+TEST(ParallelForTest, MaxThreadsBoundsTheThreadsAndStillVisitsEveryIndex)
+{
+    // Below one counts as one: the caller alone.
+    for (const int32 MaxThreads : {-1, 0, 1, 2, 3})
+    {
+        std::mutex Mutex;
+        std::set<uint32> Threads;
+        FVisitCounts Visits(48);
+        ParallelFor(48, [&](int32 Index) {
+            // Slow bodies give every worker the time to join in, were it allowed to.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Visits.Visit(Index);
+            std::lock_guard Lock(Mutex);
+            Threads.insert(FPlatformTLS::GetCurrentThreadId());
+        }, EParallelForFlags::Unbalanced, MaxThreads);
+        EXPECT_EQ(Visits.NumNotVisitedOnce(), 0) << "MaxThreads " << MaxThreads;
+        EXPECT_LE(Threads.size(), static_cast<size_t>(std::max(MaxThreads, 1))) << "MaxThreads " << MaxThreads;
+        if (MaxThreads <= 1)
+        {
+            EXPECT_EQ(Threads, (std::set<uint32>{FPlatformTLS::GetCurrentThreadId()}));
+        }
+    }
 }
 
 TEST(ParallelForTest, NestedParallelForVisitsEveryPairOnceWithoutDeadlock)

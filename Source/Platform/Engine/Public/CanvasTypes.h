@@ -20,6 +20,9 @@ class UWorld;
 // When set, material tiles are shaded on the render thread alone instead of on the thread pool
 // (for measuring one core's throughput).
 extern ENGINE_API std::atomic<bool> GForceSingleThreadedMaterialDraws;
+// When above zero, the most threads (the render thread counted) that shade one material tile or
+// clear one target (for measuring how a pass scales with threads).
+extern ENGINE_API std::atomic<int32> GMaxMaterialDrawThreads;
 
 struct FCanvasTileItem
 {

@@ -61,13 +61,18 @@ struct FParallelForState
 
 void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Flags)
 {
+    ParallelFor(Num, Body, Flags, FWorkerThreadPool::GetNumWorkers() + 1);
+}
+
+void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Flags, int32 MaxThreads)
+{
     if (Num <= 0)
     {
         return;
     }
     const bool bSingleThread = (Flags & EParallelForFlags::ForceSingleThread) != EParallelForFlags::None;
-    const int32 NumWorkers = FWorkerThreadPool::GetNumWorkers();
-    if (bSingleThread || Num == 1)
+    const int32 NumWorkers = std::min(FWorkerThreadPool::GetNumWorkers(), std::max(MaxThreads, 1) - 1);
+    if (bSingleThread || Num == 1 || NumWorkers == 0)
     {
         for (int32 Index = 0; Index < Num; ++Index)
         {

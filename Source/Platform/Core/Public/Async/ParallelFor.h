@@ -32,5 +32,10 @@ constexpr EParallelForFlags operator&(EParallelForFlags Lhs, EParallelForFlags R
 // accepted and have no effect.
 CORE_API void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Flags);
 
+// As above, on at most MaxThreads threads, the calling thread counted (below one counts as one).
+// For work bound by memory: threads past the point where memory is saturated only stall, and a
+// stalled thread still uses CPU time.
+CORE_API void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Flags, int32 MaxThreads);
+
 CORE_API void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, bool bForceSingleThread = false,
                           bool bPumpRenderingThread = false);

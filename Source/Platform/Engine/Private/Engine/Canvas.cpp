@@ -9,6 +9,7 @@
 DEFINE_LOG_CATEGORY_STATIC(LogCanvas, Log, All)
 
 std::atomic<bool> GForceSingleThreadedMaterialDraws{false};
+std::atomic<int32> GMaxMaterialDrawThreads{0};
 
 namespace
 {
@@ -63,6 +64,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     }
     const EParallelForFlags Flags =
         GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
+    const int32 MaxThreads = GMaxMaterialDrawThreads.load() > 0 ? GMaxMaterialDrawThreads.load() : MAX_int32;
     if (Op.bClear)
     {
         // Rows in parallel, like the draws: a large target's clear costs as much as a plain pass.
@@ -85,7 +87,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
                     Line[X] = Color;
                 }
             },
-            Flags);
+            Flags, MaxThreads);
         Image.MarkWritten();
         return;
     }
@@ -100,14 +102,14 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     const FCanvas::FBatchedOp& Shade = Op;
     const int32 Width = Image.SizeX;
     // Each row of the tile by Kernel, straight into the target's row of Pixels.
-    const auto ShadeRows = [&Shade, Width, Flags](auto* Pixels, auto Kernel) {
+    const auto ShadeRows = [&Shade, Width, Flags, MaxThreads](auto* Pixels, auto Kernel) {
         ParallelFor(
             Shade.Y1 - Shade.Y0,
             [&Shade, Pixels, Width, Kernel](int32 Row) {
                 const int32 Y = Shade.Y0 + Row;
                 Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
             },
-            Flags);
+            Flags, MaxThreads);
     };
     if (Image.IsHalf() && bDirect)
     {
@@ -132,7 +134,7 @@ void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
                 FFloat16Color* Target = HalfPixels + int64(Y) * Width + Shade.X0;
                 bLarge ? StreamToFloat16Colors(Shaded.GetData(), Target, Num) : ConvertToFloat16Colors(Shaded.GetData(), Target, Num);
             },
-            Flags);
+            Flags, MaxThreads);
     }
     else
     {
