@@ -49,14 +49,15 @@ double HostProcessStartSeconds(double MainStartSeconds)
         HostSay(FString::Printf(TEXT("Start-up is timed from main, not from the process's creation: %s."), *Reason));
         return MainStartSeconds;
     };
+    // Read whole: the command name may hold line breaks of its own.
     std::ifstream Stat("/proc/self/stat");
-    std::string Line;
-    if (!Stat || !std::getline(Stat, Line))
+    std::ostringstream Whole;
+    if (!Stat || !(Whole << Stat.rdbuf()))
     {
         return Fallback(FString::Printf(TEXT("/proc/self/stat cannot be read (%s)"), *FString(std::strerror(errno))));
     }
     uint64 StartTicks = 0;
-    if (!ParseProcStatStartTicks(Line, StartTicks))
+    if (!ParseProcStatStartTicks(Whole.str(), StartTicks))
     {
         return Fallback(TEXT("/proc/self/stat has no start time"));
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 const void* InCore()
@@ -51,5 +53,24 @@ TEST(DeferredLibrary, AMissingLibraryOrFunctionFailsWithItsReasonLoggedOnce)
         }
         EXPECT_EQ(Log.Count(TEXT("nothing works")), 1) << Case.Library.ToUTF8();
         EXPECT_EQ(Log.Count(TEXT("Error")), 1) << Case.Library.ToUTF8();
+    }
+}
+
+TEST(DeferredLibrary, ABareNameIsNeverLookedForOnTheSystemsPathsWhenTheCallersFolderIsUnknown)
+{
+    // Addresses that no loaded module holds: the caller's folder cannot be found, so a bare name
+    // must fail rather than be opened from LD_LIBRARY_PATH, the run paths or the loader's cache.
+    const int32 OnTheStack = 0;
+    const std::unique_ptr<int32> OnTheHeap = std::make_unique<int32>(0);
+    for (const void* NextTo : {static_cast<const void*>(&OnTheStack), static_cast<const void*>(OnTheHeap.get())})
+    {
+        ASSERT_TRUE(FDeferredLibrary::FolderOf(NextTo).IsEmpty());
+        FLogCapture Log;
+        FDeferredLibrary Library(TEXT("libc.so.6"), "malloc", NextTo, TEXT("nothing works"));
+        FString Error;
+        EXPECT_EQ(Library.GetFunction(Error), nullptr) << "libc.so.6 was opened from the system's search paths";
+        EXPECT_TRUE(Error.Contains(TEXT("libc.so.6"))) << Error.ToUTF8();
+        EXPECT_TRUE(Error.Contains(TEXT("folder"))) << Error.ToUTF8();
+        EXPECT_EQ(Log.Count(TEXT("nothing works")), 1);
     }
 }

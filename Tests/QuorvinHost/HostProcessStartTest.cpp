@@ -3,6 +3,7 @@
 #include "HAL/PlatformTime.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace
@@ -26,6 +27,7 @@ TEST(HostProcessStart, ReadsTheStartTimeWhateverTheCommandNameHolds)
         {StatLine("QuorvinHost", "3320115"), true, 3320115},
         // A name may hold blanks and parentheses; only the last ')' ends it.
         {StatLine("a) (b c) 9 9", "77"), true, 77},
+        {StatLine("a\n) 1 2\n", "78") + "\n", true, 78},
         {StatLine("", "0"), true, 0},
         {StatLine("x", "12a"), false, 0},
         {StatLine("x", "-5"), false, 0},
@@ -64,4 +66,17 @@ TEST(HostProcessStart, TheLiveProcessWasCreatedBeforeItsTestsRanAndStaysPut)
     EXPECT_GT(First, Now - static_cast<double>(Boot.tv_sec) - 1.0);
     // The two reads differ only by the clocks' rounding, far below one clock tick.
     EXPECT_NEAR(First, Second, 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
+TEST(HostProcessStart, AProcessWhoseNameHoldsALineBreakIsStillTimedFromItsCreation)
+{
+    // The kernel's stat line carries the command name as it is, line breaks included; the
+    // process's own name is changed (and put back) to one with a break and a ')' after it.
+    char Saved[17] = {};
+    ASSERT_EQ(prctl(PR_GET_NAME, Saved), 0);
+    ASSERT_EQ(prctl(PR_SET_NAME, "qv\n) S 1 2 3"), 0);
+    const double Now = FPlatformTime::Seconds();
+    const double Start = HostProcessStartSeconds(Now);
+    ASSERT_EQ(prctl(PR_SET_NAME, Saved), 0);
+    EXPECT_LT(Start, Now) << "timed from main: the stat line was cut at the name's line break";
 }

@@ -1,6 +1,8 @@
 #include "HAL/DeferredLibrary.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 
 FDeferredLibrary::FDeferredLibrary(const FString& InLibraryName, const char* InSymbol, const void* InNextTo,
                                    const FString& InConsequence)
@@ -15,7 +17,14 @@ FString FDeferredLibrary::FolderOf(const void* Address)
     {
         return FString();
     }
-    const FString Path = FString::FromUTF8(Info.dli_fname);
+    // The loader may name a module by a relative path (the main program by the name it was started
+    // with): that would resolve against the working directory, which is not the module's folder.
+    char Resolved[PATH_MAX];
+    if (realpath(Info.dli_fname, Resolved) == nullptr)
+    {
+        return FString();
+    }
+    const FString Path = FString::FromUTF8(Resolved);
     int32 Slash = INDEX_NONE;
     return Path.FindLastChar(TEXT('/'), Slash) ? Path.Left(Slash + 1) : FString();
 }
@@ -27,9 +36,17 @@ void* FDeferredLibrary::GetFunction(FString& OutError)
     {
         bTried = true;
         int32 Slash = INDEX_NONE;
-        const FString Path = LibraryName.FindChar(TEXT('/'), Slash) ? LibraryName : FolderOf(NextTo) + LibraryName;
-        void* Handle = dlopen(Path.ToUTF8().c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (Handle == nullptr)
+        const bool bBareName = !LibraryName.FindChar(TEXT('/'), Slash);
+        const FString Folder = bBareName ? FolderOf(NextTo) : FString();
+        const FString Path = bBareName ? Folder + LibraryName : LibraryName;
+        void* Handle = nullptr;
+        if (bBareName && Folder.IsEmpty())
+        {
+            // A bare name handed to dlopen would be looked for on the system's search paths.
+            Failure = FString::Printf(TEXT("the library '%s' cannot be loaded: the folder of the module asking for it is unknown"),
+                                      *LibraryName);
+        }
+        else if ((Handle = dlopen(Path.ToUTF8().c_str(), RTLD_NOW | RTLD_LOCAL)) == nullptr)
         {
             const char* Reason = dlerror();
             Failure = FString::Printf(TEXT("the library '%s' cannot be loaded: %s"), *Path,

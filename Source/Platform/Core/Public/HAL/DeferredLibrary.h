@@ -14,7 +14,8 @@ class CORE_API FDeferredLibrary
 {
 public:
     // LibraryName without a '/' is taken from the folder of the shared object that holds
-    // NextTo (an address in the calling module), never from the system's search paths.
+    // NextTo (an address in the calling module), never from the system's search paths: when that
+    // folder cannot be found, the library is not loaded.
     // Consequence ends the logged failure, e.g. "videos cannot be played".
     FDeferredLibrary(const FString& InLibraryName, const char* InSymbol, const void* InNextTo, const FString& InConsequence);
     FDeferredLibrary(const FDeferredLibrary&) = delete;
@@ -24,7 +25,7 @@ public:
     // OutError when the library or the function cannot be found.
     void* GetFunction(FString& OutError);
 
-    // The folder, with a trailing '/', of the shared object holding Address; empty when unknown.
+    // The absolute folder, with a trailing '/', of the shared object holding Address; empty when unknown.
     static FString FolderOf(const void* Address);
 
 private:
