@@ -244,9 +244,10 @@ TEST(HostGLWindowTest, AStillGLWindowIsNeitherDrawnNorPresented)
     const int ExitStatus = FTestProcess::Run({QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", "150", "--size", "640x400", "--stats"},
                                              {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}, Log, 600.0);
     const std::string Output = FTestProcess::ReadFile(Log);
+    const std::string ServerLog = FTestProcess::ReadFile(XLog);
     std::remove(Log.c_str());
     std::remove(XLog.c_str());
-    ASSERT_EQ(ExitStatus, 0) << Output;
+    ASSERT_EQ(ExitStatus, 0) << Output << "\nthe X server (" << Server.DisplayName << ") said:\n" << ServerLog;
     ASSERT_NE(Output.find("window open (640 x 400), drawn with OpenGL"), std::string::npos) << Output;
     FWork Work;
     ASSERT_TRUE(ReadWork(Output, Work)) << Output;

@@ -91,7 +91,9 @@ TEST(HostIdleTest, KeysWakeTheTerminalUntilTheirImageIsShownThenItIsIdleAgain)
                              "keys", Stats, Log))
         << Log;
     EXPECT_EQ(Stats.ShownKeys, 3) << "each typed character is timed to the image that shows it\n" << Log;
-    EXPECT_GE(Stats.Repaints, 2u) << Log;
+    // The first picture is painted while the font settles, before the counted frames; the keys'
+    // images are repainted in them.
+    EXPECT_GE(Stats.Repaints, 1u) << Log;
     EXPECT_GE(Stats.Passes, 1u) << Log;
     EXPECT_GE(Stats.TrailingIdleFrames, SettledFrames) << Log;
 }
