@@ -5,6 +5,7 @@
 #include "Rendering/Materials/QVFastCellKernels.h"
 
 #include "HAL/PlatformCPUFeatures.h"
+#include "Rendering/Materials/QVCellInkTable.h"
 #include "Rendering/Materials/QVColorVector.h"
 #include "Rendering/Materials/QVFastCellInk.h"
 #include "Rendering/Materials/QVMaterialDraws.h"

@@ -9,6 +9,15 @@ namespace
 
 const FColor4 Clear = QVColorVector::Splat(0.0f);
 
+#if QV_FAST_F16C
+/** A draw's prepared data as the AVX2 kernels read it: with its cell table. */
+template <typename TDraw>
+using TFastDraw = QVCellInkTable::TWithInkTable<TDraw>;
+#else
+template <typename TDraw>
+using TFastDraw = TDraw;
+#endif
+
 /**
  * Calls On(X, Ink, FracX) for each pixel X0 .. X1 - 1 of row Y that lies on a cell (Ink holds the
  * cell and its glyph row) and Off(X) for the others, finding the cell and its glyph row once per
@@ -182,176 +191,15 @@ struct TCellShade
     }
 };
 
-/**
- * Pixels XStart .. XStart + Num - 1 of one cell (Fracs: their places in it), two per vector:
- * where the glyph row is a byte row of its page, eight coverages are read at once.
- */
-template <ECellShade Mode>
-void CellRunOfTwos(const TCellShade<Mode>& Shade, const FInkRow& Ink, int32 XStart, int32 Num, const float* Fracs, FRowWriter& Out, int32 X0)
-{
-    const QVCellShading::FCellData& Cell = Ink.GetCell();
-    const uint8* Bytes = Ink.GetByteRow();
-    int32 Index = 0;
-    if (Bytes != nullptr && Mode != ECellShade::BackgroundLayer)
-    {
-        const __m256 GlyphX = _mm256_set1_ps(Cell.GlyphX);
-        const __m256 GlyphW = _mm256_set1_ps(Cell.GlyphW);
-        const __m256i RowSize = _mm256_set1_epi32(Ink.GetRowSize());
-        const __m256 Foreground = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&Cell.Foreground.R));
-        const __m256 Behind = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&Cell.Background.R));
-        const __m256 OpacityMod = _mm256_set_m128(Shade.OpacityMod.V, Shade.OpacityMod.V);
-        const __m256 One = _mm256_set1_ps(1.0f);
-        for (; Index < Num; Index += 8)
-        {
-            // Up to eight pixels: the lanes past the run's end are left out (read as column 0).
-            const int32 Valid = FMath::Min(8, Num - Index);
-            const __m256i Used = _mm256_cmpgt_epi32(_mm256_set1_epi32(Valid), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            // The texel columns, as FInkRow::Ink finds them; all on the row, or the rest goes
-            // pixel by pixel.
-            const __m256 Places = _mm256_maskload_ps(Fracs + Index, Used);
-            const __m256i TX = _mm256_and_si256(Used, _mm256_cvttps_epi32(_mm256_add_ps(GlyphX, _mm256_mul_ps(Places, GlyphW))));
-            const __m256i OnRow = _mm256_and_si256(_mm256_cmpgt_epi32(TX, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(RowSize, TX));
-            if (_mm256_movemask_epi8(OnRow) != -1)
-            {
-                break;
-            }
-            // The alpha bytes of the eight texels: one load where they are neighbours on the row
-            // (a glyph drawn at its own size), else gathered.
-            const __m256i First = _mm256_permutevar8x32_epi32(TX, _mm256_setzero_si256());
-            const __m256i Neighbours = _mm256_cmpeq_epi32(TX, _mm256_add_epi32(First, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-            const __m256i Texels = _mm256_movemask_epi8(_mm256_or_si256(Neighbours, _mm256_xor_si256(Used, _mm256_set1_epi32(-1)))) == -1
-                                       ? _mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes) + _mm256_cvtsi256_si32(TX), Used)
-                                       : _mm256_i32gather_epi32(reinterpret_cast<const int*>(Bytes), _mm256_slli_epi32(TX, 2), 1);
-            const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
-            for (int32 Pair = 0; Pair < Valid; Pair += 2)
-            {
-                const __m256i Lanes = _mm256_setr_epi32(Pair, Pair, Pair, Pair, Pair + 1, Pair + 1, Pair + 1, Pair + 1);
-                const __m256 InkPair = _mm256_mul_ps(Foreground, _mm256_permutevar8x32_ps(Coverage, Lanes));
-                __m256 Color;
-                if constexpr (Mode == ECellShade::InkLayer)
-                {
-                    Color = _mm256_mul_ps(InkPair, OpacityMod);
-                }
-                else
-                {
-                    // Ink over the background: Ink + Background x (1 - ink alpha).
-                    Color = _mm256_add_ps(InkPair, _mm256_mul_ps(Behind, _mm256_sub_ps(One, _mm256_permute_ps(InkPair, _MM_SHUFFLE(3, 3, 3, 3)))));
-                    if constexpr (Mode == ECellShade::Mask)
-                    {
-                        Color = _mm256_and_ps(_mm256_cmp_ps(_mm256_permute_ps(Color, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ), One);
-                    }
-                }
-                if (Pair + 1 < Valid)
-                {
-                    Out.PutTwo(XStart + Index + Pair - X0, Color);
-                }
-                else
-                {
-                    Out.Put(XStart + Index + Pair - X0, FColor4{_mm256_castps256_ps128(Color)});
-                }
-            }
-        }
-    }
-    const bool bSame = !Ink.HasInk() || Mode == ECellShade::BackgroundLayer;
-    const FColor4 Same = bSame ? Shade.One(Ink, 0.0f) : Clear;
-    for (; Index < Num; ++Index)
-    {
-        Out.Put(XStart + Index - X0, bSame ? Same : Shade.One(Ink, Fracs[Index]));
-    }
-}
-
-/**
- * Pixels X0 .. X1 - 1 of row Y as Shade makes them, a cell's run of pixels at a time: where each
- * pixel lies is found eight at a time, as LocateColumn finds it.
- */
-template <ECellShade Mode>
-void CellRunsAVX2(const FCellGrid& Grid, int32 Y, int32 X0, int32 X1, const TCellShade<Mode>& Shade, FRowWriter& Out)
-{
-    const FColor4 Off = Shade.Off();
-    const float PY = static_cast<float>(Y) + 0.5f;
-    const float Shift = Grid.JitterShift(PY);
-    int32 CellY = 0;
-    float FracY = 0.0f;
-    if (!Grid.LocateRow(PY, CellY, FracY))
-    {
-        for (int32 X = X0; X < X1; ++X)
-        {
-            Out.Put(X - X0, Off);
-        }
-        return;
-    }
-    float Origin = 0.0f;
-    float InvCellWidth = 0.0f;
-    int32 Columns = 0;
-    Grid.GetColumnLayout(Origin, InvCellWidth, Columns);
-    constexpr int32 Chunk = 256;
-    alignas(32) int32 Cells[Chunk];
-    alignas(32) float Fracs[Chunk];
-    FInkRow Ink;
-    int32 InkCell = -1;
-    for (int32 Start = X0; Start < X1; Start += Chunk)
-    {
-        const int32 Count = FMath::Min(Chunk, X1 - Start);
-        for (int32 Index = 0; Index < Count; Index += 8)
-        {
-            const __m256i Columns8 = _mm256_add_epi32(_mm256_set1_epi32(Start + Index), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            const __m256 P = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(Columns8), _mm256_set1_ps(0.5f)), _mm256_set1_ps(Shift));
-            const __m256 L = _mm256_mul_ps(_mm256_sub_ps(P, _mm256_set1_ps(Origin)), _mm256_set1_ps(InvCellWidth));
-            const __m256 OnGrid = _mm256_and_ps(_mm256_cmp_ps(L, _mm256_setzero_ps(), _CMP_GE_OQ),
-                                                _mm256_cmp_ps(L, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ));
-            const __m256i Cell = _mm256_cvttps_epi32(L);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(Cells + Index),
-                               _mm256_blendv_epi8(_mm256_set1_epi32(-1), Cell, _mm256_castps_si256(OnGrid)));
-            _mm256_store_ps(Fracs + Index, _mm256_sub_ps(L, _mm256_cvtepi32_ps(Cell)));
-        }
-        for (int32 Index = 0; Index < Count;)
-        {
-            const int32 Cell = Cells[Index];
-            // The run's end, eight pixels compared at a time.
-            const __m256i Same = _mm256_set1_epi32(Cell);
-            int32 End = Index + 1;
-            for (; End + 8 <= Count; End += 8)
-            {
-                const uint32 InRun = static_cast<uint32>(
-                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Cells + End)), Same))));
-                if (InRun != 0xFFu)
-                {
-                    End += static_cast<int32>(__builtin_ctz(~InRun));
-                    break;
-                }
-            }
-            while (End < Count && Cells[End] == Cell)
-            {
-                ++End;
-            }
-            if (Cell < 0)
-            {
-                for (int32 Pixel = Index; Pixel < End; ++Pixel)
-                {
-                    Out.Put(Start + Pixel - X0, Off);
-                }
-            }
-            else
-            {
-                if (Cell != InkCell)
-                {
-                    Ink.Set(Grid.Cell(Cell, CellY), FracY);
-                    InkCell = Cell;
-                }
-                CellRunOfTwos(Shade, Ink, Start + Index, End - Index, Fracs + Index, Out, X0);
-            }
-            Index = End;
-        }
-    }
-}
+#include "Rendering/Materials/QVFastCellEights.inl"
 #endif
 
 void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
-    const FCellGrid& Grid = QVCellShading::DrawDataOf<FCellGrid>(Context, Own);
+    const TFastDraw<FCellGrid>& Grid = QVCellShading::DrawDataOf<TFastDraw<FCellGrid>>(Context, Own);
 #if QV_FAST_F16C
-    CellRunsAVX2(Grid, Y, X0, X1, TCellShade<ECellShade::Colour>{}, Out);
+    CellEights(Grid, Grid.Table, Y, X0, X1, TCellShade<ECellShade::Colour>{}, Out);
     return;
 #endif
     const FColor4 Empty = QVColorVector::Over(Clear, Clear);
@@ -363,7 +211,7 @@ void FastCellsKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, in
 void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
-    const FOpacityMaskDraw& Draw = QVCellShading::DrawDataOf<FOpacityMaskDraw>(Context, Own);
+    const TFastDraw<FOpacityMaskDraw>& Draw = QVCellShading::DrawDataOf<TFastDraw<FOpacityMaskDraw>>(Context, Own);
     if (Draw.bUsePreRendered)
     {
         const FTextureSampler& PreRendered = Draw.PreRendered;
@@ -379,12 +227,11 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
                 const FColor4 Opaque = QVColorVector::Splat(1.0f);
                 int32 X = X0;
 #if QV_FAST_F16C
-                // Two pixels at a time: such an alpha is a float above zero.
-                for (; X + 2 <= X1; X += 2)
+                // Eight pixels at a time: such an alpha is a float above zero.
+                for (; X + 8 <= X1; X += 8)
                 {
-                    const __m256 Pair = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + X)));
-                    const __m256 Shown = _mm256_cmp_ps(_mm256_permute_ps(Pair, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_setzero_ps(), _CMP_GT_OQ);
-                    Out.PutTwo(X - X0, _mm256_and_ps(Shown, _mm256_set1_ps(1.0f)));
+                    const __m256 Shown = _mm256_and_ps(_mm256_cmp_ps(LoadEight(Row + X).A, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_set1_ps(1.0f));
+                    Out.PutEight(X - X0, Shown, Shown, Shown, Shown);
                 }
 #endif
                 for (; X < X1; ++X)
@@ -408,7 +255,7 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
         return;
     }
 #if QV_FAST_F16C
-    CellRunsAVX2(*Draw.Grid, Y, X0, X1, TCellShade<ECellShade::Mask>{}, Out);
+    CellEights(*Draw.Grid, Draw.Table, Y, X0, X1, TCellShade<ECellShade::Mask>{}, Out);
     return;
 #endif
     const FColor4 Empty = MaskOf(QVColorVector::Over(Clear, Clear));
@@ -421,18 +268,6 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
 void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, FLinearColor* Now)
 {
     const FColor4 OpacityMod = QVColorVector::Splat(Draw.OpacityMod);
-#if QV_FAST_F16C
-    FRowWriter Out(Now, false);
-    if (Draw.bForeground)
-    {
-        CellRunsAVX2(Draw, Y, X0, X1, TCellShade<ECellShade::InkLayer>{OpacityMod}, Out);
-    }
-    else
-    {
-        CellRunsAVX2(Draw, Y, X0, X1, TCellShade<ECellShade::BackgroundLayer>{OpacityMod}, Out);
-    }
-    return;
-#endif
     const bool bForeground = Draw.bForeground;
     auto Put = [Now, X0](int32 X, FColor4 C) { QVColorVector::Store(Now + (X - X0), C); };
     ForEachCellSpan(
@@ -478,50 +313,55 @@ void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, F
 
 #if QV_FAST_F16C
 /**
- * The stronger of the layer now and the faded previous afterimage, two pixels at a time from X0
- * on, the previous afterimage read straight from its half (or float) row. Returns the first pixel
- * left undone (X0 when the previous afterimage is neither).
+ * The afterimage in one pass, eight pixels at a time: the layer now shaded from the cells, the
+ * previous afterimage (its row from X0 on, or null without bBLANK) faded, and the stronger kept.
  */
-int32 BlendTwoAtATime(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, const FLinearColor* Now, FRowWriter& Out)
+template <ECellShade Mode, typename FPixel>
+void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0, int32 X1, const FPixel* Previous, FRowWriter& Out)
 {
-    const FFloat16Color* Halves = nullptr;
-    const FLinearColor* Floats = nullptr;
-    if (Draw.bBlank)
+    const TCellShade<Mode> Shade{QVColorVector::Splat(Draw.OpacityMod)};
+    const TCellRowEights<Mode> Row(Draw, Draw.Table, Shade, Y);
+    const __m256 Fade = _mm256_set1_ps(Draw.Fade);
+    const __m256 Zero = _mm256_setzero_ps();
+    for (int32 X = X0; X < X1; X += 8)
     {
-        const int64 RowStart = int64(Y) * Draw.Previous.GetSizeX();
-        Halves = Draw.Previous.GetHalfPixels() != nullptr ? Draw.Previous.GetHalfPixels() + RowStart : nullptr;
-        Floats = Draw.Previous.GetFloatPixels() != nullptr ? Draw.Previous.GetFloatPixels() + RowStart : nullptr;
-        if (Halves == nullptr && Floats == nullptr)
+        const int32 Num = FMath::Min(8, X1 - X);
+        const FEight Now = Row.Shade8(X);
+        FEight Faded{Zero, Zero, Zero, Zero};
+        if (Previous != nullptr)
         {
-            return X0;
+            // Faded by Fade of its alpha where it has more, else gone: one division per eight pixels.
+            const FEight Before = Num == 8 ? LoadEight(Previous + (X - X0)) : LoadSome(Previous + (X - X0), Num);
+            const __m256 Kept = _mm256_cmp_ps(Before.A, Fade, _CMP_GT_OQ);
+            const __m256 Keep = _mm256_div_ps(_mm256_sub_ps(Before.A, Fade), Before.A);
+            Faded = {_mm256_and_ps(Kept, _mm256_mul_ps(Before.R, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.G, Keep)),
+                     _mm256_and_ps(Kept, _mm256_mul_ps(Before.B, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.A, Keep))};
         }
+        const __m256 UseNow = _mm256_cmp_ps(Now.A, Faded.A, _CMP_GE_OQ);
+        Out.PutEight(X - X0, _mm256_blendv_ps(Faded.R, Now.R, UseNow), _mm256_blendv_ps(Faded.G, Now.G, UseNow),
+                     _mm256_blendv_ps(Faded.B, Now.B, UseNow), _mm256_blendv_ps(Faded.A, Now.A, UseNow), Num);
     }
-    const __m256 FadeV = _mm256_set1_ps(Draw.Fade);
-    int32 X = X0;
-    for (; X + 2 <= X1; X += 2)
+}
+
+/** The afterimage's layer of its kind (ink or background) over the previous afterimage, if read from floats or halves. */
+template <typename FPixel>
+void AfterimageEightsOf(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0, int32 X1, const FPixel* Previous, FRowWriter& Out)
+{
+    if (Draw.bForeground)
     {
-        const __m256 Layer = _mm256_loadu_ps(&Now[X - X0].R);
-        __m256 Faded = _mm256_setzero_ps();
-        if (Draw.bBlank)
-        {
-            const __m256 Previous =
-                Halves != nullptr ? _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Halves + X))) : _mm256_loadu_ps(&Floats[X].R);
-            const __m256 PreviousA = _mm256_permute_ps(Previous, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m256 Kept = _mm256_cmp_ps(PreviousA, FadeV, _CMP_GT_OQ);
-            Faded = _mm256_and_ps(Kept, _mm256_mul_ps(Previous, _mm256_div_ps(_mm256_sub_ps(PreviousA, FadeV), PreviousA)));
-        }
-        const __m256 UseNow =
-            _mm256_cmp_ps(_mm256_permute_ps(Layer, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_permute_ps(Faded, _MM_SHUFFLE(3, 3, 3, 3)), _CMP_GE_OQ);
-        Out.PutTwo(X - X0, _mm256_blendv_ps(Faded, Layer, UseNow));
+        AfterimageEights<ECellShade::InkLayer>(Draw, Y, X0, X1, Previous, Out);
     }
-    return X;
+    else
+    {
+        AfterimageEights<ECellShade::BackgroundLayer>(Draw, Y, X0, X1, Previous, Out);
+    }
 }
 #endif
 
 void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
-    const FAfterimageDraw& Draw = QVCellShading::DrawDataOf<FAfterimageDraw>(Context, Own);
+    const TFastDraw<FAfterimageDraw>& Draw = QVCellShading::DrawDataOf<TFastDraw<FAfterimageDraw>>(Context, Own);
     thread_local TArray<FLinearColor> PreviousScratch;
     thread_local TArray<FLinearColor> Now;
     if (Draw.bInit)
@@ -534,27 +374,38 @@ void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X
         }
         return;
     }
+#if QV_FAST_F16C
+    // The previous afterimage's row straight from its floats or halves (a target's are one or the other).
+    const int64 RowStart = int64(Y) * Draw.Previous.GetSizeX() + X0;
+    const FFloat16Color* Halves = Draw.bBlank && Draw.Previous.GetHalfPixels() != nullptr ? Draw.Previous.GetHalfPixels() + RowStart : nullptr;
+    const FLinearColor* Floats = Draw.bBlank && Draw.Previous.GetFloatPixels() != nullptr ? Draw.Previous.GetFloatPixels() + RowStart : nullptr;
+    if (Floats != nullptr)
+    {
+        AfterimageEightsOf(Draw, Y, X0, X1, Floats, Out);
+        return;
+    }
+    if (Halves != nullptr || !Draw.bBlank)
+    {
+        AfterimageEightsOf(Draw, Y, X0, X1, Halves, Out);
+        return;
+    }
+#endif
     if (Now.Num() < X1 - X0)
     {
         Now.SetNumUninitialized(X1 - X0);
     }
     AfterimageLayer(Draw, Y, X0, X1, Now.GetData());
-    int32 X = X0;
-#if QV_FAST_F16C
-    X = BlendTwoAtATime(Draw, Y, X0, X1, Now.GetData(), Out);
-#endif
-    // The rest one pixel at a time: the stronger of the layer now and the faded previous afterimage.
+    // One pixel at a time: the stronger of the layer now and the faded previous afterimage.
     const bool bBlank = Draw.bBlank;
     const float Fade = Draw.Fade;
-    const int32 Rest = X;
-    const FLinearColor* PreviousRow = bBlank && X < X1 ? Draw.PreviousRow(Y, Rest, X1, PreviousScratch) : nullptr;
-    for (; X < X1; ++X)
+    const FLinearColor* PreviousRow = bBlank ? Draw.PreviousRow(Y, X0, X1, PreviousScratch) : nullptr;
+    for (int32 X = X0; X < X1; ++X)
     {
         const FColor4 Layer = QVColorVector::Load(Now[X - X0]);
         FColor4 Faded = Clear;
         if (bBlank)
         {
-            const FColor4 Previous = QVColorVector::Load(PreviousRow != nullptr ? PreviousRow[X - Rest] : Draw.Previous.Texel(X, Y));
+            const FColor4 Previous = QVColorVector::Load(PreviousRow != nullptr ? PreviousRow[X - X0] : Draw.Previous.Texel(X, Y));
             const float PreviousA = QVColorVector::Alpha(Previous);
             if (PreviousA > Fade)
             {
@@ -706,10 +557,10 @@ QVMaterialKernels::FKernels Kernels(QVMaterialKernels::EKind Kind)
 {
     switch (Kind)
     {
-    case QVMaterialKernels::EKind::Cells: return KernelsOf<&FastCellsKernel>(&QVCellShading::PrepareDrawData<FCellGrid>);
-    case QVMaterialKernels::EKind::OpacityMask: return KernelsOf<&FastOpacityMaskKernel>(&QVCellShading::PrepareDrawData<FOpacityMaskDraw>);
+    case QVMaterialKernels::EKind::Cells: return KernelsOf<&FastCellsKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FCellGrid>>);
+    case QVMaterialKernels::EKind::OpacityMask: return KernelsOf<&FastOpacityMaskKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FOpacityMaskDraw>>);
     case QVMaterialKernels::EKind::Glow: return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FGlowDraw>);
-    case QVMaterialKernels::EKind::Afterimage: return KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<FAfterimageDraw>);
+    case QVMaterialKernels::EKind::Afterimage: return KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FAfterimageDraw>>);
     // The rectangles are one texel per cell: their reference kernel is all the work there is.
     case QVMaterialKernels::EKind::Rectangles: return QVMaterialKernels::Reference(Kind);
     default: return {};

@@ -90,6 +90,61 @@ public:
         Put(Index + 1, FColor4{_mm256_extractf128_ps(C, 1)});
     }
 
+    /**
+     * Eight neighbouring pixels from Index on, given channel by channel (R, G, B, A: lane i is
+     * pixel Index + i); only the first Num (1 to 8) are written.
+     */
+    void PutEight(int32 Index, __m256 R, __m256 G, __m256 B, __m256 A, int32 Num = 8)
+    {
+        if (Halves != nullptr && Num == 8)
+        {
+            // Rounded channel by channel, then interleaved: the halves of each pixel side by side.
+            const __m128i HR = _mm256_cvtps_ph(R, _MM_FROUND_TO_NEAREST_INT);
+            const __m128i HG = _mm256_cvtps_ph(G, _MM_FROUND_TO_NEAREST_INT);
+            const __m128i HB = _mm256_cvtps_ph(B, _MM_FROUND_TO_NEAREST_INT);
+            const __m128i HA = _mm256_cvtps_ph(A, _MM_FROUND_TO_NEAREST_INT);
+            const __m128i RG0 = _mm_unpacklo_epi16(HR, HG);
+            const __m128i RG1 = _mm_unpackhi_epi16(HR, HG);
+            const __m128i BA0 = _mm_unpacklo_epi16(HB, HA);
+            const __m128i BA1 = _mm_unpackhi_epi16(HB, HA);
+            const __m128i Pairs[4] = {_mm_unpacklo_epi32(RG0, BA0), _mm_unpackhi_epi32(RG0, BA0), _mm_unpacklo_epi32(RG1, BA1),
+                                      _mm_unpackhi_epi32(RG1, BA1)};
+            FlushPending();
+            __m128i* To = reinterpret_cast<__m128i*>(Halves + Index);
+            const bool bAligned = (reinterpret_cast<UPTRINT>(To) & 15) == 0;
+            for (int32 Pair = 0; Pair < 4; ++Pair)
+            {
+                if (bStream && bAligned)
+                {
+                    _mm_stream_si128(To + Pair, Pairs[Pair]);
+                }
+                else if (bStream)
+                {
+                    long long* Half = reinterpret_cast<long long*>(Halves + Index + 2 * Pair);
+                    _mm_stream_si64(Half, _mm_cvtsi128_si64(Pairs[Pair]));
+                    _mm_stream_si64(Half + 1, _mm_extract_epi64(Pairs[Pair], 1));
+                }
+                else
+                {
+                    _mm_storeu_si128(To + Pair, Pairs[Pair]);
+                }
+            }
+            return;
+        }
+        // Pixel by pixel otherwise: the channels interleaved into pixels (i and i + 4 in one vector).
+        const __m256 RG0 = _mm256_unpacklo_ps(R, G);
+        const __m256 RG1 = _mm256_unpackhi_ps(R, G);
+        const __m256 BA0 = _mm256_unpacklo_ps(B, A);
+        const __m256 BA1 = _mm256_unpackhi_ps(B, A);
+        const __m256 Pixels[4] = {_mm256_shuffle_ps(RG0, BA0, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(RG0, BA0, _MM_SHUFFLE(3, 2, 3, 2)),
+                                  _mm256_shuffle_ps(RG1, BA1, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(RG1, BA1, _MM_SHUFFLE(3, 2, 3, 2))};
+        for (int32 Pixel = 0; Pixel < Num; ++Pixel)
+        {
+            const __m256 Both = Pixels[Pixel & 3];
+            Put(Index + Pixel, FColor4{Pixel < 4 ? _mm256_castps256_ps128(Both) : _mm256_extractf128_ps(Both, 1)});
+        }
+    }
+
 private:
     /** Streams the single pixel held back for a pair, if any. */
     void FlushPending()

@@ -1,0 +1,92 @@
+#include "Rendering/Materials/QVCellInkTable.h"
+
+#include "Async/ParallelFor.h"
+#include "CanvasTypes.h"
+
+namespace
+{
+using QVCellShading::FCellData;
+
+/** The page whose bytes a plain glyph's coverage is read from directly, as FInkRow reads it; else null. */
+const FTextureSampler* BytePage(const FCellData& Cell)
+{
+    const FTextureSampler* Page = Cell.Page;
+    if (Page == nullptr || Cell.bColoredGlyph || Page->GetFloatPixels() != nullptr || Page->GetBytes() == nullptr ||
+        Page->GetFormat() != PF_B8G8R8A8)
+    {
+        return nullptr;
+    }
+    return Page;
+}
+
+} // namespace
+
+namespace QVCellInkTable
+{
+void FCellInkTable::Build(const FCellGrid& Grid)
+{
+    float Origin = 0.0f;
+    float InvCell = 0.0f;
+    Grid.GetColumnLayout(Origin, InvCell, Columns);
+    Grid.GetRowLayout(Origin, InvCell, Rows);
+    const int32 Num = Columns * Rows + Padding;
+    for (TArray<float>* Field : {&GlyphX, &GlyphW, &GlyphY, &GlyphH, &Foreground[0], &Foreground[1], &Foreground[2], &Foreground[3],
+                                 &Background[0], &Background[1], &Background[2], &Background[3]})
+    {
+        Field->SetNumZeroed(Num);
+    }
+    for (TArray<int32>* Field : {&Kind, &RowBytes, &PageWidth, &PageRows, &PageOffset})
+    {
+        Field->SetNumZeroed(Num);
+    }
+    // Offsets count from the lowest page; a page too far from it for a 32-bit offset is read
+    // pixel by pixel.
+    Base = nullptr;
+    for (int32 Index = 0; Index < Columns * Rows; ++Index)
+    {
+        const FTextureSampler* Page = BytePage(Grid.Cell(Index % Columns, Index / Columns));
+        if (Page != nullptr && (Base == nullptr || Page->GetBytes() < Base))
+        {
+            Base = Page->GetBytes();
+        }
+    }
+    const EParallelForFlags Flags =
+        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
+    ParallelFor(
+        Rows,
+        [this, &Grid](int32 CellY) {
+            for (int32 CellX = 0; CellX < Columns; ++CellX)
+            {
+                const FCellData& Cell = Grid.Cell(CellX, CellY);
+                const int32 Index = CellY * Columns + CellX;
+                GlyphX[Index] = Cell.GlyphX;
+                GlyphW[Index] = Cell.GlyphW;
+                GlyphY[Index] = Cell.GlyphY;
+                GlyphH[Index] = Cell.GlyphH;
+                const bool bInk = Cell.Page != nullptr;
+                for (int32 Channel = 0; Channel < 4; ++Channel)
+                {
+                    Foreground[Channel][Index] = bInk ? Cell.Foreground.Component(Channel) : 0.0f;
+                    Background[Channel][Index] = Cell.Background.Component(Channel);
+                }
+                Kind[Index] = bInk ? OtherInk : NoInk;
+                const FTextureSampler* Page = BytePage(Cell);
+                if (Page == nullptr)
+                {
+                    continue;
+                }
+                const int64 Offset = Page->GetBytes() - Base;
+                const int64 Bytes = int64(Page->GetSizeX()) * 4;
+                if (Offset + Bytes * Page->GetSizeY() <= int64(MAX_int32))
+                {
+                    Kind[Index] = DirectInk;
+                    RowBytes[Index] = static_cast<int32>(Bytes);
+                    PageWidth[Index] = Page->GetSizeX();
+                    PageRows[Index] = Page->GetSizeY();
+                    PageOffset[Index] = static_cast<int32>(Offset);
+                }
+            }
+        },
+        Flags);
+}
+} // namespace QVCellInkTable

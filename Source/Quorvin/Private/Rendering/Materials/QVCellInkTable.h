@@ -1,0 +1,69 @@
+#pragma once
+
+// What the wide cell kernels read of every cell, laid out field by field (one array per value,
+// cell rows one after another) so that eight pixels fetch their cells' values with one load and
+// one lane shuffle each. Built once per draw from the cell grid; the glyph's atlas row, which
+// depends on the target row, is found for a whole row of cells at once by the kernels.
+
+#include "CoreMinimal.h"
+#include "Rendering/Materials/QVCellShading.h"
+#include "Rendering/Materials/QVMaterialDraws.h"
+
+namespace QVCellInkTable
+{
+using QVCellShading::FCellGrid;
+
+/** How a cell's glyph is read. */
+enum ECellInk : int32
+{
+    /** No glyph: the ink is clear. */
+    NoInk = 0,
+    /** A plain glyph on a byte page (its texel columns are checked pixel by pixel). */
+    DirectInk = 1,
+    /** Anything else (coloured glyphs, float pages, columns off the page): read pixel by pixel. */
+    OtherInk = 2,
+};
+
+class FCellInkTable
+{
+public:
+    /** Extra entries after the last cell, so eight neighbouring entries can always be loaded. */
+    static constexpr int32 Padding = 8;
+
+    void Build(const FCellGrid& Grid);
+
+    /** The first entry of cell row CellY. */
+    int32 RowStart(int32 CellY) const { return CellY * Columns; }
+
+    int32 Columns = 0;
+    int32 Rows = 0;
+    /** The atlas bytes that every direct glyph's byte offset counts from. */
+    const uint8* Base = nullptr;
+    /** Glyph rectangle in its page (X, width, Y, height), as FCellData holds it. */
+    TArray<float> GlyphX, GlyphW, GlyphY, GlyphH;
+    /** Premultiplied foreground (clear without a glyph) and background, channel by channel. */
+    TArray<float> Foreground[4];
+    TArray<float> Background[4];
+    /** ECellInk; for direct glyphs their page's layout (bytes per row, width, rows, offset from Base). */
+    TArray<int32> Kind, RowBytes, PageWidth, PageRows, PageOffset;
+};
+
+/** The cell grid a draw reads, if any. */
+inline const FCellGrid* GridOf(const FCellGrid& Grid) { return &Grid; }
+inline const FCellGrid* GridOf(const QVMaterialDraws::FOpacityMaskDraw& Draw) { return Draw.Grid.Get(); }
+
+/** A draw's prepared data with the table of its cell grid. */
+template <typename TDraw>
+struct TWithInkTable : TDraw
+{
+    explicit TWithInkTable(const FMaterialShadeContext& Context) : TDraw(Context)
+    {
+        if (const FCellGrid* Grid = GridOf(static_cast<const TDraw&>(*this)))
+        {
+            Table.Build(*Grid);
+        }
+    }
+
+    FCellInkTable Table;
+};
+} // namespace QVCellInkTable

@@ -1,0 +1,284 @@
+// The AVX2 build's cell shading, eight neighbouring pixels at a time, channel by channel: each
+// lane finds its cell as LocateColumn does, fetches its cell's values from the draw's cell table
+// (one load and one lane shuffle per value, for eight pixels over at most eight cells), reads its
+// glyph coverage with one gather, and the colours are computed for all eight at once. Pixels
+// that the table cannot serve (off the grid, coloured glyphs, float pages, glyph rows off their
+// page) are shaded one at a time as the scalar path does. Included by QVFastCellKernels.inl.
+
+using QVCellInkTable::FCellInkTable;
+
+/** Eight pixels' colours, one vector per channel (lane i is pixel i). */
+struct FEight
+{
+    __m256 R, G, B, A;
+};
+
+/** Eight float colours from Pixels on. */
+FEight LoadEight(const FLinearColor* Pixels)
+{
+    const __m256 P01 = _mm256_loadu_ps(&Pixels[0].R);
+    const __m256 P23 = _mm256_loadu_ps(&Pixels[2].R);
+    const __m256 P45 = _mm256_loadu_ps(&Pixels[4].R);
+    const __m256 P67 = _mm256_loadu_ps(&Pixels[6].R);
+    // Pixel i beside pixel i + 4, then the channels gathered.
+    const __m256 U0 = _mm256_permute2f128_ps(P01, P45, 0x20);
+    const __m256 U1 = _mm256_permute2f128_ps(P01, P45, 0x31);
+    const __m256 U2 = _mm256_permute2f128_ps(P23, P67, 0x20);
+    const __m256 U3 = _mm256_permute2f128_ps(P23, P67, 0x31);
+    const __m256 RG01 = _mm256_unpacklo_ps(U0, U1);
+    const __m256 BA01 = _mm256_unpackhi_ps(U0, U1);
+    const __m256 RG23 = _mm256_unpacklo_ps(U2, U3);
+    const __m256 BA23 = _mm256_unpackhi_ps(U2, U3);
+    return {_mm256_shuffle_ps(RG01, RG23, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(RG01, RG23, _MM_SHUFFLE(3, 2, 3, 2)),
+            _mm256_shuffle_ps(BA01, BA23, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(BA01, BA23, _MM_SHUFFLE(3, 2, 3, 2))};
+}
+
+/** Eight half colours from Pixels on, as floats (every half is exactly a float). */
+FEight LoadEight(const FFloat16Color* Pixels)
+{
+    const __m128i* From = reinterpret_cast<const __m128i*>(Pixels);
+    const __m128i P01 = _mm_loadu_si128(From);
+    const __m128i P23 = _mm_loadu_si128(From + 1);
+    const __m128i P45 = _mm_loadu_si128(From + 2);
+    const __m128i P67 = _mm_loadu_si128(From + 3);
+    const __m128i Even = _mm_unpacklo_epi16(P01, P23); // R0 R2 G0 G2 B0 B2 A0 A2
+    const __m128i Odd = _mm_unpackhi_epi16(P01, P23);  // R1 R3 G1 G3 B1 B3 A1 A3
+    const __m128i Even4 = _mm_unpacklo_epi16(P45, P67);
+    const __m128i Odd4 = _mm_unpackhi_epi16(P45, P67);
+    const __m128i RG = _mm_unpacklo_epi16(Even, Odd); // R0 R1 R2 R3 G0 G1 G2 G3
+    const __m128i BA = _mm_unpackhi_epi16(Even, Odd);
+    const __m128i RG4 = _mm_unpacklo_epi16(Even4, Odd4);
+    const __m128i BA4 = _mm_unpackhi_epi16(Even4, Odd4);
+    return {_mm256_cvtph_ps(_mm_unpacklo_epi64(RG, RG4)), _mm256_cvtph_ps(_mm_unpackhi_epi64(RG, RG4)),
+            _mm256_cvtph_ps(_mm_unpacklo_epi64(BA, BA4)), _mm256_cvtph_ps(_mm_unpackhi_epi64(BA, BA4))};
+}
+
+/** The first Num (below 8) colours from Pixels on; the other lanes clear. */
+template <typename FPixel>
+FEight LoadSome(const FPixel* Pixels, int32 Num)
+{
+    FPixel Some[8];
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        Some[Index] = Index < Num ? Pixels[Index] : FPixel();
+    }
+    return LoadEight(Some);
+}
+
+FEight SplatEight(FColor4 C)
+{
+    alignas(16) float Lanes[4];
+    _mm_store_ps(Lanes, C.V);
+    return {_mm256_set1_ps(Lanes[0]), _mm256_set1_ps(Lanes[1]), _mm256_set1_ps(Lanes[2]), _mm256_set1_ps(Lanes[3])};
+}
+
+/** Lane i takes entry Start + Lanes[i] of a table (Lanes 0 .. 7). */
+__m256 Pick(const TArray<float>& Table, int32 Start, __m256i Lanes)
+{
+    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table.GetData() + Start), Lanes);
+}
+
+/** A row's glyph rows: the byte offset from the table's base of each cell's row of its glyph. */
+constexpr int32 NoInkRow = -1;
+constexpr int32 OtherInkRow = -2;
+
+/**
+ * One target row of a cell draw, shaded eight pixels at a time as Shade makes them: the row's
+ * jitter, cell row and glyph rows are found once, when it is made.
+ */
+template <ECellShade Mode>
+class TCellRowEights
+{
+public:
+    TCellRowEights(const FCellGrid& InGrid, const FCellInkTable& InTable, const TCellShade<Mode>& InShade, int32 Y)
+        : Grid(InGrid), Table(InTable), Shade(InShade), OffColor(InShade.Off())
+    {
+        const float PY = static_cast<float>(Y) + 0.5f;
+        Shift = Grid.JitterShift(PY);
+        bOnRows = Grid.LocateRow(PY, CellY, FracY) && Table.Columns > 0;
+        Grid.GetColumnLayout(Origin, InvCellWidth, Columns);
+        OpacityMod = _mm_cvtss_f32(Shade.OpacityMod.V);
+        if (!bOnRows)
+        {
+            return;
+        }
+        RowStart = Table.RowStart(CellY);
+        if constexpr (Mode != ECellShade::BackgroundLayer)
+        {
+            FindGlyphRows();
+        }
+    }
+
+    /** Pixels X .. X + 7. */
+    FEight Shade8(int32 X) const
+    {
+        if (!bOnRows)
+        {
+            return SplatEight(OffColor);
+        }
+        const __m256i Steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256 P = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(X), Steps)), _mm256_set1_ps(0.5f)),
+                                       _mm256_set1_ps(Shift));
+        const __m256 L = _mm256_mul_ps(_mm256_sub_ps(P, _mm256_set1_ps(Origin)), _mm256_set1_ps(InvCellWidth));
+        const __m256 OnGrid = _mm256_and_ps(_mm256_cmp_ps(L, _mm256_setzero_ps(), _CMP_GE_OQ),
+                                            _mm256_cmp_ps(L, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ));
+        const __m256i Cells = _mm256_cvttps_epi32(L);
+        const int32 First = _mm256_cvtsi256_si32(Cells);
+        // Off the grid, or over more than eight cells: pixel by pixel.
+        if (_mm256_movemask_ps(OnGrid) != 0xFF || _mm256_extract_epi32(Cells, 7) - First > 7)
+        {
+            return Slow(X);
+        }
+        const __m256 Frac = _mm256_sub_ps(L, _mm256_cvtepi32_ps(Cells));
+        const __m256i Lanes = _mm256_sub_epi32(Cells, _mm256_set1_epi32(First));
+        const int32 Start = RowStart + First;
+        __m256 Coverage = _mm256_setzero_ps();
+        if constexpr (Mode != ECellShade::BackgroundLayer)
+        {
+            const __m256i Rows = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(GlyphRows + First)), Lanes);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(Rows, _mm256_set1_epi32(OtherInkRow))) != 0)
+            {
+                return Slow(X);
+            }
+            // The texel columns as FInkRow::Ink finds them; all on their rows, or pixel by pixel.
+            const __m256i TX =
+                _mm256_cvttps_epi32(_mm256_add_ps(Pick(Table.GlyphX, Start, Lanes), _mm256_mul_ps(Frac, Pick(Table.GlyphW, Start, Lanes))));
+            const __m256i Width = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Table.PageWidth.GetData() + Start)), Lanes);
+            const __m256i Inked = _mm256_cmpgt_epi32(Rows, _mm256_set1_epi32(NoInkRow));
+            const __m256i OnRow = _mm256_and_si256(_mm256_cmpgt_epi32(TX, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(Width, TX));
+            if (_mm256_movemask_epi8(_mm256_andnot_si256(OnRow, Inked)) != 0)
+            {
+                return Slow(X);
+            }
+            const __m256i Texels = Coverages(_mm256_add_epi32(Rows, _mm256_slli_epi32(TX, 2)), Inked, _mm256_cmpeq_epi32(Lanes, _mm256_setzero_si256()));
+            Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
+        }
+        const __m256 OM = _mm256_set1_ps(OpacityMod);
+        if constexpr (Mode == ECellShade::BackgroundLayer)
+        {
+            return {_mm256_mul_ps(Pick(Table.Background[0], Start, Lanes), OM), _mm256_mul_ps(Pick(Table.Background[1], Start, Lanes), OM),
+                    _mm256_mul_ps(Pick(Table.Background[2], Start, Lanes), OM), _mm256_mul_ps(Pick(Table.Background[3], Start, Lanes), OM)};
+        }
+        const __m256 InkA = _mm256_mul_ps(Pick(Table.Foreground[3], Start, Lanes), Coverage);
+        if constexpr (Mode == ECellShade::InkLayer)
+        {
+            return {_mm256_mul_ps(_mm256_mul_ps(Pick(Table.Foreground[0], Start, Lanes), Coverage), OM),
+                    _mm256_mul_ps(_mm256_mul_ps(Pick(Table.Foreground[1], Start, Lanes), Coverage), OM),
+                    _mm256_mul_ps(_mm256_mul_ps(Pick(Table.Foreground[2], Start, Lanes), Coverage), OM), _mm256_mul_ps(InkA, OM)};
+        }
+        // Ink over the background: Ink + Background x (1 - ink alpha).
+        const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), InkA);
+        const __m256 A = _mm256_add_ps(InkA, _mm256_mul_ps(Pick(Table.Background[3], Start, Lanes), Rest));
+        if constexpr (Mode == ECellShade::Mask)
+        {
+            const __m256 Shown = _mm256_and_ps(_mm256_cmp_ps(A, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_set1_ps(1.0f));
+            return {Shown, Shown, Shown, Shown};
+        }
+        auto Channel = [&](int32 C) {
+            return _mm256_add_ps(_mm256_mul_ps(Pick(Table.Foreground[C], Start, Lanes), Coverage),
+                                 _mm256_mul_ps(Pick(Table.Background[C], Start, Lanes), Rest));
+        };
+        return {Channel(0), Channel(1), Channel(2), A};
+    }
+
+private:
+    /**
+     * The texels at byte offsets Texels from the table's base, where Inked (else 0). A glyph shown
+     * at its own size reads neighbouring texels: then the lanes of the first cell (InFirst) and
+     * those of the next are two runs, each one masked load; else they are gathered.
+     */
+    __m256i Coverages(__m256i Texels, __m256i Inked, __m256i InFirst) const
+    {
+        const __m256i Steps = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+        const int32 Low = _mm256_cvtsi256_si32(Texels);
+        const int32 High = _mm256_extract_epi32(Texels, 7) - 28;
+        const __m256i Runs = _mm256_add_epi32(_mm256_blendv_epi8(_mm256_set1_epi32(High), _mm256_set1_epi32(Low), InFirst), Steps);
+        const int* Base = reinterpret_cast<const int*>(Table.Base);
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(Runs, Texels), _mm256_xor_si256(Inked, _mm256_set1_epi32(-1)))) == -1)
+        {
+            const uint8* Bytes = Table.Base;
+            return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes + Low), _mm256_and_si256(Inked, InFirst)),
+                                   _mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes + High), _mm256_andnot_si256(InFirst, Inked)));
+        }
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), Base, Texels, Inked, 1);
+    }
+
+    /** Each cell's glyph row on this target row (the byte offset of its row), as FInkRow::Set finds it. */
+    void FindGlyphRows()
+    {
+        thread_local TArray<int32> Rows;
+        if (Rows.Num() < Columns + FCellInkTable::Padding)
+        {
+            Rows.SetNumUninitialized(Columns + FCellInkTable::Padding);
+        }
+        GlyphRows = Rows.GetData();
+        const __m256 FracYV = _mm256_set1_ps(FracY);
+        for (int32 Column = 0; Column < Columns; Column += 8)
+        {
+            const int32 At = RowStart + Column;
+            auto Ints = [At](const TArray<int32>& Field) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Field.GetData() + At)); };
+            const __m256i TY = _mm256_cvttps_epi32(
+                _mm256_add_ps(_mm256_loadu_ps(Table.GlyphY.GetData() + At), _mm256_mul_ps(FracYV, _mm256_loadu_ps(Table.GlyphH.GetData() + At))));
+            const __m256i Kind = Ints(Table.Kind);
+            const __m256i Direct = _mm256_and_si256(_mm256_cmpeq_epi32(Kind, _mm256_set1_epi32(QVCellInkTable::DirectInk)),
+                                                    _mm256_and_si256(_mm256_cmpgt_epi32(TY, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(Ints(Table.PageRows), TY)));
+            const __m256i Offset = _mm256_add_epi32(Ints(Table.PageOffset), _mm256_mullo_epi32(TY, Ints(Table.RowBytes)));
+            const __m256i Undirect = _mm256_blendv_epi8(_mm256_set1_epi32(OtherInkRow), _mm256_set1_epi32(NoInkRow),
+                                                        _mm256_cmpeq_epi32(Kind, _mm256_set1_epi32(QVCellInkTable::NoInk)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(GlyphRows + Column), _mm256_blendv_epi8(Undirect, Offset, Direct));
+        }
+    }
+
+    /** Pixels X .. X + 7 one at a time, as the scalar path shades them. */
+    FEight Slow(int32 X) const
+    {
+        alignas(32) FLinearColor Pixels[8];
+        FInkRow Ink;
+        int32 InkCell = -1;
+        for (int32 Lane = 0; Lane < 8; ++Lane)
+        {
+            int32 CellX = 0;
+            float FracX = 0.0f;
+            FColor4 Color = OffColor;
+            if (Grid.LocateColumn(static_cast<float>(X + Lane) + 0.5f - Shift, CellX, FracX))
+            {
+                if (CellX != InkCell)
+                {
+                    Ink.Set(Grid.Cell(CellX, CellY), FracY);
+                    InkCell = CellX;
+                }
+                Color = Shade.One(Ink, FracX);
+            }
+            QVColorVector::Store(Pixels + Lane, Color);
+        }
+        return LoadEight(Pixels);
+    }
+
+    const FCellGrid& Grid;
+    const FCellInkTable& Table;
+    const TCellShade<Mode>& Shade;
+    const FColor4 OffColor;
+    float Shift = 0.0f;
+    float FracY = 0.0f;
+    float Origin = 0.0f;
+    float InvCellWidth = 0.0f;
+    float OpacityMod = 1.0f;
+    int32 CellY = 0;
+    int32 Columns = 0;
+    int32 RowStart = 0;
+    bool bOnRows = false;
+    int32* GlyphRows = nullptr;
+};
+
+/** Pixels X0 .. X1 - 1 of row Y as Shade makes them, into Out. */
+template <ECellShade Mode>
+void CellEights(const FCellGrid& Grid, const FCellInkTable& Table, int32 Y, int32 X0, int32 X1, const TCellShade<Mode>& Shade, FRowWriter& Out)
+{
+    const TCellRowEights<Mode> Row(Grid, Table, Shade, Y);
+    for (int32 X = X0; X < X1; X += 8)
+    {
+        const FEight C = Row.Shade8(X);
+        Out.PutEight(X - X0, C.R, C.G, C.B, C.A, FMath::Min(8, X1 - X));
+    }
+}
