@@ -99,6 +99,45 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
     }
 }
 
+TEST(RenderFastKernels, GlyphsOnAPageThatWrapsAreReadAsItsSamplerReadsThem)
+{
+    // The fast kernels read plain glyphs straight from a byte page and clamp a glyph rectangle
+    // that reaches off it, as a clamping sampler does; a page that wraps is read as it wraps.
+    // Random glyph rectangles reach off their 48 x 40 page, so the clamped picture differs.
+    FScopedTestClock Clock([] { return 77.5; });
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
+    {
+    // Draws whose picture the wrapping changes (a mask or a background layer seldom shows it).
+    int32 Wrapped = 0;
+    for (EKind Kind : {EKind::Cells, EKind::OpacityMask, EKind::Afterimage})
+    {
+        FPlatformCPUFeatures::ForcePortable(Build == 1);
+        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(Kind);
+        FPlatformCPUFeatures::ForcePortable(false);
+        const QVMaterialKernels::FKernels Reference = QVMaterialKernels::Reference(Kind);
+        for (uint32 Seed = 1; Seed <= 30; ++Seed)
+        {
+            FDrawSetup Draw = RandomDraw(Kind, Seed * 104729u + static_cast<uint32>(Kind));
+            TSharedPtr<FTextureImage> Page = MakeShared<FTextureImage>(48, 40, PF_B8G8R8A8, false);
+            for (uint8& Byte : Page->Bytes)
+            {
+                Byte = static_cast<uint8>(Draw.Rand.Range(0, 255));
+            }
+            Draw.Texture(TEXT("FontAtlasTexture_0"), FTextureSampler(Page, TF_Nearest, TA_Clamp, TA_Clamp));
+            const TArray<FLinearColor> Clamped = Draw.Shade(Reference);
+            Draw.Texture(TEXT("FontAtlasTexture_0"), FTextureSampler(Page, TF_Nearest, TA_Wrap, TA_Wrap));
+            const TArray<FLinearColor> Expected = Draw.Shade(Reference);
+            int32 Worst = -1;
+            ASSERT_LE(MaxDifference(Expected, Draw.Shade(Fast), Worst), Tolerance)
+                << TCHAR_TO_UTF8(KindName(Kind)) << (Build == 1 ? " baseline" : "") << " seed " << Seed << " pixel " << Worst;
+            Wrapped += MaxDifference(Expected, Clamped, Worst) > Tolerance ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Wrapped, 10);
+    }
+}
+
 TEST(RenderFastKernels, AWholeFrameWithEveryEffectMatchesTheReferencePath)
 {
     FScopedTestClock Clock([] { return 987.5; });

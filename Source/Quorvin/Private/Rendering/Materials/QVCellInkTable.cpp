@@ -7,12 +7,15 @@ namespace
 {
 using QVCellShading::FCellData;
 
-/** The page whose bytes a plain glyph's coverage is read from directly, as FInkRow reads it; else null. */
+/**
+ * The page whose bytes a plain glyph's coverage is read from directly (as FInkRow reads it, and
+ * as its sampler reads what lies off the page: clamped); else null.
+ */
 const FTextureSampler* BytePage(const FCellData& Cell)
 {
     const FTextureSampler* Page = Cell.Page;
-    if (Page == nullptr || Cell.bColoredGlyph || Page->GetFloatPixels() != nullptr || Page->GetBytes() == nullptr ||
-        Page->GetFormat() != PF_B8G8R8A8)
+    if (Page == nullptr || Page->GetSizeX() <= 0 || Page->GetSizeY() <= 0 || Cell.bColoredGlyph || Page->GetFloatPixels() != nullptr || Page->GetBytes() == nullptr ||
+        Page->GetFormat() != PF_B8G8R8A8 || Page->GetAddressX() != TA_Clamp || Page->GetAddressY() != TA_Clamp)
     {
         return nullptr;
     }
@@ -31,11 +34,12 @@ void FCellInkTable::Build(const FCellGrid& Grid)
     Grid.GetRowLayout(Origin, InvCell, Rows);
     const int32 Num = Columns * Rows + Padding;
     for (TArray<float>* Field : {&GlyphX, &GlyphW, &GlyphY, &GlyphH, &Foreground[0], &Foreground[1], &Foreground[2], &Foreground[3],
-                                 &Background[0], &Background[1], &Background[2], &Background[3]})
+                                 &Background[0], &Background[1], &Background[2], &Background[3], &InkOverBackground[0],
+                                 &InkOverBackground[1], &InkOverBackground[2], &InkOverBackground[3]})
     {
         Field->SetNumZeroed(Num);
     }
-    for (TArray<int32>* Field : {&Kind, &RowBytes, &PageWidth, &PageRows, &PageOffset})
+    for (TArray<int32>* Field : {&Kind, &RowBytes, &LastColumn, &LastRow, &PageOffset})
     {
         Field->SetNumZeroed(Num);
     }
@@ -69,6 +73,10 @@ void FCellInkTable::Build(const FCellGrid& Grid)
                     Foreground[Channel][Index] = bInk ? Cell.Foreground.Component(Channel) : 0.0f;
                     Background[Channel][Index] = Cell.Background.Component(Channel);
                 }
+                for (int32 Channel = 0; Channel < 4; ++Channel)
+                {
+                    InkOverBackground[Channel][Index] = Foreground[Channel][Index] - Background[Channel][Index] * Foreground[3][Index];
+                }
                 Kind[Index] = bInk ? OtherInk : NoInk;
                 const FTextureSampler* Page = BytePage(Cell);
                 if (Page == nullptr)
@@ -81,8 +89,8 @@ void FCellInkTable::Build(const FCellGrid& Grid)
                 {
                     Kind[Index] = DirectInk;
                     RowBytes[Index] = static_cast<int32>(Bytes);
-                    PageWidth[Index] = Page->GetSizeX();
-                    PageRows[Index] = Page->GetSizeY();
+                    LastColumn[Index] = Page->GetSizeX() - 1;
+                    LastRow[Index] = Page->GetSizeY() - 1;
                     PageOffset[Index] = static_cast<int32>(Offset);
                 }
             }

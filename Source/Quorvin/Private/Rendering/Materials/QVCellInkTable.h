@@ -18,7 +18,7 @@ enum ECellInk : int32
 {
     /** No glyph: the ink is clear. */
     NoInk = 0,
-    /** A plain glyph on a byte page (its texel columns are checked pixel by pixel). */
+    /** A plain glyph on a byte page that clamps its coordinates. */
     DirectInk = 1,
     /** Anything else (coloured glyphs, float pages, columns off the page): read pixel by pixel. */
     OtherInk = 2,
@@ -44,8 +44,10 @@ public:
     /** Premultiplied foreground (clear without a glyph) and background, channel by channel. */
     TArray<float> Foreground[4];
     TArray<float> Background[4];
-    /** ECellInk; for direct glyphs their page's layout (bytes per row, width, rows, offset from Base). */
-    TArray<int32> Kind, RowBytes, PageWidth, PageRows, PageOffset;
+    /** What full coverage of ink adds to the background: foreground - background x foreground alpha. */
+    TArray<float> InkOverBackground[4];
+    /** ECellInk; for direct glyphs their page's layout (bytes per row, last column and row, offset from Base). */
+    TArray<int32> Kind, RowBytes, LastColumn, LastRow, PageOffset;
 };
 
 /** The cell grid a draw reads, if any. */

@@ -90,8 +90,8 @@ template <ECellShade Mode>
 class TCellRowEights
 {
 public:
-    TCellRowEights(const FCellGrid& InGrid, const FCellInkTable& InTable, const TCellShade<Mode>& InShade, int32 Y)
-        : Grid(InGrid), Table(InTable), Shade(InShade), OffColor(InShade.Off())
+    TCellRowEights(const FCellGrid& InGrid, const FCellInkTable& InTable, const TCellShade<Mode>& InShade, int32 Y, int32 InX0, int32 InX1)
+        : Grid(InGrid), Table(InTable), Shade(InShade), OffColor(InShade.Off()), X0(InX0), X1(InX1)
     {
         const float PY = static_cast<float>(Y) + 0.5f;
         Shift = Grid.JitterShift(PY);
@@ -103,6 +103,7 @@ public:
             return;
         }
         RowStart = Table.RowStart(CellY);
+        FindGridSpan();
         if constexpr (Mode != ECellShade::BackgroundLayer)
         {
             FindGlyphRows();
@@ -110,7 +111,7 @@ public:
     }
 
     /** Pixels X .. X + 7. */
-    FEight Shade8(int32 X) const
+    FORCEINLINE FEight Shade8(int32 X) const
     {
         if (!bOnRows)
         {
@@ -120,14 +121,18 @@ public:
         const __m256 P = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(X), Steps)), _mm256_set1_ps(0.5f)),
                                        _mm256_set1_ps(Shift));
         const __m256 L = _mm256_mul_ps(_mm256_sub_ps(P, _mm256_set1_ps(Origin)), _mm256_set1_ps(InvCellWidth));
-        const __m256 OnGrid = _mm256_and_ps(_mm256_cmp_ps(L, _mm256_setzero_ps(), _CMP_GE_OQ),
-                                            _mm256_cmp_ps(L, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ));
         const __m256i Cells = _mm256_cvttps_epi32(L);
         const int32 First = _mm256_cvtsi256_si32(Cells);
-        // Off the grid, or over more than eight cells: pixel by pixel.
-        if (_mm256_movemask_ps(OnGrid) != 0xFF || _mm256_extract_epi32(Cells, 7) - First > 7)
+        // Off the grid, or over more than eight cells: pixel by pixel. Rows find where their
+        // pixels are on the grid, and whether eight pixels may span more than eight cells.
+        if (X < GridX0 || X + 8 > GridX1 || !bFewCells)
         {
-            return Slow(X);
+            const __m256 OnGrid = _mm256_and_ps(_mm256_cmp_ps(L, _mm256_setzero_ps(), _CMP_GE_OQ),
+                                                _mm256_cmp_ps(L, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ));
+            if (_mm256_movemask_ps(OnGrid) != 0xFF || _mm256_extract_epi32(Cells, 7) - First > 7)
+            {
+                return Slow(X);
+            }
         }
         const __m256 Frac = _mm256_sub_ps(L, _mm256_cvtepi32_ps(Cells));
         const __m256i Lanes = _mm256_sub_epi32(Cells, _mm256_set1_epi32(First));
@@ -136,22 +141,19 @@ public:
         if constexpr (Mode != ECellShade::BackgroundLayer)
         {
             const __m256i Rows = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(GlyphRows + First)), Lanes);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(Rows, _mm256_set1_epi32(OtherInkRow))) != 0)
+            if (bAnyOtherInk && _mm256_movemask_epi8(_mm256_cmpeq_epi32(Rows, _mm256_set1_epi32(OtherInkRow))) != 0)
             {
                 return Slow(X);
             }
-            // The texel columns as FInkRow::Ink finds them; all on their rows, or pixel by pixel.
+            // The texel columns as FInkRow::Ink finds them, clamped to the page as its sampler
+            // clamps them (the table takes only pages that clamp).
             const __m256i TX =
                 _mm256_cvttps_epi32(_mm256_add_ps(Pick(Table.GlyphX, Start, Lanes), _mm256_mul_ps(Frac, Pick(Table.GlyphW, Start, Lanes))));
-            const __m256i Width = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Table.PageWidth.GetData() + Start)), Lanes);
+            const __m256i LastColumn = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Table.LastColumn.GetData() + Start)), Lanes);
+            const __m256i Column = _mm256_min_epi32(_mm256_max_epi32(TX, _mm256_setzero_si256()), LastColumn);
             const __m256i Inked = _mm256_cmpgt_epi32(Rows, _mm256_set1_epi32(NoInkRow));
-            const __m256i OnRow = _mm256_and_si256(_mm256_cmpgt_epi32(TX, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(Width, TX));
-            if (_mm256_movemask_epi8(_mm256_andnot_si256(OnRow, Inked)) != 0)
-            {
-                return Slow(X);
-            }
-            const __m256i Texels = Coverages(_mm256_add_epi32(Rows, _mm256_slli_epi32(TX, 2)), Inked, _mm256_cmpeq_epi32(Lanes, _mm256_setzero_si256()));
+            const __m256i Texels = Coverages(_mm256_add_epi32(Rows, _mm256_slli_epi32(Column, 2)), Inked, _mm256_cmpeq_epi32(Lanes, _mm256_setzero_si256()));
             Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
         }
         const __m256 OM = _mm256_set1_ps(OpacityMod);
@@ -160,6 +162,15 @@ public:
             return {_mm256_mul_ps(Pick(Table.Background[0], Start, Lanes), OM), _mm256_mul_ps(Pick(Table.Background[1], Start, Lanes), OM),
                     _mm256_mul_ps(Pick(Table.Background[2], Start, Lanes), OM), _mm256_mul_ps(Pick(Table.Background[3], Start, Lanes), OM)};
         }
+        if constexpr (Mode == ECellShade::Colour)
+        {
+            // Background + coverage x (foreground - background x foreground alpha): the ink over
+            // the background regrouped (within a few units in the last place of the float picture).
+            auto Channel = [&](int32 C) {
+                return _mm256_fmadd_ps(Coverage, Pick(Table.InkOverBackground[C], Start, Lanes), Pick(Table.Background[C], Start, Lanes));
+            };
+            return {Channel(0), Channel(1), Channel(2), Channel(3)};
+        }
         const __m256 InkA = _mm256_mul_ps(Pick(Table.Foreground[3], Start, Lanes), Coverage);
         if constexpr (Mode == ECellShade::InkLayer)
         {
@@ -167,19 +178,10 @@ public:
                     _mm256_mul_ps(_mm256_mul_ps(Pick(Table.Foreground[1], Start, Lanes), Coverage), OM),
                     _mm256_mul_ps(_mm256_mul_ps(Pick(Table.Foreground[2], Start, Lanes), Coverage), OM), _mm256_mul_ps(InkA, OM)};
         }
-        // Ink over the background: Ink + Background x (1 - ink alpha).
-        const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), InkA);
-        const __m256 A = _mm256_add_ps(InkA, _mm256_mul_ps(Pick(Table.Background[3], Start, Lanes), Rest));
-        if constexpr (Mode == ECellShade::Mask)
-        {
-            const __m256 Shown = _mm256_and_ps(_mm256_cmp_ps(A, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_set1_ps(1.0f));
-            return {Shown, Shown, Shown, Shown};
-        }
-        auto Channel = [&](int32 C) {
-            return _mm256_add_ps(_mm256_mul_ps(Pick(Table.Foreground[C], Start, Lanes), Coverage),
-                                 _mm256_mul_ps(Pick(Table.Background[C], Start, Lanes), Rest));
-        };
-        return {Channel(0), Channel(1), Channel(2), A};
+        // The mask: where the ink over the background (Ink + Background x (1 - ink alpha)) shows.
+        const __m256 A = _mm256_add_ps(InkA, _mm256_mul_ps(Pick(Table.Background[3], Start, Lanes), _mm256_sub_ps(_mm256_set1_ps(1.0f), InkA)));
+        const __m256 Shown = _mm256_and_ps(_mm256_cmp_ps(A, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_set1_ps(1.0f));
+        return {Shown, Shown, Shown, Shown};
     }
 
 private:
@@ -197,11 +199,45 @@ private:
         const int* Base = reinterpret_cast<const int*>(Table.Base);
         if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(Runs, Texels), _mm256_xor_si256(Inked, _mm256_set1_epi32(-1)))) == -1)
         {
-            const uint8* Bytes = Table.Base;
+            // A run's start is an address only where its lanes read (the others are masked off).
+            const UPTRINT Bytes = reinterpret_cast<UPTRINT>(Table.Base);
             return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes + Low), _mm256_and_si256(Inked, InFirst)),
                                    _mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes + High), _mm256_andnot_si256(InFirst, Inked)));
         }
         return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), Base, Texels, Inked, 1);
+    }
+
+    /**
+     * Pixels of X0 .. X1 - 1 on the grid, GridX0 .. GridX1 - 1: a pixel's place in the grid grows
+     * with X (every rounding in it keeps the order), so they are one span, found from where the
+     * grid's edges fall and checked as LocateColumn checks each pixel.
+     */
+    void FindGridSpan()
+    {
+        auto Place = [this](int32 X) { return ((static_cast<float>(X) + 0.5f - Shift) - Origin) * InvCellWidth; };
+        const float Count = static_cast<float>(Columns);
+        const float Start = Origin + Shift - 0.5f;
+        auto Near = [this](float At) { return static_cast<int32>(FMath::Clamp(At, static_cast<float>(X0), static_cast<float>(X1))); };
+        GridX0 = Near(Start);
+        while (GridX0 > X0 && Place(GridX0 - 1) >= 0.0f)
+        {
+            --GridX0;
+        }
+        while (GridX0 < X1 && !(Place(GridX0) >= 0.0f))
+        {
+            ++GridX0;
+        }
+        GridX1 = FMath::Max(GridX0, Near(Start + Count / InvCellWidth));
+        while (GridX1 > GridX0 && !(Place(GridX1 - 1) < Count))
+        {
+            --GridX1;
+        }
+        while (GridX1 < X1 && Place(GridX1) < Count)
+        {
+            ++GridX1;
+        }
+        // Eight pixels lie within eight cells when a cell is wide enough.
+        bFewCells = InvCellWidth <= 0.875f;
     }
 
     /** Each cell's glyph row on this target row (the byte offset of its row), as FInkRow::Set finds it. */
@@ -221,12 +257,16 @@ private:
             const __m256i TY = _mm256_cvttps_epi32(
                 _mm256_add_ps(_mm256_loadu_ps(Table.GlyphY.GetData() + At), _mm256_mul_ps(FracYV, _mm256_loadu_ps(Table.GlyphH.GetData() + At))));
             const __m256i Kind = Ints(Table.Kind);
-            const __m256i Direct = _mm256_and_si256(_mm256_cmpeq_epi32(Kind, _mm256_set1_epi32(QVCellInkTable::DirectInk)),
-                                                    _mm256_and_si256(_mm256_cmpgt_epi32(TY, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(Ints(Table.PageRows), TY)));
-            const __m256i Offset = _mm256_add_epi32(Ints(Table.PageOffset), _mm256_mullo_epi32(TY, Ints(Table.RowBytes)));
+            // The glyph's row clamped to the page, as its sampler clamps it.
+            const __m256i Row = _mm256_min_epi32(_mm256_max_epi32(TY, _mm256_setzero_si256()), Ints(Table.LastRow));
+            const __m256i Offset = _mm256_add_epi32(Ints(Table.PageOffset), _mm256_mullo_epi32(Row, Ints(Table.RowBytes)));
             const __m256i Undirect = _mm256_blendv_epi8(_mm256_set1_epi32(OtherInkRow), _mm256_set1_epi32(NoInkRow),
                                                         _mm256_cmpeq_epi32(Kind, _mm256_set1_epi32(QVCellInkTable::NoInk)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(GlyphRows + Column), _mm256_blendv_epi8(Undirect, Offset, Direct));
+            const __m256i Rows = _mm256_blendv_epi8(Undirect, Offset, _mm256_cmpeq_epi32(Kind, _mm256_set1_epi32(QVCellInkTable::DirectInk)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(GlyphRows + Column), Rows);
+            const int32 Valid = FMath::Min(8, Columns - Column);
+            const uint32 Other = static_cast<uint32>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(Rows, _mm256_set1_epi32(OtherInkRow)))));
+            bAnyOtherInk = bAnyOtherInk || (Other & ((1u << Valid) - 1u)) != 0;
         }
     }
 
@@ -259,6 +299,9 @@ private:
     const FCellInkTable& Table;
     const TCellShade<Mode>& Shade;
     const FColor4 OffColor;
+    /** The pixels the row is shaded for. */
+    const int32 X0;
+    const int32 X1;
     float Shift = 0.0f;
     float FracY = 0.0f;
     float Origin = 0.0f;
@@ -268,6 +311,10 @@ private:
     int32 Columns = 0;
     int32 RowStart = 0;
     bool bOnRows = false;
+    bool bFewCells = false;
+    bool bAnyOtherInk = false;
+    int32 GridX0 = 0;
+    int32 GridX1 = 0;
     int32* GlyphRows = nullptr;
 };
 
@@ -275,7 +322,7 @@ private:
 template <ECellShade Mode>
 void CellEights(const FCellGrid& Grid, const FCellInkTable& Table, int32 Y, int32 X0, int32 X1, const TCellShade<Mode>& Shade, FRowWriter& Out)
 {
-    const TCellRowEights<Mode> Row(Grid, Table, Shade, Y);
+    const TCellRowEights<Mode> Row(Grid, Table, Shade, Y, X0, X1);
     for (int32 X = X0; X < X1; X += 8)
     {
         const FEight C = Row.Shade8(X);

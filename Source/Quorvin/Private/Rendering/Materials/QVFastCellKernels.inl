@@ -320,7 +320,7 @@ template <ECellShade Mode, typename FPixel>
 void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0, int32 X1, const FPixel* Previous, FRowWriter& Out)
 {
     const TCellShade<Mode> Shade{QVColorVector::Splat(Draw.OpacityMod)};
-    const TCellRowEights<Mode> Row(Draw, Draw.Table, Shade, Y);
+    const TCellRowEights<Mode> Row(Draw, Draw.Table, Shade, Y, X0, X1);
     const __m256 Fade = _mm256_set1_ps(Draw.Fade);
     const __m256 Zero = _mm256_setzero_ps();
     for (int32 X = X0; X < X1; X += 8)

@@ -94,7 +94,7 @@ public:
      * Eight neighbouring pixels from Index on, given channel by channel (R, G, B, A: lane i is
      * pixel Index + i); only the first Num (1 to 8) are written.
      */
-    void PutEight(int32 Index, __m256 R, __m256 G, __m256 B, __m256 A, int32 Num = 8)
+    FORCEINLINE void PutEight(int32 Index, __m256 R, __m256 G, __m256 B, __m256 A, int32 Num = 8)
     {
         if (Halves != nullptr && Num == 8)
         {
