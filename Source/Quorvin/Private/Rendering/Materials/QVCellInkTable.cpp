@@ -32,16 +32,24 @@ void FCellInkTable::Build(const FCellGrid& Grid)
     float InvCell = 0.0f;
     Grid.GetColumnLayout(Origin, InvCell, Columns);
     Grid.GetRowLayout(Origin, InvCell, Rows);
+    // Every cell's entries are written below; only the padding is cleared here.
     const int32 Num = Columns * Rows + Padding;
+    auto Size = [Num](auto& Field) {
+        Field.SetNumUninitialized(Num);
+        for (int32 Index = Num - Padding; Index < Num; ++Index)
+        {
+            Field[Index] = 0;
+        }
+    };
     for (TArray<float>* Field : {&GlyphX, &GlyphW, &GlyphY, &GlyphH, &Foreground[0], &Foreground[1], &Foreground[2], &Foreground[3],
                                  &Background[0], &Background[1], &Background[2], &Background[3], &InkOverBackground[0],
                                  &InkOverBackground[1], &InkOverBackground[2], &InkOverBackground[3]})
     {
-        Field->SetNumZeroed(Num);
+        Size(*Field);
     }
     for (TArray<int32>* Field : {&Kind, &RowBytes, &LastColumn, &LastRow, &PageOffset})
     {
-        Field->SetNumZeroed(Num);
+        Size(*Field);
     }
     // Offsets count from the lowest page; a page too far from it for a 32-bit offset is read
     // pixel by pixel.
@@ -78,6 +86,7 @@ void FCellInkTable::Build(const FCellGrid& Grid)
                     InkOverBackground[Channel][Index] = Foreground[Channel][Index] - Background[Channel][Index] * Foreground[3][Index];
                 }
                 Kind[Index] = bInk ? OtherInk : NoInk;
+                RowBytes[Index] = LastColumn[Index] = LastRow[Index] = PageOffset[Index] = 0;
                 const FTextureSampler* Page = BytePage(Cell);
                 if (Page == nullptr)
                 {

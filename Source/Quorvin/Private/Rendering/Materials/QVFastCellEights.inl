@@ -110,16 +110,21 @@ public:
         }
     }
 
-    /** Pixels X .. X + 7. */
-    FORCEINLINE FEight Shade8(int32 X) const
+    /** The centres of pixels X .. X + 7 (X + 0.5 and on), exact below 2^23, for Shade8. */
+    static __m256 Centres(int32 X)
+    {
+        return _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(X), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                             _mm256_set1_ps(0.5f));
+    }
+
+    /** Pixels X .. X + 7, whose Centres are given. */
+    FORCEINLINE FEight Shade8(int32 X, __m256 Centre) const
     {
         if (!bOnRows)
         {
             return SplatEight(OffColor);
         }
-        const __m256i Steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256 P = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(X), Steps)), _mm256_set1_ps(0.5f)),
-                                       _mm256_set1_ps(Shift));
+        const __m256 P = _mm256_sub_ps(Centre, _mm256_set1_ps(Shift));
         const __m256 L = _mm256_mul_ps(_mm256_sub_ps(P, _mm256_set1_ps(Origin)), _mm256_set1_ps(InvCellWidth));
         const __m256i Cells = _mm256_cvttps_epi32(L);
         const int32 First = _mm256_cvtsi256_si32(Cells);
@@ -323,9 +328,10 @@ template <ECellShade Mode>
 void CellEights(const FCellGrid& Grid, const FCellInkTable& Table, int32 Y, int32 X0, int32 X1, const TCellShade<Mode>& Shade, FRowWriter& Out)
 {
     const TCellRowEights<Mode> Row(Grid, Table, Shade, Y, X0, X1);
-    for (int32 X = X0; X < X1; X += 8)
+    __m256 Centre = Row.Centres(X0);
+    for (int32 X = X0; X < X1; X += 8, Centre = _mm256_add_ps(Centre, _mm256_set1_ps(8.0f)))
     {
-        const FEight C = Row.Shade8(X);
+        const FEight C = Row.Shade8(X, Centre);
         Out.PutEight(X - X0, C.R, C.G, C.B, C.A, FMath::Min(8, X1 - X));
     }
 }

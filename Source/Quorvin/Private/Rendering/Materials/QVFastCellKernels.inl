@@ -323,10 +323,11 @@ void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0,
     const TCellRowEights<Mode> Row(Draw, Draw.Table, Shade, Y, X0, X1);
     const __m256 Fade = _mm256_set1_ps(Draw.Fade);
     const __m256 Zero = _mm256_setzero_ps();
-    for (int32 X = X0; X < X1; X += 8)
+    __m256 Centre = Row.Centres(X0);
+    for (int32 X = X0; X < X1; X += 8, Centre = _mm256_add_ps(Centre, _mm256_set1_ps(8.0f)))
     {
         const int32 Num = FMath::Min(8, X1 - X);
-        const FEight Now = Row.Shade8(X);
+        const FEight Now = Row.Shade8(X, Centre);
         FEight Faded{Zero, Zero, Zero, Zero};
         if (Previous != nullptr)
         {
