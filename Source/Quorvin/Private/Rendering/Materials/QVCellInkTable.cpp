@@ -54,53 +54,65 @@ void FCellInkTable::Build(const FCellGrid& Grid)
     // Offsets count from the lowest page; a page too far from it for a 32-bit offset is read
     // pixel by pixel.
     Base = nullptr;
+    const FTextureSampler* Seen = nullptr;
     for (int32 Index = 0; Index < Columns * Rows; ++Index)
     {
-        const FTextureSampler* Page = BytePage(Grid.Cell(Index % Columns, Index / Columns));
+        const FCellData& Cell = Grid.Cell(Index % Columns, Index / Columns);
+        const FTextureSampler* Page = Cell.Page != Seen ? BytePage(Cell) : nullptr;
+        Seen = Cell.Page != nullptr && !Cell.bColoredGlyph ? Cell.Page : Seen;
         if (Page != nullptr && (Base == nullptr || Page->GetBytes() < Base))
         {
             Base = Page->GetBytes();
         }
     }
+    // The fields' memory, filled cell row by cell row in parallel.
+    float* Floats[16] = {GlyphX.GetData(), GlyphW.GetData(), GlyphY.GetData(), GlyphH.GetData()};
+    for (int32 Channel = 0; Channel < 4; ++Channel)
+    {
+        Floats[4 + Channel] = Foreground[Channel].GetData();
+        Floats[8 + Channel] = Background[Channel].GetData();
+        Floats[12 + Channel] = InkOverBackground[Channel].GetData();
+    }
+    int32* const Ints[5] = {Kind.GetData(), RowBytes.GetData(), LastColumn.GetData(), LastRow.GetData(), PageOffset.GetData()};
     const EParallelForFlags Flags =
         GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
     ParallelFor(
         Rows,
-        [this, &Grid](int32 CellY) {
+        [this, &Grid, &Floats, &Ints](int32 CellY) {
             for (int32 CellX = 0; CellX < Columns; ++CellX)
             {
                 const FCellData& Cell = Grid.Cell(CellX, CellY);
                 const int32 Index = CellY * Columns + CellX;
-                GlyphX[Index] = Cell.GlyphX;
-                GlyphW[Index] = Cell.GlyphW;
-                GlyphY[Index] = Cell.GlyphY;
-                GlyphH[Index] = Cell.GlyphH;
                 const bool bInk = Cell.Page != nullptr;
+                const float Glyph[4] = {Cell.GlyphX, Cell.GlyphW, Cell.GlyphY, Cell.GlyphH};
+                for (int32 Field = 0; Field < 4; ++Field)
+                {
+                    Floats[Field][Index] = Glyph[Field];
+                }
+                const float InkAlpha = bInk ? Cell.Foreground.A : 0.0f;
                 for (int32 Channel = 0; Channel < 4; ++Channel)
                 {
-                    Foreground[Channel][Index] = bInk ? Cell.Foreground.Component(Channel) : 0.0f;
-                    Background[Channel][Index] = Cell.Background.Component(Channel);
+                    const float Ink = bInk ? Cell.Foreground.Component(Channel) : 0.0f;
+                    const float Behind = Cell.Background.Component(Channel);
+                    Floats[4 + Channel][Index] = Ink;
+                    Floats[8 + Channel][Index] = Behind;
+                    Floats[12 + Channel][Index] = Ink - Behind * InkAlpha;
                 }
-                for (int32 Channel = 0; Channel < 4; ++Channel)
-                {
-                    InkOverBackground[Channel][Index] = Foreground[Channel][Index] - Background[Channel][Index] * Foreground[3][Index];
-                }
-                Kind[Index] = bInk ? OtherInk : NoInk;
-                RowBytes[Index] = LastColumn[Index] = LastRow[Index] = PageOffset[Index] = 0;
+                int32 Layout[5] = {bInk ? OtherInk : NoInk, 0, 0, 0, 0};
                 const FTextureSampler* Page = BytePage(Cell);
-                if (Page == nullptr)
+                const int64 Offset = Page != nullptr ? Page->GetBytes() - Base : 0;
+                const int64 Bytes = Page != nullptr ? int64(Page->GetSizeX()) * 4 : 0;
+                if (Page != nullptr && Offset + Bytes * Page->GetSizeY() <= int64(MAX_int32))
                 {
-                    continue;
+                    Layout[0] = DirectInk;
+                    Layout[1] = static_cast<int32>(Bytes);
+                    Layout[2] = Page->GetSizeX() - 1;
+                    Layout[3] = Page->GetSizeY() - 1;
+                    Layout[4] = static_cast<int32>(Offset);
                 }
-                const int64 Offset = Page->GetBytes() - Base;
-                const int64 Bytes = int64(Page->GetSizeX()) * 4;
-                if (Offset + Bytes * Page->GetSizeY() <= int64(MAX_int32))
+                for (int32 Field = 0; Field < 5; ++Field)
                 {
-                    Kind[Index] = DirectInk;
-                    RowBytes[Index] = static_cast<int32>(Bytes);
-                    LastColumn[Index] = Page->GetSizeX() - 1;
-                    LastRow[Index] = Page->GetSizeY() - 1;
-                    PageOffset[Index] = static_cast<int32>(Offset);
+                    Ints[Field][Index] = Layout[Field];
                 }
             }
         },

@@ -53,6 +53,19 @@ FEight LoadEight(const FFloat16Color* Pixels)
             _mm256_cvtph_ps(_mm_unpacklo_epi64(BA, BA4)), _mm256_cvtph_ps(_mm_unpackhi_epi64(BA, BA4))};
 }
 
+/** Whether eight pixels from Pixels on are all bits zero. */
+template <typename FPixel>
+bool AllBitsZero(const FPixel* Pixels)
+{
+    const __m256i* From = reinterpret_cast<const __m256i*>(Pixels);
+    __m256i Any = _mm256_or_si256(_mm256_loadu_si256(From), _mm256_loadu_si256(From + 1));
+    if constexpr (sizeof(FPixel) == 16)
+    {
+        Any = _mm256_or_si256(Any, _mm256_or_si256(_mm256_loadu_si256(From + 2), _mm256_loadu_si256(From + 3)));
+    }
+    return _mm256_testz_si256(Any, Any) != 0;
+}
+
 /** The first Num (below 8) colours from Pixels on; the other lanes clear. */
 template <typename FPixel>
 FEight LoadSome(const FPixel* Pixels, int32 Num)
@@ -197,19 +210,20 @@ private:
      */
     __m256i Coverages(__m256i Texels, __m256i Inked, __m256i InFirst) const
     {
-        const __m256i Steps = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-        const int32 Low = _mm256_cvtsi256_si32(Texels);
-        const int32 High = _mm256_extract_epi32(Texels, 7) - 28;
-        const __m256i Runs = _mm256_add_epi32(_mm256_blendv_epi8(_mm256_set1_epi32(High), _mm256_set1_epi32(Low), InFirst), Steps);
-        const int* Base = reinterpret_cast<const int*>(Table.Base);
-        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(Runs, Texels), _mm256_xor_si256(Inked, _mm256_set1_epi32(-1)))) == -1)
+        // Where each lane's run would start; the first cell's lanes share lane 0's start, the
+        // others lane 7's.
+        const __m256i Starts = _mm256_sub_epi32(Texels, _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+        const __m256i Shared = _mm256_permutevar8x32_epi32(Starts, _mm256_andnot_si256(InFirst, _mm256_set1_epi32(7)));
+        if (_mm256_testc_si256(_mm256_cmpeq_epi32(Shared, Starts), Inked))
         {
             // A run's start is an address only where its lanes read (the others are masked off).
             const UPTRINT Bytes = reinterpret_cast<UPTRINT>(Table.Base);
+            const int32 Low = _mm256_cvtsi256_si32(Starts);
+            const int32 High = _mm256_extract_epi32(Starts, 7);
             return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes + Low), _mm256_and_si256(Inked, InFirst)),
                                    _mm256_maskload_epi32(reinterpret_cast<const int*>(Bytes + High), _mm256_andnot_si256(InFirst, Inked)));
         }
-        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), Base, Texels, Inked, 1);
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(Table.Base), Texels, Inked, 1);
     }
 
     /**

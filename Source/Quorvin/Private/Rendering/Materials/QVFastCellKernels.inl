@@ -329,7 +329,8 @@ void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0,
         const int32 Num = FMath::Min(8, X1 - X);
         const FEight Now = Row.Shade8(X, Centre);
         FEight Faded{Zero, Zero, Zero, Zero};
-        if (Previous != nullptr)
+        // A clear previous afterimage (all bits zero, as most of it is) fades to clear.
+        if (Previous != nullptr && !(Num == 8 && AllBitsZero(Previous + (X - X0))))
         {
             // Faded by Fade of its alpha where it has more, else gone: one division per eight pixels.
             const FEight Before = Num == 8 ? LoadEight(Previous + (X - X0)) : LoadSome(Previous + (X - X0), Num);
