@@ -1,9 +1,10 @@
 // The AVX2 build's cell shading, eight neighbouring pixels at a time, channel by channel: each
 // lane finds its cell as LocateColumn does, fetches its cell's values from the draw's cell table
 // (one load and one lane shuffle per value, for eight pixels over at most eight cells), reads its
-// glyph coverage with one gather, and the colours are computed for all eight at once. Pixels
-// that the table cannot serve (off the grid, coloured glyphs, float pages, glyph rows off their
-// page) are shaded one at a time as the scalar path does. Included by QVFastCellKernels.inl.
+// glyph coverage (two masked loads where the texels are two runs, as for glyphs drawn at their
+// own size, else one gather), and the colours are computed for all eight at once. Pixels that
+// the table cannot serve (off the grid, coloured glyphs, float pages, pages that do not clamp)
+// are shaded one at a time as the scalar path does. Included by QVFastCellKernels.inl.
 
 using QVCellInkTable::FCellInkTable;
 

@@ -1,6 +1,7 @@
 // The fast kernels of the cells, opacity mask, afterimage and glow materials: the pictures of the
 // reference kernels (QVTerminalMaterials.cpp) from the same per-draw values, shaded a cell span
-// at a time with direct texel reads and four-channel vector arithmetic, written past the caches.
+// at a time with direct texel reads and four-channel vector arithmetic (the AVX2 build: eight
+// pixels at a time from a table of the cells, QVFastCellEights.inl), written past the caches.
 // Included by QVFastCellKernels.cpp once for the baseline and once compiled for AVX2.
 
 namespace
@@ -152,7 +153,7 @@ void PutQuad(FRowWriter& Out, int32 Index, const FInkRow& Ink, FFracs Frac, bool
 }
 
 #if QV_FAST_F16C
-/** What a cell-run kernel makes of each pixel's cell. */
+/** What a cell kernel makes of each pixel's cell. */
 enum class ECellShade : uint8
 {
     /** The background with the ink over it. */
@@ -165,7 +166,7 @@ enum class ECellShade : uint8
     BackgroundLayer,
 };
 
-/** What a cell-run kernel makes of each pixel's cell, fixed when the kernel is compiled. */
+/** What a cell kernel makes of each pixel's cell, fixed when the kernel is compiled. */
 template <ECellShade Mode>
 struct TCellShade
 {
