@@ -341,7 +341,7 @@ void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0,
                      _mm256_and_ps(Kept, _mm256_mul_ps(Before.B, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.A, Keep))};
         }
         const __m256 UseNow = _mm256_cmp_ps(Now.A, Faded.A, _CMP_GE_OQ);
-        Out.PutEight(X - X0, _mm256_blendv_ps(Faded.R, Now.R, UseNow), _mm256_blendv_ps(Faded.G, Now.G, UseNow),
+        Out.PutEightOrClear(X - X0, _mm256_blendv_ps(Faded.R, Now.R, UseNow), _mm256_blendv_ps(Faded.G, Now.G, UseNow),
                      _mm256_blendv_ps(Faded.B, Now.B, UseNow), _mm256_blendv_ps(Faded.A, Now.A, UseNow), Num);
     }
 }

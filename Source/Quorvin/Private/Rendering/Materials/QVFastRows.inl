@@ -91,6 +91,36 @@ public:
     }
 
     /**
+     * Eight neighbouring pixels from Index on, given channel by channel, where any of them may
+     * be set: eight clear pixels (all bits zero, as a float or a half) are stored as they are.
+     */
+    FORCEINLINE void PutEightOrClear(int32 Index, __m256 R, __m256 G, __m256 B, __m256 A, int32 Num = 8)
+    {
+        const __m256i Any = _mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(R, G), _mm256_or_ps(B, A)));
+        if (Halves != nullptr && Num == 8 && _mm256_testz_si256(Any, Any))
+        {
+            FlushPending();
+            __m128i* To = reinterpret_cast<__m128i*>(Halves + Index);
+            const __m128i Zero = _mm_setzero_si128();
+            if (bStream && (reinterpret_cast<UPTRINT>(To) & 15) == 0)
+            {
+                for (int32 Pair = 0; Pair < 4; ++Pair)
+                {
+                    _mm_stream_si128(To + Pair, Zero);
+                }
+                return;
+            }
+            if (!bStream)
+            {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(To), _mm256_setzero_si256());
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + 2), _mm256_setzero_si256());
+                return;
+            }
+        }
+        PutEight(Index, R, G, B, A, Num);
+    }
+
+    /**
      * Eight neighbouring pixels from Index on, given channel by channel (R, G, B, A: lane i is
      * pixel Index + i); only the first Num (1 to 8) are written.
      */
