@@ -347,6 +347,13 @@ void CellEights(const FCellGrid& Grid, const FCellInkTable& Table, int32 Y, int3
     for (int32 X = X0; X < X1; X += 8, Centre = _mm256_add_ps(Centre, _mm256_set1_ps(8.0f)))
     {
         const FEight C = Row.Shade8(X, Centre);
-        Out.PutEightOrClear(X - X0, C.R, C.G, C.B, C.A, FMath::Min(8, X1 - X));
+        if constexpr (Mode == ECellShade::Mask)
+        {
+            Out.PutEightGrey(X - X0, C.A, FMath::Min(8, X1 - X));
+        }
+        else
+        {
+            Out.PutEightOrClear(X - X0, C.R, C.G, C.B, C.A, FMath::Min(8, X1 - X));
+        }
     }
 }

@@ -232,7 +232,7 @@ void FastOpacityMaskKernel(const FMaterialShadeContext& Context, int32 Y, int32 
                 for (; X + 8 <= X1; X += 8)
                 {
                     const __m256 Shown = _mm256_and_ps(_mm256_cmp_ps(LoadEight(Row + X).A, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_set1_ps(1.0f));
-                    Out.PutEight(X - X0, Shown, Shown, Shown, Shown);
+                    Out.PutEightGrey(X - X0, Shown);
                 }
 #endif
                 for (; X < X1; ++X)

@@ -139,26 +139,7 @@ public:
             const __m128i BA1 = _mm_unpackhi_epi16(HB, HA);
             const __m128i Pairs[4] = {_mm_unpacklo_epi32(RG0, BA0), _mm_unpackhi_epi32(RG0, BA0), _mm_unpacklo_epi32(RG1, BA1),
                                       _mm_unpackhi_epi32(RG1, BA1)};
-            FlushPending();
-            __m128i* To = reinterpret_cast<__m128i*>(Halves + Index);
-            const bool bAligned = (reinterpret_cast<UPTRINT>(To) & 15) == 0;
-            for (int32 Pair = 0; Pair < 4; ++Pair)
-            {
-                if (bStream && bAligned)
-                {
-                    _mm_stream_si128(To + Pair, Pairs[Pair]);
-                }
-                else if (bStream)
-                {
-                    long long* Half = reinterpret_cast<long long*>(Halves + Index + 2 * Pair);
-                    _mm_stream_si64(Half, _mm_cvtsi128_si64(Pairs[Pair]));
-                    _mm_stream_si64(Half + 1, _mm_extract_epi64(Pairs[Pair], 1));
-                }
-                else
-                {
-                    _mm_storeu_si128(To + Pair, Pairs[Pair]);
-                }
-            }
+            PutHalfPairs(Index, Pairs);
             return;
         }
         // Pixel by pixel otherwise: the channels interleaved into pixels (i and i + 4 in one vector).
@@ -175,7 +156,48 @@ public:
         }
     }
 
+    /** Eight neighbouring grey pixels from Index on, each V in all four channels (lane i is pixel Index + i). */
+    FORCEINLINE void PutEightGrey(int32 Index, __m256 V, int32 Num = 8)
+    {
+        if (Halves == nullptr || Num != 8)
+        {
+            PutEight(Index, V, V, V, V, Num);
+            return;
+        }
+        const __m128i Grey = _mm256_cvtps_ph(V, _MM_FROUND_TO_NEAREST_INT);
+        const __m128i Twice0 = _mm_unpacklo_epi16(Grey, Grey); // pixels 0 .. 3, each twice
+        const __m128i Twice1 = _mm_unpackhi_epi16(Grey, Grey);
+        const __m128i Pairs[4] = {_mm_unpacklo_epi32(Twice0, Twice0), _mm_unpackhi_epi32(Twice0, Twice0), _mm_unpacklo_epi32(Twice1, Twice1),
+                                  _mm_unpackhi_epi32(Twice1, Twice1)};
+        PutHalfPairs(Index, Pairs);
+    }
+
 private:
+    /** Four pairs of half pixels from Index on (a half target's row). */
+    FORCEINLINE void PutHalfPairs(int32 Index, const __m128i (&Pairs)[4])
+    {
+        FlushPending();
+        __m128i* To = reinterpret_cast<__m128i*>(Halves + Index);
+        const bool bAligned = (reinterpret_cast<UPTRINT>(To) & 15) == 0;
+        for (int32 Pair = 0; Pair < 4; ++Pair)
+        {
+            if (bStream && bAligned)
+            {
+                _mm_stream_si128(To + Pair, Pairs[Pair]);
+            }
+            else if (bStream)
+            {
+                long long* Half = reinterpret_cast<long long*>(Halves + Index + 2 * Pair);
+                _mm_stream_si64(Half, _mm_cvtsi128_si64(Pairs[Pair]));
+                _mm_stream_si64(Half + 1, _mm_extract_epi64(Pairs[Pair], 1));
+            }
+            else
+            {
+                _mm_storeu_si128(To + Pair, Pairs[Pair]);
+            }
+        }
+    }
+
     /** Streams the single pixel held back for a pair, if any. */
     void FlushPending()
     {
