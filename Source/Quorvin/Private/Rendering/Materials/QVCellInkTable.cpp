@@ -2,6 +2,8 @@
 
 #include "Async/ParallelFor.h"
 #include "CanvasTypes.h"
+#include "HAL/CriticalSection.h"
+#include "Misc/ScopeLock.h"
 
 namespace
 {
@@ -22,35 +24,107 @@ const FTextureSampler* BytePage(const FCellData& Cell)
     return Page;
 }
 
+/** The memory of tables whose draws have ended, kept for the next tables (a few of each). */
+struct FTableMemory
+{
+    static constexpr int32 MaxKept = 8;
+    FCriticalSection Lock;
+    TArray<TArray<float>> Floats;
+    TArray<TArray<int32>> Ints;
+};
+
+/** Made once and never destroyed, so tables that end late in the process still find it. */
+FTableMemory& TableMemory()
+{
+    static FTableMemory* const Memory = new FTableMemory;
+    return *Memory;
+}
+
+/** A kept block into Into (left as it is when none is kept). */
+template <typename T>
+void TakeKept(TArray<TArray<T>>& Kept, TArray<T>& Into)
+{
+    if (Kept.Num() > 0)
+    {
+        Into = MoveTemp(Kept.Last());
+        Kept.Pop(false);
+    }
+}
+
+/** Block, sized for Fields fields of Num entries each, the last Padding of each cleared. */
+template <typename T>
+T* SizeFields(TArray<T>& Block, int32 Fields, int32 Num, int32 Padding)
+{
+    Block.SetNumUninitialized(Fields * Num, false);
+    for (int32 Field = 0; Field < Fields; ++Field)
+    {
+        for (int32 Index = Num - Padding; Index < Num; ++Index)
+        {
+            Block[Field * Num + Index] = 0;
+        }
+    }
+    return Block.GetData();
+}
 } // namespace
 
 namespace QVCellInkTable
 {
+FCellInkTable::~FCellInkTable()
+{
+    FTableMemory& Memory = TableMemory();
+    FScopeLock Guard(&Memory.Lock);
+    if (Floats.Max() > 0 && Memory.Floats.Num() < FTableMemory::MaxKept)
+    {
+        Memory.Floats.Add(MoveTemp(Floats));
+    }
+    if (Ints.Max() > 0 && Memory.Ints.Num() < FTableMemory::MaxKept)
+    {
+        Memory.Ints.Add(MoveTemp(Ints));
+    }
+}
+
 void FCellInkTable::Build(const FCellGrid& Grid)
 {
     float Origin = 0.0f;
     float InvCell = 0.0f;
     Grid.GetColumnLayout(Origin, InvCell, Columns);
     Grid.GetRowLayout(Origin, InvCell, Rows);
-    // Every cell's entries are written below; only the padding is cleared here.
+    // Every cell's entries are written below; only the padding is cleared here. The memory is
+    // an ended table's where there is one.
     const int32 Num = Columns * Rows + Padding;
-    auto Size = [Num](auto& Field) {
-        Field.SetNumUninitialized(Num);
-        for (int32 Index = Num - Padding; Index < Num; ++Index)
-        {
-            Field[Index] = 0;
-        }
-    };
-    for (TArray<float>* Field : {&GlyphX, &GlyphW, &GlyphY, &GlyphH, &Foreground[0], &Foreground[1], &Foreground[2], &Foreground[3],
-                                 &Background[0], &Background[1], &Background[2], &Background[3], &InkOverBackground[0],
-                                 &InkOverBackground[1], &InkOverBackground[2], &InkOverBackground[3]})
     {
-        Size(*Field);
+        FTableMemory& Memory = TableMemory();
+        FScopeLock Guard(&Memory.Lock);
+        TakeKept(Memory.Floats, Floats);
+        TakeKept(Memory.Ints, Ints);
     }
-    for (TArray<int32>* Field : {&Kind, &RowBytes, &LastColumn, &LastRow, &PageOffset})
+    float* const FloatFields = SizeFields(Floats, NumFloatFields, Num, Padding);
+    int32* const IntFields = SizeFields(Ints, NumIntFields, Num, Padding);
+    float* Fields[NumFloatFields];
+    for (int32 Field = 0; Field < NumFloatFields; ++Field)
     {
-        Size(*Field);
+        Fields[Field] = FloatFields + int64(Field) * Num;
     }
+    int32* IntField[NumIntFields];
+    for (int32 Field = 0; Field < NumIntFields; ++Field)
+    {
+        IntField[Field] = IntFields + int64(Field) * Num;
+    }
+    GlyphX = Fields[0];
+    GlyphW = Fields[1];
+    GlyphY = Fields[2];
+    GlyphH = Fields[3];
+    for (int32 Channel = 0; Channel < 4; ++Channel)
+    {
+        Foreground[Channel] = Fields[4 + Channel];
+        Background[Channel] = Fields[8 + Channel];
+        InkOverBackground[Channel] = Fields[12 + Channel];
+    }
+    Kind = IntField[0];
+    RowBytes = IntField[1];
+    LastColumn = IntField[2];
+    LastRow = IntField[3];
+    PageOffset = IntField[4];
     // Offsets count from the lowest page; a page too far from it for a 32-bit offset is read
     // pixel by pixel.
     Base = nullptr;
@@ -65,20 +139,14 @@ void FCellInkTable::Build(const FCellGrid& Grid)
             Base = Page->GetBytes();
         }
     }
-    // The fields' memory, filled cell row by cell row in parallel.
-    float* Floats[16] = {GlyphX.GetData(), GlyphW.GetData(), GlyphY.GetData(), GlyphH.GetData()};
-    for (int32 Channel = 0; Channel < 4; ++Channel)
-    {
-        Floats[4 + Channel] = Foreground[Channel].GetData();
-        Floats[8 + Channel] = Background[Channel].GetData();
-        Floats[12 + Channel] = InkOverBackground[Channel].GetData();
-    }
-    int32* const Ints[5] = {Kind.GetData(), RowBytes.GetData(), LastColumn.GetData(), LastRow.GetData(), PageOffset.GetData()};
+    // The fields are filled cell row by cell row in parallel.
+    float* const* Floats16 = Fields;
+    int32* const* Ints5 = IntField;
     const EParallelForFlags Flags =
         GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
     ParallelFor(
         Rows,
-        [this, &Grid, &Floats, &Ints](int32 CellY) {
+        [this, &Grid, Floats16, Ints5](int32 CellY) {
             for (int32 CellX = 0; CellX < Columns; ++CellX)
             {
                 const FCellData& Cell = Grid.Cell(CellX, CellY);
@@ -87,16 +155,16 @@ void FCellInkTable::Build(const FCellGrid& Grid)
                 const float Glyph[4] = {Cell.GlyphX, Cell.GlyphW, Cell.GlyphY, Cell.GlyphH};
                 for (int32 Field = 0; Field < 4; ++Field)
                 {
-                    Floats[Field][Index] = Glyph[Field];
+                    Floats16[Field][Index] = Glyph[Field];
                 }
                 const float InkAlpha = bInk ? Cell.Foreground.A : 0.0f;
                 for (int32 Channel = 0; Channel < 4; ++Channel)
                 {
                     const float Ink = bInk ? Cell.Foreground.Component(Channel) : 0.0f;
                     const float Behind = Cell.Background.Component(Channel);
-                    Floats[4 + Channel][Index] = Ink;
-                    Floats[8 + Channel][Index] = Behind;
-                    Floats[12 + Channel][Index] = Ink - Behind * InkAlpha;
+                    Floats16[4 + Channel][Index] = Ink;
+                    Floats16[8 + Channel][Index] = Behind;
+                    Floats16[12 + Channel][Index] = Ink - Behind * InkAlpha;
                 }
                 int32 Layout[5] = {bInk ? OtherInk : NoInk, 0, 0, 0, 0};
                 const FTextureSampler* Page = BytePage(Cell);
@@ -112,7 +180,7 @@ void FCellInkTable::Build(const FCellGrid& Grid)
                 }
                 for (int32 Field = 0; Field < 5; ++Field)
                 {
-                    Ints[Field][Index] = Layout[Field];
+                    Ints5[Field][Index] = Layout[Field];
                 }
             }
         },

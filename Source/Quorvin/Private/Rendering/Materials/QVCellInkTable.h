@@ -30,6 +30,12 @@ public:
     /** Extra entries after the last cell, so eight neighbouring entries can always be loaded. */
     static constexpr int32 Padding = 8;
 
+    FCellInkTable() = default;
+    FCellInkTable(const FCellInkTable&) = delete;
+    FCellInkTable& operator=(const FCellInkTable&) = delete;
+    /** Hands its memory back for the next draw's table (a new table's pages cost a fault each). */
+    ~FCellInkTable();
+
     void Build(const FCellGrid& Grid);
 
     /** The first entry of cell row CellY. */
@@ -40,14 +46,29 @@ public:
     /** The atlas bytes that every direct glyph's byte offset counts from. */
     const uint8* Base = nullptr;
     /** Glyph rectangle in its page (X, width, Y, height), as FCellData holds it. */
-    TArray<float> GlyphX, GlyphW, GlyphY, GlyphH;
+    const float* GlyphX = nullptr;
+    const float* GlyphW = nullptr;
+    const float* GlyphY = nullptr;
+    const float* GlyphH = nullptr;
     /** Premultiplied foreground (clear without a glyph) and background, channel by channel. */
-    TArray<float> Foreground[4];
-    TArray<float> Background[4];
+    const float* Foreground[4] = {};
+    const float* Background[4] = {};
     /** What full coverage of ink adds to the background: foreground - background x foreground alpha. */
-    TArray<float> InkOverBackground[4];
+    const float* InkOverBackground[4] = {};
     /** ECellInk; for direct glyphs their page's layout (bytes per row, last column and row, offset from Base). */
-    TArray<int32> Kind, RowBytes, LastColumn, LastRow, PageOffset;
+    const int32* Kind = nullptr;
+    const int32* RowBytes = nullptr;
+    const int32* LastColumn = nullptr;
+    const int32* LastRow = nullptr;
+    const int32* PageOffset = nullptr;
+
+    /** The fields' memory: NumFloatFields and NumIntFields fields of Columns x Rows + Padding entries. */
+    static constexpr int32 NumFloatFields = 16;
+    static constexpr int32 NumIntFields = 5;
+
+private:
+    TArray<float> Floats;
+    TArray<int32> Ints;
 };
 
 /** The cell grid a draw reads, if any. */

@@ -87,9 +87,9 @@ FEight SplatEight(FColor4 C)
 }
 
 /** Lane i takes entry Start + Lanes[i] of a table (Lanes 0 .. 7). */
-__m256 Pick(const TArray<float>& Table, int32 Start, __m256i Lanes)
+__m256 Pick(const float* Table, int32 Start, __m256i Lanes)
 {
-    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table.GetData() + Start), Lanes);
+    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table + Start), Lanes);
 }
 
 /** A row's glyph rows: the byte offset from the table's base of each cell's row of its glyph. */
@@ -169,7 +169,7 @@ public:
             const __m256i TX =
                 _mm256_cvttps_epi32(_mm256_add_ps(Pick(Table.GlyphX, Start, Lanes), _mm256_mul_ps(Frac, Pick(Table.GlyphW, Start, Lanes))));
             const __m256i LastColumn = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Table.LastColumn.GetData() + Start)), Lanes);
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Table.LastColumn + Start)), Lanes);
             const __m256i Column = _mm256_min_epi32(_mm256_max_epi32(TX, _mm256_setzero_si256()), LastColumn);
             const __m256i Inked = _mm256_cmpgt_epi32(Rows, _mm256_set1_epi32(NoInkRow));
             const __m256i Texels = Coverages(_mm256_add_epi32(Rows, _mm256_slli_epi32(Column, 2)), Inked, _mm256_cmpeq_epi32(Lanes, _mm256_setzero_si256()));
@@ -273,9 +273,9 @@ private:
         for (int32 Column = 0; Column < Columns; Column += 8)
         {
             const int32 At = RowStart + Column;
-            auto Ints = [At](const TArray<int32>& Field) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Field.GetData() + At)); };
+            auto Ints = [At](const int32* Field) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Field + At)); };
             const __m256i TY = _mm256_cvttps_epi32(
-                _mm256_add_ps(_mm256_loadu_ps(Table.GlyphY.GetData() + At), _mm256_mul_ps(FracYV, _mm256_loadu_ps(Table.GlyphH.GetData() + At))));
+                _mm256_add_ps(_mm256_loadu_ps(Table.GlyphY + At), _mm256_mul_ps(FracYV, _mm256_loadu_ps(Table.GlyphH + At))));
             const __m256i Kind = Ints(Table.Kind);
             // The glyph's row clamped to the page, as its sampler clamps it.
             const __m256i Row = _mm256_min_epi32(_mm256_max_epi32(TY, _mm256_setzero_si256()), Ints(Table.LastRow));
