@@ -2,8 +2,7 @@
 
 #include "Async/ParallelFor.h"
 #include "CanvasTypes.h"
-#include "HAL/CriticalSection.h"
-#include "Misc/ScopeLock.h"
+#include "Rendering/Materials/QVKeptBlocks.h"
 
 namespace
 {
@@ -22,33 +21,6 @@ const FTextureSampler* BytePage(const FCellData& Cell)
         return nullptr;
     }
     return Page;
-}
-
-/** The memory of tables whose draws have ended, kept for the next tables (a few of each). */
-struct FTableMemory
-{
-    static constexpr int32 MaxKept = 8;
-    FCriticalSection Lock;
-    TArray<TArray<float>> Floats;
-    TArray<TArray<int32>> Ints;
-};
-
-/** Made once and never destroyed, so tables that end late in the process still find it. */
-FTableMemory& TableMemory()
-{
-    static FTableMemory* const Memory = new FTableMemory;
-    return *Memory;
-}
-
-/** A kept block into Into (left as it is when none is kept). */
-template <typename T>
-void TakeKept(TArray<TArray<T>>& Kept, TArray<T>& Into)
-{
-    if (Kept.Num() > 0)
-    {
-        Into = MoveTemp(Kept.Last());
-        Kept.Pop(false);
-    }
 }
 
 /** Block, sized for Fields fields of Num entries each, the last Padding of each cleared. */
@@ -71,16 +43,8 @@ namespace QVCellInkTable
 {
 FCellInkTable::~FCellInkTable()
 {
-    FTableMemory& Memory = TableMemory();
-    FScopeLock Guard(&Memory.Lock);
-    if (Floats.Max() > 0 && Memory.Floats.Num() < FTableMemory::MaxKept)
-    {
-        Memory.Floats.Add(MoveTemp(Floats));
-    }
-    if (Ints.Max() > 0 && Memory.Ints.Num() < FTableMemory::MaxKept)
-    {
-        Memory.Ints.Add(MoveTemp(Ints));
-    }
+    TKeptBlocks<float>::Give(Floats);
+    TKeptBlocks<int32>::Give(Ints);
 }
 
 void FCellInkTable::Build(const FCellGrid& Grid)
@@ -92,12 +56,8 @@ void FCellInkTable::Build(const FCellGrid& Grid)
     // Every cell's entries are written below; only the padding is cleared here. The memory is
     // an ended table's where there is one.
     const int32 Num = Columns * Rows + Padding;
-    {
-        FTableMemory& Memory = TableMemory();
-        FScopeLock Guard(&Memory.Lock);
-        TakeKept(Memory.Floats, Floats);
-        TakeKept(Memory.Ints, Ints);
-    }
+    TKeptBlocks<float>::Take(Floats);
+    TKeptBlocks<int32>::Take(Ints);
     float* const FloatFields = SizeFields(Floats, NumFloatFields, Num, Padding);
     int32* const IntFields = SizeFields(Ints, NumIntFields, Num, Padding);
     float* Fields[NumFloatFields];

@@ -3,6 +3,7 @@
 #include "Async/ParallelFor.h"
 #include "CanvasTypes.h"
 #include "HAL/PlatformTime.h"
+#include "Rendering/Materials/QVKeptBlocks.h"
 #include "Rendering/QVCellMaterialParams.h"
 
 #include <cmath>
@@ -111,8 +112,10 @@ FCellGrid::FCellGrid(const FMaterialShadeContext& Context)
         JitterPhase = static_cast<float>(std::fmod(EffectTime() * Context.GetScalar(NameJitterSpeed) * 0.1, 2.0 * PI));
         JitterPeriod = FMath::Max(Context.GetScalar(NameJitterPeriod), 1.0f);
     }
-    // Every row of the draw reads cells; each is fetched once here, cell rows in parallel.
-    Cells.SetNum(Columns * Rows);
+    // Every row of the draw reads cells; each is fetched once here, cell rows in parallel, into
+    // an ended grid's memory where there is one.
+    TKeptBlocks<FCellData>::Take(Cells);
+    Cells.SetNum(Columns * Rows, false);
     const EParallelForFlags Flags =
         GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
     ParallelFor(
@@ -125,6 +128,8 @@ FCellGrid::FCellGrid(const FMaterialShadeContext& Context)
         },
         Flags);
 }
+
+FCellGrid::~FCellGrid() { TKeptBlocks<FCellData>::Give(Cells); }
 
 float FCellGrid::JitterShift(float PY) const
 {

@@ -47,6 +47,8 @@ class FCellGrid : public FMaterialDrawData
 {
 public:
     explicit FCellGrid(const FMaterialShadeContext& Context);
+    /** Hands the cell table's memory on to the next draw's grid. */
+    ~FCellGrid() override;
 
     /** The cell holding target point (PX, PY) and the point's place in it (0..1); false off the grid. */
     bool Locate(float PX, float PY, int32& OutCellX, int32& OutCellY, float& OutFracX, float& OutFracY) const
