@@ -263,13 +263,29 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
 bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
-    const __m256i Off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index]));
-    if (!_mm256_testz_si256(Off, Off) || (Draw.bAfterimage && !Draw.bDirectAfterimage))
+    const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
+    const int32 OnLanes = _mm256_movemask_ps(On);
+    if (OnLanes == 0)
+    {
+        // Outside the curved glass: the dark bezel.
+        const __m256 Zero = _mm256_setzero_ps();
+        PutChannels(Out, OutIndex, {Zero, Zero, Zero, _mm256_set1_ps(1.0f)});
+        return true;
+    }
+    if (Draw.bAfterimage && !Draw.bDirectAfterimage)
     {
         return false;
     }
-    const __m256 U = _mm256_loadu_ps(&Span.U[Index]);
-    const __m256 V = _mm256_loadu_ps(&Span.V[Index]);
+    __m256 U = _mm256_load_ps(&Span.U[Index]);
+    __m256 V = _mm256_load_ps(&Span.V[Index]);
+    if (OnLanes != 0xFF)
+    {
+        // Lanes off the glass look where the first lane on it looks (adding no cell), and are
+        // shaded as the bezel at the end.
+        const __m256i First = _mm256_set1_epi32(__builtin_ctz(static_cast<uint32>(OnLanes)));
+        U = _mm256_blendv_ps(_mm256_permutevar8x32_ps(U, First), U, On);
+        V = _mm256_blendv_ps(_mm256_permutevar8x32_ps(V, First), V, On);
+    }
     const __m256 PX = _mm256_mul_ps(U, _mm256_set1_ps(Draw.Width));
     const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
     FColor8 Background;
@@ -311,10 +327,14 @@ bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index
         }
         else
         {
+            alignas(32) float Us[8];
+            alignas(32) float Vs[8];
+            _mm256_store_ps(Us, U);
+            _mm256_store_ps(Vs, V);
             __m128 Samples[8];
             for (int32 Lane = 0; Lane < 8; ++Lane)
             {
-                Samples[Lane] = Draw.GlowTexture.SampleLinear(Span.U[Index + Lane], Span.V[Index + Lane]).V;
+                Samples[Lane] = Draw.GlowTexture.SampleLinear(Us[Lane], Vs[Lane]).V;
             }
             Bloom = ToChannels(Samples);
         }
@@ -346,8 +366,10 @@ bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index
         Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise), Color.G), Mix));
         Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise), Color.B), Mix));
     }
+    // Off the glass (lanes clear in On) the bezel is black.
     const __m256 Flicker = _mm256_set1_ps(Draw.Flicker);
     PutChannels(Out, OutIndex,
-                {_mm256_mul_ps(Color.R, Flicker), _mm256_mul_ps(Color.G, Flicker), _mm256_mul_ps(Color.B, Flicker), _mm256_set1_ps(1.0f)});
+                {_mm256_and_ps(On, _mm256_mul_ps(Color.R, Flicker)), _mm256_and_ps(On, _mm256_mul_ps(Color.G, Flicker)),
+                 _mm256_and_ps(On, _mm256_mul_ps(Color.B, Flicker)), _mm256_set1_ps(1.0f)});
     return true;
 }
