@@ -89,6 +89,8 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
         bBentScanLines = bBarrel && bScanLines && Thickness > 0;
         ScanPeriod = static_cast<double>(Gap) + Thickness;
         InvScanPeriod = ScanPeriod > 0.0 ? 1.0 / ScanPeriod : 0.0;
+        ScanPeriodF = static_cast<float>(ScanPeriod);
+        InvScanPeriodF = static_cast<float>(InvScanPeriod);
         ColumnU.SetNumUninitialized(Columns);
         ColumnDX.SetNumUninitialized(bBarrel ? Columns : 0);
         ColumnDX2.SetNumUninitialized(bBarrel ? Columns : 0);
@@ -169,6 +171,8 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
     /** The scan lines' period in rows (gap and line) and its reciprocal. */
     double ScanPeriod = 0.0;
     double InvScanPeriod = 0.0;
+    float ScanPeriodF = 0.0f;
+    float InvScanPeriodF = 0.0f;
     TArray<float> ColumnU;
     TArray<float> ColumnDX;
     TArray<float> ColumnDX2;

@@ -5,65 +5,60 @@
 // this path; only their OffGlass mark counts for them. Included by QVFastScreenMaster.inl inside
 // its AVX2 namespace.
 
-/** The periods of the scan lines that Rows lie in (floored) and Rows' running line measure, on four rows. */
-bool LineRowsUpTo4(const FFastScreenMasterDraw& Draw, __m256d Rows, __m256d& Out)
+/** How many scan-line periods from 0 a row may lie for the float measure below (2^22). */
+constexpr float MaxNearPeriods = 4194304.0f;
+
+/**
+ * The running line measure (FScreenMasterDraw::LineRowsUpTo) of eight rows that lie within a few
+ * periods of 0, in floats; false when one lies too far for that.
+ */
+FORCEINLINE bool NearLineRowsUpTo8(const FFastScreenMasterDraw& Draw, __m256 Rows, __m256& Out)
 {
     // The period's reciprocal stands in for the division: a quotient rounded across a whole
     // number puts Into at the far end of the neighbouring period, where the measure is the same.
-    const __m256d Period = _mm256_set1_pd(Draw.ScanPeriod);
-    const __m256d Quotient = _mm256_mul_pd(Rows, _mm256_set1_pd(Draw.InvScanPeriod));
-    const __m256d Magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), Quotient);
-    if (_mm256_movemask_pd(_mm256_cmp_pd(Magnitude, _mm256_set1_pd(2147483647.0), _CMP_LT_OQ)) != 0xF)
+    const __m256 Period = _mm256_set1_ps(Draw.ScanPeriodF);
+    const __m256 Quotient = _mm256_mul_ps(Rows, _mm256_set1_ps(Draw.InvScanPeriodF));
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), Quotient), _mm256_set1_ps(MaxNearPeriods), _CMP_LT_OQ)) != 0xFF)
     {
         return false;
     }
-    const __m256d Periods = _mm256_floor_pd(Quotient);
-    const __m256d Into = _mm256_sub_pd(Rows, _mm256_mul_pd(Periods, Period));
-    const __m256d Thickness = _mm256_set1_pd(static_cast<double>(Draw.Thickness));
-    const __m256d Share =
-        _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(Into, _mm256_set1_pd(static_cast<double>(Draw.Gap))), _mm256_setzero_pd()), Thickness);
-    Out = _mm256_add_pd(_mm256_mul_pd(Periods, Thickness), Share);
+    const __m256 Periods = _mm256_floor_ps(Quotient);
+    const __m256 Into = _mm256_sub_ps(Rows, _mm256_mul_ps(Periods, Period));
+    const __m256 Thickness = _mm256_set1_ps(static_cast<float>(Draw.Thickness));
+    const __m256 Share =
+        _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(Into, _mm256_set1_ps(static_cast<float>(Draw.Gap))), _mm256_setzero_ps()), Thickness);
+    Out = _mm256_add_ps(_mm256_mul_ps(Periods, Thickness), Share);
     return true;
 }
 
-/** The line measure between Top and Top + Reach of four pixels; false as above. */
-bool LinesWithin4(const FFastScreenMasterDraw& Draw, __m128 Down, __m128 Across, __m128 Centre, __m256d& OutLines, __m256d& OutReach)
-{
-    const __m256d Sum = _mm256_add_pd(_mm256_cvtps_pd(Down), _mm256_cvtps_pd(Across));
-    // A reach that is no finite number is left to the one-pixel path.
-    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(Sum, Sum), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
-    {
-        return false;
-    }
-    OutReach = _mm256_max_pd(Sum, _mm256_set1_pd(1.0));
-    const __m256d Top = _mm256_sub_pd(_mm256_cvtps_pd(Centre), _mm256_mul_pd(OutReach, _mm256_set1_pd(0.5)));
-    __m256d Upper;
-    __m256d Lower;
-    if (!LineRowsUpTo4(Draw, _mm256_add_pd(Top, OutReach), Upper) || !LineRowsUpTo4(Draw, Top, Lower))
-    {
-        return false;
-    }
-    OutLines = _mm256_sub_pd(Upper, Lower);
-    return true;
-}
-
-/** The bent scan-line cover of eight pixels from their reach and centre row; false as above. */
+/**
+ * The bent scan-line cover of eight pixels from their reach (Down + Across) and centre row, as
+ * FScreenMasterDraw::CoverOfRows finds it; false when a reach is no finite number or a row lies
+ * too far out for floats. The measure is taken from the start of the period the centre lies in:
+ * it repeats from period to period, and the small numbers keep float precision (within about
+ * 1e-6 of the measure in doubles).
+ */
 bool BentCover8(const FFastScreenMasterDraw& Draw, __m256 Down, __m256 Across, __m256 Centre, __m256& OutCover)
 {
-    __m256d LowLines;
-    __m256d LowReach;
-    __m256d HighLines;
-    __m256d HighReach;
-    if (!LinesWithin4(Draw, _mm256_castps256_ps128(Down), _mm256_castps256_ps128(Across), _mm256_castps256_ps128(Centre), LowLines, LowReach) ||
-        !LinesWithin4(Draw, _mm256_extractf128_ps(Down, 1), _mm256_extractf128_ps(Across, 1), _mm256_extractf128_ps(Centre, 1), HighLines,
-                      HighReach))
+    const __m256 Sum = _mm256_add_ps(Down, Across);
+    const __m256 CentrePeriods = _mm256_mul_ps(Centre, _mm256_set1_ps(Draw.InvScanPeriodF));
+    const __m256 Finite = _mm256_cmp_ps(_mm256_sub_ps(Sum, Sum), _mm256_setzero_ps(), _CMP_EQ_OQ);
+    const __m256 Near = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), CentrePeriods), _mm256_set1_ps(MaxNearPeriods), _CMP_LT_OQ);
+    if (_mm256_movemask_ps(_mm256_and_ps(Finite, Near)) != 0xFF)
     {
         return false;
     }
-    // The share in floats: eight lanes to one division, a rounding or two from the double quotient.
-    const __m256 Lines = _mm256_set_m128(_mm256_cvtpd_ps(HighLines), _mm256_cvtpd_ps(LowLines));
-    const __m256 Reach = _mm256_set_m128(_mm256_cvtpd_ps(HighReach), _mm256_cvtpd_ps(LowReach));
-    OutCover = _mm256_div_ps(Lines, Reach);
+    const __m256 Reach = _mm256_max_ps(Sum, _mm256_set1_ps(1.0f));
+    // The centre's place in its period: exact, both terms being floats of about its size.
+    const __m256 Local = _mm256_sub_ps(Centre, _mm256_mul_ps(_mm256_floor_ps(CentrePeriods), _mm256_set1_ps(Draw.ScanPeriodF)));
+    const __m256 Top = _mm256_sub_ps(Local, _mm256_mul_ps(Reach, _mm256_set1_ps(0.5f)));
+    __m256 Upper;
+    __m256 Lower;
+    if (!NearLineRowsUpTo8(Draw, _mm256_add_ps(Top, Reach), Upper) || !NearLineRowsUpTo8(Draw, Top, Lower))
+    {
+        return false;
+    }
+    OutCover = _mm256_div_ps(_mm256_sub_ps(Upper, Lower), Reach);
     return true;
 }
 

@@ -18,7 +18,7 @@ struct FColor8
 };
 
 /** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
-FColor8 ToChannels(const __m128 (&Pixels)[8])
+FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
 {
     // Pixel N in the low half and N + 4 in the high half, then a 4 x 4 transpose in each half.
     const __m256 P04 = _mm256_set_m128(Pixels[4], Pixels[0]);
@@ -34,7 +34,7 @@ FColor8 ToChannels(const __m128 (&Pixels)[8])
 }
 
 /** Writes eight colours given as channels to Out from Index on, pixel by pixel. */
-void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
+FORCEINLINE void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
 {
     const __m256 RG02 = _mm256_unpacklo_ps(C.R, C.G);
     const __m256 RG13 = _mm256_unpackhi_ps(C.R, C.G);
@@ -51,16 +51,16 @@ void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
 }
 
 /** A colour in every lane. */
-FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
+FORCEINLINE FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
 
 /** Lanes of B where Mask is set, of A elsewhere. */
-FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
+FORCEINLINE FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
 {
     return {_mm256_blendv_ps(A.R, B.R, Mask), _mm256_blendv_ps(A.G, B.G, Mask), _mm256_blendv_ps(A.B, B.B, Mask), _mm256_blendv_ps(A.A, B.A, Mask)};
 }
 
 /** Premultiplied A over premultiplied B's colour channels, as QVColorVector::Over (B's alpha is not needed). */
-void Over8(const FColor8& A, FColor8& B)
+FORCEINLINE void Over8(const FColor8& A, FColor8& B)
 {
     const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), A.A);
     B.R = _mm256_add_ps(A.R, _mm256_mul_ps(B.R, Rest));
@@ -69,7 +69,7 @@ void Over8(const FColor8& A, FColor8& B)
 }
 
 /** The texels at Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
-FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 On)
+FORCEINLINE FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 On)
 {
     __m128 Pixels[8];
     for (int32 Lane = 0; Lane < 8; ++Lane)
@@ -80,14 +80,53 @@ FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 O
 }
 
 /** FDirectTexture::FloorToInt on eight floats. */
-__m256i FloorToInt8(__m256 Value)
+FORCEINLINE __m256i FloorToInt8(__m256 Value)
 {
     const __m256i Truncated = _mm256_cvttps_epi32(Value);
     return _mm256_add_epi32(Truncated, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(Truncated), Value, _CMP_GT_OQ)));
 }
 
+/** Whether every lane of a 32-bit integer mask is set. */
+FORCEINLINE bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
+
 /** From + (To - From) x Share. */
-__m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+FORCEINLINE __m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+
+/** Texels Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
+FColor8 TexelsAt8(const FDirectTexture& Texture, __m256i Texels, int32 On)
+{
+    alignas(32) int32 Indices[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Indices), Texels);
+    return Texels8(Texture, Indices, On);
+}
+
+/** Eight neighbouring half texels from Row as channels (lane N is texel N). */
+FORCEINLINE FColor8 HalfRun8(const FFloat16Color* Row)
+{
+    // Two texels to a conversion; then texel N in the low half and N + 4 in the high half.
+    const __m128i* Source = reinterpret_cast<const __m128i*>(Row);
+    const __m256 P01 = _mm256_cvtph_ps(_mm_loadu_si128(Source));
+    const __m256 P23 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 1));
+    const __m256 P45 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 2));
+    const __m256 P67 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 3));
+    const __m256 P04 = _mm256_permute2f128_ps(P01, P45, 0x20);
+    const __m256 P15 = _mm256_permute2f128_ps(P01, P45, 0x31);
+    const __m256 P26 = _mm256_permute2f128_ps(P23, P67, 0x20);
+    const __m256 P37 = _mm256_permute2f128_ps(P23, P67, 0x31);
+    const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
+    const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
+    const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
+    const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
+    return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
+            _mm256_shuffle_ps(BA01, BA23, 0xEE)};
+}
+
+/** Lane N of the result is lane Lanes[N] of C. */
+FORCEINLINE FColor8 Permute8(const FColor8& C, __m256i Lanes)
+{
+    return {_mm256_permutevar8x32_ps(C.R, Lanes), _mm256_permutevar8x32_ps(C.G, Lanes), _mm256_permutevar8x32_ps(C.B, Lanes),
+            _mm256_permutevar8x32_ps(C.A, Lanes)};
+}
 
 /** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
 FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
@@ -99,24 +138,51 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
     const __m256i Y0 = FloorToInt8(PY);
     const __m256 FX = _mm256_sub_ps(PX, _mm256_cvtepi32_ps(X0));
     const __m256 FY = _mm256_sub_ps(PY, _mm256_cvtepi32_ps(Y0));
-    // The four texels' indices, clamped to the texture's edges.
+    // The four texels' columns and rows, clamped to the texture's edges.
     const __m256i One = _mm256_set1_epi32(1);
     const __m256i LastX = _mm256_set1_epi32(Texture.SizeX - 1);
     const __m256i LastY = _mm256_set1_epi32(Texture.SizeY - 1);
     const __m256i Zero = _mm256_setzero_si256();
     const __m256i Left = _mm256_min_epi32(_mm256_max_epi32(X0, Zero), LastX);
     const __m256i Right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(X0, One), Zero), LastX);
-    const __m256i Top = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
-    const __m256i Bottom = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
-    alignas(32) int32 Texels[4][8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[0]), _mm256_add_epi32(Top, Left));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[1]), _mm256_add_epi32(Top, Right));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[2]), _mm256_add_epi32(Bottom, Left));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[3]), _mm256_add_epi32(Bottom, Right));
-    const FColor8 A = Texels8(Texture, Texels[0], 0xFF);
-    const FColor8 B = Texels8(Texture, Texels[1], 0xFF);
-    const FColor8 C = Texels8(Texture, Texels[2], 0xFF);
-    const FColor8 D = Texels8(Texture, Texels[3], 0xFF);
+    const __m256i TopRow = _mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY);
+    const __m256i BottomRow = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY);
+    FColor8 A;
+    FColor8 B;
+    FColor8 C;
+    FColor8 D;
+    // Eight neighbouring places of the smaller glow target mostly read two rows of at most eight
+    // texels: those are read whole and each lane picks its texels from them.
+    const int32 Top = _mm256_cvtsi256_si32(TopRow);
+    const int32 Bottom = _mm256_cvtsi256_si32(BottomRow);
+    const int32 Start = FMath::Max(FMath::Min(FMath::Min(_mm256_cvtsi256_si32(Left), _mm256_extract_epi32(Left, 7)), Texture.SizeX - 8), 0);
+    const __m256i InLeft = _mm256_sub_epi32(Left, _mm256_set1_epi32(Start));
+    const __m256i InRight = _mm256_sub_epi32(Right, _mm256_set1_epi32(Start));
+    const __m256i Eight = _mm256_set1_epi32(8);
+    const __m256i Minus1 = _mm256_set1_epi32(-1);
+    const bool bRuns = Texture.Halves != nullptr && Texture.SizeX >= 8 &&
+                       AllLanes(_mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(TopRow, _mm256_set1_epi32(Top)), _mm256_cmpeq_epi32(BottomRow, _mm256_set1_epi32(Bottom))),
+                                                 _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(InLeft, Minus1), _mm256_cmpgt_epi32(Eight, InLeft)),
+                                                                  _mm256_and_si256(_mm256_cmpgt_epi32(InRight, Minus1), _mm256_cmpgt_epi32(Eight, InRight)))));
+    if (bRuns)
+    {
+        const FColor8 TopRun = HalfRun8(Texture.Halves + int64(Top) * Texture.SizeX + Start);
+        const FColor8 BottomRun = HalfRun8(Texture.Halves + int64(Bottom) * Texture.SizeX + Start);
+        A = Permute8(TopRun, InLeft);
+        B = Permute8(TopRun, InRight);
+        C = Permute8(BottomRun, InLeft);
+        D = Permute8(BottomRun, InRight);
+    }
+    else
+    {
+        const __m256i Width = _mm256_set1_epi32(Texture.SizeX);
+        const __m256i TopTexel = _mm256_mullo_epi32(TopRow, Width);
+        const __m256i BottomTexel = _mm256_mullo_epi32(BottomRow, Width);
+        A = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Left), 0xFF);
+        B = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Right), 0xFF);
+        C = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Left), 0xFF);
+        D = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Right), 0xFF);
+    }
     return {Lerp8(Lerp8(A.R, B.R, FX), Lerp8(C.R, D.R, FX), FY), Lerp8(Lerp8(A.G, B.G, FX), Lerp8(C.G, D.G, FX), FY),
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
@@ -170,9 +236,6 @@ struct FWideCell
     __m256 HasInk;
 };
 
-/** Whether every lane of a 32-bit integer mask is set. */
-bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
-
 /** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
 bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
 {
@@ -184,7 +247,10 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
     {
         return false;
     }
-    const __m256 Shift = _mm256_i32gather_ps(Draw.RowShift.GetData(), ShiftRow, 4);
+    // Eight neighbours mostly lie on one picture row: its shift is read once.
+    const int32 FirstRow = _mm256_cvtsi256_si32(ShiftRow);
+    const __m256 Shift = AllLanes(_mm256_cmpeq_epi32(ShiftRow, _mm256_set1_epi32(FirstRow))) ? _mm256_set1_ps(Draw.RowShift[FirstRow])
+                                                                                            : _mm256_i32gather_ps(Draw.RowShift.GetData(), ShiftRow, 4);
     // FCellGrid::Locate on both axes; every pixel must lie on the grid.
     float OriginX = 0.0f;
     float InvCellWidth = 0.0f;
@@ -245,11 +311,15 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
     {
         return false;
     }
-    // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel.
-    const __m256i Offsets = _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX), 2);
-    const __m256i Texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(Page.Bytes), Offsets,
-                                                       _mm256_castps_si256(HasInk), 1);
-    const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
+    // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel, read one by one (a
+    // lane without ink reads the page's first byte, then drops it).
+    alignas(32) int32 Offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Offsets),
+                       _mm256_and_si256(_mm256_castps_si256(HasInk), _mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX)));
+    const uint8* Alpha = Page.Bytes + 3;
+    const __m256i Texels = _mm256_setr_epi32(Alpha[4 * int64(Offsets[0])], Alpha[4 * int64(Offsets[1])], Alpha[4 * int64(Offsets[2])], Alpha[4 * int64(Offsets[3])],
+                                             Alpha[4 * int64(Offsets[4])], Alpha[4 * int64(Offsets[5])], Alpha[4 * int64(Offsets[6])], Alpha[4 * int64(Offsets[7])]);
+    const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(Texels), _mm256_set1_ps(1.0f / 255.0f));
     const FColor8 Foreground = Pick(A.Foreground, B.Foreground, InLast);
     OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.R, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.G, Coverage)),
               _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.B, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.A, Coverage))};
