@@ -72,6 +72,15 @@ FORCEINLINE void Over8(const FColor8& A, FColor8& B)
 FORCEINLINE FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 On)
 {
     __m128 Pixels[8];
+    if (On == 0xFF && Texture.Halves != nullptr)
+    {
+        // Every lane reads a half texel (as render targets keep them): no choice per lane.
+        for (int32 Lane = 0; Lane < 8; ++Lane)
+        {
+            Pixels[Lane] = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Texture.Halves + Texels[Lane])));
+        }
+        return ToChannels(Pixels);
+    }
     for (int32 Lane = 0; Lane < 8; ++Lane)
     {
         Pixels[Lane] = (On >> Lane & 1) != 0 ? Texture.Texel(Texels[Lane]).V : _mm_setzero_ps();
