@@ -90,6 +90,12 @@ bool SpanOctet(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X
         const __m256 On = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(U, Zero, _CMP_GE_OQ), _mm256_cmp_ps(U, One, _CMP_LT_OQ)),
                                         _mm256_and_ps(_mm256_cmp_ps(V, Zero, _CMP_GE_OQ), _mm256_cmp_ps(V, One, _CMP_LT_OQ)));
         Off = _mm256_andnot_ps(On, _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+        if (_mm256_movemask_ps(On) == 0)
+        {
+            // All bezel: nothing else of these pixels is read.
+            _mm256_store_si256(reinterpret_cast<__m256i*>(&Span.OffGlass[Index]), _mm256_castps_si256(Off));
+            return true;
+        }
         // Off the glass a lane looks at the picture's middle: a number, whatever its bulge was.
         U = _mm256_blendv_ps(U, _mm256_set1_ps(0.5f), Off);
         V = _mm256_blendv_ps(V, _mm256_set1_ps(0.5f), Off);

@@ -339,7 +339,7 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
  * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
  * false (nothing written) when the group needs that path.
  */
-bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
