@@ -1,11 +1,13 @@
 // The master screen's pixels eight at a time (the AVX2 build): one vector per colour channel,
 // each lane one pixel of a bent or rolled row. Where the eight pixels look on the picture, which
 // of (at most two) cells they fall in, their glyph coverage and their composition are worked out
-// across the eight lanes; texels of the afterimage and glow targets are read a pixel at a time and
-// turned into channels. Each lane takes the very operations, in the same order, that
-// FMasterShader::Cells and Compose take for one pixel, so the pictures agree exactly. A group that
-// this does not cover (off the glass or the grid, more than two cells, glyphs that are not plain
-// byte rows, textures that are not read directly) returns false and goes the one-pixel way.
+// across the eight lanes; afterimage texels are read a pixel at a time and turned into channels,
+// and the glow's texels mostly as two runs of eight that each lane picks from. Each lane takes the
+// very operations, in the same order, that FMasterShader::Cells and Compose take for one pixel, so
+// the pictures agree exactly. Lanes off the glass look where the group's first lane on it looks
+// and are shaded as the bezel. A group that this does not cover (off the grid, more than two
+// cells, glyphs that are not plain byte rows, textures that are not read directly) returns false
+// and goes the one-pixel way.
 // Included by QVFastScreenMaster.inl inside its AVX2 namespace.
 
 /** Eight colours, one channel per vector (lane N is pixel N). */
