@@ -217,32 +217,3 @@ TEST(RenderFastKernels, LargeBentMasterScreensMatchTheReferenceKernel)
         EXPECT_GT(CountColours(Expected), 8);
     }
 }
-
-TEST(RenderFastKernels, EachVerticalGlowDrawReadsItsHalfSourceAsItIsThen)
-{
-    // The vertical blur keeps source rows converted for a thread's next rows: a later draw from
-    // the same half target, redrawn in between (as the glow's passes take turns), blurs the new
-    // texels, in both builds.
-    const bool bWide = FPlatformCPUFeatures::HasAVX2();
-    TSharedPtr<FTextureImage> Source = MakeShared<FTextureImage>(40, 30, FLinearColor::Transparent, PF_FloatRGBA);
-    FDrawSetup Draw(11, Source->SizeX, Source->SizeY);
-    Draw.Texture(TEXT("GaussianBlurScreenTexture"), FTextureSampler(Source, TF_Nearest, TA_Clamp, TA_Clamp));
-    Draw.Scalar(TEXT("bHorizontal"), 0.0f);
-    Draw.Scalar(TEXT("Opacity"), 1.0f);
-    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
-    for (int32 Round = 0; Round < 2; ++Round)
-    {
-        SCOPED_TRACE(testing::Message() << (Build == 1 ? "baseline" : "build of this CPU") << ", round " << Round);
-        TArray<FLinearColor> Texels;
-        for (int32 Index = 0; Index < Source->SizeX * Source->SizeY; ++Index)
-        {
-            Texels.Add(FDrawSetup::Premultiplied(Draw.Rand.Color()));
-        }
-        Source->SetLinearPixels(Texels);
-        FPlatformCPUFeatures::ForcePortable(Build == 1);
-        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::Glow);
-        FPlatformCPUFeatures::ForcePortable(false);
-        int32 Worst = -1;
-        EXPECT_LE(MaxDifference(Draw.Shade(QVMaterialKernels::Reference(EKind::Glow)), Draw.Shade(Fast), Worst), Tolerance) << "pixel " << Worst;
-    }
-}

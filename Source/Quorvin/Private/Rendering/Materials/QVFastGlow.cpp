@@ -7,8 +7,6 @@
 #include "Rendering/Materials/QVMaterialDraws.h"
 #include "TextureImage.h"
 
-#include <atomic>
-
 #if PLATFORM_CPU_X86_TARGETS
 #include <immintrin.h>
 #endif
@@ -16,12 +14,6 @@
 using namespace QVMaterialDraws;
 using QVColorVector::FColor4;
 using QVColorVector::FRowWriter;
-
-namespace
-{
-/** The number of the next glow draw: rows converted for one draw are never taken for another's. */
-std::atomic<uint64> GNextGlowDraw{1};
-} // namespace
 
 namespace QVFastGlowBaseline
 {

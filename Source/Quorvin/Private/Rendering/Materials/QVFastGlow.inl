@@ -1,25 +1,13 @@
 // The glow's fast kernel: one axis of the Gaussian blur (FGlowDraw), the picture of the reference
-// kernel from the same per-draw values, its taps summed in the reference's order. A half source
-// (as render targets are) has each texel converted to floats once per row that reads it: the
-// horizontal blur slides along its row two texels at a time (AVX2 build), and the vertical blur
-// reads rows converted once per draw and thread and kept for the thread's next rows, which read
-// all but one of them again. Included by QVFastGlow.cpp once for the baseline and once compiled
-// for AVX2.
+// kernel from the same per-draw values, its taps summed in the reference's order. In the AVX2
+// build half sources (as render targets are) are read straight from their rows: the horizontal
+// blur slides along its row converting each texel once, the vertical blur converts each tap's
+// two texels as it reads them (rows converted once and kept as floats would move twice the
+// bytes). Included by QVFastGlow.cpp once for the baseline and once compiled for AVX2.
 
 namespace
 {
 #include "Rendering/Materials/QVFastRows.inl"
-
-/** The glow's draw data and its draw's number. */
-struct FFastGlowDraw : FGlowDraw
-{
-    explicit FFastGlowDraw(const FMaterialShadeContext& Context)
-        : FGlowDraw(Context), Serial(GNextGlowDraw.fetch_add(1, std::memory_order_relaxed))
-    {
-    }
-
-    uint64 Serial;
-};
 
 /** One blur tap sum, centre first, in the order of the reference kernel. */
 template <typename FTap>
@@ -32,50 +20,6 @@ FColor4 BlurAt(FTap&& Tap, const float* Weights)
     }
     return Sum;
 }
-
-/**
- * Rows of a half source converted to floats (the span X0 .. X1 - 1 of each), kept by one thread
- * for the draw they were converted in. The vertical blur of a row reads 2 x GlowRadius + 1 source
- * rows; a thread's rows come in runs, and its next row reads all but one of the same.
- */
-class FConvertedRows
-{
-public:
-    const FLinearColor* Row(const FFastGlowDraw& Draw, int32 SourceRow, int32 X0, int32 X1)
-    {
-        FSlot& Slot = Slots[SourceRow & (NumSlots - 1)];
-        if (Slot.Draw != Draw.Serial || Slot.SourceRow != SourceRow || Slot.X0 != X0 || Slot.X1 != X1)
-        {
-            if (Slot.Pixels.Num() < X1 - X0)
-            {
-                Slot.Pixels.SetNumUninitialized(X1 - X0);
-            }
-            Draw.Source->ReadFloatRow(SourceRow, X0, X1 - X0, Slot.Pixels.GetData());
-            Slot.Draw = Draw.Serial;
-            Slot.SourceRow = SourceRow;
-            Slot.X0 = X0;
-            Slot.X1 = X1;
-        }
-        return Slot.Pixels.GetData();
-    }
-
-private:
-    /** A power of two above the rows one blurred row reads, so those never share a slot. */
-    static constexpr int32 NumSlots = 16;
-    static_assert(NumSlots >= 2 * GlowRadius + 1, "a blurred row's source rows take one slot each");
-
-    struct FSlot
-    {
-        uint64 Draw = 0;
-        int32 SourceRow = -1;
-        int32 X0 = 0;
-        int32 X1 = 0;
-        TArray<FLinearColor> Pixels;
-    };
-    FSlot Slots[NumSlots];
-};
-
-thread_local FConvertedRows ConvertedRows;
 
 #if QV_FAST_F16C
 /** Two neighbouring blurred pixels; Tap(Offset) gives both pixels' texels at Offset (8 floats). */
@@ -181,6 +125,29 @@ void HorizontalBlurOfHalves(const FFloat16Color* Row, int32 Width, int32 X0, int
         Edge(X);
     }
 }
+
+/** The vertical blur of pixels X0 .. X1 - 1 of row SY from a half source, two pixels at a time. */
+void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32 X1, float Opacity, FRowWriter& Out)
+{
+    const float* Weights = GlowWeights();
+    const FFloat16Color* Rows[2 * GlowRadius + 1];
+    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
+    {
+        Rows[Offset + GlowRadius] = Source.HalfPixels.GetData() + int64(FMath::Clamp(SY + Offset, 0, Source.SizeY - 1)) * Source.SizeX;
+    }
+    int32 X = X0;
+    for (; X + 2 <= X1; X += 2)
+    {
+        PutTwo(Out, X - X0, BlurTwo([&Rows, X](int32 Offset) { return HalfPair(Rows[Offset + GlowRadius], X); }, Weights), Opacity);
+    }
+    for (; X < X1; ++X)
+    {
+        auto Tap = [&Rows, X](int32 Offset) {
+            return FColor4{_mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Rows[Offset + GlowRadius] + X)))};
+        };
+        Out.Put(X - X0, QVColorVector::WithAlpha(BlurAt(Tap, Weights), Opacity));
+    }
+}
 #endif
 
 /** The horizontal blur of pixels X0 .. X1 - 1 of a row of floats of Width texels. */
@@ -213,7 +180,10 @@ void HorizontalBlurOfFloats(const FLinearColor* Row, int32 Width, int32 X0, int3
     }
 }
 
-/** The vertical blur of pixels X0 .. X1 - 1 from the float rows Rows (span X0 .. X1 - 1 of each source row, topmost first). */
+/**
+ * The vertical blur of pixels X0 .. X1 - 1 from float rows (the span X0 .. X1 - 1 of each source
+ * row, topmost first).
+ */
 void VerticalBlur(const FLinearColor* const (&Rows)[2 * GlowRadius + 1], int32 X0, int32 X1, float Opacity, FRowWriter& Out)
 {
     const float* Weights = GlowWeights();
@@ -235,7 +205,7 @@ void VerticalBlur(const FLinearColor* const (&Rows)[2 * GlowRadius + 1], int32 X
 void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
 {
     TSharedPtr<const FMaterialDrawData> Own;
-    const FFastGlowDraw& Draw = QVCellShading::DrawDataOf<FFastGlowDraw>(Context, Own);
+    const FGlowDraw& Draw = QVCellShading::DrawDataOf<FGlowDraw>(Context, Own);
     const FTextureImage* Source = Draw.Source;
     if (Source == nullptr || Source->SizeX != Context.TargetSizeX || Source->SizeY != Context.TargetSizeY)
     {
@@ -270,12 +240,19 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
         HorizontalBlurOfFloats(FloatRowSpan(*Source, SY, 0, SW, Scratch), SW, X0, X1, Draw.Opacity, Out);
         return;
     }
+#if QV_FAST_F16C
+    if (Source->IsHalf())
+    {
+        VerticalBlurOfHalves(*Source, SY, X0, X1, Draw.Opacity, Out);
+        return;
+    }
+#endif
+    // The span's reach of each source row (a half source's rows converted into rows of this thread's own).
+    thread_local TArray<FLinearColor> Scratch[2 * GlowRadius + 1];
     const FLinearColor* Rows[2 * GlowRadius + 1];
     for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
     {
-        const int32 SourceRow = FMath::Clamp(SY + Offset, 0, SH - 1);
-        Rows[Offset + GlowRadius] =
-            Source->IsHalf() ? ConvertedRows.Row(Draw, SourceRow, X0, X1) : Source->Pixels.GetData() + int64(SourceRow) * SW + X0;
+        Rows[Offset + GlowRadius] = FloatRowSpan(*Source, FMath::Clamp(SY + Offset, 0, SH - 1), X0, X1 - X0, Scratch[Offset + GlowRadius]);
     }
     VerticalBlur(Rows, X0, X1, Draw.Opacity, Out);
 }
@@ -284,5 +261,5 @@ void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int
 /** The glow's fast kernel. */
 QVMaterialKernels::FKernels Kernels()
 {
-    return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FFastGlowDraw>);
+    return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FGlowDraw>);
 }
