@@ -139,6 +139,27 @@ FORCEINLINE FColor8 Permute8(const FColor8& C, __m256i Lanes)
             _mm256_permutevar8x32_ps(C.A, Lanes)};
 }
 
+/** Texels Start .. Start + 7 of a half texture's row Row (the last row for any below it) as channels. */
+FORCEINLINE FColor8 RunOf(const FDirectTexture& Texture, int32 Row, int32 Start)
+{
+    return HalfRun8(Texture.Halves + int64(FMath::Min(Row, Texture.SizeY - 1)) * Texture.SizeX + Start);
+}
+
+/** Lane N of the result is lane Lanes[N] of Lower where Next is set in lane N, else of Upper. */
+FORCEINLINE FColor8 FromRuns(const FColor8& Upper, const FColor8& Lower, __m256 Next, __m256i Lanes)
+{
+    const int32 Mask = _mm256_movemask_ps(Next);
+    if (Mask == 0)
+    {
+        return Permute8(Upper, Lanes);
+    }
+    if (Mask == 0xFF)
+    {
+        return Permute8(Lower, Lanes);
+    }
+    return Pick(Permute8(Upper, Lanes), Permute8(Lower, Lanes), Next);
+}
+
 /** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
 FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
 {
@@ -162,27 +183,41 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
     FColor8 B;
     FColor8 C;
     FColor8 D;
-    // Eight neighbouring places of the smaller glow target mostly read two rows of at most eight
-    // texels: those are read whole and each lane picks its texels from them.
-    const int32 Top = _mm256_cvtsi256_si32(TopRow);
-    const int32 Bottom = _mm256_cvtsi256_si32(BottomRow);
+    // Eight neighbouring places of the smaller glow target mostly read eight neighbouring texels
+    // of two rows (of three where the group crosses a row of texels): those are read whole and each
+    // lane picks its texels from them.
+    const int32 First = FMath::Min(_mm256_cvtsi256_si32(TopRow), _mm256_extract_epi32(TopRow, 7));
     const int32 Start = FMath::Max(FMath::Min(FMath::Min(_mm256_cvtsi256_si32(Left), _mm256_extract_epi32(Left, 7)), Texture.SizeX - 8), 0);
     const __m256i InLeft = _mm256_sub_epi32(Left, _mm256_set1_epi32(Start));
     const __m256i InRight = _mm256_sub_epi32(Right, _mm256_set1_epi32(Start));
+    const __m256i TopStep = _mm256_sub_epi32(TopRow, _mm256_set1_epi32(First));
+    const __m256i BottomStep = _mm256_sub_epi32(BottomRow, _mm256_set1_epi32(First));
+    const __m256i Two = _mm256_set1_epi32(2);
+    const __m256i Three = _mm256_set1_epi32(3);
     const __m256i Eight = _mm256_set1_epi32(8);
     const __m256i Minus1 = _mm256_set1_epi32(-1);
     const bool bRuns = Texture.Halves != nullptr && Texture.SizeX >= 8 &&
-                       AllLanes(_mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(TopRow, _mm256_set1_epi32(Top)), _mm256_cmpeq_epi32(BottomRow, _mm256_set1_epi32(Bottom))),
+                       AllLanes(_mm256_and_si256(_mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(TopStep, Minus1), _mm256_cmpgt_epi32(Two, TopStep)),
+                                                                  _mm256_and_si256(_mm256_cmpgt_epi32(BottomStep, Minus1), _mm256_cmpgt_epi32(Three, BottomStep))),
                                                  _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(InLeft, Minus1), _mm256_cmpgt_epi32(Eight, InLeft)),
                                                                   _mm256_and_si256(_mm256_cmpgt_epi32(InRight, Minus1), _mm256_cmpgt_epi32(Eight, InRight)))));
     if (bRuns)
     {
-        const FColor8 TopRun = HalfRun8(Texture.Halves + int64(Top) * Texture.SizeX + Start);
-        const FColor8 BottomRun = HalfRun8(Texture.Halves + int64(Bottom) * Texture.SizeX + Start);
-        A = Permute8(TopRun, InLeft);
-        B = Permute8(TopRun, InRight);
-        C = Permute8(BottomRun, InLeft);
-        D = Permute8(BottomRun, InRight);
+        const FColor8 Run0 = RunOf(Texture, First, Start);
+        const FColor8 Run1 = RunOf(Texture, First + 1, Start);
+        const __m256 TopNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(TopStep, _mm256_set1_epi32(1)));
+        const __m256 BottomNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, _mm256_set1_epi32(1)));
+        const __m256 BottomLast = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, Two));
+        A = FromRuns(Run0, Run1, TopNext, InLeft);
+        B = FromRuns(Run0, Run1, TopNext, InRight);
+        C = FromRuns(Run0, Run1, BottomNext, InLeft);
+        D = FromRuns(Run0, Run1, BottomNext, InRight);
+        if (_mm256_movemask_ps(BottomLast) != 0)
+        {
+            const FColor8 Run2 = RunOf(Texture, First + 2, Start);
+            C = Pick(C, Permute8(Run2, InLeft), BottomLast);
+            D = Pick(D, Permute8(Run2, InRight), BottomLast);
+        }
     }
     else
     {
