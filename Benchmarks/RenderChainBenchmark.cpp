@@ -237,6 +237,14 @@ BENCHMARK(BM_OneProductThreads)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The master screen's and the glow's passes on one thread: their shading work apart from what
+// handing rows to the pool's threads costs (compare the CPU time of the same pass on every thread).
+BENCHMARK(BM_OneProductThreads)
+    ->ArgsProduct({{static_cast<int64>(EQVRenderProduct::MasterScreen), static_cast<int64>(EQVRenderProduct::Glow)}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // The full frame on the OpenGL backend (registered last: the backend stays installed once
 // started, for the scene whose targets live on the GPU).
 void BM_FullFrameGL(benchmark::State& State)

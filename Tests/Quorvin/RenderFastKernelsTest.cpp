@@ -214,3 +214,45 @@ TEST(RenderFastKernels, AWholeFrameWithEveryEffectMatchesTheReferencePath)
     const TArray<FLinearColor>& Master = Targets[0].Last();
     EXPECT_GT(CountColours(Master), 8);
 }
+
+TEST(RenderFastKernels, LargeBentMasterScreensMatchTheReferenceKernel)
+{
+    // Picture-sized targets, where scan-line rows run into the hundreds and the eight-pixel path
+    // measures each pixel's share of the lines in floats: mild and strong bulges, a pincushion,
+    // and line periods from 1 to 5 rows, with every other effect on.
+    FScopedTestClock Clock([] { return 4321.25; });
+    struct FCase
+    {
+        int32 Width;
+        int32 Height;
+        float Barrel;
+        float Gap;
+        float Thickness;
+    };
+    const FCase Cases[] = {{640, 400, 0.1f, 1.0f, 1.0f}, {480, 300, 0.45f, 3.0f, 2.0f}, {320, 200, 1.5f, 1.0f, 2.0f}, {320, 160, -0.2f, 2.0f, 3.0f}};
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    for (const FCase& Case : Cases)
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height << " barrel " << Case.Barrel << (Build == 1 ? " baseline" : ""));
+        FDrawSetup Draw(static_cast<uint32>(Case.Width * 31 + Build), Case.Width, Case.Height);
+        MaterialParameters(EKind::ScreenMaster, Draw);
+        for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
+                                    TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
+        {
+            Draw.Scalar(Switch, 1.0f);
+        }
+        Draw.Scalar(TEXT("BarrelDistortionStrength"), Case.Barrel);
+        Draw.Scalar(TEXT("ScanLinesGap"), Case.Gap);
+        Draw.Scalar(TEXT("ScanLinesThickness"), Case.Thickness);
+        Draw.Scalar(TEXT("ScanLinesOpacity"), 0.8f);
+        Draw.Scalar(TEXT("FlickerOpacity"), 0.9f);
+        FPlatformCPUFeatures::ForcePortable(Build == 1);
+        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
+        FPlatformCPUFeatures::ForcePortable(false);
+        const TArray<FLinearColor> Expected = Draw.Shade(QVMaterialKernels::Reference(EKind::ScreenMaster));
+        int32 Worst = -1;
+        EXPECT_LE(MaxDifference(Expected, Draw.Shade(Fast), Worst), Tolerance) << "at pixel (" << Worst % Case.Width << ", " << Worst / Case.Width << ")";
+        EXPECT_GT(CountColours(Expected), 8);
+    }
+}

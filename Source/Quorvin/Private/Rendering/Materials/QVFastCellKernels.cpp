@@ -1,6 +1,7 @@
-// The fast kernels of the cells, opacity mask, afterimage and glow materials (QVFastCellKernels.inl),
+// The fast kernels of the cells, opacity mask and afterimage materials (QVFastCellKernels.inl),
 // compiled twice: for the build's baseline (SSE2) and, called where the CPU has them, for AVX2,
-// FMA and F16C. The master screen's fast kernel is in QVFastScreenMaster.cpp.
+// FMA and F16C. The master screen's and the glow's fast kernels are in QVFastScreenMaster.cpp
+// and QVFastGlow.cpp.
 
 #include "Rendering/Materials/QVFastCellKernels.h"
 
@@ -43,6 +44,10 @@ QVMaterialKernels::FKernels QVMaterialKernels::Fast(EKind Kind)
     if (Kind == EKind::ScreenMaster)
     {
         return QVFastKernels::ScreenMaster();
+    }
+    if (Kind == EKind::Glow)
+    {
+        return QVFastKernels::Glow();
     }
 #if PLATFORM_CPU_X86_TARGETS
     if (FPlatformCPUFeatures::HasAVX2())

@@ -1,4 +1,4 @@
-// The fast kernels of the cells, opacity mask, afterimage and glow materials: the pictures of the
+// The fast kernels of the cells, opacity mask and afterimage materials: the pictures of the
 // reference kernels (QVTerminalMaterials.cpp) from the same per-draw values, shaded a cell span
 // at a time with direct texel reads and four-channel vector arithmetic (the AVX2 build: eight
 // pixels at a time from a table of the cells, QVFastCellEights.inl), written past the caches.
@@ -418,141 +418,6 @@ void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X
         Out.Put(X - X0, QVColorVector::Alpha(Layer) >= QVColorVector::Alpha(Faded) ? Layer : Faded);
     }
 }
-
-/** One blur tap sum, centre first, in the order of the reference kernel. */
-template <typename FTap>
-FColor4 BlurAt(FTap&& Tap, const float* Weights)
-{
-    FColor4 Sum = Tap(0) * QVColorVector::Splat(Weights[0]);
-    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
-    {
-        Sum = Sum + (Tap(-Offset) + Tap(Offset)) * QVColorVector::Splat(Weights[Offset]);
-    }
-    return Sum;
-}
-
-#if QV_FAST_F16C
-/** Two neighbouring blurred pixels; Tap(Offset) gives both pixels' texels at Offset (8 floats). */
-template <typename FTap>
-__m256 BlurTwo(FTap&& Tap, const float* Weights)
-{
-    __m256 Sum = _mm256_mul_ps(Tap(0), _mm256_set1_ps(Weights[0]));
-    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
-    {
-        Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Tap(-Offset), Tap(Offset)), _mm256_set1_ps(Weights[Offset])));
-    }
-    return Sum;
-}
-
-/** Writes two blurred pixels from Index on, the glow's opacity in alpha. */
-void PutTwo(FRowWriter& Out, int32 Index, __m256 Sum, float Opacity)
-{
-    Out.PutTwo(Index, _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88));
-}
-
-/** The vertical blur of a half source straight from its rows, two pixels at a time. */
-void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32 X1, float Opacity, FRowWriter& Out)
-{
-    const float* Weights = GlowWeights();
-    const FFloat16Color* Rows[2 * GlowRadius + 1];
-    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
-    {
-        Rows[Offset + GlowRadius] = Source.HalfPixels.GetData() + int64(FMath::Clamp(SY + Offset, 0, Source.SizeY - 1)) * Source.SizeX;
-    }
-    int32 X = X0;
-    for (; X + 2 <= X1; X += 2)
-    {
-        auto Tap = [&Rows, X](int32 Offset) {
-            return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[Offset + GlowRadius] + X)));
-        };
-        PutTwo(Out, X - X0, BlurTwo(Tap, Weights), Opacity);
-    }
-    for (; X < X1; ++X)
-    {
-        auto Tap = [&Rows, X](int32 Offset) {
-            return FColor4{_mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Rows[Offset + GlowRadius] + X)))};
-        };
-        Out.Put(X - X0, QVColorVector::WithAlpha(BlurAt(Tap, Weights), Opacity));
-    }
-}
-#endif
-
-void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
-{
-    TSharedPtr<const FMaterialDrawData> Own;
-    const FGlowDraw& Draw = QVCellShading::DrawDataOf<FGlowDraw>(Context, Own);
-    const FTextureImage* Source = Draw.Source;
-    if (Source == nullptr || Source->SizeX != Context.TargetSizeX || Source->SizeY != Context.TargetSizeY)
-    {
-        // No source, or one of another size (sampled at the target's places): the reference
-        // kernel's rare cases.
-        thread_local TArray<FLinearColor> Shaded;
-        if (Shaded.Num() < X1 - X0)
-        {
-            Shaded.SetNumUninitialized(X1 - X0);
-        }
-        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, Shaded.GetData());
-        for (int32 X = X0; X < X1; ++X)
-        {
-            Out.Put(X - X0, QVColorVector::Load(Shaded[X - X0]));
-        }
-        return;
-    }
-    const float* Weights = GlowWeights();
-    const float Opacity = Draw.Opacity;
-    const int32 SW = Source->SizeX;
-    const int32 SH = Source->SizeY;
-    const int32 Last = SW - 1;
-    const int32 SY = FMath::Clamp(Y, 0, SH - 1);
-    // Source rows, whole for the horizontal blur and the span's reach for the vertical one (a
-    // half source's rows converted into rows of this thread's own).
-    thread_local TArray<FLinearColor> Scratch[2 * GlowRadius + 1];
-    if (Draw.bHorizontal)
-    {
-        const FLinearColor* Row = FloatRowSpan(*Source, SY, 0, SW, Scratch[0]);
-        // The interior columns, whose taps all lie on the source.
-        const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
-        const int32 Inner1 = FMath::Clamp(SW - GlowRadius, Inner0, X1);
-        int32 X = X0;
-#if QV_FAST_F16C
-        for (; X < Inner0; ++X)
-        {
-            const FColor4 Sum = BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); }, Weights);
-            Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
-        }
-        for (; X + 2 <= Inner1; X += 2)
-        {
-            PutTwo(Out, X - X0, BlurTwo([Row, X](int32 Offset) { return _mm256_loadu_ps(&Row[X + Offset].R); }, Weights), Opacity);
-        }
-#endif
-        for (; X < X1; ++X)
-        {
-            const bool bInner = X >= Inner0 && X < Inner1;
-            const FColor4 Sum = bInner ? BlurAt([Row, X](int32 Offset) { return QVColorVector::Load(Row[X + Offset]); }, Weights)
-                                       : BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); },
-                                                Weights);
-            Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
-        }
-        return;
-    }
-#if QV_FAST_F16C
-    if (Source->IsHalf())
-    {
-        VerticalBlurOfHalves(*Source, SY, X0, X1, Opacity, Out);
-        return;
-    }
-#endif
-    const FLinearColor* Rows[2 * GlowRadius + 1];
-    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
-    {
-        Rows[Offset + GlowRadius] = FloatRowSpan(*Source, FMath::Clamp(SY + Offset, 0, SH - 1), X0, X1 - X0, Scratch[Offset + GlowRadius]);
-    }
-    for (int32 X = X0; X < X1; ++X)
-    {
-        const FColor4 Sum = BlurAt([&Rows, X, X0](int32 Offset) { return QVColorVector::Load(Rows[Offset + GlowRadius][X - X0]); }, Weights);
-        Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
-    }
-}
 } // namespace
 
 /** The fast kernels of this file's materials. */
@@ -562,7 +427,6 @@ QVMaterialKernels::FKernels Kernels(QVMaterialKernels::EKind Kind)
     {
     case QVMaterialKernels::EKind::Cells: return KernelsOf<&FastCellsKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FCellGrid>>);
     case QVMaterialKernels::EKind::OpacityMask: return KernelsOf<&FastOpacityMaskKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FOpacityMaskDraw>>);
-    case QVMaterialKernels::EKind::Glow: return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FGlowDraw>);
     case QVMaterialKernels::EKind::Afterimage: return KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FAfterimageDraw>>);
     // The rectangles are one texel per cell: their reference kernel is all the work there is.
     case QVMaterialKernels::EKind::Rectangles: return QVMaterialKernels::Reference(Kind);

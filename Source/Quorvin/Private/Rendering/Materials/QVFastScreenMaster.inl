@@ -87,6 +87,10 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
     {
         const int32 Columns = Context.TargetSizeX;
         bBentScanLines = bBarrel && bScanLines && Thickness > 0;
+        ScanPeriod = static_cast<double>(Gap) + Thickness;
+        InvScanPeriod = ScanPeriod > 0.0 ? 1.0 / ScanPeriod : 0.0;
+        ScanPeriodF = static_cast<float>(ScanPeriod);
+        InvScanPeriodF = static_cast<float>(InvScanPeriod);
         ColumnU.SetNumUninitialized(Columns);
         ColumnDX.SetNumUninitialized(bBarrel ? Columns : 0);
         ColumnDX2.SetNumUninitialized(bBarrel ? Columns : 0);
@@ -164,6 +168,11 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
     FDirectTexture AfterimageBGTexture;
     bool bDirectAfterimage = false;
     bool bBentScanLines = false;
+    /** The scan lines' period in rows (gap and line) and its reciprocal. */
+    double ScanPeriod = 0.0;
+    double InvScanPeriod = 0.0;
+    float ScanPeriodF = 0.0f;
+    float InvScanPeriodF = 0.0f;
     TArray<float> ColumnU;
     TArray<float> ColumnDX;
     TArray<float> ColumnDX2;
@@ -230,11 +239,11 @@ float BentCover(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 
 struct FMasterSpan
 {
     static constexpr int32 MaxPixels = 256;
-    alignas(16) float U[MaxPixels];
-    alignas(16) float V[MaxPixels];
-    alignas(16) float Cover[MaxPixels];
-    alignas(16) float Noise[MaxPixels];
-    alignas(16) int32 OffGlass[MaxPixels];
+    alignas(32) float U[MaxPixels];
+    alignas(32) float V[MaxPixels];
+    alignas(32) float Cover[MaxPixels];
+    alignas(32) float Noise[MaxPixels];
+    alignas(32) int32 OffGlass[MaxPixels];
 
     /** The cover and noise of the pixel at Index, 0 for an effect that is off (never worked out). */
     float CoverAt(const FScreenMasterDraw& Draw, int32 Index) const { return Draw.bScanLines && Draw.Thickness > 0 ? Cover[Index] : 0.0f; }
@@ -255,7 +264,9 @@ void SpanPixel(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X
         // A bulge past the float range gives no number: that is off the glass too.
         if (!(U >= 0.0f && U < 1.0f && V >= 0.0f && V < 1.0f))
         {
-            Span.OffGlass[Index] = 1;
+            // Shaded as the bezel; its other values only need to be numbers.
+            Span.OffGlass[Index] = -1;
+            Span.U[Index] = Span.V[Index] = Span.Cover[Index] = Span.Noise[Index] = 0.5f;
             return;
         }
     }
@@ -277,7 +288,7 @@ void SpanPixel(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X
     }
 }
 
-#if QV_COLOR_SSE2
+#if QV_COLOR_SSE2 && !QV_FAST_F16C
 /** Floor, as QVMaterialDraws::Floor does it, on four floats. */
 __m128 Floor4(__m128 Value)
 {
@@ -306,12 +317,12 @@ __m128 ScanRow4(const FFastScreenMasterDraw& Draw, __m128 DX2, float DY, float D
     return _mm_mul_ps(Row, _mm_set1_ps(Draw.Height));
 }
 
-#if !QV_FAST_F16C
 /** FScreenMasterDraw::LineRowsUpTo on two rows; false when a quotient is too large for this. */
 bool LineRowsUpTo2(const FFastScreenMasterDraw& Draw, __m128d Rows, __m128d& Out)
 {
-    const __m128d Period = _mm_set1_pd(static_cast<double>(Draw.Gap) + Draw.Thickness);
-    const __m128d Quotient = _mm_div_pd(Rows, Period);
+    // The period's reciprocal stands in for the division, as in the AVX2 build.
+    const __m128d Period = _mm_set1_pd(Draw.ScanPeriod);
+    const __m128d Quotient = _mm_mul_pd(Rows, _mm_set1_pd(Draw.InvScanPeriod));
     const __m128d Limit = _mm_set1_pd(2147483647.0);
     if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), Quotient), Limit)) != 3)
     {
@@ -349,51 +360,6 @@ bool BentCover2(const FFastScreenMasterDraw& Draw, __m128d Down, __m128d Across,
     return true;
 }
 
-#endif
-
-#if QV_FAST_F16C
-/** FScreenMasterDraw::LineRowsUpTo on four rows; false when a quotient is too large for this. */
-bool LineRowsUpTo4(const FFastScreenMasterDraw& Draw, __m256d Rows, __m256d& Out)
-{
-    const __m256d Period = _mm256_set1_pd(static_cast<double>(Draw.Gap) + Draw.Thickness);
-    const __m256d Quotient = _mm256_div_pd(Rows, Period);
-    const __m256d Magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), Quotient);
-    if (_mm256_movemask_pd(_mm256_cmp_pd(Magnitude, _mm256_set1_pd(2147483647.0), _CMP_LT_OQ)) != 0xF)
-    {
-        return false;
-    }
-    const __m256d Truncated = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(Quotient));
-    const __m256d Periods = _mm256_sub_pd(Truncated, _mm256_and_pd(_mm256_cmp_pd(Truncated, Quotient, _CMP_GT_OQ), _mm256_set1_pd(1.0)));
-    const __m256d Into = _mm256_sub_pd(Rows, _mm256_mul_pd(Periods, Period));
-    const __m256d Thickness = _mm256_set1_pd(static_cast<double>(Draw.Thickness));
-    const __m256d Share =
-        _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(Into, _mm256_set1_pd(static_cast<double>(Draw.Gap))), _mm256_setzero_pd()), Thickness);
-    Out = _mm256_add_pd(_mm256_mul_pd(Periods, Thickness), Share);
-    return true;
-}
-
-/** The bent scan-line cover of four pixels from their reach and centre row; false as above. */
-bool BentCover4(const FFastScreenMasterDraw& Draw, __m128 Down, __m128 Across, __m128 Centre, __m128& Cover)
-{
-    const __m256d Sum = _mm256_add_pd(_mm256_cvtps_pd(Down), _mm256_cvtps_pd(Across));
-    // A reach that is no finite number is left to the one-pixel path.
-    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(Sum, Sum), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
-    {
-        return false;
-    }
-    const __m256d Reach = _mm256_max_pd(Sum, _mm256_set1_pd(1.0));
-    const __m256d Top = _mm256_sub_pd(_mm256_cvtps_pd(Centre), _mm256_mul_pd(Reach, _mm256_set1_pd(0.5)));
-    __m256d Upper;
-    __m256d Lower;
-    if (!LineRowsUpTo4(Draw, _mm256_add_pd(Top, Reach), Upper) || !LineRowsUpTo4(Draw, Top, Lower))
-    {
-        return false;
-    }
-    Cover = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(Upper, Lower), Reach));
-    return true;
-}
-#endif
-
 /** Pixels X .. X + 3 (at Index of Span) four at a time; false when one of them needs SpanPixel. */
 bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
 {
@@ -428,12 +394,6 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
             const __m128 Across = _mm_andnot_ps(SignBit, _mm_sub_ps(ScanRow4(Draw, _mm_loadu_ps(&Draw.ColumnDX2Right[X]), Row.DY, Row.DY2),
                                                                     ScanRow4(Draw, _mm_loadu_ps(&Draw.ColumnDX2Left[X]), Row.DY, Row.DY2)));
             const __m128 Centre = _mm_mul_ps(ScanV, _mm_set1_ps(Draw.Height));
-#if QV_FAST_F16C
-            if (_mm_movemask_ps(Off) != 0 || !BentCover4(Draw, Down, Across, Centre, Cover))
-            {
-                return false;
-            }
-#else
             if (_mm_movemask_ps(Off) != 0 ||
                 !BentCover2(Draw, _mm_cvtps_pd(Down), _mm_cvtps_pd(Across), _mm_cvtps_pd(Centre), Cover, false) ||
                 !BentCover2(Draw, _mm_cvtps_pd(_mm_movehl_ps(Down, Down)), _mm_cvtps_pd(_mm_movehl_ps(Across, Across)),
@@ -441,7 +401,6 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
             {
                 return false;
             }
-#endif
         }
         _mm_store_ps(&Span.Cover[Index], Cover);
     }
@@ -461,11 +420,26 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
 }
 #endif
 
+#if QV_FAST_F16C
+#include "Rendering/Materials/QVFastScreenMasterSpan8.inl"
+#endif
+
 /** The geometry of pixels X0 .. X0 + Count - 1 of the row into Span. */
 void MeasureSpan(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X0, int32 Count, FMasterSpan& Span)
 {
     int32 Index = 0;
-#if QV_COLOR_SSE2
+#if QV_FAST_F16C
+    for (; Index + 8 <= Count; Index += 8)
+    {
+        if (!SpanOctet(Draw, Row, X0 + Index, Index, Span))
+        {
+            for (int32 Lane = Index; Lane < Index + 8; ++Lane)
+            {
+                SpanPixel(Draw, Row, X0 + Lane, Lane, Span);
+            }
+        }
+    }
+#elif QV_COLOR_SSE2
     for (; Index + 4 <= Count; Index += 4)
     {
         if (!SpanQuad(Draw, Row, X0 + Index, Index, Span))

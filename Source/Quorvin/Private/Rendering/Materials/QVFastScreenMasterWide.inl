@@ -1,11 +1,13 @@
 // The master screen's pixels eight at a time (the AVX2 build): one vector per colour channel,
 // each lane one pixel of a bent or rolled row. Where the eight pixels look on the picture, which
 // of (at most two) cells they fall in, their glyph coverage and their composition are worked out
-// across the eight lanes; texels of the afterimage and glow targets are read a pixel at a time and
-// turned into channels. Each lane takes the very operations, in the same order, that
-// FMasterShader::Cells and Compose take for one pixel, so the pictures agree exactly. A group that
-// this does not cover (off the glass or the grid, more than two cells, glyphs that are not plain
-// byte rows, textures that are not read directly) returns false and goes the one-pixel way.
+// across the eight lanes; afterimage texels are read a pixel at a time and turned into channels,
+// and the glow's texels mostly as two runs of eight that each lane picks from. Each lane takes the
+// very operations, in the same order, that FMasterShader::Cells and Compose take for one pixel, so
+// the pictures agree exactly. Lanes off the glass look where the group's first lane on it looks
+// and are shaded as the bezel. A group that this does not cover (off the grid, more than two
+// cells, glyphs that are not plain byte rows, textures that are not read directly) returns false
+// and goes the one-pixel way.
 // Included by QVFastScreenMaster.inl inside its AVX2 namespace.
 
 /** Eight colours, one channel per vector (lane N is pixel N). */
@@ -18,7 +20,7 @@ struct FColor8
 };
 
 /** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
-FColor8 ToChannels(const __m128 (&Pixels)[8])
+FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
 {
     // Pixel N in the low half and N + 4 in the high half, then a 4 x 4 transpose in each half.
     const __m256 P04 = _mm256_set_m128(Pixels[4], Pixels[0]);
@@ -34,7 +36,7 @@ FColor8 ToChannels(const __m128 (&Pixels)[8])
 }
 
 /** Writes eight colours given as channels to Out from Index on, pixel by pixel. */
-void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
+FORCEINLINE void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
 {
     const __m256 RG02 = _mm256_unpacklo_ps(C.R, C.G);
     const __m256 RG13 = _mm256_unpackhi_ps(C.R, C.G);
@@ -51,16 +53,16 @@ void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
 }
 
 /** A colour in every lane. */
-FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
+FORCEINLINE FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
 
 /** Lanes of B where Mask is set, of A elsewhere. */
-FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
+FORCEINLINE FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
 {
     return {_mm256_blendv_ps(A.R, B.R, Mask), _mm256_blendv_ps(A.G, B.G, Mask), _mm256_blendv_ps(A.B, B.B, Mask), _mm256_blendv_ps(A.A, B.A, Mask)};
 }
 
 /** Premultiplied A over premultiplied B's colour channels, as QVColorVector::Over (B's alpha is not needed). */
-void Over8(const FColor8& A, FColor8& B)
+FORCEINLINE void Over8(const FColor8& A, FColor8& B)
 {
     const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), A.A);
     B.R = _mm256_add_ps(A.R, _mm256_mul_ps(B.R, Rest));
@@ -69,9 +71,18 @@ void Over8(const FColor8& A, FColor8& B)
 }
 
 /** The texels at Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
-FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 On)
+FORCEINLINE FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 On)
 {
     __m128 Pixels[8];
+    if (On == 0xFF && Texture.Halves != nullptr)
+    {
+        // Every lane reads a half texel (as render targets keep them): no choice per lane.
+        for (int32 Lane = 0; Lane < 8; ++Lane)
+        {
+            Pixels[Lane] = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Texture.Halves + Texels[Lane])));
+        }
+        return ToChannels(Pixels);
+    }
     for (int32 Lane = 0; Lane < 8; ++Lane)
     {
         Pixels[Lane] = (On >> Lane & 1) != 0 ? Texture.Texel(Texels[Lane]).V : _mm_setzero_ps();
@@ -80,14 +91,74 @@ FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)[8], int32 O
 }
 
 /** FDirectTexture::FloorToInt on eight floats. */
-__m256i FloorToInt8(__m256 Value)
+FORCEINLINE __m256i FloorToInt8(__m256 Value)
 {
     const __m256i Truncated = _mm256_cvttps_epi32(Value);
     return _mm256_add_epi32(Truncated, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(Truncated), Value, _CMP_GT_OQ)));
 }
 
+/** Whether every lane of a 32-bit integer mask is set. */
+FORCEINLINE bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
+
 /** From + (To - From) x Share. */
-__m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+FORCEINLINE __m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+
+/** Texels Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
+FColor8 TexelsAt8(const FDirectTexture& Texture, __m256i Texels, int32 On)
+{
+    alignas(32) int32 Indices[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Indices), Texels);
+    return Texels8(Texture, Indices, On);
+}
+
+/** Eight neighbouring half texels from Row as channels (lane N is texel N). */
+FORCEINLINE FColor8 HalfRun8(const FFloat16Color* Row)
+{
+    // Two texels to a conversion; then texel N in the low half and N + 4 in the high half.
+    const __m128i* Source = reinterpret_cast<const __m128i*>(Row);
+    const __m256 P01 = _mm256_cvtph_ps(_mm_loadu_si128(Source));
+    const __m256 P23 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 1));
+    const __m256 P45 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 2));
+    const __m256 P67 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 3));
+    const __m256 P04 = _mm256_permute2f128_ps(P01, P45, 0x20);
+    const __m256 P15 = _mm256_permute2f128_ps(P01, P45, 0x31);
+    const __m256 P26 = _mm256_permute2f128_ps(P23, P67, 0x20);
+    const __m256 P37 = _mm256_permute2f128_ps(P23, P67, 0x31);
+    const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
+    const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
+    const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
+    const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
+    return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
+            _mm256_shuffle_ps(BA01, BA23, 0xEE)};
+}
+
+/** Lane N of the result is lane Lanes[N] of C. */
+FORCEINLINE FColor8 Permute8(const FColor8& C, __m256i Lanes)
+{
+    return {_mm256_permutevar8x32_ps(C.R, Lanes), _mm256_permutevar8x32_ps(C.G, Lanes), _mm256_permutevar8x32_ps(C.B, Lanes),
+            _mm256_permutevar8x32_ps(C.A, Lanes)};
+}
+
+/** Texels Start .. Start + 7 of a half texture's row Row (the last row for any below it) as channels. */
+FORCEINLINE FColor8 RunOf(const FDirectTexture& Texture, int32 Row, int32 Start)
+{
+    return HalfRun8(Texture.Halves + int64(FMath::Min(Row, Texture.SizeY - 1)) * Texture.SizeX + Start);
+}
+
+/** Lane N of the result is lane Lanes[N] of Lower where Next is set in lane N, else of Upper. */
+FORCEINLINE FColor8 FromRuns(const FColor8& Upper, const FColor8& Lower, __m256 Next, __m256i Lanes)
+{
+    const int32 Mask = _mm256_movemask_ps(Next);
+    if (Mask == 0)
+    {
+        return Permute8(Upper, Lanes);
+    }
+    if (Mask == 0xFF)
+    {
+        return Permute8(Lower, Lanes);
+    }
+    return Pick(Permute8(Upper, Lanes), Permute8(Lower, Lanes), Next);
+}
 
 /** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
 FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
@@ -99,24 +170,65 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
     const __m256i Y0 = FloorToInt8(PY);
     const __m256 FX = _mm256_sub_ps(PX, _mm256_cvtepi32_ps(X0));
     const __m256 FY = _mm256_sub_ps(PY, _mm256_cvtepi32_ps(Y0));
-    // The four texels' indices, clamped to the texture's edges.
+    // The four texels' columns and rows, clamped to the texture's edges.
     const __m256i One = _mm256_set1_epi32(1);
     const __m256i LastX = _mm256_set1_epi32(Texture.SizeX - 1);
     const __m256i LastY = _mm256_set1_epi32(Texture.SizeY - 1);
     const __m256i Zero = _mm256_setzero_si256();
     const __m256i Left = _mm256_min_epi32(_mm256_max_epi32(X0, Zero), LastX);
     const __m256i Right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(X0, One), Zero), LastX);
-    const __m256i Top = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
-    const __m256i Bottom = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY), _mm256_set1_epi32(Texture.SizeX));
-    alignas(32) int32 Texels[4][8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[0]), _mm256_add_epi32(Top, Left));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[1]), _mm256_add_epi32(Top, Right));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[2]), _mm256_add_epi32(Bottom, Left));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Texels[3]), _mm256_add_epi32(Bottom, Right));
-    const FColor8 A = Texels8(Texture, Texels[0], 0xFF);
-    const FColor8 B = Texels8(Texture, Texels[1], 0xFF);
-    const FColor8 C = Texels8(Texture, Texels[2], 0xFF);
-    const FColor8 D = Texels8(Texture, Texels[3], 0xFF);
+    const __m256i TopRow = _mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY);
+    const __m256i BottomRow = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY);
+    FColor8 A;
+    FColor8 B;
+    FColor8 C;
+    FColor8 D;
+    // Eight neighbouring places of the smaller glow target mostly read eight neighbouring texels
+    // of two rows (of three where the group crosses a row of texels): those are read whole and each
+    // lane picks its texels from them.
+    const int32 First = FMath::Min(_mm256_cvtsi256_si32(TopRow), _mm256_extract_epi32(TopRow, 7));
+    const int32 Start = FMath::Max(FMath::Min(FMath::Min(_mm256_cvtsi256_si32(Left), _mm256_extract_epi32(Left, 7)), Texture.SizeX - 8), 0);
+    const __m256i InLeft = _mm256_sub_epi32(Left, _mm256_set1_epi32(Start));
+    const __m256i InRight = _mm256_sub_epi32(Right, _mm256_set1_epi32(Start));
+    const __m256i TopStep = _mm256_sub_epi32(TopRow, _mm256_set1_epi32(First));
+    const __m256i BottomStep = _mm256_sub_epi32(BottomRow, _mm256_set1_epi32(First));
+    const __m256i Two = _mm256_set1_epi32(2);
+    const __m256i Three = _mm256_set1_epi32(3);
+    const __m256i Eight = _mm256_set1_epi32(8);
+    const __m256i Minus1 = _mm256_set1_epi32(-1);
+    const bool bRuns = Texture.Halves != nullptr && Texture.SizeX >= 8 &&
+                       AllLanes(_mm256_and_si256(_mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(TopStep, Minus1), _mm256_cmpgt_epi32(Two, TopStep)),
+                                                                  _mm256_and_si256(_mm256_cmpgt_epi32(BottomStep, Minus1), _mm256_cmpgt_epi32(Three, BottomStep))),
+                                                 _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(InLeft, Minus1), _mm256_cmpgt_epi32(Eight, InLeft)),
+                                                                  _mm256_and_si256(_mm256_cmpgt_epi32(InRight, Minus1), _mm256_cmpgt_epi32(Eight, InRight)))));
+    if (bRuns)
+    {
+        const FColor8 Run0 = RunOf(Texture, First, Start);
+        const FColor8 Run1 = RunOf(Texture, First + 1, Start);
+        const __m256 TopNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(TopStep, _mm256_set1_epi32(1)));
+        const __m256 BottomNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, _mm256_set1_epi32(1)));
+        const __m256 BottomLast = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, Two));
+        A = FromRuns(Run0, Run1, TopNext, InLeft);
+        B = FromRuns(Run0, Run1, TopNext, InRight);
+        C = FromRuns(Run0, Run1, BottomNext, InLeft);
+        D = FromRuns(Run0, Run1, BottomNext, InRight);
+        if (_mm256_movemask_ps(BottomLast) != 0)
+        {
+            const FColor8 Run2 = RunOf(Texture, First + 2, Start);
+            C = Pick(C, Permute8(Run2, InLeft), BottomLast);
+            D = Pick(D, Permute8(Run2, InRight), BottomLast);
+        }
+    }
+    else
+    {
+        const __m256i Width = _mm256_set1_epi32(Texture.SizeX);
+        const __m256i TopTexel = _mm256_mullo_epi32(TopRow, Width);
+        const __m256i BottomTexel = _mm256_mullo_epi32(BottomRow, Width);
+        A = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Left), 0xFF);
+        B = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Right), 0xFF);
+        C = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Left), 0xFF);
+        D = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Right), 0xFF);
+    }
     return {Lerp8(Lerp8(A.R, B.R, FX), Lerp8(C.R, D.R, FX), FY), Lerp8(Lerp8(A.G, B.G, FX), Lerp8(C.G, D.G, FX), FY),
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
@@ -170,9 +282,6 @@ struct FWideCell
     __m256 HasInk;
 };
 
-/** Whether every lane of a 32-bit integer mask is set. */
-bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
-
 /** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
 bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
 {
@@ -184,7 +293,10 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
     {
         return false;
     }
-    const __m256 Shift = _mm256_i32gather_ps(Draw.RowShift.GetData(), ShiftRow, 4);
+    // Eight neighbours mostly lie on one picture row: its shift is read once.
+    const int32 FirstRow = _mm256_cvtsi256_si32(ShiftRow);
+    const __m256 Shift = AllLanes(_mm256_cmpeq_epi32(ShiftRow, _mm256_set1_epi32(FirstRow))) ? _mm256_set1_ps(Draw.RowShift[FirstRow])
+                                                                                            : _mm256_i32gather_ps(Draw.RowShift.GetData(), ShiftRow, 4);
     // FCellGrid::Locate on both axes; every pixel must lie on the grid.
     float OriginX = 0.0f;
     float InvCellWidth = 0.0f;
@@ -245,11 +357,15 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
     {
         return false;
     }
-    // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel.
-    const __m256i Offsets = _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX), 2);
-    const __m256i Texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(Page.Bytes), Offsets,
-                                                       _mm256_castps_si256(HasInk), 1);
-    const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(Texels, 24)), _mm256_set1_ps(1.0f / 255.0f));
+    // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel, read one by one (a
+    // lane without ink reads the page's first byte, then drops it).
+    alignas(32) int32 Offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Offsets),
+                       _mm256_and_si256(_mm256_castps_si256(HasInk), _mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX)));
+    const uint8* Alpha = Page.Bytes + 3;
+    const __m256i Texels = _mm256_setr_epi32(Alpha[4 * int64(Offsets[0])], Alpha[4 * int64(Offsets[1])], Alpha[4 * int64(Offsets[2])], Alpha[4 * int64(Offsets[3])],
+                                             Alpha[4 * int64(Offsets[4])], Alpha[4 * int64(Offsets[5])], Alpha[4 * int64(Offsets[6])], Alpha[4 * int64(Offsets[7])]);
+    const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(Texels), _mm256_set1_ps(1.0f / 255.0f));
     const FColor8 Foreground = Pick(A.Foreground, B.Foreground, InLast);
     OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.R, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.G, Coverage)),
               _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.B, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.A, Coverage))};
@@ -260,16 +376,32 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
  * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
  * false (nothing written) when the group needs that path.
  */
-bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
-    const __m256i Off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index]));
-    if (!_mm256_testz_si256(Off, Off) || (Draw.bAfterimage && !Draw.bDirectAfterimage))
+    const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
+    const int32 OnLanes = _mm256_movemask_ps(On);
+    if (OnLanes == 0)
+    {
+        // Outside the curved glass: the dark bezel.
+        const __m256 Zero = _mm256_setzero_ps();
+        PutChannels(Out, OutIndex, {Zero, Zero, Zero, _mm256_set1_ps(1.0f)});
+        return true;
+    }
+    if (Draw.bAfterimage && !Draw.bDirectAfterimage)
     {
         return false;
     }
-    const __m256 U = _mm256_loadu_ps(&Span.U[Index]);
-    const __m256 V = _mm256_loadu_ps(&Span.V[Index]);
+    __m256 U = _mm256_load_ps(&Span.U[Index]);
+    __m256 V = _mm256_load_ps(&Span.V[Index]);
+    if (OnLanes != 0xFF)
+    {
+        // Lanes off the glass look where the first lane on it looks (adding no cell), and are
+        // shaded as the bezel at the end.
+        const __m256i First = _mm256_set1_epi32(__builtin_ctz(static_cast<uint32>(OnLanes)));
+        U = _mm256_blendv_ps(_mm256_permutevar8x32_ps(U, First), U, On);
+        V = _mm256_blendv_ps(_mm256_permutevar8x32_ps(V, First), V, On);
+    }
     const __m256 PX = _mm256_mul_ps(U, _mm256_set1_ps(Draw.Width));
     const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
     FColor8 Background;
@@ -311,10 +443,14 @@ bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index
         }
         else
         {
+            alignas(32) float Us[8];
+            alignas(32) float Vs[8];
+            _mm256_store_ps(Us, U);
+            _mm256_store_ps(Vs, V);
             __m128 Samples[8];
             for (int32 Lane = 0; Lane < 8; ++Lane)
             {
-                Samples[Lane] = Draw.GlowTexture.SampleLinear(Span.U[Index + Lane], Span.V[Index + Lane]).V;
+                Samples[Lane] = Draw.GlowTexture.SampleLinear(Us[Lane], Vs[Lane]).V;
             }
             Bloom = ToChannels(Samples);
         }
@@ -346,8 +482,10 @@ bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index
         Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise), Color.G), Mix));
         Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise), Color.B), Mix));
     }
+    // Off the glass (lanes clear in On) the bezel is black.
     const __m256 Flicker = _mm256_set1_ps(Draw.Flicker);
     PutChannels(Out, OutIndex,
-                {_mm256_mul_ps(Color.R, Flicker), _mm256_mul_ps(Color.G, Flicker), _mm256_mul_ps(Color.B, Flicker), _mm256_set1_ps(1.0f)});
+                {_mm256_and_ps(On, _mm256_mul_ps(Color.R, Flicker)), _mm256_and_ps(On, _mm256_mul_ps(Color.G, Flicker)),
+                 _mm256_and_ps(On, _mm256_mul_ps(Color.B, Flicker)), _mm256_set1_ps(1.0f)});
     return true;
 }

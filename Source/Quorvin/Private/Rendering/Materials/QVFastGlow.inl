@@ -1,0 +1,265 @@
+// The glow's fast kernel: one axis of the Gaussian blur (FGlowDraw), the picture of the reference
+// kernel from the same per-draw values, its taps summed in the reference's order. In the AVX2
+// build half sources (as render targets are) are read straight from their rows: the horizontal
+// blur slides along its row converting each texel once, the vertical blur converts each tap's
+// two texels as it reads them (rows converted once and kept as floats would move twice the
+// bytes). Included by QVFastGlow.cpp once for the baseline and once compiled for AVX2.
+
+namespace
+{
+#include "Rendering/Materials/QVFastRows.inl"
+
+/** One blur tap sum, centre first, in the order of the reference kernel. */
+template <typename FTap>
+FColor4 BlurAt(FTap&& Tap, const float* Weights)
+{
+    FColor4 Sum = Tap(0) * QVColorVector::Splat(Weights[0]);
+    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
+    {
+        Sum = Sum + (Tap(-Offset) + Tap(Offset)) * QVColorVector::Splat(Weights[Offset]);
+    }
+    return Sum;
+}
+
+#if QV_FAST_F16C
+/** Two neighbouring blurred pixels; Tap(Offset) gives both pixels' texels at Offset (8 floats). */
+template <typename FTap>
+__m256 BlurTwo(FTap&& Tap, const float* Weights)
+{
+    __m256 Sum = _mm256_mul_ps(Tap(0), _mm256_set1_ps(Weights[0]));
+    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
+    {
+        Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Tap(-Offset), Tap(Offset)), _mm256_set1_ps(Weights[Offset])));
+    }
+    return Sum;
+}
+
+/** Writes two blurred pixels from Index on, the glow's opacity in alpha. */
+void PutTwo(FRowWriter& Out, int32 Index, __m256 Sum, float Opacity)
+{
+    Out.PutTwo(Index, _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88));
+}
+
+/** Texels At and At + 1 of a half row, as eight floats. */
+FORCEINLINE __m256 HalfPair(const FFloat16Color* Row, int32 At) { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At))); }
+
+/** The high half of A and the low half of B: the texel pair between two pairs. */
+FORCEINLINE __m256 Between(__m256 A, __m256 B) { return _mm256_permute2f128_ps(A, B, 0x21); }
+
+/**
+ * The horizontal blur of pixels X0 .. X1 - 1 of a half row of Width texels. Inside the row it
+ * slides along two pixels at a time: the texel pairs that the taps of odd offsets read are loaded
+ * once each, and those of even offsets are made from two of them.
+ */
+void HorizontalBlurOfHalves(const FFloat16Color* Row, int32 Width, int32 X0, int32 X1, float Opacity, FRowWriter& Out)
+{
+    static_assert(GlowRadius == 5, "the sliding window holds the taps of a radius of 5");
+    const float* Weights = GlowWeights();
+    const int32 Last = Width - 1;
+    auto Edge = [&](int32 X) {
+        const FColor4 Sum = BlurAt(
+            [Row, X, Last](int32 Offset) {
+                return FColor4{_mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row + FMath::Clamp(X + Offset, 0, Last))))};
+            },
+            Weights);
+        Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
+    };
+    // The columns whose taps all lie on the row.
+    const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
+    const int32 Inner1 = FMath::Clamp(Width - GlowRadius, Inner0, X1);
+    int32 X = X0;
+    for (; X < Inner0; ++X)
+    {
+        Edge(X);
+    }
+    if (X + 2 <= Inner1)
+    {
+        // Odd[J]: texels X - 5 + 2J and the next, both pixels' taps at offset 2J - 5; Even[J]:
+        // texels X - 4 + 2J and the next, the taps at offset 2J - 4.
+        __m256 Odd0 = HalfPair(Row, X - 5);
+        __m256 Odd1 = HalfPair(Row, X - 3);
+        __m256 Odd2 = HalfPair(Row, X - 1);
+        __m256 Odd3 = HalfPair(Row, X + 1);
+        __m256 Odd4 = HalfPair(Row, X + 3);
+        __m256 Odd5 = HalfPair(Row, X + 5);
+        __m256 Even0 = Between(Odd0, Odd1);
+        __m256 Even1 = Between(Odd1, Odd2);
+        __m256 Even2 = Between(Odd2, Odd3);
+        __m256 Even3 = Between(Odd3, Odd4);
+        __m256 Even4 = Between(Odd4, Odd5);
+        const __m256 W0 = _mm256_set1_ps(Weights[0]);
+        const __m256 W1 = _mm256_set1_ps(Weights[1]);
+        const __m256 W2 = _mm256_set1_ps(Weights[2]);
+        const __m256 W3 = _mm256_set1_ps(Weights[3]);
+        const __m256 W4 = _mm256_set1_ps(Weights[4]);
+        const __m256 W5 = _mm256_set1_ps(Weights[5]);
+        for (;;)
+        {
+            __m256 Sum = _mm256_mul_ps(Even2, W0);
+            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Odd2, Odd3), W1));
+            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Even1, Even3), W2));
+            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Odd1, Odd4), W3));
+            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Even0, Even4), W4));
+            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Odd0, Odd5), W5));
+            PutTwo(Out, X - X0, Sum, Opacity);
+            X += 2;
+            if (X + 2 > Inner1)
+            {
+                break;
+            }
+            Odd0 = Odd1;
+            Odd1 = Odd2;
+            Odd2 = Odd3;
+            Odd3 = Odd4;
+            Odd4 = Odd5;
+            Odd5 = HalfPair(Row, X + 5);
+            Even0 = Even1;
+            Even1 = Even2;
+            Even2 = Even3;
+            Even3 = Even4;
+            Even4 = Between(Odd4, Odd5);
+        }
+    }
+    for (; X < X1; ++X)
+    {
+        Edge(X);
+    }
+}
+
+/** The vertical blur of pixels X0 .. X1 - 1 of row SY from a half source, two pixels at a time. */
+void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32 X1, float Opacity, FRowWriter& Out)
+{
+    const float* Weights = GlowWeights();
+    const FFloat16Color* Rows[2 * GlowRadius + 1];
+    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
+    {
+        Rows[Offset + GlowRadius] = Source.HalfPixels.GetData() + int64(FMath::Clamp(SY + Offset, 0, Source.SizeY - 1)) * Source.SizeX;
+    }
+    int32 X = X0;
+    for (; X + 2 <= X1; X += 2)
+    {
+        PutTwo(Out, X - X0, BlurTwo([&Rows, X](int32 Offset) { return HalfPair(Rows[Offset + GlowRadius], X); }, Weights), Opacity);
+    }
+    for (; X < X1; ++X)
+    {
+        auto Tap = [&Rows, X](int32 Offset) {
+            return FColor4{_mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Rows[Offset + GlowRadius] + X)))};
+        };
+        Out.Put(X - X0, QVColorVector::WithAlpha(BlurAt(Tap, Weights), Opacity));
+    }
+}
+#endif
+
+/** The horizontal blur of pixels X0 .. X1 - 1 of a row of floats of Width texels. */
+void HorizontalBlurOfFloats(const FLinearColor* Row, int32 Width, int32 X0, int32 X1, float Opacity, FRowWriter& Out)
+{
+    const float* Weights = GlowWeights();
+    const int32 Last = Width - 1;
+    // The interior columns, whose taps all lie on the row.
+    const int32 Inner0 = FMath::Clamp(GlowRadius, X0, X1);
+    const int32 Inner1 = FMath::Clamp(Width - GlowRadius, Inner0, X1);
+    int32 X = X0;
+#if QV_FAST_F16C
+    for (; X < Inner0; ++X)
+    {
+        const FColor4 Sum = BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); }, Weights);
+        Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
+    }
+    for (; X + 2 <= Inner1; X += 2)
+    {
+        PutTwo(Out, X - X0, BlurTwo([Row, X](int32 Offset) { return _mm256_loadu_ps(&Row[X + Offset].R); }, Weights), Opacity);
+    }
+#endif
+    for (; X < X1; ++X)
+    {
+        const bool bInner = X >= Inner0 && X < Inner1;
+        const FColor4 Sum = bInner ? BlurAt([Row, X](int32 Offset) { return QVColorVector::Load(Row[X + Offset]); }, Weights)
+                                   : BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); },
+                                            Weights);
+        Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
+    }
+}
+
+/**
+ * The vertical blur of pixels X0 .. X1 - 1 from float rows (the span X0 .. X1 - 1 of each source
+ * row, topmost first).
+ */
+void VerticalBlur(const FLinearColor* const (&Rows)[2 * GlowRadius + 1], int32 X0, int32 X1, float Opacity, FRowWriter& Out)
+{
+    const float* Weights = GlowWeights();
+    int32 Index = 0;
+    const int32 Num = X1 - X0;
+#if QV_FAST_F16C
+    for (; Index + 2 <= Num; Index += 2)
+    {
+        PutTwo(Out, Index, BlurTwo([&Rows, Index](int32 Offset) { return _mm256_loadu_ps(&Rows[Offset + GlowRadius][Index].R); }, Weights), Opacity);
+    }
+#endif
+    for (; Index < Num; ++Index)
+    {
+        const FColor4 Sum = BlurAt([&Rows, Index](int32 Offset) { return QVColorVector::Load(Rows[Offset + GlowRadius][Index]); }, Weights);
+        Out.Put(Index, QVColorVector::WithAlpha(Sum, Opacity));
+    }
+}
+
+void FastGlowKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
+{
+    TSharedPtr<const FMaterialDrawData> Own;
+    const FGlowDraw& Draw = QVCellShading::DrawDataOf<FGlowDraw>(Context, Own);
+    const FTextureImage* Source = Draw.Source;
+    if (Source == nullptr || Source->SizeX != Context.TargetSizeX || Source->SizeY != Context.TargetSizeY)
+    {
+        // No source, or one of another size (sampled at the target's places): the reference
+        // kernel's rare cases.
+        thread_local TArray<FLinearColor> Shaded;
+        if (Shaded.Num() < X1 - X0)
+        {
+            Shaded.SetNumUninitialized(X1 - X0);
+        }
+        QVMaterialKernels::Reference(QVMaterialKernels::EKind::Glow).Kernel(Context, Y, X0, X1, Shaded.GetData());
+        for (int32 X = X0; X < X1; ++X)
+        {
+            Out.Put(X - X0, QVColorVector::Load(Shaded[X - X0]));
+        }
+        return;
+    }
+    const int32 SW = Source->SizeX;
+    const int32 SH = Source->SizeY;
+    const int32 SY = FMath::Clamp(Y, 0, SH - 1);
+    if (Draw.bHorizontal)
+    {
+#if QV_FAST_F16C
+        if (Source->IsHalf())
+        {
+            HorizontalBlurOfHalves(Source->HalfPixels.GetData() + int64(SY) * SW, SW, X0, X1, Draw.Opacity, Out);
+            return;
+        }
+#endif
+        // The whole row: the taps reach past the span.
+        thread_local TArray<FLinearColor> Scratch;
+        HorizontalBlurOfFloats(FloatRowSpan(*Source, SY, 0, SW, Scratch), SW, X0, X1, Draw.Opacity, Out);
+        return;
+    }
+#if QV_FAST_F16C
+    if (Source->IsHalf())
+    {
+        VerticalBlurOfHalves(*Source, SY, X0, X1, Draw.Opacity, Out);
+        return;
+    }
+#endif
+    // The span's reach of each source row (a half source's rows converted into rows of this thread's own).
+    thread_local TArray<FLinearColor> Scratch[2 * GlowRadius + 1];
+    const FLinearColor* Rows[2 * GlowRadius + 1];
+    for (int32 Offset = -GlowRadius; Offset <= GlowRadius; ++Offset)
+    {
+        Rows[Offset + GlowRadius] = FloatRowSpan(*Source, FMath::Clamp(SY + Offset, 0, SH - 1), X0, X1 - X0, Scratch[Offset + GlowRadius]);
+    }
+    VerticalBlur(Rows, X0, X1, Draw.Opacity, Out);
+}
+} // namespace
+
+/** The glow's fast kernel. */
+QVMaterialKernels::FKernels Kernels()
+{
+    return KernelsOf<&FastGlowKernel>(&QVCellShading::PrepareDrawData<FGlowDraw>);
+}
