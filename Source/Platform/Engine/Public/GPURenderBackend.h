@@ -42,6 +42,26 @@ public:
     virtual void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore) = 0;
     // Render thread. Reads Image's GPU copy back into its CPU pixels.
     virtual void ReadBack(FTextureImage& Image) = 0;
+    // Render thread. The draws between BeginDrawGroup and EndDrawGroup come one after the other
+    // with nothing between them; the backend may hold one back and draw it together with the next
+    // (FMaterialPairing), and draws everything held back by EndDrawGroup.
+    virtual void BeginDrawGroup() {}
+    virtual void EndDrawGroup() {}
+};
+
+// Game thread: the material draws queued while it lives form one draw group on the installed GPU
+// backend (nothing without one). The draws inside must not read each other's targets for the
+// backend to draw them together; it checks, and draws them one by one where they do.
+class ENGINE_API FGPUDrawGroupScope
+{
+public:
+    FGPUDrawGroupScope();
+    ~FGPUDrawGroupScope();
+    FGPUDrawGroupScope(const FGPUDrawGroupScope&) = delete;
+    FGPUDrawGroupScope& operator=(const FGPUDrawGroupScope&) = delete;
+
+private:
+    bool bBegun = false;
 };
 
 // Game thread: makes the CPU pixels current of a texture, or of every texture a material binds,

@@ -7,6 +7,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
+#include "GPURenderBackend.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Rendering/Links/QVRenderChainLink_Afterimage.h"
 #include "Rendering/Links/QVRenderChainLink_Cells.h"
@@ -231,6 +232,8 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Afterimage::Render()
     {
         QVLogUtils::Error(TEXT("UQVRenderChainLink_Afterimage::Render() :: World is nullptr."));
     }
+    // The two layers read the same cells: a GPU backend may draw them in one pass.
+    const FGPUDrawGroupScope DrawGroup;
     for (const bool bForeground : {true, false})
     {
         const EQVTexName Name = bForeground ? EQVTexName::AfterimageFG_A : EQVTexName::AfterimageBG_A;
