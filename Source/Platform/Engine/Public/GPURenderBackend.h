@@ -21,6 +21,8 @@ struct FGPUMaterialDraw
     const FMaterialParameterSnapshot* Parameters = nullptr;
     const FMaterialShadeContext* Context = nullptr;
     int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    // The target's image, for a backend that draws after the call returns (may be null).
+    TSharedPtr<FTextureImage> TargetRef;
 };
 
 class ENGINE_API IGPURenderBackend

@@ -74,7 +74,8 @@ const TValue* FindEntry(const TArray<TPair<FName, TValue>>& Entries, FName Name)
 
 bool FOpenGLPairedDraws::MayHold(const FTextureImage& Target, const FGPUMaterialDraw& Draw)
 {
-    return Draw.Shader != nullptr && Draw.Shader->Pairing != nullptr && Draw.Shader->Companion == nullptr && Target.IsFloat() &&
+    // Held past the call, the target is kept alive by the draw.
+    return Draw.TargetRef.Get() == &Target && Draw.Shader != nullptr && Draw.Shader->Pairing != nullptr && Draw.Shader->Companion == nullptr && Target.IsFloat() &&
            Draw.X0 == 0 && Draw.Y0 == 0 && Draw.X1 == Target.SizeX && Draw.Y1 == Target.SizeY;
 }
 

@@ -16,6 +16,8 @@
 struct FGLMaterialDraw
 {
     FTextureImage* Target = nullptr;
+    // Keeps Target alive while the draw is held.
+    TSharedPtr<FTextureImage> TargetRef;
     const FMaterialShaderSource* Shader = nullptr;
     FMaterialParameterSnapshot Parameters;
     FMaterialShadeContext Context;
@@ -33,6 +35,7 @@ struct FGLMaterialDraw
         Draw.Y0 = Y0;
         Draw.X1 = X1;
         Draw.Y1 = Y1;
+        Draw.TargetRef = TargetRef;
         return Draw;
     }
 };
@@ -40,8 +43,8 @@ struct FGLMaterialDraw
 class FOpenGLPairedDraws
 {
 public:
-    // Whether a draw may wait for a partner: its material pairs, has no companion, and the draw
-    // covers its float target.
+    // Whether a draw may wait for a partner: it keeps its target alive (TargetRef), its material
+    // pairs, has no companion, and the draw covers its float target.
     static bool MayHold(const FTextureImage& Target, const FGPUMaterialDraw& Draw);
     // Whether Second completes the held draw into one pass.
     bool Pairs(const FTextureImage& Target, const FGPUMaterialDraw& Second, const FMaterialParameterSnapshot& Parameters) const;

@@ -119,6 +119,7 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
             Images->MarkDrawn(Target, *TargetData);
             FGLMaterialDraw Held;
             Held.Target = &Target;
+            Held.TargetRef = Draw.TargetRef;
             Held.Shader = Draw.Shader;
             Held.Parameters = *Parameters;
             Held.Context = *Draw.Context;
