@@ -514,3 +514,25 @@ TEST(OpenGLBackend, PartnerDrawsInADrawGroupTakeOneDrawCallAndOthersAreDrawnInOr
         EXPECT_NE(Expected[Index][0], Expected[Index][9 * 6]) << Cases[Index].Name;
     }
 }
+
+TEST(OpenGLBackend, ATargetReleasedWhileItsDrawWaitsForAPartnerIsDrawnAndFreedAfterwards)
+{
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(MakePairedTintMaterial(true), nullptr);
+    Material->SetTextureParameterValue(TEXT("Source"), MakeRampTexture(5, 3, false));
+    UTextureRenderTarget2D* Target = MakeFloatTarget(9, 6);
+    TWeakPtr<FTextureImage> Image = Target->GameThread_GetRenderTargetResource()->GetImage();
+    FlushRenderingCommands();
+    const uint64 Before = FOpenGLDrv::GetNumGPUDrawCalls();
+    {
+        const FGPUDrawGroupScope Group;
+        EXPECT_TRUE(Draw(Target, Material));
+        // The draw waits for a partner; its target goes (under AddressSanitizer, a draw into a
+        // freed image would stop the test).
+        Target->ReleaseResource();
+    }
+    FlushRenderingCommands();
+    EXPECT_EQ(FOpenGLDrv::GetNumGPUDrawCalls() - Before, 1u);
+    EXPECT_FALSE(Image.IsValid()) << "the image is freed once its draw was made";
+}
