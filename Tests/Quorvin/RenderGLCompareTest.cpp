@@ -267,7 +267,7 @@ TEST(RenderGLCompare, TheOpacityMaskComesWithTheCellsPassAsTheCellsMask)
     });
 }
 
-TEST(RenderGLCompare, TheAfterimagesTwoLayersAreDrawnInOnePassOnceTheyHaveALastImage)
+TEST(RenderGLCompare, TheAfterimagesTargetsAreDrawnInPairs)
 {
     WithGLChain([](FChainDriver& Driver, FDemoTerminal& Demo, UQVRenderChain* Chain) {
         QVRenderTest::EnableEveryEffect(*Driver.Host);
@@ -281,10 +281,10 @@ TEST(RenderGLCompare, TheAfterimagesTwoLayersAreDrawnInOnePassOnceTheyHaveALastI
             FlushRenderingCommands();
             return std::make_pair(FOpenGLDrv::GetNumGPUPasses() - Passes, FOpenGLDrv::GetNumGPUDrawCalls() - Draws);
         };
-        // The first run starts every target from the last afterimage: four draws of their own.
+        // The first run starts the two targets of each layer from the layer's last afterimage,
+        // each pair in one draw; from then on the foreground and background layers share one.
         const auto [FirstPasses, FirstDraws] = Build();
-        EXPECT_EQ(FirstPasses, FirstDraws);
-        // From then on the foreground and background layers share one draw.
+        EXPECT_EQ(FirstPasses, FirstDraws + 2);
         for (int32 Frame = 0; Frame < 2; ++Frame)
         {
             const auto [Passes, Draws] = Build();

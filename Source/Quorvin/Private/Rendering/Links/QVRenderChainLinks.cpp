@@ -205,7 +205,9 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Afterimage::Render()
     IQVRenderChainHost* Host = GetHost();
     if (TheChain.bIsFirstRun)
     {
-        // Every target starts from the newest afterimage of whichever chain drew last.
+        // Every target starts from the newest afterimage of whichever chain drew last (the two
+        // targets of a layer may be drawn in one pass).
+        const FGPUDrawGroupScope DrawGroup;
         for (const EQVTexName Name : {EQVTexName::AfterimageFG_A, EQVTexName::AfterimageFG_B, EQVTexName::AfterimageBG_A,
                                       EQVTexName::AfterimageBG_B})
         {
