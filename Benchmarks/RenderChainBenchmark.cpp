@@ -6,7 +6,9 @@
 // redraw the master screen alone. Both report the CPU time of the whole process (every thread).
 // "FullFrameGL" is the full frame on the OpenGL backend (it waits for the GPU to finish each
 // frame); its "ThreadCPUms" counter is the CPU time of the thread that runs the game and render
-// commands, apart from the GL driver's own threads (llvmpipe rasterizes on threads of its own).
+// commands, apart from the GL driver's own threads (llvmpipe rasterizes on threads of its own),
+// and "Passes" and "DrawCalls" count the GPU's passes and draw calls per frame
+// (QV_GL_PASS_TIMES=1 logs each draw's time).
 
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CanvasTypes.h"
@@ -173,6 +175,19 @@ void RunFullFrames(benchmark::State& State, FScene& S, bool bGL)
     State.counters["ThreadCPUms"] = benchmark::Counter(ThreadTime * 1000.0 / static_cast<double>(std::max<int64>(State.iterations(), 1)));
 }
 
+// RunFullFrames on the GL backend, counting the GPU's passes and draw calls per frame (two draws
+// made in one pass take one draw call).
+void RunFullFramesGL(benchmark::State& State, FScene& S)
+{
+    FlushRenderingCommands();
+    const uint64 Passes = FOpenGLDrv::GetNumGPUPasses();
+    const uint64 Draws = FOpenGLDrv::GetNumGPUDrawCalls();
+    RunFullFrames(State, S, true);
+    const double Frames = static_cast<double>(std::max<int64>(State.iterations(), 1));
+    State.counters["Passes"] = benchmark::Counter(static_cast<double>(FOpenGLDrv::GetNumGPUPasses() - Passes) / Frames);
+    State.counters["DrawCalls"] = benchmark::Counter(static_cast<double>(FOpenGLDrv::GetNumGPUDrawCalls() - Draws) / Frames);
+}
+
 void BM_FullFrame(benchmark::State& State)
 {
     RunFullFrames(State, Scene(), false);
@@ -262,7 +277,7 @@ void BM_FullFrameGL(benchmark::State& State)
         return;
     }
     static FScene GLScene;
-    RunFullFrames(State, GLScene, true);
+    RunFullFramesGL(State, GLScene);
 }
 BENCHMARK(BM_FullFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinWarmUpTime(0.5);
 } // namespace

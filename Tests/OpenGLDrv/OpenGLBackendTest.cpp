@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 // The OpenGL backend drawn against the CPU: targets, textures, region updates, material draws and
 // read-back run on the GPU and give what the CPU gives; what the GPU cannot draw falls back to
@@ -425,4 +426,113 @@ TEST(OpenGLBackend, ATargetTheGPUDrawsFillsItsCPUPixelsOnlyWhenReadBack)
     {
         EXPECT_EQ(Mixed[Index], Index % 4 < 2 ? Clear : Own) << "pixel " << Index;
     }
+}
+
+TEST(OpenGLBackend, PartnerDrawsInADrawGroupTakeOneDrawCallAndOthersAreDrawnInOrder)
+{
+    // What the second draw samples ("Source" is a per-draw parameter of the pairing).
+    enum class ESecondSource
+    {
+        FirstsTexture,
+        ItsOwnTexture,
+        FirstsTarget,
+    };
+    struct FCase
+    {
+        const char* Name;
+        bool bGroup;
+        ESecondSource Source;
+        // The second draw's offset (a shared value: partners must agree on it).
+        float SecondOffset;
+        uint64 DrawCalls;
+    };
+    const FCase Cases[] = {
+        {"partners", true, ESecondSource::FirstsTexture, 0.25f, 1},
+        {"partners sampling textures of their own", true, ESecondSource::ItsOwnTexture, 0.25f, 1},
+        {"not in a group", false, ESecondSource::FirstsTexture, 0.25f, 2},
+        {"a shared value differs", true, ESecondSource::FirstsTexture, 0.5f, 2},
+        {"the second samples the first's target", true, ESecondSource::FirstsTarget, 0.25f, 2},
+    };
+    // The two targets after the two draws of a case, drawn with the backend or on the CPU.
+    auto DrawCase = [](const FCase& Case, bool bGL, uint64* OutDrawCalls) {
+        UMaterial* Parent = MakePairedTintMaterial(bGL);
+        UTexture2D* Ramp = MakeRampTexture(5, 3, false);
+        UMaterialInstanceDynamic* First = UMaterialInstanceDynamic::Create(Parent, nullptr);
+        UMaterialInstanceDynamic* Second = UMaterialInstanceDynamic::Create(Parent, nullptr);
+        UTextureRenderTarget2D* TargetA = MakeFloatTarget(9, 6, FLinearColor(0.3f, 0.3f, 0.3f, 1.0f));
+        UTextureRenderTarget2D* TargetB = MakeFloatTarget(9, 6, FLinearColor(0.3f, 0.3f, 0.3f, 1.0f));
+        First->SetTextureParameterValue(TEXT("Source"), Ramp);
+        First->SetVectorParameterValue(TEXT("Tint"), FLinearColor(0.5f, 1.0f, 0.25f, 1.0f));
+        First->SetScalarParameterValue(TEXT("Offset"), 0.25f);
+        UTexture* SecondSource = Ramp;
+        if (Case.Source == ESecondSource::ItsOwnTexture)
+        {
+            SecondSource = MakeRampTexture(3, 2, false);
+        }
+        else if (Case.Source == ESecondSource::FirstsTarget)
+        {
+            SecondSource = TargetA;
+        }
+        Second->SetTextureParameterValue(TEXT("Source"), SecondSource);
+        Second->SetVectorParameterValue(TEXT("Tint"), FLinearColor(1.0f, 0.5f, 2.0f, 0.75f));
+        Second->SetScalarParameterValue(TEXT("Offset"), Case.SecondOffset);
+        FlushRenderingCommands();
+        const uint64 Before = FOpenGLDrv::GetNumGPUDrawCalls();
+        {
+            std::optional<FGPUDrawGroupScope> Group;
+            if (Case.bGroup)
+            {
+                Group.emplace();
+            }
+            EXPECT_TRUE(Draw(TargetA, First)) << Case.Name;
+            EXPECT_TRUE(Draw(TargetB, Second)) << Case.Name;
+        }
+        FlushRenderingCommands();
+        if (OutDrawCalls != nullptr)
+        {
+            *OutDrawCalls = FOpenGLDrv::GetNumGPUDrawCalls() - Before;
+            EXPECT_TRUE(HoldsGPUDrawing(TargetA) && HoldsGPUDrawing(TargetB)) << Case.Name;
+        }
+        TArray<FLinearColor> Both = Read(TargetA);
+        Both.Append(Read(TargetB));
+        return Both;
+    };
+    TArray<TArray<FLinearColor>> Expected;
+    for (const FCase& Case : Cases)
+    {
+        Expected.Add(DrawCase(Case, false, nullptr));
+    }
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    for (int32 Index = 0; Index < static_cast<int32>(std::size(Cases)); ++Index)
+    {
+        uint64 DrawCalls = 0;
+        const TArray<FLinearColor> Drawn = DrawCase(Cases[Index], true, &DrawCalls);
+        EXPECT_EQ(DrawCalls, Cases[Index].DrawCalls) << Cases[Index].Name;
+        ExpectSame(Expected[Index], Drawn, 1.0e-6f, Cases[Index].Name);
+        // The two targets differ, so a result written to the wrong one would show.
+        EXPECT_NE(Expected[Index][0], Expected[Index][9 * 6]) << Cases[Index].Name;
+    }
+}
+
+TEST(OpenGLBackend, ATargetReleasedWhileItsDrawWaitsForAPartnerIsDrawnAndFreedAfterwards)
+{
+    FScopedGL GL;
+    ASSERT_TRUE(GL.IsStarted()) << TCHAR_TO_UTF8(*GL.Error);
+    UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(MakePairedTintMaterial(true), nullptr);
+    Material->SetTextureParameterValue(TEXT("Source"), MakeRampTexture(5, 3, false));
+    UTextureRenderTarget2D* Target = MakeFloatTarget(9, 6);
+    TWeakPtr<FTextureImage> Image = Target->GameThread_GetRenderTargetResource()->GetImage();
+    FlushRenderingCommands();
+    const uint64 Before = FOpenGLDrv::GetNumGPUDrawCalls();
+    {
+        const FGPUDrawGroupScope Group;
+        EXPECT_TRUE(Draw(Target, Material));
+        // The draw waits for a partner; its target goes (under AddressSanitizer, a draw into a
+        // freed image would stop the test).
+        Target->ReleaseResource();
+    }
+    FlushRenderingCommands();
+    EXPECT_EQ(FOpenGLDrv::GetNumGPUDrawCalls() - Before, 1u);
+    EXPECT_FALSE(Image.IsValid()) << "the image is freed once its draw was made";
 }

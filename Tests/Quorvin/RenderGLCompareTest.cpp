@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 // The terminal's materials on the GPU against their CPU kernels, the reference: the same frames
 // rendered through whole chains with each backend, compared target by target (each target is
@@ -263,5 +264,31 @@ TEST(RenderGLCompare, TheOpacityMaskComesWithTheCellsPassAsTheCellsMask)
         ExpectCellsMask("mask drawn alone");
         EXPECT_EQ(Passes(WithMask), CellsAndMask);
         ExpectCellsMask("mask with the cells again");
+    });
+}
+
+TEST(RenderGLCompare, TheAfterimagesTargetsAreDrawnInPairs)
+{
+    WithGLChain([](FChainDriver& Driver, FDemoTerminal& Demo, UQVRenderChain* Chain) {
+        QVRenderTest::EnableEveryEffect(*Driver.Host);
+        // The GPU passes and draw calls of one build of the afterimage.
+        auto Build = [&] {
+            FlushRenderingCommands();
+            const uint64 Passes = FOpenGLDrv::GetNumGPUPasses();
+            const uint64 Draws = FOpenGLDrv::GetNumGPUDrawCalls();
+            Driver.Build(Chain, *Demo.DemoScene(), {EQVRenderProduct::Afterimage});
+            EXPECT_GT(Driver.RunToEnd(Chain), 0);
+            FlushRenderingCommands();
+            return std::make_pair(FOpenGLDrv::GetNumGPUPasses() - Passes, FOpenGLDrv::GetNumGPUDrawCalls() - Draws);
+        };
+        // The first run starts the two targets of each layer from the layer's last afterimage,
+        // each pair in one draw; from then on the foreground and background layers share one.
+        const auto [FirstPasses, FirstDraws] = Build();
+        EXPECT_EQ(FirstPasses, FirstDraws + 2);
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            const auto [Passes, Draws] = Build();
+            EXPECT_EQ(Passes, Draws + 1) << "frame " << Frame;
+        }
     });
 }

@@ -100,6 +100,37 @@ void RowSumKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32
     }
 }
 
+// The tint material declaring a pairing: two draws differing only in "Tint" and "Source" may be
+// drawn in one pass, the second's values read as "Pair_Tint" and "Pair_Source" and its result
+// written to the second output.
+const FMaterialPairing TintPairing{{{NameTint, FName(TEXT("Pair_Tint"))}, {NameSource, FName(TEXT("Pair_Source"))}}, {}};
+
+const FMaterialShaderSource PairedTintShader{R"GLSL(
+uniform sampler2D Source;
+uniform ivec4 Source_Info;
+uniform vec4 Tint;
+uniform float Offset;
+QV_SWITCH(bNegate)
+QV_SWITCH(Derived_Paired)
+uniform sampler2D Pair_Source;
+uniform ivec4 Pair_Source_Info;
+uniform vec4 Pair_Tint;
+layout(location = 1) out vec4 qv_Out1;
+vec4 Tinted(sampler2D S, ivec4 Info, vec4 T)
+{
+    ivec2 P = qvPixel();
+    vec2 UV = vec2(qvPixelU(P.x), qvPixelV(P.y));
+    vec4 C = qvTexel(S, Info, ivec2(floor(UV * vec2(Info.xy))));
+    float Sign = bNegate > 0.5 ? -1.0 : 1.0;
+    return vec4((C.r * T.r + Offset) * Sign, C.g * T.g, C.b * T.b, C.a * T.a);
+}
+void main()
+{
+    qv_Out = Tinted(Source, Source_Info, Tint);
+    qv_Out1 = Derived_Paired > 0.5 ? Tinted(Pair_Source, Pair_Source_Info, Pair_Tint) : vec4(0.0);
+}
+)GLSL", nullptr, nullptr, nullptr, &TintPairing};
+
 const FMaterialShaderSource BrokenShader{"void main() { qv_Out = NoSuchValue; }\n", nullptr};
 
 UMaterialInstanceDynamic* MakeMaterial(const FMaterialShaderSource* Shader)
@@ -115,6 +146,15 @@ UMaterialInstanceDynamic* MakeMaterial(const FMaterialShaderSource* Shader)
 UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader)
 {
     return MakeMaterial(bWithShader ? &TintShader : nullptr);
+}
+
+UMaterial* MakePairedTintMaterial(bool bWithShader)
+{
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &TintKernel;
+    Material->Shader = bWithShader ? &PairedTintShader : nullptr;
+    Material->SetDefaultVector(NameTint, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+    return Material;
 }
 
 UMaterialInstanceDynamic* MakeBrokenShaderMaterial()

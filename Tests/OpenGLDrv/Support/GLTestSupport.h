@@ -47,6 +47,9 @@ UMaterialInstanceDynamic* MakeTintMaterial(bool bWithShader);
 // Each row of texture "Source" summed, times 1 + "Scale", across the row: on the GPU through a
 // pre-pass one pixel per row ("Rows" high) that the material's shader reads.
 UMaterialInstanceDynamic* MakeRowSumMaterial(bool bWithShader);
+// The tint material whose shader pairs (FMaterialPairing): two draws that differ only in "Tint" and
+// "Source" may be drawn in one pass. Instances of the one material returned are drawn as partners.
+UMaterial* MakePairedTintMaterial(bool bWithShader);
 // The same GLSL with a fault, so that it does not compile.
 UMaterialInstanceDynamic* MakeBrokenShaderMaterial();
 

@@ -21,6 +21,8 @@ struct FGPUMaterialDraw
     const FMaterialParameterSnapshot* Parameters = nullptr;
     const FMaterialShadeContext* Context = nullptr;
     int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    // The target's image, for a backend that draws after the call returns (may be null).
+    TSharedPtr<FTextureImage> TargetRef;
 };
 
 class ENGINE_API IGPURenderBackend
@@ -42,6 +44,26 @@ public:
     virtual void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore) = 0;
     // Render thread. Reads Image's GPU copy back into its CPU pixels.
     virtual void ReadBack(FTextureImage& Image) = 0;
+    // Render thread. The draws between BeginDrawGroup and EndDrawGroup come one after the other
+    // with nothing between them; the backend may hold one back and draw it together with the next
+    // (FMaterialPairing), and draws everything held back by EndDrawGroup.
+    virtual void BeginDrawGroup() {}
+    virtual void EndDrawGroup() {}
+};
+
+// Game thread: the material draws queued while it lives form one draw group on the installed GPU
+// backend (nothing without one). The draws inside must not read each other's targets for the
+// backend to draw them together; it checks, and draws them one by one where they do.
+class ENGINE_API FGPUDrawGroupScope
+{
+public:
+    FGPUDrawGroupScope();
+    ~FGPUDrawGroupScope();
+    FGPUDrawGroupScope(const FGPUDrawGroupScope&) = delete;
+    FGPUDrawGroupScope& operator=(const FGPUDrawGroupScope&) = delete;
+
+private:
+    bool bBegun = false;
 };
 
 // Game thread: makes the CPU pixels current of a texture, or of every texture a material binds,

@@ -223,6 +223,11 @@ uint64 FOpenGLDrv::GetNumGPUPasses()
     return Backend() ? Backend()->GetNumPasses() : 0;
 }
 
+uint64 FOpenGLDrv::GetNumGPUDrawCalls()
+{
+    return Backend() ? Backend()->GetNumDrawCalls() : 0;
+}
+
 bool FOpenGLDrv::CanDrawToWindows(FString& OutWhy)
 {
     if (!Backend())

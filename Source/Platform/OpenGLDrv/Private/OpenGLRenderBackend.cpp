@@ -57,6 +57,7 @@ void FOpenGLRenderBackend::Shutdown()
     CheckThread();
     if (Images)
     {
+        DrawHeld();
         Images->ReleaseAll();
     }
     if (PrePasses)
@@ -88,43 +89,140 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     Images->DeletePending();
     if (Draw.Shader == nullptr || !Target.IsFloat())
     {
+        DrawHeld();
         return false;
     }
     // What the shader reads beyond the captured values, derived on the CPU once per draw.
     FMaterialParameterSnapshot Derived;
     const FMaterialParameterSnapshot* Parameters = Draw.Parameters;
-    if (Draw.Shader->AddDerivedParameters != nullptr || Draw.Shader->Companion != nullptr)
+    if (Draw.Shader->AddDerivedParameters != nullptr)
     {
         Derived = *Draw.Parameters;
-        if (Draw.Shader->AddDerivedParameters != nullptr)
-        {
-            Draw.Shader->AddDerivedParameters(*Draw.Context, Derived);
-        }
+        Draw.Shader->AddDerivedParameters(*Draw.Context, Derived);
         Parameters = &Derived;
     }
-    // A result an earlier draw already left beside its own is taken, not drawn.
-    if (Companions->TryTake(*Images, Target, Draw, *Parameters))
+    if (Paired.IsHolding())
     {
-        return true;
+        if (Paired.Pairs(Target, Draw, *Parameters))
+        {
+            FGPUMaterialDraw Resolved = Draw;
+            Resolved.Parameters = Parameters;
+            return DrawPair(Target, Resolved);
+        }
+        DrawHeld();
     }
-    const bool bCompanion = Draw.Shader->Companion != nullptr && Companions->Plan(Target, Draw, Derived);
-    const FGLProgram* Program = Programs->Find(*Draw.Shader, *Parameters);
-    if (Program == nullptr)
+    if (bInDrawGroup && FOpenGLPairedDraws::MayHold(Target, Draw) && CanDraw(*Draw.Shader, *Parameters))
     {
-        return false;
+        // Drawn with its partner, or alone by the next call; the target shows it from now on.
+        if (FGLImage* TargetData = Images->PrepareTarget(Target, false))
+        {
+            Images->MarkDrawn(Target, *TargetData);
+            FGLMaterialDraw Held;
+            Held.Target = &Target;
+            Held.TargetRef = Draw.TargetRef;
+            Held.Shader = Draw.Shader;
+            Held.Parameters = *Parameters;
+            Held.Context = *Draw.Context;
+            Held.X0 = Draw.X0;
+            Held.Y0 = Draw.Y0;
+            Held.X1 = Draw.X1;
+            Held.Y1 = Draw.Y1;
+            Paired.Hold(std::move(Held));
+            NumPasses.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
     }
-    // Every texture must live on the GPU before anything is drawn, or the CPU draws it all.
-    FGLProgramInputs Inputs(GL, *Images, *Program, *Parameters);
+    FGPUMaterialDraw Resolved = Draw;
+    Resolved.Parameters = Parameters;
+    return Run(Target, Resolved, nullptr, false);
+}
+
+bool FOpenGLRenderBackend::CanDraw(const FMaterialShaderSource& Shader, const FMaterialParameterSnapshot& Parameters)
+{
+    const FGLProgram* Program = Programs->Find(Shader, Parameters);
+    return Program != nullptr && CanBindAll(*Program, FGLProgramInputs(GL, *Images, *Program, Parameters)) &&
+           (Shader.PrePass == nullptr || Programs->Find(Shader.PrePass->Source, Parameters) != nullptr);
+}
+
+bool FOpenGLRenderBackend::CanBindAll(const FGLProgram& Program, const FGLProgramInputs& Inputs) const
+{
     int32 Units = 0;
     if (!Inputs.CanBind(Units))
     {
         return false;
     }
-    Units += static_cast<int32>(std::count_if(std::begin(Program->PrePass), std::end(Program->PrePass), [](GLint At) { return At >= 0; }));
+    Units += static_cast<int32>(std::count_if(std::begin(Program.PrePass), std::end(Program.PrePass), [](GLint At) { return At >= 0; }));
     if (Units > std::min<int32>(MaxTextureUnits, FGLProgramInputs::MaxTextures))
     {
         UE_LOG(LogOpenGLBackend, Warning, TEXT("FOpenGLRenderBackend::DrawMaterial: a material binds %d textures, the GPU %d; drawn on the CPU"),
                Units, MaxTextureUnits);
+        return false;
+    }
+    return true;
+}
+
+void FOpenGLRenderBackend::DrawHeld()
+{
+    if (!Paired.IsHolding())
+    {
+        return;
+    }
+    FGLMaterialDraw Held = Paired.Take();
+    if (!Run(*Held.Target, Held.AsDraw(), nullptr, true))
+    {
+        UE_LOG(LogOpenGLBackend, Error,
+               TEXT("FOpenGLRenderBackend::DrawHeld: a draw that could run on the GPU when it came failed later; its target keeps its last picture"));
+    }
+}
+
+bool FOpenGLRenderBackend::DrawPair(FTextureImage& Target, const FGPUMaterialDraw& Draw)
+{
+    const FMaterialParameterSnapshot Combined = Paired.Combined(*Draw.Parameters);
+    FGLMaterialDraw First = Paired.Take();
+    FGPUMaterialDraw Both = First.AsDraw();
+    Both.Parameters = &Combined;
+    FGLImage* SecondData = Images->PrepareTarget(Target, false);
+    if (SecondData != nullptr && Run(*First.Target, Both, SecondData, true))
+    {
+        Images->MarkDrawn(Target, *SecondData);
+        NumPasses.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    // Not together after all: one by one.
+    if (!Run(*First.Target, First.AsDraw(), nullptr, true))
+    {
+        UE_LOG(LogOpenGLBackend, Error,
+               TEXT("FOpenGLRenderBackend::DrawPair: a draw that could run on the GPU when it came failed later; its target keeps its last picture"));
+    }
+    return Run(Target, Draw, nullptr, false);
+}
+
+bool FOpenGLRenderBackend::Run(FTextureImage& Target, const FGPUMaterialDraw& Draw, FGLImage* Second, bool bMarked)
+{
+    const FMaterialParameterSnapshot& Parameters = *Draw.Parameters;
+    // A result an earlier draw already left beside its own is taken, not drawn.
+    if (Second == nullptr && !bMarked && Companions->TryTake(*Images, Target, Draw, Parameters))
+    {
+        return true;
+    }
+    FMaterialParameterSnapshot WithCompanion;
+    const FMaterialParameterSnapshot* Used = &Parameters;
+    bool bCompanion = false;
+    if (Second == nullptr && Draw.Shader->Companion != nullptr)
+    {
+        WithCompanion = Parameters;
+        bCompanion = Companions->Plan(Target, Draw, WithCompanion);
+        Used = &WithCompanion;
+    }
+    const FGLProgram* Program = Programs->Find(*Draw.Shader, *Used);
+    if (Program == nullptr)
+    {
+        return false;
+    }
+    // Every texture must live on the GPU before anything is drawn, or the CPU draws it all.
+    FGLProgramInputs Inputs(GL, *Images, *Program, *Used);
+    if (!CanBindAll(*Program, Inputs))
+    {
         return false;
     }
     // The pre-pass's result first: it draws into framebuffers of its own.
@@ -134,11 +232,12 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     if (Draw.Shader->PrePass != nullptr && bReadsPrePass)
     {
         bool bDrew = false;
-        if (!PrePasses->Find(*Draw.Shader->PrePass, *Parameters, PrePassTextures, bDrew))
+        if (!PrePasses->Find(*Draw.Shader->PrePass, *Used, PrePassTextures, bDrew))
         {
             return false;
         }
         NumPasses.fetch_add(bDrew ? 1 : 0, std::memory_order_relaxed);
+        NumDrawCalls.fetch_add(bDrew ? 1 : 0, std::memory_order_relaxed);
     }
     const bool bCovers = Draw.X0 == 0 && Draw.Y0 == 0 && Draw.X1 == Target.SizeX && Draw.Y1 == Target.SizeY;
     // Textures and target are made current first (that binds them on the active unit), then the
@@ -150,6 +249,7 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
         return false;
     }
     const bool bWritesCompanion = bCompanion && Companions->Attach(*TargetData, Target);
+    const bool bWritesSecond = Second != nullptr && AttachSecond(*Second);
     GL.UseProgram(Program->Program);
     int32 Unit = Inputs.Bind();
     for (int32 Output = 0; Output < FOpenGLPrePasses::MaxOutputs; ++Output)
@@ -169,33 +269,88 @@ bool FOpenGLRenderBackend::DrawMaterial(FTextureImage& Target, const FGPUMateria
     GL.Uniform4f(Program->UV, static_cast<float>(Shade.UV0.X), static_cast<float>(Shade.UV0.Y), static_cast<float>(Shade.UV1.X),
                  static_cast<float>(Shade.UV1.Y));
     GL.Viewport(0, 0, Target.SizeX, Target.SizeY);
-    GL.Enable(GL_SCISSOR_TEST);
-    GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
+    // A draw over the whole target needs no scissor.
+    if (!bCovers)
+    {
+        GL.Enable(GL_SCISSOR_TEST);
+        GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
+    }
     // QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time and the process's CPU
     // time in it (a software rasterizer's threads), to find costly shaders.
     static const bool bTimePasses = std::getenv("QV_GL_PASS_TIMES") != nullptr;
     const double Start = bTimePasses ? (GL.Finish(), FPlatformTime::Seconds()) : 0.0;
     const double StartCPU = bTimePasses ? ProcessSeconds() : 0.0;
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
+    NumDrawCalls.fetch_add(1, std::memory_order_relaxed);
     if (bTimePasses)
     {
         GL.Finish();
-        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target, %dx%d drawn: %.2f ms, %.2f ms CPU"), Program->Program, Target.SizeX,
-               Target.SizeY, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0, (FPlatformTime::Seconds() - Start) * 1000.0, (ProcessSeconds() - StartCPU) * 1000.0);
+        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target%s, %dx%d drawn: %.2f ms, %.2f ms CPU"), Program->Program,
+               Target.SizeX, Target.SizeY, bWritesSecond ? TEXT(" and its pair's") : TEXT(""), Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0,
+               (FPlatformTime::Seconds() - Start) * 1000.0, (ProcessSeconds() - StartCPU) * 1000.0);
     }
-    GL.Disable(GL_SCISSOR_TEST);
-    Images->MarkDrawn(Target, *TargetData);
+    if (!bCovers)
+    {
+        GL.Disable(GL_SCISSOR_TEST);
+    }
+    if (!bMarked)
+    {
+        Images->MarkDrawn(Target, *TargetData);
+    }
     if (bWritesCompanion)
     {
         Companions->Detach(*TargetData, Target, *Draw.Shader->Companion);
     }
-    NumPasses.fetch_add(1, std::memory_order_relaxed);
+    if (bWritesSecond)
+    {
+        DetachSecond();
+    }
+    if (Second != nullptr && !bWritesSecond)
+    {
+        return false;
+    }
+    NumPasses.fetch_add(bMarked ? 0 : 1, std::memory_order_relaxed);
     return true;
+}
+
+bool FOpenGLRenderBackend::AttachSecond(const FGLImage& Second)
+{
+    GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, Second.Texture, 0);
+    const GLenum Buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    GL.DrawBuffers(2, Buffers);
+    if (GL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        return true;
+    }
+    DetachSecond();
+    return false;
+}
+
+void FOpenGLRenderBackend::DetachSecond()
+{
+    const GLenum Buffer = GL_COLOR_ATTACHMENT0;
+    GL.DrawBuffers(1, &Buffer);
+    GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+}
+
+void FOpenGLRenderBackend::BeginDrawGroup()
+{
+    CheckThread();
+    DrawHeld();
+    bInDrawGroup = true;
+}
+
+void FOpenGLRenderBackend::EndDrawGroup()
+{
+    CheckThread();
+    DrawHeld();
+    bInDrawGroup = false;
 }
 
 void FOpenGLRenderBackend::Clear(FTextureImage& Target, const FLinearColor& Color)
 {
     CheckThread();
+    DrawHeld();
     Images->DeletePending();
     FGLImage* TargetData = Images->PrepareTarget(Target, false);
     if (TargetData == nullptr)
@@ -215,6 +370,7 @@ void FOpenGLRenderBackend::Clear(FTextureImage& Target, const FLinearColor& Colo
 void FOpenGLRenderBackend::Finish()
 {
     CheckThread();
+    DrawHeld();
     GL.Finish();
 }
 
@@ -222,11 +378,13 @@ void FOpenGLRenderBackend::UpdateRegions(FTextureImage& Image, const FUpdateText
                                          uint64 RevisionBefore)
 {
     CheckThread();
+    DrawHeld();
     Images->UpdateRegions(Image, Regions, NumRegions, RevisionBefore);
 }
 
 void FOpenGLRenderBackend::ReadBack(FTextureImage& Image)
 {
     CheckThread();
+    DrawHeld();
     Images->ReadBack(Image);
 }

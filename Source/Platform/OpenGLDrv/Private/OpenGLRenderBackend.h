@@ -9,6 +9,7 @@
 #include "OpenGLContext.h"
 #include "OpenGLFunctions.h"
 #include "OpenGLImages.h"
+#include "OpenGLPairedDraws.h"
 #include "OpenGLPrePasses.h"
 #include "OpenGLPrograms.h"
 #include "OpenGLWorldRenderer.h"
@@ -30,10 +31,13 @@ public:
     void Clear(FTextureImage& Target, const FLinearColor& Color) override;
     void UpdateRegions(FTextureImage& Image, const FUpdateTextureRegion2D* Regions, uint32 NumRegions, uint64 RevisionBefore) override;
     void ReadBack(FTextureImage& Image) override;
+    void BeginDrawGroup() override;
+    void EndDrawGroup() override;
 
     const FString& GetRenderer() const { return Renderer; }
     void Finish();
     uint64 GetNumPasses() const { return NumPasses.load(std::memory_order_relaxed); }
+    uint64 GetNumDrawCalls() const { return NumDrawCalls.load(std::memory_order_relaxed); }
     FOpenGLPrograms& GetPrograms() { return *Programs; }
     IWorldRenderBackend* GetWorldRenderer() { return World.get(); }
     const FOpenGLFunctions& GetGL() const { return GL; }
@@ -42,6 +46,21 @@ public:
 
 private:
     void CheckThread() const;
+    // Whether a draw of Shader with these parameters can run on the GPU (its programs build, its
+    // textures bind).
+    bool CanDraw(const FMaterialShaderSource& Shader, const FMaterialParameterSnapshot& Parameters);
+    // Whether every texture the program reads can be bound (within the GPU's texture units).
+    bool CanBindAll(const FGLProgram& Program, const class FGLProgramInputs& Inputs) const;
+    // Draws the draw held for a partner, alone.
+    void DrawHeld();
+    // Draws the held draw and Draw, its partner into Target, in one pass.
+    bool DrawPair(FTextureImage& Target, const FGPUMaterialDraw& Draw);
+    // Draws Draw (parameters derived) into Target, and with Second the pair's second result into
+    // Second's texture. bMarked: the target was marked drawn and counted when the draw came.
+    bool Run(FTextureImage& Target, const FGPUMaterialDraw& Draw, FGLImage* Second, bool bMarked);
+    // Second's texture as the bound framebuffer's second output; false (and none) when that fails.
+    bool AttachSecond(const FGLImage& Second);
+    void DetachSecond();
 
     FOpenGLContext Context;
     FOpenGLFunctions GL;
@@ -55,4 +74,7 @@ private:
     uint32 OwnerThread = 0;
     FString Renderer;
     std::atomic<uint64> NumPasses{0};
+    std::atomic<uint64> NumDrawCalls{0};
+    FOpenGLPairedDraws Paired;
+    bool bInDrawGroup = false;
 };

@@ -80,6 +80,9 @@ public:
     // How many clears and material draws the GPU was given since the backend started (0 when not
     // running): what idle frames must leave unchanged.
     static uint64 GetNumGPUPasses();
+    // How many draw calls the GPU was given since the backend started (0 when not running):
+    // clears take none, and two draws made together (FMaterialPairing) one.
+    static uint64 GetNumGPUDrawCalls();
 
     // Game thread, while running: compiles a material fragment body; the compiler log on failure,
     // empty on success.

@@ -19,8 +19,9 @@ namespace
 constexpr int64 StreamedTargetBytes = int64(4) << 20;
 
 // The op on the GPU backend, when one is installed and can run it.
-bool RunOpOnGPU(FTextureImage& Image, FCanvas::FBatchedOp& Op)
+bool RunOpOnGPU(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op)
 {
+    FTextureImage& Image = *Target;
     IGPURenderBackend* Backend = GetGPURenderBackend();
     if (Backend == nullptr)
     {
@@ -44,15 +45,17 @@ bool RunOpOnGPU(FTextureImage& Image, FCanvas::FBatchedOp& Op)
     Draw.Y0 = Op.Y0;
     Draw.X1 = Op.X1;
     Draw.Y1 = Op.Y1;
+    Draw.TargetRef = Target;
     return Backend->DrawMaterial(Image, Draw);
 }
 
-void RunOp(FTextureImage& Image, FCanvas::FBatchedOp& Op)
+void RunOp(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op)
 {
-    if (RunOpOnGPU(Image, Op))
+    if (RunOpOnGPU(Target, Op))
     {
         return;
     }
+    FTextureImage& Image = *Target;
     // On the CPU: what the GPU drew into the target or the textures it reads comes back first.
     SyncTextureImageToCPU_RenderThread(Image);
     for (const TPair<FName, FTextureSampler>& Entry : Op.Parameters.Textures)
@@ -279,7 +282,7 @@ void FCanvas::Flush_GameThread()
     ENQUEUE_RENDER_COMMAND(CanvasRenderThreadCommand)([Image, Ops = MoveTemp(Ops)](FRHICommandListImmediate&) {
         for (const TSharedPtr<FBatchedOp>& Op : Ops)
         {
-            RunOp(*Image, *Op);
+            RunOp(Image, *Op);
         }
     });
 }

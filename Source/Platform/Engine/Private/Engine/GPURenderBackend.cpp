@@ -23,6 +23,35 @@ void SetGPURenderBackend(IGPURenderBackend* Backend)
     GBackend.store(Backend, std::memory_order_release);
 }
 
+FGPUDrawGroupScope::FGPUDrawGroupScope()
+{
+    if (GetGPURenderBackend() == nullptr)
+    {
+        return;
+    }
+    bBegun = true;
+    ENQUEUE_RENDER_COMMAND(BeginGPUDrawGroup)([](FRHICommandListImmediate&) {
+        if (IGPURenderBackend* Backend = GetGPURenderBackend())
+        {
+            Backend->BeginDrawGroup();
+        }
+    });
+}
+
+FGPUDrawGroupScope::~FGPUDrawGroupScope()
+{
+    if (!bBegun)
+    {
+        return;
+    }
+    ENQUEUE_RENDER_COMMAND(EndGPUDrawGroup)([](FRHICommandListImmediate&) {
+        if (IGPURenderBackend* Backend = GetGPURenderBackend())
+        {
+            Backend->EndDrawGroup();
+        }
+    });
+}
+
 void SyncTextureImageToCPU_RenderThread(FTextureImage& Image)
 {
     if (!Image.bGPUNewer)

@@ -12,6 +12,7 @@
 
 struct FMaterialPrePass;
 struct FMaterialCompanion;
+struct FMaterialPairing;
 
 struct FMaterialShaderSource
 {
@@ -25,6 +26,24 @@ struct FMaterialShaderSource
     // A second result this material's draws can leave for a later draw of another material, or
     // null (see FMaterialCompanion).
     const FMaterialCompanion* Companion = nullptr;
+    // How two draws of this material in one draw group may be drawn in one pass, or null (see
+    // FMaterialPairing).
+    const FMaterialPairing* Pairing = nullptr;
+};
+
+// Two draws of one material, one after the other in a draw group (FGPUDrawGroupScope), into two
+// targets of one size and storage that each draw covers whole, reading the same values apart from
+// the parameters PerDraw names, and neither reading a target of the pair: the GPU backend may draw
+// them in one pass. The program then runs with the first draw's values, the switch
+// "Derived_Paired" on, and the second draw's values of each PerDraw parameter under its paired
+// name (a texture's description as "<PairName>_Info"); it writes the second draw's result to
+// "layout(location = 1) out vec4". FromFirst names derived values that may differ between the
+// two draws for no reason of their own (such as a phase read from the clock once per draw); the
+// pass takes the first draw's.
+struct FMaterialPairing
+{
+    TArray<TPair<FName, FName>> PerDraw;
+    TArray<FName> FromFirst;
 };
 
 // A result that a later draw of the material Follower would compute from a leader draw's target

@@ -7,6 +7,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
+#include "GPURenderBackend.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Rendering/Links/QVRenderChainLink_Afterimage.h"
 #include "Rendering/Links/QVRenderChainLink_Cells.h"
@@ -204,7 +205,9 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Afterimage::Render()
     IQVRenderChainHost* Host = GetHost();
     if (TheChain.bIsFirstRun)
     {
-        // Every target starts from the newest afterimage of whichever chain drew last.
+        // Every target starts from the newest afterimage of whichever chain drew last (the two
+        // targets of a layer may be drawn in one pass).
+        const FGPUDrawGroupScope DrawGroup;
         for (const EQVTexName Name : {EQVTexName::AfterimageFG_A, EQVTexName::AfterimageFG_B, EQVTexName::AfterimageBG_A,
                                       EQVTexName::AfterimageBG_B})
         {
@@ -231,6 +234,8 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Afterimage::Render()
     {
         QVLogUtils::Error(TEXT("UQVRenderChainLink_Afterimage::Render() :: World is nullptr."));
     }
+    // The two layers read the same cells: a GPU backend may draw them in one pass.
+    const FGPUDrawGroupScope DrawGroup;
     for (const bool bForeground : {true, false})
     {
         const EQVTexName Name = bForeground ? EQVTexName::AfterimageFG_A : EQVTexName::AfterimageBG_A;
