@@ -23,9 +23,11 @@ struct FParallelForState
     const int32 BatchSize;
     TFunctionRef<void(int32)> Body;
     std::atomic<int32> NextIndex{0};
+    // Counted without the lock: only the thread that finishes the last index takes it, to wake
+    // the waiting caller, so batches ending at once do not queue up on a mutex.
+    std::atomic<int32> NumDone{0};
     std::mutex Mutex;
     std::condition_variable AllDone;
-    int32 NumDone = 0;
 
     // Claims and runs batches until none are left.
     void Work()
@@ -42,10 +44,9 @@ struct FParallelForState
             {
                 Body(Index);
             }
-            std::lock_guard Lock(Mutex);
-            NumDone += End - Start;
-            if (NumDone == Num)
+            if (NumDone.fetch_add(End - Start, std::memory_order_acq_rel) + (End - Start) == Num)
             {
+                std::lock_guard Lock(Mutex);
                 AllDone.notify_all();
             }
         }
@@ -53,8 +54,12 @@ struct FParallelForState
 
     void WaitUntilDone()
     {
+        if (NumDone.load(std::memory_order_acquire) == Num)
+        {
+            return;
+        }
         std::unique_lock Lock(Mutex);
-        AllDone.wait(Lock, [this] { return NumDone == Num; });
+        AllDone.wait(Lock, [this] { return NumDone.load(std::memory_order_acquire) == Num; });
     }
 };
 } // namespace
