@@ -256,3 +256,72 @@ TEST(RenderFastKernels, LargeBentMasterScreensMatchTheReferenceKernel)
         EXPECT_GT(CountColours(Expected), 8);
     }
 }
+
+TEST(RenderFastKernels, TinyTargetsAndRowsShadedInPiecesMatchTheReferenceKernels)
+{
+    // The canvas shades a tile's part of each row (X0..X1), so a row may start and end anywhere
+    // within a group of eight pixels; targets may be narrower than a group, a blur's reach or a
+    // cell. Every row here is cut into up to three pieces at random columns, on targets from one
+    // pixel up, with cell grids smaller and larger than the target.
+    FScopedTestClock Clock([] { return 1234.75; });
+    const FIntPoint Sizes[] = {{1, 1}, {2, 1}, {1, 7}, {7, 3}, {8, 2}, {9, 4}, {15, 1}, {17, 6}, {31, 3}, {41, 9}};
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
+    for (int32 KindIndex = static_cast<int32>(EKind::Cells); KindIndex < static_cast<int32>(EKind::Num); ++KindIndex)
+    {
+        const EKind Kind = static_cast<EKind>(KindIndex);
+        FPlatformCPUFeatures::ForcePortable(Build == 1);
+        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(Kind);
+        FPlatformCPUFeatures::ForcePortable(false);
+        const QVMaterialKernels::FKernels Reference = QVMaterialKernels::Reference(Kind);
+        for (const FIntPoint& Size : Sizes)
+        for (uint32 Seed = 1; Seed <= 12; ++Seed)
+        {
+            FDrawSetup Draw(Seed * 2654435761u + KindIndex * 97u + Size.X * 13u + Size.Y, Size.X, Size.Y);
+            MaterialParameters(Kind, Draw);
+            const float Shape = Draw.Rand.Unit();
+            if (Kind != EKind::Glow && Shape < 0.4f)
+            {
+                // A grid larger than the target (or of a fractional size), reaching off it.
+                const float GridX = static_cast<float>(Size.X + Draw.Rand.Range(0, 40)) + Draw.Rand.Unit();
+                const float GridY = static_cast<float>(Size.Y + Draw.Rand.Range(0, 20)) + Draw.Rand.Unit();
+                Draw.Vector(TEXT("ScreenSize"), FLinearColor(GridX, GridY, 0.0f));
+            }
+            else if (Kind != EKind::Glow && Shape < 0.8f)
+            {
+                // Cells from under half a pixel to two pixels wide: eight pixels may cover more
+                // than eight of them.
+                const FLinearColor Term = Draw.Parameters.GetVector(FName(TEXT("TermSize")));
+                const float Width = 0.4f + 1.6f * Draw.Rand.Unit();
+                Draw.Vector(TEXT("ScreenSize"), FLinearColor(Term.R * Width, static_cast<float>(Size.Y), 0.0f));
+            }
+            TArray<int32> Cuts;
+            for (int32 Y = 0; Y < Size.Y; ++Y)
+            {
+                const int32 A = Draw.Rand.Range(0, Size.X);
+                const int32 B = Draw.Rand.Range(0, Size.X);
+                Cuts.Append({0, FMath::Min(A, B), FMath::Max(A, B), Size.X});
+            }
+            const auto ShadePieces = [&Draw, &Cuts](const QVMaterialKernels::FKernels& Kernels) {
+                const FMaterialShadeContext Context = Draw.Prepared(Kernels);
+                TArray<FLinearColor> Pixels;
+                Pixels.Init(FLinearColor(-7.0f, -7.0f, -7.0f, -7.0f), Draw.TargetX * Draw.TargetY);
+                for (int32 Y = 0; Y < Draw.TargetY; ++Y)
+                for (int32 Piece = 0; Piece < 3; ++Piece)
+                {
+                    const int32 X0 = Cuts[Y * 4 + Piece];
+                    const int32 X1 = Cuts[Y * 4 + Piece + 1];
+                    if (X0 < X1)
+                    {
+                        Kernels.Kernel(Context, Y, X0, X1, Pixels.GetData() + int64(Y) * Draw.TargetX + X0);
+                    }
+                }
+                return Pixels;
+            };
+            int32 Worst = -1;
+            ASSERT_LE(MaxDifference(ShadePieces(Reference), ShadePieces(Fast), Worst), Tolerance)
+                << TCHAR_TO_UTF8(KindName(Kind)) << (Build == 1 ? " baseline" : "") << " " << Size.X << " x " << Size.Y << " seed " << Seed
+                << " pixel " << Worst;
+        }
+    }
+}

@@ -27,6 +27,9 @@ public:
     /** A float image of random texels, 32-bit or (as render targets keep them) halves. */
     FTextureSampler FloatImage(int32 Width, int32 Height, TFunctionRef<FLinearColor()> Texel, bool bHalf = false)
     {
+        // Sizes worked out from tiny targets may come to nothing: such an image is one texel.
+        Width = FMath::Max(Width, 1);
+        Height = FMath::Max(Height, 1);
         TSharedPtr<FTextureImage> Image =
             MakeShared<FTextureImage>(Width, Height, FLinearColor::Transparent, bHalf ? PF_FloatRGBA : PF_A32B32G32R32F);
         TArray<FLinearColor> Pixels;
