@@ -143,3 +143,41 @@ TEST(ParallelForTest, RunsFromAPoolTask)
     }
     EXPECT_EQ(Visits.NumNotVisitedOnce(), 0);
 }
+
+TEST(ParallelForTest, ManyTinyLoopsFromSeveralThreadsSeeEveryBodysWritesOnReturn)
+{
+    // Tiny loops end as workers pick them up: the caller must see each body's plain writes when
+    // ParallelFor returns (ThreadSanitizer checks the order), and helpers that start late must
+    // not touch the caller's body or its stack, gone by then (AddressSanitizer).
+    constexpr int32 NumCallers = 3;
+    constexpr int32 NumLoops = 2000;
+    std::atomic<int32> NumWrong{0};
+    std::atomic<int32> NumFinished{0};
+    for (int32 Caller = 0; Caller < NumCallers; ++Caller)
+    {
+        FWorkerThreadPool::Enqueue([&NumWrong, &NumFinished, Caller] {
+            for (int32 Loop = 0; Loop < NumLoops; ++Loop)
+            {
+                const int32 Num = 2 + (Loop + Caller) % 7;
+                int32 Written[8] = {};
+                ParallelFor(Num, [&Written, Loop](int32 Index) { Written[Index] = Loop + Index + 1; }, EParallelForFlags::Unbalanced);
+                for (int32 Index = 0; Index < Num; ++Index)
+                {
+                    NumWrong += Written[Index] != Loop + Index + 1 ? 1 : 0;
+                }
+            }
+            ++NumFinished;
+        });
+    }
+    for (int32 Loop = 0; Loop < NumLoops; ++Loop)
+    {
+        int32 Written[3] = {};
+        ParallelFor(3, [&Written](int32 Index) { Written[Index] = Index + 1; });
+        NumWrong += Written[0] + Written[1] + Written[2] != 6 ? 1 : 0;
+    }
+    while (NumFinished.load() < NumCallers)
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(NumWrong.load(), 0);
+}
