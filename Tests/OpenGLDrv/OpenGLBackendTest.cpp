@@ -445,6 +445,8 @@ TEST(OpenGLBackend, PartnerDrawsInADrawGroupTakeOneDrawCallAndOthersAreDrawnInOr
         // The second draw's offset (a shared value: partners must agree on it).
         float SecondOffset;
         uint64 DrawCalls;
+        // The second draw's tile mirrored (its texture coordinates run right to left).
+        bool bSecondMirrored = false;
     };
     const FCase Cases[] = {
         {"partners", true, ESecondSource::FirstsTexture, 0.25f, 1},
@@ -452,6 +454,7 @@ TEST(OpenGLBackend, PartnerDrawsInADrawGroupTakeOneDrawCallAndOthersAreDrawnInOr
         {"not in a group", false, ESecondSource::FirstsTexture, 0.25f, 2},
         {"a shared value differs", true, ESecondSource::FirstsTexture, 0.5f, 2},
         {"the second samples the first's target", true, ESecondSource::FirstsTarget, 0.25f, 2},
+        {"the second's tile is mirrored", true, ESecondSource::FirstsTexture, 0.25f, 2, true},
     };
     // The two targets after the two draws of a case, drawn with the backend or on the CPU.
     auto DrawCase = [](const FCase& Case, bool bGL, uint64* OutDrawCalls) {
@@ -485,7 +488,17 @@ TEST(OpenGLBackend, PartnerDrawsInADrawGroupTakeOneDrawCallAndOthersAreDrawnInOr
                 Group.emplace();
             }
             EXPECT_TRUE(Draw(TargetA, First)) << Case.Name;
-            EXPECT_TRUE(Draw(TargetB, Second)) << Case.Name;
+            if (Case.bSecondMirrored)
+            {
+                FCanvas Canvas(TargetB->GameThread_GetRenderTargetResource(), nullptr);
+                EXPECT_TRUE(Canvas.DrawItem(FCanvasTileItem(FVector2D(0.0, 0.0), Second, FVector2D(TargetB->SizeX, TargetB->SizeY),
+                                                            FVector2D(1.0, 0.0), FVector2D(0.0, 1.0))));
+                Canvas.Flush_GameThread();
+            }
+            else
+            {
+                EXPECT_TRUE(Draw(TargetB, Second)) << Case.Name;
+            }
         }
         FlushRenderingCommands();
         if (OutDrawCalls != nullptr)

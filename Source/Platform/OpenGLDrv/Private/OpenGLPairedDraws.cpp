@@ -51,6 +51,13 @@ bool SameShared(const FMaterialPairing& Pairing, const FMaterialParameterSnapsho
     return true;
 }
 
+// The pass draws both with the first's tile and texture coordinates: the second must have the same.
+bool SamePlacement(const FMaterialShadeContext& A, const FMaterialShadeContext& B)
+{
+    return A.TileX == B.TileX && A.TileY == B.TileY && A.TileSizeX == B.TileSizeX && A.TileSizeY == B.TileSizeY && A.UV0 == B.UV0 &&
+           A.UV1 == B.UV1;
+}
+
 bool Reads(const FMaterialParameterSnapshot& Parameters, const FTextureImage* Image)
 {
     return std::any_of(Parameters.Textures.begin(), Parameters.Textures.end(),
@@ -81,7 +88,8 @@ bool FOpenGLPairedDraws::MayHold(const FTextureImage& Target, const FGPUMaterial
 
 bool FOpenGLPairedDraws::Pairs(const FTextureImage& Target, const FGPUMaterialDraw& Second, const FMaterialParameterSnapshot& Parameters) const
 {
-    if (!Held.has_value() || Held->Shader != Second.Shader || !MayHold(Target, Second) || Held->Target == &Target)
+    if (!Held.has_value() || Held->Shader != Second.Shader || !MayHold(Target, Second) || Held->Target == &Target ||
+        Second.Context == nullptr || !SamePlacement(Held->Context, *Second.Context))
     {
         return false;
     }

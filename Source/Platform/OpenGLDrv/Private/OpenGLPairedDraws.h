@@ -2,9 +2,10 @@
 
 // Paired draws (FMaterialPairing): inside a draw group, a draw of a material that declares a
 // pairing is held back; when the next draw is its partner (same material, a target of the same
-// size and storage, the same inputs apart from the per-draw parameters, neither reading a target
-// of the pair) the two are drawn in one pass writing both targets, which saves a whole pass of
-// fragments and the cell lookups the two share. Anything else draws the held one first.
+// size and storage, the same tile and texture coordinates, the same inputs apart from the
+// per-draw parameters, neither reading a target of the pair) the two are drawn in one pass
+// writing both targets, which saves a whole pass of fragments and the cell lookups the two share.
+// Anything else draws the held one first.
 
 #include "CoreMinimal.h"
 #include "GPURenderBackend.h"

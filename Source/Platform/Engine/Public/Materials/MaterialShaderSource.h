@@ -32,9 +32,9 @@ struct FMaterialShaderSource
 };
 
 // Two draws of one material, one after the other in a draw group (FGPUDrawGroupScope), into two
-// targets of one size and storage that each draw covers whole, reading the same values apart from
-// the parameters PerDraw names, and neither reading a target of the pair: the GPU backend may draw
-// them in one pass. The program then runs with the first draw's values, the switch
+// targets of one size and storage that each draw covers whole with the same tile and texture
+// coordinates, reading the same values apart from the parameters PerDraw names, and neither
+// reading a target of the pair: the GPU backend may draw them in one pass. The program then runs with the first draw's values, the switch
 // "Derived_Paired" on, and the second draw's values of each PerDraw parameter under its paired
 // name (a texture's description as "<PairName>_Info"); it writes the second draw's result to
 // "layout(location = 1) out vec4". FromFirst names derived values that may differ between the
