@@ -325,3 +325,52 @@ TEST(RenderFastKernels, TinyTargetsAndRowsShadedInPiecesMatchTheReferenceKernels
         }
     }
 }
+
+TEST(RenderFastKernels, MasterScreensAtTheEdgesOfTheirSettingsMatchTheReferenceKernel)
+{
+    // Bends far past what a theme sets (the glass shrinks to a sliver or bulges off the target),
+    // scan-line periods of no rows and of thousands, strong rolls, on sizes that are not whole
+    // groups of eight, with every effect on.
+    FScopedTestClock Clock([] { return 99.5; });
+    struct FCase
+    {
+        int32 Width;
+        int32 Height;
+        float Barrel;
+        float Gap;
+        float Thickness;
+        float Roll;
+    };
+    const FCase Cases[] = {{13, 7, 8.0f, 0.0f, 0.0f, 2.9f},    {33, 17, -0.95f, 1000.0f, 1.0f, -3.0f}, {127, 3, 30.0f, 1.0f, 500.0f, 0.5f},
+                           {9, 41, 0.6f, 0.0f, 4.0f, 1.0e4f}, {61, 29, -3.0f, 7.0f, 0.0f, -1.0e-3f}, {3, 2, 1.0f, 2.0f, 2.0f, 0.0f}};
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    int32 Varied = 0;
+    for (const FCase& Case : Cases)
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
+    for (uint32 Seed = 1; Seed <= 4; ++Seed)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height << " barrel " << Case.Barrel << " seed " << Seed
+                                        << (Build == 1 ? " baseline" : ""));
+        FDrawSetup Draw(static_cast<uint32>(Case.Width * 131 + Case.Height) * 7u + Seed, Case.Width, Case.Height);
+        MaterialParameters(EKind::ScreenMaster, Draw);
+        for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
+                                    TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
+        {
+            Draw.Scalar(Switch, 1.0f);
+        }
+        Draw.Scalar(TEXT("BarrelDistortionStrength"), Case.Barrel);
+        Draw.Scalar(TEXT("ScanLinesGap"), Case.Gap);
+        Draw.Scalar(TEXT("ScanLinesThickness"), Case.Thickness);
+        Draw.Scalar(TEXT("RollTimeX"), Case.Roll * 0.7f);
+        Draw.Scalar(TEXT("RollTimeY"), Case.Roll);
+        FPlatformCPUFeatures::ForcePortable(Build == 1);
+        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
+        FPlatformCPUFeatures::ForcePortable(false);
+        const TArray<FLinearColor> Expected = Draw.Shade(QVMaterialKernels::Reference(EKind::ScreenMaster));
+        int32 Worst = -1;
+        EXPECT_LE(MaxDifference(Expected, Draw.Shade(Fast), Worst), Tolerance) << "at pixel (" << Worst % Case.Width << ", " << Worst / Case.Width << ")";
+        Varied += CountColours(Expected) > 8 ? 1 : 0;
+    }
+    // Most of these pictures still show something to compare (the 3 x 2 one has six pixels).
+    EXPECT_GT(Varied, static_cast<int32>(std::size(Cases)) * (bWide ? 2 : 1) * 4 / 2);
+}
