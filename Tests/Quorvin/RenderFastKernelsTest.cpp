@@ -39,6 +39,32 @@ constexpr float Tolerance = 1e-4f;
  */
 constexpr float HalfTolerance = 2e-3f;
 
+/** A random master screen draw with every effect on, bent by Barrel, with the given scan lines. */
+FDrawSetup MasterScreenWithEveryEffect(uint32 Seed, int32 Width, int32 Height, float Barrel, float Gap, float Thickness)
+{
+    FDrawSetup Draw(Seed, Width, Height);
+    MaterialParameters(EKind::ScreenMaster, Draw);
+    for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
+                                TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
+    {
+        Draw.Scalar(Switch, 1.0f);
+    }
+    Draw.Scalar(TEXT("BarrelDistortionStrength"), Barrel);
+    Draw.Scalar(TEXT("ScanLinesGap"), Gap);
+    Draw.Scalar(TEXT("ScanLinesThickness"), Thickness);
+    return Draw;
+}
+
+/** The master screen of Draw by the fast kernel of a build (1: the baseline) against the reference's picture. */
+float FastMasterDifference(const FDrawSetup& Draw, int32 Build, TArray<FLinearColor>& OutExpected, int32& OutWorst)
+{
+    FPlatformCPUFeatures::ForcePortable(Build == 1);
+    const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
+    FPlatformCPUFeatures::ForcePortable(false);
+    OutExpected = Draw.Shade(QVMaterialKernels::Reference(EKind::ScreenMaster));
+    return MaxDifference(OutExpected, Draw.Shade(Fast), OutWorst);
+}
+
 } // namespace
 
 TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
@@ -235,24 +261,13 @@ TEST(RenderFastKernels, LargeBentMasterScreensMatchTheReferenceKernel)
     for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
     {
         SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height << " barrel " << Case.Barrel << (Build == 1 ? " baseline" : ""));
-        FDrawSetup Draw(static_cast<uint32>(Case.Width * 31 + Build), Case.Width, Case.Height);
-        MaterialParameters(EKind::ScreenMaster, Draw);
-        for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
-                                    TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
-        {
-            Draw.Scalar(Switch, 1.0f);
-        }
-        Draw.Scalar(TEXT("BarrelDistortionStrength"), Case.Barrel);
-        Draw.Scalar(TEXT("ScanLinesGap"), Case.Gap);
-        Draw.Scalar(TEXT("ScanLinesThickness"), Case.Thickness);
+        FDrawSetup Draw =
+            MasterScreenWithEveryEffect(static_cast<uint32>(Case.Width * 31 + Build), Case.Width, Case.Height, Case.Barrel, Case.Gap, Case.Thickness);
         Draw.Scalar(TEXT("ScanLinesOpacity"), 0.8f);
         Draw.Scalar(TEXT("FlickerOpacity"), 0.9f);
-        FPlatformCPUFeatures::ForcePortable(Build == 1);
-        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
-        FPlatformCPUFeatures::ForcePortable(false);
-        const TArray<FLinearColor> Expected = Draw.Shade(QVMaterialKernels::Reference(EKind::ScreenMaster));
+        TArray<FLinearColor> Expected;
         int32 Worst = -1;
-        EXPECT_LE(MaxDifference(Expected, Draw.Shade(Fast), Worst), Tolerance) << "at pixel (" << Worst % Case.Width << ", " << Worst / Case.Width << ")";
+        EXPECT_LE(FastMasterDifference(Draw, Build, Expected, Worst), Tolerance) << "at pixel (" << Worst % Case.Width << ", " << Worst / Case.Width << ")";
         EXPECT_GT(CountColours(Expected), 8);
     }
 }
@@ -351,24 +366,13 @@ TEST(RenderFastKernels, MasterScreensAtTheEdgesOfTheirSettingsMatchTheReferenceK
     {
         SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height << " barrel " << Case.Barrel << " seed " << Seed
                                         << (Build == 1 ? " baseline" : ""));
-        FDrawSetup Draw(static_cast<uint32>(Case.Width * 131 + Case.Height) * 7u + Seed, Case.Width, Case.Height);
-        MaterialParameters(EKind::ScreenMaster, Draw);
-        for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
-                                    TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
-        {
-            Draw.Scalar(Switch, 1.0f);
-        }
-        Draw.Scalar(TEXT("BarrelDistortionStrength"), Case.Barrel);
-        Draw.Scalar(TEXT("ScanLinesGap"), Case.Gap);
-        Draw.Scalar(TEXT("ScanLinesThickness"), Case.Thickness);
+        FDrawSetup Draw = MasterScreenWithEveryEffect(static_cast<uint32>(Case.Width * 131 + Case.Height) * 7u + Seed, Case.Width, Case.Height,
+                                                      Case.Barrel, Case.Gap, Case.Thickness);
         Draw.Scalar(TEXT("RollTimeX"), Case.Roll * 0.7f);
         Draw.Scalar(TEXT("RollTimeY"), Case.Roll);
-        FPlatformCPUFeatures::ForcePortable(Build == 1);
-        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
-        FPlatformCPUFeatures::ForcePortable(false);
-        const TArray<FLinearColor> Expected = Draw.Shade(QVMaterialKernels::Reference(EKind::ScreenMaster));
+        TArray<FLinearColor> Expected;
         int32 Worst = -1;
-        EXPECT_LE(MaxDifference(Expected, Draw.Shade(Fast), Worst), Tolerance) << "at pixel (" << Worst % Case.Width << ", " << Worst / Case.Width << ")";
+        EXPECT_LE(FastMasterDifference(Draw, Build, Expected, Worst), Tolerance) << "at pixel (" << Worst % Case.Width << ", " << Worst / Case.Width << ")";
         Varied += CountColours(Expected) > 8 ? 1 : 0;
     }
     // Most of these pictures still show something to compare (the 3 x 2 one has six pixels).
