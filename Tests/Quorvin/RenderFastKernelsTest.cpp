@@ -277,7 +277,8 @@ TEST(RenderFastKernels, TinyTargetsAndRowsShadedInPiecesMatchTheReferenceKernels
     // The canvas shades a tile's part of each row (X0..X1), so a row may start and end anywhere
     // within a group of eight pixels; targets may be narrower than a group, a blur's reach or a
     // cell. Every row here is cut into up to three pieces at random columns, on targets from one
-    // pixel up, with cell grids smaller and larger than the target.
+    // pixel up, with cell grids smaller and larger than the target, and inputs of earlier passes
+    // missing now and then.
     FScopedTestClock Clock([] { return 1234.75; });
     const FIntPoint Sizes[] = {{1, 1}, {2, 1}, {1, 7}, {7, 3}, {8, 2}, {9, 4}, {15, 1}, {17, 6}, {31, 3}, {41, 9}};
     const bool bWide = FPlatformCPUFeatures::HasAVX2();
@@ -309,6 +310,14 @@ TEST(RenderFastKernels, TinyTargetsAndRowsShadedInPiecesMatchTheReferenceKernels
                 const FLinearColor Term = Draw.Parameters.GetVector(FName(TEXT("TermSize")));
                 const float Width = 0.4f + 1.6f * Draw.Rand.Unit();
                 Draw.Vector(TEXT("ScreenSize"), FLinearColor(Term.R * Width, static_cast<float>(Size.Y), 0.0f));
+            }
+            // Now and then a texture the draw reads from an earlier pass is missing.
+            for (const TCHAR* Name : {TEXT("Afterimage"), TEXT("Afterimage_FG"), TEXT("Glow"), TEXT("GaussianBlurScreenTexture"), TEXT("PreRenderedCellsTexture")})
+            {
+                if (Draw.Rand.Chance(0.15f))
+                {
+                    Draw.Texture(Name, FTextureSampler());
+                }
             }
             TArray<int32> Cuts;
             for (int32 Y = 0; Y < Size.Y; ++Y)
