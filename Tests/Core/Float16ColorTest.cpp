@@ -131,3 +131,23 @@ TEST(Float16, FillWritesOneRoundedColour)
         EXPECT_EQ(Half.A.GetFloat(), 0.5f);
     }
 }
+
+TEST(Float16, EmptyRowsConvertNothingOnEveryPath)
+{
+    // An empty image's rows come as no colours and, from an empty array, no memory: nothing is
+    // read or written (under UndefinedBehaviorSanitizer a null row must not even be indexed).
+    for (const bool bPortable : {false, true})
+    {
+        FScopedPortable Scope(bPortable);
+        const FLinearColor Kept(0.25f, 0.5f, 0.75f, 1.0f);
+        FLinearColor Colour = Kept;
+        FFloat16Color Half(Kept);
+        ConvertToFloat16Colors(nullptr, nullptr, 0);
+        StreamToFloat16Colors(nullptr, nullptr, 0);
+        ConvertFromFloat16Colors(nullptr, nullptr, 0);
+        ConvertToFloat16Colors(&Colour, &Half, 0);
+        ConvertFromFloat16Colors(&Half, &Colour, 0);
+        EXPECT_TRUE(Half == FFloat16Color(Kept)) << (bPortable ? "portable" : "fast");
+        EXPECT_EQ(BitsOf(Colour.B), BitsOf(Kept.B)) << (bPortable ? "portable" : "fast");
+    }
+}

@@ -97,7 +97,8 @@ namespace
 // Two colours (eight floats) at a time; the odd one out through the one-colour form.
 void F16CToHalves(const FLinearColor* In, FFloat16Color* Out, int64 Num, bool bStream)
 {
-    const float* From = &In[0].R;
+    // The colours as their floats (In may be null when Num is 0).
+    const float* From = reinterpret_cast<const float*>(In);
     uint8* To = reinterpret_cast<uint8*>(Out);
     int64 Index = 0;
     if (bStream && (reinterpret_cast<UPTRINT>(Out) & 15) == 0)
@@ -123,7 +124,7 @@ void F16CToHalves(const FLinearColor* In, FFloat16Color* Out, int64 Num, bool bS
 void F16CFromHalves(const FFloat16Color* In, FLinearColor* Out, int64 Num)
 {
     const uint8* From = reinterpret_cast<const uint8*>(In);
-    float* To = &Out[0].R;
+    float* To = reinterpret_cast<float*>(Out);
     int64 Index = 0;
     for (; Index + 2 <= Num; Index += 2)
     {
