@@ -1,8 +1,11 @@
+#include "CanvasTypes.h"
 #include "Effects/QVEffectRandom.h"
 #include "Effects/QuorvinEffect.h"
+#include "Engine/AssetLoading.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "HAL/PlatformCPUFeatures.h"
 #include "HAL/PlatformTime.h"
+#include "Materials/Material.h"
 #include "Materials/MaterialShading.h"
 #include "Rendering/QVMaterialKernels.h"
 #include "Rendering/QVRenderChain.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -386,4 +390,82 @@ TEST(RenderFastKernels, MasterScreensAtTheEdgesOfTheirSettingsMatchTheReferenceK
     }
     // Most of these pictures still show something to compare (the 3 x 2 one has six pixels).
     EXPECT_GT(Varied, static_cast<int32>(std::size(Cases)) * (bWide ? 2 : 1) * 4 / 2);
+}
+
+namespace
+{
+std::atomic<int32> GPairedAfterimageRows{0};
+FMaterialPairedHalfRowKernel GAfterimagePairedKernel = nullptr;
+
+void CountingPairedKernel(const FMaterialShadeContext& First, const FMaterialShadeContext& Second, int32 Y, int32 X0, int32 X1,
+                          FFloat16Color* OutFirst, FFloat16Color* OutSecond)
+{
+    ++GPairedAfterimageRows;
+    GAfterimagePairedKernel(First, Second, Y, X0, X1, OutFirst, OutSecond);
+}
+} // namespace
+
+TEST(RenderFastKernels, BothAfterimageLayersInOnePassAreExactlyTheSeparateDraws)
+{
+    FScopedTestClock Clock([] { return 321.5; });
+    QVTerminalMaterials::EnsureRegistered();
+    UMaterial* Afterimage = Cast<UMaterial>(FContentMount::FindRegisteredAsset(QVTerminalMaterials::AfterimagePath));
+    ASSERT_NE(Afterimage, nullptr);
+    GAfterimagePairedKernel = Afterimage->PairedHalfKernel;
+    // The AVX2 build shades both layers of a row at once; the baseline's pass runs each layer's kernel.
+    EXPECT_EQ(GAfterimagePairedKernel != nullptr, FPlatformCPUFeatures::HasAVX2());
+    if (GAfterimagePairedKernel != nullptr)
+    {
+        Afterimage->PairedHalfKernel = &CountingPairedKernel;
+    }
+    // The same frames (jittered cells that change, a fade between them) with the layers paired
+    // and drawn one by one: every afterimage target is the same to the bit.
+    TArray<TArray<FLinearColor>> Targets[2];
+    int32 PairedRows[2] = {};
+    for (int32 Paired = 0; Paired < 2; ++Paired)
+    {
+        GPairMaterialDrawsOnCPU = Paired == 1;
+        GPairedAfterimageRows = 0;
+        QVEffectRandom::Seed(5);
+        QVRenderTest::FChainDriver Driver;
+        QVRenderTest::FDemoTerminal Demo(30, 9);
+        FQuorvinEffectsOptions& Options = Driver.Host->Theme.EffectsOptions;
+        Options.bEnableAfterimageEffect = Options.bEnableJitterEffect = true;
+        Driver.Host->ActivateEffect(EQuorvinScreenEffect::Jitter)->TickEffect(1.0f / 60.0f);
+        UQVRenderChain* Chain = Driver.NewChain();
+        for (int32 Frame = 0; Frame < 4; ++Frame)
+        {
+            const TSharedPtr<FQVRenderData> Scene =
+                Frame % 2 == 1 ? Demo.Frame({Demo.Text(3 + Frame, 2, 3, TEXT("moved text"), FLinearColor(0.2f, 0.8f, 1.0f))}) : Demo.DemoScene();
+            ASSERT_TRUE(Scene.IsValid());
+            Driver.Build(Chain, *Scene, QVRenderTest::AllProducts);
+            ASSERT_GT(Driver.RunToEnd(Chain), 0);
+            for (EQVTexName Name : {EQVTexName::AfterimageFG_A, EQVTexName::AfterimageBG_A})
+            {
+                UTextureRenderTarget2D* Target = Chain->GetTarget(Name);
+                ASSERT_NE(Target, nullptr);
+                Targets[Paired].Add(QVRenderTest::ReadPixels(Target));
+            }
+        }
+        PairedRows[Paired] = GPairedAfterimageRows.load();
+    }
+    GPairMaterialDrawsOnCPU = true;
+    Afterimage->PairedHalfKernel = GAfterimagePairedKernel;
+    EXPECT_EQ(PairedRows[0], 0);
+    if (GAfterimagePairedKernel != nullptr)
+    {
+        EXPECT_GT(PairedRows[1], 0) << "the layers were paired";
+    }
+    ASSERT_EQ(Targets[0].Num(), Targets[1].Num());
+    for (int32 Index = 0; Index < Targets[0].Num(); ++Index)
+    {
+        ASSERT_EQ(Targets[0][Index].Num(), Targets[1][Index].Num());
+        // The first frame starts the afterimage from nothing; the later ones show the cells.
+        if (Index >= 2)
+        {
+            ASSERT_GT(CountColours(Targets[0][Index]), 2) << "target " << Index << " shows something";
+        }
+        EXPECT_EQ(std::memcmp(Targets[0][Index].GetData(), Targets[1][Index].GetData(), Targets[0][Index].Num() * sizeof(FLinearColor)), 0)
+            << "target " << Index;
+    }
 }

@@ -23,6 +23,9 @@ extern ENGINE_API std::atomic<bool> GForceSingleThreadedMaterialDraws;
 // When above zero, the most threads (the render thread counted) that shade one material tile or
 // clear one target (for measuring how a pass scales with threads).
 extern ENGINE_API std::atomic<int32> GMaxMaterialDrawThreads;
+// When set (the default), two draws of a draw group that pair (FMaterialPairing) are shaded in
+// one pass on the CPU as well; cleared, each draw is a pass of its own (for comparing the two).
+extern ENGINE_API std::atomic<bool> GPairMaterialDrawsOnCPU;
 
 struct FCanvasTileItem
 {
@@ -75,6 +78,8 @@ public:
         FMaterialRowKernel Kernel = nullptr;
         FMaterialDrawPrepare Prepare = nullptr;
         FMaterialHalfRowKernel HalfKernel = nullptr;
+        FMaterialPairedHalfRowKernel PairedHalfKernel = nullptr;
+        FMaterialPairPrepare PreparePair = nullptr;
         const FMaterialShaderSource* Shader = nullptr;
         FMaterialParameterSnapshot Parameters;
         int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;

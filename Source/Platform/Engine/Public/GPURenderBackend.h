@@ -51,9 +51,10 @@ public:
     virtual void EndDrawGroup() {}
 };
 
-// Game thread: the material draws queued while it lives form one draw group on the installed GPU
-// backend (nothing without one). The draws inside must not read each other's targets for the
-// backend to draw them together; it checks, and draws them one by one where they do.
+// Game thread: the material draws queued while it lives form one draw group, on the installed GPU
+// backend and for the draws shaded on the CPU. The draws inside must not read each other's
+// targets for a backend to draw them together; it checks, and draws them one by one where they
+// do.
 class ENGINE_API FGPUDrawGroupScope
 {
 public:
@@ -61,9 +62,6 @@ public:
     ~FGPUDrawGroupScope();
     FGPUDrawGroupScope(const FGPUDrawGroupScope&) = delete;
     FGPUDrawGroupScope& operator=(const FGPUDrawGroupScope&) = delete;
-
-private:
-    bool bBegun = false;
 };
 
 // Game thread: makes the CPU pixels current of a texture, or of every texture a material binds,

@@ -27,6 +27,9 @@ struct FKernels
     FMaterialDrawPrepare Prepare = nullptr;
     /** Kernel's colours written straight into a half target's row (null where there is none). */
     FMaterialHalfRowKernel HalfKernel = nullptr;
+    /** Two paired draws' half rows at once, and the second's prepare step for it (null where there is none). */
+    FMaterialPairedHalfRowKernel PairedHalfKernel = nullptr;
+    FMaterialPairPrepare PreparePair = nullptr;
 };
 
 /** The scalar reference kernel of a material. */

@@ -1,8 +1,10 @@
 #include "CanvasTypes.h"
 
 #include "Async/ParallelFor.h"
+#include "CPUDrawGroup.h"
 #include "GPURenderBackend.h"
 #include "Materials/Material.h"
+#include "Materials/MaterialPairingRules.h"
 #include "RenderCounters.h"
 #include "RenderingThread.h"
 
@@ -10,6 +12,7 @@ DEFINE_LOG_CATEGORY_STATIC(LogCanvas, Log, All)
 
 std::atomic<bool> GForceSingleThreadedMaterialDraws{false};
 std::atomic<int32> GMaxMaterialDrawThreads{0};
+std::atomic<bool> GPairMaterialDrawsOnCPU{true};
 
 namespace
 {
@@ -49,14 +52,9 @@ bool RunOpOnGPU(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op
     return Backend->DrawMaterial(Image, Draw);
 }
 
-void RunOp(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op)
+// On the CPU: what the GPU drew into the target or the textures the op reads comes back first.
+void SyncForCPU(FTextureImage& Image, const FCanvas::FBatchedOp& Op)
 {
-    if (RunOpOnGPU(Target, Op))
-    {
-        return;
-    }
-    FTextureImage& Image = *Target;
-    // On the CPU: what the GPU drew into the target or the textures it reads comes back first.
     SyncTextureImageToCPU_RenderThread(Image);
     for (const TPair<FName, FTextureSampler>& Entry : Op.Parameters.Textures)
     {
@@ -65,86 +63,203 @@ void RunOp(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op)
             SyncTextureImageToCPU_RenderThread(const_cast<FTextureImage&>(*Input));
         }
     }
-    const EParallelForFlags Flags =
-        GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
-    const int32 MaxThreads = GMaxMaterialDrawThreads.load() > 0 ? GMaxMaterialDrawThreads.load() : MAX_int32;
-    if (Op.bClear)
-    {
-        // Rows in parallel, like the draws: a large target's clear costs as much as a plain pass.
-        FLinearColor* Pixels = Image.Pixels.GetData();
-        FFloat16Color* HalfPixels = Image.HalfPixels.GetData();
-        const bool bHalf = Image.IsHalf();
-        const int32 Width = Image.SizeX;
-        const FLinearColor Color = Op.ClearColor;
-        ParallelFor(
-            Image.SizeY,
-            [Pixels, HalfPixels, bHalf, Width, Color](int32 Row) {
-                if (bHalf)
-                {
-                    FillFloat16Colors(HalfPixels + int64(Row) * Width, Width, Color);
-                    return;
-                }
-                FLinearColor* Line = Pixels + int64(Row) * Width;
-                for (int32 X = 0; X < Width; ++X)
-                {
-                    Line[X] = Color;
-                }
-            },
-            Flags, MaxThreads);
-        Image.MarkWritten();
-        return;
-    }
-    // The snapshot lives in the op; the context refers to it. A kernel writes the target's own
-    // rows unless they are halves that it does not write itself; those of a large target go past
-    // the caches.
-    const bool bDirect = !Image.IsHalf() || Op.HalfKernel != nullptr;
+}
+
+EParallelForFlags DrawFlags()
+{
+    return GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
+}
+
+int32 DrawMaxThreads()
+{
+    return GMaxMaterialDrawThreads.load() > 0 ? GMaxMaterialDrawThreads.load() : MAX_int32;
+}
+
+void RunClear(FTextureImage& Image, const FLinearColor& Color)
+{
+    // Rows in parallel, like the draws: a large target's clear costs as much as a plain pass.
+    FLinearColor* Pixels = Image.Pixels.GetData();
+    FFloat16Color* HalfPixels = Image.HalfPixels.GetData();
+    const bool bHalf = Image.IsHalf();
+    const int32 Width = Image.SizeX;
+    ParallelFor(
+        Image.SizeY,
+        [Pixels, HalfPixels, bHalf, Width, Color](int32 Row) {
+            if (bHalf)
+            {
+                FillFloat16Colors(HalfPixels + int64(Row) * Width, Width, Color);
+                return;
+            }
+            FLinearColor* Line = Pixels + int64(Row) * Width;
+            for (int32 X = 0; X < Width; ++X)
+            {
+                Line[X] = Color;
+            }
+        },
+        DrawFlags(), DrawMaxThreads());
+    Image.MarkWritten();
+}
+
+// Whether Op's kernel writes Image's own rows: it does unless they are halves that it does not
+// write itself.
+bool ShadesDirect(const FTextureImage& Image, const FCanvas::FBatchedOp& Op)
+{
+    return !Image.IsHalf() || Op.HalfKernel != nullptr;
+}
+
+// Readies Op's context for its rows (the draw's prepared data made by Prepare) and returns what
+// shades target row Y of the tile; those of a large target go past the caches.
+TFunction<void(int32)> PrepareRows(FTextureImage& Image, FCanvas::FBatchedOp& Op, FMaterialDrawPrepare Prepare)
+{
+    // The snapshot lives in the op; the context refers to it.
+    const bool bDirect = ShadesDirect(Image, Op);
     const bool bLarge = int64(Image.SizeX) * Image.SizeY * GetPixelFormatBytes(Image.Format) >= StreamedTargetBytes;
     Op.Context.Parameters = &Op.Parameters;
     Op.Context.bOutRowIsTarget = bDirect && bLarge;
-    PrepareMaterialDraw(Op.Context, Op.Prepare);
-    const FCanvas::FBatchedOp& Shade = Op;
+    if (Prepare != nullptr)
+    {
+        PrepareMaterialDraw(Op.Context, Prepare);
+    }
+    const FCanvas::FBatchedOp* Shade = &Op;
     const int32 Width = Image.SizeX;
-    // Each row of the tile by Kernel, straight into the target's row of Pixels.
-    const auto ShadeRows = [&Shade, Width, Flags, MaxThreads](auto* Pixels, auto Kernel) {
-        ParallelFor(
-            Shade.Y1 - Shade.Y0,
-            [&Shade, Pixels, Width, Kernel](int32 Row) {
-                const int32 Y = Shade.Y0 + Row;
-                Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Pixels + int64(Y) * Width + Shade.X0);
-            },
-            Flags, MaxThreads);
-    };
     if (Image.IsHalf() && bDirect)
     {
-        ShadeRows(Image.HalfPixels.GetData(), Shade.HalfKernel);
+        FFloat16Color* Pixels = Image.HalfPixels.GetData();
+        return [Shade, Pixels, Width](int32 Y) { Shade->HalfKernel(Shade->Context, Y, Shade->X0, Shade->X1, Pixels + int64(Y) * Width + Shade->X0); };
     }
-    else if (Image.IsHalf())
+    if (Image.IsHalf())
     {
         // The kernels shade float rows: each row goes through a row of the thread's own, still
         // in the cache when it is rounded into the target.
         FFloat16Color* HalfPixels = Image.HalfPixels.GetData();
-        ParallelFor(
-            Op.Y1 - Op.Y0,
-            [&Shade, HalfPixels, Width, bLarge](int32 Row) {
-                thread_local TArray<FLinearColor> Shaded;
-                const int32 Num = Shade.X1 - Shade.X0;
-                if (Shaded.Num() < Num)
-                {
-                    Shaded.SetNumUninitialized(Num);
-                }
-                const int32 Y = Shade.Y0 + Row;
-                Shade.Kernel(Shade.Context, Y, Shade.X0, Shade.X1, Shaded.GetData());
-                FFloat16Color* Target = HalfPixels + int64(Y) * Width + Shade.X0;
-                bLarge ? StreamToFloat16Colors(Shaded.GetData(), Target, Num) : ConvertToFloat16Colors(Shaded.GetData(), Target, Num);
-            },
-            Flags, MaxThreads);
+        return [Shade, HalfPixels, Width, bLarge](int32 Y) {
+            thread_local TArray<FLinearColor> Shaded;
+            const int32 Num = Shade->X1 - Shade->X0;
+            if (Shaded.Num() < Num)
+            {
+                Shaded.SetNumUninitialized(Num);
+            }
+            Shade->Kernel(Shade->Context, Y, Shade->X0, Shade->X1, Shaded.GetData());
+            FFloat16Color* Target = HalfPixels + int64(Y) * Width + Shade->X0;
+            bLarge ? StreamToFloat16Colors(Shaded.GetData(), Target, Num) : ConvertToFloat16Colors(Shaded.GetData(), Target, Num);
+        };
     }
-    else
+    FLinearColor* Pixels = Image.Pixels.GetData();
+    return [Shade, Pixels, Width](int32 Y) { Shade->Kernel(Shade->Context, Y, Shade->X0, Shade->X1, Pixels + int64(Y) * Width + Shade->X0); };
+}
+
+void RunOp(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op)
+{
+    if (RunOpOnGPU(Target, Op))
     {
-        ShadeRows(Image.Pixels.GetData(), Shade.Kernel);
+        return;
     }
+    FTextureImage& Image = *Target;
+    SyncForCPU(Image, Op);
+    if (Op.bClear)
+    {
+        RunClear(Image, Op.ClearColor);
+        return;
+    }
+    const TFunction<void(int32)> ShadeRow = PrepareRows(Image, Op, Op.Prepare);
+    ParallelFor(Op.Y1 - Op.Y0, [&ShadeRow, &Op](int32 Row) { ShadeRow(Op.Y0 + Row); }, DrawFlags(), DrawMaxThreads());
     Image.MarkWritten();
     Op.Context.DrawData.Reset();
+}
+
+// One draw of the CPU's draw group, kept until the next shows whether the two pair.
+struct FWaitingDraw
+{
+    TSharedPtr<FTextureImage> Target;
+    TSharedPtr<FCanvas::FBatchedOp> Op;
+};
+
+// Render thread only.
+int32 GCPUDrawGroupDepth = 0;
+FWaitingDraw GWaitingDraw;
+
+bool MayWaitOnCPU(const FTextureImage& Image, const FCanvas::FBatchedOp& Op)
+{
+    return GCPUDrawGroupDepth > 0 && GPairMaterialDrawsOnCPU.load() && GetGPURenderBackend() == nullptr && !Op.bClear &&
+           FMaterialPairingRules::MayWait(Image, Op.Shader, Op.X0, Op.Y0, Op.X1, Op.Y1);
+}
+
+// Shades the waiting draw (First) and its partner in one pass: every row's task shades both
+// layers' rows, with the material's paired kernel where both write their halves straight.
+void RunPair(FWaitingDraw& First, FWaitingDraw& Second)
+{
+    FTextureImage& FirstImage = *First.Target;
+    FTextureImage& SecondImage = *Second.Target;
+    FCanvas::FBatchedOp& A = *First.Op;
+    FCanvas::FBatchedOp& B = *Second.Op;
+    SyncForCPU(FirstImage, A);
+    SyncForCPU(SecondImage, B);
+    const TFunction<void(int32)> FirstRow = PrepareRows(FirstImage, A, A.Prepare);
+    // The material's paired kernel where both write their halves straight and its prepare step
+    // takes the pair; else each draw's own kernel.
+    bool bPairedKernel = false;
+    B.Context.DrawData.Reset();
+    if (A.PairedHalfKernel != nullptr && B.PreparePair != nullptr && FirstImage.IsHalf() && ShadesDirect(FirstImage, A) &&
+        ShadesDirect(SecondImage, B))
+    {
+        B.Context.Parameters = &B.Parameters;
+        B.Context.DrawData = B.PreparePair(B.Context, A.Context);
+        bPairedKernel = B.Context.DrawData.IsValid();
+    }
+    const TFunction<void(int32)> SecondRow = PrepareRows(SecondImage, B, bPairedKernel ? nullptr : B.Prepare);
+    FFloat16Color* FirstPixels = FirstImage.HalfPixels.GetData();
+    FFloat16Color* SecondPixels = SecondImage.HalfPixels.GetData();
+    const int32 Width = FirstImage.SizeX;
+    ParallelFor(
+        A.Y1 - A.Y0,
+        [&](int32 Row) {
+            const int32 Y = A.Y0 + Row;
+            if (bPairedKernel)
+            {
+                A.PairedHalfKernel(A.Context, B.Context, Y, A.X0, A.X1, FirstPixels + int64(Y) * Width + A.X0,
+                                  SecondPixels + int64(Y) * Width + A.X0);
+                return;
+            }
+            FirstRow(Y);
+            SecondRow(Y);
+        },
+        DrawFlags(), DrawMaxThreads());
+    FirstImage.MarkWritten();
+    SecondImage.MarkWritten();
+    A.Context.DrawData.Reset();
+    B.Context.DrawData.Reset();
+}
+
+void RunWaiting()
+{
+    if (GWaitingDraw.Op)
+    {
+        FWaitingDraw Waiting = MoveTemp(GWaitingDraw);
+        GWaitingDraw = FWaitingDraw();
+        RunOp(Waiting.Target, *Waiting.Op);
+    }
+}
+
+// Runs Op, or keeps it waiting for its partner inside a draw group.
+void RunOpInGroup(const TSharedPtr<FTextureImage>& Target, const TSharedPtr<FCanvas::FBatchedOp>& Op)
+{
+    const bool bMayWait = MayWaitOnCPU(*Target, *Op);
+    if (GWaitingDraw.Op && bMayWait && FMaterialPairingRules::SamePlacement(GWaitingDraw.Op->Context, Op->Context) &&
+        FMaterialPairingRules::Pairs(*GWaitingDraw.Target, GWaitingDraw.Op->Shader, GWaitingDraw.Op->Parameters, *Target, Op->Shader, Op->Parameters))
+    {
+        FWaitingDraw First = MoveTemp(GWaitingDraw);
+        GWaitingDraw = FWaitingDraw();
+        FWaitingDraw Second{Target, Op};
+        RunPair(First, Second);
+        return;
+    }
+    RunWaiting();
+    if (bMayWait)
+    {
+        GWaitingDraw = FWaitingDraw{Target, Op};
+        return;
+    }
+    RunOp(Target, *Op);
 }
 } // namespace
 
@@ -227,6 +342,8 @@ bool FCanvas::DrawItem(const FCanvasTileItem& Item)
     Op->Kernel = Base->Kernel;
     Op->Prepare = Base->Prepare;
     Op->HalfKernel = Base->HalfKernel;
+    Op->PairedHalfKernel = Base->PairedHalfKernel;
+    Op->PreparePair = Base->PreparePair;
     Op->Shader = Base->Shader;
     Op->Context.TargetSizeX = Target->SizeX;
     Op->Context.TargetSizeY = Target->SizeY;
@@ -282,7 +399,18 @@ void FCanvas::Flush_GameThread()
     ENQUEUE_RENDER_COMMAND(CanvasRenderThreadCommand)([Image, Ops = MoveTemp(Ops)](FRHICommandListImmediate&) {
         for (const TSharedPtr<FBatchedOp>& Op : Ops)
         {
-            RunOp(Image, *Op);
+            RunOpInGroup(Image, Op);
         }
     });
+}
+
+void BeginCPUDrawGroup_RenderThread()
+{
+    ++GCPUDrawGroupDepth;
+}
+
+void EndCPUDrawGroup_RenderThread()
+{
+    RunWaiting();
+    GCPUDrawGroupDepth = FMath::Max(0, GCPUDrawGroupDepth - 1);
 }

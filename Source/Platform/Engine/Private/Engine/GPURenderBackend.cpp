@@ -1,5 +1,6 @@
 #include "GPURenderBackend.h"
 #include "GPUWindowPresenter.h"
+#include "CPUDrawGroup.h"
 
 #include "Engine/Texture.h"
 #include "Materials/MaterialInterface.h"
@@ -25,12 +26,8 @@ void SetGPURenderBackend(IGPURenderBackend* Backend)
 
 FGPUDrawGroupScope::FGPUDrawGroupScope()
 {
-    if (GetGPURenderBackend() == nullptr)
-    {
-        return;
-    }
-    bBegun = true;
     ENQUEUE_RENDER_COMMAND(BeginGPUDrawGroup)([](FRHICommandListImmediate&) {
+        BeginCPUDrawGroup_RenderThread();
         if (IGPURenderBackend* Backend = GetGPURenderBackend())
         {
             Backend->BeginDrawGroup();
@@ -40,15 +37,12 @@ FGPUDrawGroupScope::FGPUDrawGroupScope()
 
 FGPUDrawGroupScope::~FGPUDrawGroupScope()
 {
-    if (!bBegun)
-    {
-        return;
-    }
     ENQUEUE_RENDER_COMMAND(EndGPUDrawGroup)([](FRHICommandListImmediate&) {
         if (IGPURenderBackend* Backend = GetGPURenderBackend())
         {
             Backend->EndDrawGroup();
         }
+        EndCPUDrawGroup_RenderThread();
     });
 }
 

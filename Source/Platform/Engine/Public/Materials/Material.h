@@ -32,6 +32,12 @@ public:
     // Draws half targets straight into their rows (null: such targets are shaded by Kernel a row
     // at a time and the row rounded into the target).
     FMaterialHalfRowKernel HalfKernel = nullptr;
+    // Two paired draws (FMaterialPairing) into half targets in one pass on the CPU, and the
+    // second draw's prepare step for it given the first's prepared context. Without both, or
+    // where PreparePair gives null, each row's task runs the two draws' own kernels one after
+    // the other, each draw prepared by Prepare.
+    FMaterialPairedHalfRowKernel PairedHalfKernel = nullptr;
+    FMaterialPairPrepare PreparePair = nullptr;
     // The GPU shader of the same material (null: the material draws on the CPU only).
     const FMaterialShaderSource* Shader = nullptr;
     // The GPU shader of the material on a surface of the world (null: the world view shades the

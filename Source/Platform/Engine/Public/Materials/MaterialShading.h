@@ -216,8 +216,19 @@ using FMaterialRowKernel = void (*)(const FMaterialShadeContext& Context, int32 
 // straight into a half target's row.
 using FMaterialHalfRowKernel = void (*)(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X1, FFloat16Color* OutRow);
 
+// Two draws of one material that pair (FMaterialPairing), drawn in one pass on the CPU: fills
+// OutFirst and OutSecond with what the half row kernel gives row Y, pixels X0 .. X1 - 1, of each
+// draw, sharing what the two read alike.
+using FMaterialPairedHalfRowKernel = void (*)(const FMaterialShadeContext& First, const FMaterialShadeContext& Second, int32 Y, int32 X0,
+                                              int32 X1, FFloat16Color* OutFirst, FFloat16Color* OutSecond);
+
 // Derives a draw's shared data from its context (parameters, target and tile); may return null.
 using FMaterialDrawPrepare = TSharedPtr<const FMaterialDrawData> (*)(const FMaterialShadeContext& Context);
+
+// Derives the second draw's data of a pair for the paired kernel from its context, given the
+// first draw's prepared context: it may take over what the first derived from the values they
+// share. Null where the paired kernel cannot shade the pair (each draw then runs its own kernel).
+using FMaterialPairPrepare = TSharedPtr<const FMaterialDrawData> (*)(const FMaterialShadeContext& Second, const FMaterialShadeContext& First);
 
 // Sets Context.DrawData with Prepare (when there is one), once per draw before its rows.
 inline void PrepareMaterialDraw(FMaterialShadeContext& Context, FMaterialDrawPrepare Prepare)

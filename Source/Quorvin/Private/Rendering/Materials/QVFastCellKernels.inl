@@ -318,10 +318,11 @@ void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, F
  * previous afterimage (its row from X0 on, or null without bBLANK) faded, and the stronger kept.
  */
 template <ECellShade Mode, typename FPixel>
-void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0, int32 X1, const FPixel* Previous, FRowWriter& Out)
+void AfterimageEights(const FCellGrid& Grid, const FCellInkTable& Table, const FAfterimageValues& Draw, int32 Y, int32 X0, int32 X1,
+                      const FPixel* Previous, FRowWriter& Out)
 {
     const TCellShade<Mode> Shade{QVColorVector::Splat(Draw.OpacityMod)};
-    const TCellRowEights<Mode> Row(Draw, Draw.Table, Shade, Y, X0, X1);
+    const TCellRowEights<Mode> Row(Grid, Table, Shade, Y, X0, X1);
     const __m256 Fade = _mm256_set1_ps(Draw.Fade);
     const __m256 Zero = _mm256_setzero_ps();
     __m256 Centre = Row.Centres(X0);
@@ -348,16 +349,96 @@ void AfterimageEights(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0,
 
 /** The afterimage's layer of its kind (ink or background) over the previous afterimage, if read from floats or halves. */
 template <typename FPixel>
-void AfterimageEightsOf(const TFastDraw<FAfterimageDraw>& Draw, int32 Y, int32 X0, int32 X1, const FPixel* Previous, FRowWriter& Out)
+void AfterimageEightsOf(const FCellGrid& Grid, const FCellInkTable& Table, const FAfterimageValues& Draw, int32 Y, int32 X0, int32 X1,
+                        const FPixel* Previous, FRowWriter& Out)
 {
     if (Draw.bForeground)
     {
-        AfterimageEights<ECellShade::InkLayer>(Draw, Y, X0, X1, Previous, Out);
+        AfterimageEights<ECellShade::InkLayer>(Grid, Table, Draw, Y, X0, X1, Previous, Out);
     }
     else
     {
-        AfterimageEights<ECellShade::BackgroundLayer>(Draw, Y, X0, X1, Previous, Out);
+        AfterimageEights<ECellShade::BackgroundLayer>(Grid, Table, Draw, Y, X0, X1, Previous, Out);
     }
+}
+
+/**
+ * Row Y from X0 on of the previous afterimage, straight from its floats or halves (a target's are
+ * one or the other; both null without bBLANK); false when it has neither.
+ */
+bool PreviousPixels(const FAfterimageValues& Draw, int32 Y, int32 X0, const FLinearColor*& Floats, const FFloat16Color*& Halves)
+{
+    const int64 RowStart = int64(Y) * Draw.Previous.GetSizeX() + X0;
+    Halves = Draw.bBlank && Draw.Previous.GetHalfPixels() != nullptr ? Draw.Previous.GetHalfPixels() + RowStart : nullptr;
+    Floats = Draw.bBlank && Draw.Previous.GetFloatPixels() != nullptr ? Draw.Previous.GetFloatPixels() + RowStart : nullptr;
+    return Floats != nullptr || Halves != nullptr || !Draw.bBlank;
+}
+
+/** The afterimage of a draw with these values over the cells of Grid, eight pixels at a time; false when its previous afterimage is read otherwise. */
+bool AfterimageRowEights(const FCellGrid& Grid, const FCellInkTable& Table, const FAfterimageValues& Draw, int32 Y, int32 X0, int32 X1, FRowWriter& Out)
+{
+    const FLinearColor* Floats = nullptr;
+    const FFloat16Color* Halves = nullptr;
+    if (!PreviousPixels(Draw, Y, X0, Floats, Halves))
+    {
+        return false;
+    }
+    if (Floats != nullptr)
+    {
+        AfterimageEightsOf(Grid, Table, Draw, Y, X0, X1, Floats, Out);
+    }
+    else
+    {
+        AfterimageEightsOf(Grid, Table, Draw, Y, X0, X1, Halves, Out);
+    }
+    return true;
+}
+
+/**
+ * The second draw of a pair of afterimage draws (the two layers of a frame, which show the same
+ * cells): its own values over the first draw's cell grid and table, built once for both.
+ */
+struct FAfterimagePartner : FMaterialDrawData, FAfterimageValues
+{
+    FAfterimagePartner(const FMaterialShadeContext& Second, TSharedPtr<const FMaterialDrawData> InFirst)
+        : FAfterimageValues(Second), First(MoveTemp(InFirst))
+    {
+    }
+
+    /** The first draw's prepared data (TFastDraw<FAfterimageDraw>). */
+    TSharedPtr<const FMaterialDrawData> First;
+};
+
+/** Whether a draw's rows all go eight pixels at a time. */
+bool AllEights(const FAfterimageValues& Draw)
+{
+    const FLinearColor* Floats = nullptr;
+    const FFloat16Color* Halves = nullptr;
+    return !Draw.bInit && PreviousPixels(Draw, 0, 0, Floats, Halves);
+}
+
+/** The second draw's data of a pair, or null where either draw's rows do not all go eight pixels at a time. */
+TSharedPtr<const FMaterialDrawData> PrepareAfterimagePair(const FMaterialShadeContext& Second, const FMaterialShadeContext& First)
+{
+    const auto* FirstDraw = static_cast<const TFastDraw<FAfterimageDraw>*>(First.DrawData.Get());
+    TSharedPtr<const FAfterimagePartner> Partner = MakeShared<FAfterimagePartner>(Second, First.DrawData);
+    if (FirstDraw == nullptr || !AllEights(*FirstDraw) || !AllEights(*Partner))
+    {
+        return nullptr;
+    }
+    return Partner;
+}
+
+/** Row Y of both layers of a pair (PrepareAfterimagePair), the cells found from the one table. */
+void PairedAfterimageHalfRows(const FMaterialShadeContext& First, const FMaterialShadeContext& Second, int32 Y, int32 X0, int32 X1,
+                              FFloat16Color* OutFirst, FFloat16Color* OutSecond)
+{
+    const auto& Partner = *static_cast<const FAfterimagePartner*>(Second.DrawData.Get());
+    const auto& Draw = *static_cast<const TFastDraw<FAfterimageDraw>*>(Partner.First.Get());
+    FRowWriter FirstOut(OutFirst, First.bOutRowIsTarget);
+    AfterimageRowEights(Draw, Draw.Table, Draw, Y, X0, X1, FirstOut);
+    FRowWriter SecondOut(OutSecond, Second.bOutRowIsTarget);
+    AfterimageRowEights(Draw, Draw.Table, Partner, Y, X0, X1, SecondOut);
 }
 #endif
 
@@ -378,18 +459,8 @@ void FastAfterimageKernel(const FMaterialShadeContext& Context, int32 Y, int32 X
         return;
     }
 #if QV_FAST_F16C
-    // The previous afterimage's row straight from its floats or halves (a target's are one or the other).
-    const int64 RowStart = int64(Y) * Draw.Previous.GetSizeX() + X0;
-    const FFloat16Color* Halves = Draw.bBlank && Draw.Previous.GetHalfPixels() != nullptr ? Draw.Previous.GetHalfPixels() + RowStart : nullptr;
-    const FLinearColor* Floats = Draw.bBlank && Draw.Previous.GetFloatPixels() != nullptr ? Draw.Previous.GetFloatPixels() + RowStart : nullptr;
-    if (Floats != nullptr)
+    if (AfterimageRowEights(Draw, Draw.Table, Draw, Y, X0, X1, Out))
     {
-        AfterimageEightsOf(Draw, Y, X0, X1, Floats, Out);
-        return;
-    }
-    if (Halves != nullptr || !Draw.bBlank)
-    {
-        AfterimageEightsOf(Draw, Y, X0, X1, Halves, Out);
         return;
     }
 #endif
@@ -427,7 +498,15 @@ QVMaterialKernels::FKernels Kernels(QVMaterialKernels::EKind Kind)
     {
     case QVMaterialKernels::EKind::Cells: return KernelsOf<&FastCellsKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FCellGrid>>);
     case QVMaterialKernels::EKind::OpacityMask: return KernelsOf<&FastOpacityMaskKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FOpacityMaskDraw>>);
-    case QVMaterialKernels::EKind::Afterimage: return KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FAfterimageDraw>>);
+    case QVMaterialKernels::EKind::Afterimage:
+    {
+        QVMaterialKernels::FKernels Kernels = KernelsOf<&FastAfterimageKernel>(&QVCellShading::PrepareDrawData<TFastDraw<FAfterimageDraw>>);
+#if QV_FAST_F16C
+        Kernels.PairedHalfKernel = &PairedAfterimageHalfRows;
+        Kernels.PreparePair = &PrepareAfterimagePair;
+#endif
+        return Kernels;
+    }
     // The rectangles are one texel per cell: their reference kernel is all the work there is.
     case QVMaterialKernels::EKind::Rectangles: return QVMaterialKernels::Reference(Kind);
     default: return {};

@@ -87,10 +87,14 @@ FGlowDraw::FGlowDraw(const FMaterialShadeContext& Context)
     Opacity = FMath::Clamp(FiniteOrZero(Context.GetScalar(NameOpacity) + Context.GetScalar(NameOpacityBoost)), 0.0f, MaxGlowOpacity);
 }
 
-FAfterimageDraw::FAfterimageDraw(const FMaterialShadeContext& Context)
-    : FCellGrid(Context), Previous(Context.GetTexture(NameAfterimage)), bPrevious(SameSize(Previous, Context)),
-      bInit(Flag(Context, NameInit)), bForeground(Flag(Context, NameForeground)), bBlank(Flag(Context, NameBlank) && bPrevious),
+FAfterimageValues::FAfterimageValues(const FMaterialShadeContext& Context)
+    : Previous(Context.GetTexture(NameAfterimage)), bPrevious(SameSize(Previous, Context)), bInit(Flag(Context, NameInit)),
+      bForeground(Flag(Context, NameForeground)), bBlank(Flag(Context, NameBlank) && bPrevious),
       OpacityMod(Context.GetScalar(NameOpacityMod)), Fade(FMath::Max(Context.GetScalar(NameFadeOpacity), 0.0f))
+{
+}
+
+FAfterimageDraw::FAfterimageDraw(const FMaterialShadeContext& Context) : FCellGrid(Context), FAfterimageValues(Context)
 {
 }
 

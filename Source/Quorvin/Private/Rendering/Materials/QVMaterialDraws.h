@@ -121,9 +121,10 @@ struct FGlowDraw : FMaterialDrawData
  * Afterimage: the layer as it is now at OpacityMod, or the previous afterimage faded by
  * FadeOpacity where that is stronger. With bINIT the target takes over the given afterimage.
  */
-struct FAfterimageDraw : FCellGrid
+/** An afterimage draw's own values, apart from the cells it shows. */
+struct FAfterimageValues
 {
-    explicit FAfterimageDraw(const FMaterialShadeContext& Context);
+    explicit FAfterimageValues(const FMaterialShadeContext& Context);
 
     /**
      * The previous afterimage's pixels X0 .. X1 - 1 of row Y (index 0 is X0), when it is a float
@@ -142,6 +143,11 @@ struct FAfterimageDraw : FCellGrid
     bool bBlank;
     float OpacityMod;
     float Fade;
+};
+
+struct FAfterimageDraw : FCellGrid, FAfterimageValues
+{
+    explicit FAfterimageDraw(const FMaterialShadeContext& Context);
 };
 
 inline uint32 NoiseHash(uint32 X, uint32 Y, uint32 Frame)

@@ -403,6 +403,8 @@ void QVTerminalMaterials::EnsureRegistered()
             if (UMaterial* Material = UMaterial::RegisterMaterial(Entry.Path, Kernels.Kernel, Kernels.Prepare))
             {
                 Material->HalfKernel = Kernels.HalfKernel;
+                Material->PairedHalfKernel = Kernels.PairedHalfKernel;
+                Material->PreparePair = Kernels.PreparePair;
                 Material->Shader = &Entry.Shader();
             }
         }
@@ -421,6 +423,8 @@ void QVTerminalMaterials::UseReferenceKernels(bool bReference)
             Material->Kernel = Kernels.Kernel;
             Material->Prepare = Kernels.Prepare;
             Material->HalfKernel = Kernels.HalfKernel;
+            Material->PairedHalfKernel = Kernels.PairedHalfKernel;
+            Material->PreparePair = Kernels.PreparePair;
         }
     }
 }
