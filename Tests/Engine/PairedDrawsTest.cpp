@@ -109,10 +109,13 @@ void CopyKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, int32 X
     }
 }
 
-void Draw(UTextureRenderTarget2D* Target, UMaterialInterface* Material)
+void Draw(UTextureRenderTarget2D* Target, UMaterialInterface* Material, bool bMirrored = false)
 {
     FCanvas Canvas(Target->GameThread_GetRenderTargetResource(), nullptr);
-    ASSERT_TRUE(Canvas.DrawItem(FCanvasTileItem(FVector2D(0.0, 0.0), Material, FVector2D(Target->SizeX, Target->SizeY))));
+    const FVector2D Size(Target->SizeX, Target->SizeY);
+    const FCanvasTileItem Tile = bMirrored ? FCanvasTileItem(FVector2D(0.0, 0.0), Material, Size, FVector2D(1.0, 0.0), FVector2D(0.0, 1.0))
+                                           : FCanvasTileItem(FVector2D(0.0, 0.0), Material, Size);
+    ASSERT_TRUE(Canvas.DrawItem(Tile));
     Canvas.Flush_GameThread();
 }
 
@@ -147,6 +150,7 @@ TEST(PairedDraws, PartnersAreShadedInOnePassAndOthersOneByOne)
         float Decline = 0.0f;
         bool bPaired = true;
         bool bPairedKernel = true;
+        bool bSecondMirrored = false;
     };
     const FCase Cases[] = {
         {"partners"},
@@ -156,6 +160,8 @@ TEST(PairedDraws, PartnersAreShadedInOnePassAndOthersOneByOne)
         {"targets of two sizes", true, true, FIntPoint(24, 11), 0.5f, false, false, false, 0.0f, false, false},
         {"the second reads the first's target", true, true, FIntPoint(24, 10), 0.5f, true, false, false, 0.0f, false, false},
         {"one target twice", true, true, FIntPoint(24, 10), 0.5f, false, true, false, 0.0f, false, false},
+        // A paired pass places both tiles as the first draw does.
+        {"the second tile is mirrored", true, true, FIntPoint(24, 10), 0.5f, false, false, false, 0.0f, false, false, true},
         // Paired, but each draw shaded by its own kernel in the pass.
         {"float targets", true, true, FIntPoint(24, 10), 0.5f, false, false, true, 0.0f, true, false},
         {"the paired kernel declines", true, true, FIntPoint(24, 10), 0.5f, false, false, false, 1.0f, true, false},
@@ -196,7 +202,7 @@ TEST(PairedDraws, PartnersAreShadedInOnePassAndOthersOneByOne)
                 Group.emplace();
             }
             Draw(FirstTarget, First);
-            Draw(SecondTarget, Second);
+            Draw(SecondTarget, Second, Case.bSecondMirrored);
         }
         FlushRenderingCommands();
         EXPECT_EQ(GPairPrepares.load() > 0, Case.bPaired && !Case.bFloatTargets) << Case.What;
