@@ -28,11 +28,12 @@ struct FHostStats
 };
 
 /** Runs the host with Args (and --stats) and reads its figures; false when it failed or said no figures. */
-bool RunWithStats(std::vector<std::string> Args, const std::string& Name, FHostStats& Out, std::string& OutLog)
+bool RunWithStats(std::vector<std::string> Args, const std::string& Name, FHostStats& Out, std::string& OutLog,
+                  const std::vector<std::string>& Env = {})
 {
     const std::string Log = TempPath(Name + ".log");
     Args.push_back("--stats");
-    const int Status = FTestProcess::Run(Args, {}, Log, 600.0);
+    const int Status = FTestProcess::Run(Args, Env, Log, 600.0);
     OutLog = FTestProcess::ReadFile(Log);
     std::remove(Log.c_str());
     const size_t Work = OutLog.find("Quorvin host stats: ", OutLog.find("image of the terminal"));
@@ -100,17 +101,18 @@ TEST(HostIdleTest, KeysWakeTheTerminalUntilTheirImageIsShownThenItIsIdleAgain)
 
 TEST(HostIdleTest, AWindowUnderAVirtualXServerIsPresentedOnlyWhenItChanged)
 {
-    if (!HasTool("/usr/bin/xvfb-run") || !HasTool("/usr/bin/Xvfb"))
+    if (!HasTool("/usr/bin/Xvfb"))
     {
-        GTEST_SKIP() << "xvfb-run or Xvfb is not installed (Scripts/test.sh installs them)";
+        GTEST_SKIP() << "Xvfb is not installed (Scripts/test.sh installs it)";
     }
+    FTestXServer Server;
+    ASSERT_TRUE(Server.Start("800x600x24", TempPath("xvfb.log"))) << Server.Error;
     FHostStats Stats;
     std::string Log;
     // Leak checking is off: the desktop libraries SDL loads leave blocks behind at exit that are not ours.
-    ASSERT_TRUE(RunWithStats({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software",
-                              "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", QV_HOST_EXE, "--plain", "--demo-scene",
-                              "--frames", std::to_string(Frames), "--size", "640x400"},
-                             "window", Stats, Log))
+    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--size", "640x400"}, "window",
+                             Stats, Log,
+                             {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software"}))
         << Log;
     ASSERT_NE(Log.find("window open"), std::string::npos) << Log;
     EXPECT_GE(Stats.TrailingIdleFrames, SettledFrames) << Log;

@@ -123,9 +123,9 @@ TEST(HostRendererTest, TheDefaultNamesTheRendererItTookAndWhy)
 // CPU pictures instead and says why.
 TEST(HostRendererTest, AWindowOpenGLCannotDrawIntoFailsAForcedRunAndIsSaidOtherwise)
 {
-    if (access("/usr/bin/xvfb-run", X_OK) != 0 || access("/usr/bin/Xvfb", X_OK) != 0)
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
     {
-        GTEST_SKIP() << "xvfb-run or Xvfb is not installed (Scripts/test.sh installs them)";
+        GTEST_SKIP() << "Xvfb is not installed (Scripts/test.sh installs it)";
     }
     struct FCase
     {
@@ -140,14 +140,16 @@ TEST(HostRendererTest, AWindowOpenGLCannotDrawIntoFailsAForcedRunAndIsSaidOtherw
     for (const FCase& Case : Cases)
     {
         const std::string Log = TempPath("dummy.log");
-        std::vector<std::string> Args = {"/usr/bin/env", "SDL_VIDEODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                                         "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 640x480x24", QV_HOST_EXE, "--plain", Case.Mode,
-                                         "--frames", "2", "--size", "320x200"};
+        // An X server is there, so OpenGL could draw into X11 windows; SDL's window is not one.
+        FTestXServer Server;
+        ASSERT_TRUE(Server.Start("640x480x24", TempPath("xvfb.log"))) << Server.Error;
+        std::vector<std::string> Args = {QV_HOST_EXE, "--plain", Case.Mode, "--frames", "2", "--size", "320x200"};
         if (Case.Status == 1)
         {
             Args.insert(Args.end(), {"--renderer", "gl"});
         }
-        const int Status = FTestProcess::Run(Args, {}, Log, 600.0);
+        const int Status = FTestProcess::Run(
+            Args, {"DISPLAY=" + Server.DisplayName, "SDL_VIDEODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}, Log, 600.0);
         const std::string Output = FTestProcess::ReadFile(Log);
         EXPECT_EQ(Status, Case.Status) << Case.Mode << "\n" << Output;
         EXPECT_TRUE(Contains(Output, Case.Said)) << Case.Mode << "\n" << Output;

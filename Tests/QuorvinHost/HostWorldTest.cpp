@@ -22,20 +22,26 @@ std::string TempPath(const std::string& Name)
 int RunWorld(const std::vector<std::string>& Extra, bool bWindow, std::string& OutLog)
 {
     const std::string Log = TempPath("run.log");
-    std::vector<std::string> Args;
+    std::vector<std::string> Args = {QV_HOST_EXE};
+    std::vector<std::string> Env;
+    FTestXServer Server;
     if (bWindow)
     {
+        if (!Server.Start("800x600x24", TempPath("xvfb.log")))
+        {
+            OutLog = Server.Error;
+            return -1;
+        }
         // Leak checking is off: the desktop libraries SDL loads leave blocks behind at exit that are not ours.
-        Args = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software", "/usr/bin/xvfb-run",
-                "-a", "-s", "-screen 0 800x600x24", QV_HOST_EXE};
+        Env = {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software"};
     }
     else
     {
-        Args = {QV_HOST_EXE, "--offscreen"};
+        Args.push_back("--offscreen");
     }
     Args.insert(Args.end(), {"--world", "--plain", "--size", "640x400"});
     Args.insert(Args.end(), Extra.begin(), Extra.end());
-    const int Status = FTestProcess::Run(Args, {}, Log, 900.0);
+    const int Status = FTestProcess::Run(Args, Env, Log, 900.0);
     OutLog = FTestProcess::ReadFile(Log);
     std::remove(Log.c_str());
     return Status;
@@ -111,7 +117,7 @@ TEST(HostWorldTest, BeforeUseTheLevelShowsAndAfterUseTheTerminalFillsTheViewAndT
     ASSERT_TRUE(Level.Load(Before));
     ExpectTheLevel(Level, Log);
 
-    const bool bWindow = access("/usr/bin/xvfb-run", X_OK) == 0 && access("/usr/bin/Xvfb", X_OK) == 0;
+    const bool bWindow = access("/usr/bin/Xvfb", X_OK) == 0;
     const std::string After = TempPath("after.png"), Terminal = TempPath("terminal.png");
     ASSERT_EQ(RunWorld({"--frames", "90", "--keys", "ehelp{Enter}", "--png", After, "--terminal-png", Terminal}, bWindow, Log), 0) << Log;
     EXPECT_NE(Log.find(bWindow ? "window open" : "world mode"), std::string::npos) << Log;

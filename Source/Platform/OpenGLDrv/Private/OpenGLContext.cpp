@@ -80,7 +80,14 @@ bool FOpenGLContext::OpenX11Display(FString& OutError)
         return false;
     }
     Display = GetPlatformDisplay(EGL_PLATFORM_X11_EXT, EGL_DEFAULT_DISPLAY, nullptr);
-    if (Display == EGL_NO_DISPLAY || !eglInitialize(Display, nullptr, nullptr))
+    // A fresh X server now and then refuses Mesa's first connection (xcb_connect fails) while it
+    // accepts the next one: a refused display is asked again a few times before it counts as failed.
+    bool bInitialized = false;
+    for (int32 Attempt = 0; Attempt < 3 && Display != EGL_NO_DISPLAY && !bInitialized; ++Attempt)
+    {
+        bInitialized = eglInitialize(Display, nullptr, nullptr) == EGL_TRUE;
+    }
+    if (!bInitialized)
     {
         OutError = FString::Printf(TEXT("%s on the X11 display %hs"), *EGLErrorText(TEXT("eglInitialize")), Name);
         Display = EGL_NO_DISPLAY;
