@@ -30,8 +30,8 @@ bool FOpenGLPairedDraws::MayHold(const FTextureImage& Target, const FGPUMaterial
 bool FOpenGLPairedDraws::Pairs(const FTextureImage& Target, const FGPUMaterialDraw& Second, const FMaterialParameterSnapshot& Parameters) const
 {
     return Held.has_value() && MayHold(Target, Second) && Second.Context != nullptr &&
-           FMaterialPairingRules::SamePlacement(Held->Context, *Second.Context) &&
-           FMaterialPairingRules::Pairs(*Held->Target, Held->Shader, Held->Parameters, Target, Second.Shader, Parameters);
+           FMaterialPairingRules::Pairs({*Held->Target, Held->Shader, Held->Parameters, Held->Context},
+                                        {Target, Second.Shader, Parameters, *Second.Context});
 }
 
 FMaterialParameterSnapshot FOpenGLPairedDraws::Combined(const FMaterialParameterSnapshot& Second) const

@@ -244,8 +244,9 @@ void RunWaiting()
 void RunOpInGroup(const TSharedPtr<FTextureImage>& Target, const TSharedPtr<FCanvas::FBatchedOp>& Op)
 {
     const bool bMayWait = MayWaitOnCPU(*Target, *Op);
-    if (GWaitingDraw.Op && bMayWait && FMaterialPairingRules::SamePlacement(GWaitingDraw.Op->Context, Op->Context) &&
-        FMaterialPairingRules::Pairs(*GWaitingDraw.Target, GWaitingDraw.Op->Shader, GWaitingDraw.Op->Parameters, *Target, Op->Shader, Op->Parameters))
+    if (GWaitingDraw.Op && bMayWait &&
+        FMaterialPairingRules::Pairs({*GWaitingDraw.Target, GWaitingDraw.Op->Shader, GWaitingDraw.Op->Parameters, GWaitingDraw.Op->Context},
+                                     {*Target, Op->Shader, Op->Parameters, Op->Context}))
     {
         FWaitingDraw First = MoveTemp(GWaitingDraw);
         GWaitingDraw = FWaitingDraw();

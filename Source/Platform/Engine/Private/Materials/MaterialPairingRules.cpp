@@ -54,6 +54,12 @@ bool Reads(const FMaterialParameterSnapshot& Parameters, const FTextureImage* Im
     return std::any_of(Parameters.Textures.begin(), Parameters.Textures.end(),
                        [Image](const TPair<FName, FTextureSampler>& Entry) { return Entry.Value.GetImage() == Image; });
 }
+// Whether two draws place their tiles alike (tile and texture coordinates).
+bool SamePlacement(const FMaterialShadeContext& First, const FMaterialShadeContext& Second)
+{
+    return First.TileX == Second.TileX && First.TileY == Second.TileY && First.TileSizeX == Second.TileSizeX &&
+           First.TileSizeY == Second.TileSizeY && First.UV0 == Second.UV0 && First.UV1 == Second.UV1;
+}
 } // namespace
 
 bool FMaterialPairingRules::MayWait(const FTextureImage& Target, const FMaterialShaderSource* Shader, int32 X0, int32 Y0, int32 X1, int32 Y1)
@@ -62,16 +68,15 @@ bool FMaterialPairingRules::MayWait(const FTextureImage& Target, const FMaterial
            X1 == Target.SizeX && Y1 == Target.SizeY;
 }
 
-bool FMaterialPairingRules::SamePlacement(const FMaterialShadeContext& First, const FMaterialShadeContext& Second)
+bool FMaterialPairingRules::Pairs(const FDraw& FirstDraw, const FDraw& SecondDraw)
 {
-    return First.TileX == Second.TileX && First.TileY == Second.TileY && First.TileSizeX == Second.TileSizeX &&
-           First.TileSizeY == Second.TileSizeY && First.UV0 == Second.UV0 && First.UV1 == Second.UV1;
-}
-
-bool FMaterialPairingRules::Pairs(const FTextureImage& FirstTarget, const FMaterialShaderSource* First, const FMaterialParameterSnapshot& FirstParameters,
-                                  const FTextureImage& SecondTarget, const FMaterialShaderSource* Second, const FMaterialParameterSnapshot& SecondParameters)
-{
-    if (First != Second || Second == nullptr || Second->Pairing == nullptr || &FirstTarget == &SecondTarget)
+    const FTextureImage& FirstTarget = FirstDraw.Target;
+    const FTextureImage& SecondTarget = SecondDraw.Target;
+    const FMaterialShaderSource* Second = SecondDraw.Shader;
+    const FMaterialParameterSnapshot& FirstParameters = FirstDraw.Parameters;
+    const FMaterialParameterSnapshot& SecondParameters = SecondDraw.Parameters;
+    if (FirstDraw.Shader != Second || Second == nullptr || Second->Pairing == nullptr || &FirstTarget == &SecondTarget ||
+        !SamePlacement(FirstDraw.Context, SecondDraw.Context))
     {
         return false;
     }
