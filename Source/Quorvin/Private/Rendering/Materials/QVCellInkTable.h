@@ -2,8 +2,9 @@
 
 // What the wide cell kernels read of every cell, laid out field by field (one array per value,
 // cell rows one after another) so that eight pixels fetch their cells' values with one load and
-// one lane shuffle each. Built once per draw from the cell grid; the glyph's atlas row, which
-// depends on the target row, is found for a whole row of cells at once by the kernels.
+// one lane shuffle each. Built with the cells it lays out (QVCellShading::FCellSet), once for
+// every draw that reads them; the glyph's atlas row, which depends on the target row, is found
+// for a whole row of cells at once by the kernels.
 
 #include "CoreMinimal.h"
 #include "Rendering/Materials/QVCellShading.h"
@@ -33,10 +34,16 @@ public:
     FCellInkTable() = default;
     FCellInkTable(const FCellInkTable&) = delete;
     FCellInkTable& operator=(const FCellInkTable&) = delete;
-    /** Hands its memory back for the next draw's table (a new table's pages cost a fault each). */
+    /** Hands its memory back for the next table (a new table's pages cost a fault each). */
     ~FCellInkTable();
 
-    void Build(const FCellGrid& Grid);
+    /**
+     * Sizes the table for Columns x Rows cells whose glyphs lie on Pages (NumPages of them); the
+     * rows are then filled by FillRow, in any order and on any threads.
+     */
+    void Begin(int32 InColumns, int32 InRows, const FTextureSampler* Pages, int32 NumPages);
+    /** Fills cell row CellY from its cells (Columns of them). */
+    void FillRow(int32 CellY, const QVCellShading::FCellData* RowCells);
 
     /** The first entry of cell row CellY. */
     int32 RowStart(int32 CellY) const { return CellY * Columns; }
@@ -67,6 +74,8 @@ public:
     static constexpr int32 NumIntFields = 5;
 
 private:
+    float* FloatField[NumFloatFields] = {};
+    int32* IntField[NumIntFields] = {};
     TArray<float> Floats;
     TArray<int32> Ints;
 };
@@ -75,18 +84,18 @@ private:
 inline const FCellGrid* GridOf(const FCellGrid& Grid) { return &Grid; }
 inline const FCellGrid* GridOf(const QVMaterialDraws::FOpacityMaskDraw& Draw) { return Draw.Grid.Get(); }
 
-/** A draw's prepared data with the table of its cell grid. */
+/** The table of a draw's cell grid (an empty table without one). */
+const FCellInkTable& TableOf(const FCellGrid* Grid);
+
+/** A draw's prepared data with the table of its cell grid, built with the grid's cells. */
 template <typename TDraw>
 struct TWithInkTable : TDraw
 {
-    explicit TWithInkTable(const FMaterialShadeContext& Context) : TDraw(Context)
+    explicit TWithInkTable(const FMaterialShadeContext& Context)
+        : TDraw(Context, QVCellShading::ECellTable::With), Table(TableOf(GridOf(static_cast<const TDraw&>(*this))))
     {
-        if (const FCellGrid* Grid = GridOf(static_cast<const TDraw&>(*this)))
-        {
-            Table.Build(*Grid);
-        }
     }
 
-    FCellInkTable Table;
+    const FCellInkTable& Table;
 };
 } // namespace QVCellInkTable

@@ -7,6 +7,11 @@
 #include "CoreMinimal.h"
 #include "Materials/MaterialShading.h"
 
+namespace QVCellInkTable
+{
+class FCellInkTable;
+}
+
 namespace QVCellShading
 {
 /** Premultiplied A over premultiplied B. */
@@ -38,16 +43,25 @@ struct FCellData
     bool bColoredGlyph = false;
 };
 
+class FCellSet;
+
+/** Whether a draw's cells come with the wide kernels' table of them (QVCellInkTable). */
+enum class ECellTable : uint8
+{
+    Without,
+    With,
+};
+
 /**
  * The cell grid of one draw, read from the cell parameters once per draw (the materials' prepare
  * step): the grid ("ScreenSize" pixels) is centred in the target ("RenderSize" pixels) and
- * "TermSize" cells split it. Every cell's data is fetched once, into a table the rows read.
+ * "TermSize" cells split it. The cells' data comes from the set of the draw's cell data
+ * (FCellSet), fetched once for every draw that reads the same data.
  */
 class FCellGrid : public FMaterialDrawData
 {
 public:
-    explicit FCellGrid(const FMaterialShadeContext& Context);
-    /** Hands the cell table's memory on to the next draw's grid. */
+    explicit FCellGrid(const FMaterialShadeContext& Context, ECellTable InkTable = ECellTable::Without);
     ~FCellGrid() override;
 
     /** The cell holding target point (PX, PY) and the point's place in it (0..1); false off the grid. */
@@ -67,6 +81,10 @@ public:
     }
     /** The background (premultiplied, rectangles included) and glyph of a cell on the grid. */
     const FCellData& Cell(int32 CellX, int32 CellY) const { return Cells[CellY * Columns + CellX]; }
+    /** The wide kernels' table of the cells (built on the first ask unless the grid was made with it). */
+    const QVCellInkTable::FCellInkTable& GetInkTable() const;
+    /** The shared cells this grid reads. */
+    const FCellSet& GetCellSet() const { return *Set; }
     /** The glyph's ink at (FracX, FracY) of its cell, premultiplied. */
     static FLinearColor Ink(const FCellData& Cell, float FracX, float FracY)
     {
@@ -105,8 +123,6 @@ public:
     FVector2f GetRenderSize() const { return RenderSize; }
 
 private:
-    FLinearColor RectangleColor(int32 CellX, int32 CellY) const;
-    void FetchCell(int32 CellX, int32 CellY, FCellData& Out) const;
 
     static bool LocateAxis(float P, float AxisOrigin, float InvCell, int32 Count, int32& OutCell, float& OutFrac)
     {
@@ -121,12 +137,6 @@ private:
         return OutCell < Count;
     }
 
-    bool bAnyCells = false;
-    const FTextureSampler* FG = nullptr;
-    const FTextureSampler* BG = nullptr;
-    const FTextureSampler* Headers = nullptr;
-    const FTextureSampler* Coords = nullptr;
-    const FTextureSampler* Pages[12] = {};
     int32 Columns = 0;
     int32 Rows = 0;
     FVector2f ScreenSize = FVector2f(0.0f, 0.0f);
@@ -134,17 +144,12 @@ private:
     FVector2f Origin = FVector2f(0.0f, 0.0f);
     FVector2f CellSize = FVector2f(1.0f, 1.0f);
     FVector2f InvCellSize = FVector2f(0.0f, 0.0f);
-    bool bAnyRectangles = false;
-    bool bTextureRectangles = false;
-    const FTextureSampler* RectanglesTexture = nullptr;
-    const FTextureSampler* RectangleCoords = nullptr;
-    const FTextureSampler* RectangleColors = nullptr;
-    int32 NumRectangles = 0;
     bool bJitter = false;
     float JitterAmplitude = 0.0f;
     float JitterPhase = 0.0f;
     float JitterPeriod = 1.0f;
-    TArray<FCellData> Cells;
+    TSharedPtr<const FCellSet> Set;
+    const FCellData* Cells = nullptr;
 };
 
 /** Seconds on the engine clock, the time base of the animated effects. */

@@ -96,6 +96,16 @@ __m256 Pick(const float* Table, int32 Start, __m256i Lanes)
 constexpr int32 NoInkRow = -1;
 constexpr int32 OtherInkRow = -2;
 
+/** Where pixels X .. X + 7 of a row lie on the grid: their cells as lanes of the table from Start, and their places in them. */
+struct FEightPlace
+{
+    __m256 Frac;
+    __m256i Lanes;
+    int32 X;
+    int32 First;
+    int32 Start;
+};
+
 /**
  * One target row of a cell draw, shaded eight pixels at a time as Shade makes them: the row's
  * jitter, cell row and glyph rows are found once, when it is made.
@@ -138,6 +148,21 @@ public:
         {
             return SplatEight(OffColor);
         }
+        FEightPlace Place;
+        return Locate8(X, Centre, Place) ? ShadeAt(Place) : Slow(X);
+    }
+
+    /** Whether the row lies on the grid's rows (else every pixel is Off). */
+    bool IsOnRows() const { return bOnRows; }
+    FEight OffEight() const { return SplatEight(OffColor); }
+
+    /**
+     * The place of pixels X .. X + 7 (of a row on the grid's rows), whose Centres are given; false
+     * where they go pixel by pixel (Slow): off the grid, or over more than eight cells. It
+     * depends on the grid and the row alone, so rows of the same grid and target row share it.
+     */
+    FORCEINLINE bool Locate8(int32 X, __m256 Centre, FEightPlace& Out) const
+    {
         const __m256 P = _mm256_sub_ps(Centre, _mm256_set1_ps(Shift));
         const __m256 L = _mm256_mul_ps(_mm256_sub_ps(P, _mm256_set1_ps(Origin)), _mm256_set1_ps(InvCellWidth));
         const __m256i Cells = _mm256_cvttps_epi32(L);
@@ -150,19 +175,31 @@ public:
                                                 _mm256_cmp_ps(L, _mm256_set1_ps(static_cast<float>(Columns)), _CMP_LT_OQ));
             if (_mm256_movemask_ps(OnGrid) != 0xFF || _mm256_extract_epi32(Cells, 7) - First > 7)
             {
-                return Slow(X);
+                return false;
             }
         }
-        const __m256 Frac = _mm256_sub_ps(L, _mm256_cvtepi32_ps(Cells));
-        const __m256i Lanes = _mm256_sub_epi32(Cells, _mm256_set1_epi32(First));
-        const int32 Start = RowStart + First;
+        Out.Frac = _mm256_sub_ps(L, _mm256_cvtepi32_ps(Cells));
+        Out.Lanes = _mm256_sub_epi32(Cells, _mm256_set1_epi32(First));
+        Out.X = X;
+        Out.First = First;
+        Out.Start = RowStart + First;
+        return true;
+    }
+
+    /** The pixels at Place as Shade makes them. */
+    FORCEINLINE FEight ShadeAt(const FEightPlace& Place) const
+    {
+        const __m256 Frac = Place.Frac;
+        const __m256i Lanes = Place.Lanes;
+        const int32 Start = Place.Start;
         __m256 Coverage = _mm256_setzero_ps();
         if constexpr (Mode != ECellShade::BackgroundLayer)
         {
-            const __m256i Rows = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(GlyphRows + First)), Lanes);
+            const __m256i Rows =
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(GlyphRows + Place.First)), Lanes);
             if (bAnyOtherInk && _mm256_movemask_epi8(_mm256_cmpeq_epi32(Rows, _mm256_set1_epi32(OtherInkRow))) != 0)
             {
-                return Slow(X);
+                return Slow(Place.X);
             }
             // The texel columns as FInkRow::Ink finds them, clamped to the page as its sampler
             // clamps them (the table takes only pages that clamp).
@@ -201,6 +238,31 @@ public:
         const __m256 A = _mm256_add_ps(InkA, _mm256_mul_ps(Pick(Table.Background[3], Start, Lanes), _mm256_sub_ps(_mm256_set1_ps(1.0f), InkA)));
         const __m256 Shown = _mm256_and_ps(_mm256_cmp_ps(A, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_set1_ps(1.0f));
         return {Shown, Shown, Shown, Shown};
+    }
+
+    /** Pixels X .. X + 7 one at a time, as the scalar path shades them. */
+    FEight Slow(int32 X) const
+    {
+        alignas(32) FLinearColor Pixels[8];
+        FInkRow Ink;
+        int32 InkCell = -1;
+        for (int32 Lane = 0; Lane < 8; ++Lane)
+        {
+            int32 CellX = 0;
+            float FracX = 0.0f;
+            FColor4 Color = OffColor;
+            if (Grid.LocateColumn(static_cast<float>(X + Lane) + 0.5f - Shift, CellX, FracX))
+            {
+                if (CellX != InkCell)
+                {
+                    Ink.Set(Grid.Cell(CellX, CellY), FracY);
+                    InkCell = CellX;
+                }
+                Color = Shade.One(Ink, FracX);
+            }
+            QVColorVector::Store(Pixels + Lane, Color);
+        }
+        return LoadEight(Pixels);
     }
 
 private:
@@ -288,31 +350,6 @@ private:
             const uint32 Other = static_cast<uint32>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(Rows, _mm256_set1_epi32(OtherInkRow)))));
             bAnyOtherInk = bAnyOtherInk || (Other & ((1u << Valid) - 1u)) != 0;
         }
-    }
-
-    /** Pixels X .. X + 7 one at a time, as the scalar path shades them. */
-    FEight Slow(int32 X) const
-    {
-        alignas(32) FLinearColor Pixels[8];
-        FInkRow Ink;
-        int32 InkCell = -1;
-        for (int32 Lane = 0; Lane < 8; ++Lane)
-        {
-            int32 CellX = 0;
-            float FracX = 0.0f;
-            FColor4 Color = OffColor;
-            if (Grid.LocateColumn(static_cast<float>(X + Lane) + 0.5f - Shift, CellX, FracX))
-            {
-                if (CellX != InkCell)
-                {
-                    Ink.Set(Grid.Cell(CellX, CellY), FracY);
-                    InkCell = CellX;
-                }
-                Color = Shade.One(Ink, FracX);
-            }
-            QVColorVector::Store(Pixels + Lane, Color);
-        }
-        return LoadEight(Pixels);
     }
 
     const FCellGrid& Grid;

@@ -314,6 +314,30 @@ void AfterimageLayer(const FAfterimageDraw& Draw, int32 Y, int32 X0, int32 X1, F
 
 #if QV_FAST_F16C
 /**
+ * Eight pixels (Num of them, from Offset of the row on) of an afterimage: the layer Now, or the
+ * previous afterimage (its row from X0 on, or null without bBLANK) faded where that is stronger.
+ */
+template <typename FPixel>
+FORCEINLINE void PutOverFaded(const FEight& Now, const FPixel* Previous, int32 Offset, int32 Num, __m256 Fade, FRowWriter& Out)
+{
+    const __m256 Zero = _mm256_setzero_ps();
+    FEight Faded{Zero, Zero, Zero, Zero};
+    // A clear previous afterimage (all bits zero, as most of it is) fades to clear.
+    if (Previous != nullptr && !(Num == 8 && AllBitsZero(Previous + Offset)))
+    {
+        // Faded by Fade of its alpha where it has more, else gone: one division per eight pixels.
+        const FEight Before = Num == 8 ? LoadEight(Previous + Offset) : LoadSome(Previous + Offset, Num);
+        const __m256 Kept = _mm256_cmp_ps(Before.A, Fade, _CMP_GT_OQ);
+        const __m256 Keep = _mm256_div_ps(_mm256_sub_ps(Before.A, Fade), Before.A);
+        Faded = {_mm256_and_ps(Kept, _mm256_mul_ps(Before.R, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.G, Keep)),
+                 _mm256_and_ps(Kept, _mm256_mul_ps(Before.B, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.A, Keep))};
+    }
+    const __m256 UseNow = _mm256_cmp_ps(Now.A, Faded.A, _CMP_GE_OQ);
+    Out.PutEightOrClear(Offset, _mm256_blendv_ps(Faded.R, Now.R, UseNow), _mm256_blendv_ps(Faded.G, Now.G, UseNow),
+                        _mm256_blendv_ps(Faded.B, Now.B, UseNow), _mm256_blendv_ps(Faded.A, Now.A, UseNow), Num);
+}
+
+/**
  * The afterimage in one pass, eight pixels at a time: the layer now shaded from the cells, the
  * previous afterimage (its row from X0 on, or null without bBLANK) faded, and the stronger kept.
  */
@@ -324,26 +348,53 @@ void AfterimageEights(const FCellGrid& Grid, const FCellInkTable& Table, const F
     const TCellShade<Mode> Shade{QVColorVector::Splat(Draw.OpacityMod)};
     const TCellRowEights<Mode> Row(Grid, Table, Shade, Y, X0, X1);
     const __m256 Fade = _mm256_set1_ps(Draw.Fade);
-    const __m256 Zero = _mm256_setzero_ps();
     __m256 Centre = Row.Centres(X0);
     for (int32 X = X0; X < X1; X += 8, Centre = _mm256_add_ps(Centre, _mm256_set1_ps(8.0f)))
     {
+        PutOverFaded(Row.Shade8(X, Centre), Previous, X - X0, FMath::Min(8, X1 - X), Fade, Out);
+    }
+}
+
+/**
+ * Both layers of a pair over the same cells, eight pixels at a time: each eight pixels' cells are
+ * found once for the two (their places depend on the grid and the row alone), and each layer is
+ * shaded and written as AfterimageEights writes it.
+ */
+template <ECellShade ModeA, ECellShade ModeB>
+void PairedAfterimageEights(const FCellGrid& Grid, const FCellInkTable& Table, const FAfterimageValues& DrawA, const FAfterimageValues& DrawB,
+                            int32 Y, int32 X0, int32 X1, const FFloat16Color* PreviousA, const FFloat16Color* PreviousB, FRowWriter& OutA,
+                            FRowWriter& OutB)
+{
+    const TCellShade<ModeA> ShadeA{QVColorVector::Splat(DrawA.OpacityMod)};
+    const TCellShade<ModeB> ShadeB{QVColorVector::Splat(DrawB.OpacityMod)};
+    const TCellRowEights<ModeA> RowA(Grid, Table, ShadeA, Y, X0, X1);
+    const TCellRowEights<ModeB> RowB(Grid, Table, ShadeB, Y, X0, X1);
+    const __m256 FadeA = _mm256_set1_ps(DrawA.Fade);
+    const __m256 FadeB = _mm256_set1_ps(DrawB.Fade);
+    __m256 Centre = RowA.Centres(X0);
+    for (int32 X = X0; X < X1; X += 8, Centre = _mm256_add_ps(Centre, _mm256_set1_ps(8.0f)))
+    {
         const int32 Num = FMath::Min(8, X1 - X);
-        const FEight Now = Row.Shade8(X, Centre);
-        FEight Faded{Zero, Zero, Zero, Zero};
-        // A clear previous afterimage (all bits zero, as most of it is) fades to clear.
-        if (Previous != nullptr && !(Num == 8 && AllBitsZero(Previous + (X - X0))))
+        FEightPlace Place;
+        FEight NowA;
+        FEight NowB;
+        if (!RowA.IsOnRows())
         {
-            // Faded by Fade of its alpha where it has more, else gone: one division per eight pixels.
-            const FEight Before = Num == 8 ? LoadEight(Previous + (X - X0)) : LoadSome(Previous + (X - X0), Num);
-            const __m256 Kept = _mm256_cmp_ps(Before.A, Fade, _CMP_GT_OQ);
-            const __m256 Keep = _mm256_div_ps(_mm256_sub_ps(Before.A, Fade), Before.A);
-            Faded = {_mm256_and_ps(Kept, _mm256_mul_ps(Before.R, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.G, Keep)),
-                     _mm256_and_ps(Kept, _mm256_mul_ps(Before.B, Keep)), _mm256_and_ps(Kept, _mm256_mul_ps(Before.A, Keep))};
+            NowA = RowA.OffEight();
+            NowB = RowB.OffEight();
         }
-        const __m256 UseNow = _mm256_cmp_ps(Now.A, Faded.A, _CMP_GE_OQ);
-        Out.PutEightOrClear(X - X0, _mm256_blendv_ps(Faded.R, Now.R, UseNow), _mm256_blendv_ps(Faded.G, Now.G, UseNow),
-                     _mm256_blendv_ps(Faded.B, Now.B, UseNow), _mm256_blendv_ps(Faded.A, Now.A, UseNow), Num);
+        else if (RowA.Locate8(X, Centre, Place))
+        {
+            NowA = RowA.ShadeAt(Place);
+            NowB = RowB.ShadeAt(Place);
+        }
+        else
+        {
+            NowA = RowA.Slow(X);
+            NowB = RowB.Slow(X);
+        }
+        PutOverFaded(NowA, PreviousA, X - X0, Num, FadeA, OutA);
+        PutOverFaded(NowB, PreviousB, X - X0, Num, FadeB, OutB);
     }
 }
 
@@ -436,8 +487,29 @@ void PairedAfterimageHalfRows(const FMaterialShadeContext& First, const FMateria
     const auto& Partner = *static_cast<const FAfterimagePartner*>(Second.DrawData.Get());
     const auto& Draw = *static_cast<const TFastDraw<FAfterimageDraw>*>(Partner.First.Get());
     FRowWriter FirstOut(OutFirst, First.bOutRowIsTarget);
-    AfterimageRowEights(Draw, Draw.Table, Draw, Y, X0, X1, FirstOut);
     FRowWriter SecondOut(OutSecond, Second.bOutRowIsTarget);
+    const FLinearColor* FirstFloats = nullptr;
+    const FFloat16Color* FirstHalves = nullptr;
+    const FLinearColor* SecondFloats = nullptr;
+    const FFloat16Color* SecondHalves = nullptr;
+    PreviousPixels(Draw, Y, X0, FirstFloats, FirstHalves);
+    PreviousPixels(Partner, Y, X0, SecondFloats, SecondHalves);
+    // A layer of each kind over halves (as a frame's two layers are): one pass over both.
+    if (FirstFloats == nullptr && SecondFloats == nullptr && Draw.bForeground != Partner.bForeground)
+    {
+        if (Draw.bForeground)
+        {
+            PairedAfterimageEights<ECellShade::InkLayer, ECellShade::BackgroundLayer>(Draw, Draw.Table, Draw, Partner, Y, X0, X1, FirstHalves,
+                                                                                      SecondHalves, FirstOut, SecondOut);
+        }
+        else
+        {
+            PairedAfterimageEights<ECellShade::BackgroundLayer, ECellShade::InkLayer>(Draw, Draw.Table, Draw, Partner, Y, X0, X1, FirstHalves,
+                                                                                      SecondHalves, FirstOut, SecondOut);
+        }
+        return;
+    }
+    AfterimageRowEights(Draw, Draw.Table, Draw, Y, X0, X1, FirstOut);
     AfterimageRowEights(Draw, Draw.Table, Partner, Y, X0, X1, SecondOut);
 }
 #endif

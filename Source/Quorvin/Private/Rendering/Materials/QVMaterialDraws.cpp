@@ -51,12 +51,12 @@ using QVCellShading::Premultiplied;
 
 bool Flag(const FMaterialShadeContext& Context, const FName& Name) { return Context.GetScalar(Name) > 0.5f; }
 
-FOpacityMaskDraw::FOpacityMaskDraw(const FMaterialShadeContext& Context)
+FOpacityMaskDraw::FOpacityMaskDraw(const FMaterialShadeContext& Context, QVCellShading::ECellTable InkTable)
     : bUsePreRendered(Flag(Context, NameUsePreRendered)), PreRendered(Context.GetTexture(NamePreRendered))
 {
     if (!bUsePreRendered)
     {
-        Grid = MakeShared<FCellGrid>(Context);
+        Grid = MakeShared<FCellGrid>(Context, InkTable);
     }
 }
 
@@ -94,7 +94,8 @@ FAfterimageValues::FAfterimageValues(const FMaterialShadeContext& Context)
 {
 }
 
-FAfterimageDraw::FAfterimageDraw(const FMaterialShadeContext& Context) : FCellGrid(Context), FAfterimageValues(Context)
+FAfterimageDraw::FAfterimageDraw(const FMaterialShadeContext& Context, QVCellShading::ECellTable InkTable)
+    : FCellGrid(Context, InkTable), FAfterimageValues(Context)
 {
 }
 

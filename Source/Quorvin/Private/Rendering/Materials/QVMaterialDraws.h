@@ -85,7 +85,7 @@ inline FLinearColor Mask(const FLinearColor& Color)
  */
 struct FOpacityMaskDraw : FMaterialDrawData
 {
-    explicit FOpacityMaskDraw(const FMaterialShadeContext& Context);
+    explicit FOpacityMaskDraw(const FMaterialShadeContext& Context, QVCellShading::ECellTable InkTable = QVCellShading::ECellTable::Without);
 
     bool bUsePreRendered;
     const FTextureSampler& PreRendered;
@@ -147,7 +147,7 @@ struct FAfterimageValues
 
 struct FAfterimageDraw : FCellGrid, FAfterimageValues
 {
-    explicit FAfterimageDraw(const FMaterialShadeContext& Context);
+    explicit FAfterimageDraw(const FMaterialShadeContext& Context, QVCellShading::ECellTable InkTable = QVCellShading::ECellTable::Without);
 };
 
 inline uint32 NoiseHash(uint32 X, uint32 Y, uint32 Frame)
