@@ -94,9 +94,9 @@ void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Fl
     const int32 NumHelpers = std::min(NumWorkers, NumBatches - 1);
 
     auto State = std::make_shared<FParallelForState>(Num, BatchSize, Body);
-    for (int32 Helper = 0; Helper < NumHelpers; ++Helper)
+    if (NumHelpers > 0)
     {
-        FWorkerThreadPool::Enqueue([State] { State->Work(); });
+        FWorkerThreadPool::EnqueueCopies(NumHelpers, [State] { State->Work(); });
     }
     State->Work();
     State->WaitUntilDone();

@@ -62,6 +62,33 @@ public:
         Work();
     }
 
+    void EnqueueCopies(int32 Count, const TFunction<void()>& Work)
+    {
+        bool bQueued = false;
+        {
+            std::lock_guard Lock(Mutex);
+            if (!bShuttingDown)
+            {
+                for (int32 Copy = 0; Copy < Count; ++Copy)
+                {
+                    Queue.push_back(TUniqueFunction<void()>(Work));
+                }
+                bQueued = true;
+            }
+        }
+        for (int32 Copy = 0; Copy < Count; ++Copy)
+        {
+            if (bQueued)
+            {
+                WorkAvailable.notify_one();
+            }
+            else
+            {
+                Work();
+            }
+        }
+    }
+
     void StartDedicated(TUniqueFunction<void()> Work, std::string Name)
     {
         std::lock_guard Lock(Mutex);
@@ -165,6 +192,11 @@ private:
 void FWorkerThreadPool::Enqueue(TUniqueFunction<void()> Work)
 {
     FPool::Get().Enqueue(std::move(Work));
+}
+
+void FWorkerThreadPool::EnqueueCopies(int32 Count, const TFunction<void()>& Work)
+{
+    FPool::Get().EnqueueCopies(Count, Work);
 }
 
 void FWorkerThreadPool::StartDedicatedThread(TUniqueFunction<void()> Work, const TCHAR* Name)

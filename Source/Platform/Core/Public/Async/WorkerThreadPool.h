@@ -13,6 +13,9 @@ class CORE_API FWorkerThreadPool
 public:
     // Queues Work for a worker thread. After shutdown, Work runs on the calling thread instead.
     static void Enqueue(TUniqueFunction<void()> Work);
+    // Queues Count copies of Work at once (one lock, the workers woken after it is let go, so none
+    // of them waits on it at once). After shutdown, the copies run on the calling thread instead.
+    static void EnqueueCopies(int32 Count, const TFunction<void()>& Work);
     // Runs Work on a thread of its own, named Name. The thread is joined when it has finished
     // (lazily) or at shutdown.
     static void StartDedicatedThread(TUniqueFunction<void()> Work, const TCHAR* Name);

@@ -70,9 +70,21 @@ EParallelForFlags DrawFlags()
     return GForceSingleThreadedMaterialDraws.load() ? EParallelForFlags::ForceSingleThread : EParallelForFlags::None;
 }
 
-int32 DrawMaxThreads()
+// A thread shades at least this many pixels of a pass: waking a helper for less costs about as
+// much as the rows it would shade (small targets such as one texel per cell take one thread).
+constexpr int64 MinPixelsPerThread = 16384;
+
+// The most threads that shade or clear Pixels pixels.
+int32 DrawMaxThreads(int64 Pixels)
 {
-    return GMaxMaterialDrawThreads.load() > 0 ? GMaxMaterialDrawThreads.load() : MAX_int32;
+    const int64 ByWork = FMath::Max<int64>(Pixels / MinPixelsPerThread, 1);
+    const int32 Limit = GMaxMaterialDrawThreads.load() > 0 ? GMaxMaterialDrawThreads.load() : MAX_int32;
+    return static_cast<int32>(FMath::Min<int64>(ByWork, Limit));
+}
+
+int64 OpPixels(const FCanvas::FBatchedOp& Op)
+{
+    return int64(Op.X1 - Op.X0) * (Op.Y1 - Op.Y0);
 }
 
 void RunClear(FTextureImage& Image, const FLinearColor& Color)
@@ -96,7 +108,7 @@ void RunClear(FTextureImage& Image, const FLinearColor& Color)
                 Line[X] = Color;
             }
         },
-        DrawFlags(), DrawMaxThreads());
+        DrawFlags(), DrawMaxThreads(int64(Image.SizeX) * Image.SizeY));
     Image.MarkWritten();
 }
 
@@ -162,7 +174,7 @@ void RunOp(const TSharedPtr<FTextureImage>& Target, FCanvas::FBatchedOp& Op)
         return;
     }
     const TFunction<void(int32)> ShadeRow = PrepareRows(Image, Op, Op.Prepare);
-    ParallelFor(Op.Y1 - Op.Y0, [&ShadeRow, &Op](int32 Row) { ShadeRow(Op.Y0 + Row); }, DrawFlags(), DrawMaxThreads());
+    ParallelFor(Op.Y1 - Op.Y0, [&ShadeRow, &Op](int32 Row) { ShadeRow(Op.Y0 + Row); }, DrawFlags(), DrawMaxThreads(OpPixels(Op)));
     Image.MarkWritten();
     Op.Context.DrawData.Reset();
 }
@@ -223,7 +235,7 @@ void RunPair(FWaitingDraw& First, FWaitingDraw& Second)
             FirstRow(Y);
             SecondRow(Y);
         },
-        DrawFlags(), DrawMaxThreads());
+        DrawFlags(), DrawMaxThreads(OpPixels(A) + OpPixels(B)));
     FirstImage.MarkWritten();
     SecondImage.MarkWritten();
     A.Context.DrawData.Reset();

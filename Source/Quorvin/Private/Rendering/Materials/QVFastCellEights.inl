@@ -144,7 +144,7 @@ public:
     /** Pixels X .. X + 7, whose Centres are given. */
     FORCEINLINE FEight Shade8(int32 X, __m256 Centre) const
     {
-        if (!bOnRows)
+        if (IsOff8(X))
         {
             return SplatEight(OffColor);
         }
@@ -152,8 +152,11 @@ public:
         return Locate8(X, Centre, Place) ? ShadeAt(Place) : Slow(X);
     }
 
-    /** Whether the row lies on the grid's rows (else every pixel is Off). */
-    bool IsOnRows() const { return bOnRows; }
+    /**
+     * Whether pixels X .. X + 7 all lie off the grid (a row off its rows, or beside the grid's
+     * span on the row): they are all Off, as Slow would shade them one by one.
+     */
+    FORCEINLINE bool IsOff8(int32 X) const { return !bOnRows || X + 8 <= GridX0 || X >= GridX1; }
     FEight OffEight() const { return SplatEight(OffColor); }
 
     /**

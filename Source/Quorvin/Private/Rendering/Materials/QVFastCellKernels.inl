@@ -378,7 +378,7 @@ void PairedAfterimageEights(const FCellGrid& Grid, const FCellInkTable& Table, c
         FEightPlace Place;
         FEight NowA;
         FEight NowB;
-        if (!RowA.IsOnRows())
+        if (RowA.IsOff8(X))
         {
             NowA = RowA.OffEight();
             NowB = RowB.OffEight();
