@@ -75,11 +75,6 @@ void Rewrite(FDrawSetup& Draw, const TCHAR* Name)
     }
     Image.MarkWritten();
 }
-
-bool SameBits(const TArray<FLinearColor>& A, const TArray<FLinearColor>& B)
-{
-    return A.Num() == B.Num() && std::memcmp(A.GetData(), B.GetData(), A.Num() * sizeof(FLinearColor)) == 0;
-}
 } // namespace
 
 TEST(RenderCellDataRevision, ATextureWrittenBetweenDrawsIsReadAnewByTheNextDraw)

@@ -28,11 +28,6 @@ FMaterialShadeContext PreparedSecond(const FDrawSetup& Draw, const FMaterialShad
     Context.DrawData = Kernels.PreparePair(Context, First);
     return Context;
 }
-
-bool SameBits(const TArray<FFloat16Color>& A, const TArray<FFloat16Color>& B)
-{
-    return A.Num() == B.Num() && std::memcmp(A.GetData(), B.GetData(), A.Num() * sizeof(FFloat16Color)) == 0;
-}
 } // namespace
 
 TEST(RenderPairedAfterimage, BothLayersShadedInOneRowPassAreEachLayersOwnHalves)

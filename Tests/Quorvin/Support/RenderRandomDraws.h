@@ -8,6 +8,7 @@
 #include "Rendering/QVMaterialKernels.h"
 #include "TextureImage.h"
 
+#include <cstring>
 #include <random>
 
 namespace QVRandomDraws
@@ -168,6 +169,12 @@ struct FDrawSetup
 float MaxDifference(const TArray<FLinearColor>& Expected, const TArray<FLinearColor>& Actual, int32& OutWorst, bool bRelative = false);
 /** How many different colours a picture holds, up to 9: a flat picture would prove little. */
 int32 CountColours(const TArray<FLinearColor>& Pixels);
+/** Whether two pictures hold the very same bits. */
+template <typename FPixel>
+bool SameBits(const TArray<FPixel>& A, const TArray<FPixel>& B)
+{
+    return A.Num() == B.Num() && std::memcmp(A.GetData(), B.GetData(), A.Num() * sizeof(FPixel)) == 0;
+}
 /** Random parameters of one material's draw, every switch of it flipped at random. */
 void MaterialParameters(EKind Kind, FDrawSetup& Draw);
 /** A random draw of Kind's material from Seed: a target of 20..90 x 12..60 pixels and its parameters. */
