@@ -393,9 +393,7 @@ void CellEights(const FCellGrid& Grid, const FCellInkTable& Table, int32 Y, int3
         }
         else
         {
-            // Clear pixels (the margins beside the grid, cells with nothing to show) are stored
-            // without converting them.
-            Out.PutEightOrClear(X - X0, C.R, C.G, C.B, C.A, FMath::Min(8, X1 - X));
+            Out.PutEight(X - X0, C.R, C.G, C.B, C.A, FMath::Min(8, X1 - X));
         }
     }
 }
