@@ -1,6 +1,11 @@
+#include "Engine/Texture2D.h"
 #include "HAL/PlatformTime.h"
 #include "Materials/MaterialShading.h"
+#include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVMaterialKernels.h"
+#include "Rendering/QVRenderChain.h"
+#include "RenderingThread.h"
+#include "Support/RenderChainTestSupport.h"
 #include "Support/RenderRandomDraws.h"
 #include "TextureImage.h"
 
@@ -147,4 +152,23 @@ TEST(RenderCellDataRevision, OnePageReadThroughAWrappingSamplerIsOtherInputThanT
     }
     // Glyph rectangles reach off the small page often enough for the two to differ.
     EXPECT_GE(Changed, 3);
+}
+
+TEST(RenderCellDataRevision, AReleasedChainsTexturesAreNotKeptAliveByTheCellsOfItsLastDraws)
+{
+    QVRenderTest::FChainDriver Driver;
+    QVRenderTest::FDemoTerminal Demo(20, 6);
+    UQVRenderChain* Chain = Driver.NewChain();
+    const TSharedPtr<FQVRenderData> Scene = Demo.DemoScene();
+    ASSERT_TRUE(Scene.IsValid());
+    Driver.Build(Chain, *Scene, {EQVRenderProduct::Cells});
+    ASSERT_GT(Driver.RunToEnd(Chain), 0);
+    FlushRenderingCommands();
+    ASSERT_NE(Chain->DataTextures, nullptr);
+    ASSERT_NE(Chain->DataTextures->FGColorTexture, nullptr);
+    const TWeakPtr<FTextureImage> Colours = Chain->DataTextures->FGColorTexture->GetResource()->GetImage();
+    ASSERT_TRUE(Colours.IsValid());
+    Chain->ReleaseTextureResources({});
+    FlushRenderingCommands();
+    EXPECT_FALSE(Colours.IsValid()) << "the cell colours of a released chain are still held";
 }

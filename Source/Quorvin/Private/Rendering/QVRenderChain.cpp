@@ -5,6 +5,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "HAL/PlatformTime.h"
 #include "Rendering/QVDataTexturePack.h"
+#include "Rendering/Materials/QVCellSet.h"
 #include "Rendering/QVRenderChainLink.h"
 #include "Rendering/QVRenderTexture.h"
 #include "Rendering/QVTextureUtils.h"
@@ -254,6 +255,8 @@ void UQVRenderChain::ReleaseTextureResources(const TArray<UTexture2D*>& SharedTe
     }
     TexMap.Empty();
     ChainLinks.Empty();
+    // The cells kept for the next draws may be this chain's: they hold its textures' images.
+    QVCellShading::FCellSet::ForgetKept();
 }
 
 bool UQVRenderChain::SwapTargets(EQVTexName A, EQVTexName B)
