@@ -281,6 +281,10 @@ bool FOpenGLRenderBackend::Run(FTextureImage& Target, const FGPUMaterialDraw& Dr
     const double Start = bTimePasses ? (GL.Finish(), FPlatformTime::Seconds()) : 0.0;
     const double StartCPU = bTimePasses ? ProcessSeconds() : 0.0;
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
+    // A software rasterizer starts a target's drawing only when it is handed over (at the next
+    // framebuffer bound, or a flush): handed over now, the drawing runs while the game thread
+    // prepares the next draw instead of after it.
+    GL.Flush();
     NumDrawCalls.fetch_add(1, std::memory_order_relaxed);
     if (bTimePasses)
     {
