@@ -1,83 +1,15 @@
 #include "OpenGLRenderBackend.h"
 
+#include "OpenGLDrawTimer.h"
 #include "OpenGLProgramInputs.h"
 
 #include "HAL/PlatformTLS.h"
-#include "HAL/PlatformTime.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLBackend, Log, All)
 
-namespace
-{
-double ClockSeconds(clockid_t Clock)
-{
-    timespec Now{};
-    clock_gettime(Clock, &Now);
-    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1.0e-9;
-}
-
-// QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time and the process's CPU
-// time in it (a software rasterizer's threads), to find costly shaders. QV_GL_PASS_TIMES=submit
-// waits for nothing and logs what each draw call costs the thread that makes it: its wall time (a
-// draw reading a target that is still being drawn waits there) and that thread's CPU time.
-class FDrawTimer
-{
-public:
-    explicit FDrawTimer(const FOpenGLFunctions& InGL) : GL(InGL)
-    {
-        if (Mode() == EMode::Passes)
-        {
-            GL.Finish();
-        }
-        Start = Mode() == EMode::Off ? 0.0 : FPlatformTime::Seconds();
-        StartCPU = Mode() == EMode::Off ? 0.0 : ClockSeconds(CPUClock());
-    }
-
-    void Log(GLuint Program, const FTextureImage& Target, bool bPair, int32 DrawnX, int32 DrawnY) const
-    {
-        if (Mode() == EMode::Off)
-        {
-            return;
-        }
-        if (Mode() == EMode::Passes)
-        {
-            GL.Finish();
-        }
-        const double Wall = (FPlatformTime::Seconds() - Start) * 1000.0;
-        const double CPU = (ClockSeconds(CPUClock()) - StartCPU) * 1000.0;
-        UE_LOG(LogOpenGLBackend, Display, TEXT("GL %s: program %u, %dx%d target%s, %dx%d drawn: %.3f ms, %.3f ms CPU%s"),
-               Mode() == EMode::Passes ? TEXT("pass") : TEXT("draw call"), Program, Target.SizeX, Target.SizeY,
-               bPair ? TEXT(" and its pair's") : TEXT(""), DrawnX, DrawnY, Wall, CPU,
-               Mode() == EMode::Passes ? TEXT("") : TEXT(" of the calling thread"));
-    }
-
-private:
-    enum class EMode
-    {
-        Off,
-        Passes,
-        Submit
-    };
-    static EMode Mode()
-    {
-        static const EMode Read = [] {
-            const char* Value = std::getenv("QV_GL_PASS_TIMES");
-            return Value == nullptr ? EMode::Off : (std::strcmp(Value, "submit") == 0 ? EMode::Submit : EMode::Passes);
-        }();
-        return Read;
-    }
-    static clockid_t CPUClock() { return Mode() == EMode::Submit ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID; }
-
-    const FOpenGLFunctions& GL;
-    double Start = 0.0;
-    double StartCPU = 0.0;
-};
-} // namespace
 
 bool FOpenGLRenderBackend::Init(FString& OutError, bool bForWindows, FString* OutWindowError)
 {
@@ -332,7 +264,7 @@ bool FOpenGLRenderBackend::Run(FTextureImage& Target, const FGPUMaterialDraw& Dr
         GL.Enable(GL_SCISSOR_TEST);
         GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
     }
-    const FDrawTimer Timer(GL);
+    const FOpenGLDrawTimer Timer(GL);
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
     // A software rasterizer starts a target's drawing only when it is handed over (at the next
     // framebuffer bound, or a flush): handed over now, the drawing runs while the game thread
