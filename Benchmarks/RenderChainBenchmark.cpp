@@ -8,7 +8,8 @@
 // frame); its "ThreadCPUms" counter is the CPU time of the thread that runs the game and render
 // commands, apart from the GL driver's own threads (llvmpipe rasterizes on threads of its own),
 // and "Passes" and "DrawCalls" count the GPU's passes and draw calls per frame
-// (QV_GL_PASS_TIMES=1 logs each draw's time).
+// (QV_GL_PASS_TIMES=1 logs each draw's time, QV_GL_PASS_TIMES=submit what each draw call costs
+// the game thread, waits for earlier draws included).
 
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CanvasTypes.h"

@@ -55,6 +55,7 @@
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                                \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                                                              \
     X(PFNGLFINISHPROC, Finish)                                                                                        \
+    X(PFNGLFLUSHPROC, Flush)                                                                                          \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                          \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                                \

@@ -12,6 +12,13 @@ namespace
 constexpr size_t MaxResults = 8;
 } // namespace
 
+FOpenGLPrePasses::FOpenGLPrePasses(const FOpenGLFunctions& InGL, FOpenGLImages& InImages, FOpenGLPrograms& InPrograms)
+    : GL(InGL), Images(InImages), Programs(InPrograms)
+{
+    // Asked once: a query per draw would go through the driver's state each time.
+    GL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &MaxSize);
+}
+
 void FOpenGLPrePasses::Release()
 {
     for (FResult& Result : Results)
@@ -81,8 +88,6 @@ bool FOpenGLPrePasses::Find(const FMaterialPrePass& PrePass, const FMaterialPara
     {
         return true;
     }
-    GLint MaxSize = 0;
-    GL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &MaxSize);
     const int32 NumOutputs = PrePass.NumOutputs;
     if (Size.X > MaxSize || Size.Y > MaxSize || NumOutputs < 1 || NumOutputs > MaxOutputs)
     {
@@ -100,7 +105,7 @@ bool FOpenGLPrePasses::Find(const FMaterialPrePass& PrePass, const FMaterialPara
         return false;
     }
     Inputs.Prepare();
-    std::vector<uint64> Key;
+    Key.clear();
     Key.push_back((uint64(uint32(Size.X)) << 32) | uint32(Size.Y));
     Inputs.AppendKey(Key);
     ++UseCount;
@@ -130,7 +135,7 @@ bool FOpenGLPrePasses::Find(const FMaterialPrePass& PrePass, const FMaterialPara
     GL.Viewport(0, 0, Size.X, Size.Y);
     GL.Disable(GL_SCISSOR_TEST);
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
-    Result.Key = std::move(Key);
+    Result.Key = Key;
     Result.LastUse = UseCount;
     std::copy(std::begin(Result.Textures), std::end(Result.Textures), std::begin(OutTextures));
     bOutDrew = true;

@@ -16,10 +16,7 @@ class FOpenGLPrePasses
 public:
     static constexpr int32 MaxOutputs = 4;
 
-    FOpenGLPrePasses(const FOpenGLFunctions& InGL, FOpenGLImages& InImages, FOpenGLPrograms& InPrograms)
-        : GL(InGL), Images(InImages), Programs(InPrograms)
-    {
-    }
+    FOpenGLPrePasses(const FOpenGLFunctions& InGL, FOpenGLImages& InImages, FOpenGLPrograms& InPrograms);
     // Deletes the kept textures (the context must be current).
     void Release();
 
@@ -49,5 +46,8 @@ private:
     FOpenGLImages& Images;
     FOpenGLPrograms& Programs;
     std::vector<FResult> Results;
+    // The key of the result asked for, kept between calls so its memory is reused.
+    std::vector<uint64> Key;
+    GLint MaxSize = 0;
     uint64 UseCount = 0;
 };

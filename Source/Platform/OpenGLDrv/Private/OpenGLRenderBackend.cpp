@@ -1,26 +1,15 @@
 #include "OpenGLRenderBackend.h"
 
+#include "OpenGLDrawTimer.h"
 #include "OpenGLProgramInputs.h"
 
 #include "HAL/PlatformTLS.h"
-#include "HAL/PlatformTime.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 DEFINE_LOG_CATEGORY_STATIC(LogOpenGLBackend, Log, All)
 
-namespace
-{
-// CPU seconds of the whole process, every thread.
-double ProcessSeconds()
-{
-    timespec Now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
-    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1.0e-9;
-}
-} // namespace
 
 bool FOpenGLRenderBackend::Init(FString& OutError, bool bForWindows, FString* OutWindowError)
 {
@@ -275,20 +264,14 @@ bool FOpenGLRenderBackend::Run(FTextureImage& Target, const FGPUMaterialDraw& Dr
         GL.Enable(GL_SCISSOR_TEST);
         GL.Scissor(Draw.X0, Draw.Y0, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
     }
-    // QV_GL_PASS_TIMES=1 waits for the GPU around each draw and logs its time and the process's CPU
-    // time in it (a software rasterizer's threads), to find costly shaders.
-    static const bool bTimePasses = std::getenv("QV_GL_PASS_TIMES") != nullptr;
-    const double Start = bTimePasses ? (GL.Finish(), FPlatformTime::Seconds()) : 0.0;
-    const double StartCPU = bTimePasses ? ProcessSeconds() : 0.0;
+    const FOpenGLDrawTimer Timer(GL);
     GL.DrawArrays(GL_TRIANGLES, 0, 3);
+    // A software rasterizer starts a target's drawing only when it is handed over (at the next
+    // framebuffer bound, or a flush): handed over now, the drawing runs while the game thread
+    // prepares the next draw instead of after it.
+    GL.Flush();
     NumDrawCalls.fetch_add(1, std::memory_order_relaxed);
-    if (bTimePasses)
-    {
-        GL.Finish();
-        UE_LOG(LogOpenGLBackend, Display, TEXT("GL pass: program %u, %dx%d target%s, %dx%d drawn: %.2f ms, %.2f ms CPU"), Program->Program,
-               Target.SizeX, Target.SizeY, bWritesSecond ? TEXT(" and its pair's") : TEXT(""), Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0,
-               (FPlatformTime::Seconds() - Start) * 1000.0, (ProcessSeconds() - StartCPU) * 1000.0);
-    }
+    Timer.Log(Program->Program, Target, bWritesSecond, Draw.X1 - Draw.X0, Draw.Y1 - Draw.Y0);
     if (!bCovers)
     {
         GL.Disable(GL_SCISSOR_TEST);

@@ -61,10 +61,19 @@ void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMat
             DynMat->SetTextureParameterValue(TEXT("RectangleColors"), Pack->RectangleColorsTexture);
         }
     }
+    // The pages' parameter names, made once: every cell-grid draw of every frame sets them all.
+    static const TArray<FName> PageNames = [] {
+        TArray<FName> Names;
+        for (int32 Page = 0; Page < MaxAtlasPages; ++Page)
+        {
+            Names.Add(FName(*FString::Printf(TEXT("FontAtlasTexture_%d"), Page)));
+        }
+        return Names;
+    }();
     for (int32 Page = 0; Page < MaxAtlasPages; ++Page)
     {
         UTexture2D* PageTexture = Pack->FontAtlasTextures.IsValidIndex(Page) ? Pack->FontAtlasTextures[Page] : nullptr;
-        DynMat->SetTextureParameterValue(FName(*FString::Printf(TEXT("FontAtlasTexture_%d"), Page)), PageTexture);
+        DynMat->SetTextureParameterValue(PageNames[Page], PageTexture);
     }
     const bool bJitter = Chain.EffectsOptions.bEnableJitterEffect && Host->GetActiveScreenEffect(EQuorvinScreenEffect::Jitter) != nullptr;
     DynMat->SetScalarParameterValue(TEXT("bEnableJitter"), bJitter ? 1.0f : 0.0f);
