@@ -3,8 +3,9 @@
 // of (at most two) cells they fall in, their glyph coverage and their composition are worked out
 // across the eight lanes; afterimage texels are read a pixel at a time and turned into channels,
 // and the glow's texels mostly as two runs of eight that each lane picks from. Each lane takes the
-// very operations, in the same order, that FMasterShader::Cells and Compose take for one pixel, so
-// the pictures agree exactly. Lanes off the glass look where the group's first lane on it looks
+// operations, in the same order, that FMasterShader::Cells and Compose take for one pixel, where a
+// product feeds a sum fused into one multiply-add (a rounding less: the pictures agree to a unit
+// or so of the last place). Lanes off the glass look where the group's first lane on it looks
 // and are shaded as the bezel. A group that this does not cover (off the grid, more than two
 // cells, glyphs that are not plain byte rows, textures that are not read directly) returns false
 // and goes the one-pixel way.
@@ -65,9 +66,9 @@ FORCEINLINE FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
 FORCEINLINE void Over8(const FColor8& A, FColor8& B)
 {
     const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), A.A);
-    B.R = _mm256_add_ps(A.R, _mm256_mul_ps(B.R, Rest));
-    B.G = _mm256_add_ps(A.G, _mm256_mul_ps(B.G, Rest));
-    B.B = _mm256_add_ps(A.B, _mm256_mul_ps(B.B, Rest));
+    B.R = _mm256_fmadd_ps(B.R, Rest, A.R);
+    B.G = _mm256_fmadd_ps(B.G, Rest, A.G);
+    B.B = _mm256_fmadd_ps(B.B, Rest, A.B);
 }
 
 /** The texels at Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
@@ -101,7 +102,7 @@ FORCEINLINE __m256i FloorToInt8(__m256 Value)
 FORCEINLINE bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
 
 /** From + (To - From) x Share. */
-FORCEINLINE __m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+FORCEINLINE __m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_fmadd_ps(_mm256_sub_ps(To, From), Share, From); }
 
 /** Texels Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
 FColor8 TexelsAt8(const FDirectTexture& Texture, __m256i Texels, int32 On)
@@ -455,9 +456,9 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
             Bloom = ToChannels(Samples);
         }
         const __m256 Gain = _mm256_mul_ps(Bloom.A, _mm256_set1_ps(GlowGain));
-        Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(Bloom.R, Gain));
-        Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(Bloom.G, Gain));
-        Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(Bloom.B, Gain));
+        Color.R = _mm256_fmadd_ps(Bloom.R, Gain, Color.R);
+        Color.G = _mm256_fmadd_ps(Bloom.G, Gain, Color.G);
+        Color.B = _mm256_fmadd_ps(Bloom.B, Gain, Color.B);
     }
     if (Draw.bReverse)
     {
@@ -469,7 +470,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     }
     if (Draw.bScanLines && Draw.Thickness > 0)
     {
-        const __m256 Keep = _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(_mm256_set1_ps(1.0f - Draw.ScanLineKeep), _mm256_loadu_ps(&Span.Cover[Index])));
+        const __m256 Keep = _mm256_fnmadd_ps(_mm256_set1_ps(1.0f - Draw.ScanLineKeep), _mm256_loadu_ps(&Span.Cover[Index]), _mm256_set1_ps(1.0f));
         Color.R = _mm256_mul_ps(Color.R, Keep);
         Color.G = _mm256_mul_ps(Color.G, Keep);
         Color.B = _mm256_mul_ps(Color.B, Keep);
@@ -478,9 +479,9 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     {
         const __m256 Noise = _mm256_loadu_ps(&Span.Noise[Index]);
         const __m256 Mix = _mm256_set1_ps(Draw.StaticStrength * Draw.StaticColor.A);
-        Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.R), Noise), Color.R), Mix));
-        Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise), Color.G), Mix));
-        Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise), Color.B), Mix));
+        Color.R = _mm256_fmadd_ps(_mm256_fmsub_ps(_mm256_set1_ps(Draw.StaticColor.R), Noise, Color.R), Mix, Color.R);
+        Color.G = _mm256_fmadd_ps(_mm256_fmsub_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise, Color.G), Mix, Color.G);
+        Color.B = _mm256_fmadd_ps(_mm256_fmsub_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise, Color.B), Mix, Color.B);
     }
     // Off the glass (lanes clear in On) the bezel is black.
     const __m256 Flicker = _mm256_set1_ps(Draw.Flicker);
