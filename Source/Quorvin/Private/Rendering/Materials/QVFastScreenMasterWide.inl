@@ -36,23 +36,6 @@ FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
             _mm256_shuffle_ps(BA01, BA23, 0xEE)};
 }
 
-/** Writes eight colours given as channels to Out from Index on, pixel by pixel. */
-FORCEINLINE void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
-{
-    const __m256 RG02 = _mm256_unpacklo_ps(C.R, C.G);
-    const __m256 RG13 = _mm256_unpackhi_ps(C.R, C.G);
-    const __m256 BA02 = _mm256_unpacklo_ps(C.B, C.A);
-    const __m256 BA13 = _mm256_unpackhi_ps(C.B, C.A);
-    const __m256 P04 = _mm256_shuffle_ps(RG02, BA02, 0x44);
-    const __m256 P15 = _mm256_shuffle_ps(RG02, BA02, 0xEE);
-    const __m256 P26 = _mm256_shuffle_ps(RG13, BA13, 0x44);
-    const __m256 P37 = _mm256_shuffle_ps(RG13, BA13, 0xEE);
-    Out.PutTwo(Index, _mm256_permute2f128_ps(P04, P15, 0x20));
-    Out.PutTwo(Index + 2, _mm256_permute2f128_ps(P26, P37, 0x20));
-    Out.PutTwo(Index + 4, _mm256_permute2f128_ps(P04, P15, 0x31));
-    Out.PutTwo(Index + 6, _mm256_permute2f128_ps(P26, P37, 0x31));
-}
-
 /** A colour in every lane. */
 FORCEINLINE FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
 
@@ -234,44 +217,25 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
 
-/** Where one or two cells' glyph rows are read: a plain glyph on a byte page (B8G8R8A8). */
-struct FWideInk
-{
-    /** Sets the page of Cell; false when its ink cannot be read directly (or on another page). */
-    bool Use(const QVCellShading::FCellData& Cell)
-    {
-        const ::FTextureSampler* Page = Cell.Page;
-        if (Page == nullptr)
-        {
-            return true;
-        }
-        if (Cell.bColoredGlyph || Page->GetFloatPixels() != nullptr || Page->GetBytes() == nullptr || Page->GetFormat() != PF_B8G8R8A8)
-        {
-            return false;
-        }
-        if (Bytes != nullptr && Bytes != Page->GetBytes())
-        {
-            return false;
-        }
-        Bytes = Page->GetBytes();
-        SizeX = Page->GetSizeX();
-        SizeY = Page->GetSizeY();
-        return true;
-    }
-
-    const uint8* Bytes = nullptr;
-    int32 SizeX = 0;
-    int32 SizeY = 0;
-};
-
-/** The colour channels of one cell in every lane, and its glyph rectangle. */
+/** The colour channels of one cell in every lane, its glyph rectangle and the page its ink is read from. */
 struct FWideCell
 {
-    explicit FWideCell(const QVCellShading::FCellData& Cell)
-        : Background(Splat8(Cell.Background)), Foreground(Splat8(Cell.Foreground)), GlyphX(_mm256_set1_ps(Cell.GlyphX)),
-          GlyphY(_mm256_set1_ps(Cell.GlyphY)), GlyphW(_mm256_set1_ps(Cell.GlyphW)), GlyphH(_mm256_set1_ps(Cell.GlyphH)),
-          HasInk(Cell.Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps())
+    void Set(const QVCellShading::FCellData& Cell)
     {
+        Background = Splat8(Cell.Background);
+        Foreground = Splat8(Cell.Foreground);
+        GlyphX = _mm256_set1_ps(Cell.GlyphX);
+        GlyphY = _mm256_set1_ps(Cell.GlyphY);
+        GlyphW = _mm256_set1_ps(Cell.GlyphW);
+        GlyphH = _mm256_set1_ps(Cell.GlyphH);
+        const ::FTextureSampler* Page = Cell.Page;
+        HasInk = Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps();
+        // Ink is read directly from a plain glyph on a byte page (B8G8R8A8) only.
+        bDirect = Page == nullptr || (!Cell.bColoredGlyph && Page->GetFloatPixels() == nullptr && Page->GetBytes() != nullptr &&
+                                      Page->GetFormat() == PF_B8G8R8A8);
+        Bytes = Page != nullptr ? Page->GetBytes() : nullptr;
+        SizeX = Page != nullptr ? Page->GetSizeX() : 0;
+        SizeY = Page != nullptr ? Page->GetSizeY() : 0;
     }
 
     FColor8 Background;
@@ -281,10 +245,45 @@ struct FWideCell
     __m256 GlyphW;
     __m256 GlyphH;
     __m256 HasInk;
+    bool bDirect = false;
+    const uint8* Bytes = nullptr;
+    int32 SizeX = 0;
+    int32 SizeY = 0;
+};
+
+/**
+ * The cells that a row's groups met last, as lanes: a group's first cell is mostly the one the
+ * group before it ended in, so its lanes are set up once for both groups.
+ */
+class FWideCells
+{
+public:
+    /** Cell (CellX, CellY) of Draw's grid; the other cell kept stays valid. */
+    const FWideCell& Get(const FFastScreenMasterDraw& Draw, int32 CellX, int32 CellY, int32 Columns)
+    {
+        const int32 Key = CellY * Columns + CellX;
+        for (int32 Slot = 0; Slot < 2; ++Slot)
+        {
+            if (Keys[Slot] == Key)
+            {
+                Recent = Slot;
+                return Cells[Slot];
+            }
+        }
+        Recent ^= 1;
+        Keys[Recent] = Key;
+        Cells[Recent].Set(Draw.Cell(CellX, CellY));
+        return Cells[Recent];
+    }
+
+private:
+    FWideCell Cells[2];
+    int32 Keys[2] = {-1, -1};
+    int32 Recent = 0;
 };
 
 /** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
-bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
+bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     // The jitter shift of each pixel's picture row, as FMasterShader::ShiftAt finds it.
@@ -329,16 +328,15 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
     {
         return false;
     }
-    const QVCellShading::FCellData& First = Draw.Cell(_mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0));
-    const QVCellShading::FCellData& Last = Draw.Cell(_mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7));
-    FWideInk Page;
-    if (!Page.Use(First) || !Page.Use(Last))
+    const FWideCell& A = Kept.Get(Draw, _mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0), Columns);
+    const FWideCell& B = Kept.Get(Draw, _mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7), Columns);
+    // Both glyphs' ink is read directly, from one page.
+    if (!A.bDirect || !B.bDirect || (A.Bytes != nullptr && B.Bytes != nullptr && A.Bytes != B.Bytes))
     {
         return false;
     }
+    const FWideCell& Page = A.Bytes != nullptr ? A : B;
     const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
-    const FWideCell A(First);
-    const FWideCell B(Last);
     OutBackground = Pick(A.Background, B.Background, InLast);
     const __m256 HasInk = _mm256_blendv_ps(A.HasInk, B.HasInk, InLast);
     OutInk = {Zero, Zero, Zero, Zero};
@@ -377,7 +375,7 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
  * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
  * false (nothing written) when the group needs that path.
  */
-FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool WideGroup(const FMasterShader& Shader, FWideCells& Kept, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
@@ -386,7 +384,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     {
         // Outside the curved glass: the dark bezel.
         const __m256 Zero = _mm256_setzero_ps();
-        PutChannels(Out, OutIndex, {Zero, Zero, Zero, _mm256_set1_ps(1.0f)});
+        Out.PutEight(OutIndex, Zero, Zero, Zero, _mm256_set1_ps(1.0f));
         return true;
     }
     if (Draw.bAfterimage && !Draw.bDirectAfterimage)
@@ -407,7 +405,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
     FColor8 Background;
     FColor8 InkColor;
-    if (!WideCells(Shader, PX, PY, Background, InkColor))
+    if (!WideCells(Shader, Kept, PX, PY, Background, InkColor))
     {
         return false;
     }
@@ -485,8 +483,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     }
     // Off the glass (lanes clear in On) the bezel is black.
     const __m256 Flicker = _mm256_set1_ps(Draw.Flicker);
-    PutChannels(Out, OutIndex,
-                {_mm256_and_ps(On, _mm256_mul_ps(Color.R, Flicker)), _mm256_and_ps(On, _mm256_mul_ps(Color.G, Flicker)),
-                 _mm256_and_ps(On, _mm256_mul_ps(Color.B, Flicker)), _mm256_set1_ps(1.0f)});
+    Out.PutEight(OutIndex, _mm256_and_ps(On, _mm256_mul_ps(Color.R, Flicker)), _mm256_and_ps(On, _mm256_mul_ps(Color.G, Flicker)),
+                 _mm256_and_ps(On, _mm256_mul_ps(Color.B, Flicker)), _mm256_set1_ps(1.0f));
     return true;
 }
