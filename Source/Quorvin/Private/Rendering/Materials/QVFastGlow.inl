@@ -1,9 +1,11 @@
 // The glow's fast kernel: one axis of the Gaussian blur (FGlowDraw), the picture of the reference
-// kernel from the same per-draw values, its taps summed in the reference's order. In the AVX2
-// build half sources (as render targets are) are read straight from their rows: the horizontal
-// blur slides along its row converting each texel once, the vertical blur converts each tap's
-// two texels as it reads them (rows converted once and kept as floats would move twice the
-// bytes). Included by QVFastGlow.cpp once for the baseline and once compiled for AVX2.
+// kernel from the same per-draw values (inside the row the AVX2 build sums the taps in two halves
+// with fused multiply-adds; the edges take the reference's order). In the AVX2 build half sources
+// (as render targets are) are read straight from their rows: the horizontal blur slides along its
+// row converting each texel once, the vertical blur converts each tap's two texels as it reads
+// them (rows converted once into floats and kept by the thread for its next rows measured slower
+// on all threads: each thread's run of rows converts eleven rows first, and the float rows move
+// twice the bytes). Included by QVFastGlow.cpp once for the baseline and once compiled for AVX2.
 
 namespace
 {
@@ -22,16 +24,36 @@ FColor4 BlurAt(FTap&& Tap, const float* Weights)
 }
 
 #if QV_FAST_F16C
-/** Two neighbouring blurred pixels; Tap(Offset) gives both pixels' texels at Offset (8 floats). */
-template <typename FTap>
-__m256 BlurTwo(FTap&& Tap, const float* Weights)
+/** The blur's weights, one in every lane. */
+struct FWeights8
 {
-    __m256 Sum = _mm256_mul_ps(Tap(0), _mm256_set1_ps(Weights[0]));
-    for (int32 Offset = 1; Offset <= GlowRadius; ++Offset)
+    explicit FWeights8(const float* Weights)
     {
-        Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Tap(-Offset), Tap(Offset)), _mm256_set1_ps(Weights[Offset])));
+        for (int32 Offset = 0; Offset <= GlowRadius; ++Offset)
+        {
+            W[Offset] = _mm256_set1_ps(Weights[Offset]);
+        }
     }
-    return Sum;
+
+    __m256 W[GlowRadius + 1];
+};
+
+/**
+ * Two neighbouring blurred pixels; Tap(Offset) gives both pixels' texels at Offset (8 floats).
+ * The taps are summed in two halves, near and far, with fused multiply-adds: two short chains
+ * instead of one long one.
+ */
+template <typename FTap>
+FORCEINLINE __m256 BlurTwo(FTap&& Tap, const FWeights8& W)
+{
+    static_assert(GlowRadius == 5, "the sums split the taps of a radius of 5");
+    __m256 Near = _mm256_mul_ps(Tap(0), W.W[0]);
+    __m256 Far = _mm256_mul_ps(_mm256_add_ps(Tap(-3), Tap(3)), W.W[3]);
+    Near = _mm256_fmadd_ps(_mm256_add_ps(Tap(-1), Tap(1)), W.W[1], Near);
+    Far = _mm256_fmadd_ps(_mm256_add_ps(Tap(-4), Tap(4)), W.W[4], Far);
+    Near = _mm256_fmadd_ps(_mm256_add_ps(Tap(-2), Tap(2)), W.W[2], Near);
+    Far = _mm256_fmadd_ps(_mm256_add_ps(Tap(-5), Tap(5)), W.W[5], Far);
+    return _mm256_add_ps(Near, Far);
 }
 
 /** Writes two blurred pixels from Index on, the glow's opacity in alpha. */
@@ -87,21 +109,27 @@ void HorizontalBlurOfHalves(const FFloat16Color* Row, int32 Width, int32 X0, int
         __m256 Even2 = Between(Odd2, Odd3);
         __m256 Even3 = Between(Odd3, Odd4);
         __m256 Even4 = Between(Odd4, Odd5);
-        const __m256 W0 = _mm256_set1_ps(Weights[0]);
-        const __m256 W1 = _mm256_set1_ps(Weights[1]);
-        const __m256 W2 = _mm256_set1_ps(Weights[2]);
-        const __m256 W3 = _mm256_set1_ps(Weights[3]);
-        const __m256 W4 = _mm256_set1_ps(Weights[4]);
-        const __m256 W5 = _mm256_set1_ps(Weights[5]);
+        const FWeights8 W(Weights);
+        // The taps at each offset, odd and even texel pairs in turn (offsets are constants once inlined).
+        auto Tap = [&](int32 Offset) __attribute__((always_inline)) {
+            switch (Offset)
+            {
+            case -5: return Odd0;
+            case -4: return Even0;
+            case -3: return Odd1;
+            case -2: return Even1;
+            case -1: return Odd2;
+            case 0: return Even2;
+            case 1: return Odd3;
+            case 2: return Even3;
+            case 3: return Odd4;
+            case 4: return Even4;
+            default: return Odd5;
+            }
+        };
         for (;;)
         {
-            __m256 Sum = _mm256_mul_ps(Even2, W0);
-            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Odd2, Odd3), W1));
-            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Even1, Even3), W2));
-            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Odd1, Odd4), W3));
-            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Even0, Even4), W4));
-            Sum = _mm256_add_ps(Sum, _mm256_mul_ps(_mm256_add_ps(Odd0, Odd5), W5));
-            PutTwo(Out, X - X0, Sum, Opacity);
+            PutTwo(Out, X - X0, BlurTwo(Tap, W), Opacity);
             X += 2;
             if (X + 2 > Inner1)
             {
@@ -135,10 +163,11 @@ void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32
     {
         Rows[Offset + GlowRadius] = Source.HalfPixels.GetData() + int64(FMath::Clamp(SY + Offset, 0, Source.SizeY - 1)) * Source.SizeX;
     }
+    const FWeights8 W(Weights);
     int32 X = X0;
     for (; X + 2 <= X1; X += 2)
     {
-        PutTwo(Out, X - X0, BlurTwo([&Rows, X](int32 Offset) { return HalfPair(Rows[Offset + GlowRadius], X); }, Weights), Opacity);
+        PutTwo(Out, X - X0, BlurTwo([&Rows, X](int32 Offset) { return HalfPair(Rows[Offset + GlowRadius], X); }, W), Opacity);
     }
     for (; X < X1; ++X)
     {
@@ -165,9 +194,10 @@ void HorizontalBlurOfFloats(const FLinearColor* Row, int32 Width, int32 X0, int3
         const FColor4 Sum = BlurAt([Row, X, Last](int32 Offset) { return QVColorVector::Load(Row[FMath::Clamp(X + Offset, 0, Last)]); }, Weights);
         Out.Put(X - X0, QVColorVector::WithAlpha(Sum, Opacity));
     }
+    const FWeights8 W(Weights);
     for (; X + 2 <= Inner1; X += 2)
     {
-        PutTwo(Out, X - X0, BlurTwo([Row, X](int32 Offset) { return _mm256_loadu_ps(&Row[X + Offset].R); }, Weights), Opacity);
+        PutTwo(Out, X - X0, BlurTwo([Row, X](int32 Offset) { return _mm256_loadu_ps(&Row[X + Offset].R); }, W), Opacity);
     }
 #endif
     for (; X < X1; ++X)
@@ -190,9 +220,10 @@ void VerticalBlur(const FLinearColor* const (&Rows)[2 * GlowRadius + 1], int32 X
     int32 Index = 0;
     const int32 Num = X1 - X0;
 #if QV_FAST_F16C
+    const FWeights8 W(Weights);
     for (; Index + 2 <= Num; Index += 2)
     {
-        PutTwo(Out, Index, BlurTwo([&Rows, Index](int32 Offset) { return _mm256_loadu_ps(&Rows[Offset + GlowRadius][Index].R); }, Weights), Opacity);
+        PutTwo(Out, Index, BlurTwo([&Rows, Index](int32 Offset) { return _mm256_loadu_ps(&Rows[Offset + GlowRadius][Index].R); }, W), Opacity);
     }
 #endif
     for (; Index < Num; ++Index)

@@ -678,6 +678,9 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
     const FFlatRow Flat(Shader, Row.V);
 #endif
     FMasterSpan Span;
+#if QV_FAST_F16C
+    FWideCells Kept;
+#endif
     for (int32 SpanX = X0; SpanX < X1; SpanX += FMasterSpan::MaxPixels)
     {
         const int32 Count = FMath::Min(FMasterSpan::MaxPixels, X1 - SpanX);
@@ -721,7 +724,7 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
             {
                 Prefetch(Index);
                 Prefetch(Index + 7);
-                if (!WideGroup(Shader, Span, Index, Out, SpanX + Index - X0))
+                if (!WideGroup(Shader, Kept, Span, Index, Out, SpanX + Index - X0))
                 {
                     // The group the lanes do not cover goes the one-pixel way.
                     for (const int32 End = Index + 8; Index < End; ++Index)

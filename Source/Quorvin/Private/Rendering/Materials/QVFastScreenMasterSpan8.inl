@@ -32,11 +32,21 @@ FORCEINLINE bool NearLineRowsUpTo8(const FFastScreenMasterDraw& Draw, __m256 Row
 }
 
 /**
+ * 1 / Value for values from 1 up to 2^100: the estimate refined by one Newton step, within about
+ * 2^-22 of the quotient (a division would wait on the divider for each group).
+ */
+FORCEINLINE __m256 Reciprocal8(__m256 Value)
+{
+    const __m256 Estimate = _mm256_rcp_ps(Value);
+    return _mm256_mul_ps(Estimate, _mm256_fnmadd_ps(Value, Estimate, _mm256_set1_ps(2.0f)));
+}
+
+/**
  * The bent scan-line cover of eight pixels from their reach (Down + Across) and centre row, as
  * FScreenMasterDraw::CoverOfRows finds it; false when a reach is no finite number or a row lies
- * too far out for floats. The measure is taken from the start of the period the centre lies in:
- * it repeats from period to period, and the small numbers keep float precision (within about
- * 1e-6 of the measure in doubles).
+ * too far out for floats (so a reach that gets to the quotient lies below 2^23 periods). The
+ * measure is taken from the start of the period the centre lies in: it repeats from period to
+ * period, and the small numbers keep float precision (within about 1e-6 of the measure in doubles).
  */
 bool BentCover8(const FFastScreenMasterDraw& Draw, __m256 Down, __m256 Across, __m256 Centre, __m256& OutCover)
 {
@@ -58,7 +68,7 @@ bool BentCover8(const FFastScreenMasterDraw& Draw, __m256 Down, __m256 Across, _
     {
         return false;
     }
-    OutCover = _mm256_div_ps(_mm256_sub_ps(Upper, Lower), Reach);
+    OutCover = _mm256_mul_ps(_mm256_sub_ps(Upper, Lower), Reciprocal8(Reach));
     return true;
 }
 
@@ -133,7 +143,8 @@ bool SpanOctet(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X
         Hash = _mm256_mullo_epi32(Hash, _mm256_set1_epi32(0x5bd1e995));
         Hash = _mm256_xor_si256(Hash, _mm256_srli_epi32(Hash, 15));
         const __m256 Low = _mm256_cvtepi32_ps(_mm256_and_si256(Hash, _mm256_set1_epi32(0xFFFF)));
-        _mm256_store_ps(&Span.Noise[Index], _mm256_div_ps(Low, _mm256_set1_ps(65535.0f)));
+        // The reciprocal's product stands in for the division (within a unit of the last place).
+        _mm256_store_ps(&Span.Noise[Index], _mm256_mul_ps(Low, _mm256_set1_ps(1.0f / 65535.0f)));
     }
     _mm256_store_ps(&Span.U[Index], U);
     _mm256_store_ps(&Span.V[Index], V);

@@ -3,8 +3,9 @@
 // of (at most two) cells they fall in, their glyph coverage and their composition are worked out
 // across the eight lanes; afterimage texels are read a pixel at a time and turned into channels,
 // and the glow's texels mostly as two runs of eight that each lane picks from. Each lane takes the
-// very operations, in the same order, that FMasterShader::Cells and Compose take for one pixel, so
-// the pictures agree exactly. Lanes off the glass look where the group's first lane on it looks
+// operations, in the same order, that FMasterShader::Cells and Compose take for one pixel, where a
+// product feeds a sum fused into one multiply-add (a rounding less: the pictures agree to a unit
+// or so of the last place). Lanes off the glass look where the group's first lane on it looks
 // and are shaded as the bezel. A group that this does not cover (off the grid, more than two
 // cells, glyphs that are not plain byte rows, textures that are not read directly) returns false
 // and goes the one-pixel way.
@@ -35,23 +36,6 @@ FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
             _mm256_shuffle_ps(BA01, BA23, 0xEE)};
 }
 
-/** Writes eight colours given as channels to Out from Index on, pixel by pixel. */
-FORCEINLINE void PutChannels(FRowWriter& Out, int32 Index, const FColor8& C)
-{
-    const __m256 RG02 = _mm256_unpacklo_ps(C.R, C.G);
-    const __m256 RG13 = _mm256_unpackhi_ps(C.R, C.G);
-    const __m256 BA02 = _mm256_unpacklo_ps(C.B, C.A);
-    const __m256 BA13 = _mm256_unpackhi_ps(C.B, C.A);
-    const __m256 P04 = _mm256_shuffle_ps(RG02, BA02, 0x44);
-    const __m256 P15 = _mm256_shuffle_ps(RG02, BA02, 0xEE);
-    const __m256 P26 = _mm256_shuffle_ps(RG13, BA13, 0x44);
-    const __m256 P37 = _mm256_shuffle_ps(RG13, BA13, 0xEE);
-    Out.PutTwo(Index, _mm256_permute2f128_ps(P04, P15, 0x20));
-    Out.PutTwo(Index + 2, _mm256_permute2f128_ps(P26, P37, 0x20));
-    Out.PutTwo(Index + 4, _mm256_permute2f128_ps(P04, P15, 0x31));
-    Out.PutTwo(Index + 6, _mm256_permute2f128_ps(P26, P37, 0x31));
-}
-
 /** A colour in every lane. */
 FORCEINLINE FColor8 Splat8(const FLinearColor& C) { return {_mm256_set1_ps(C.R), _mm256_set1_ps(C.G), _mm256_set1_ps(C.B), _mm256_set1_ps(C.A)}; }
 
@@ -65,9 +49,9 @@ FORCEINLINE FColor8 Pick(const FColor8& A, const FColor8& B, __m256 Mask)
 FORCEINLINE void Over8(const FColor8& A, FColor8& B)
 {
     const __m256 Rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), A.A);
-    B.R = _mm256_add_ps(A.R, _mm256_mul_ps(B.R, Rest));
-    B.G = _mm256_add_ps(A.G, _mm256_mul_ps(B.G, Rest));
-    B.B = _mm256_add_ps(A.B, _mm256_mul_ps(B.B, Rest));
+    B.R = _mm256_fmadd_ps(B.R, Rest, A.R);
+    B.G = _mm256_fmadd_ps(B.G, Rest, A.G);
+    B.B = _mm256_fmadd_ps(B.B, Rest, A.B);
 }
 
 /** The texels at Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
@@ -101,7 +85,7 @@ FORCEINLINE __m256i FloorToInt8(__m256 Value)
 FORCEINLINE bool AllLanes(__m256i Mask) { return _mm256_movemask_epi8(Mask) == -1; }
 
 /** From + (To - From) x Share. */
-FORCEINLINE __m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_add_ps(From, _mm256_mul_ps(_mm256_sub_ps(To, From), Share)); }
+FORCEINLINE __m256 Lerp8(__m256 From, __m256 To, __m256 Share) { return _mm256_fmadd_ps(_mm256_sub_ps(To, From), Share, From); }
 
 /** Texels Texels[N] of a direct texture as channels, clear where a lane is not bOn. */
 FColor8 TexelsAt8(const FDirectTexture& Texture, __m256i Texels, int32 On)
@@ -233,44 +217,25 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
 
-/** Where one or two cells' glyph rows are read: a plain glyph on a byte page (B8G8R8A8). */
-struct FWideInk
-{
-    /** Sets the page of Cell; false when its ink cannot be read directly (or on another page). */
-    bool Use(const QVCellShading::FCellData& Cell)
-    {
-        const ::FTextureSampler* Page = Cell.Page;
-        if (Page == nullptr)
-        {
-            return true;
-        }
-        if (Cell.bColoredGlyph || Page->GetFloatPixels() != nullptr || Page->GetBytes() == nullptr || Page->GetFormat() != PF_B8G8R8A8)
-        {
-            return false;
-        }
-        if (Bytes != nullptr && Bytes != Page->GetBytes())
-        {
-            return false;
-        }
-        Bytes = Page->GetBytes();
-        SizeX = Page->GetSizeX();
-        SizeY = Page->GetSizeY();
-        return true;
-    }
-
-    const uint8* Bytes = nullptr;
-    int32 SizeX = 0;
-    int32 SizeY = 0;
-};
-
-/** The colour channels of one cell in every lane, and its glyph rectangle. */
+/** The colour channels of one cell in every lane, its glyph rectangle and the page its ink is read from. */
 struct FWideCell
 {
-    explicit FWideCell(const QVCellShading::FCellData& Cell)
-        : Background(Splat8(Cell.Background)), Foreground(Splat8(Cell.Foreground)), GlyphX(_mm256_set1_ps(Cell.GlyphX)),
-          GlyphY(_mm256_set1_ps(Cell.GlyphY)), GlyphW(_mm256_set1_ps(Cell.GlyphW)), GlyphH(_mm256_set1_ps(Cell.GlyphH)),
-          HasInk(Cell.Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps())
+    void Set(const QVCellShading::FCellData& Cell)
     {
+        Background = Splat8(Cell.Background);
+        Foreground = Splat8(Cell.Foreground);
+        GlyphX = _mm256_set1_ps(Cell.GlyphX);
+        GlyphY = _mm256_set1_ps(Cell.GlyphY);
+        GlyphW = _mm256_set1_ps(Cell.GlyphW);
+        GlyphH = _mm256_set1_ps(Cell.GlyphH);
+        const ::FTextureSampler* Page = Cell.Page;
+        HasInk = Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps();
+        // Ink is read directly from a plain glyph on a byte page (B8G8R8A8) only.
+        bDirect = Page == nullptr || (!Cell.bColoredGlyph && Page->GetFloatPixels() == nullptr && Page->GetBytes() != nullptr &&
+                                      Page->GetFormat() == PF_B8G8R8A8);
+        Bytes = Page != nullptr ? Page->GetBytes() : nullptr;
+        SizeX = Page != nullptr ? Page->GetSizeX() : 0;
+        SizeY = Page != nullptr ? Page->GetSizeY() : 0;
     }
 
     FColor8 Background;
@@ -280,10 +245,45 @@ struct FWideCell
     __m256 GlyphW;
     __m256 GlyphH;
     __m256 HasInk;
+    bool bDirect = false;
+    const uint8* Bytes = nullptr;
+    int32 SizeX = 0;
+    int32 SizeY = 0;
+};
+
+/**
+ * The cells that a row's groups met last, as lanes: a group's first cell is mostly the one the
+ * group before it ended in, so its lanes are set up once for both groups.
+ */
+class FWideCells
+{
+public:
+    /** Cell (CellX, CellY) of Draw's grid; the other cell kept stays valid. */
+    const FWideCell& Get(const FFastScreenMasterDraw& Draw, int32 CellX, int32 CellY, int32 Columns)
+    {
+        const int32 Key = CellY * Columns + CellX;
+        for (int32 Slot = 0; Slot < 2; ++Slot)
+        {
+            if (Keys[Slot] == Key)
+            {
+                Recent = Slot;
+                return Cells[Slot];
+            }
+        }
+        Recent ^= 1;
+        Keys[Recent] = Key;
+        Cells[Recent].Set(Draw.Cell(CellX, CellY));
+        return Cells[Recent];
+    }
+
+private:
+    FWideCell Cells[2];
+    int32 Keys[2] = {-1, -1};
+    int32 Recent = 0;
 };
 
 /** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
-bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
+bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     // The jitter shift of each pixel's picture row, as FMasterShader::ShiftAt finds it.
@@ -328,16 +328,15 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
     {
         return false;
     }
-    const QVCellShading::FCellData& First = Draw.Cell(_mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0));
-    const QVCellShading::FCellData& Last = Draw.Cell(_mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7));
-    FWideInk Page;
-    if (!Page.Use(First) || !Page.Use(Last))
+    const FWideCell& A = Kept.Get(Draw, _mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0), Columns);
+    const FWideCell& B = Kept.Get(Draw, _mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7), Columns);
+    // Both glyphs' ink is read directly, from one page.
+    if (!A.bDirect || !B.bDirect || (A.Bytes != nullptr && B.Bytes != nullptr && A.Bytes != B.Bytes))
     {
         return false;
     }
+    const FWideCell& Page = A.Bytes != nullptr ? A : B;
     const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
-    const FWideCell A(First);
-    const FWideCell B(Last);
     OutBackground = Pick(A.Background, B.Background, InLast);
     const __m256 HasInk = _mm256_blendv_ps(A.HasInk, B.HasInk, InLast);
     OutInk = {Zero, Zero, Zero, Zero};
@@ -376,7 +375,7 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
  * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
  * false (nothing written) when the group needs that path.
  */
-FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool WideGroup(const FMasterShader& Shader, FWideCells& Kept, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
@@ -385,7 +384,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     {
         // Outside the curved glass: the dark bezel.
         const __m256 Zero = _mm256_setzero_ps();
-        PutChannels(Out, OutIndex, {Zero, Zero, Zero, _mm256_set1_ps(1.0f)});
+        Out.PutEight(OutIndex, Zero, Zero, Zero, _mm256_set1_ps(1.0f));
         return true;
     }
     if (Draw.bAfterimage && !Draw.bDirectAfterimage)
@@ -406,7 +405,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
     FColor8 Background;
     FColor8 InkColor;
-    if (!WideCells(Shader, PX, PY, Background, InkColor))
+    if (!WideCells(Shader, Kept, PX, PY, Background, InkColor))
     {
         return false;
     }
@@ -455,9 +454,9 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
             Bloom = ToChannels(Samples);
         }
         const __m256 Gain = _mm256_mul_ps(Bloom.A, _mm256_set1_ps(GlowGain));
-        Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(Bloom.R, Gain));
-        Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(Bloom.G, Gain));
-        Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(Bloom.B, Gain));
+        Color.R = _mm256_fmadd_ps(Bloom.R, Gain, Color.R);
+        Color.G = _mm256_fmadd_ps(Bloom.G, Gain, Color.G);
+        Color.B = _mm256_fmadd_ps(Bloom.B, Gain, Color.B);
     }
     if (Draw.bReverse)
     {
@@ -469,7 +468,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     }
     if (Draw.bScanLines && Draw.Thickness > 0)
     {
-        const __m256 Keep = _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(_mm256_set1_ps(1.0f - Draw.ScanLineKeep), _mm256_loadu_ps(&Span.Cover[Index])));
+        const __m256 Keep = _mm256_fnmadd_ps(_mm256_set1_ps(1.0f - Draw.ScanLineKeep), _mm256_loadu_ps(&Span.Cover[Index]), _mm256_set1_ps(1.0f));
         Color.R = _mm256_mul_ps(Color.R, Keep);
         Color.G = _mm256_mul_ps(Color.G, Keep);
         Color.B = _mm256_mul_ps(Color.B, Keep);
@@ -478,14 +477,13 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span,
     {
         const __m256 Noise = _mm256_loadu_ps(&Span.Noise[Index]);
         const __m256 Mix = _mm256_set1_ps(Draw.StaticStrength * Draw.StaticColor.A);
-        Color.R = _mm256_add_ps(Color.R, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.R), Noise), Color.R), Mix));
-        Color.G = _mm256_add_ps(Color.G, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise), Color.G), Mix));
-        Color.B = _mm256_add_ps(Color.B, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise), Color.B), Mix));
+        Color.R = _mm256_fmadd_ps(_mm256_fmsub_ps(_mm256_set1_ps(Draw.StaticColor.R), Noise, Color.R), Mix, Color.R);
+        Color.G = _mm256_fmadd_ps(_mm256_fmsub_ps(_mm256_set1_ps(Draw.StaticColor.G), Noise, Color.G), Mix, Color.G);
+        Color.B = _mm256_fmadd_ps(_mm256_fmsub_ps(_mm256_set1_ps(Draw.StaticColor.B), Noise, Color.B), Mix, Color.B);
     }
     // Off the glass (lanes clear in On) the bezel is black.
     const __m256 Flicker = _mm256_set1_ps(Draw.Flicker);
-    PutChannels(Out, OutIndex,
-                {_mm256_and_ps(On, _mm256_mul_ps(Color.R, Flicker)), _mm256_and_ps(On, _mm256_mul_ps(Color.G, Flicker)),
-                 _mm256_and_ps(On, _mm256_mul_ps(Color.B, Flicker)), _mm256_set1_ps(1.0f)});
+    Out.PutEight(OutIndex, _mm256_and_ps(On, _mm256_mul_ps(Color.R, Flicker)), _mm256_and_ps(On, _mm256_mul_ps(Color.G, Flicker)),
+                 _mm256_and_ps(On, _mm256_mul_ps(Color.B, Flicker)), _mm256_set1_ps(1.0f));
     return true;
 }
