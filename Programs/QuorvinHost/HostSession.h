@@ -77,5 +77,13 @@ void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit);
  */
 TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFailed);
 
+/**
+ * OpenHostWindow in two steps: BeginHostWindow starts opening the window the options ask for on
+ * a thread of its own (null offscreen, said as above), FinishHostWindow waits for it and makes it
+ * ready, or resets it (said) as OpenHostWindow would return null.
+ */
+TUniquePtr<FHostWindow> BeginHostWindow(const FHostOptions& Options);
+void FinishHostWindow(TUniquePtr<FHostWindow>& Window, const FHostOptions& Options, bool& bOutFailed);
+
 /** Writes a painted frame as PNG and says so; false (said too) when it cannot be written. */
 bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path);

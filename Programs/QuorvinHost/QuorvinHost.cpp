@@ -345,6 +345,12 @@ int main(int ArgC, char** ArgV)
     {
         FPaths::SetProjectDir(ProjectDir);
     }
+    // The window's thread starts SDL while the engine's threads are busy: what of SDL's start
+    // may fork is done now, while this is the only thread.
+    if (!Options.bOffscreen && FHostWindow::HasDisplay())
+    {
+        FHostWindow::StartSessionBus();
+    }
     FEngineLoop EngineLoop;
     if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
     {
