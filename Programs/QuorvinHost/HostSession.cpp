@@ -131,13 +131,6 @@ bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, boo
 
 } // namespace
 
-TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFailed)
-{
-    TUniquePtr<FHostWindow> Window = BeginHostWindow(Options);
-    FinishHostWindow(Window, Options, bOutFailed);
-    return Window;
-}
-
 TUniquePtr<FHostWindow> BeginHostWindow(const FHostOptions& Options)
 {
     TUniquePtr<FHostWindow> Window;
@@ -229,7 +222,8 @@ void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
     }
 }
 
-int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
+int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window, TFunctionRef<void(float)> TickEngine,
+                     double ProcessStartSeconds)
 {
     FHostKeyScript Script;
     if (!ParseHostKeysOption(Options.Keys, Script))
@@ -277,7 +271,6 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     }
     // The window opens on a thread of its own while the terminal's first frames run here (its
     // chain of effects is built, the worker draws); it is made ready once it is open.
-    TUniquePtr<FHostWindow> Window = BeginHostWindow(Options);
     bool bWindowPending = Window.IsValid();
     bool bWindowFailed = false;
     // The OpenGL backend draws the window's picture itself, from the images' GPU copies.
