@@ -351,6 +351,12 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
         HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
         return 1;
     }
+    // While the window is still opening the terminal's frames go on: its first images are drawn
+    // meanwhile rather than after.
+    while (Scene.Terminal && bWindowPending)
+    {
+        SettleAndShowFrame();
+    }
     FinishWindow(true);
     if (bWindowFailed)
     {
