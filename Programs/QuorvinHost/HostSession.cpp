@@ -131,9 +131,8 @@ bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, boo
 
 } // namespace
 
-TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFailed)
+TUniquePtr<FHostWindow> BeginHostWindow(const FHostOptions& Options)
 {
-    bOutFailed = false;
     TUniquePtr<FHostWindow> Window;
     if (Options.bOffscreen)
     {
@@ -146,33 +145,43 @@ TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFa
     else
     {
         Window = MakeUnique<FHostWindow>();
-        FString Error;
-        if (!Window->Open(TEXT("Quorvin"), Options.Width, Options.Height, Error))
-        {
-            HostSay(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
-            Window.Reset();
-        }
-        else if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting() && Options.bGLWindowRequired)
-        {
-            HostSay(FString::Printf(TEXT("Quorvin host: error: the GL renderer was asked for but OpenGL cannot draw into the window: %s."),
-                                *Window->GetGLWindowError()));
-            Window.Reset();
-            bOutFailed = true;
-        }
-        else
-        {
-            if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting())
-            {
-                HostSay(FString::Printf(TEXT("Renderer: the window shows pictures painted on the CPU, read back from the GPU, since "
-                                             "OpenGL cannot draw into it: %s."),
-                                    *Window->GetGLWindowError()));
-            }
-            HostSay(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s%s."), Options.Width, Options.Height,
-                                Window->IsGLPresenting() ? TEXT(", drawn with OpenGL") : TEXT(""),
-                                Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
-        }
+        Window->BeginOpen(TEXT("Quorvin"), Options.Width, Options.Height);
     }
     return Window;
+}
+
+void FinishHostWindow(TUniquePtr<FHostWindow>& Window, const FHostOptions& Options, bool& bOutFailed)
+{
+    bOutFailed = false;
+    if (!Window)
+    {
+        return;
+    }
+    FString Error;
+    if (!Window->FinishOpen(Error))
+    {
+        HostSay(FString::Printf(TEXT("Quorvin host: %s; running offscreen."), *Error));
+        Window.Reset();
+    }
+    else if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting() && Options.bGLWindowRequired)
+    {
+        HostSay(FString::Printf(TEXT("Quorvin host: error: the GL renderer was asked for but OpenGL cannot draw into the window: %s."),
+                            *Window->GetGLWindowError()));
+        Window.Reset();
+        bOutFailed = true;
+    }
+    else
+    {
+        if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting())
+        {
+            HostSay(FString::Printf(TEXT("Renderer: the window shows pictures painted on the CPU, read back from the GPU, since "
+                                         "OpenGL cannot draw into it: %s."),
+                                *Window->GetGLWindowError()));
+        }
+        HostSay(FString::Printf(TEXT("Quorvin host: window open (%d x %d)%s%s."), Options.Width, Options.Height,
+                            Window->IsGLPresenting() ? TEXT(", drawn with OpenGL") : TEXT(""),
+                            Window->IsVSynced() ? TEXT(", vertical sync") : TEXT("")));
+    }
 }
 
 bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path)
@@ -213,7 +222,8 @@ void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit)
     }
 }
 
-int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
+int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window, TFunctionRef<void(float)> TickEngine,
+                     double ProcessStartSeconds)
 {
     FHostKeyScript Script;
     if (!ParseHostKeysOption(Options.Keys, Script))
@@ -259,17 +269,29 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     {
         SettleFrame();
     }
+    // The window opens on a thread of its own while the terminal's first frames run here (its
+    // chain of effects is built, the worker draws); it is made ready once it is open.
+    bool bWindowPending = Window.IsValid();
     bool bWindowFailed = false;
-    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options, bWindowFailed);
-    if (bWindowFailed)
-    {
-        return 1;
-    }
     // The OpenGL backend draws the window's picture itself, from the images' GPU copies.
-    const bool bPaintOnGPU = Window && Window->IsGLPresenting();
+    bool bPaintOnGPU = false;
+    double FrameBudget = 0.0;
+    // Without the OpenGL backend the window's pictures are painted on the CPU, whatever window
+    // opens: the painter may paint ahead meanwhile.
+    const bool bPaintsOnCPU = !FOpenGLDrv::IsRunning();
+    // Makes the window ready once it is open, or (bWait) waits for it.
+    const auto FinishWindow = [&](bool bWait)
+    {
+        if (bWindowPending && (bWait || Window->IsOpenFinished()))
+        {
+            bWindowPending = false;
+            FinishHostWindow(Window, Options, bWindowFailed);
+            bPaintOnGPU = Window && Window->IsGLPresenting();
+            FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
+        }
+    };
     FHostFrameStats Stats;
     FSlateRetainedPainter Painter;
-    const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
     // The window shows nothing of its own until the first present, and again after the desktop
     // lost its picture (exposed) or resized it.
     bool bPresentOwed = true;
@@ -278,6 +300,14 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     // first image holding the terminal ends the start-up time.
     const auto ShowFrame = [&]() -> bool
     {
+        if (bWindowPending)
+        {
+            if (bPaintsOnCPU)
+            {
+                Painter.Paint(*Scene.GameWindow);
+            }
+            return false;
+        }
         const bool bRepainted = bPaintOnGPU ? Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed) : Painter.Paint(*Scene.GameWindow);
         bool bShown = bRepainted;
         if (Window && (bRepainted || bPresentOwed))
@@ -310,14 +340,26 @@ int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> Tick
     // Every terminal run starts once its font is applied: before that the terminal's size in
     // cells follows a placeholder cell size and changes again when the font arrives.
     // Meanwhile the window shows what there is, so the terminal appears with its first image.
-    const auto SettleAndShowFrame = [&SettleFrame, &ShowFrame]()
+    const auto SettleAndShowFrame = [&SettleFrame, &ShowFrame, &FinishWindow]()
     {
         SettleFrame();
+        FinishWindow(false);
         ShowFrame();
     };
     if (Scene.Terminal && !FramesUntilSteady(SettleAndShowFrame, [&Scene] { return IsFontApplied(*Scene.Terminal->GetRootScreen()); }))
     {
         HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        return 1;
+    }
+    // While the window is still opening the terminal's frames go on: its first images are drawn
+    // meanwhile rather than after.
+    while (Scene.Terminal && bWindowPending)
+    {
+        SettleAndShowFrame();
+    }
+    FinishWindow(true);
+    if (bWindowFailed)
+    {
         return 1;
     }
     if (!Options.AnsiPath.IsEmpty())

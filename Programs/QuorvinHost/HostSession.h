@@ -60,22 +60,32 @@ struct FHostOptions
 };
 
 /**
- * Runs the frames. TickEngine runs one engine frame (game-thread tasks, engine tick, Slate tick,
- * garbage collection) for the delta time given. Returns 0, or 1 when the key script, the terminal
- * or a PNG fails. ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation
+ * Runs the frames. Window is the window BeginHostWindow started opening for Options (null
+ * offscreen); the session finishes opening it while the terminal's first frames run. TickEngine
+ * runs one engine frame (game-thread tasks, engine tick, Slate tick, garbage collection) for the
+ * delta time given. Returns 0, or 1 when the key script, the terminal or a PNG fails.
+ * ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation
  * (HostProcessStartSeconds).
  */
-int32 RunHostSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds);
+int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window, TFunctionRef<void(float)> TickEngine,
+                     double ProcessStartSeconds);
 
 /** Sends one host input record to the Slate application (and the viewport for resizes). */
 void DispatchHostEvent(const FHostEvent& Event, bool& bOutQuit);
 
 /**
- * The desktop window the options ask for, or null offscreen (saying which, and why). While the
- * OpenGL backend runs it draws into the window; where it cannot, the window shows CPU pictures
- * (said, with why), unless the options require OpenGL: then bOutFailed is set (said too).
+ * Starts opening the desktop window the options ask for on a thread of its own, or returns null
+ * offscreen (saying which, and why).
  */
-TUniquePtr<FHostWindow> OpenHostWindow(const FHostOptions& Options, bool& bOutFailed);
+TUniquePtr<FHostWindow> BeginHostWindow(const FHostOptions& Options);
+
+/**
+ * Waits for the window BeginHostWindow started and makes it ready (null stays null). A window that
+ * cannot open is reset (said: the run goes on offscreen). While the OpenGL backend runs it draws
+ * into the window; where it cannot, the window shows CPU pictures (said, with why), unless the
+ * options require OpenGL: then the window is reset and bOutFailed is set (said too).
+ */
+void FinishHostWindow(TUniquePtr<FHostWindow>& Window, const FHostOptions& Options, bool& bOutFailed);
 
 /** Writes a painted frame as PNG and says so; false (said too) when it cannot be written. */
 bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path);

@@ -8,7 +8,9 @@
 #include "HAL/PlatformApplicationMisc.h"
 #include "HAL/PlatformTime.h"
 #include "OpenGLDrv.h"
+#include "Misc/ScopeLock.h"
 #include "RenderCounters.h"
+#include "SDLSubsystemLock.h"
 #include "Slate/SlateSoftwareRenderer.h"
 #if QV_HOST_DISPLAY_WAIT
 #include "HostX11Window.h"
@@ -16,6 +18,7 @@
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -133,18 +136,86 @@ void FHostWindow::Resize(int32 Width, int32 Height)
     }
 }
 
+void FHostWindow::StartSessionBus()
+{
+    // SDL's start without a subsystem makes the session-bus connection (or learns that there is
+    // none) and keeps it for SDL_Init later; SDL_Quit ends it.
+    FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
+    SDL_Init(0);
+}
+
 bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString& OutError)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    BeginOpen(Title, Width, Height);
+    return FinishOpen(OutError);
+}
+
+void FHostWindow::BeginOpen(const FString& Title, int32 Width, int32 Height)
+{
+    check(!Opener.joinable() && Window == nullptr);
+    // The OpenGL backend draws into the window when its context can (no SDL renderer, no SDL
+    // OpenGL context on the window then). Asked here, on the game thread.
+    bTryGL = FOpenGLDrv::IsRunning() && FOpenGLDrv::CanDrawToWindows(GLWindowError);
+    const bool bGLRunning = FOpenGLDrv::IsRunning();
+    const bool bGPUDevice = FOpenGLDrv::HasGPUDeviceNode();
+    bOpenerDone = false;
+    // SDL's start (its session-bus connection, the display connection, the input method with its
+    // compose table) takes tens of milliseconds in which the game thread can run the terminal's
+    // first frames. Only this thread calls SDL until FinishOpen has joined it.
+    Opener = std::thread([this, Title8 = Title.ToUTF8(), Width, Height, bGLRunning, bGPUDevice]
     {
-        OutError = FString::Printf(TEXT("SDL could not start: %s"), *FString::FromUTF8(SDL_GetError()));
+        OpenerError = StartSDLWindow(Title8.c_str(), Width, Height, bGLRunning, bGPUDevice);
+        bOpenerDone.store(true, std::memory_order_release);
+    });
+}
+
+bool FHostWindow::FinishOpen(FString& OutError)
+{
+    if (Opener.joinable())
+    {
+        Opener.join();
+    }
+    if (!OpenerError.IsEmpty())
+    {
+        OutError = OpenerError;
         return false;
     }
+    if (Window == nullptr)
+    {
+        OutError = TEXT("the window was not opened");
+        return false;
+    }
+    if (bTryGL && AttachGL())
+    {
+        // Frames wait for the display's refresh where there is a GPU to wait for, as SDL's
+        // accelerated renderer did.
+        bVSync = FOpenGLDrv::HasGPUDeviceNode() && FOpenGLDrv::SetSwapInterval(1);
+    }
+    else if (Renderer == nullptr && !CreateSDLRenderer(FOpenGLDrv::HasGPUDeviceNode(), OutError))
+    {
+        return false;
+    }
+    FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
+    FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
+    return true;
+}
+
+bool FHostWindow::IsOpenFinished() const
+{
+    return bOpenerDone.load(std::memory_order_acquire);
+}
+
+FString FHostWindow::StartSDLWindow(const char* Title, int32 Width, int32 Height, bool bGLRunning, bool bGPUDevice)
+{
+    {
+        FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        {
+            return FString::Printf(TEXT("SDL could not start: %s"), *FString::FromUTF8(SDL_GetError()));
+        }
+    }
     bSDLStarted = true;
-    // The OpenGL backend draws into the window when its context can (no SDL renderer, no SDL
-    // OpenGL context on the window then).
-    const bool bTryGL = FOpenGLDrv::IsRunning() && FOpenGLDrv::CanDrawToWindows(GLWindowError);
-    if (FOpenGLDrv::IsRunning())
+    if (bGLRunning)
     {
         // The engine layer's GL context lives on the render thread; a second, GLX context of SDL's
         // own in the process fails to become current on some X servers (BadAccess under Xvfb with
@@ -154,35 +225,55 @@ bool FHostWindow::Open(const FString& Title, int32 Width, int32 Height, FString&
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
-    Window = SDL_CreateWindow(Title.ToUTF8().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height,
+    Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (Window == nullptr)
     {
-        OutError = FString::Printf(TEXT("the window could not be made: %s"), *FString::FromUTF8(SDL_GetError()));
-        return false;
+        return FString::Printf(TEXT("the window could not be made: %s"), *FString::FromUTF8(SDL_GetError()));
     }
-    if (bTryGL && AttachGL())
+    // Where the OpenGL backend may draw into the window, FinishOpen tries it first.
+    FString Error;
+    if (!bTryGL && !CreateSDLRenderer(bGPUDevice, Error))
     {
-        // Frames wait for the display's refresh where there is a GPU to wait for, as SDL's
-        // accelerated renderer did.
-        bVSync = FOpenGLDrv::HasGPUDeviceNode() && FOpenGLDrv::SetSwapInterval(1);
+        return Error;
     }
-    else if (!CreateSDLRenderer(OutError))
-    {
-        return false;
-    }
-    SDL_StartTextInput();
 #if QV_HOST_DISPLAY_WAIT
-    // The X server fills the window while the terminal starts, rather than in the first present.
+    // The X server fills the window (its first touch of that part of the screen) while the
+    // terminal starts and the first present is prepared, rather than in the first present.
     ClearHostX11Window(Window);
     DisplayWait.Attach(Window);
 #endif
-    FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
-    FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
-    return true;
+    if (!bTryGL)
+    {
+        PrepareFirstPresent(Width, Height);
+    }
+    SDL_StartTextInput();
+    return FString();
 }
 
-bool FHostWindow::CreateSDLRenderer(FString& OutError)
+void FHostWindow::PrepareFirstPresent(int32 Width, int32 Height)
+{
+    // The first present would otherwise make the streaming texture and the window's surface and
+    // touch their memory for the first time (in the desktop's shared memory too): done here,
+    // ahead of the first image, with a black picture, which the window shows already.
+    if (!EnsureTexture(Width, Height))
+    {
+        return;
+    }
+    void* Pixels = nullptr;
+    int32 Pitch = 0;
+    if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) == 0)
+    {
+        std::memset(Pixels, 0, static_cast<size_t>(Pitch) * static_cast<size_t>(Height));
+        SDL_UnlockTexture(Texture);
+    }
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
+}
+
+bool FHostWindow::CreateSDLRenderer(bool bGPUDevice, FString& OutError)
 {
     // The window shows an image painted on the CPU. Without a GPU an accelerated SDL renderer is
     // OpenGL on a software rasterizer, which takes about a second to start and copies the image
@@ -191,7 +282,7 @@ bool FHostWindow::CreateSDLRenderer(FString& OutError)
     // too; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
     const char* Driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool bDriverNamed = Driver != nullptr && Driver[0] != 0;
-    if (bDriverNamed || FOpenGLDrv::HasGPUDeviceNode())
+    if (bDriverNamed || bGPUDevice)
     {
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
@@ -245,6 +336,10 @@ bool FHostWindow::SetVSync(bool bEnable)
 
 FHostWindow::~FHostWindow()
 {
+    if (Opener.joinable())
+    {
+        Opener.join();
+    }
     if (FSlateApplication::IsInitialized())
     {
         FSlateApplication::Get().SetPlatformCursor(nullptr);
@@ -269,6 +364,7 @@ FHostWindow::~FHostWindow()
     }
     if (bSDLStarted)
     {
+        FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
         SDL_Quit();
     }
 }
@@ -316,18 +412,7 @@ void FHostWindow::Present(const FSlatePaintedImage& Image)
     {
         return;
     }
-    if (Texture == nullptr || TextureWidth != Image.Width || TextureHeight != Image.Height)
-    {
-        if (Texture != nullptr)
-        {
-            SDL_DestroyTexture(Texture);
-        }
-        // FColor is stored B, G, R, A: a little-endian 32-bit ARGB word.
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Image.Width, Image.Height);
-        TextureWidth = Image.Width;
-        TextureHeight = Image.Height;
-    }
-    if (Texture == nullptr)
+    if (!EnsureTexture(Image.Width, Image.Height))
     {
         return;
     }
@@ -337,6 +422,22 @@ void FHostWindow::Present(const FSlatePaintedImage& Image)
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
     SDL_RenderPresent(Renderer);
     FRenderCounters::AddPresent();
+}
+
+bool FHostWindow::EnsureTexture(int32 Width, int32 Height)
+{
+    if (Texture == nullptr || TextureWidth != Width || TextureHeight != Height)
+    {
+        if (Texture != nullptr)
+        {
+            SDL_DestroyTexture(Texture);
+        }
+        // FColor is stored B, G, R, A: a little-endian 32-bit ARGB word.
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+        TextureWidth = Width;
+        TextureHeight = Height;
+    }
+    return Texture != nullptr;
 }
 
 int32 FHostWindow::GetRefreshRate() const

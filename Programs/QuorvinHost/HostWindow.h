@@ -7,6 +7,9 @@
 #include "HostDisplayWait.h"
 #include "HostInputTranslation.h"
 
+#include <atomic>
+#include <thread>
+
 struct FSlatePaintedImage;
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,8 +23,28 @@ public:
     /** Whether a display is named in the environment (DISPLAY or WAYLAND_DISPLAY). */
     static bool HasDisplay();
 
+    /**
+     * Connects SDL to the desktop's session bus, as its start does first. Where no bus is named,
+     * libdbus forks and runs a helper to find one; a fork while other threads are busy can leave
+     * the child stuck in a lock one of them held (an allocator's, say) and SDL's start waiting
+     * for it. Called before the process starts other threads, it leaves nothing to fork later.
+     */
+    static void StartSessionBus();
     /** Opens the window; false with the reason in OutError when SDL or the window cannot start. */
     bool Open(const FString& Title, int32 Width, int32 Height, FString& OutError);
+    /**
+     * Starts opening the window on a thread of its own (SDL's start, the window, its renderer),
+     * while the game thread goes on. Nothing else of the window may be used, and nothing else in
+     * the process may call SDL except under FSDLSubsystemLock, until FinishOpen.
+     */
+    void BeginOpen(const FString& Title, int32 Width, int32 Height);
+    /** Whether the thread of BeginOpen is done, so that FinishOpen does not wait. */
+    bool IsOpenFinished() const;
+    /**
+     * Waits for BeginOpen's thread and makes the window ready on the game thread (OpenGL drawing
+     * into it, clipboard, cursor); false with the reason in OutError as Open.
+     */
+    bool FinishOpen(FString& OutError);
     /** The records of every pending desktop event. */
     TArray<FHostEvent> PollEvents();
     /**
@@ -50,8 +73,14 @@ public:
     SDL_Window* GetSDLWindow() const { return Window; }
 
 private:
+    /** SDL's start and the window, on BeginOpen's thread; the reason when it fails, else empty. */
+    FString StartSDLWindow(const char* Title, int32 Width, int32 Height, bool bGLRunning, bool bGPUDevice);
     /** Makes the SDL renderer that presents CPU pictures; false with the reason. */
-    bool CreateSDLRenderer(FString& OutError);
+    bool CreateSDLRenderer(bool bGPUDevice, FString& OutError);
+    /** The streaming texture the pictures go through, at Width x Height; false when SDL has none. */
+    bool EnsureTexture(int32 Width, int32 Height);
+    /** Makes and first touches what the first present draws with, without presenting. */
+    void PrepareFirstPresent(int32 Width, int32 Height);
     /** Lets the OpenGL backend draw into the window; false with the reason in GLWindowError. */
     bool AttachGL();
 
@@ -63,6 +92,12 @@ private:
     bool bVSync = false;
     bool bSDLStarted = false;
     bool bGLPresenting = false;
+    /** Whether OpenGL may draw into the window (asked by BeginOpen, tried by FinishOpen). */
+    bool bTryGL = false;
+    /** BeginOpen's thread, what it reports, and whether it is done. */
+    std::thread Opener;
+    FString OpenerError;
+    std::atomic<bool> bOpenerDone{false};
     FString GLWindowError;
     FHostInputState InputState;
     /** Waits on the X11 connection where there is one (else SDL waits). */

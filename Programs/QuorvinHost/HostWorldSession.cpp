@@ -153,7 +153,8 @@ public:
 };
 } // namespace
 
-int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds)
+int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window, TFunctionRef<void(float)> TickEngine,
+                          double ProcessStartSeconds)
 {
     FHostKeyScript Script;
     if (!ParseHostKeysOption(Options.Keys, Script))
@@ -172,7 +173,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)>
         return 1;
     }
     bool bWindowFailed = false;
-    TUniquePtr<FHostWindow> Window = OpenHostWindow(Options, bWindowFailed);
+    FinishHostWindow(Window, Options, bWindowFailed);
     if (bWindowFailed)
     {
         return 1;

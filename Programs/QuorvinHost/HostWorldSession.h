@@ -11,4 +11,6 @@
 #include "CoreMinimal.h"
 #include "HostSession.h"
 
-int32 RunHostWorldSession(const FHostOptions& Options, TFunctionRef<void(float)> TickEngine, double ProcessStartSeconds);
+/** Window: the window BeginHostWindow started opening (null offscreen), as for RunHostSession. */
+int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window, TFunctionRef<void(float)> TickEngine,
+                          double ProcessStartSeconds);

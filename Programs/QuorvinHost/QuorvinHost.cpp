@@ -345,6 +345,12 @@ int main(int ArgC, char** ArgV)
     {
         FPaths::SetProjectDir(ProjectDir);
     }
+    // The window's thread starts SDL while the engine's threads are busy: what of SDL's start
+    // may fork is done now, while this is the only thread.
+    if (!Options.bOffscreen && FHostWindow::HasDisplay())
+    {
+        FHostWindow::StartSessionBus();
+    }
     FEngineLoop EngineLoop;
     if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
     {
@@ -370,6 +376,9 @@ int main(int ArgC, char** ArgV)
     }
     HostSay(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
                         *Renderer.Reason));
+    // Once the renderer is known the window starts opening on a thread of its own, while the
+    // plugin module, the content and the session's first frames load here.
+    TUniquePtr<FHostWindow> Window = BeginHostWindow(Options);
     if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
     {
         HostSay(TEXT("Quorvin host: the Quorvin module could not be loaded."));
@@ -443,8 +452,8 @@ int main(int ArgC, char** ArgV)
     };
     // Start-up counts from the process's creation, so the loader's work before main is in it.
     const double ProcessStartSeconds = HostProcessStartSeconds(StartSeconds);
-    const int32 SessionResult = Options.bWorld ? RunHostWorldSession(Options, TickEngine, ProcessStartSeconds)
-                                               : RunHostSession(Options, TickEngine, ProcessStartSeconds);
+    const int32 SessionResult = Options.bWorld ? RunHostWorldSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds)
+                                               : RunHostSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds);
     const double Elapsed = FPlatformTime::Seconds() - Start;
     HostSay(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
                              "the queued game-thread task %s."),

@@ -12,41 +12,22 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TEST_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TEST_HAS_LSAN 1
-#endif
-#endif
-#if QV_TEST_HAS_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 // Xlib last: its macros would clash with the engine's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "HostX11Pixels.h"
+
+// The desktop libraries SDL starts (on the window's own thread, where leak checking cannot be
+// turned off from here) keep blocks until the process ends, which are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL2\nleak:libX11\nleak:libdbus\nleak:libxkbcommon\n";
+}
 
 namespace
 {
-/** The pixels of a rectangle of Drawable that are not black. */
+/** The pixels of a rectangle of Drawable that are not black; -1 when it cannot be read. */
 int CountLitPixels(Display* XDisplay, Drawable Target, int X, int Y, int Width, int Height)
 {
-    XImage* Image = XGetImage(XDisplay, Target, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), AllPlanes, ZPixmap);
-    if (Image == nullptr)
-    {
-        return -1;
-    }
-    int Lit = 0;
-    for (int Row = 0; Row < Height; ++Row)
-    {
-        for (int Column = 0; Column < Width; ++Column)
-        {
-            Lit += (XGetPixel(Image, Column, Row) & 0xFFFFFFul) != 0 ? 1 : 0;
-        }
-    }
-    XDestroyImage(Image);
-    return Lit;
+    return CountX11Pixels(XDisplay, Target, X, Y, Width, Height, [](unsigned long Rgb) { return Rgb != 0; });
 }
 } // namespace
 
@@ -68,11 +49,6 @@ TEST(HostWindowTest, ANewWindowShowsBlackUntilItsFirstImageAndKeepsItsPictureWhe
     setenv("DISPLAY", Server.DisplayName.c_str(), 1);
     FSlateApplication::Create();
     {
-#if QV_TEST_HAS_LSAN
-        // The desktop libraries SDL starts keep blocks until the process ends, which are not ours
-        // (the host's own window test turns leak checking off for the same reason).
-        __lsan::ScopedDisabler LeaksIgnored;
-#endif
         FHostWindow Window;
         FString Error;
         ASSERT_TRUE(Window.Open(TEXT("Quorvin window test"), 200, 150, Error)) << TCHAR_TO_UTF8(*Error);

@@ -1,6 +1,7 @@
 #include "AudioDevice.h"
 
 #include "Misc/ScopeLock.h"
+#include "SDLSubsystemLock.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -29,6 +30,8 @@ FAudioDevice* FAudioDevice::Get()
 
 bool FAudioDevice::Open()
 {
+    // SDL's subsystems start one at a time (a window may be starting SDL's video meanwhile).
+    FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
     // The system's default driver first; SDL's dummy driver (which plays in real time into
     // nothing) where no sound device exists.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || SDL_GetCurrentAudioDriver() == nullptr)

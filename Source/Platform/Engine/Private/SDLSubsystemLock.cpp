@@ -1,0 +1,7 @@
+#include "SDLSubsystemLock.h"
+
+FCriticalSection& FSDLSubsystemLock::Get()
+{
+    static FCriticalSection Lock;
+    return Lock;
+}

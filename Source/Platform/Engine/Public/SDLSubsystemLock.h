@@ -1,0 +1,14 @@
+#pragma once
+
+// SDL starts its subsystems (and its shared start-up work, such as its session-bus connection)
+// without a lock of its own. A host may start SDL's video on a helper thread while the game
+// thread opens the sound device: every caller of SDL_Init, SDL_InitSubSystem or SDL_AudioInit
+// holds this lock for the call.
+
+#include "CoreMinimal.h"
+#include "HAL/CriticalSection.h"
+
+struct ENGINE_API FSDLSubsystemLock
+{
+    static FCriticalSection& Get();
+};
