@@ -164,7 +164,13 @@ void FHostWindow::BeginOpen(const FString& Title, int32 Width, int32 Height)
     // first frames. Only this thread calls SDL until FinishOpen has joined it.
     Opener = std::thread([this, Title8 = Title.ToUTF8(), Width, Height, bGLRunning, bGPUDevice]
     {
-        OpenerError = StartSDLWindow(Title8.c_str(), Width, Height, bGLRunning, bGPUDevice);
+        {
+            // SDL keeps its settings unlocked, and a sound device starting meanwhile reads them
+            // from its own thread: the window's whole start holds the lock a sound device's
+            // start holds.
+            FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
+            OpenerError = StartSDLWindow(Title8.c_str(), Width, Height, bGLRunning, bGPUDevice);
+        }
         bOpenerDone.store(true, std::memory_order_release);
     });
 }
@@ -207,12 +213,9 @@ bool FHostWindow::IsOpenFinished() const
 
 FString FHostWindow::StartSDLWindow(const char* Title, int32 Width, int32 Height, bool bGLRunning, bool bGPUDevice)
 {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
-        FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        {
-            return FString::Printf(TEXT("SDL could not start: %s"), *FString::FromUTF8(SDL_GetError()));
-        }
+        return FString::Printf(TEXT("SDL could not start: %s"), *FString::FromUTF8(SDL_GetError()));
     }
     bSDLStarted = true;
     if (bGLRunning)

@@ -9,6 +9,8 @@
 #include "Sound/SoundWaveData.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 /** What the game thread and the mixer share of one playing sound. */
 struct FAudioVoiceState
@@ -44,10 +46,17 @@ private:
     bool Open();
     static void MixCallback(void* UserData, uint8* Stream, int32 Length);
     void Mix(float* Out, int32 NumFrames);
+    /** Waits (a bounded time) until SDL's sound thread has mixed once, so its start is done. */
+    void WaitForTheFirstMix();
 
     struct FVoice;
     TArray<TSharedPtr<FVoice>> Voices;
     mutable FCriticalSection VoicesLock;
     uint32 DeviceId = 0;
     FString DriverName;
+    // Set by the first mix: SDL's sound thread reads SDL's settings as it starts, which is done by
+    // then.
+    std::mutex FirstMixMutex;
+    std::condition_variable FirstMixDone;
+    std::atomic<bool> bMixedOnce{false};
 };

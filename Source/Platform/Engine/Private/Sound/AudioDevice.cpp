@@ -4,6 +4,7 @@
 #include "SDLSubsystemLock.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogAudio, Log, All)
@@ -72,7 +73,20 @@ bool FAudioDevice::Open()
     DriverName = FString::FromUTF8(SDL_GetCurrentAudioDriver());
     UE_LOG(LogAudio, Log, TEXT("Audio device open through the SDL driver %s"), *DriverName);
     SDL_PauseAudioDevice(DeviceId, 0);
+    // SDL's sound thread reads SDL's settings while it starts, and SDL does not lock them against a
+    // window starting on another thread: the lock is let go only once that start is over.
+    WaitForTheFirstMix();
     return true;
+}
+
+void FAudioDevice::WaitForTheFirstMix()
+{
+    std::unique_lock Lock(FirstMixMutex);
+    // A driver that never asks for sound would hold every SDL start for good: two seconds at most.
+    if (!FirstMixDone.wait_for(Lock, std::chrono::seconds(2), [this] { return bMixedOnce.load(); }))
+    {
+        UE_LOG(LogAudio, Warning, TEXT("The sound thread of the SDL driver %s has not mixed within 2 s of opening"), *DriverName);
+    }
 }
 
 FAudioDevice::~FAudioDevice()
@@ -128,6 +142,14 @@ void FAudioDevice::MixCallback(void* UserData, uint8* Stream, int32 Length)
 
 void FAudioDevice::Mix(float* Out, int32 NumFrames)
 {
+    if (!bMixedOnce.load(std::memory_order_acquire))
+    {
+        {
+            std::lock_guard Lock(FirstMixMutex);
+            bMixedOnce.store(true, std::memory_order_release);
+        }
+        FirstMixDone.notify_all();
+    }
     std::memset(Out, 0, sizeof(float) * FSoundWaveData::NumChannels * NumFrames);
     FScopeLock Lock(&VoicesLock);
     for (int32 Index = Voices.Num() - 1; Index >= 0; --Index)
