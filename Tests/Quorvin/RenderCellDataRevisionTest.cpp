@@ -212,14 +212,7 @@ TEST(RenderCellDataRevision, AReleasedChainsTexturesAreNotKeptAliveByTheCellsOfI
     QVRenderTest::FChainDriver Driver;
     QVRenderTest::FDemoTerminal Demo(20, 6);
     UQVRenderChain* Chain = Driver.NewChain();
-    const TSharedPtr<FQVRenderData> Scene = Demo.DemoScene();
-    ASSERT_TRUE(Scene.IsValid());
-    Driver.Build(Chain, *Scene, {EQVRenderProduct::Cells});
-    ASSERT_GT(Driver.RunToEnd(Chain), 0);
-    FlushRenderingCommands();
-    ASSERT_NE(Chain->DataTextures, nullptr);
-    ASSERT_NE(Chain->DataTextures->FGColorTexture, nullptr);
-    const TWeakPtr<FTextureImage> Colours = Chain->DataTextures->FGColorTexture->GetResource()->GetImage();
+    const TWeakPtr<FTextureImage> Colours = Driver.DrawDemoCells(Chain, Demo);
     ASSERT_TRUE(Colours.IsValid());
     Chain->ReleaseTextureResources({});
     FlushRenderingCommands();
