@@ -156,23 +156,45 @@ void FHostWindow::BeginOpen(const FString& Title, int32 Width, int32 Height)
     // The OpenGL backend draws into the window when its context can (no SDL renderer, no SDL
     // OpenGL context on the window then). Asked here, on the game thread.
     bTryGL = FOpenGLDrv::IsRunning() && FOpenGLDrv::CanDrawToWindows(GLWindowError);
-    const bool bGLRunning = FOpenGLDrv::IsRunning();
-    const bool bGPUDevice = FOpenGLDrv::HasGPUDeviceNode();
+    // SDL keeps its hints in a list that its calls and its own threads (a sound device's, say)
+    // read without a lock: they are set here, before the window's thread starts.
+    SetRendererHints(FOpenGLDrv::IsRunning(), FOpenGLDrv::HasGPUDeviceNode());
     bOpenerDone = false;
     // SDL's start (its session-bus connection, the display connection, the input method with its
     // compose table) takes tens of milliseconds in which the game thread can run the terminal's
-    // first frames. Only this thread calls SDL until FinishOpen has joined it.
-    Opener = std::thread([this, Title8 = Title.ToUTF8(), Width, Height, bGLRunning, bGPUDevice]
+    // first frames. Only this thread calls SDL until FinishOpen has joined it, but for the sound
+    // device, which waits for FSDLSubsystemLock (SDL's start writes its hint list too).
+    Opener = std::thread([this, Title8 = Title.ToUTF8(), Width, Height]
     {
-        {
-            // SDL keeps its settings unlocked, and a sound device starting meanwhile reads them
-            // from its own thread: the window's whole start holds the lock a sound device's
-            // start holds.
-            FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
-            OpenerError = StartSDLWindow(Title8.c_str(), Width, Height, bGLRunning, bGPUDevice);
-        }
+        OpenerError = StartSDLWindow(Title8.c_str(), Width, Height);
         bOpenerDone.store(true, std::memory_order_release);
     });
+}
+
+void FHostWindow::SetRendererHints(bool bGLRunning, bool bGPUDevice)
+{
+    if (bGLRunning)
+    {
+        // The engine layer's GL context lives on the render thread; a second, GLX context of SDL's
+        // own in the process fails to become current on some X servers (BadAccess under Xvfb with
+        // Mesa), which ends the program. Where the backend cannot draw into the window, the frames
+        // are CPU images: SDL presents them without OpenGL then (the environment may still choose
+        // otherwise).
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+    // The window shows an image painted on the CPU. Without a GPU an accelerated SDL renderer is
+    // OpenGL on a software rasterizer, which takes about a second to start and copies the image
+    // once more: the software renderer is asked for then, unless SDL_RENDER_DRIVER names one, and
+    // its window surface is the desktop's own (SDL would otherwise put it in an OpenGL texture
+    // too; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
+    const char* Driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool bDriverNamed = Driver != nullptr && Driver[0] != 0;
+    bAcceleratedRenderer = bDriverNamed || bGPUDevice;
+    if (!bAcceleratedRenderer)
+    {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
 }
 
 bool FHostWindow::FinishOpen(FString& OutError)
@@ -197,7 +219,7 @@ bool FHostWindow::FinishOpen(FString& OutError)
         // accelerated renderer did.
         bVSync = FOpenGLDrv::HasGPUDeviceNode() && FOpenGLDrv::SetSwapInterval(1);
     }
-    else if (Renderer == nullptr && !CreateSDLRenderer(FOpenGLDrv::HasGPUDeviceNode(), OutError))
+    else if (Renderer == nullptr && !CreateSDLRenderer(OutError))
     {
         return false;
     }
@@ -211,23 +233,16 @@ bool FHostWindow::IsOpenFinished() const
     return bOpenerDone.load(std::memory_order_acquire);
 }
 
-FString FHostWindow::StartSDLWindow(const char* Title, int32 Width, int32 Height, bool bGLRunning, bool bGPUDevice)
+FString FHostWindow::StartSDLWindow(const char* Title, int32 Width, int32 Height)
 {
+    // Held throughout: SDL's video start and the window's making add to SDL's hint list, which
+    // the sound device's start reads.
+    FScopeLock SubsystemLock(&FSDLSubsystemLock::Get());
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         return FString::Printf(TEXT("SDL could not start: %s"), *FString::FromUTF8(SDL_GetError()));
     }
     bSDLStarted = true;
-    if (bGLRunning)
-    {
-        // The engine layer's GL context lives on the render thread; a second, GLX context of SDL's
-        // own in the process fails to become current on some X servers (BadAccess under Xvfb with
-        // Mesa), which ends the program. Where the backend cannot draw into the window, the frames
-        // are CPU images: SDL presents them without OpenGL then (the environment may still choose
-        // otherwise).
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    }
     Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (Window == nullptr)
@@ -236,7 +251,7 @@ FString FHostWindow::StartSDLWindow(const char* Title, int32 Width, int32 Height
     }
     // Where the OpenGL backend may draw into the window, FinishOpen tries it first.
     FString Error;
-    if (!bTryGL && !CreateSDLRenderer(bGPUDevice, Error))
+    if (!bTryGL && !CreateSDLRenderer(Error))
     {
         return Error;
     }
@@ -276,22 +291,12 @@ void FHostWindow::PrepareFirstPresent(int32 Width, int32 Height)
     SDL_RenderPresent(Renderer);
 }
 
-bool FHostWindow::CreateSDLRenderer(bool bGPUDevice, FString& OutError)
+bool FHostWindow::CreateSDLRenderer(FString& OutError)
 {
-    // The window shows an image painted on the CPU. Without a GPU an accelerated SDL renderer is
-    // OpenGL on a software rasterizer, which takes about a second to start and copies the image
-    // once more: the software renderer is asked for then, unless SDL_RENDER_DRIVER names one, and
-    // its window surface is the desktop's own (SDL would otherwise put it in an OpenGL texture
-    // too; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
-    const char* Driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool bDriverNamed = Driver != nullptr && Driver[0] != 0;
-    if (bDriverNamed || bGPUDevice)
+    // An accelerated renderer where SetRendererHints chose one, else (or when it cannot start) SDL's software one.
+    if (bAcceleratedRenderer)
     {
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    }
-    else
-    {
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
     if (Renderer == nullptr)
     {

@@ -74,9 +74,11 @@ public:
 
 private:
     /** SDL's start and the window, on BeginOpen's thread; the reason when it fails, else empty. */
-    FString StartSDLWindow(const char* Title, int32 Width, int32 Height, bool bGLRunning, bool bGPUDevice);
+    FString StartSDLWindow(const char* Title, int32 Width, int32 Height);
+    /** Sets SDL's hints for the renderer that presents CPU pictures, and notes whether it is to be accelerated. */
+    void SetRendererHints(bool bGLRunning, bool bGPUDevice);
     /** Makes the SDL renderer that presents CPU pictures; false with the reason. */
-    bool CreateSDLRenderer(bool bGPUDevice, FString& OutError);
+    bool CreateSDLRenderer(FString& OutError);
     /** The streaming texture the pictures go through, at Width x Height; false when SDL has none. */
     bool EnsureTexture(int32 Width, int32 Height);
     /** Makes and first touches what the first present draws with, without presenting. */
@@ -94,6 +96,8 @@ private:
     bool bGLPresenting = false;
     /** Whether OpenGL may draw into the window (asked by BeginOpen, tried by FinishOpen). */
     bool bTryGL = false;
+    /** Whether the SDL renderer asked for is an accelerated one (SetRendererHints). */
+    bool bAcceleratedRenderer = false;
     /** BeginOpen's thread, what it reports, and whether it is done. */
     std::thread Opener;
     FString OpenerError;

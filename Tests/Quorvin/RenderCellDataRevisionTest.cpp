@@ -123,6 +123,59 @@ TEST(RenderCellDataRevision, ATextureWrittenBetweenDrawsIsReadAnewByTheNextDraw)
     }
 }
 
+TEST(RenderCellDataRevision, SettingsThatChangeTheCellsWithoutAWriteAreOtherInput)
+{
+    // The same images read under other settings: the draw after the change shows what a draw of
+    // fresh copies of the data shows, never the cells kept from the draw before it.
+    FScopedTestClock Clock([] { return 23.5; });
+    const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::Cells);
+    const FName TermSize(TEXT("TermSize"));
+    struct FCase
+    {
+        const char* Name;
+        /** bAnyCells, bAnyRectangles, bTextureRectangles, NumRectangles before the change. */
+        float Before[4];
+        TFunction<void(FDrawSetup&)> Change;
+    };
+    const FCase Cases[] = {
+        {"more cells than the data has", {1, 0, 0, 0},
+         [&TermSize](FDrawSetup& Draw) { Draw.Vector(TEXT("TermSize"), Draw.Parameters.GetVector(TermSize) + FLinearColor(3.0f, 2.0f, 0.0f)); }},
+        {"fewer columns", {1, 0, 0, 0},
+         [&TermSize](FDrawSetup& Draw) { Draw.Vector(TEXT("TermSize"), Draw.Parameters.GetVector(TermSize) - FLinearColor(1.0f, 0.0f, 0.0f)); }},
+        {"number of rectangles", {0, 1, 0, 0}, [](FDrawSetup& Draw) { Draw.Scalar(TEXT("NumRectangles"), 2.0f); }},
+        {"rectangles shown", {0, 0, 0, 2}, [](FDrawSetup& Draw) { Draw.Scalar(TEXT("bAnyRectangles"), 1.0f); }},
+        {"rectangles from their texture", {0, 1, 0, 2}, [](FDrawSetup& Draw) { Draw.Scalar(TEXT("bTextureRectangles"), 1.0f); }},
+        {"cells shown", {0, 1, 1, 0}, [](FDrawSetup& Draw) { Draw.Scalar(TEXT("bAnyCells"), 1.0f); }},
+        {"pages swapped", {1, 0, 0, 0},
+         [](FDrawSetup& Draw) {
+             const FTextureSampler First = Draw.Parameters.GetTexture(FName(TEXT("FontAtlasTexture_0")));
+             Draw.Texture(TEXT("FontAtlasTexture_0"), Draw.Parameters.GetTexture(FName(TEXT("FontAtlasTexture_1"))));
+             Draw.Texture(TEXT("FontAtlasTexture_1"), First);
+         }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        int32 Changed = 0;
+        for (uint32 Seed = 1; Seed <= 10; ++Seed)
+        {
+            FDrawSetup Draw = RandomDraw(EKind::Cells, Seed * 389u);
+            Draw.Scalar(TEXT("bAnyCells"), Case.Before[0]);
+            Draw.Scalar(TEXT("bAnyRectangles"), Case.Before[1]);
+            Draw.Scalar(TEXT("bTextureRectangles"), Case.Before[2]);
+            Draw.Scalar(TEXT("NumRectangles"), Case.Before[3]);
+            const TArray<FLinearColor> Before = Draw.Shade(Fast);
+            Case.Change(Draw);
+            const TArray<FLinearColor> After = Draw.Shade(Fast);
+            const TArray<FLinearColor> Fresh = WithCopiedTextures(Draw).Shade(Fast);
+            ASSERT_TRUE(SameBits(After, Fresh)) << "seed " << Seed << ": the draw after the change shows the cells before it";
+            Changed += SameBits(After, Before) ? 0 : 1;
+        }
+        // The changes show, so the comparison is of something.
+        EXPECT_GE(Changed, 5);
+    }
+}
+
 TEST(RenderCellDataRevision, OnePageReadThroughAWrappingSamplerIsOtherInputThanThroughAClampingOne)
 {
     // The same page image, clamped and then wrapped: glyphs reaching off the page read other
@@ -159,14 +212,7 @@ TEST(RenderCellDataRevision, AReleasedChainsTexturesAreNotKeptAliveByTheCellsOfI
     QVRenderTest::FChainDriver Driver;
     QVRenderTest::FDemoTerminal Demo(20, 6);
     UQVRenderChain* Chain = Driver.NewChain();
-    const TSharedPtr<FQVRenderData> Scene = Demo.DemoScene();
-    ASSERT_TRUE(Scene.IsValid());
-    Driver.Build(Chain, *Scene, {EQVRenderProduct::Cells});
-    ASSERT_GT(Driver.RunToEnd(Chain), 0);
-    FlushRenderingCommands();
-    ASSERT_NE(Chain->DataTextures, nullptr);
-    ASSERT_NE(Chain->DataTextures->FGColorTexture, nullptr);
-    const TWeakPtr<FTextureImage> Colours = Chain->DataTextures->FGColorTexture->GetResource()->GetImage();
+    const TWeakPtr<FTextureImage> Colours = Driver.DrawDemoCells(Chain, Demo);
     ASSERT_TRUE(Colours.IsValid());
     Chain->ReleaseTextureResources({});
     FlushRenderingCommands();

@@ -14,6 +14,7 @@
 #include "Engine/World.h"
 #include "ImageUtils.h"
 #include "Misc/Paths.h"
+#include "Engine/Texture2D.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
 #include "RenderingThread.h"
@@ -21,6 +22,8 @@
 #include "Support/QVTestRenderHost.h"
 #include "Support/ScreenWorkerTestSupport.h"
 #include "TextureImage.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -111,6 +114,25 @@ int32 FChainDriver::RunToEnd(UQVRenderChain* Chain, int32 MaxFrames) const
         }
     }
     return -1;
+}
+
+TWeakPtr<FTextureImage> FChainDriver::DrawDemoCells(UQVRenderChain* Chain, FDemoTerminal& Demo) const
+{
+    const TSharedPtr<FQVRenderData> Scene = Demo.DemoScene();
+    EXPECT_TRUE(Scene.IsValid());
+    if (!Scene.IsValid())
+    {
+        return nullptr;
+    }
+    Build(Chain, *Scene, {EQVRenderProduct::Cells});
+    EXPECT_GT(RunToEnd(Chain), 0);
+    const UQVDataTexturePack* Pack = Chain->DataTextures;
+    EXPECT_TRUE(Pack != nullptr && Pack->FGColorTexture != nullptr && Pack->FGColorTexture->GetResource() != nullptr);
+    if (Pack == nullptr || Pack->FGColorTexture == nullptr || Pack->FGColorTexture->GetResource() == nullptr)
+    {
+        return nullptr;
+    }
+    return Pack->FGColorTexture->GetResource()->GetImage();
 }
 
 namespace

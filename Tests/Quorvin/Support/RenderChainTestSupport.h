@@ -16,9 +16,11 @@ class UQVRenderChain;
 class UQVTestRenderHost;
 class UTextureRenderTarget2D;
 class UWorld;
+struct FTextureImage;
 
 namespace QVRenderTest
 {
+class FDemoTerminal;
 /**
  * A hand-made frame result of Columns x Rows cells of 8 x 16 pixels with every buffer and one
  * rectangle; its frame is 100 + Seed and a few pixels carry Seed.
@@ -53,6 +55,11 @@ public:
     bool Step(UQVRenderChain* Chain) const;
     /** Steps until Chain finishes (at most MaxFrames); the number of frames it took, or -1. */
     int32 RunToEnd(UQVRenderChain* Chain, int32 MaxFrames = 6) const;
+    /**
+     * Builds Chain from Demo's scene with the cells alone and runs it to the end; the image of its
+     * cell colours (invalid, with a test failure, where the chain did not draw).
+     */
+    TWeakPtr<FTextureImage> DrawDemoCells(UQVRenderChain* Chain, FDemoTerminal& Demo) const;
 
     UWorld* World = nullptr;
     UQVTestRenderHost* Host = nullptr;

@@ -3,9 +3,10 @@
 // SDL starts its subsystems (and its shared start-up work, such as its session-bus connection)
 // without a lock of its own. A host may start SDL's video on a helper thread while the game
 // thread opens the sound device: every caller of SDL_Init, SDL_InitSubSystem or SDL_AudioInit
-// holds this lock for the call, a window starting on a thread of its own holds it for its whole
-// start, and the sound device until its thread has started (SDL's settings, which both read and
-// write, have no lock of their own).
+// holds this lock for the call. SDL's video start and a window's making also add to SDL's hint
+// list, which SDL reads without a lock (a sound device's thread reads it as it starts): a thread
+// opening a window holds the lock throughout, and the sound device holds it until its thread has
+// started.
 
 #include "CoreMinimal.h"
 #include "HAL/CriticalSection.h"

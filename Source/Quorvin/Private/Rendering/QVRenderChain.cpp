@@ -9,6 +9,7 @@
 #include "Rendering/QVRenderChainLink.h"
 #include "Rendering/QVRenderTexture.h"
 #include "Rendering/QVTextureUtils.h"
+#include "RenderingThread.h"
 
 void UQVRenderChain::PrepareForProcessing()
 {
@@ -255,8 +256,11 @@ void UQVRenderChain::ReleaseTextureResources(const TArray<UTexture2D*>& SharedTe
     }
     TexMap.Empty();
     ChainLinks.Empty();
-    // The cells kept for the next draws may be this chain's: they hold its textures' images.
+    // The cells kept for the next draws may be this chain's: they hold its textures' images. The
+    // chain's draws still queued for the rendering thread keep cells again as they run, so those
+    // are let go once the draws are done too.
     QVCellShading::FCellSet::ForgetKept();
+    ENQUEUE_RENDER_COMMAND(QVForgetKeptCells)([](FRHICommandListImmediate&) { QVCellShading::FCellSet::ForgetKept(); });
 }
 
 bool UQVRenderChain::SwapTargets(EQVTexName A, EQVTexName B)
