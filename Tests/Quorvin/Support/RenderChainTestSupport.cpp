@@ -23,8 +23,6 @@
 #include "Support/ScreenWorkerTestSupport.h"
 #include "TextureImage.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <unistd.h>
 
@@ -119,16 +117,13 @@ int32 FChainDriver::RunToEnd(UQVRenderChain* Chain, int32 MaxFrames) const
 TWeakPtr<FTextureImage> FChainDriver::DrawDemoCells(UQVRenderChain* Chain, FDemoTerminal& Demo) const
 {
     const TSharedPtr<FQVRenderData> Scene = Demo.DemoScene();
-    EXPECT_TRUE(Scene.IsValid());
     if (!Scene.IsValid())
     {
         return nullptr;
     }
     Build(Chain, *Scene, {EQVRenderProduct::Cells});
-    EXPECT_GT(RunToEnd(Chain), 0);
     const UQVDataTexturePack* Pack = Chain->DataTextures;
-    EXPECT_TRUE(Pack != nullptr && Pack->FGColorTexture != nullptr && Pack->FGColorTexture->GetResource() != nullptr);
-    if (Pack == nullptr || Pack->FGColorTexture == nullptr || Pack->FGColorTexture->GetResource() == nullptr)
+    if (RunToEnd(Chain) <= 0 || Pack == nullptr || Pack->FGColorTexture == nullptr || Pack->FGColorTexture->GetResource() == nullptr)
     {
         return nullptr;
     }

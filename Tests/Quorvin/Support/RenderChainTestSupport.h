@@ -57,7 +57,7 @@ public:
     int32 RunToEnd(UQVRenderChain* Chain, int32 MaxFrames = 6) const;
     /**
      * Builds Chain from Demo's scene with the cells alone and runs it to the end; the image of its
-     * cell colours (invalid, with a test failure, where the chain did not draw).
+     * cell colours (invalid where the chain did not draw).
      */
     TWeakPtr<FTextureImage> DrawDemoCells(UQVRenderChain* Chain, FDemoTerminal& Demo) const;
 
