@@ -12,8 +12,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quorvin-ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-cmake -S . -B build/asan -G Ninja -DQV_SANITIZE="address;undefined" -DQV_WERROR=ON
-cmake --build build/asan -j "$JOBS" --target qv_all_tests
+# The benchmarks are built too (not run): a change that breaks their build fails here.
+cmake -S . -B build/asan -G Ninja -DQV_SANITIZE="address;undefined" -DQV_WERROR=ON -DQV_BUILD_BENCHMARKS=ON
+cmake --build build/asan -j "$JOBS" --target qv_all_tests qv_benchmarks
 
 cmake -S . -B build/tsan -G Ninja -DQV_SANITIZE=thread -DQV_THREADED_TESTS_ONLY=ON -DQV_WERROR=ON
 cmake --build build/tsan -j "$JOBS" --target qv_threaded_tests
