@@ -9,6 +9,20 @@
 #include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderSizes.h"
 
+const FName& QVCellMaterialParams::AtlasPageName(int32 Page)
+{
+    // Every cell-grid draw of every frame sets or reads them all: the names are made once.
+    static const TArray<FName> Names = [] {
+        TArray<FName> Made;
+        for (int32 Index = 0; Index < MaxAtlasPages; ++Index)
+        {
+            Made.Add(FName(*FString::Printf(TEXT("FontAtlasTexture_%d"), Index)));
+        }
+        return Made;
+    }();
+    return Names[Page];
+}
+
 void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMaterialInstanceDynamic* DynMat, FIntPoint RenderSize,
                                             const UQVRenderChain& Chain)
 {
@@ -61,19 +75,10 @@ void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMat
             DynMat->SetTextureParameterValue(TEXT("RectangleColors"), Pack->RectangleColorsTexture);
         }
     }
-    // The pages' parameter names, made once: every cell-grid draw of every frame sets them all.
-    static const TArray<FName> PageNames = [] {
-        TArray<FName> Names;
-        for (int32 Page = 0; Page < MaxAtlasPages; ++Page)
-        {
-            Names.Add(FName(*FString::Printf(TEXT("FontAtlasTexture_%d"), Page)));
-        }
-        return Names;
-    }();
     for (int32 Page = 0; Page < MaxAtlasPages; ++Page)
     {
         UTexture2D* PageTexture = Pack->FontAtlasTextures.IsValidIndex(Page) ? Pack->FontAtlasTextures[Page] : nullptr;
-        DynMat->SetTextureParameterValue(PageNames[Page], PageTexture);
+        DynMat->SetTextureParameterValue(AtlasPageName(Page), PageTexture);
     }
     const bool bJitter = Chain.EffectsOptions.bEnableJitterEffect && Host->GetActiveScreenEffect(EQuorvinScreenEffect::Jitter) != nullptr;
     DynMat->SetScalarParameterValue(TEXT("bEnableJitter"), bJitter ? 1.0f : 0.0f);

@@ -14,6 +14,9 @@ namespace QVCellMaterialParams
 /** The most atlas pages a material sees ("FontAtlasTexture_0" to "FontAtlasTexture_11"). */
 constexpr int32 MaxAtlasPages = 12;
 
+/** The parameter name of atlas page Page (0 to MaxAtlasPages - 1), made once. */
+QUORVIN_API const FName& AtlasPageName(int32 Page);
+
 /**
  * Sets the cell parameters on DynMat for a target of RenderSize drawn by Chain. Logs an error and
  * sets nothing without the renderer's screen, without DynMat or without the chain's data textures.

@@ -25,17 +25,6 @@ const FName NameRectangleColors(TEXT("RectangleColors"));
 
 static_assert(QVCellMaterialParams::MaxAtlasPages == QVCellShading::FCellSet::NumPages, "a set keeps every atlas page");
 
-const FName& PageName(int32 Page)
-{
-    static const FName Names[QVCellMaterialParams::MaxAtlasPages] = {
-        FName(TEXT("FontAtlasTexture_0")), FName(TEXT("FontAtlasTexture_1")),  FName(TEXT("FontAtlasTexture_2")),
-        FName(TEXT("FontAtlasTexture_3")), FName(TEXT("FontAtlasTexture_4")),  FName(TEXT("FontAtlasTexture_5")),
-        FName(TEXT("FontAtlasTexture_6")), FName(TEXT("FontAtlasTexture_7")),  FName(TEXT("FontAtlasTexture_8")),
-        FName(TEXT("FontAtlasTexture_9")), FName(TEXT("FontAtlasTexture_10")), FName(TEXT("FontAtlasTexture_11")),
-    };
-    return Names[Page];
-}
-
 /** The texture inputs in the key's order. */
 const FName& InputName(int32 Input)
 {
@@ -46,7 +35,7 @@ const FName& InputName(int32 Input)
     }
     if (Input < 4 + QVCellShading::FCellSet::NumPages)
     {
-        return PageName(Input - 4);
+        return QVCellMaterialParams::AtlasPageName(Input - 4);
     }
     static const FName* const Rectangles[] = {&NameRectanglesTexture, &NameRectangleCoords, &NameRectangleColors};
     return *Rectangles[Input - 4 - QVCellShading::FCellSet::NumPages];
@@ -136,7 +125,7 @@ FCellSet::FCellSet(const FMaterialShadeContext& Context, int32 InColumns, int32 
 {
     for (int32 Page = 0; Page < NumPages; ++Page)
     {
-        Pages[Page] = Context.GetTexture(PageName(Page));
+        Pages[Page] = Context.GetTexture(QVCellMaterialParams::AtlasPageName(Page));
     }
 }
 
