@@ -10,6 +10,7 @@
 #include <thread>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 
 namespace
@@ -180,4 +181,67 @@ TEST(ParallelForTest, ManyTinyLoopsFromSeveralThreadsSeeEveryBodysWritesOnReturn
         std::this_thread::yield();
     }
     EXPECT_EQ(NumWrong.load(), 0);
+}
+
+TEST(ParallelForTest, EveryRangeSplitVisitsEachIndexOnce)
+{
+    // Each thread taking part has a range of its own: counts that do not divide evenly, fewer
+    // indices than threads and ranges of a single batch must still cover every index once, from
+    // the calling thread and from a worker (whose range is not the first).
+    for (const bool bFromWorker : {false, true})
+    {
+        for (const int32 MaxThreads : {2, 3, 5, 8, 64})
+        {
+            for (const int32 Num : {2, 3, 5, 8, 9, 31, 257, 4099})
+            {
+                FVisitCounts Visits(Num);
+                auto Run = [&] { ParallelFor(Num, [&](int32 Index) { Visits.Visit(Index); }, EParallelForFlags::None, MaxThreads); };
+                if (bFromWorker)
+                {
+                    std::atomic<bool> bDone{false};
+                    FWorkerThreadPool::Enqueue([&] {
+                        Run();
+                        bDone = true;
+                    });
+                    while (!bDone)
+                    {
+                        std::this_thread::yield();
+                    }
+                }
+                else
+                {
+                    Run();
+                }
+                EXPECT_EQ(Visits.NumNotVisitedOnce(), 0) << "Num " << Num << ", MaxThreads " << MaxThreads << (bFromWorker ? ", from a worker" : "");
+            }
+        }
+    }
+}
+
+TEST(ParallelForTest, WorkersKeepTheirOwnNumbers)
+{
+    EXPECT_EQ(FWorkerThreadPool::GetCurrentWorkerIndex(), INDEX_NONE);
+    // Slow bodies give the workers time to join in; each worker reports one number, in range,
+    // and no two workers share one.
+    std::mutex Mutex;
+    std::map<uint32, std::set<int32>> NumbersByThread;
+    ParallelFor(64, [&](int32) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard Lock(Mutex);
+        NumbersByThread[FPlatformTLS::GetCurrentThreadId()].insert(FWorkerThreadPool::GetCurrentWorkerIndex());
+    }, EParallelForFlags::Unbalanced);
+    std::set<int32> Seen;
+    for (const auto& [Thread, Numbers] : NumbersByThread)
+    {
+        ASSERT_EQ(Numbers.size(), 1u);
+        const int32 Number = *Numbers.begin();
+        if (Thread == FPlatformTLS::GetCurrentThreadId())
+        {
+            EXPECT_EQ(Number, INDEX_NONE);
+            continue;
+        }
+        EXPECT_GE(Number, 0);
+        EXPECT_LT(Number, FWorkerThreadPool::GetNumWorkers());
+        EXPECT_TRUE(Seen.insert(Number).second) << "two workers share number " << Number;
+    }
 }

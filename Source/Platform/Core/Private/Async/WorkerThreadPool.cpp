@@ -18,6 +18,7 @@
 namespace
 {
 thread_local bool bIsPoolWorker = false;
+thread_local int32 CurrentWorkerIndex = INDEX_NONE;
 
 void NameCurrentThread(const std::string& Name)
 {
@@ -144,6 +145,7 @@ private:
     void WorkerLoop(int32 Index)
     {
         bIsPoolWorker = true;
+        CurrentWorkerIndex = Index;
         NameCurrentThread("PoolWorker " + std::to_string(Index));
         for (;;)
         {
@@ -212,6 +214,11 @@ int32 FWorkerThreadPool::GetNumWorkers()
 bool FWorkerThreadPool::IsWorkerThread()
 {
     return bIsPoolWorker;
+}
+
+int32 FWorkerThreadPool::GetCurrentWorkerIndex()
+{
+    return CurrentWorkerIndex;
 }
 
 void FWorkerThreadPool::Shutdown()

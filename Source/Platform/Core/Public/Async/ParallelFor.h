@@ -27,8 +27,10 @@ constexpr EParallelForFlags operator&(EParallelForFlags Lhs, EParallelForFlags R
     return static_cast<EParallelForFlags>(static_cast<int32>(Lhs) & static_cast<int32>(Rhs));
 }
 
-// Unbalanced hands out one index at a time (for bodies of very different cost); otherwise
-// indices are handed out in small batches. PumpRenderingThread and BackgroundPriority are
+// Unbalanced hands out one index at a time (for bodies of very different cost); otherwise each
+// thread taking part works through a contiguous range of its own in small batches (the pool's
+// workers keep theirs from call to call, so passes over the same rows stay in one core's cache)
+// and then helps with the others' ranges. PumpRenderingThread and BackgroundPriority are
 // accepted and have no effect.
 CORE_API void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Flags);
 

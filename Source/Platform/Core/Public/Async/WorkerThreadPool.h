@@ -23,6 +23,9 @@ public:
     static int32 GetNumWorkers();
     // True on a worker thread of the pool.
     static bool IsWorkerThread();
+    // The calling worker's number (0 to GetNumWorkers() - 1, kept for the worker's life), or
+    // INDEX_NONE off the pool.
+    static int32 GetCurrentWorkerIndex();
     // Finishes queued work and joins every thread. Runs at process exit; safe to call earlier or
     // more than once.
     static void Shutdown();
