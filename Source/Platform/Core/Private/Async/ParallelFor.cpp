@@ -26,16 +26,18 @@ struct FParallelForState
     {
         for (int32 Slot = 0; Slot < NumRanges; ++Slot)
         {
-            Ranges[Slot].Next.store(static_cast<int32>(int64(Num) * Slot / NumRanges), std::memory_order_relaxed);
-            Ranges[Slot].End = static_cast<int32>(int64(Num) * (Slot + 1) / NumRanges);
+            Ranges[Slot].Next.store(int64(Num) * Slot / NumRanges, std::memory_order_relaxed);
+            Ranges[Slot].End = int64(Num) * (Slot + 1) / NumRanges;
         }
     }
 
     // One thread's indices; on a cache line of its own, as each is claimed from concurrently.
+    // Counted in 64 bits: every thread that finds a batch left may bump Next once more past End,
+    // which for a count near the largest int32 would wrap to a negative index in 32 bits.
     struct alignas(64) FRange
     {
-        std::atomic<int32> Next{0};
-        int32 End = 0;
+        std::atomic<int64> Next{0};
+        int64 End = 0;
     };
 
     const int32 Num;
@@ -63,12 +65,12 @@ struct FParallelForState
                 {
                     break;
                 }
-                const int32 Start = Range.Next.fetch_add(BatchSize);
+                const int64 Start = Range.Next.fetch_add(BatchSize);
                 if (Start >= Range.End)
                 {
                     break;
                 }
-                RunBatch(Start, std::min(Range.End, Start + BatchSize));
+                RunBatch(static_cast<int32>(Start), static_cast<int32>(std::min(Range.End, Start + BatchSize)));
             }
         }
     }
@@ -132,7 +134,8 @@ void ParallelFor(int32 Num, TFunctionRef<void(int32)> Body, EParallelForFlags Fl
     const bool bUnbalanced = (Flags & EParallelForFlags::Unbalanced) != EParallelForFlags::None;
     const int32 NumThreads = NumWorkers + 1;
     const int32 BatchSize = bUnbalanced ? 1 : std::max(1, Num / (NumThreads * 4));
-    const int32 NumBatches = (Num + BatchSize - 1) / BatchSize;
+    // In 64 bits: Num + BatchSize overflows int32 for counts near its largest value.
+    const int32 NumBatches = static_cast<int32>((int64(Num) + BatchSize - 1) / BatchSize);
     const int32 NumHelpers = std::min(NumWorkers, NumBatches - 1);
 
     // Unbalanced work is handed out an index at a time from one range: no thread keeps rows.
