@@ -7,6 +7,7 @@
 // "FullFrameGL" is the full frame on the OpenGL backend (it waits for the GPU to finish each
 // frame); its "ThreadCPUms" counter is the CPU time of the thread that runs the game and render
 // commands, apart from the GL driver's own threads (llvmpipe rasterizes on threads of its own),
+// "ThreadUserms" the user-mode part of it (without the kernel's sleeps and wake-ups),
 // and "Passes" and "DrawCalls" count the GPU's passes and draw calls per frame
 // (QV_GL_PASS_TIMES=1 logs each draw's time, QV_GL_PASS_TIMES=submit what each draw call costs
 // the game thread, waits for earlier draws included).
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <string>
 
 namespace
@@ -140,6 +142,15 @@ FScene& Scene()
     return Instance;
 }
 
+// User-mode CPU seconds of the calling thread: its own work apart from the kernel's (the futex
+// sleeps and wake-ups of waits, whose cost swings with the host's load).
+double ThreadUserSeconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_THREAD, &Usage);
+    return static_cast<double>(Usage.ru_utime.tv_sec) + static_cast<double>(Usage.ru_utime.tv_usec) * 1.0e-6;
+}
+
 // CPU seconds of the calling thread.
 double ThreadSeconds()
 {
@@ -152,6 +163,7 @@ double ThreadSeconds()
 void RunFullFrames(benchmark::State& State, FScene& S, bool bGL)
 {
     double ThreadTime = 0.0;
+    double UserTime = 0.0;
     for (auto _ : State)
     {
         State.PauseTiming();
@@ -159,6 +171,7 @@ void RunFullFrames(benchmark::State& State, FScene& S, bool bGL)
         ++GFrameCounter;
         State.ResumeTiming();
         const double ThreadStart = ThreadSeconds();
+        const double UserStart = ThreadUserSeconds();
         S.Driver.Build(S.Chain, Fresh, QVRenderTest::AllProducts);
         const bool bFinished = S.Chain->Process();
         FlushRenderingCommands();
@@ -167,13 +180,16 @@ void RunFullFrames(benchmark::State& State, FScene& S, bool bGL)
             FOpenGLDrv::Finish();
         }
         ThreadTime += ThreadSeconds() - ThreadStart;
+        UserTime += ThreadUserSeconds() - UserStart;
         if (!bFinished || !S.HasCellData())
         {
             State.SkipWithError(bFinished ? "the frame uploaded no cell data" : "the chain did not finish in one frame");
             break;
         }
     }
-    State.counters["ThreadCPUms"] = benchmark::Counter(ThreadTime * 1000.0 / static_cast<double>(std::max<int64>(State.iterations(), 1)));
+    const double Frames = static_cast<double>(std::max<int64>(State.iterations(), 1));
+    State.counters["ThreadCPUms"] = benchmark::Counter(ThreadTime * 1000.0 / Frames);
+    State.counters["ThreadUserms"] = benchmark::Counter(UserTime * 1000.0 / Frames);
 }
 
 // RunFullFrames on the GL backend, counting the GPU's passes and draw calls per frame (two draws

@@ -300,6 +300,22 @@ TEST(RenderLayer, RefusedDrawsSayWhy)
     EXPECT_EQ(Capture.Count(TEXT("binds a PF_DXT1 texture as 'Source'")), 1);
 }
 
+// Callers keep what a path served while the serial stays: registering moves it, looking up does not.
+TEST(RenderLayer, TheAssetsSerialMovesWhenAPathServesSomethingNew)
+{
+    const TCHAR* const Path = TEXT("/Quorvin/Materials/M_SerialTest.M_SerialTest");
+    const uint64 Before = FContentMount::GetAssetsSerial();
+    UMaterial* First = UMaterial::RegisterMaterial(Path, &RenderTestKernels::FillColor);
+    ASSERT_NE(First, nullptr);
+    const uint64 Registered = FContentMount::GetAssetsSerial();
+    EXPECT_NE(Registered, Before);
+    EXPECT_EQ(LoadObject<UMaterial>(nullptr, Path), First);
+    EXPECT_EQ(FContentMount::FindRegisteredAsset(Path), First);
+    EXPECT_EQ(FContentMount::GetAssetsSerial(), Registered);
+    ASSERT_NE(UMaterial::RegisterMaterial(Path, &RenderTestKernels::FillColor), nullptr);
+    EXPECT_NE(FContentMount::GetAssetsSerial(), Registered);
+}
+
 TEST(RenderLayer, MaterialsLoadByRegisteredPathOnly)
 {
     UMaterial* Registered = UMaterial::RegisterMaterial(TEXT("/Quorvin/Materials/M_RenderLayerTest.M_RenderLayerTest"),

@@ -9,6 +9,7 @@
 #include "Rendering/QVRenderSizes.h"
 #include "Rendering/QVRenderTexture.h"
 #include "Rendering/QVTerminalMaterials.h"
+#include "Themes/QuorvinTheme.h"
 #include "Support/QVTestRenderHost.h"
 #include "Support/RenderChainTestSupport.h"
 #include "Support/ScreenWorkerTestSupport.h"
@@ -165,6 +166,33 @@ TEST_F(RenderChain, ReleaseLeavesSharedAtlasPagesAndTheOnesAfterThem)
     EXPECT_EQ(Chain->GetTex(EQVTexName::Cells), nullptr);
     EXPECT_TRUE(Chain->ProcessingFinished());
     EXPECT_TRUE(Chain->Process());
+}
+
+// Links find their materials without looking the paths up each time; what they find must still
+// follow a path that comes to serve another material, and the fresh ones made after every asset
+// was forgotten.
+TEST(RenderChainLinkMaterials, FollowWhatTheirPathsServe)
+{
+    const FQuorvinTheme Theme;
+    UMaterial* Original = Cast<UMaterial>(UQVRenderChainLink::GetMaterialFor(EQVTexName::Cells, Theme));
+    ASSERT_NE(Original, nullptr);
+    EXPECT_EQ(Original, FContentMount::FindRegisteredAsset(QVTerminalMaterials::CellsPath));
+    EXPECT_EQ(UQVRenderChainLink::GetMaterialFor(EQVTexName::GlowCells, Theme), Original);
+
+    UMaterial* Replacement = UMaterial::RegisterMaterial(QVTerminalMaterials::CellsPath, Original->Kernel, Original->Prepare);
+    ASSERT_NE(Replacement, nullptr);
+    ASSERT_NE(Replacement, Original);
+    EXPECT_EQ(UQVRenderChainLink::GetMaterialFor(EQVTexName::Cells, Theme), Replacement);
+    ASSERT_TRUE(FContentMount::RegisterAsset(QVTerminalMaterials::CellsPath, Original));
+    EXPECT_EQ(UQVRenderChainLink::GetMaterialFor(EQVTexName::GlowCells, Theme), Original);
+
+    UMaterialInterface* Glow = UQVRenderChainLink::GetMaterialFor(EQVTexName::GlowA, Theme);
+    FContentMount::ForgetLoadedAssets();
+    UMaterialInterface* Fresh = UQVRenderChainLink::GetMaterialFor(EQVTexName::Cells, Theme);
+    ASSERT_NE(Fresh, nullptr);
+    EXPECT_NE(Fresh, Original);
+    EXPECT_EQ(Fresh, FContentMount::FindRegisteredAsset(QVTerminalMaterials::CellsPath));
+    EXPECT_NE(UQVRenderChainLink::GetMaterialFor(EQVTexName::GlowB, Theme), Glow);
 }
 
 TEST(RenderSizes, EachTargetTakesItsShareOfTheMetricsAndHugeOnesAreHeldToTheIntRange)

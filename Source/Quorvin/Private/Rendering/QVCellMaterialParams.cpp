@@ -5,6 +5,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Rendering/QVDataTexturePack.h"
+#include "Rendering/QVParamName.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderSizes.h"
@@ -43,36 +44,36 @@ void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMat
         return;
     }
     const bool bAnyCells = Pack->AnyCellData();
-    DynMat->SetScalarParameterValue(TEXT("bAnyCells"), bAnyCells ? 1.0f : 0.0f);
+    DynMat->SetScalarParameterValue(QV_PARAM_NAME("bAnyCells"), bAnyCells ? 1.0f : 0.0f);
     if (bAnyCells)
     {
-        DynMat->SetTextureParameterValue(TEXT("TermFGColorsTexture"), Pack->FGColorTexture);
-        DynMat->SetTextureParameterValue(TEXT("TermBGColorsTexture"), Pack->BGColorTexture);
-        DynMat->SetTextureParameterValue(TEXT("GlyphHeaderTexture"), Pack->GlyphHeadersTexture);
-        DynMat->SetTextureParameterValue(TEXT("GlyphCoordsTexture"), Pack->GlyphCoordsTexture);
+        DynMat->SetTextureParameterValue(QV_PARAM_NAME("TermFGColorsTexture"), Pack->FGColorTexture);
+        DynMat->SetTextureParameterValue(QV_PARAM_NAME("TermBGColorsTexture"), Pack->BGColorTexture);
+        DynMat->SetTextureParameterValue(QV_PARAM_NAME("GlyphHeaderTexture"), Pack->GlyphHeadersTexture);
+        DynMat->SetTextureParameterValue(QV_PARAM_NAME("GlyphCoordsTexture"), Pack->GlyphCoordsTexture);
     }
     const FQVTermMetrics& Metrics = Pack->TermMetrics;
-    DynMat->SetVectorParameterValue(TEXT("TermSize"), FLinearColor(Metrics.TermSize.X, Metrics.TermSize.Y, 0.0f, 1.0f));
+    DynMat->SetVectorParameterValue(QV_PARAM_NAME("TermSize"), FLinearColor(Metrics.TermSize.X, Metrics.TermSize.Y, 0.0f, 1.0f));
     const FIntPoint Grid = QVRenderSizes::GetCellGridSize(Metrics);
-    DynMat->SetVectorParameterValue(TEXT("ScreenSize"), FLinearColor(Grid.X, Grid.Y, 0.0f, 1.0f));
-    DynMat->SetVectorParameterValue(TEXT("RenderSize"), FLinearColor(RenderSize.X, RenderSize.Y, 0.0f, 1.0f));
-    DynMat->SetVectorParameterValue(TEXT("TermBGColor"), Chain.BGColor);
+    DynMat->SetVectorParameterValue(QV_PARAM_NAME("ScreenSize"), FLinearColor(Grid.X, Grid.Y, 0.0f, 1.0f));
+    DynMat->SetVectorParameterValue(QV_PARAM_NAME("RenderSize"), FLinearColor(RenderSize.X, RenderSize.Y, 0.0f, 1.0f));
+    DynMat->SetVectorParameterValue(QV_PARAM_NAME("TermBGColor"), Chain.BGColor);
 
     const bool bAnyRectangles = Pack->AnyRectangleData();
-    DynMat->SetScalarParameterValue(TEXT("bAnyRectangles"), bAnyRectangles ? 1.0f : 0.0f);
+    DynMat->SetScalarParameterValue(QV_PARAM_NAME("bAnyRectangles"), bAnyRectangles ? 1.0f : 0.0f);
     if (bAnyRectangles)
     {
         UTextureRenderTarget2D* RectanglesTarget = Chain.GetTarget(EQVTexName::Rectangles);
-        DynMat->SetScalarParameterValue(TEXT("bTextureRectangles"), RectanglesTarget ? 1.0f : 0.0f);
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bTextureRectangles"), RectanglesTarget ? 1.0f : 0.0f);
         if (RectanglesTarget != nullptr)
         {
-            DynMat->SetTextureParameterValue(TEXT("RectanglesTexture"), RectanglesTarget);
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("RectanglesTexture"), RectanglesTarget);
         }
         else
         {
-            DynMat->SetScalarParameterValue(TEXT("NumRectangles"), static_cast<float>(Pack->NumRectangles));
-            DynMat->SetTextureParameterValue(TEXT("RectangleCoords"), Pack->RectangleCoordsTexture);
-            DynMat->SetTextureParameterValue(TEXT("RectangleColors"), Pack->RectangleColorsTexture);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("NumRectangles"), static_cast<float>(Pack->NumRectangles));
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("RectangleCoords"), Pack->RectangleCoordsTexture);
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("RectangleColors"), Pack->RectangleColorsTexture);
         }
     }
     for (int32 Page = 0; Page < MaxAtlasPages; ++Page)
@@ -81,11 +82,11 @@ void QVCellMaterialParams::UpdateCellDynMat(const IQVRenderChainHost* Host, UMat
         DynMat->SetTextureParameterValue(AtlasPageName(Page), PageTexture);
     }
     const bool bJitter = Chain.EffectsOptions.bEnableJitterEffect && Host->GetActiveScreenEffect(EQuorvinScreenEffect::Jitter) != nullptr;
-    DynMat->SetScalarParameterValue(TEXT("bEnableJitter"), bJitter ? 1.0f : 0.0f);
+    DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableJitter"), bJitter ? 1.0f : 0.0f);
     if (bJitter)
     {
-        DynMat->SetScalarParameterValue(TEXT("JitterSpeed"), Chain.EffectsOptions.JitterSpeed);
-        DynMat->SetScalarParameterValue(TEXT("JitterAmplitude"), Chain.EffectsOptions.JitterAmplitude);
-        DynMat->SetScalarParameterValue(TEXT("JitterPeriod"), Chain.EffectsOptions.JitterPeriod);
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("JitterSpeed"), Chain.EffectsOptions.JitterSpeed);
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("JitterAmplitude"), Chain.EffectsOptions.JitterAmplitude);
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("JitterPeriod"), Chain.EffectsOptions.JitterPeriod);
     }
 }

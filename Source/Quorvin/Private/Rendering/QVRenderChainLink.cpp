@@ -124,8 +124,7 @@ UMaterialInterface* UQVRenderChainLink::GetMaterialFor(EQVTexName Name, const FQ
     {
         return Override;
     }
-    QVTerminalMaterials::EnsureRegistered();
-    return LoadObject<UMaterial>(nullptr, Path);
+    return QVTerminalMaterials::Get(Path);
 }
 
 void UQVRenderChainLink::Init(UObject* InRenderer, UQVRenderChain* InChain)

@@ -19,6 +19,13 @@ extern QUORVIN_API const TCHAR* const ScreenMasterPath;
 QUORVIN_API void EnsureRegistered();
 
 /**
+ * The material served at Path (one of the paths above), registered first when needed. Looked up
+ * again only after the content mount's assets changed, so a frame's links find their materials
+ * without parsing paths. Game thread.
+ */
+QUORVIN_API UMaterial* Get(const TCHAR* Path);
+
+/**
  * Draws the materials with the scalar reference kernels (true) or the fast ones (false, the
  * default) from the next draw queued on. Game thread.
  */

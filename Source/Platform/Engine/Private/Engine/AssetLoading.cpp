@@ -8,6 +8,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -33,6 +34,8 @@ struct FContentState
     TMap<FString, UObject*> Assets;
     TSet<FString> Loading;
     TArray<FFactoryEntry> Factories;
+    // Moves on whenever Assets changes, so callers may keep what they found until it does.
+    std::atomic<uint64> Serial{1};
 };
 
 FContentState& State()
@@ -170,6 +173,7 @@ bool FContentMount::RegisterAsset(const FString& AssetPath, UObject* Object)
         (*Previous)->RemoveFromRoot();
     }
     Content.Assets.Add(CanonicalPath(Dir, Name), Object);
+    Content.Serial.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -187,6 +191,11 @@ UObject* FContentMount::FindRegisteredAsset(const FString& AssetPath)
     return Found ? *Found : nullptr;
 }
 
+uint64 FContentMount::GetAssetsSerial()
+{
+    return State().Serial.load(std::memory_order_acquire);
+}
+
 void FContentMount::ForgetLoadedAssets()
 {
     FContentState& Content = State();
@@ -196,6 +205,7 @@ void FContentMount::ForgetLoadedAssets()
         Pair.Value->RemoveFromRoot();
     }
     Content.Assets.Empty();
+    Content.Serial.fetch_add(1, std::memory_order_release);
 }
 
 bool FContentMount::ParseAssetPath(const FString& AssetPath, FString& OutDir, FString& OutName)
@@ -329,5 +339,6 @@ UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, co
     }
     Object->AddToRoot();
     Content.Assets.Add(Key, Object);
+    Content.Serial.fetch_add(1, std::memory_order_release);
     return Object;
 }

@@ -40,6 +40,11 @@ public:
 
     /** The asset served for AssetPath (registered or loaded), without loading anything; else null. */
     static UObject* FindRegisteredAsset(const FString& AssetPath);
+    /**
+     * A number that changes whenever an asset is registered, loaded or forgotten: an asset found
+     * for a path stays the one served while the number stays the same.
+     */
+    static uint64 GetAssetsSerial();
     /** Unroots and forgets every loaded or registered asset; the next load reads its file again. */
     static void ForgetLoadedAssets();
 

@@ -17,6 +17,7 @@
 #include "Rendering/Links/QVRenderChainLink_Rectangles.h"
 #include "Rendering/QVCellMaterialParams.h"
 #include "Rendering/QVDataTexturePack.h"
+#include "Rendering/QVParamName.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderSizes.h"
@@ -69,10 +70,10 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Rectangles::Render()
     const UQVDataTexturePack* Pack = TheChain.DataTextures;
     if (UMaterialInstanceDynamic* DynMat = DynMatOf(TheChain, EQVTexName::Rectangles))
     {
-        DynMat->SetVectorParameterValue(TEXT("TermSize"), Vec(Pack->TermMetrics.TermSize));
-        DynMat->SetScalarParameterValue(TEXT("NumRectangles"), static_cast<float>(Pack->NumRectangles));
-        DynMat->SetTextureParameterValue(TEXT("RectangleCoords"), Pack->RectangleCoordsTexture);
-        DynMat->SetTextureParameterValue(TEXT("RectangleColors"), Pack->RectangleColorsTexture);
+        DynMat->SetVectorParameterValue(QV_PARAM_NAME("TermSize"), Vec(Pack->TermMetrics.TermSize));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("NumRectangles"), static_cast<float>(Pack->NumRectangles));
+        DynMat->SetTextureParameterValue(QV_PARAM_NAME("RectangleCoords"), Pack->RectangleCoordsTexture);
+        DynMat->SetTextureParameterValue(QV_PARAM_NAME("RectangleColors"), Pack->RectangleColorsTexture);
     }
     RenderTex(TheChain, EQVTexName::Rectangles);
     return EQuorvinRenderChainLinkReply::Done;
@@ -121,11 +122,11 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_CellsOpacityMask::Render()
     }
     if (UMaterialInstanceDynamic* DynMat = Mask->DynMat)
     {
-        DynMat->SetScalarParameterValue(TEXT("bUsePreRenderedCellsTexture"), Flag(Cells != nullptr));
-        DynMat->SetVectorParameterValue(TEXT("RenderSize"), Vec(Mask->GetSize()));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bUsePreRenderedCellsTexture"), Flag(Cells != nullptr));
+        DynMat->SetVectorParameterValue(QV_PARAM_NAME("RenderSize"), Vec(Mask->GetSize()));
         if (Cells != nullptr)
         {
-            DynMat->SetTextureParameterValue(TEXT("PreRenderedCellsTexture"), Cells->Tex);
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("PreRenderedCellsTexture"), Cells->Tex);
         }
         else
         {
@@ -158,7 +159,7 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Glow::Render()
         // The cell grid shrinks with the target, so the glow lines up with the cells it comes from.
         const FIntPoint Grid = QVRenderSizes::GetCellGridSize(TheChain.DataTextures->TermMetrics);
         const float Scale = QVRenderSizes::GetGlowScale(Options);
-        CellsMat->SetVectorParameterValue(TEXT("ScreenSize"), Vec(Grid.X * Scale, Grid.Y * Scale));
+        CellsMat->SetVectorParameterValue(QV_PARAM_NAME("ScreenSize"), Vec(Grid.X * Scale, Grid.Y * Scale));
     }
     RenderTex(TheChain, EQVTexName::GlowCells);
 
@@ -168,20 +169,20 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Glow::Render()
     {
         return EQuorvinRenderChainLinkReply::Done;
     }
-    MatA->SetScalarParameterValue(TEXT("Opacity"), Options.GlowOpacity);
-    MatA->SetScalarParameterValue(TEXT("OpacityBoost"), Options.GlowOpacityBoost);
-    MatA->SetScalarParameterValue(TEXT("bHorizontal"), 1.0f);
-    MatB->SetScalarParameterValue(TEXT("Opacity"), Options.GlowOpacity);
-    MatB->SetScalarParameterValue(TEXT("OpacityBoost"), Options.GlowOpacityBoost);
-    MatB->SetScalarParameterValue(TEXT("bHorizontal"), 0.0f);
+    MatA->SetScalarParameterValue(QV_PARAM_NAME("Opacity"), Options.GlowOpacity);
+    MatA->SetScalarParameterValue(QV_PARAM_NAME("OpacityBoost"), Options.GlowOpacityBoost);
+    MatA->SetScalarParameterValue(QV_PARAM_NAME("bHorizontal"), 1.0f);
+    MatB->SetScalarParameterValue(QV_PARAM_NAME("Opacity"), Options.GlowOpacity);
+    MatB->SetScalarParameterValue(QV_PARAM_NAME("OpacityBoost"), Options.GlowOpacityBoost);
+    MatB->SetScalarParameterValue(QV_PARAM_NAME("bHorizontal"), 0.0f);
 
-    MatA->SetTextureParameterValue(TEXT("GaussianBlurScreenTexture"), TheChain.GetTarget(EQVTexName::GlowCells));
+    MatA->SetTextureParameterValue(QV_PARAM_NAME("GaussianBlurScreenTexture"), TheChain.GetTarget(EQVTexName::GlowCells));
     RenderTex(TheChain, EQVTexName::GlowA);
     for (int32 Iteration = 0; Iteration < Options.GlowIterations; ++Iteration)
     {
-        MatB->SetTextureParameterValue(TEXT("GaussianBlurScreenTexture"), TheChain.GetTarget(EQVTexName::GlowA));
+        MatB->SetTextureParameterValue(QV_PARAM_NAME("GaussianBlurScreenTexture"), TheChain.GetTarget(EQVTexName::GlowA));
         RenderTex(TheChain, EQVTexName::GlowB);
-        MatA->SetTextureParameterValue(TEXT("GaussianBlurScreenTexture"), TheChain.GetTarget(EQVTexName::GlowB));
+        MatA->SetTextureParameterValue(QV_PARAM_NAME("GaussianBlurScreenTexture"), TheChain.GetTarget(EQVTexName::GlowB));
         RenderTex(TheChain, EQVTexName::GlowA);
     }
     return EQuorvinRenderChainLinkReply::Done;
@@ -214,8 +215,8 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Afterimage::Render()
             if (UMaterialInstanceDynamic* DynMat = DynMatOf(TheChain, Name))
             {
                 const bool bForeground = Name == EQVTexName::AfterimageFG_A || Name == EQVTexName::AfterimageFG_B;
-                DynMat->SetScalarParameterValue(TEXT("bINIT"), 1.0f);
-                DynMat->SetTextureParameterValue(TEXT("Afterimage"), Host->GetLastAfterimageTexture(bForeground));
+                DynMat->SetScalarParameterValue(QV_PARAM_NAME("bINIT"), 1.0f);
+                DynMat->SetTextureParameterValue(QV_PARAM_NAME("Afterimage"), Host->GetLastAfterimageTexture(bForeground));
             }
             RenderTex(TheChain, Name);
         }
@@ -247,19 +248,19 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_Afterimage::Render()
         if (UMaterialInstanceDynamic* DynMat = Tex->DynMat)
         {
             SetCellParams(Host, TheChain, Name);
-            DynMat->SetScalarParameterValue(TEXT("bINIT"), 0.0f);
-            DynMat->SetScalarParameterValue(TEXT("bForeground"), Flag(bForeground));
-            DynMat->SetScalarParameterValue(TEXT("OpacityMod"), TheChain.EffectsOptions.AfterimageOpacity);
-            DynMat->SetScalarParameterValue(TEXT("FadeOpacity"), Fade);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("bINIT"), 0.0f);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("bForeground"), Flag(bForeground));
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("OpacityMod"), TheChain.EffectsOptions.AfterimageOpacity);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("FadeOpacity"), Fade);
             UTextureRenderTarget2D* Last = Host->GetLastAfterimageTexture(bForeground);
             if (Last != nullptr && FIntPoint(Last->SizeX, Last->SizeY) == Tex->GetSize())
             {
-                DynMat->SetTextureParameterValue(TEXT("Afterimage"), Last);
-                DynMat->SetScalarParameterValue(TEXT("bBLANK"), 1.0f);
+                DynMat->SetTextureParameterValue(QV_PARAM_NAME("Afterimage"), Last);
+                DynMat->SetScalarParameterValue(QV_PARAM_NAME("bBLANK"), 1.0f);
             }
             else
             {
-                DynMat->SetScalarParameterValue(TEXT("bBLANK"), 0.0f);
+                DynMat->SetScalarParameterValue(QV_PARAM_NAME("bBLANK"), 0.0f);
             }
         }
         Host->SetLastAfterimageTexture(bForeground, Tex->Tex);
@@ -290,64 +291,64 @@ EQuorvinRenderChainLinkReply UQVRenderChainLink_MasterScreen::Render()
     {
         const FQuorvinEffectsOptions& Options = TheChain.EffectsOptions;
         SetCellParams(Host, TheChain, EQVTexName::MasterScreen);
-        DynMat->SetVectorParameterValue(TEXT("RenderSize"), Vec(Master->GetSize()));
-        DynMat->SetVectorParameterValue(TEXT("ScreenSize"), Vec(QVRenderSizes::GetCellGridSize(TheChain.DataTextures->TermMetrics)));
-        DynMat->SetVectorParameterValue(TEXT("BGColor"), TheChain.BGColor);
-        DynMat->SetScalarParameterValue(TEXT("bReverseVideo"), Flag(Host->IsReverseVideoActive()));
-        DynMat->SetScalarParameterValue(TEXT("bFlipHorizontal"), Flag(TheChain.bFlipHorizontal));
-        DynMat->SetScalarParameterValue(TEXT("bFlipVertical"), Flag(TheChain.bFlipVertical));
+        DynMat->SetVectorParameterValue(QV_PARAM_NAME("RenderSize"), Vec(Master->GetSize()));
+        DynMat->SetVectorParameterValue(QV_PARAM_NAME("ScreenSize"), Vec(QVRenderSizes::GetCellGridSize(TheChain.DataTextures->TermMetrics)));
+        DynMat->SetVectorParameterValue(QV_PARAM_NAME("BGColor"), TheChain.BGColor);
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bReverseVideo"), Flag(Host->IsReverseVideoActive()));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bFlipHorizontal"), Flag(TheChain.bFlipHorizontal));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bFlipVertical"), Flag(TheChain.bFlipVertical));
 
-        DynMat->SetScalarParameterValue(TEXT("bEnableStatic"), Flag(Options.bEnableStaticEffect));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableStatic"), Flag(Options.bEnableStaticEffect));
         if (Options.bEnableStaticEffect)
         {
-            DynMat->SetScalarParameterValue(TEXT("StaticStrength"), Options.StaticStrength);
-            DynMat->SetScalarParameterValue(TEXT("StaticPixelScale"), Options.StaticPixelScale);
-            DynMat->SetVectorParameterValue(TEXT("StaticColor"), Options.StaticColor);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("StaticStrength"), Options.StaticStrength);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("StaticPixelScale"), Options.StaticPixelScale);
+            DynMat->SetVectorParameterValue(QV_PARAM_NAME("StaticColor"), Options.StaticColor);
         }
         UTextureRenderTarget2D* Glow = TheChain.GetTarget(EQVTexName::GlowA);
         const bool bGlow = Options.bEnableGlowEffect && Glow != nullptr;
-        DynMat->SetScalarParameterValue(TEXT("bEnableGlow"), Flag(bGlow));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableGlow"), Flag(bGlow));
         if (bGlow)
         {
-            DynMat->SetTextureParameterValue(TEXT("Glow"), Glow);
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("Glow"), Glow);
         }
-        DynMat->SetScalarParameterValue(TEXT("bEnableScanLines"), Flag(Options.bEnableScanLinesEffect));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableScanLines"), Flag(Options.bEnableScanLinesEffect));
         if (Options.bEnableScanLinesEffect)
         {
-            DynMat->SetScalarParameterValue(TEXT("ScanLinesGap"), static_cast<float>(Options.ScanLinesGap));
-            DynMat->SetScalarParameterValue(TEXT("ScanLinesThickness"), static_cast<float>(Options.ScanLinesThickness));
-            DynMat->SetScalarParameterValue(TEXT("ScanLinesOpacity"), Options.ScanLinesOpacity);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("ScanLinesGap"), static_cast<float>(Options.ScanLinesGap));
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("ScanLinesThickness"), static_cast<float>(Options.ScanLinesThickness));
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("ScanLinesOpacity"), Options.ScanLinesOpacity);
         }
-        DynMat->SetScalarParameterValue(TEXT("bEnableBarrelDistortion"), Flag(Options.bEnableBarrelDistortionEffect));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableBarrelDistortion"), Flag(Options.bEnableBarrelDistortionEffect));
         if (Options.bEnableBarrelDistortionEffect)
         {
-            DynMat->SetScalarParameterValue(TEXT("BarrelDistortionStrength"), Options.BarrelDistortionStrength);
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("BarrelDistortionStrength"), Options.BarrelDistortionStrength);
         }
         const UQVRollEffect* Roll =
             Options.bEnableRollEffect ? Cast<UQVRollEffect>(Host->GetActiveScreenEffect(EQuorvinScreenEffect::Roll)) : nullptr;
-        DynMat->SetScalarParameterValue(TEXT("bEnableRoll"), Flag(Roll != nullptr));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableRoll"), Flag(Roll != nullptr));
         if (Roll != nullptr)
         {
-            DynMat->SetScalarParameterValue(TEXT("RollTimeX"), Roll->GetRollTimeX());
-            DynMat->SetScalarParameterValue(TEXT("RollTimeY"), Roll->GetRollTimeY());
-            DynMat->SetScalarParameterValue(TEXT("RollSpeedX"), Roll->GetRollSpeedX());
-            DynMat->SetScalarParameterValue(TEXT("RollSpeedY"), Roll->GetRollSpeedY());
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("RollTimeX"), Roll->GetRollTimeX());
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("RollTimeY"), Roll->GetRollTimeY());
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("RollSpeedX"), Roll->GetRollSpeedX());
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("RollSpeedY"), Roll->GetRollSpeedY());
         }
         const UQVFlickerEffect* Flicker =
             Options.bEnableFlickerEffect ? Cast<UQVFlickerEffect>(Host->GetActiveScreenEffect(EQuorvinScreenEffect::Flicker)) : nullptr;
-        DynMat->SetScalarParameterValue(TEXT("bEnableFlicker"), Flag(Flicker != nullptr));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableFlicker"), Flag(Flicker != nullptr));
         if (Flicker != nullptr)
         {
-            DynMat->SetScalarParameterValue(TEXT("FlickerOpacity"), Flicker->GetFlickerOpacity());
+            DynMat->SetScalarParameterValue(QV_PARAM_NAME("FlickerOpacity"), Flicker->GetFlickerOpacity());
         }
         UTextureRenderTarget2D* AfterimageFG = TheChain.GetTarget(EQVTexName::AfterimageFG_A);
         UTextureRenderTarget2D* AfterimageBG = TheChain.GetTarget(EQVTexName::AfterimageBG_A);
         const bool bAfterimage = Options.bEnableAfterimageEffect && AfterimageFG != nullptr && AfterimageBG != nullptr;
-        DynMat->SetScalarParameterValue(TEXT("bEnableAfterimage"), Flag(bAfterimage));
+        DynMat->SetScalarParameterValue(QV_PARAM_NAME("bEnableAfterimage"), Flag(bAfterimage));
         if (bAfterimage)
         {
-            DynMat->SetTextureParameterValue(TEXT("Afterimage_FG"), AfterimageFG);
-            DynMat->SetTextureParameterValue(TEXT("Afterimage_BG"), AfterimageBG);
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("Afterimage_FG"), AfterimageFG);
+            DynMat->SetTextureParameterValue(QV_PARAM_NAME("Afterimage_BG"), AfterimageBG);
         }
     }
     RenderTex(TheChain, EQVTexName::MasterScreen);

@@ -12,7 +12,9 @@
 #include "Rendering/QVMaterialKernels.h"
 #include "TextureImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace QVCellShading;
 using namespace QVMaterialDraws;
@@ -409,6 +411,35 @@ void QVTerminalMaterials::EnsureRegistered()
             }
         }
     }
+}
+
+UMaterial* QVTerminalMaterials::Get(const TCHAR* Path)
+{
+    // The last material found for each entry and the content mount's serial it was found under.
+    static uint64 FoundSerial = 0;
+    static UMaterial* Found[std::size(MaterialEntries)] = {};
+    size_t Index = 0;
+    while (Index < std::size(MaterialEntries) && MaterialEntries[Index].Path != Path)
+    {
+        ++Index;
+    }
+    if (Index < std::size(MaterialEntries) && FoundSerial == FContentMount::GetAssetsSerial() && Found[Index] != nullptr)
+    {
+        return Found[Index];
+    }
+    EnsureRegistered();
+    UMaterial* Material = LoadObject<UMaterial>(nullptr, Path);
+    if (Index < std::size(MaterialEntries))
+    {
+        const uint64 Serial = FContentMount::GetAssetsSerial();
+        if (Serial != FoundSerial)
+        {
+            std::fill(std::begin(Found), std::end(Found), nullptr);
+            FoundSerial = Serial;
+        }
+        Found[Index] = Material;
+    }
+    return Material;
 }
 
 void QVTerminalMaterials::UseReferenceKernels(bool bReference)
