@@ -415,9 +415,10 @@ void QVTerminalMaterials::EnsureRegistered()
 
 UMaterial* QVTerminalMaterials::Get(const TCHAR* Path)
 {
-    // The last material found for each entry and the content mount's serial it was found under.
-    static uint64 FoundSerial = 0;
-    static UMaterial* Found[std::size(MaterialEntries)] = {};
+    // The last material found for each entry and the content mount's serial it was found under,
+    // per thread: chains may be processed on more than one thread.
+    thread_local uint64 FoundSerial = 0;
+    thread_local UMaterial* Found[std::size(MaterialEntries)] = {};
     size_t Index = 0;
     while (Index < std::size(MaterialEntries) && MaterialEntries[Index].Path != Path)
     {
