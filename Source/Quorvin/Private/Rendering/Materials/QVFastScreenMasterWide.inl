@@ -20,20 +20,26 @@ struct FColor8
     __m256 A;
 };
 
-/** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
-FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
+/**
+ * Eight colours given in pairs (P04 holds pixel 0 in its low half and pixel 4 in its high half,
+ * and so on) as channels.
+ */
+FORCEINLINE FColor8 ToChannels(__m256 P04, __m256 P15, __m256 P26, __m256 P37)
 {
-    // Pixel N in the low half and N + 4 in the high half, then a 4 x 4 transpose in each half.
-    const __m256 P04 = _mm256_set_m128(Pixels[4], Pixels[0]);
-    const __m256 P15 = _mm256_set_m128(Pixels[5], Pixels[1]);
-    const __m256 P26 = _mm256_set_m128(Pixels[6], Pixels[2]);
-    const __m256 P37 = _mm256_set_m128(Pixels[7], Pixels[3]);
+    // A 4 x 4 transpose in each half.
     const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
     const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
     const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
     const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
     return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
             _mm256_shuffle_ps(BA01, BA23, 0xEE)};
+}
+
+/** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
+FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
+{
+    return ToChannels(_mm256_set_m128(Pixels[4], Pixels[0]), _mm256_set_m128(Pixels[5], Pixels[1]), _mm256_set_m128(Pixels[6], Pixels[2]),
+                      _mm256_set_m128(Pixels[7], Pixels[3]));
 }
 
 /** A colour in every lane. */
@@ -60,12 +66,15 @@ FORCEINLINE FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)
     __m128 Pixels[8];
     if (On == 0xFF && Texture.Halves != nullptr)
     {
-        // Every lane reads a half texel (as render targets keep them): no choice per lane.
-        for (int32 Lane = 0; Lane < 8; ++Lane)
-        {
-            Pixels[Lane] = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Texture.Halves + Texels[Lane])));
-        }
-        return ToChannels(Pixels);
+        // Every lane reads a half texel (as render targets keep them): no choice per lane. The
+        // texels of lanes N and N + 4 are loaded side by side and converted together, which
+        // gives the pairs that ToChannels starts from.
+        auto Pair = [&Texture, &Texels](int32 Lane) __attribute__((always_inline)) {
+            const __m128i Low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Texture.Halves + Texels[Lane]));
+            const __m128i Both = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(Low), reinterpret_cast<const double*>(Texture.Halves + Texels[Lane + 4])));
+            return _mm256_cvtph_ps(Both);
+        };
+        return ToChannels(Pair(0), Pair(1), Pair(2), Pair(3));
     }
     for (int32 Lane = 0; Lane < 8; ++Lane)
     {
@@ -104,16 +113,8 @@ FORCEINLINE FColor8 HalfRun8(const FFloat16Color* Row)
     const __m256 P23 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 1));
     const __m256 P45 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 2));
     const __m256 P67 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 3));
-    const __m256 P04 = _mm256_permute2f128_ps(P01, P45, 0x20);
-    const __m256 P15 = _mm256_permute2f128_ps(P01, P45, 0x31);
-    const __m256 P26 = _mm256_permute2f128_ps(P23, P67, 0x20);
-    const __m256 P37 = _mm256_permute2f128_ps(P23, P67, 0x31);
-    const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
-    const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
-    const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
-    const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
-    return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
-            _mm256_shuffle_ps(BA01, BA23, 0xEE)};
+    return ToChannels(_mm256_permute2f128_ps(P01, P45, 0x20), _mm256_permute2f128_ps(P01, P45, 0x31), _mm256_permute2f128_ps(P23, P67, 0x20),
+                      _mm256_permute2f128_ps(P23, P67, 0x31));
 }
 
 /** Lane N of the result is lane Lanes[N] of C. */
