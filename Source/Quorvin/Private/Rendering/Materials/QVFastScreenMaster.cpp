@@ -3,6 +3,7 @@
 
 #include "HAL/PlatformCPUFeatures.h"
 #include "Rendering/Materials/QVBentCoverRows.h"
+#include "Rendering/Materials/QVCellInkTable.h"
 #include "Rendering/Materials/QVColorVector.h"
 #include "Rendering/Materials/QVFastCellInk.h"
 #include "Rendering/Materials/QVFastCellKernels.h"

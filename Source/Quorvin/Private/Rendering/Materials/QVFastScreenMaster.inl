@@ -125,6 +125,9 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
         }
         bDirectAfterimage = AfterimageFGTexture.bDirect && AfterimageBGTexture.bDirect &&
                             AfterimageFGTexture.SizeX == AfterimageBGTexture.SizeX && AfterimageFGTexture.SizeY == AfterimageBGTexture.SizeY;
+#if QV_FAST_F16C
+        InkTable = &GetInkTable();
+#endif
         if (bBentScanLines)
         {
             FQVBentCoverKey Key;
@@ -183,6 +186,10 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
     FDirectTexture AfterimageBGTexture;
     bool bDirectAfterimage = false;
     bool bBentScanLines = false;
+#if QV_FAST_F16C
+    /** The wide path's table of the cells (shared with the other draws of the same cells). */
+    const QVCellInkTable::FCellInkTable* InkTable = nullptr;
+#endif
     /** The bent scan-line covers kept for this target and look (bBentScanLines only). */
     TSharedPtr<FQVBentCoverRows> Covers;
     /** The scan lines' period in rows (gap and line) and its reciprocal. */
@@ -703,9 +710,6 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
     const FFlatRow Flat(Shader, Row.V);
 #endif
     FMasterSpan Span;
-#if QV_FAST_F16C
-    FWideCells Kept;
-#endif
     // A whole row's bent scan-line covers are read back when kept, else kept for the next frames
     // (by this thread unless another is writing them).
     const bool bWholeRow = Draw.Covers.IsValid() && X0 == 0 && X1 == Context.TargetSizeX;
@@ -756,7 +760,7 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
 #if QV_FAST_F16C
             if (!bFlat && Index + 8 <= Count)
             {
-                if (!WideGroup(Shader, Kept, Span, Index, Out, SpanX + Index - X0))
+                if (!WideGroup(Shader, Span, Index, Out, SpanX + Index - X0))
                 {
                     // The group the lanes do not cover goes the one-pixel way.
                     for (const int32 End = Index + 8; Index < End; ++Index)

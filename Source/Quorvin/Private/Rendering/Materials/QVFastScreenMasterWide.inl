@@ -218,73 +218,8 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
 
-/** The colour channels of one cell in every lane, its glyph rectangle and the page its ink is read from. */
-struct FWideCell
-{
-    void Set(const QVCellShading::FCellData& Cell)
-    {
-        Background = Splat8(Cell.Background);
-        Foreground = Splat8(Cell.Foreground);
-        GlyphX = _mm256_set1_ps(Cell.GlyphX);
-        GlyphY = _mm256_set1_ps(Cell.GlyphY);
-        GlyphW = _mm256_set1_ps(Cell.GlyphW);
-        GlyphH = _mm256_set1_ps(Cell.GlyphH);
-        const ::FTextureSampler* Page = Cell.Page;
-        HasInk = Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps();
-        // Ink is read directly from a plain glyph on a byte page (B8G8R8A8) only.
-        bDirect = Page == nullptr || (!Cell.bColoredGlyph && Page->GetFloatPixels() == nullptr && Page->GetBytes() != nullptr &&
-                                      Page->GetFormat() == PF_B8G8R8A8);
-        Bytes = Page != nullptr ? Page->GetBytes() : nullptr;
-        SizeX = Page != nullptr ? Page->GetSizeX() : 0;
-        SizeY = Page != nullptr ? Page->GetSizeY() : 0;
-    }
-
-    FColor8 Background;
-    FColor8 Foreground;
-    __m256 GlyphX;
-    __m256 GlyphY;
-    __m256 GlyphW;
-    __m256 GlyphH;
-    __m256 HasInk;
-    bool bDirect = false;
-    const uint8* Bytes = nullptr;
-    int32 SizeX = 0;
-    int32 SizeY = 0;
-};
-
-/**
- * The cells that a row's groups met last, as lanes: a group's first cell is mostly the one the
- * group before it ended in, so its lanes are set up once for both groups.
- */
-class FWideCells
-{
-public:
-    /** Cell (CellX, CellY) of Draw's grid; the other cell kept stays valid. */
-    const FWideCell& Get(const FFastScreenMasterDraw& Draw, int32 CellX, int32 CellY, int32 Columns)
-    {
-        const int32 Key = CellY * Columns + CellX;
-        for (int32 Slot = 0; Slot < 2; ++Slot)
-        {
-            if (Keys[Slot] == Key)
-            {
-                Recent = Slot;
-                return Cells[Slot];
-            }
-        }
-        Recent ^= 1;
-        Keys[Recent] = Key;
-        Cells[Recent].Set(Draw.Cell(CellX, CellY));
-        return Cells[Recent];
-    }
-
-private:
-    FWideCell Cells[2];
-    int32 Keys[2] = {-1, -1};
-    int32 Recent = 0;
-};
-
 /** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
-bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
+bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     // The jitter shift of each pixel's picture row, as FMasterShader::ShiftAt finds it.
@@ -329,46 +264,52 @@ bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 
     {
         return false;
     }
-    const FWideCell& A = Kept.Get(Draw, _mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0), Columns);
-    const FWideCell& B = Kept.Get(Draw, _mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7), Columns);
-    // Both glyphs' ink is read directly, from one page.
-    if (!A.bDirect || !B.bDirect || (A.Bytes != nullptr && B.Bytes != nullptr && A.Bytes != B.Bytes))
+    // Each lane's value of a field of the cells' table: the first cell's or the last cell's.
+    const QVCellInkTable::FCellInkTable& Table = *Draw.InkTable;
+    const int32 A = _mm256_cvtsi256_si32(Cell);
+    const int32 B = _mm256_extract_epi32(Cell, 7);
+    const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
+    auto Field = [&InLast, A, B](const float* Values) __attribute__((always_inline)) {
+        return _mm256_blendv_ps(_mm256_set1_ps(Values[A]), _mm256_set1_ps(Values[B]), InLast);
+    };
+    // Both glyphs' ink is read directly (or there is none).
+    if (Table.Kind[A] == QVCellInkTable::OtherInk || Table.Kind[B] == QVCellInkTable::OtherInk)
     {
         return false;
     }
-    const FWideCell& Page = A.Bytes != nullptr ? A : B;
-    const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
-    OutBackground = Pick(A.Background, B.Background, InLast);
-    const __m256 HasInk = _mm256_blendv_ps(A.HasInk, B.HasInk, InLast);
+    OutBackground = {Field(Table.Background[0]), Field(Table.Background[1]), Field(Table.Background[2]), Field(Table.Background[3])};
+    const __m256 HasInk = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(Table.Kind[A] == QVCellInkTable::DirectInk ? -1 : 0)),
+                                           _mm256_castsi256_ps(_mm256_set1_epi32(Table.Kind[B] == QVCellInkTable::DirectInk ? -1 : 0)), InLast);
     OutInk = {Zero, Zero, Zero, Zero};
     if (_mm256_movemask_ps(HasInk) == 0)
     {
         return true;
     }
     // The glyph texel of each pixel, as FInkRow::Set and Ink find it; all on the page.
-    const __m256i TX = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_blendv_ps(A.GlyphX, B.GlyphX, InLast), _mm256_mul_ps(FracX, _mm256_blendv_ps(A.GlyphW, B.GlyphW, InLast))));
-    const __m256i TY = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_blendv_ps(A.GlyphY, B.GlyphY, InLast), _mm256_mul_ps(FracY, _mm256_blendv_ps(A.GlyphH, B.GlyphH, InLast))));
+    const __m256i TX = _mm256_cvttps_epi32(_mm256_add_ps(Field(Table.GlyphX), _mm256_mul_ps(FracX, Field(Table.GlyphW))));
+    const __m256i TY = _mm256_cvttps_epi32(_mm256_add_ps(Field(Table.GlyphY), _mm256_mul_ps(FracY, Field(Table.GlyphH))));
+    auto IntField = [&InLast, A, B](const int32* Values) __attribute__((always_inline)) {
+        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(Values[A])), _mm256_castsi256_ps(_mm256_set1_epi32(Values[B])), InLast));
+    };
     const __m256i Minus1 = _mm256_set1_epi32(-1);
-    const __m256i OnPage = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(TX, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(Page.SizeX), TX)),
-                                            _mm256_and_si256(_mm256_cmpgt_epi32(TY, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(Page.SizeY), TY)));
+    const __m256i OnPage = _mm256_and_si256(_mm256_andnot_si256(_mm256_cmpgt_epi32(TX, IntField(Table.LastColumn)), _mm256_cmpgt_epi32(TX, Minus1)),
+                                            _mm256_andnot_si256(_mm256_cmpgt_epi32(TY, IntField(Table.LastRow)), _mm256_cmpgt_epi32(TY, Minus1)));
     if (!AllLanes(_mm256_or_si256(OnPage, _mm256_castps_si256(_mm256_xor_ps(HasInk, _mm256_castsi256_ps(Minus1))))))
     {
         return false;
     }
     // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel, read one by one (a
-    // lane without ink reads the page's first byte, then drops it).
+    // lane without ink reads the first page's first byte, then drops it).
     alignas(32) int32 Offsets[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(Offsets),
-                       _mm256_and_si256(_mm256_castps_si256(HasInk), _mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX)));
-    const uint8* Alpha = Page.Bytes + 3;
-    const __m256i Texels = _mm256_setr_epi32(Alpha[4 * int64(Offsets[0])], Alpha[4 * int64(Offsets[1])], Alpha[4 * int64(Offsets[2])], Alpha[4 * int64(Offsets[3])],
-                                             Alpha[4 * int64(Offsets[4])], Alpha[4 * int64(Offsets[5])], Alpha[4 * int64(Offsets[6])], Alpha[4 * int64(Offsets[7])]);
+                       _mm256_and_si256(_mm256_castps_si256(HasInk), _mm256_add_epi32(IntField(Table.PageOffset),
+                                                                                      _mm256_add_epi32(_mm256_mullo_epi32(TY, IntField(Table.RowBytes)), _mm256_slli_epi32(TX, 2)))));
+    const uint8* Alpha = Table.Base + 3;
+    const __m256i Texels = _mm256_setr_epi32(Alpha[Offsets[0]], Alpha[Offsets[1]], Alpha[Offsets[2]], Alpha[Offsets[3]], Alpha[Offsets[4]], Alpha[Offsets[5]],
+                                             Alpha[Offsets[6]], Alpha[Offsets[7]]);
     const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(Texels), _mm256_set1_ps(1.0f / 255.0f));
-    const FColor8 Foreground = Pick(A.Foreground, B.Foreground, InLast);
-    OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.R, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.G, Coverage)),
-              _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.B, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.A, Coverage))};
+    OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[0]), Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[1]), Coverage)),
+              _mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[2]), Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[3]), Coverage))};
     return true;
 }
 
@@ -376,7 +317,7 @@ bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 
  * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
  * false (nothing written) when the group needs that path.
  */
-FORCEINLINE bool WideGroup(const FMasterShader& Shader, FWideCells& Kept, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
@@ -406,7 +347,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, FWideCells& Kept, const 
     const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
     FColor8 Background;
     FColor8 InkColor;
-    if (!WideCells(Shader, Kept, PX, PY, Background, InkColor))
+    if (!WideCells(Shader, PX, PY, Background, InkColor))
     {
         return false;
     }
