@@ -760,6 +760,8 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
 #if QV_FAST_F16C
             if (!bFlat && Index + 8 <= Count)
             {
+                Prefetch(Index);
+                Prefetch(Index + 7);
                 if (!WideGroup(Shader, Span, Index, Out, SpanX + Index - X0))
                 {
                     // The group the lanes do not cover goes the one-pixel way.
