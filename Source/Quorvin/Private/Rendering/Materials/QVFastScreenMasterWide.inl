@@ -117,32 +117,10 @@ FORCEINLINE FColor8 HalfRun8(const FFloat16Color* Row)
                       _mm256_permute2f128_ps(P23, P67, 0x31));
 }
 
-/** Lane N of the result is lane Lanes[N] of C. */
-FORCEINLINE FColor8 Permute8(const FColor8& C, __m256i Lanes)
-{
-    return {_mm256_permutevar8x32_ps(C.R, Lanes), _mm256_permutevar8x32_ps(C.G, Lanes), _mm256_permutevar8x32_ps(C.B, Lanes),
-            _mm256_permutevar8x32_ps(C.A, Lanes)};
-}
-
 /** Texels Start .. Start + 7 of a half texture's row Row (the last row for any below it) as channels. */
 FORCEINLINE FColor8 RunOf(const FDirectTexture& Texture, int32 Row, int32 Start)
 {
     return HalfRun8(Texture.Halves + int64(FMath::Min(Row, Texture.SizeY - 1)) * Texture.SizeX + Start);
-}
-
-/** Lane N of the result is lane Lanes[N] of Lower where Next is set in lane N, else of Upper. */
-FORCEINLINE FColor8 FromRuns(const FColor8& Upper, const FColor8& Lower, __m256 Next, __m256i Lanes)
-{
-    const int32 Mask = _mm256_movemask_ps(Next);
-    if (Mask == 0)
-    {
-        return Permute8(Upper, Lanes);
-    }
-    if (Mask == 0xFF)
-    {
-        return Permute8(Lower, Lanes);
-    }
-    return Pick(Permute8(Upper, Lanes), Permute8(Lower, Lanes), Next);
 }
 
 /** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
@@ -164,10 +142,6 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
     const __m256i Right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(X0, One), Zero), LastX);
     const __m256i TopRow = _mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY);
     const __m256i BottomRow = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY);
-    FColor8 A;
-    FColor8 B;
-    FColor8 C;
-    FColor8 D;
     // Eight neighbouring places of the smaller glow target mostly read eight neighbouring texels
     // of two rows (of three where the group crosses a row of texels): those are read whole and each
     // lane picks its texels from them.
@@ -193,27 +167,45 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
         const __m256 TopNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(TopStep, _mm256_set1_epi32(1)));
         const __m256 BottomNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, _mm256_set1_epi32(1)));
         const __m256 BottomLast = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, Two));
-        A = FromRuns(Run0, Run1, TopNext, InLeft);
-        B = FromRuns(Run0, Run1, TopNext, InRight);
-        C = FromRuns(Run0, Run1, BottomNext, InLeft);
-        D = FromRuns(Run0, Run1, BottomNext, InRight);
-        if (_mm256_movemask_ps(BottomLast) != 0)
-        {
-            const FColor8 Run2 = RunOf(Texture, First + 2, Start);
-            C = Pick(C, Permute8(Run2, InLeft), BottomLast);
-            D = Pick(D, Permute8(Run2, InRight), BottomLast);
-        }
+        const bool bLast = _mm256_movemask_ps(BottomLast) != 0;
+        // Mostly every lane's upper texels lie on the first run's row and its lower ones on the next.
+        const bool bPlain = _mm256_movemask_ps(TopNext) == 0 && _mm256_movemask_ps(BottomNext) == 0xFF;
+        const FColor8 Run2 = bLast ? RunOf(Texture, First + 2, Start) : Run0;
+        // A channel at a time (few registers live at once): each lane picks its four texels from
+        // the runs, then the two lerps across and the one down.
+        auto Channel = [&](__m256 Upper, __m256 Lower, __m256 Last) __attribute__((always_inline)) {
+            const __m256 UpperLeft = _mm256_permutevar8x32_ps(Upper, InLeft);
+            const __m256 UpperRight = _mm256_permutevar8x32_ps(Upper, InRight);
+            const __m256 LowerLeft = _mm256_permutevar8x32_ps(Lower, InLeft);
+            const __m256 LowerRight = _mm256_permutevar8x32_ps(Lower, InRight);
+            __m256 TopLeft = UpperLeft;
+            __m256 TopRight = UpperRight;
+            __m256 BottomLeft = LowerLeft;
+            __m256 BottomRight = LowerRight;
+            if (!bPlain)
+            {
+                TopLeft = _mm256_blendv_ps(UpperLeft, LowerLeft, TopNext);
+                TopRight = _mm256_blendv_ps(UpperRight, LowerRight, TopNext);
+                BottomLeft = _mm256_blendv_ps(UpperLeft, LowerLeft, BottomNext);
+                BottomRight = _mm256_blendv_ps(UpperRight, LowerRight, BottomNext);
+                if (bLast)
+                {
+                    BottomLeft = _mm256_blendv_ps(BottomLeft, _mm256_permutevar8x32_ps(Last, InLeft), BottomLast);
+                    BottomRight = _mm256_blendv_ps(BottomRight, _mm256_permutevar8x32_ps(Last, InRight), BottomLast);
+                }
+            }
+            return Lerp8(Lerp8(TopLeft, TopRight, FX), Lerp8(BottomLeft, BottomRight, FX), FY);
+        };
+        return {Channel(Run0.R, Run1.R, Run2.R), Channel(Run0.G, Run1.G, Run2.G), Channel(Run0.B, Run1.B, Run2.B), Channel(Run0.A, Run1.A, Run2.A)};
     }
-    else
-    {
-        const __m256i Width = _mm256_set1_epi32(Texture.SizeX);
-        const __m256i TopTexel = _mm256_mullo_epi32(TopRow, Width);
-        const __m256i BottomTexel = _mm256_mullo_epi32(BottomRow, Width);
-        A = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Left), 0xFF);
-        B = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Right), 0xFF);
-        C = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Left), 0xFF);
-        D = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Right), 0xFF);
-    }
+    // Else each lane's texels one by one.
+    const __m256i Width = _mm256_set1_epi32(Texture.SizeX);
+    const __m256i TopTexel = _mm256_mullo_epi32(TopRow, Width);
+    const __m256i BottomTexel = _mm256_mullo_epi32(BottomRow, Width);
+    const FColor8 A = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Left), 0xFF);
+    const FColor8 B = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Right), 0xFF);
+    const FColor8 C = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Left), 0xFF);
+    const FColor8 D = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Right), 0xFF);
     return {Lerp8(Lerp8(A.R, B.R, FX), Lerp8(C.R, D.R, FX), FY), Lerp8(Lerp8(A.G, B.G, FX), Lerp8(C.G, D.G, FX), FY),
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
