@@ -276,6 +276,50 @@ TEST(RenderFastKernels, LargeBentMasterScreensMatchTheReferenceKernel)
     }
 }
 
+TEST(RenderFastKernels, BentScanLineCoversKeptFromDrawToDrawFollowEveryChangeOfWhatTheyDependOn)
+{
+    // The master screen keeps the bent scan-line cover of each pixel for the next draws of the
+    // same look: one draw after another on one target size, each changing one thing the covers
+    // depend on (then changing it back), must each match the reference kernel, and a draw that
+    // reads the kept covers must give the very picture of the draw that worked them out.
+    FScopedTestClock Clock([] { return 77.0; });
+    struct FCase
+    {
+        float Barrel;
+        float Gap;
+        float Thickness;
+        bool bFlipH;
+        bool bFlipV;
+    };
+    const FCase Base{0.3f, 2.0f, 1.0f, false, false};
+    const FCase Cases[] = {Base, {0.3f, 2.0f, 3.0f, false, false}, {0.3f, 1.0f, 1.0f, false, false}, {0.6f, 2.0f, 1.0f, false, false},
+                           {0.3f, 2.0f, 1.0f, true, false}, {0.3f, 2.0f, 1.0f, false, true}, Base};
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
+    {
+        TArray<FLinearColor> First;
+        TArray<FLinearColor> Later;
+        for (const FCase& Case : Cases)
+        {
+            SCOPED_TRACE(testing::Message() << "barrel " << Case.Barrel << " gap " << Case.Gap << " thickness " << Case.Thickness << " flips "
+                                            << Case.bFlipH << Case.bFlipV << (Build == 1 ? " baseline" : ""));
+            FDrawSetup Draw = MasterScreenWithEveryEffect(5u + Build, 203, 121, Case.Barrel, Case.Gap, Case.Thickness);
+            Draw.Scalar(TEXT("bFlipHorizontal"), Case.bFlipH ? 1.0f : 0.0f);
+            Draw.Scalar(TEXT("bFlipVertical"), Case.bFlipV ? 1.0f : 0.0f);
+            Draw.Scalar(TEXT("ScanLinesOpacity"), 1.0f);
+            TArray<FLinearColor> Expected;
+            int32 Worst = -1;
+            EXPECT_LE(FastMasterDifference(Draw, Build, Expected, Worst), Tolerance) << "at pixel (" << Worst % 203 << ", " << Worst / 203 << ")";
+            FPlatformCPUFeatures::ForcePortable(Build == 1);
+            const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
+            FPlatformCPUFeatures::ForcePortable(false);
+            (First.Num() == 0 ? First : Later) = Draw.Shade(Fast);
+        }
+        ASSERT_EQ(First.Num(), Later.Num());
+        EXPECT_EQ(std::memcmp(First.GetData(), Later.GetData(), sizeof(FLinearColor) * First.Num()), 0);
+    }
+}
+
 TEST(RenderFastKernels, TinyTargetsAndRowsShadedInPiecesMatchTheReferenceKernels)
 {
     // The canvas shades a tile's part of each row (X0..X1), so a row may start and end anywhere

@@ -2,10 +2,14 @@
 // baseline (SSE2) and, called where the CPU has them, for AVX2, FMA and F16C.
 
 #include "HAL/PlatformCPUFeatures.h"
+#include "Rendering/Materials/QVBentCoverRows.h"
+#include "Rendering/Materials/QVCellInkTable.h"
 #include "Rendering/Materials/QVColorVector.h"
 #include "Rendering/Materials/QVFastCellInk.h"
 #include "Rendering/Materials/QVFastCellKernels.h"
 #include "Rendering/Materials/QVMaterialDraws.h"
+
+#include <cstring>
 
 #if PLATFORM_CPU_X86_TARGETS
 #include <immintrin.h>

@@ -125,6 +125,24 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
         }
         bDirectAfterimage = AfterimageFGTexture.bDirect && AfterimageBGTexture.bDirect &&
                             AfterimageFGTexture.SizeX == AfterimageBGTexture.SizeX && AfterimageFGTexture.SizeY == AfterimageBGTexture.SizeY;
+#if QV_FAST_F16C
+        InkTable = &GetInkTable();
+#endif
+        if (bBentScanLines)
+        {
+            FQVBentCoverKey Key;
+            Key.Build = QV_FAST_F16C;
+            Key.SizeX = Context.TargetSizeX;
+            Key.SizeY = Context.TargetSizeY;
+            Key.Width = Width;
+            Key.Height = Height;
+            Key.Barrel = Barrel;
+            Key.Gap = Gap;
+            Key.Thickness = Thickness;
+            Key.bFlipH = bFlipH ? 1 : 0;
+            Key.bFlipV = bFlipV ? 1 : 0;
+            Covers = FQVBentCoverRows::Find(Key);
+        }
     }
 
     /**
@@ -168,6 +186,12 @@ struct FFastScreenMasterDraw : FScreenMasterDraw
     FDirectTexture AfterimageBGTexture;
     bool bDirectAfterimage = false;
     bool bBentScanLines = false;
+#if QV_FAST_F16C
+    /** The wide path's table of the cells (shared with the other draws of the same cells). */
+    const QVCellInkTable::FCellInkTable* InkTable = nullptr;
+#endif
+    /** The bent scan-line covers kept for this target and look (bBentScanLines only). */
+    TSharedPtr<FQVBentCoverRows> Covers;
     /** The scan lines' period in rows (gap and line) and its reciprocal. */
     double ScanPeriod = 0.0;
     double InvScanPeriod = 0.0;
@@ -250,8 +274,8 @@ struct FMasterSpan
     float NoiseAt(const FScreenMasterDraw& Draw, int32 Index) const { return Draw.bStatic ? Noise[Index] : 0.0f; }
 };
 
-/** Pixel X (at Index of Span), one at a time, as the reference kernel works it out. */
-void SpanPixel(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
+/** Pixel X (at Index of Span), one at a time, as the reference kernel works it out (its scan-line cover where bCover). */
+void SpanPixel(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span, bool bCover)
 {
     float U = Draw.ColumnU[X];
     float V = Row.V;
@@ -274,7 +298,7 @@ void SpanPixel(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X
     // Positive roll moves the picture right and up.
     Span.U[Index] = Draw.bRoll ? Frac(U - Draw.RollX) : U;
     Span.V[Index] = Draw.bRoll ? Frac(V + Draw.RollY) : V;
-    if (Draw.bScanLines && Draw.Thickness > 0)
+    if (Draw.bScanLines && Draw.Thickness > 0 && bCover)
     {
         Span.Cover[Index] = Draw.bBarrel ? BentCover(Draw, Row, X, ScanV) : Row.FlatCover;
     }
@@ -361,7 +385,7 @@ bool BentCover2(const FFastScreenMasterDraw& Draw, __m128d Down, __m128d Across,
 }
 
 /** Pixels X .. X + 3 (at Index of Span) four at a time; false when one of them needs SpanPixel. */
-bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
+bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span, bool bCover)
 {
     __m128 U = _mm_loadu_ps(&Draw.ColumnU[X]);
     __m128 V = _mm_set1_ps(Row.V);
@@ -382,7 +406,7 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
         U = Frac4(_mm_sub_ps(U, _mm_set1_ps(Draw.RollX)));
         V = Frac4(_mm_add_ps(V, _mm_set1_ps(Draw.RollY)));
     }
-    if (Draw.bScanLines && Draw.Thickness > 0)
+    if (Draw.bScanLines && Draw.Thickness > 0 && bCover)
     {
         __m128 Cover = _mm_set1_ps(Row.FlatCover);
         if (Draw.bBarrel)
@@ -424,36 +448,44 @@ bool SpanQuad(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X,
 #include "Rendering/Materials/QVFastScreenMasterSpan8.inl"
 #endif
 
-/** The geometry of pixels X0 .. X0 + Count - 1 of the row into Span. */
-void MeasureSpan(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X0, int32 Count, FMasterSpan& Span)
+/**
+ * The geometry of pixels X0 .. X0 + Count - 1 of the row into Span; their bent scan-line covers
+ * are copied from KnownCovers (from X0 on) where given.
+ */
+void MeasureSpan(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X0, int32 Count, FMasterSpan& Span, const float* KnownCovers)
 {
+    const bool bCover = KnownCovers == nullptr;
+    if (!bCover)
+    {
+        std::memcpy(Span.Cover, KnownCovers, sizeof(float) * Count);
+    }
     int32 Index = 0;
 #if QV_FAST_F16C
     for (; Index + 8 <= Count; Index += 8)
     {
-        if (!SpanOctet(Draw, Row, X0 + Index, Index, Span))
+        if (!SpanOctet(Draw, Row, X0 + Index, Index, Span, bCover))
         {
             for (int32 Lane = Index; Lane < Index + 8; ++Lane)
             {
-                SpanPixel(Draw, Row, X0 + Lane, Lane, Span);
+                SpanPixel(Draw, Row, X0 + Lane, Lane, Span, bCover);
             }
         }
     }
 #elif QV_COLOR_SSE2
     for (; Index + 4 <= Count; Index += 4)
     {
-        if (!SpanQuad(Draw, Row, X0 + Index, Index, Span))
+        if (!SpanQuad(Draw, Row, X0 + Index, Index, Span, bCover))
         {
             for (int32 Lane = Index; Lane < Index + 4; ++Lane)
             {
-                SpanPixel(Draw, Row, X0 + Lane, Lane, Span);
+                SpanPixel(Draw, Row, X0 + Lane, Lane, Span, bCover);
             }
         }
     }
 #endif
     for (; Index < Count; ++Index)
     {
-        SpanPixel(Draw, Row, X0 + Index, Index, Span);
+        SpanPixel(Draw, Row, X0 + Index, Index, Span, bCover);
     }
 }
 
@@ -678,13 +710,19 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
     const FFlatRow Flat(Shader, Row.V);
 #endif
     FMasterSpan Span;
-#if QV_FAST_F16C
-    FWideCells Kept;
-#endif
+    // A whole row's bent scan-line covers are read back when kept, else kept for the next frames
+    // (by this thread unless another is writing them).
+    const bool bWholeRow = Draw.Covers.IsValid() && X0 == 0 && X1 == Context.TargetSizeX;
+    const float* KnownCovers = bWholeRow ? Draw.Covers->ReadyRow(Y) : nullptr;
+    float* NewCovers = bWholeRow && KnownCovers == nullptr ? Draw.Covers->ClaimRow(Y) : nullptr;
     for (int32 SpanX = X0; SpanX < X1; SpanX += FMasterSpan::MaxPixels)
     {
         const int32 Count = FMath::Min(FMasterSpan::MaxPixels, X1 - SpanX);
-        MeasureSpan(Draw, Row, SpanX, Count, Span);
+        MeasureSpan(Draw, Row, SpanX, Count, Span, KnownCovers != nullptr ? KnownCovers + SpanX : nullptr);
+        if (NewCovers != nullptr)
+        {
+            std::memcpy(NewCovers + SpanX, Span.Cover, sizeof(float) * Count);
+        }
         constexpr int32 PrefetchAhead = 16;
         auto Prefetch = [&](int32 Index) __attribute__((always_inline)) {
             if (Index + PrefetchAhead < Count && Span.OffGlass[Index + PrefetchAhead] == 0)
@@ -724,7 +762,7 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
             {
                 Prefetch(Index);
                 Prefetch(Index + 7);
-                if (!WideGroup(Shader, Kept, Span, Index, Out, SpanX + Index - X0))
+                if (!WideGroup(Shader, Span, Index, Out, SpanX + Index - X0))
                 {
                     // The group the lanes do not cover goes the one-pixel way.
                     for (const int32 End = Index + 8; Index < End; ++Index)
@@ -740,6 +778,10 @@ void FastScreenMasterKernel(const FMaterialShadeContext& Context, int32 Y, int32
             OnePixel(Index);
             ++Index;
         }
+    }
+    if (NewCovers != nullptr)
+    {
+        Draw.Covers->Publish(Y);
     }
 }
 } // namespace

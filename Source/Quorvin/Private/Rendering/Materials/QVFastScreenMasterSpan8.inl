@@ -83,8 +83,11 @@ __m256 ScanRow8(const FFastScreenMasterDraw& Draw, __m256 DX2, float DY, float D
 /** Value minus its floor, as QVMaterialDraws::Frac (whole and non-finite values floor to themselves). */
 __m256 Frac8(__m256 Value) { return _mm256_sub_ps(Value, _mm256_floor_ps(Value)); }
 
-/** Pixels X .. X + 7 (at Index of Span) eight at a time; false when one on the glass needs SpanPixel. */
-bool SpanOctet(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span)
+/**
+ * Pixels X .. X + 7 (at Index of Span) eight at a time, their scan-line cover where bCover; false
+ * when one on the glass needs SpanPixel.
+ */
+bool SpanOctet(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X, int32 Index, FMasterSpan& Span, bool bCover)
 {
     __m256 U = _mm256_loadu_ps(&Draw.ColumnU[X]);
     __m256 V = _mm256_set1_ps(Row.V);
@@ -116,7 +119,7 @@ bool SpanOctet(const FFastScreenMasterDraw& Draw, const FMasterRow& Row, int32 X
         U = Frac8(_mm256_sub_ps(U, _mm256_set1_ps(Draw.RollX)));
         V = Frac8(_mm256_add_ps(V, _mm256_set1_ps(Draw.RollY)));
     }
-    if (Draw.bScanLines && Draw.Thickness > 0)
+    if (Draw.bScanLines && Draw.Thickness > 0 && bCover)
     {
         __m256 Cover = _mm256_set1_ps(Row.FlatCover);
         if (Draw.bBarrel)

@@ -20,20 +20,26 @@ struct FColor8
     __m256 A;
 };
 
-/** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
-FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
+/**
+ * Eight colours given in pairs (P04 holds pixel 0 in its low half and pixel 4 in its high half,
+ * and so on) as channels.
+ */
+FORCEINLINE FColor8 ToChannels(__m256 P04, __m256 P15, __m256 P26, __m256 P37)
 {
-    // Pixel N in the low half and N + 4 in the high half, then a 4 x 4 transpose in each half.
-    const __m256 P04 = _mm256_set_m128(Pixels[4], Pixels[0]);
-    const __m256 P15 = _mm256_set_m128(Pixels[5], Pixels[1]);
-    const __m256 P26 = _mm256_set_m128(Pixels[6], Pixels[2]);
-    const __m256 P37 = _mm256_set_m128(Pixels[7], Pixels[3]);
+    // A 4 x 4 transpose in each half.
     const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
     const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
     const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
     const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
     return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
             _mm256_shuffle_ps(BA01, BA23, 0xEE)};
+}
+
+/** Eight colours given one per pixel (Pixels[N] is lane N) as channels. */
+FORCEINLINE FColor8 ToChannels(const __m128 (&Pixels)[8])
+{
+    return ToChannels(_mm256_set_m128(Pixels[4], Pixels[0]), _mm256_set_m128(Pixels[5], Pixels[1]), _mm256_set_m128(Pixels[6], Pixels[2]),
+                      _mm256_set_m128(Pixels[7], Pixels[3]));
 }
 
 /** A colour in every lane. */
@@ -60,12 +66,15 @@ FORCEINLINE FColor8 Texels8(const FDirectTexture& Texture, const int32 (&Texels)
     __m128 Pixels[8];
     if (On == 0xFF && Texture.Halves != nullptr)
     {
-        // Every lane reads a half texel (as render targets keep them): no choice per lane.
-        for (int32 Lane = 0; Lane < 8; ++Lane)
-        {
-            Pixels[Lane] = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Texture.Halves + Texels[Lane])));
-        }
-        return ToChannels(Pixels);
+        // Every lane reads a half texel (as render targets keep them): no choice per lane. The
+        // texels of lanes N and N + 4 are loaded side by side and converted together, which
+        // gives the pairs that ToChannels starts from.
+        auto Pair = [&Texture, &Texels](int32 Lane) __attribute__((always_inline)) {
+            const __m128i Low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Texture.Halves + Texels[Lane]));
+            const __m128i Both = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(Low), reinterpret_cast<const double*>(Texture.Halves + Texels[Lane + 4])));
+            return _mm256_cvtph_ps(Both);
+        };
+        return ToChannels(Pair(0), Pair(1), Pair(2), Pair(3));
     }
     for (int32 Lane = 0; Lane < 8; ++Lane)
     {
@@ -104,44 +113,14 @@ FORCEINLINE FColor8 HalfRun8(const FFloat16Color* Row)
     const __m256 P23 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 1));
     const __m256 P45 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 2));
     const __m256 P67 = _mm256_cvtph_ps(_mm_loadu_si128(Source + 3));
-    const __m256 P04 = _mm256_permute2f128_ps(P01, P45, 0x20);
-    const __m256 P15 = _mm256_permute2f128_ps(P01, P45, 0x31);
-    const __m256 P26 = _mm256_permute2f128_ps(P23, P67, 0x20);
-    const __m256 P37 = _mm256_permute2f128_ps(P23, P67, 0x31);
-    const __m256 RG01 = _mm256_unpacklo_ps(P04, P15);
-    const __m256 BA01 = _mm256_unpackhi_ps(P04, P15);
-    const __m256 RG23 = _mm256_unpacklo_ps(P26, P37);
-    const __m256 BA23 = _mm256_unpackhi_ps(P26, P37);
-    return {_mm256_shuffle_ps(RG01, RG23, 0x44), _mm256_shuffle_ps(RG01, RG23, 0xEE), _mm256_shuffle_ps(BA01, BA23, 0x44),
-            _mm256_shuffle_ps(BA01, BA23, 0xEE)};
-}
-
-/** Lane N of the result is lane Lanes[N] of C. */
-FORCEINLINE FColor8 Permute8(const FColor8& C, __m256i Lanes)
-{
-    return {_mm256_permutevar8x32_ps(C.R, Lanes), _mm256_permutevar8x32_ps(C.G, Lanes), _mm256_permutevar8x32_ps(C.B, Lanes),
-            _mm256_permutevar8x32_ps(C.A, Lanes)};
+    return ToChannels(_mm256_permute2f128_ps(P01, P45, 0x20), _mm256_permute2f128_ps(P01, P45, 0x31), _mm256_permute2f128_ps(P23, P67, 0x20),
+                      _mm256_permute2f128_ps(P23, P67, 0x31));
 }
 
 /** Texels Start .. Start + 7 of a half texture's row Row (the last row for any below it) as channels. */
 FORCEINLINE FColor8 RunOf(const FDirectTexture& Texture, int32 Row, int32 Start)
 {
     return HalfRun8(Texture.Halves + int64(FMath::Min(Row, Texture.SizeY - 1)) * Texture.SizeX + Start);
-}
-
-/** Lane N of the result is lane Lanes[N] of Lower where Next is set in lane N, else of Upper. */
-FORCEINLINE FColor8 FromRuns(const FColor8& Upper, const FColor8& Lower, __m256 Next, __m256i Lanes)
-{
-    const int32 Mask = _mm256_movemask_ps(Next);
-    if (Mask == 0)
-    {
-        return Permute8(Upper, Lanes);
-    }
-    if (Mask == 0xFF)
-    {
-        return Permute8(Lower, Lanes);
-    }
-    return Pick(Permute8(Upper, Lanes), Permute8(Lower, Lanes), Next);
 }
 
 /** FDirectTexture::SampleLinear of a direct texture at eight places (U, V), as channels. */
@@ -163,10 +142,6 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
     const __m256i Right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(X0, One), Zero), LastX);
     const __m256i TopRow = _mm256_min_epi32(_mm256_max_epi32(Y0, Zero), LastY);
     const __m256i BottomRow = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(Y0, One), Zero), LastY);
-    FColor8 A;
-    FColor8 B;
-    FColor8 C;
-    FColor8 D;
     // Eight neighbouring places of the smaller glow target mostly read eight neighbouring texels
     // of two rows (of three where the group crosses a row of texels): those are read whole and each
     // lane picks its texels from them.
@@ -192,98 +167,51 @@ FColor8 SampleLinear8(const FDirectTexture& Texture, __m256 U, __m256 V)
         const __m256 TopNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(TopStep, _mm256_set1_epi32(1)));
         const __m256 BottomNext = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, _mm256_set1_epi32(1)));
         const __m256 BottomLast = _mm256_castsi256_ps(_mm256_cmpeq_epi32(BottomStep, Two));
-        A = FromRuns(Run0, Run1, TopNext, InLeft);
-        B = FromRuns(Run0, Run1, TopNext, InRight);
-        C = FromRuns(Run0, Run1, BottomNext, InLeft);
-        D = FromRuns(Run0, Run1, BottomNext, InRight);
-        if (_mm256_movemask_ps(BottomLast) != 0)
-        {
-            const FColor8 Run2 = RunOf(Texture, First + 2, Start);
-            C = Pick(C, Permute8(Run2, InLeft), BottomLast);
-            D = Pick(D, Permute8(Run2, InRight), BottomLast);
-        }
+        const bool bLast = _mm256_movemask_ps(BottomLast) != 0;
+        // Mostly every lane's upper texels lie on the first run's row and its lower ones on the next.
+        const bool bPlain = _mm256_movemask_ps(TopNext) == 0 && _mm256_movemask_ps(BottomNext) == 0xFF;
+        const FColor8 Run2 = bLast ? RunOf(Texture, First + 2, Start) : Run0;
+        // A channel at a time (few registers live at once): each lane picks its four texels from
+        // the runs, then the two lerps across and the one down.
+        auto Channel = [&](__m256 Upper, __m256 Lower, __m256 Last) __attribute__((always_inline)) {
+            const __m256 UpperLeft = _mm256_permutevar8x32_ps(Upper, InLeft);
+            const __m256 UpperRight = _mm256_permutevar8x32_ps(Upper, InRight);
+            const __m256 LowerLeft = _mm256_permutevar8x32_ps(Lower, InLeft);
+            const __m256 LowerRight = _mm256_permutevar8x32_ps(Lower, InRight);
+            __m256 TopLeft = UpperLeft;
+            __m256 TopRight = UpperRight;
+            __m256 BottomLeft = LowerLeft;
+            __m256 BottomRight = LowerRight;
+            if (!bPlain)
+            {
+                TopLeft = _mm256_blendv_ps(UpperLeft, LowerLeft, TopNext);
+                TopRight = _mm256_blendv_ps(UpperRight, LowerRight, TopNext);
+                BottomLeft = _mm256_blendv_ps(UpperLeft, LowerLeft, BottomNext);
+                BottomRight = _mm256_blendv_ps(UpperRight, LowerRight, BottomNext);
+                if (bLast)
+                {
+                    BottomLeft = _mm256_blendv_ps(BottomLeft, _mm256_permutevar8x32_ps(Last, InLeft), BottomLast);
+                    BottomRight = _mm256_blendv_ps(BottomRight, _mm256_permutevar8x32_ps(Last, InRight), BottomLast);
+                }
+            }
+            return Lerp8(Lerp8(TopLeft, TopRight, FX), Lerp8(BottomLeft, BottomRight, FX), FY);
+        };
+        return {Channel(Run0.R, Run1.R, Run2.R), Channel(Run0.G, Run1.G, Run2.G), Channel(Run0.B, Run1.B, Run2.B), Channel(Run0.A, Run1.A, Run2.A)};
     }
-    else
-    {
-        const __m256i Width = _mm256_set1_epi32(Texture.SizeX);
-        const __m256i TopTexel = _mm256_mullo_epi32(TopRow, Width);
-        const __m256i BottomTexel = _mm256_mullo_epi32(BottomRow, Width);
-        A = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Left), 0xFF);
-        B = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Right), 0xFF);
-        C = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Left), 0xFF);
-        D = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Right), 0xFF);
-    }
+    // Else each lane's texels one by one.
+    const __m256i Width = _mm256_set1_epi32(Texture.SizeX);
+    const __m256i TopTexel = _mm256_mullo_epi32(TopRow, Width);
+    const __m256i BottomTexel = _mm256_mullo_epi32(BottomRow, Width);
+    const FColor8 A = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Left), 0xFF);
+    const FColor8 B = TexelsAt8(Texture, _mm256_add_epi32(TopTexel, Right), 0xFF);
+    const FColor8 C = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Left), 0xFF);
+    const FColor8 D = TexelsAt8(Texture, _mm256_add_epi32(BottomTexel, Right), 0xFF);
     return {Lerp8(Lerp8(A.R, B.R, FX), Lerp8(C.R, D.R, FX), FY), Lerp8(Lerp8(A.G, B.G, FX), Lerp8(C.G, D.G, FX), FY),
             Lerp8(Lerp8(A.B, B.B, FX), Lerp8(C.B, D.B, FX), FY), Lerp8(Lerp8(A.A, B.A, FX), Lerp8(C.A, D.A, FX), FY)};
 }
 
-/** The colour channels of one cell in every lane, its glyph rectangle and the page its ink is read from. */
-struct FWideCell
-{
-    void Set(const QVCellShading::FCellData& Cell)
-    {
-        Background = Splat8(Cell.Background);
-        Foreground = Splat8(Cell.Foreground);
-        GlyphX = _mm256_set1_ps(Cell.GlyphX);
-        GlyphY = _mm256_set1_ps(Cell.GlyphY);
-        GlyphW = _mm256_set1_ps(Cell.GlyphW);
-        GlyphH = _mm256_set1_ps(Cell.GlyphH);
-        const ::FTextureSampler* Page = Cell.Page;
-        HasInk = Page != nullptr ? _mm256_castsi256_ps(_mm256_set1_epi32(-1)) : _mm256_setzero_ps();
-        // Ink is read directly from a plain glyph on a byte page (B8G8R8A8) only.
-        bDirect = Page == nullptr || (!Cell.bColoredGlyph && Page->GetFloatPixels() == nullptr && Page->GetBytes() != nullptr &&
-                                      Page->GetFormat() == PF_B8G8R8A8);
-        Bytes = Page != nullptr ? Page->GetBytes() : nullptr;
-        SizeX = Page != nullptr ? Page->GetSizeX() : 0;
-        SizeY = Page != nullptr ? Page->GetSizeY() : 0;
-    }
-
-    FColor8 Background;
-    FColor8 Foreground;
-    __m256 GlyphX;
-    __m256 GlyphY;
-    __m256 GlyphW;
-    __m256 GlyphH;
-    __m256 HasInk;
-    bool bDirect = false;
-    const uint8* Bytes = nullptr;
-    int32 SizeX = 0;
-    int32 SizeY = 0;
-};
-
-/**
- * The cells that a row's groups met last, as lanes: a group's first cell is mostly the one the
- * group before it ended in, so its lanes are set up once for both groups.
- */
-class FWideCells
-{
-public:
-    /** Cell (CellX, CellY) of Draw's grid; the other cell kept stays valid. */
-    const FWideCell& Get(const FFastScreenMasterDraw& Draw, int32 CellX, int32 CellY, int32 Columns)
-    {
-        const int32 Key = CellY * Columns + CellX;
-        for (int32 Slot = 0; Slot < 2; ++Slot)
-        {
-            if (Keys[Slot] == Key)
-            {
-                Recent = Slot;
-                return Cells[Slot];
-            }
-        }
-        Recent ^= 1;
-        Keys[Recent] = Key;
-        Cells[Recent].Set(Draw.Cell(CellX, CellY));
-        return Cells[Recent];
-    }
-
-private:
-    FWideCell Cells[2];
-    int32 Keys[2] = {-1, -1};
-    int32 Recent = 0;
-};
-
 /** The cells' background and ink of eight pixels at picture points (PX, PY); false as above. */
-bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
+bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBackground, FColor8& OutInk)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     // The jitter shift of each pixel's picture row, as FMasterShader::ShiftAt finds it.
@@ -328,46 +256,52 @@ bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 
     {
         return false;
     }
-    const FWideCell& A = Kept.Get(Draw, _mm256_extract_epi32(CellX, 0), _mm256_extract_epi32(CellY, 0), Columns);
-    const FWideCell& B = Kept.Get(Draw, _mm256_extract_epi32(CellX, 7), _mm256_extract_epi32(CellY, 7), Columns);
-    // Both glyphs' ink is read directly, from one page.
-    if (!A.bDirect || !B.bDirect || (A.Bytes != nullptr && B.Bytes != nullptr && A.Bytes != B.Bytes))
+    // Each lane's value of a field of the cells' table: the first cell's or the last cell's.
+    const QVCellInkTable::FCellInkTable& Table = *Draw.InkTable;
+    const int32 A = _mm256_cvtsi256_si32(Cell);
+    const int32 B = _mm256_extract_epi32(Cell, 7);
+    const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
+    auto Field = [&InLast, A, B](const float* Values) __attribute__((always_inline)) {
+        return _mm256_blendv_ps(_mm256_set1_ps(Values[A]), _mm256_set1_ps(Values[B]), InLast);
+    };
+    // Both glyphs' ink is read directly (or there is none).
+    if (Table.Kind[A] == QVCellInkTable::OtherInk || Table.Kind[B] == QVCellInkTable::OtherInk)
     {
         return false;
     }
-    const FWideCell& Page = A.Bytes != nullptr ? A : B;
-    const __m256 InLast = _mm256_castsi256_ps(_mm256_andnot_si256(InFirst, _mm256_set1_epi32(-1)));
-    OutBackground = Pick(A.Background, B.Background, InLast);
-    const __m256 HasInk = _mm256_blendv_ps(A.HasInk, B.HasInk, InLast);
+    OutBackground = {Field(Table.Background[0]), Field(Table.Background[1]), Field(Table.Background[2]), Field(Table.Background[3])};
+    const __m256 HasInk = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(Table.Kind[A] == QVCellInkTable::DirectInk ? -1 : 0)),
+                                           _mm256_castsi256_ps(_mm256_set1_epi32(Table.Kind[B] == QVCellInkTable::DirectInk ? -1 : 0)), InLast);
     OutInk = {Zero, Zero, Zero, Zero};
     if (_mm256_movemask_ps(HasInk) == 0)
     {
         return true;
     }
     // The glyph texel of each pixel, as FInkRow::Set and Ink find it; all on the page.
-    const __m256i TX = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_blendv_ps(A.GlyphX, B.GlyphX, InLast), _mm256_mul_ps(FracX, _mm256_blendv_ps(A.GlyphW, B.GlyphW, InLast))));
-    const __m256i TY = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_blendv_ps(A.GlyphY, B.GlyphY, InLast), _mm256_mul_ps(FracY, _mm256_blendv_ps(A.GlyphH, B.GlyphH, InLast))));
+    const __m256i TX = _mm256_cvttps_epi32(_mm256_add_ps(Field(Table.GlyphX), _mm256_mul_ps(FracX, Field(Table.GlyphW))));
+    const __m256i TY = _mm256_cvttps_epi32(_mm256_add_ps(Field(Table.GlyphY), _mm256_mul_ps(FracY, Field(Table.GlyphH))));
+    auto IntField = [&InLast, A, B](const int32* Values) __attribute__((always_inline)) {
+        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(Values[A])), _mm256_castsi256_ps(_mm256_set1_epi32(Values[B])), InLast));
+    };
     const __m256i Minus1 = _mm256_set1_epi32(-1);
-    const __m256i OnPage = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(TX, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(Page.SizeX), TX)),
-                                            _mm256_and_si256(_mm256_cmpgt_epi32(TY, Minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(Page.SizeY), TY)));
+    const __m256i OnPage = _mm256_and_si256(_mm256_andnot_si256(_mm256_cmpgt_epi32(TX, IntField(Table.LastColumn)), _mm256_cmpgt_epi32(TX, Minus1)),
+                                            _mm256_andnot_si256(_mm256_cmpgt_epi32(TY, IntField(Table.LastRow)), _mm256_cmpgt_epi32(TY, Minus1)));
     if (!AllLanes(_mm256_or_si256(OnPage, _mm256_castps_si256(_mm256_xor_ps(HasInk, _mm256_castsi256_ps(Minus1))))))
     {
         return false;
     }
     // The alpha bytes of the texels: the top byte of each B8G8R8A8 texel, read one by one (a
-    // lane without ink reads the page's first byte, then drops it).
+    // lane without ink reads the first page's first byte, then drops it).
     alignas(32) int32 Offsets[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(Offsets),
-                       _mm256_and_si256(_mm256_castps_si256(HasInk), _mm256_add_epi32(_mm256_mullo_epi32(TY, _mm256_set1_epi32(Page.SizeX)), TX)));
-    const uint8* Alpha = Page.Bytes + 3;
-    const __m256i Texels = _mm256_setr_epi32(Alpha[4 * int64(Offsets[0])], Alpha[4 * int64(Offsets[1])], Alpha[4 * int64(Offsets[2])], Alpha[4 * int64(Offsets[3])],
-                                             Alpha[4 * int64(Offsets[4])], Alpha[4 * int64(Offsets[5])], Alpha[4 * int64(Offsets[6])], Alpha[4 * int64(Offsets[7])]);
+                       _mm256_and_si256(_mm256_castps_si256(HasInk), _mm256_add_epi32(IntField(Table.PageOffset),
+                                                                                      _mm256_add_epi32(_mm256_mullo_epi32(TY, IntField(Table.RowBytes)), _mm256_slli_epi32(TX, 2)))));
+    const uint8* Alpha = Table.Base + 3;
+    const __m256i Texels = _mm256_setr_epi32(Alpha[Offsets[0]], Alpha[Offsets[1]], Alpha[Offsets[2]], Alpha[Offsets[3]], Alpha[Offsets[4]], Alpha[Offsets[5]],
+                                             Alpha[Offsets[6]], Alpha[Offsets[7]]);
     const __m256 Coverage = _mm256_mul_ps(_mm256_cvtepi32_ps(Texels), _mm256_set1_ps(1.0f / 255.0f));
-    const FColor8 Foreground = Pick(A.Foreground, B.Foreground, InLast);
-    OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.R, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.G, Coverage)),
-              _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.B, Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Foreground.A, Coverage))};
+    OutInk = {_mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[0]), Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[1]), Coverage)),
+              _mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[2]), Coverage)), _mm256_and_ps(HasInk, _mm256_mul_ps(Field(Table.Foreground[3]), Coverage))};
     return true;
 }
 
@@ -375,7 +309,7 @@ bool WideCells(const FMasterShader& Shader, FWideCells& Kept, __m256 PX, __m256 
  * Pixels Index .. Index + 7 of Span (written from OutIndex on), as the one-pixel path shades them;
  * false (nothing written) when the group needs that path.
  */
-FORCEINLINE bool WideGroup(const FMasterShader& Shader, FWideCells& Kept, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
+FORCEINLINE bool WideGroup(const FMasterShader& Shader, const FMasterSpan& Span, int32 Index, FRowWriter& Out, int32 OutIndex)
 {
     const FFastScreenMasterDraw& Draw = Shader.Draw;
     const __m256 On = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(&Span.OffGlass[Index])), _mm256_setzero_si256()));
@@ -405,7 +339,7 @@ FORCEINLINE bool WideGroup(const FMasterShader& Shader, FWideCells& Kept, const 
     const __m256 PY = _mm256_mul_ps(V, _mm256_set1_ps(Draw.Height));
     FColor8 Background;
     FColor8 InkColor;
-    if (!WideCells(Shader, Kept, PX, PY, Background, InkColor))
+    if (!WideCells(Shader, PX, PY, Background, InkColor))
     {
         return false;
     }
