@@ -7,10 +7,19 @@ namespace
 {
 /** How many targets' covers are kept (one per master screen of another size or look). */
 constexpr int32 MaxKept = 4;
+/**
+ * The most pixels whose covers are kept for one target (64 MiB of them): kept covers outlive their
+ * target, and a larger one's would hold that much memory for good.
+ */
+constexpr int64 MaxKeptPixels = int64(1) << 24;
 } // namespace
 
 TSharedPtr<FQVBentCoverRows> FQVBentCoverRows::Find(const FQVBentCoverKey& Key)
 {
+    if (Key.SizeX <= 0 || Key.SizeY <= 0 || int64(Key.SizeX) * Key.SizeY > MaxKeptPixels)
+    {
+        return nullptr;
+    }
     static std::mutex Lock;
     static TArray<TSharedPtr<FQVBentCoverRows>> Kept;
     std::lock_guard<std::mutex> Guard(Lock);

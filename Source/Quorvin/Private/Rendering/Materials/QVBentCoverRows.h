@@ -30,7 +30,10 @@ struct FQVBentCoverKey
 class FQVBentCoverRows
 {
 public:
-    /** The covers kept for Key (new and empty when none are kept; the few kept last stay). */
+    /**
+     * The covers kept for Key (new and empty when none are kept; the few kept last stay); null for
+     * a target of no pixels or too many to keep, whose covers are worked out every draw.
+     */
     static TSharedPtr<FQVBentCoverRows> Find(const FQVBentCoverKey& Key);
 
     explicit FQVBentCoverRows(const FQVBentCoverKey& InKey);
