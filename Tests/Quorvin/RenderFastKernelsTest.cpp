@@ -43,28 +43,10 @@ constexpr float Tolerance = 1e-4f;
  */
 constexpr float HalfTolerance = 2e-3f;
 
-/** A random master screen draw with every effect on, bent by Barrel, with the given scan lines. */
-FDrawSetup MasterScreenWithEveryEffect(uint32 Seed, int32 Width, int32 Height, float Barrel, float Gap, float Thickness)
-{
-    FDrawSetup Draw(Seed, Width, Height);
-    MaterialParameters(EKind::ScreenMaster, Draw);
-    for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
-                                TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
-    {
-        Draw.Scalar(Switch, 1.0f);
-    }
-    Draw.Scalar(TEXT("BarrelDistortionStrength"), Barrel);
-    Draw.Scalar(TEXT("ScanLinesGap"), Gap);
-    Draw.Scalar(TEXT("ScanLinesThickness"), Thickness);
-    return Draw;
-}
-
 /** The master screen of Draw by the fast kernel of a build (1: the baseline) against the reference's picture. */
 float FastMasterDifference(const FDrawSetup& Draw, int32 Build, TArray<FLinearColor>& OutExpected, int32& OutWorst)
 {
-    FPlatformCPUFeatures::ForcePortable(Build == 1);
-    const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
-    FPlatformCPUFeatures::ForcePortable(false);
+    const QVMaterialKernels::FKernels Fast = FastOfBuild(EKind::ScreenMaster, Build);
     OutExpected = Draw.Shade(QVMaterialKernels::Reference(EKind::ScreenMaster));
     return MaxDifference(OutExpected, Draw.Shade(Fast), OutWorst);
 }

@@ -20,51 +20,14 @@ namespace
 {
 using namespace QVRandomDraws;
 
-/** A bent master screen with scan lines and every other effect on. */
+/** A bent master screen with scan lines at full opacity and every other effect on, flipped as given. */
 FDrawSetup BentMaster(uint32 Seed, int32 Width, int32 Height, float Barrel, float Gap, float Thickness, bool bFlipH, bool bFlipV)
 {
-    FDrawSetup Draw(Seed, Width, Height);
-    MaterialParameters(EKind::ScreenMaster, Draw);
-    for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
-                                TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
-    {
-        Draw.Scalar(Switch, 1.0f);
-    }
-    Draw.Scalar(TEXT("BarrelDistortionStrength"), Barrel);
-    Draw.Scalar(TEXT("ScanLinesGap"), Gap);
-    Draw.Scalar(TEXT("ScanLinesThickness"), Thickness);
+    FDrawSetup Draw = MasterScreenWithEveryEffect(Seed, Width, Height, Barrel, Gap, Thickness);
     Draw.Scalar(TEXT("ScanLinesOpacity"), 1.0f);
     Draw.Scalar(TEXT("bFlipHorizontal"), bFlipH ? 1.0f : 0.0f);
     Draw.Scalar(TEXT("bFlipVertical"), bFlipV ? 1.0f : 0.0f);
     return Draw;
-}
-
-/** The fast master screen kernel of a build (1: the baseline). */
-QVMaterialKernels::FKernels FastMaster(int32 Build)
-{
-    FPlatformCPUFeatures::ForcePortable(Build == 1);
-    const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(EKind::ScreenMaster);
-    FPlatformCPUFeatures::ForcePortable(false);
-    return Fast;
-}
-
-/**
- * Every row in two pieces cut at a whole span of the kernel (256 pixels), so the pixels are grouped
- * as in a whole row, but no piece is a whole row: the covers are worked out afresh.
- */
-TArray<FLinearColor> ShadeInPieces(const FDrawSetup& Draw, const QVMaterialKernels::FKernels& Kernels)
-{
-    const FMaterialShadeContext Context = Draw.Prepared(Kernels);
-    TArray<FLinearColor> Pixels;
-    Pixels.SetNumZeroed(Draw.TargetX * Draw.TargetY);
-    const int32 Cut = FMath::Min(256, Draw.TargetX - 1);
-    for (int32 Y = 0; Y < Draw.TargetY; ++Y)
-    {
-        FLinearColor* Row = Pixels.GetData() + int64(Y) * Draw.TargetX;
-        Kernels.Kernel(Context, Y, 0, Cut, Row);
-        Kernels.Kernel(Context, Y, Cut, Draw.TargetX, Row + Cut);
-    }
-    return Pixels;
 }
 
 /** The bytes the process holds from the allocator now. */
@@ -114,8 +77,8 @@ TEST(RenderMasterCovers, KeptCoversGiveTheFreshPictureForEveryLookSizeAndBuild)
         SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height << " barrel " << Case.Barrel << " gap " << Case.Gap << " thickness "
                                         << Case.Thickness << " flips " << Case.bFlipH << Case.bFlipV << (Build == 1 ? " baseline" : ""));
         const FDrawSetup Draw = BentMaster(11u, Case.Width, Case.Height, Case.Barrel, Case.Gap, Case.Thickness, Case.bFlipH, Case.bFlipV);
-        const QVMaterialKernels::FKernels Fast = FastMaster(Build);
-        const TArray<FLinearColor> Fresh = ShadeInPieces(Draw, Fast);
+        const QVMaterialKernels::FKernels Fast = FastOfBuild(EKind::ScreenMaster, Build);
+        const TArray<FLinearColor> Fresh = ShadeInTwoPieces(Draw, Fast);
         const TArray<FLinearColor> First = Draw.Shade(Fast);
         const TArray<FLinearColor> Again = Draw.Shade(Fast);
         EXPECT_TRUE(SameBits(Fresh, First));
@@ -134,7 +97,7 @@ TEST(RenderMasterCovers, AHugeTargetKeepsNoCovers)
     FDrawSetup Draw = BentMaster(7u, 64, 48, 0.3f, 2.0f, 1.0f, false, false);
     Draw.TargetX = 16384;
     Draw.TargetY = 16384;
-    const QVMaterialKernels::FKernels Fast = FastMaster(0);
+    const QVMaterialKernels::FKernels Fast = FastOfBuild(EKind::ScreenMaster, 0);
     const uint64 Before = AllocatedBytes();
     TArray<FLinearColor> Whole;
     Whole.SetNumZeroed(Draw.TargetX);

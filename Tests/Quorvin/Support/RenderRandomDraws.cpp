@@ -1,5 +1,7 @@
 #include "Support/RenderRandomDraws.h"
 
+#include "HAL/PlatformCPUFeatures.h"
+
 #include <cmath>
 
 namespace QVRandomDraws
@@ -149,5 +151,42 @@ const TCHAR* KindName(EKind Kind)
 {
     const TCHAR* Names[] = {TEXT("Rectangles"), TEXT("Cells"), TEXT("OpacityMask"), TEXT("Glow"), TEXT("Afterimage"), TEXT("ScreenMaster")};
     return Names[static_cast<int32>(Kind)];
+}
+FDrawSetup MasterScreenWithEveryEffect(uint32 Seed, int32 Width, int32 Height, float Barrel, float Gap, float Thickness)
+{
+    FDrawSetup Draw(Seed, Width, Height);
+    MaterialParameters(EKind::ScreenMaster, Draw);
+    for (const TCHAR* Switch : {TEXT("bEnableStatic"), TEXT("bEnableGlow"), TEXT("bEnableScanLines"), TEXT("bEnableFlicker"), TEXT("bEnableAfterimage"),
+                                TEXT("bEnableBarrelDistortion"), TEXT("bEnableRoll"), TEXT("bEnableJitter")})
+    {
+        Draw.Scalar(Switch, 1.0f);
+    }
+    Draw.Scalar(TEXT("BarrelDistortionStrength"), Barrel);
+    Draw.Scalar(TEXT("ScanLinesGap"), Gap);
+    Draw.Scalar(TEXT("ScanLinesThickness"), Thickness);
+    return Draw;
+}
+
+QVMaterialKernels::FKernels FastOfBuild(EKind Kind, int32 Build)
+{
+    FPlatformCPUFeatures::ForcePortable(Build == 1);
+    const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(Kind);
+    FPlatformCPUFeatures::ForcePortable(false);
+    return Fast;
+}
+
+TArray<FLinearColor> ShadeInTwoPieces(const FDrawSetup& Draw, const QVMaterialKernels::FKernels& Kernels)
+{
+    const FMaterialShadeContext Context = Draw.Prepared(Kernels);
+    TArray<FLinearColor> Pixels;
+    Pixels.SetNumZeroed(Draw.TargetX * Draw.TargetY);
+    const int32 Cut = FMath::Min(256, Draw.TargetX - 1);
+    for (int32 Y = 0; Y < Draw.TargetY; ++Y)
+    {
+        FLinearColor* Row = Pixels.GetData() + int64(Y) * Draw.TargetX;
+        Kernels.Kernel(Context, Y, 0, Cut, Row);
+        Kernels.Kernel(Context, Y, Cut, Draw.TargetX, Row + Cut);
+    }
+    return Pixels;
 }
 } // namespace QVRandomDraws

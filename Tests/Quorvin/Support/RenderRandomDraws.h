@@ -185,4 +185,14 @@ FDrawSetup RandomDraw(EKind Kind, uint32 Seed);
  */
 int32 CountDifferent(const TArray<FLinearColor>& A, const TArray<FLinearColor>& B, float Tolerance, float& OutWorst, int32& OutWorstIndex);
 const TCHAR* KindName(EKind Kind);
+/** A master screen draw from Seed with every effect on, bent by Barrel, with the given scan lines. */
+FDrawSetup MasterScreenWithEveryEffect(uint32 Seed, int32 Width, int32 Height, float Barrel, float Gap, float Thickness);
+/** The fast kernels of Kind of a build (1: the baseline, on a CPU whose fast path is the AVX2 one). */
+QVMaterialKernels::FKernels FastOfBuild(EKind Kind, int32 Build);
+/**
+ * Every row of Draw in two pieces cut at a whole span of the master screen's kernel (256 pixels,
+ * or before the last pixel of a narrower target): grouped as a whole row is where the target is
+ * wider than the span, but no piece is a whole row, so nothing kept for whole rows is read.
+ */
+TArray<FLinearColor> ShadeInTwoPieces(const FDrawSetup& Draw, const QVMaterialKernels::FKernels& Kernels);
 } // namespace QVRandomDraws
