@@ -429,10 +429,13 @@ UMaterial* QVTerminalMaterials::Get(const TCHAR* Path)
         return Found[Index];
     }
     EnsureRegistered();
+    // The serial is read before the lookup: a path that comes to serve something else after it
+    // moves the serial past this one, so what is found is looked up again next time instead of
+    // being kept under the newer serial.
+    const uint64 Serial = FContentMount::GetAssetsSerial();
     UMaterial* Material = LoadObject<UMaterial>(nullptr, Path);
     if (Index < std::size(MaterialEntries))
     {
-        const uint64 Serial = FContentMount::GetAssetsSerial();
         if (Serial != FoundSerial)
         {
             std::fill(std::begin(Found), std::end(Found), nullptr);
