@@ -113,3 +113,33 @@ TEST(RenderMasterCovers, AHugeTargetKeepsNoCovers)
     EXPECT_LT(After, Before + (64ull << 20)) << "the draw kept " << (After - Before) / (1 << 20) << " MiB";
     EXPECT_TRUE(SameBits(Whole, Pieces));
 }
+
+TEST(RenderMasterCovers, AGlyphPageReplacedBetweenDrawsIsReadAfresh)
+{
+    // The wide master screen reads its cells' glyph layout from the table shared by the draws of
+    // the same cells; a draw after the atlas page was replaced (same size, other glyph bytes) must
+    // read the new page, as the reference kernel does, on both builds.
+    FScopedTestClock Clock([] { return 8.5; });
+    const bool bWide = FPlatformCPUFeatures::HasAVX2();
+    for (int32 Build = 0; Build < (bWide ? 2 : 1); ++Build)
+    {
+        FDrawSetup Draw = BentMaster(23u, 280, 64, 0.25f, 1.0f, 1.0f, false, false);
+        const QVMaterialKernels::FKernels Fast = FastOfBuild(EKind::ScreenMaster, Build);
+        const QVMaterialKernels::FKernels Reference = QVMaterialKernels::Reference(EKind::ScreenMaster);
+        TArray<FLinearColor> Before;
+        for (int32 Page = 0; Page < 3; ++Page)
+        {
+            SCOPED_TRACE(testing::Message() << "page " << Page << (Build == 1 ? " baseline" : ""));
+            if (Page > 0)
+            {
+                Draw.Texture(TEXT("FontAtlasTexture_0"), Draw.Rand.Page(48, 40, false));
+            }
+            const TArray<FLinearColor> Expected = Draw.Shade(Reference);
+            const TArray<FLinearColor> Actual = Draw.Shade(Fast);
+            int32 Worst = -1;
+            EXPECT_LE(MaxDifference(Expected, Actual, Worst), 1e-4f) << "at pixel " << Worst;
+            EXPECT_FALSE(Page > 0 && SameBits(Before, Expected)) << "the new page changes the picture";
+            Before = Expected;
+        }
+    }
+}
