@@ -195,6 +195,31 @@ TEST(RenderChainLinkMaterials, FollowWhatTheirPathsServe)
     EXPECT_NE(UQVRenderChainLink::GetMaterialFor(EQVTexName::GlowB, Theme), Glow);
 }
 
+// Get keeps what it found for the terminal materials' own paths only; any other path, and the
+// same path text held elsewhere, is looked up each time and so follows what it serves too.
+TEST(RenderChainLinkMaterials, OtherPathsAndCopiedPathTextsFollowWhatTheyServe)
+{
+    UMaterial* const Cells = QVTerminalMaterials::Get(QVTerminalMaterials::CellsPath);
+    ASSERT_NE(Cells, nullptr);
+    const FString CopiedText(QVTerminalMaterials::CellsPath);
+    EXPECT_EQ(QVTerminalMaterials::Get(*CopiedText), Cells);
+
+    const TCHAR* const OtherPath = TEXT("/Quorvin/Materials/M_NotATerminalMaterial.M_NotATerminalMaterial");
+    UMaterial* const First = UMaterial::RegisterMaterial(OtherPath, Cells->Kernel, Cells->Prepare);
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(QVTerminalMaterials::Get(OtherPath), First);
+    UMaterial* const Second = UMaterial::RegisterMaterial(OtherPath, Cells->Kernel, Cells->Prepare);
+    ASSERT_NE(Second, nullptr);
+    EXPECT_EQ(QVTerminalMaterials::Get(OtherPath), Second);
+
+    UMaterial* const Replacement = UMaterial::RegisterMaterial(QVTerminalMaterials::CellsPath, Cells->Kernel, Cells->Prepare);
+    ASSERT_NE(Replacement, nullptr);
+    EXPECT_EQ(QVTerminalMaterials::Get(*CopiedText), Replacement);
+    EXPECT_EQ(QVTerminalMaterials::Get(QVTerminalMaterials::CellsPath), Replacement);
+    ASSERT_TRUE(FContentMount::RegisterAsset(QVTerminalMaterials::CellsPath, Cells));
+    EXPECT_EQ(QVTerminalMaterials::Get(QVTerminalMaterials::CellsPath), Cells);
+}
+
 TEST(RenderSizes, EachTargetTakesItsShareOfTheMetricsAndHugeOnesAreHeldToTheIntRange)
 {
     FQVTermMetrics Metrics;
