@@ -240,8 +240,9 @@ TEST(HostGLWindowTest, AStillGLWindowIsNeitherDrawnNorPresented)
     {
         GTEST_SKIP() << Server.Error;
     }
-    // The demonstration scene is still once its first images are shown.
-    const int ExitStatus = FTestProcess::Run({QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", "150", "--size", "640x400", "--stats"},
+    // The demonstration scene is still once its first images are shown (frames paced at 60 a
+    // second, so that a loaded machine's late last image still comes well before the last 60).
+    const int ExitStatus = FTestProcess::Run({QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", "150", "--max-fps", "60", "--size", "640x400", "--stats"},
                                              {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}, Log, 600.0);
     const std::string Output = FTestProcess::ReadFile(Log);
     const std::string ServerLog = FTestProcess::ReadFile(XLog);

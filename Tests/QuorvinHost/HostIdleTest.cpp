@@ -63,9 +63,12 @@ bool HasTool(const char* Path)
 
 // The demonstration scene is still (the shell's cursor blinks, which is a change to draw). It settles
 // within the first frames (its first images; more frames under the sanitizers); every frame after
-// that is idle while nothing changes.
+// that is idle while nothing changes. The frames are paced at 60 a second: uncapped, 150 idle frames
+// pass in a few tens of milliseconds, less than a loaded machine may take to hand over the settled
+// terminal's last image.
 constexpr int Frames = 150;
 constexpr int SettledFrames = 60;
+constexpr const char* FramesPerSecond = "60";
 } // namespace
 
 TEST(HostIdleTest, AStillTerminalsFramesDrawUploadRepaintAndPresentNothing)
@@ -73,7 +76,7 @@ TEST(HostIdleTest, AStillTerminalsFramesDrawUploadRepaintAndPresentNothing)
     FHostStats Stats;
     std::string Log;
     ASSERT_TRUE(RunWithStats(
-        {QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--size", "640x400"}, "still", Stats,
+        {QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", FramesPerSecond, "--size", "640x400"}, "still", Stats,
         Log))
         << Log;
     EXPECT_EQ(Stats.Frames, Frames);
@@ -87,7 +90,7 @@ TEST(HostIdleTest, KeysWakeTheTerminalUntilTheirImageIsShownThenItIsIdleAgain)
 {
     FHostStats Stats;
     std::string Log;
-    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--size",
+    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", FramesPerSecond, "--size",
                               "640x400", "--keys", "abc"},
                              "keys", Stats, Log))
         << Log;
@@ -110,7 +113,7 @@ TEST(HostIdleTest, AWindowUnderAVirtualXServerIsPresentedOnlyWhenItChanged)
     FHostStats Stats;
     std::string Log;
     // Leak checking is off: the desktop libraries SDL loads leave blocks behind at exit that are not ours.
-    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--size", "640x400"}, "window",
+    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", FramesPerSecond, "--size", "640x400"}, "window",
                              Stats, Log,
                              {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software"}))
         << Log;
