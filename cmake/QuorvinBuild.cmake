@@ -205,7 +205,9 @@ function(quorvin_add_test NAME)
     list(APPEND _labels threaded)
   endif()
   add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
-  set_tests_properties(${NAME} PROPERTIES LABELS "${_labels}" TIMEOUT 600)
+  # One executable runs a whole module's suites: the limit only catches a hang, and must leave room
+  # for the largest suites under the sanitizers on a small or busy machine.
+  set_tests_properties(${NAME} PROPERTIES LABELS "${_labels}" TIMEOUT 1800)
   if(ARG_THREADED)
     add_dependencies(qv_threaded_tests ${NAME})
   endif()
