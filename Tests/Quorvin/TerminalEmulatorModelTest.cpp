@@ -203,3 +203,41 @@ TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsC
     EXPECT_EQ(More[1].Cell.Glyph, 'A');
     EXPECT_EQ(More[2].Cell.Glyph, 0xFFFD);
 }
+
+// A program gives 24-bit colours as sRGB bytes, as the screen shows them; cells hold linear colour.
+TEST_F(FQVTerminalEmulatorTest, TwentyFourBitColoursShowAsTheBytesTheProgramGave)
+{
+    struct FCase
+    {
+        std::string Sequence;
+        FColor Foreground;
+        FColor Background;
+    };
+    const FColor Grey(0xAA, 0xAA, 0xAA), Black(0, 0, 0);
+    const FCase Cases[] = {
+        {"38;2;255;128;0", FColor(0xFF, 0x80, 0x00), Black},
+        {"48;2;18;52;86", Grey, FColor(0x12, 0x34, 0x56)},
+        {"38;2;1;2;3;48;2;254;253;252", FColor(1, 2, 3), FColor(254, 253, 252)},
+        {"38;2;128;128;128;7", Black, FColor(0x80, 0x80, 0x80)},
+        {"38;2;300;0;255", FColor(0xFF, 0x00, 0xFF), Black},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Forget();
+        Feed(Esc + "[0m" + Esc + "[" + Case.Sequence + "mX");
+        const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
+        ASSERT_EQ(Cells.Num(), 1) << Case.Sequence;
+        EXPECT_EQ(Cells[0].FGColor.ToFColorSRGB(), Case.Foreground) << Case.Sequence;
+        EXPECT_EQ(Cells[0].BGColor.ToFColorSRGB(), Case.Background) << Case.Sequence;
+    }
+
+    // Every byte comes back as itself.
+    for (int32 Byte = 0; Byte < 256; ++Byte)
+    {
+        Forget();
+        Feed(Esc + "[38;2;" + std::to_string(Byte) + ";0;0mX");
+        const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
+        ASSERT_EQ(Cells.Num(), 1);
+        ASSERT_EQ(Cells[0].FGColor.ToFColorSRGB().R, Byte);
+    }
+}
