@@ -204,6 +204,60 @@ TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsC
     EXPECT_EQ(More[2].Cell.Glyph, 0xFFFD);
 }
 
+// Text given as UTF-16 (a program's output as the run applet hands it over) carries a character
+// beyond 16 bits as two halves: they fill one cell, and a half without its partner fills one too.
+TEST_F(FQVTerminalEmulatorTest, ACharacterBeyondSixteenBitsFillsOneCell)
+{
+    constexpr TCHAR High = 0xD83D, Low = 0xDE00, Replacement = 0xFFFD;
+    struct FCase
+    {
+        const char* Name;
+        TArray<FString> Texts;
+        TArray<int32> Glyphs;
+    };
+    const auto Text = [](std::initializer_list<TCHAR> Units)
+    {
+        FString Made;
+        for (const TCHAR Unit : Units)
+        {
+            Made.AppendChar(Unit);
+        }
+        return Made;
+    };
+    const FCase Cases[] = {
+        {"a pair", {Text({High, Low, 'x'})}, {Replacement, 'x'}},
+        {"a pair split between texts", {Text({'a', High}), Text({Low, 'b'})}, {'a', Replacement, 'b'}},
+        {"a first half alone", {Text({High, 'a'})}, {Replacement, 'a'}},
+        {"a second half alone", {Text({Low, 'a'})}, {Replacement, 'a'}},
+        {"a first half, then a pair", {Text({High, High, Low})}, {Replacement, Replacement}},
+        {"a first half before a control", {Text({High, '\r', 'z'})}, {Replacement, 'z'}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Emulator->ResetEmulator();
+        Forget();
+        for (const FString& Part : Case.Texts)
+        {
+            Emulator->Parse(Part);
+        }
+        TArray<int32> Glyphs;
+        for (const FQuorvinCell& Cell : QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get()))
+        {
+            Glyphs.Add(Cell.Glyph);
+        }
+        EXPECT_EQ(Glyphs, Case.Glyphs) << Case.Name;
+    }
+
+    // Paced output joins the halves as it parses them.
+    Emulator->ResetEmulator();
+    Forget();
+    Emulator->LimitBaudRate(9600);
+    Emulator->Parse(Text({High, Low, 'x'}));
+    Emulator->Tick(1.0f);
+    EXPECT_EQ(Operations(), "S(0,0)'?x'");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(3, 1));
+}
+
 // A program gives 24-bit colours as sRGB bytes, as the screen shows them; cells hold linear colour.
 TEST_F(FQVTerminalEmulatorTest, TwentyFourBitColoursShowAsTheBytesTheProgramGave)
 {

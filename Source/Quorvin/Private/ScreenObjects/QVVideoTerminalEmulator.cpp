@@ -49,6 +49,40 @@ void UQVVideoTerminalEmulator::OnDispatchPayload(TSharedRef<FQVCellBufferPayload
 }
 
 // -------------------------------------------------------------------------------------------------
+// Characters beyond 16 bits
+
+bool UQVVideoTerminalEmulator::JoinSurrogateHalf(TCHAR& Character)
+{
+    uint32 Joined[2];
+    const int32 Count = SurrogateJoiner.Feed(Character, Joined);
+    if (Count == 0)
+    {
+        return false;
+    }
+    // A cell holds one 16-bit character: a whole character beyond them shows as one U+FFFD.
+    const auto ToCellCharacter = [](uint32 CodePoint)
+    { return static_cast<TCHAR>(CodePoint > 0xFFFF ? StringConv::ReplacementChar : CodePoint); };
+    if (Count == 2)
+    {
+        // The half left without its partner, before the character that followed it.
+        Parse_Internal(ToCellCharacter(Joined[0]));
+    }
+    Character = ToCellCharacter(Joined[Count - 1]);
+    return true;
+}
+
+void UQVVideoTerminalEmulator::ReleaseHeldSurrogateHalf()
+{
+    // Paced output keeps its order through the cache; otherwise the half goes out now, before
+    // glyphs printed without the state machine.
+    if (!bLimitBaudRate && SurrogateJoiner.IsHolding())
+    {
+        SurrogateJoiner.Reset();
+        Parse_Internal(static_cast<TCHAR>(StringConv::ReplacementChar));
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
 // Recording
 
 TSharedRef<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::GetVTEmuPayload()

@@ -601,6 +601,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     PendingUTF8Length = 0;
     PendingUTF8Remaining = 0;
     PendingUTF8CodePoint = 0;
+    SurrogateJoiner.Reset();
     // Edits not yet rendered are dropped; the cells already in the layer stay. Their number still
     // sizes the next payload: a redraw from memory records about as many again.
     TakeVTEmuPayload();

@@ -6,6 +6,7 @@
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
 #include "ScreenObjects/QVVTEmulatorPayload.h"
 #include "Structs/QVCoord.h"
+#include "Utils/QVSurrogateJoiner.h"
 #include "QVVideoTerminalEmulator.generated.h"
 
 /** Receives the emulator's replies meant for the displayed program's standard input. */
@@ -169,6 +170,20 @@ protected:
     // Parser (QVVideoTerminalEmulator_Parser.cpp) --------------------------------------------------
     /** One character through the state machine. */
     void Parse_Internal(TCHAR Character);
+    /**
+     * Joins the halves of a character beyond 16 bits (a cell holds 16 bits, so it becomes one
+     * U+FFFD): false while Character is a first half that waits for its partner; otherwise
+     * Character is what the state machine takes. A half without its partner is one U+FFFD.
+     */
+    bool JoinSurrogateHalves(TCHAR& Character)
+    {
+        // Inline: every parsed character asks, and almost none is a half.
+        const bool bHalf = Character >= 0xD800 && Character <= 0xDFFF;
+        return (!bHalf && !SurrogateJoiner.IsHolding()) || JoinSurrogateHalf(Character);
+    }
+    bool JoinSurrogateHalf(TCHAR& Character);
+    /** Parses a waiting first half as U+FFFD before output that may bypass the state machine. */
+    void ReleaseHeldSurrogateHalf();
     void TransitionState(EQuorvinVTState NewState);
     void Clear();
     void Collect(TCHAR Character);
@@ -362,4 +377,6 @@ private:
     int32 PendingUTF8Remaining = 0;
     int32 PendingUTF8Length = 0;
     uint8 PendingUTF8Bytes[4] = {0, 0, 0, 0};
+    /** A first half of a character beyond 16 bits, given as UTF-16, waiting for its partner. */
+    FQVSurrogateJoiner SurrogateJoiner;
 };
