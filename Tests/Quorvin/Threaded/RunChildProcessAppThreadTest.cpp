@@ -236,6 +236,40 @@ TEST_F(FQVRunAppThreadTest, TitlesAndTabNames)
     Frame();
 }
 
+// A line-mode program is only told a new size and repaints nothing: what it prints after a resize
+// goes on below what it printed before, instead of over it.
+TEST_F(FQVRunAppThreadTest, OutputAfterAResizeGoesOnBelowTheEarlierLines)
+{
+    ASSERT_TRUE(ShowAtSize(60, 20));
+    Run(TEXT("testrun sh -c \"r=0; trap 'r=1' WINCH; for i in 1 2 3 4; do echo line$i; done; "
+             "while [ $r = 0 ]; do sleep 0.01; done; for i in 5 6 7 8 9 10; do echo line$i; done; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("line4")); }));
+    // Narrower and shorter, with room left for all ten lines.
+    ASSERT_TRUE(ShowAtSize(40, 12));
+    ASSERT_TRUE(FramesUntil([&]() { return App->TermEmu->GetTermSize() == FIntPoint(40, 12); }));
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("line10")); })) << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = ScreenRows();
+    ASSERT_FALSE(Rows.IsEmpty());
+    int32 Last = -1;
+    for (int32 Line = 1; Line <= 10; ++Line)
+    {
+        const FString Text = FString::Printf(TEXT("line%d"), Line);
+        int32 Found = INDEX_NONE;
+        for (int32 Row = Last + 1; Row < Rows.Num() && Found == INDEX_NONE; ++Row)
+        {
+            Found = Rows[Row].EndsWith(Text) ? Row : INDEX_NONE;
+        }
+        ASSERT_NE(Found, INDEX_NONE) << Text.ToUTF8() << " below row " << Last << ":\n" << FString::Join(Rows, TEXT("\n")).ToUTF8();
+        Last = Found;
+    }
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
 // A character beyond 16 bits comes as its two halves both ways: typed, as two character events
 // (the program gets its UTF-8 bytes once), and printed, as the two halves of the decoded output
 // (the screen shows one cell).

@@ -5,6 +5,7 @@
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
 #include "ScreenObjects/QVVTEmulatorPayload.h"
+#include "ScreenObjects/QVVTScreenCells.h"
 #include "Structs/QVCoord.h"
 #include "Utils/QVSurrogateJoiner.h"
 #include "QVVideoTerminalEmulator.generated.h"
@@ -164,6 +165,8 @@ protected:
 
     virtual void ExtraScreenObjectInit_Implementation() override;
     virtual void OnScreenRectChanged_Implementation() override;
+    /** A terminal resize empties the cell buffer: the screen is drawn again when the object renders. */
+    virtual void ExtraOnTermResize_Implementation() override;
     virtual bool OnTickStart_Implementation(float DeltaTime) override;
     virtual void OnRender_Implementation() override;
 
@@ -267,7 +270,13 @@ protected:
     private:
         UQVVideoTerminalEmulator& Emulator;
     };
+    /**
+     * Takes the draw rect's size. The first size sets the screen up (cursor home, rendition
+     * reset); a later one keeps what is on it (KeepScreenThroughResize).
+     */
     void UpdateTermSize();
+    /** After a size change: margins for the new size, the text and the cursor's place on it kept. */
+    void KeepScreenThroughResize();
     void ScrollScreenVertically(int32 Delta);
 
     // Inline: every printed glyph asks for both colours.
@@ -300,6 +309,11 @@ protected:
     void CellBuffer_SetScroll(const FQVCoord& Offset);
     TSharedRef<FQVVTEmulatorPayload> GetVTEmuPayload();
     void DispatchVTEmulatorPayload();
+    /**
+     * Records the live screen again (ScreenCells) after the layer's offset, for a cell buffer that
+     * was emptied: the text a program printed stays through a terminal resize.
+     */
+    void RepaintScreen();
 
     // State ----------------------------------------------------------------------------------------
     TArray<FLinearColor> ColorPalette;
@@ -342,6 +356,10 @@ protected:
     int32 BaudParseIndex = 0;
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
+    /** The live screen as drawn, kept for RepaintScreen. */
+    FQVVTScreenCells ScreenCells;
+    /** The terminal was resized: the next render draws the screen again first. */
+    bool bRepaintScreen = false;
     /**
      * Edits the last payload carried when it was handed over: the next one reserves room for as
      * many (up to a bound), so a busy stream does not regrow and copy its edits frame after frame.
