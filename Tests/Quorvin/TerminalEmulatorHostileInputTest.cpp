@@ -91,12 +91,13 @@ TEST_F(FQVTerminalEmulatorTest, EveryCellOfAFrameWithManyThousandColoursKeepsIts
     for (const FQuorvinCell& Cell : QVTerminalEmulatorTest::SetCells(Payload.Get()))
     {
         ASSERT_LT(Glyph, NumGlyphs);
-        const FLinearColor Expected((Glyph & 0xFF) / 255.0f, ((Glyph >> 8) & 0xFF) / 255.0f, ((Glyph * 7) & 0xFF) / 255.0f);
+        // The bytes are sRGB; the cells hold them decoded.
+        const FLinearColor Expected = FLinearColor::FromSRGBColor(FColor(Glyph & 0xFF, (Glyph >> 8) & 0xFF, (Glyph * 7) & 0xFF));
         ASSERT_EQ(Cell.Glyph, 'a' + Glyph % 26) << Glyph;
         ASSERT_NEAR(Cell.FGColor.R, Expected.R, 1e-6f) << Glyph;
         ASSERT_NEAR(Cell.FGColor.G, Expected.G, 1e-6f) << Glyph;
         ASSERT_NEAR(Cell.FGColor.B, Expected.B, 1e-6f) << Glyph;
-        ASSERT_NEAR(Cell.BGColor.R, (Glyph / 200 % 256) / 255.0f, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.BGColor.R, FLinearColor::FromSRGBColor(FColor(Glyph / 200 % 256, 1, 2)).R, 1e-6f) << Glyph;
         ++Glyph;
     }
     EXPECT_EQ(Glyph, NumGlyphs);

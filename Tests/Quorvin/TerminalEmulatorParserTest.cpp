@@ -204,7 +204,8 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
          [](UQVTestTerminalEmulator* E) {
              EXPECT_EQ(E->FGIndex, 255);
              EXPECT_FLOAT_EQ(E->CustomFGColor.R, 1.0f);
-             EXPECT_NEAR(E->CustomFGColor.G, 0.502f, 0.001f);
+             // The sRGB byte 128 decoded to linear colour.
+             EXPECT_NEAR(E->CustomFGColor.G, 0.2159f, 0.0005f);
              EXPECT_FLOAT_EQ(E->CustomFGColor.B, 0.0f);
          }},
         {"SGR 24-bit background drawn", Esc + "[48;2;0;0;255mA", "2,1", "S(0,0)'A'", "", "",

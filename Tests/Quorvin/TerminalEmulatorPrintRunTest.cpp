@@ -208,8 +208,10 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, PairsSharingAForegroundKeepTheirOwnBackg
     for (const FQuorvinCell& Cell : QVTerminalEmulatorTest::SetCells(Payload.Get()))
     {
         const int32 Background = Glyph % (NumGlyphs / 2);
-        ASSERT_NEAR(Cell.BGColor.R, (Background % 256) / 255.0f, 1e-6f) << Glyph;
-        ASSERT_NEAR(Cell.BGColor.G, (Background / 256) / 255.0f, 1e-6f) << Glyph;
+        // The bytes are sRGB; the cells hold them decoded.
+        const FLinearColor Expected = FLinearColor::FromSRGBColor(FColor(Background % 256, Background / 256, 7));
+        ASSERT_NEAR(Cell.BGColor.R, Expected.R, 1e-6f) << Glyph;
+        ASSERT_NEAR(Cell.BGColor.G, Expected.G, 1e-6f) << Glyph;
         ++Glyph;
     }
     EXPECT_EQ(Glyph, NumGlyphs);

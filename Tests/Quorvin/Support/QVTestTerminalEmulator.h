@@ -45,6 +45,8 @@ public:
     using UQVVideoTerminalEmulator::DispatchVTEmulatorPayload;
 
     int32 NumDrawCompletes = 0;
+    /** The payload dispatched last. */
+    TSharedPtr<FQVVTEmulatorPayload> LastDispatched;
     int32 NumPayloadsInitialised = 0;
 
     /** Drops the edits recorded so far without dispatching them. */
@@ -56,4 +58,5 @@ public:
 protected:
     void OnBaudRateLimitDrawComplete() override { ++NumDrawCompletes; }
     void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) override { ++NumPayloadsInitialised; }
+    void OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload) override { LastDispatched = Payload; }
 };

@@ -1,4 +1,7 @@
+#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "CoreGlobals.h"
 #include "HAL/PlatformProcess.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "ShellTestFixture.h"
 #include "Support/QVChildProcessTestUtils.h"
@@ -38,11 +41,65 @@ protected:
         return true;
     }
 
+    /**
+     * Shows the terminal in an actor of Columns x Rows cells (the widget alone has no size) and
+     * runs frames until the terminal has that size; false when it never did.
+     */
+    bool ShowAtSize(int32 Columns, int32 Rows)
+    {
+        UQuorvinScreen* Screen = Widget->GetRootScreen();
+        if (Screen == nullptr)
+        {
+            return false;
+        }
+        if (Host == nullptr)
+        {
+            Host = World->SpawnActor<AQVTestTerminalHostActor>();
+            Widget->SetParentActor(Host);
+        }
+        const FIntPoint Cell = Screen->GetCellSize();
+        Host->Resolution = FVector2D(Columns * Cell.X, Rows * Cell.Y);
+        return FramesUntil([Screen, Columns, Rows]() { return Screen->GetTermSize() == FIntPoint(Columns, Rows); });
+    }
+
+    /** The rows the terminal shows, as text; empty when the worker did not hand them over. */
+    TArray<FString> ScreenRows()
+    {
+        TArray<FString> Rows;
+        UQuorvinScreen* Screen = Widget->GetRootScreen();
+        if (Screen == nullptr || !Screen->GetWorker().IsValid())
+        {
+            return Rows;
+        }
+        // Queued like a draw command, so it sees everything drawn before it.
+        TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+        TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, FLinearColor::Black);
+        Request->RootID = Screen->GetRootID();
+        Request->FrameNumber = GFrameCounter.load();
+        Screen->GetWorker()->EnqueuePayload(Request);
+        if (!FramesUntil([&Snapshot]() { return Snapshot->bReady.load(); }))
+        {
+            return Rows;
+        }
+        for (int32 Y = 0; Y < Snapshot->Rows; ++Y)
+        {
+            FString Row;
+            for (int32 X = 0; X < Snapshot->Columns; ++X)
+            {
+                Row.AppendChar(static_cast<TCHAR>(Snapshot->Glyphs[Y * Snapshot->Columns + X]));
+            }
+            Rows.Add(Row.TrimEnd());
+        }
+        return Rows;
+    }
+
     template <typename TApp = UQVRunChildProcessApp>
     TApp* RunningApp() const
     {
         return Cast<TApp>(Shell->RunningApplet);
     }
+
+    AQVTestTerminalHostActor* Host = nullptr;
 };
 
 // What the applet says while it starts reaches the QuorShell it was launched from.
@@ -175,6 +232,66 @@ TEST_F(FQVRunAppThreadTest, TitlesAndTabNames)
     ASSERT_TRUE(FramesUntil([&]() { return !App->GetWindowTitle().IsEmpty(); }));
     EXPECT_EQ(App->GetWindowTitle(), FString(TEXT("/usr/lib/tool.EXE")));
     EXPECT_EQ(App->GetTabName(), FString(TEXT("tool.EXE")));
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// A line-mode program is only told a new size and repaints nothing: what it prints after a resize
+// goes on below what it printed before, instead of over it.
+TEST_F(FQVRunAppThreadTest, OutputAfterAResizeGoesOnBelowTheEarlierLines)
+{
+    ASSERT_TRUE(ShowAtSize(60, 20));
+    Run(TEXT("testrun sh -c \"r=0; trap 'r=1' WINCH; for i in 1 2 3 4; do echo line$i; done; "
+             "while [ $r = 0 ]; do sleep 0.01; done; for i in 5 6 7 8 9 10; do echo line$i; done; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("line4")); }));
+    // Narrower and shorter, with room left for all ten lines.
+    ASSERT_TRUE(ShowAtSize(40, 12));
+    ASSERT_TRUE(FramesUntil([&]() { return App->TermEmu->GetTermSize() == FIntPoint(40, 12); }));
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("line10")); })) << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = ScreenRows();
+    ASSERT_FALSE(Rows.IsEmpty());
+    int32 Last = -1;
+    for (int32 Line = 1; Line <= 10; ++Line)
+    {
+        const FString Text = FString::Printf(TEXT("line%d"), Line);
+        int32 Found = INDEX_NONE;
+        for (int32 Row = Last + 1; Row < Rows.Num() && Found == INDEX_NONE; ++Row)
+        {
+            Found = Rows[Row].EndsWith(Text) ? Row : INDEX_NONE;
+        }
+        ASSERT_NE(Found, INDEX_NONE) << Text.ToUTF8() << " below row " << Last << ":\n" << FString::Join(Rows, TEXT("\n")).ToUTF8();
+        Last = Found;
+    }
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// A character beyond 16 bits comes as its two halves both ways: typed, as two character events
+// (the program gets its UTF-8 bytes once), and printed, as the two halves of the decoded output
+// (the screen shows one cell).
+TEST_F(FQVRunAppThreadTest, ACharacterBeyondSixteenBitsTravelsWholeBothWays)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"stty raw -echo; printf '\\360\\237\\230\\200:ready'; cat -v\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT(":ready")); }));
+    Frame();
+    const FString Shown = FString::Join(ScreenRows(), TEXT("\n"));
+    EXPECT_TRUE(Shown.Contains(TEXT("\uFFFD:ready"))) << Shown.ToUTF8();
+    App->Output.Reset();
+
+    Press(Char(TCHAR(0xD83D)));
+    Press(Char(TCHAR(0xDE00)));
+    Press(Char(TEXT('x')));
+    // F0 9F 98 80, made visible by cat -v.
+    const FString Expected = TEXT("M-pM-^_M-^XM-^@x");
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Len() >= Expected.Len(); })) << App->Output.ToUTF8();
+    EXPECT_EQ(App->Output, Expected);
     Press(Key(EKeys::C, true, true));
     Frame();
 }

@@ -3,6 +3,7 @@
 
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
+#include "CellBuffer/Payloads/QVCellBufferOperationPayload.h"
 #include "Colors/QuorvinColorPalettes.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 
@@ -33,9 +34,39 @@ void UQVVideoTerminalEmulator::OnScreenRectChanged_Implementation()
     UpdateTermSize();
 }
 
+void UQVVideoTerminalEmulator::ExtraOnTermResize_Implementation()
+{
+    bRepaintScreen = true;
+    MarkRenderDirty();
+}
+
 void UQVVideoTerminalEmulator::OnRender_Implementation()
 {
+    if (bRepaintScreen)
+    {
+        bRepaintScreen = false;
+        RepaintScreen();
+    }
     DispatchVTEmulatorPayload();
+}
+
+void UQVVideoTerminalEmulator::RepaintScreen()
+{
+    // The emptied layer's offset is set to what the emulator takes it to be, so that what it
+    // records from now on (relative scrolls, cells at screen positions) lands where it did before.
+    CellBuffer_SetScroll(FQVCoord(NaturalScroll.X + ManualScroll.X, NaturalScroll.Y + ManualScroll.Y));
+    FQVVTEmulatorPayload& Payload = RecordingPayload();
+    for (int32 Y = 0; Y < ScreenCells.GetRows(); ++Y)
+    {
+        for (int32 X = 0; X < ScreenCells.GetColumns(); ++X)
+        {
+            const FQVVTScreenCells::FCell& Cell = ScreenCells.Get(X, Y);
+            if (Cell.bSet)
+            {
+                Payload.RecordSetCell(FQVCoord(X, Y + ManualScroll.Y), Cell.Glyph, Cell.Foreground, Cell.Background);
+            }
+        }
+    }
 }
 
 void UQVVideoTerminalEmulator::OnDispatchPayload(TSharedRef<FQVCellBufferPayload> Payload)
@@ -45,6 +76,46 @@ void UQVVideoTerminalEmulator::OnDispatchPayload(TSharedRef<FQVCellBufferPayload
     if (VTEmuPayload.IsValid() && VTEmuPayload.Get() != &Payload.Get())
     {
         DispatchVTEmulatorPayload();
+    }
+    // A cleared layer shows nothing: a later repaint must not bring back what was on it.
+    const auto* Operation = dynamic_cast<const FQVCellBufferOperationPayload*>(&Payload.Get());
+    if (Operation != nullptr && Operation->Operation == EQuorvinCellBufferOperation::ClearLayer)
+    {
+        ScreenCells.Clear();
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Characters beyond 16 bits
+
+bool UQVVideoTerminalEmulator::JoinSurrogateHalf(TCHAR& Character)
+{
+    uint32 Joined[2];
+    const int32 Count = SurrogateJoiner.Feed(Character, Joined);
+    if (Count == 0)
+    {
+        return false;
+    }
+    // A cell holds one 16-bit character: a whole character beyond them shows as one U+FFFD.
+    const auto ToCellCharacter = [](uint32 CodePoint)
+    { return static_cast<TCHAR>(CodePoint > 0xFFFF ? StringConv::ReplacementChar : CodePoint); };
+    if (Count == 2)
+    {
+        // The half left without its partner, before the character that followed it.
+        Parse_Internal(ToCellCharacter(Joined[0]));
+    }
+    Character = ToCellCharacter(Joined[Count - 1]);
+    return true;
+}
+
+void UQVVideoTerminalEmulator::ReleaseHeldSurrogateHalf()
+{
+    // Paced output keeps its order through the cache; otherwise the half goes out now, before
+    // glyphs printed without the state machine.
+    if (!bLimitBaudRate && SurrogateJoiner.IsHolding())
+    {
+        SurrogateJoiner.Reset();
+        Parse_Internal(static_cast<TCHAR>(StringConv::ReplacementChar));
     }
 }
 
@@ -101,6 +172,7 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord&
     }
     RecordingPayload().RecordSetCell(FQVCoord(Position.X - 1, Position.Y - 1), static_cast<int32>(Glyph), Foreground,
                                      Background);
+    ScreenCells.Set(Position.X - 1, Position.Y - 1 - ManualScroll.Y, static_cast<int32>(Glyph), Foreground, Background);
     if (bHideCursorUntilNextDraw)
     {
         UpdateCursorVisibility();
@@ -117,6 +189,7 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const uint8* Glyphs, int3
         Swap(Foreground, Background);
     }
     RecordingPayload().RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Foreground, Background);
+    ScreenCells.SetRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Foreground, Background);
     if (bHideCursorUntilNextDraw)
     {
         UpdateCursorVisibility();
@@ -143,7 +216,9 @@ void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, cons
     {
         Last = FQVCoord(FMath::Max(TermSize.X, 1) - 1, Rows - 1);
     }
-    RecordingPayload().RecordEraseInLine(First, Last, GetEraseColor());
+    const FLinearColor EraseColor = GetEraseColor();
+    RecordingPayload().RecordEraseInLine(First, Last, EraseColor);
+    ScreenCells.Erase(FIntPoint(First.X, First.Y - ManualScroll.Y), FIntPoint(Last.X, Last.Y - ManualScroll.Y), EraseColor);
 }
 
 void UQVVideoTerminalEmulator::CellBuffer_Scroll(const FQVCoord& Delta)

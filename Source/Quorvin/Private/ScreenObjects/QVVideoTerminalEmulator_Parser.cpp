@@ -56,6 +56,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         return;
     }
     FCursorUpdateBatch Batch(*this);
+    ReleaseHeldSurrogateHalf();
     // The pending bytes fed one by one as their own codes: the sequence was broken.
     const auto FlushPending = [this]()
     {
@@ -186,6 +187,10 @@ bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
 
 void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
 {
+    if (!JoinSurrogateHalves(Character))
+    {
+        return;
+    }
     const uint32 C = Character;
     if (C == 0x7F && ParserState != EQuorvinVTState::OscString)
     {

@@ -282,6 +282,7 @@ void UQVVideoTerminalEmulator::ScrollScreenVertically(int32 Delta)
         return;
     }
     CellBuffer_Scroll(FQVCoord(0, Delta));
+    ScreenCells.Scroll(Delta);
     CursorPos.Y += Delta;
     SavedCursorPos.Y += Delta;
     NaturalScroll.Y += Delta;
@@ -468,13 +469,44 @@ void UQVVideoTerminalEmulator::UpdateTermSize()
     {
         return;
     }
+    const bool bFirstSize = TermSize.X <= 0 || TermSize.Y <= 0;
     TermSize = NewSize;
-    ResetMargins();
-    SetCursorPosition(1, 1);
-    ResetCursorAttributes();
-    HideCursorUntilNextDraw();
-    ResetManualScreenScroll();
+    if (bFirstSize)
+    {
+        // The screen is set up: the cursor at home, the rendition reset.
+        ScreenCells.Resize(TermSize.X, TermSize.Y);
+        ResetMargins();
+        SetCursorPosition(1, 1);
+        ResetCursorAttributes();
+        HideCursorUntilNextDraw();
+        ResetManualScreenScroll();
+    }
+    else
+    {
+        KeepScreenThroughResize();
+    }
     TermSizeChangedDelegate.ExecuteIfBound(TermSize.X, TermSize.Y);
+}
+
+void UQVVideoTerminalEmulator::KeepScreenThroughResize()
+{
+    // A program under a pseudo terminal is only told the new size; nothing repaints what it
+    // printed. So nothing is lost: the text stays, and the cursor, its colours and a pending wrap
+    // stay with the text, the cursor clamped to the new size. When the screen became too short
+    // for the cursor's row, the text above it scrolls off the top (it can be scrolled back to)
+    // and the cursor's line becomes the last. Full-screen programs redraw themselves.
+    ResetManualScreenScroll();
+    ResetMargins();
+    if (bCanScroll && BottomMargin >= 1 && CursorPos.Y > BottomMargin)
+    {
+        ScrollScreenVertically(BottomMargin - CursorPos.Y);
+    }
+    // After the scroll, which moved the kept screen's rows on its old size.
+    ScreenCells.Resize(TermSize.X, TermSize.Y);
+    const int32 Column = CursorPos.X;
+    const bool bWrapWasPending = bPendingWrap;
+    PlaceCursor(CursorPos.X, CursorPos.Y);
+    bPendingWrap = bWrapWasPending && CursorPos.X == Column;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -601,6 +633,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     PendingUTF8Length = 0;
     PendingUTF8Remaining = 0;
     PendingUTF8CodePoint = 0;
+    SurrogateJoiner.Reset();
     // Edits not yet rendered are dropped; the cells already in the layer stay. Their number still
     // sizes the next payload: a redraw from memory records about as many again.
     TakeVTEmuPayload();

@@ -31,6 +31,17 @@ bool HasOverflowingNumber(const FString& Params)
 }
 
 const TCHAR* const CSI = TEXT("\x1b[");
+
+/**
+ * A channel of a colour a program gives as red, green and blue bytes: those are sRGB, as a
+ * terminal shows them, and the cells hold linear colour, so the byte is decoded (a value beyond
+ * the byte's range counts as its nearest end).
+ */
+float SRGBByteToLinear(int32 Value)
+{
+    const uint8 Byte = static_cast<uint8>(FMath::Clamp(Value, 0, 255));
+    return FLinearColor::FromSRGBColor(FColor(Byte, Byte, Byte)).R;
+}
 } // namespace
 
 void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
@@ -308,7 +319,7 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         if (SubState == ESubState::Channels)
         {
             FLinearColor& Custom = bForeground ? CustomFGColor : CustomBGColor;
-            const float Channel = static_cast<float>(Code) * (1.0f / 255.0f);
+            const float Channel = SRGBByteToLinear(Code);
             if (Custom.R == -1.0f)
             {
                 Custom.R = Channel;

@@ -313,7 +313,18 @@ void FQVWinChildProcess::WriteToStandardInput(const FString& Text)
     {
         return;
     }
-    const std::string Bytes = Text.ToUTF8();
+    // Typed one character event at a time, a character beyond 16 bits comes as two calls of one
+    // half each: the halves are joined before encoding.
+    std::string Bytes;
+    for (const TCHAR Unit : Text)
+    {
+        uint32 Characters[2];
+        const int32 Count = InputJoiner.Feed(Unit, Characters);
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            StringConv::AppendUtf8(Characters[Index], Bytes);
+        }
+    }
     PendingInput.Append(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
     FlushStandardInput();
 }

@@ -5,7 +5,9 @@
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
 #include "ScreenObjects/QVVTEmulatorPayload.h"
+#include "ScreenObjects/QVVTScreenCells.h"
 #include "Structs/QVCoord.h"
+#include "Utils/QVSurrogateJoiner.h"
 #include "QVVideoTerminalEmulator.generated.h"
 
 /** Receives the emulator's replies meant for the displayed program's standard input. */
@@ -163,12 +165,28 @@ protected:
 
     virtual void ExtraScreenObjectInit_Implementation() override;
     virtual void OnScreenRectChanged_Implementation() override;
+    /** A terminal resize empties the cell buffer: the screen is drawn again when the object renders. */
+    virtual void ExtraOnTermResize_Implementation() override;
     virtual bool OnTickStart_Implementation(float DeltaTime) override;
     virtual void OnRender_Implementation() override;
 
     // Parser (QVVideoTerminalEmulator_Parser.cpp) --------------------------------------------------
     /** One character through the state machine. */
     void Parse_Internal(TCHAR Character);
+    /**
+     * Joins the halves of a character beyond 16 bits (a cell holds 16 bits, so it becomes one
+     * U+FFFD): false while Character is a first half that waits for its partner; otherwise
+     * Character is what the state machine takes. A half without its partner is one U+FFFD.
+     */
+    bool JoinSurrogateHalves(TCHAR& Character)
+    {
+        // Inline: every parsed character asks, and almost none is a half.
+        const bool bHalf = Character >= 0xD800 && Character <= 0xDFFF;
+        return (!bHalf && !SurrogateJoiner.IsHolding()) || JoinSurrogateHalf(Character);
+    }
+    bool JoinSurrogateHalf(TCHAR& Character);
+    /** Parses a waiting first half as U+FFFD before output that may bypass the state machine. */
+    void ReleaseHeldSurrogateHalf();
     void TransitionState(EQuorvinVTState NewState);
     void Clear();
     void Collect(TCHAR Character);
@@ -252,7 +270,13 @@ protected:
     private:
         UQVVideoTerminalEmulator& Emulator;
     };
+    /**
+     * Takes the draw rect's size. The first size sets the screen up (cursor home, rendition
+     * reset); a later one keeps what is on it (KeepScreenThroughResize).
+     */
     void UpdateTermSize();
+    /** After a size change: margins for the new size, the text and the cursor's place on it kept. */
+    void KeepScreenThroughResize();
     void ScrollScreenVertically(int32 Delta);
 
     // Inline: every printed glyph asks for both colours.
@@ -285,6 +309,11 @@ protected:
     void CellBuffer_SetScroll(const FQVCoord& Offset);
     TSharedRef<FQVVTEmulatorPayload> GetVTEmuPayload();
     void DispatchVTEmulatorPayload();
+    /**
+     * Records the live screen again (ScreenCells) after the layer's offset, for a cell buffer that
+     * was emptied: the text a program printed stays through a terminal resize.
+     */
+    void RepaintScreen();
 
     // State ----------------------------------------------------------------------------------------
     TArray<FLinearColor> ColorPalette;
@@ -327,6 +356,10 @@ protected:
     int32 BaudParseIndex = 0;
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
+    /** The live screen as drawn, kept for RepaintScreen. */
+    FQVVTScreenCells ScreenCells;
+    /** The terminal was resized: the next render draws the screen again first. */
+    bool bRepaintScreen = false;
     /**
      * Edits the last payload carried when it was handed over: the next one reserves room for as
      * many (up to a bound), so a busy stream does not regrow and copy its edits frame after frame.
@@ -362,4 +395,6 @@ private:
     int32 PendingUTF8Remaining = 0;
     int32 PendingUTF8Length = 0;
     uint8 PendingUTF8Bytes[4] = {0, 0, 0, 0};
+    /** A first half of a character beyond 16 bits, given as UTF-16, waiting for its partner. */
+    FQVSurrogateJoiner SurrogateJoiner;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Utils/QVSurrogateJoiner.h"
 #include "Windows/WindowsTypes.h"
 
 class FQVChildProcessPipeWorker;
@@ -42,6 +43,8 @@ public:
     /**
      * Types text into the console. What the console does not take at once is kept, in order, and
      * written by later calls and by Poll, so a program that does not read never blocks the caller.
+     * A text ending in the first half of a character beyond 16 bits keeps that half for the next
+     * call, which brings the second.
      */
     void WriteToStandardInput(const FString& Text);
     /** One queued output text; bPipeClosed once the output has ended and everything was taken. */
@@ -103,4 +106,6 @@ private:
 
     FString CreationError;
     TArray<uint8> PendingInput;
+    /** Holds the first half of a character whose second half the next write brings. */
+    FQVSurrogateJoiner InputJoiner;
 };
