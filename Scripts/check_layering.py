@@ -51,7 +51,7 @@ EXCEPTIONS = [
      "the input mode and focus saved for a player is also given to the plugin's controller, which restores it "
      "when play ends"),
     ("Private/CellBuffer/QuorvinCellBuffer.cpp", "ScreenObjects/QVScreenWorker.h",
-     "a long flatten asks its owning worker whether to stop and which iteration it is on"),
+     "the cell buffer asks its owning worker whether it is stopping and which iteration it is on"),
     ("Private/Filters/QuorvinFilter.cpp", "ScreenObjects/QuorvinScreenObject.h",
      "a filter reaches its widget and theme through the screen object whose stack it is on"),
     ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QVScreenWorker.h",
@@ -59,7 +59,7 @@ EXCEPTIONS = [
     ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QuorvinScreen.h",
      "as above: a finished chain is published to its root screen"),
     ("Private/UserWidgets/QuorvinWidgetInput.cpp", "Actors/QuorvinActor.h",
-     "the widget's end-use hotkey ends the use of the actor the widget is shown on"),
+     "ending the use of a terminal shown on an actor ends the actor's use (EndUseTerminal)"),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
