@@ -10,8 +10,8 @@
 #include "Engine/AssetLoading.h"
 #include "Engine/Font.h"
 #include "QuadTree/QVIntRectQuadTree.h"
+#include "Rendering/QVRenderData.h"
 #include "ScreenObjectBenchmarkTypes.h"
-#include "ScreenObjects/QVRenderData.h"
 #include "Themes/QuorvinTheme.h"
 #include "UserWidgets/QuorvinWidget.h"
 

@@ -9,7 +9,7 @@
 #include "Debug/QVDebugStats.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/Font.h"
-#include "ScreenObjects/QVRenderData.h"
+#include "Rendering/QVRenderData.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "Themes/QuorvinTheme.h"
 

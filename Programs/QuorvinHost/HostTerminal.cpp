@@ -1,10 +1,10 @@
 #include "HostTerminal.h"
 
 #include "CoreGlobals.h"
-#include "Debug/QVMasterScreenImage.h"
 #include "Engine/World.h"
 #include "HostTerminalScene.h"
 #include "Rendering/QVDataTexturePack.h"
+#include "Rendering/QVMasterScreenImage.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"

@@ -2,7 +2,6 @@
 
 #include "Controllers/QuorvinPlayerController.h"
 #include "CoreGlobals.h"
-#include "Debug/QVMasterScreenImage.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/HitResult.h"
@@ -20,6 +19,7 @@
 #include "HostWorldTerminal.h"
 #include "HostWorldView.h"
 #include "Pawns/QuorvinSpectatorPawn.h"
+#include "Rendering/QVMasterScreenImage.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
 #include "ScreenObjects/QuorvinScreen.h"

@@ -48,7 +48,7 @@
 #include "CellBuffer/Payloads/QVQuorFontTextPayload.h"
 #include "CellBuffer/QVRectRenderData.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
-#include "Debug/QVCellBufferDump.h"
+#include "CellBuffer/QVCellBufferDump.h"
 #include "CoreGlobals.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"

@@ -4,9 +4,9 @@
 // buffer's top-cell queries and its flattened dump.
 
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
+#include "CellBuffer/QVCellBufferDump.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
-#include "Debug/QVCellBufferDump.h"
 #include "Support/QVTestCellBufferOwner.h"
 #include "Themes/QuorvinTheme.h"
 

@@ -2,12 +2,12 @@
 // which chain takes which frame, when an image is published, and what the published image shows.
 
 #include "Debug/QVLogUtils.h"
-#include "Debug/QVMasterScreenImage.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "Logging/LogCapture.h"
 #include "Misc/Paths.h"
 #include "Rendering/QVDataTexturePack.h"
+#include "Rendering/QVMasterScreenImage.h"
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderChainLink.h"
 #include "RenderingThread.h"

@@ -9,8 +9,8 @@
 #include "CoreGlobals.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
+#include "Rendering/QVRenderData.h"
 #include "Rendering/QuorvinRenderer.h"
-#include "ScreenObjects/QVRenderData.h"
 #include "Support/QVTestRootScreen.h"
 
 #include <gtest/gtest.h>

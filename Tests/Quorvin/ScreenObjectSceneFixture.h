@@ -6,11 +6,11 @@
 // worker iteration. Screen() reads back what the worker's cell buffer holds.
 
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
-#include "Debug/QVCellBufferDump.h"
+#include "CellBuffer/QVCellBufferDump.h"
 #include "Debug/QVDebugStats.h"
 #include "QuadTree/QVIntRectQuadTree.h"
+#include "Rendering/QVRenderData.h"
 #include "ScreenObjectTestFixture.h"
-#include "ScreenObjects/QVRenderData.h"
 #include "Support/QVTestRootScreen.h"
 #include "Support/ScreenWorkerTestSupport.h"
 

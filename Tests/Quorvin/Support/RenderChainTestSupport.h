@@ -5,8 +5,8 @@
 // makes real frame results from payloads.
 
 #include "CoreMinimal.h"
+#include "Rendering/QVRenderData.h"
 #include "Rendering/QVRenderTypes.h"
-#include "ScreenObjects/QVRenderData.h"
 
 #include <initializer_list>
 

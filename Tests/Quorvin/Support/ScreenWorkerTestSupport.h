@@ -6,8 +6,8 @@
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferOperationPayload.h"
 #include "CellBuffer/Payloads/QVSetCellsPayload.h"
-#include "ScreenObjects/QVRenderData.h"
-#include "ScreenObjects/QVTermMetrics.h"
+#include "Rendering/QVRenderData.h"
+#include "Structs/QVTermMetrics.h"
 #include "Themes/QuorvinTheme.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 
 #include "CoreGlobals.h"
 #include "Debug/QVDebugStats.h"
-#include "ScreenObjects/QVRenderData.h"
+#include "Rendering/QVRenderData.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "Support/QVTestWorkers.h"
 #include "Support/ScreenWorkerTestSupport.h"

@@ -264,8 +264,9 @@ const FGLProgram* FOpenGLPrograms::Find(const FMaterialShaderSource& Shader, con
     std::string Log;
     if (!Build(Shader.FragmentBody, Defines, Program, Log))
     {
-        UE_LOG(LogOpenGLPrograms, Error, TEXT("FOpenGLPrograms::Find: a material shader does not build; its draws run on the CPU: %hs"),
-               Log.c_str());
+        UE_LOG(LogOpenGLPrograms, Error, TEXT("FOpenGLPrograms::Find: a material shader does not build; its draws run on the CPU%hs%hs%hs: %hs"),
+               Shader.SourceNames != nullptr ? " (source files " : "", Shader.SourceNames != nullptr ? Shader.SourceNames : "",
+               Shader.SourceNames != nullptr ? ")" : "", Log.c_str());
         Failed[&Shader] = true;
         return nullptr;
     }

@@ -109,7 +109,9 @@ const FGLProgram* FOpenGLWorldRenderer::ProgramFor(const FMaterialShaderSource* 
     std::string Log;
     if (Body == nullptr || !MaterialPrograms.BuildWithVertexStage(SurfaceVertexStage, SurfacePreludeSource, Body, Program, Log))
     {
-        OutError = FString::Printf(TEXT("a surface shader does not build: %hs"), Body == nullptr ? "it has no body" : Log.c_str());
+        const char* Names = Shader != nullptr ? Shader->SourceNames : nullptr;
+        OutError = FString::Printf(TEXT("a surface shader does not build%hs%hs%hs: %hs"), Names != nullptr ? " (source files " : "",
+                                   Names != nullptr ? Names : "", Names != nullptr ? ")" : "", Body == nullptr ? "it has no body" : Log.c_str());
         UE_LOG(LogOpenGLWorld, Error, TEXT("FOpenGLWorldRenderer: %s"), *OutError);
         Failed.emplace(Shader, OutError);
         return nullptr;

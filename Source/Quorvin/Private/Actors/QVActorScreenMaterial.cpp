@@ -4,6 +4,7 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialShaderSource.h"
 #include "Materials/MaterialShading.h"
+#include "Rendering/Materials/QVTerminalShaders.h"
 
 const TCHAR* const QVActorScreenMaterial::DefaultPath =
     TEXT("Material'/Quorvin/Materials/Actor/Quorvin_ACTOR_SCREEN_OPAQUE_M.Quorvin_ACTOR_SCREEN_OPAQUE_M'");
@@ -23,23 +24,6 @@ void ActorScreenKernel(const FMaterialShadeContext& Context, int32 Y, int32 X0, 
         OutRow[X - X0] = FLinearColor(Color.R * Brightness, Color.G * Brightness, Color.B * Brightness, Opacity);
     }
 }
-
-// The same on a surface of the world view: the screen image at the mesh's texture coordinate
-// (bilinear, as the image's default filter samples it), unlit, times the brightness, at the
-// opacity.
-const FMaterialShaderSource ActorScreenSurface{R"GLSL(
-uniform sampler2D TermScreen;
-uniform ivec4 TermScreen_Info;
-uniform float bShow;
-uniform float Brightness;
-uniform float Opacity;
-void main()
-{
-    bool Show = bShow > 0.0 && TermScreen_Info.x > 0 && TermScreen_Info.y > 0;
-    vec4 Color = Show ? qvSampleLinear(TermScreen, TermScreen_Info, qv_SurfaceUV) : vec4(0.0, 0.0, 0.0, 1.0);
-    qv_Out = vec4(Color.rgb * Brightness, Opacity);
-}
-)GLSL", nullptr};
 } // namespace
 
 UMaterial* QVActorScreenMaterial::LoadDefault()
@@ -48,7 +32,7 @@ UMaterial* QVActorScreenMaterial::LoadDefault()
     {
         if (UMaterial* Material = UMaterial::RegisterMaterial(DefaultPath, &ActorScreenKernel))
         {
-            Material->SurfaceShader = &ActorScreenSurface;
+            Material->SurfaceShader = QVTerminalShaders::ActorScreenSurface();
             Material->SetDefaultScalar(TEXT("bShow"), 0.0f);
             Material->SetDefaultScalar(TEXT("Brightness"), 1.0f);
             Material->SetDefaultScalar(TEXT("Opacity"), 1.0f);

@@ -3,7 +3,7 @@
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QVRectRenderData.h"
 #include "Engine/Texture2D.h"
-#include "ScreenObjects/QVRenderData.h"
+#include "Rendering/QVRenderData.h"
 
 void UQVDataTexturePack::ResetFlags()
 {

@@ -1,6 +1,6 @@
 #include "Rendering/QVRenderSizes.h"
 
-#include "ScreenObjects/QVTermMetrics.h"
+#include "Structs/QVTermMetrics.h"
 #include "Structs/QuorvinEffectsOptions.h"
 
 namespace

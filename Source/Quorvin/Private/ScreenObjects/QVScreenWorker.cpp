@@ -10,7 +10,7 @@
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ScopeLock.h"
-#include "ScreenObjects/QVRenderData.h"
+#include "Rendering/QVRenderData.h"
 #include "Utils/QuorvinConsole.h"
 
 #include <chrono>

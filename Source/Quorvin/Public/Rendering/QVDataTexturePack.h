@@ -3,7 +3,7 @@
 #include "CoreMinimal.h"
 #include "Engine/Texture2D.h"
 #include "Rendering/QVRenderTypes.h"
-#include "ScreenObjects/QVTermMetrics.h"
+#include "Structs/QVTermMetrics.h"
 #include "UObject/Object.h"
 #include "QVDataTexturePack.generated.h"
 

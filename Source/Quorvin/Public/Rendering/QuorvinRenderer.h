@@ -8,7 +8,7 @@
 #include "QuorvinEnums.h"
 #include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderTypes.h"
-#include "ScreenObjects/QVTermMetrics.h"
+#include "Structs/QVTermMetrics.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "QuorvinRenderer.generated.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Structs/QuorvinDrawDelayData.h"
+#include "Filters/QuorvinDrawDelayData.h"
 #include "QVCharacterDialogueSnippet.generated.h"
 
 /** One piece of character dialogue and how it prints. */

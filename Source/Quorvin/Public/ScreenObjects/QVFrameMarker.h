@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "ScreenObjects/QVTermMetrics.h"
+#include "Structs/QVTermMetrics.h"
 
 /** Closes one frame's payloads in a screen worker's queue: the frame and its metrics. */
 struct QUORVIN_API FQVFrameMarker

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Structs/QVTermMetrics.h"
 #include "UObject/StrongObjectPtr.h"
 #include "CellBuffer/QuorvinCell.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
@@ -10,7 +11,6 @@
 #include "ID/QuorvinID.h"
 #include "ScreenObjects/QVFrameMarker.h"
 #include "ScreenObjects/QVScreenWorkerCommand.h"
-#include "ScreenObjects/QVTermMetrics.h"
 #include "Themes/QuorvinTheme.h"
 #include "Utils/QVBaseWorker.h"
 

@@ -29,6 +29,10 @@ struct FMaterialShaderSource
     // How two draws of this material in one draw group may be drawn in one pass, or null (see
     // FMaterialPairing).
     const FMaterialPairing* Pairing = nullptr;
+    // Where a body is put together from files, each preceded by "#line 1 N": the files by number
+    // ("1 = /Plugin/Name.glsl, 2 = ..."), added to the message when the shader does not build, whose
+    // lines read "N:line". May be null.
+    const char* SourceNames = nullptr;
 };
 
 // Two draws of one material, one after the other in a draw group (FGPUDrawGroupScope), into two

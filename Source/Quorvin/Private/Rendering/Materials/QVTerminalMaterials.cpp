@@ -374,8 +374,9 @@ struct FMaterialEntry
 {
     const TCHAR* Path;
     EKind Kind;
-    // The GPU version of the material, for a GPU backend (the CPU kernels stay the fallback).
-    const FMaterialShaderSource& (*Shader)();
+    // The GPU version of the material, for a GPU backend (the CPU kernels stay the fallback); null
+    // when its shader files cannot be read.
+    const FMaterialShaderSource* (*Shader)();
 };
 
 const FMaterialEntry MaterialEntries[] = {
@@ -407,7 +408,7 @@ void QVTerminalMaterials::EnsureRegistered()
                 Material->HalfKernel = Kernels.HalfKernel;
                 Material->PairedHalfKernel = Kernels.PairedHalfKernel;
                 Material->PreparePair = Kernels.PreparePair;
-                Material->Shader = &Entry.Shader();
+                Material->Shader = Entry.Shader();
             }
         }
     }

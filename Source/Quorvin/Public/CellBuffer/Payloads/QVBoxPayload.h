@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
-#include "ScreenObjects/Elements/Options/QuorvinBoxElementOptions.h"
+#include "Structs/QuorvinBoxElementOptions.h"
 
 /** A box: an optional fill and a border of fast rectangles or glyph cells, by the box style. */
 class QUORVIN_API FQVBoxPayload : public FQVCellBufferPayload

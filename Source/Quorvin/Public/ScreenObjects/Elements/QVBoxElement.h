@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "ScreenObjects/Elements/Options/QuorvinBoxElementOptions.h"
 #include "ScreenObjects/Elements/QuorvinElement.h"
 #include "ScreenObjects/Elements/QVBoxScrollRequest.h"
+#include "Structs/QuorvinBoxElementOptions.h"
 #include "QVBoxElement.generated.h"
 
 /**

@@ -2,8 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "Filters/QuorvinDrawDelayData.h"
 #include "ScreenObjects/Elements/QVTextElement.h"
-#include "Structs/QuorvinDrawDelayData.h"
 #include "QVTextDelayElement.generated.h"
 
 class UQVTextDelayFrag;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Filters/QuorvinDrawDelayData.h"
 #include "ScreenObjects/Elements/QVTextFrag.h"
-#include "Structs/QuorvinDrawDelayData.h"
 #include "QVTextDelayFrag.generated.h"
 
 /**

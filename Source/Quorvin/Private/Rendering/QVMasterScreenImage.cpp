@@ -1,4 +1,4 @@
-#include "Debug/QVMasterScreenImage.h"
+#include "Rendering/QVMasterScreenImage.h"
 
 #include "Debug/QVLogUtils.h"
 #include "Engine/TextureRenderTarget2D.h"

@@ -1,4 +1,4 @@
-#include "Debug/QVCellBufferDump.h"
+#include "CellBuffer/QVCellBufferDump.h"
 
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QVRectRenderData.h"

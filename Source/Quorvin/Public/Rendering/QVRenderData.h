@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "ScreenObjects/QVTermMetrics.h"
+#include "Structs/QVTermMetrics.h"
 
 class FQVPixelBuffer;
 struct FQVRectRenderData;

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Checks that the sources include one another in the order the tree is layered.
+
+Two rules, each a failure when broken:
+
+1. The engine layer (Source/Platform) never includes the runtime module (Source/Quorvin) or the
+   editor module (Source/QuorvinEditor), and the runtime module never includes the editor module.
+2. Inside the runtime module (Source/Quorvin, its Public and Private halves alike) a file includes
+   headers of its own tier or of a lower one only. A file's folder is the first folder under
+   Public/ or Private/ (files directly there, such as QuorvinEnums.h, are the module's own, at the
+   bottom). Folders of one tier may include one another. An include that reaches up is allowed
+   only when it is listed in EXCEPTIONS below with its reason; an exception that no longer matches
+   an include fails too, so the list only shrinks. A folder missing from TIERS fails: a new folder
+   takes its place in the order when it is made.
+
+Run from anywhere: python3 Scripts/check_layering.py [--root <repository>]. Prints one line per
+fault (file:line: what) and exits 1 when there is any, else prints a summary and exits 0.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# The runtime module's folders, lowest tier first. Each tier names what it holds and why it sits
+# where it does; a folder may include its own tier and the tiers before it.
+TIERS = [
+    ("foundation", ["", "ID", "Structs", "Debug", "Utils", "Colors", "String", "LayerKey", "QuadTree", "FloatLerper", "TickCounter"],
+     "identifiers, plain structs, logging, colours, strings, layer keys, quad trees, lerpers, tick counters and the module's "
+     "own files: used everywhere, they use nothing of the plugin above them"),
+    ("fonts and themes", ["Tileset", "Glyph", "Themes"],
+     "tile sets, glyphs and code pages, themes (a theme names its glyph overrides and tile set)"),
+    ("cells", ["CellBuffer", "Filters"],
+     "the layered cell buffer, its draw payloads, the font atlas and pixel buffers, and the filters whose payloads "
+     "travel with every draw and transform its cells as the buffer stores them"),
+    ("effects", ["Effects"], "the screen effects, whose options the render passes read"),
+    ("rendering", ["Rendering"], "the renderer, its render chains, data textures and materials, drawn from the cells"),
+    ("screens and widgets", ["ScreenObjects", "Gadgets", "UserWidgets"],
+     "screen objects (elements, applets, the shell, the emulator), the root screen and its worker, gadgets, and the "
+     "terminal widget that hosts the root screen and whose focus stack and registries the objects use"),
+    ("world", ["Actors", "Controllers", "Pawns"],
+     "the terminal actor with its screen materials, the player controller and the spectator pawn: they host widgets"),
+]
+
+# Includes that reach up a tier on purpose: (including file under Source/Quorvin, included header
+# as written, reason).
+EXCEPTIONS = [
+    ("Private/Utils/QuorvinConsole.cpp", "ScreenObjects/QuorvinScreenObject.h",
+     "the console hub delivers each line to the screen objects hooked under a root, on the game thread"),
+    ("Private/Utils/QVInputUtils.cpp", "Controllers/QuorvinPlayerController.h",
+     "the input mode and focus saved for a player is also given to the plugin's controller, which restores it "
+     "when play ends"),
+    ("Private/CellBuffer/QuorvinCellBuffer.cpp", "ScreenObjects/QVScreenWorker.h",
+     "the cell buffer asks its owning worker whether it is stopping and which iteration it is on"),
+    ("Private/Filters/QuorvinFilter.cpp", "ScreenObjects/QuorvinScreenObject.h",
+     "a filter reaches its widget and theme through the screen object whose stack it is on"),
+    ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QVScreenWorker.h",
+     "the renderer is the root screen's part: it takes each frame result from the screen's worker"),
+    ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QuorvinScreen.h",
+     "as above: a finished chain is published to its root screen"),
+    ("Private/UserWidgets/QuorvinWidgetInput.cpp", "Actors/QuorvinActor.h",
+     "ending the use of a terminal shown on an actor ends the actor's use (EndUseTerminal)"),
+]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+PLUGIN_MODULES = ("Quorvin", "QuorvinEditor")
+
+
+def source_files(top):
+    for folder, subfolders, files in os.walk(top):
+        subfolders.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.join(folder, name)
+
+
+def includes_of(path):
+    """(line number, included path) of each quoted include, generated headers left out."""
+    with open(path, encoding="utf-8", errors="replace") as stream:
+        for number, line in enumerate(stream, 1):
+            match = INCLUDE.match(line)
+            if match and not match.group(1).endswith(".generated.h"):
+                yield number, match.group(1)
+
+
+def module_header(root, module, included):
+    """The file of `module` that `included` names through the module's Public or Private folder."""
+    for half in ("Public", "Private"):
+        candidate = os.path.join(root, "Source", module, half, included)
+        if os.path.isfile(candidate):
+            return candidate
+    return None
+
+
+def platform_headers(root):
+    """Every path the engine layer's modules can include by, as written after their folders."""
+    known = set()
+    platform = os.path.join(root, "Source", "Platform")
+    for module in sorted(os.listdir(platform)) if os.path.isdir(platform) else []:
+        for half in ("Public", "Private", "Classes"):
+            top = os.path.join(platform, module, half)
+            for path in source_files(top):
+                known.add(os.path.relpath(path, top).replace(os.sep, "/"))
+    return known
+
+
+def check_plugin_not_included(root, faults):
+    """Rule 1: the engine layer never reaches the plugin's modules, the runtime never the editor."""
+    own_platform = platform_headers(root)
+    for source, forbidden in (("Platform", PLUGIN_MODULES), ("Quorvin", ("QuorvinEditor",))):
+        folders = [os.path.realpath(os.path.join(root, "Source", module)) + os.sep for module in forbidden]
+        for path in source_files(os.path.join(root, "Source", source)):
+            for number, included in includes_of(path):
+                beside = os.path.join(os.path.dirname(path), included)
+                if os.path.isfile(beside):
+                    reached = [m for m, f in zip(forbidden, folders) if os.path.realpath(beside).startswith(f)]
+                elif source == "Platform" and included in own_platform:
+                    reached = []
+                else:
+                    reached = [m for m in forbidden if module_header(root, m, included)
+                               or re.search(r"(^|/)%s/(Public|Private)/" % m, included)]
+                for module in reached:
+                    faults.append("%s:%d: Source/%s includes %s of Source/%s" % (
+                        relative(root, path), number, source, included, module))
+
+
+def folder_of(path_under_half):
+    """The folder a path under Public/ or Private/ belongs to ("" for the module's own files)."""
+    parts = path_under_half.replace(os.sep, "/").split("/")
+    return parts[0] if len(parts) > 1 else ""
+
+
+def tier_index():
+    index = {}
+    for number, (_, folders, _) in enumerate(TIERS):
+        for folder in folders:
+            index[folder] = number
+    return index
+
+
+def describe(folder, tier):
+    return "%s (%s)" % (folder or "the module's own files", TIERS[tier][0])
+
+
+def check_tiers(root, faults):
+    """Rule 2: inside Source/Quorvin no include reaches a higher tier but the listed exceptions."""
+    tiers = tier_index()
+    module = os.path.join(root, "Source", "Quorvin")
+    allowed = {(source, included) for source, included, _ in EXCEPTIONS}
+    unused = set(allowed)
+    unplaced = set()
+    count = 0
+    for half in ("Public", "Private"):
+        top = os.path.join(module, half)
+        for path in source_files(top):
+            own = os.path.relpath(path, module).replace(os.sep, "/")
+            folder = folder_of(os.path.relpath(path, top))
+            if folder not in tiers:
+                unplaced.add(folder)
+                continue
+            for number, included in includes_of(path):
+                target = module_header(root, "Quorvin", included)
+                if target is None:
+                    # Beside the including file (a folder's own private header), or not the module's.
+                    continue
+                count += 1
+                target_folder = folder_of(included)
+                if target_folder not in tiers:
+                    unplaced.add(target_folder)
+                    continue
+                if tiers[target_folder] <= tiers[folder]:
+                    continue
+                if (own, included) in allowed:
+                    unused.discard((own, included))
+                    continue
+                faults.append("%s:%d: %s includes %s of %s, a higher tier" % (
+                    relative(root, path), number, describe(folder, tiers[folder]), included,
+                    describe(target_folder, tiers[target_folder])))
+    for folder in sorted(unplaced):
+        faults.append("Source/Quorvin: folder %s has no tier: add it to TIERS in Scripts/check_layering.py" % folder)
+    for source, included in sorted(unused):
+        faults.append("Scripts/check_layering.py: the exception for Source/Quorvin/%s including %s matches no include: "
+                      "remove it" % (source, included))
+    return count
+
+
+def relative(root, path):
+    return os.path.relpath(path, root).replace(os.sep, "/")
+
+
+def check(root):
+    """The faults found under the repository root, and how many module includes were checked."""
+    faults = []
+    check_plugin_not_included(root, faults)
+    count = check_tiers(root, faults)
+    return faults, count
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                        help="the repository to check (default: this script's)")
+    arguments = parser.parse_args(argv)
+    root = os.path.abspath(arguments.root)
+    if not os.path.isdir(os.path.join(root, "Source", "Quorvin")):
+        print("check_layering: %s holds no Source/Quorvin" % root, file=sys.stderr)
+        return 2
+    faults, count = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print("check_layering: %d fault(s); the order and its exceptions are in Scripts/check_layering.py" % len(faults))
+        return 1
+    print("check_layering: %d includes inside Source/Quorvin keep to %d tiers (%d exceptions); Source/Platform "
+          "includes neither plugin module" % (count, len(TIERS), len(EXCEPTIONS)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

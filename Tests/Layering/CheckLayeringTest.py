@@ -1,0 +1,146 @@
+"""The layering check finds includes against the tree's order and lets the rest through."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(REPOSITORY, "Scripts"))
+
+import check_layering  # noqa: E402
+
+
+class TreeTestCase(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="CheckLayeringTest_")
+        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
+
+    def write(self, path, *includes):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as stream:
+            stream.write("#pragma once\n")
+            stream.writelines('#include "%s"\n' % included for included in includes)
+
+    def faults(self):
+        return check_layering.check(self.root)[0]
+
+
+class SmallTreeTest(TreeTestCase):
+    """A tree of a few files per rule; the real order and exceptions apply."""
+
+    def setUp(self):
+        super().setUp()
+        self.write("Source/Platform/Core/Public/Misc/Paths.h")
+        self.write("Source/Quorvin/Public/QuorvinEnums.h")
+        self.write("Source/Quorvin/Public/Structs/QVIntRect.h", "QuorvinEnums.h")
+        self.write("Source/Quorvin/Public/CellBuffer/QuorvinCell.h", "Structs/QVIntRect.h", "CoreMinimal.h")
+        self.write("Source/Quorvin/Public/ScreenObjects/QuorvinScreen.h", "CellBuffer/QuorvinCell.h")
+        self.write("Source/Quorvin/Public/UserWidgets/QuorvinWidget.h", "ScreenObjects/QuorvinScreen.h")
+        self.write("Source/QuorvinEditor/Public/QuorvinEditor.h")
+        # Without the files its exceptions name, the real list would be reported as unused.
+        self.exceptions = check_layering.EXCEPTIONS
+        check_layering.EXCEPTIONS = []
+        self.addCleanup(setattr, check_layering, "EXCEPTIONS", self.exceptions)
+
+    def test_includes_down_and_across_a_tier_pass(self):
+        self.write("Source/Quorvin/Private/ScreenObjects/QuorvinScreen.cpp",
+                   "ScreenObjects/QuorvinScreen.h", "UserWidgets/QuorvinWidget.h", "Misc/Paths.h", "Own.h")
+        self.write("Source/Quorvin/Private/ScreenObjects/Own.h")
+        self.assertEqual(self.faults(), [])
+
+    def test_an_include_up_a_tier_fails_naming_file_line_and_folders(self):
+        self.write("Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp", "CellBuffer/QuorvinCell.h",
+                   "ScreenObjects/QuorvinScreen.h")
+        self.write("Source/Quorvin/Public/Structs/QVCoord.h", "CellBuffer/QuorvinCell.h")
+        self.assertEqual(self.faults(), [
+            "Source/Quorvin/Public/Structs/QVCoord.h:2: Structs (foundation) includes CellBuffer/QuorvinCell.h of "
+            "CellBuffer (cells), a higher tier",
+            "Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp:3: CellBuffer (cells) includes "
+            "ScreenObjects/QuorvinScreen.h of ScreenObjects (screens and widgets), a higher tier",
+        ])
+
+    def test_an_exception_lets_its_include_through_and_fails_once_unused(self):
+        self.write("Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp", "ScreenObjects/QuorvinScreen.h")
+        check_layering.EXCEPTIONS = [
+            ("Private/CellBuffer/QuorvinCell.cpp", "ScreenObjects/QuorvinScreen.h", "reason"),
+            ("Private/CellBuffer/Gone.cpp", "ScreenObjects/QuorvinScreen.h", "reason"),
+        ]
+        faults = self.faults()
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("Private/CellBuffer/Gone.cpp including ScreenObjects/QuorvinScreen.h matches no include", faults[0])
+
+    def test_a_folder_without_a_tier_fails(self):
+        self.write("Source/Quorvin/Private/Newcomer/QVNew.cpp", "Structs/QVIntRect.h")
+        self.write("Source/Quorvin/Private/Structs/QVIntRect.cpp", "Other/QVOther.h")
+        self.write("Source/Quorvin/Public/Other/QVOther.h")
+        faults = self.faults()
+        self.assertEqual(len(faults), 2, faults)
+        self.assertIn("folder Newcomer has no tier", faults[0])
+        self.assertIn("folder Other has no tier", faults[1])
+
+    def test_the_engine_layer_including_either_plugin_module_fails(self):
+        cases = [
+            ("ScreenObjects/QuorvinScreen.h", "Source/Quorvin"),
+            ("QuorvinEnums.h", "Source/Quorvin"),
+            ("QuorvinEditor.h", "Source/QuorvinEditor"),
+            ("../../../Quorvin/Public/Structs/QVIntRect.h", "Source/Quorvin"),
+            ("Quorvin/Public/Structs/QVMissing.h", "Source/Quorvin"),
+        ]
+        for included, module in cases:
+            with self.subTest(included=included):
+                self.write("Source/Platform/Engine/Private/Bad.cpp", "Misc/Paths.h", included)
+                self.assertEqual(self.faults(), [
+                    "Source/Platform/Engine/Private/Bad.cpp:3: Source/Platform includes %s of %s" % (included, module)])
+
+    def test_an_engine_header_of_the_same_path_as_a_plugin_header_is_the_engine_s(self):
+        self.write("Source/Platform/Core/Public/Structs/QVIntRect.h")
+        self.write("Source/Platform/Engine/Private/Fine.cpp", "Structs/QVIntRect.h")
+        self.assertEqual(self.faults(), [])
+
+    def test_the_runtime_module_including_the_editor_module_fails(self):
+        self.write("Source/Quorvin/Private/UserWidgets/QuorvinWidget.cpp", "QuorvinEditor.h")
+        self.assertEqual(self.faults(), [
+            "Source/Quorvin/Private/UserWidgets/QuorvinWidget.cpp:2: Source/Quorvin includes QuorvinEditor.h of "
+            "Source/QuorvinEditor"])
+
+
+class RepositoryTest(TreeTestCase):
+    """This repository passes, and fails once a bad include is put into a copy of it."""
+
+    def setUp(self):
+        super().setUp()
+        shutil.copytree(os.path.join(REPOSITORY, "Source"), os.path.join(self.root, "Source"))
+
+    def inject(self, path, included):
+        """Adds an include of `included` at the end of the copy's file `path`; the faults found then."""
+        with open(os.path.join(self.root, path), "a", encoding="utf-8") as stream:
+            stream.write('#include "%s"\n' % included)
+        return check_layering.check(self.root)[0]
+
+    def test_this_repository_keeps_to_its_layering(self):
+        faults, count = check_layering.check(self.root)
+        self.assertEqual(faults, [])
+        self.assertGreater(count, 500)
+
+    def test_an_injected_include_up_a_tier_fails(self):
+        faults = self.inject("Source/Quorvin/Private/CellBuffer/QVCellStore.cpp", "UserWidgets/QuorvinWidget.h")
+        self.assertEqual(len(faults), 1, faults)
+        self.assertRegex(faults[0], r"^Source/Quorvin/Private/CellBuffer/QVCellStore\.cpp:\d+: CellBuffer \(cells\) "
+                                    r"includes UserWidgets/QuorvinWidget\.h of UserWidgets")
+
+    def test_an_injected_plugin_include_in_the_engine_layer_fails(self):
+        faults = self.inject("Source/Platform/Engine/Private/Materials/Material.cpp", "Rendering/QVTerminalMaterials.h")
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("Source/Platform includes Rendering/QVTerminalMaterials.h of Source/Quorvin", faults[0])
+
+    def test_the_command_exits_1_on_a_fault_and_0_without(self):
+        self.assertEqual(check_layering.main(["--root", self.root]), 0)
+        self.inject("Source/Quorvin/Public/ID/QuorvinID.h", "Actors/QuorvinActor.h")
+        self.assertEqual(check_layering.main(["--root", self.root]), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
