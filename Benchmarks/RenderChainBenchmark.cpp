@@ -300,8 +300,8 @@ BENCHMARK(BM_FullFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 } // namespace
 
 // With QV_RENDER_DUMP=<folder> the program renders one full frame at a fixed clock instead and
-// writes every target's float pixels to <folder> (raw RGBA) and as PNG into Renders/ beside the
-// program, for comparing the pictures of two builds; QV_RENDER_STILL=1 leaves out static and jitter.
+// writes every target's float pixels to <folder> (raw RGBA) and as PNG beside them, for comparing
+// the pictures of two builds; QV_RENDER_STILL=1 leaves out static and jitter.
 int main(int argc, char** argv)
 {
     if (const char* Folder = std::getenv("QV_RENDER_DUMP"))
@@ -336,7 +336,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot write %s\n", Path);
                 return 1;
             }
-            QVRenderTest::WritePNG(Target, FString::Printf(TEXT("Target%02d.png"), Index));
+            QVRenderTest::WritePNG(Target, FString(Folder), FString::Printf(TEXT("Target%02d.png"), Index));
         }
         return 0;
     }

@@ -28,6 +28,21 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another package manager (an unattended upgrade on a fresh machine) may hold the dpkg and apt
+  # locks for a while: wait up to five minutes for them instead of failing at once. apt-get
+  # install waits for the dpkg lock itself; apt-get update does not wait for the lock of the
+  # package lists, so it is tried again while that lock is what stops it.
+  LOCK_WAIT_SECONDS=300
+  update_deadline=$((SECONDS + LOCK_WAIT_SECONDS))
+  until update_output=$(apt-get update -qq 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$update_output" || [ "$SECONDS" -ge "$update_deadline" ]; then
+      printf '%s\n' "$update_output" >&2
+      exit 1
+    fi
+    sleep 5
+  done
+  if [ -n "$update_output" ]; then
+    printf '%s\n' "$update_output"
+  fi
+  apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT_SECONDS" install -y -qq --no-install-recommends "${missing[@]}"
 fi

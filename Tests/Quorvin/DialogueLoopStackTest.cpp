@@ -314,6 +314,33 @@ TEST_F(DialogueLoopStackTest, LoopingAnimationWaitsItsLoopDelayAndRandomDelaysSt
     Listener->RemoveFromRoot();
 }
 
+TEST_F(DialogueLoopStackTest, AFrameCollectedAfterLeavingTheLoopIsSkippedAsANullFrame)
+{
+    UQVAnimationLoop* Loop_ = NewObject<UQVAnimationLoop>();
+    ASSERT_TRUE(Screen->AddScreenObject(Loop_));
+    UQuorvinScreenObject* First = NewObject<UQVRecordingScreenObject>();
+    UQuorvinScreenObject* Leaving = NewObject<UQVRecordingScreenObject>();
+    Loop_->AddFrame(First, FQVAnimFrameInfo());
+    Loop_->AddFrame(Leaving, FQVAnimFrameInfo());
+    Frames(5);
+    ASSERT_TRUE(First->IsVisible(false));
+
+    // The frame leaves the child list another way (a game orphans it, an applet closes itself);
+    // once the frame's removal has reached the screen nothing else holds it, so it is collected.
+    const TWeakObjectPtr<UQuorvinScreenObject> Gone(Leaving);
+    Leaving->MakeOrphan();
+    Frame();
+    CollectGarbage();
+    ASSERT_FALSE(Gone.IsValid());
+    Loop_->LoadFrame(1);
+    EXPECT_EQ(Loop_->GetCurrentFrame(), 0) << "a gone frame is not loaded";
+    EXPECT_TRUE(First->IsVisible(false));
+
+    // Running through the gone frame's turn and round again shows the frame still there.
+    Frames(150);
+    EXPECT_TRUE(First->IsVisible(false));
+}
+
 TEST_F(DialogueLoopStackTest, AppStackFocusesOneAppletAtATimeInTheOrderOfAdding)
 {
     UQVAppStack* Stack = NewObject<UQVAppStack>();

@@ -526,7 +526,7 @@ TEST(RenderDemoScreen, EveryEffectOnTheDemoTerminalMakesACurvedLitScreen)
         ASSERT_GT(Driver.RunToEnd(Chain), 0);
     }
     UTextureRenderTarget2D* Master = Chain->GetTarget(EQVTexName::MasterScreen);
-    const FString Path = QVRenderTest::WritePNG(Master, TEXT("DemoTerminalMasterScreen.png"));
+    const FString Path = QVRenderTest::WritePNG(Master, QVRenderTest::OutputFolder(), TEXT("DemoTerminalMasterScreen.png"));
     EXPECT_TRUE(FPaths::FileExists(Path)) << TCHAR_TO_UTF8(*Path);
 
     const FImage Image = Read(Master);

@@ -621,8 +621,7 @@ TEST_F(RendererTest, AnImageRedrawnForOneEffectKeepsTheGlowItShows)
 
 TEST_F(RendererTest, DemoSceneIsWrittenAsPNG)
 {
-    const FString Dir = FPaths::Combine(FString(std::filesystem::current_path().string().c_str()), TEXT("Renders"));
-    const FString Path = FPaths::Combine(Dir, TEXT("RootScreenDemo.png"));
+    const FString Path = FPaths::Combine(QVRenderTest::OutputFolder(), TEXT("RootScreenDemo.png"));
     EXPECT_FALSE(QVMasterScreenImage::WritePNG(Renderer, Path)) << "nothing published yet";
 
     // A few rows of coloured cells, then a bright screen-wide effect set.
@@ -652,7 +651,6 @@ TEST_F(RendererTest, DemoSceneIsWrittenAsPNG)
     Frames(4);
 
     std::error_code Ignored;
-    std::filesystem::create_directories(std::string(TCHAR_TO_UTF8(*Dir)), Ignored);
     ASSERT_TRUE(QVMasterScreenImage::WritePNG(Renderer, Path));
     const std::uintmax_t Size = std::filesystem::file_size(std::string(TCHAR_TO_UTF8(*Path)), Ignored);
     EXPECT_GT(Size, 100u);

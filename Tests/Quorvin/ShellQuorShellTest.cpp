@@ -37,8 +37,23 @@ TEST_F(FQuorShellTest, ListsItsCommandsInTableOrderAndLetterCase)
     EXPECT_EQ(Printed[0], FString(TEXT("Available commands list:")));
     for (int32 Index = 0; Index < 32; ++Index)
     {
-        EXPECT_EQ(Printed[Index + 1], FString(TEXT("    ")) + CommandWords[Index]);
+        // With case: FString's == ignores it.
+        EXPECT_EQ(Printed[Index + 1].ToUTF8(), (FString(TEXT("    ")) + CommandWords[Index]).ToUTF8());
     }
+}
+
+TEST_F(FQuorShellTest, ListAndHelpShowACommandInTheLetterCaseItWasAddedWith)
+{
+    // A name keeps the spelling it was first made with anywhere in the process (reflection or
+    // another shell may make the word first), so the word is made in other letters beforehand.
+    const FName MadeEarlier(TEXT("TABLECASEWORD"));
+    ASSERT_FALSE(MadeEarlier.ToString().Equals(TEXT("TableCaseWord"), ESearchCase::CaseSensitive));
+    Shell->AddCommand(TEXT("TableCaseWord"), TEXT("Shows its own spelling."), FString());
+    // Compared as UTF-8, with case (FString's == ignores it).
+    const TArray<FString> Listed = Run(TEXT("list commands"));
+    ASSERT_FALSE(Listed.IsEmpty());
+    EXPECT_EQ(Listed.Last().ToUTF8(), "    TableCaseWord");
+    EXPECT_EQ(Join(Run(TEXT("help tablecaseword"))).ToUTF8(), "Command: TableCaseWord||Shows its own spelling.|");
 }
 
 TEST_F(FQuorShellTest, CommandsCheckTheirArguments)
@@ -91,6 +106,9 @@ TEST_F(FQuorShellTest, CommandsCheckTheirArguments)
         {TEXT("help SETFG"), TEXT("Command: SetFG||Set Foreground Color: Sets the default foreground (glyph) color. Expects three floating "
                                   "point arguments (0.0 .. 1.0) for RGB and an optional fourth argument for the alpha channel A.|")},
         {TEXT("help ShellTestApp"), TEXT("Applet: Shell Test App||Records how it was started.|")},
+        // Every stock filter keeps the base class's description; help prints the filter's own name.
+        {TEXT("help COLORSHIFT"), TEXT("Filter: Color Shift||Base Quorvin filter class. Don't instantiate.|")},
+        {TEXT("help layercolorsample"), TEXT("Filter: Layer Color Sampler||Base Quorvin filter class. Don't instantiate.|")},
         {TEXT("spawn"), TEXT("Usage:|    spawn [actor name]|    spawn _list")},
         {TEXT("spawn NoSuchActor"), TEXT("")},
         {TEXT("pta now"), TEXT("Usage:|    pta")},

@@ -264,12 +264,16 @@ TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target)
     return Resource->GetImage()->GetLinearPixels();
 }
 
-FString WritePNG(UTextureRenderTarget2D* Target, const FString& Name)
+FString OutputFolder()
 {
-    char Program[4096] = {};
-    const ssize_t Length = readlink("/proc/self/exe", Program, sizeof(Program) - 1);
-    const FString Dir = Length > 0 ? FPaths::GetPath(FString(Program)) : FString(TEXT("."));
-    const FString Folder = FPaths::Combine(Dir, TEXT("Renders"));
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("quorvin-test-renders-" + std::to_string(getpid()));
+    std::error_code Ignored;
+    std::filesystem::create_directories(Folder, Ignored);
+    return FString(Folder.string().c_str());
+}
+
+FString WritePNG(UTextureRenderTarget2D* Target, const FString& Folder, const FString& Name)
+{
     std::error_code Ignored;
     std::filesystem::create_directories(std::string(TCHAR_TO_UTF8(*Folder)), Ignored);
     const FString Path = FPaths::Combine(Folder, Name);

@@ -99,6 +99,11 @@ void EnableEveryEffect(UQVTestRenderHost& Host);
 
 /** The pixels of a render target once its queued draws have run, row by row. */
 TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target);
-/** Writes a render target as PNG into Renders/ beside the running program and returns the path. */
-FString WritePNG(UTextureRenderTarget2D* Target, const FString& Name);
+/**
+ * This process's folder for the pictures tests write, under the system's temporary folder (made
+ * on first use), so that no test writes into the folder it is run from.
+ */
+FString OutputFolder();
+/** Writes a render target as PNG named Name into Folder (made when missing) and returns the path. */
+FString WritePNG(UTextureRenderTarget2D* Target, const FString& Folder, const FString& Name);
 } // namespace QVRenderTest

@@ -2,6 +2,7 @@
 
 #include "EdGraph/EdGraphNode.h"
 #include "UObject/Enum.h"
+#include "UObject/PropertyValue.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
 
@@ -85,24 +86,6 @@ namespace
         }
     }
 
-    // "const TArray<int32>&" -> "TArray<int32>": the value type a parameter's text names.
-    FString ValueTypeText(const FString& CppType)
-    {
-        FString Text = CppType.TrimStartAndEnd();
-        if (Text.StartsWith(TEXT("const ")))
-        {
-            Text.RightChopInline(6);
-        }
-        while (Text.EndsWith(TEXT("&")))
-        {
-            Text.LeftChopInline(1);
-        }
-        return Text.TrimStartAndEnd();
-    }
-}
-
-namespace
-{
     // The reflected class or struct whose C++ name is CppName.
     UStruct* FindStructByCppName(const FString& CppName)
     {
@@ -116,15 +99,15 @@ namespace
         return nullptr;
     }
 
-    // Text between the outer angle brackets: "TArray<TObjectPtr<UFoo>>" -> "TObjectPtr<UFoo>".
+    // The text between the outer angle brackets when Text is Template<...>:
+    // "TArray<TObjectPtr<UFoo>>" and "TArray" give "TObjectPtr<UFoo>".
     bool TemplateArgumentOf(const FString& Text, const TCHAR* Template, FString& OutArgument)
     {
-        const FString Prefix = FString(Template) + TEXT("<");
-        if (!Text.StartsWith(Prefix, ESearchCase::CaseSensitive) || !Text.EndsWith(TEXT(">")))
+        if (!QvPropertyValue::IsTemplateOf(Text, Template))
         {
             return false;
         }
-        OutArgument = Text.Mid(Prefix.Len(), Text.Len() - Prefix.Len() - 1).TrimStartAndEnd();
+        OutArgument = QvPropertyValue::TemplateArguments(Text);
         return true;
     }
 
@@ -206,7 +189,7 @@ bool UEdGraphSchema_K2::ConvertDeclaredTypeToPinType(const FString& CppType, FEd
     FString Text = CppType.TrimStartAndEnd();
     OutType.bIsConst = Text.StartsWith(TEXT("const "), ESearchCase::CaseSensitive);
     OutType.bIsReference = Text.EndsWith(TEXT("&"));
-    Text = ValueTypeText(Text);
+    Text = QvPropertyValue::ValueTypeText(Text);
     FString Inner;
     UObject* Object = nullptr;
     bool bConverted = false;
@@ -235,7 +218,7 @@ bool UEdGraphSchema_K2::ConvertValueTypeToPinType(const FPropertyType* Type, con
         return false;
     }
     OutType = FEdGraphPinType();
-    const FString ValueText = ValueTypeText(CppType);
+    const FString ValueText = QvPropertyValue::ValueTypeText(CppType);
     UObject* Object = nullptr;
     switch (Type->Kind)
     {

@@ -21,24 +21,6 @@ namespace
         return Kind == EPropertyKind::Object || Kind == EPropertyKind::Class || Kind == EPropertyKind::WeakObject;
     }
 
-    UObject* GetObject(const FPropertyType& Type, const void* Value)
-    {
-        return Type.Kind == EPropertyKind::WeakObject ? static_cast<const TWeakObjectPtr<UObject>*>(Value)->Get()
-                                                      : *static_cast<UObject* const*>(Value);
-    }
-
-    void SetObject(const FPropertyType& Type, void* Value, UObject* Object)
-    {
-        if (Type.Kind == EPropertyKind::WeakObject)
-        {
-            *static_cast<TWeakObjectPtr<UObject>*>(Value) = Object;
-        }
-        else
-        {
-            *static_cast<UObject**>(Value) = Object;
-        }
-    }
-
     // Whether Object may be held by a value of Type (an object of its class, a class below it).
     bool FitsObjectType(const FPropertyType& Type, UObject* Object)
     {
@@ -283,12 +265,12 @@ bool FKismetGraphInterpreter::ReadInput(const UEdGraphPin* Pin, const FPropertyT
         const FPropertyType& SourceType = Value->Storage.Type;
         if (IsObjectKind(SourceType.Kind) && IsObjectKind(Type.Kind))
         {
-            UObject* Object = GetObject(SourceType, Value->Storage.Data);
+            UObject* Object = SourceType.GetObjectValue(Value->Storage.Data);
             if (!FitsObjectType(Type, Object))
             {
                 return Fail(FString::Printf(TEXT("%s does not take %s"), *Pin->GetName(), *Object->GetName()));
             }
-            SetObject(Type, Dest, Object);
+            Type.SetObjectValue(Dest, Object);
             return true;
         }
         if (SourceType.Kind != Type.Kind || SourceType.Size != Type.Size || Type.Copy == nullptr)
@@ -304,7 +286,7 @@ bool FKismetGraphInterpreter::ReadInput(const UEdGraphPin* Pin, const FPropertyT
         {
             return Fail(FString::Printf(TEXT("%s does not take %s"), *Pin->GetName(), *Pin->DefaultObject->GetName()));
         }
-        SetObject(Type, Dest, Pin->DefaultObject);
+        Type.SetObjectValue(Dest, Pin->DefaultObject);
         return true;
     }
     if (Type.Kind == EPropertyKind::Text && !Pin->DefaultTextValue.IsEmpty())
@@ -353,5 +335,5 @@ const FKismetGraphInterpreter::FValue* FKismetGraphInterpreter::FindValue(const 
 UObject* FKismetGraphInterpreter::GetObjectValue(const UEdGraphPin* Pin) const
 {
     const FValue* Value = FindValue(Pin);
-    return Value != nullptr && IsObjectKind(Value->Storage.Type.Kind) ? GetObject(Value->Storage.Type, Value->Storage.Data) : nullptr;
+    return Value != nullptr && IsObjectKind(Value->Storage.Type.Kind) ? Value->Storage.Type.GetObjectValue(Value->Storage.Data) : nullptr;
 }

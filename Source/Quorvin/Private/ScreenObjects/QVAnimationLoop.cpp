@@ -34,14 +34,16 @@ void UQVAnimationLoop::DeleteAllFrames()
 
 void UQVAnimationLoop::LoadFrame(const int32 FrameNumber)
 {
-    if (!Frames.IsValidIndex(FrameNumber) || Frames[FrameNumber].Frame == nullptr)
+    // A frame that is gone (collected after leaving the child list) is skipped as a null one.
+    UQuorvinScreenObject* Frame = Frames.IsValidIndex(FrameNumber) ? Frames[FrameNumber].Frame.Get() : nullptr;
+    if (Frame == nullptr)
     {
         return;
     }
     const FQVAnimFrameInfo& Info = Frames[FrameNumber];
     CurrentFrame = FrameNumber;
     HideAllChildScreenObjects();
-    Info.Frame->Show();
+    Frame->Show();
     CurrentFrameDelay = Info.Delay;
     if (Info.bAddRandomDelay)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "QVAnimFrameInfo.generated.h"
 
 class UQuorvinScreenObject;
@@ -11,8 +12,12 @@ struct QUORVIN_API FQVAnimFrameInfo
 {
     GENERATED_BODY()
 
-    /** Set by AddFrame; the loop's child list keeps it alive. */
-    UQuorvinScreenObject* Frame = nullptr;
+    /**
+     * Set by AddFrame; the loop's child list keeps it alive. Weak: a frame that leaves the list
+     * another way (orphaned by a game, an applet that closes itself) is collected, and then reads
+     * as null.
+     */
+    TWeakObjectPtr<UQuorvinScreenObject> Frame;
 
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|AnimFrameInfo", meta = (ToolTip = "The time (in seconds) to display this frame before advancing to the next frame."))
     float Delay = 1.0f;

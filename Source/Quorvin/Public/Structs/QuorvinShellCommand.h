@@ -22,6 +22,13 @@ struct QUORVIN_API FQuorvinShellCommand
     UPROPERTY(BlueprintReadOnly, Category = "Quorvin|ShellCommand")
     FName Cmd;
 
+    /**
+     * The word as the command was added, in its letter case; lists and help print it. Cmd finds
+     * the command without regard to case, but a name keeps the spelling it was first made with
+     * anywhere in the process, which may be another.
+     */
+    FString CmdText;
+
     /** Printed by help; may hold line feeds; empty prints nothing. */
     UPROPERTY(BlueprintReadOnly, Category = "Quorvin|ShellCommand")
     FString Help;

@@ -2,25 +2,14 @@
 
 #include "Kismet2/BlueprintEditorUtils.h"
 
-#include "Math/Color.h"
-#include "Math/IntPoint.h"
-#include "Math/Rotator.h"
-#include "Math/Vector.h"
-#include "Math/Vector2D.h"
 #include "UObject/Class.h"
 #include "UObject/FunctionInvoker.h"
+#include "UObject/PropertyValue.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 
 namespace
 {
-    FString InnerTypeText(const FString& CppType)
-    {
-        const int32 Open = CppType.Find(TEXT("<"));
-        const int32 Close = CppType.Find(TEXT(">"), ESearchCase::IgnoreCase, ESearchDir::FromEnd);
-        return Open != INDEX_NONE && Close > Open ? CppType.Mid(Open + 1, Close - Open - 1).TrimStartAndEnd() : FString();
-    }
-
     FString Quote(const FString& Text)
     {
         return TEXT("\"") + Text.Replace(TEXT("\\"), TEXT("\\\\")).Replace(TEXT("\""), TEXT("\\\"")) + TEXT("\"");
@@ -102,64 +91,22 @@ namespace
         return FString::SanitizeFloat(Value);
     }
 
-    // Values the reflection does not look into, known by their C++ names.
+    // A math or colour value, which the reflection does not look into, by its C++ name.
     bool PlainValueToString(const FString& CppType, const void* Value, FString& Out)
     {
-        if (CppType == TEXT("FLinearColor"))
+        const QvPropertyValue::FPlainValueLayout* Layout = QvPropertyValue::FindPlainValueLayout(CppType);
+        if (Layout == nullptr)
         {
-            const FLinearColor& C = *static_cast<const FLinearColor*>(Value);
-            Out = FString::Printf(TEXT("(R=%s,G=%s,B=%s,A=%s)"), *Number(C.R), *Number(C.G), *Number(C.B), *Number(C.A));
-            return true;
+            return false;
         }
-        if (CppType == TEXT("FColor"))
-        {
-            const FColor& C = *static_cast<const FColor*>(Value);
-            Out = FString::Printf(TEXT("(R=%d,G=%d,B=%d,A=%d)"), C.R, C.G, C.B, C.A);
-            return true;
-        }
-        if (CppType == TEXT("FVector"))
-        {
-            const FVector& V = *static_cast<const FVector*>(Value);
-            Out = FString::Printf(TEXT("(X=%s,Y=%s,Z=%s)"), *Number(V.X), *Number(V.Y), *Number(V.Z));
-            return true;
-        }
-        if (CppType == TEXT("FVector2D"))
-        {
-            const FVector2D& V = *static_cast<const FVector2D*>(Value);
-            Out = FString::Printf(TEXT("(X=%s,Y=%s)"), *Number(V.X), *Number(V.Y));
-            return true;
-        }
-        if (CppType == TEXT("FRotator"))
-        {
-            const FRotator& R = *static_cast<const FRotator*>(Value);
-            Out = FString::Printf(TEXT("(P=%s,Y=%s,R=%s)"), *Number(R.Pitch), *Number(R.Yaw), *Number(R.Roll));
-            return true;
-        }
-        if (CppType == TEXT("FIntPoint"))
-        {
-            const FIntPoint& P = *static_cast<const FIntPoint*>(Value);
-            Out = FString::Printf(TEXT("(X=%d,Y=%d)"), P.X, P.Y);
-            return true;
-        }
-        return false;
-    }
-
-    template <typename ValueType>
-    bool ParseInto(const FString& Text, void* Value)
-    {
-        FString Error;
-        return QvFunctionText::ParseArgument(Text, *static_cast<ValueType*>(Value), Error);
+        Out = Layout->ToText(Value);
+        return true;
     }
 
     bool PlainValueFromString(const FString& CppType, const FString& Text, void* Value)
     {
-        if (CppType == TEXT("FLinearColor")) { return ParseInto<FLinearColor>(Text, Value); }
-        if (CppType == TEXT("FColor")) { return ParseInto<FColor>(Text, Value); }
-        if (CppType == TEXT("FVector")) { return ParseInto<FVector>(Text, Value); }
-        if (CppType == TEXT("FVector2D")) { return ParseInto<FVector2D>(Text, Value); }
-        if (CppType == TEXT("FRotator")) { return ParseInto<FRotator>(Text, Value); }
-        if (CppType == TEXT("FIntPoint")) { return ParseInto<FIntPoint>(Text, Value); }
-        return false;
+        const QvPropertyValue::FPlainValueLayout* Layout = QvPropertyValue::FindPlainValueLayout(CppType);
+        return Layout != nullptr && Layout->ParseText(Text, Value);
     }
 
     bool NestedToString(const FPropertyType& Type, const FString& CppType, const void* Value, FString& Out)
@@ -269,15 +216,9 @@ bool FBlueprintEditorUtils::ValueToString(const FPropertyType& Type, const FStri
         return Type.GetStruct() != nullptr && StructToString(*Type.GetStruct(), Value, OutForm);
     case EPropertyKind::Object:
     case EPropertyKind::Class:
-    {
-        // Object pointers, TObjectPtr and TSubclassOf all hold one object pointer.
-        const UObject* Object = *static_cast<UObject* const*>(Value);
-        OutForm = Object != nullptr ? Object->GetPathName() : FString(TEXT("None"));
-        return true;
-    }
     case EPropertyKind::WeakObject:
     {
-        const UObject* Object = static_cast<const TWeakObjectPtr<UObject>*>(Value)->Get();
+        const UObject* Object = Type.GetObjectValue(Value);
         OutForm = Object != nullptr ? Object->GetPathName() : FString(TEXT("None"));
         return true;
     }
@@ -288,7 +229,7 @@ bool FBlueprintEditorUtils::ValueToString(const FPropertyType& Type, const FStri
         for (int32 Index = 0; Index < Type.ArrayOps->Num(Array); ++Index)
         {
             FString Item;
-            if (!NestedToString(*Type.Inner, InnerTypeText(CppType), Type.GetArrayElement(Array, Index), Item))
+            if (!NestedToString(*Type.Inner, QvPropertyValue::TemplateArguments(CppType), Type.GetArrayElement(Array, Index), Item))
             {
                 return false;
             }
@@ -309,17 +250,17 @@ bool FBlueprintEditorUtils::ValueFromString(const FPropertyType& Type, const FSt
     FString Error;
     switch (Type.Kind)
     {
-    case EPropertyKind::Bool: return ParseInto<bool>(StrValue, Value);
-    case EPropertyKind::Int8: return ParseInto<int8>(StrValue, Value);
-    case EPropertyKind::Int16: return ParseInto<int16>(StrValue, Value);
-    case EPropertyKind::Int32: return ParseInto<int32>(StrValue, Value);
-    case EPropertyKind::Int64: return ParseInto<int64>(StrValue, Value);
-    case EPropertyKind::UInt8: return ParseInto<uint8>(StrValue, Value);
-    case EPropertyKind::UInt16: return ParseInto<uint16>(StrValue, Value);
-    case EPropertyKind::UInt32: return ParseInto<uint32>(StrValue, Value);
-    case EPropertyKind::UInt64: return ParseInto<uint64>(StrValue, Value);
-    case EPropertyKind::Float: return ParseInto<float>(StrValue, Value);
-    case EPropertyKind::Double: return ParseInto<double>(StrValue, Value);
+    case EPropertyKind::Bool: return QvPropertyValue::ParseText<bool>(StrValue, Value);
+    case EPropertyKind::Int8: return QvPropertyValue::ParseText<int8>(StrValue, Value);
+    case EPropertyKind::Int16: return QvPropertyValue::ParseText<int16>(StrValue, Value);
+    case EPropertyKind::Int32: return QvPropertyValue::ParseText<int32>(StrValue, Value);
+    case EPropertyKind::Int64: return QvPropertyValue::ParseText<int64>(StrValue, Value);
+    case EPropertyKind::UInt8: return QvPropertyValue::ParseText<uint8>(StrValue, Value);
+    case EPropertyKind::UInt16: return QvPropertyValue::ParseText<uint16>(StrValue, Value);
+    case EPropertyKind::UInt32: return QvPropertyValue::ParseText<uint32>(StrValue, Value);
+    case EPropertyKind::UInt64: return QvPropertyValue::ParseText<uint64>(StrValue, Value);
+    case EPropertyKind::Float: return QvPropertyValue::ParseText<float>(StrValue, Value);
+    case EPropertyKind::Double: return QvPropertyValue::ParseText<double>(StrValue, Value);
     case EPropertyKind::String: *static_cast<FString*>(Value) = StrValue; return true;
     case EPropertyKind::Name: *static_cast<FName*>(Value) = FName(*StrValue); return true;
     case EPropertyKind::Text: *static_cast<FText*>(Value) = FText::FromString(StrValue); return true;
@@ -351,14 +292,7 @@ bool FBlueprintEditorUtils::ValueFromString(const FPropertyType& Type, const FSt
         {
             return false;
         }
-        if (Type.Kind == EPropertyKind::WeakObject)
-        {
-            *static_cast<TWeakObjectPtr<UObject>*>(Value) = Object;
-        }
-        else
-        {
-            *static_cast<UObject**>(Value) = Object;
-        }
+        Type.SetObjectValue(Value, Object);
         return true;
     }
     case EPropertyKind::Array:
@@ -372,7 +306,7 @@ bool FBlueprintEditorUtils::ValueFromString(const FPropertyType& Type, const FSt
         Type.ArrayOps->Resize(Value, Items.Num());
         for (int32 Index = 0; Index < Items.Num(); ++Index)
         {
-            if (!ValueFromString(*Type.Inner, InnerTypeText(CppType), Unquote(Items[Index]), Type.GetArrayElement(Value, Index)))
+            if (!ValueFromString(*Type.Inner, QvPropertyValue::TemplateArguments(CppType), Unquote(Items[Index]), Type.GetArrayElement(Value, Index)))
             {
                 return false;
             }

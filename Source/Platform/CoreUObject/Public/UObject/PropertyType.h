@@ -124,6 +124,9 @@ struct COREUOBJECT_API FPropertyType
     void SetIntegerValue(void* Value, int64 NewValue) const;
     double GetFloatingPointValue(const void* Value) const;
     void SetFloatingPointValue(void* Value, double NewValue) const;
+    // The object of an Object (T*, TObjectPtr), WeakObject (null once collected) or Class value.
+    UObject* GetObjectValue(const void* Value) const;
+    void SetObjectValue(void* Value, UObject* Object) const;
 
     // Container helpers that take any callable.
     template <typename FuncType>

@@ -1,6 +1,7 @@
 #include "Engine/DataTable.h"
 
 #include "Engine/AssetLoading.h"
+#include "UObject/PropertyValue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,46 +25,7 @@ std::string ToUtf8(const FString& Text)
     return std::string(reinterpret_cast<const char*>(TCHAR_TO_UTF8(*Text)));
 }
 
-// The Index-th template argument of a declared type ("TMap<FName, FLinearColor>", 1 gives
-// "FLinearColor"); empty when there is none.
-FString TemplateArgument(const FString& CppType, int32 Index)
-{
-    const int32 Open = CppType.Find(TEXT("<"));
-    if (Open == INDEX_NONE)
-    {
-        return FString();
-    }
-    int32 Depth = 0;
-    int32 Start = Open + 1;
-    int32 Argument = 0;
-    for (int32 Position = Open + 1; Position < CppType.Len(); ++Position)
-    {
-        const TCHAR Character = CppType[Position];
-        const bool bEnd = (Character == TEXT(',') && Depth == 0) || (Character == TEXT('>') && Depth == 0);
-        if (Character == TEXT('<'))
-        {
-            ++Depth;
-        }
-        else if (Character == TEXT('>') && Depth > 0)
-        {
-            --Depth;
-        }
-        if (bEnd)
-        {
-            if (Argument == Index)
-            {
-                return CppType.Mid(Start, Position - Start).TrimStartAndEnd();
-            }
-            ++Argument;
-            Start = Position + 1;
-            if (Character == TEXT('>'))
-            {
-                break;
-            }
-        }
-    }
-    return FString();
-}
+using QvPropertyValue::TemplateArgument;
 
 // Reads JSON values into reflected memory. Each failure names the field path it happened at.
 class FRowReader
@@ -131,106 +93,51 @@ private:
         return true;
     }
 
-    // Reads the named number fields of Json into Out; every field must be given.
-    template <typename NumberType, int32 Count>
-    bool ReadFields(const FJson& Json, const FString& Path, const char* const (&Names)[Count], NumberType* Out)
+    // A math or colour value, which the reflection does not describe field by field: an object
+    // with exactly its number fields. A value that fails may be left partly written.
+    bool ReadPlainValue(const QvPropertyValue::FPlainValueLayout& Layout, void* Value, const FJson& Json, const FString& Path)
     {
-        if (!Json.is_object() || int32(Json.size()) != Count)
+        if (!Json.is_object() || int32(Json.size()) != Layout.NumFields)
         {
             FString Expected;
-            for (const char* Name : Names)
+            for (int32 Index = 0; Index < Layout.NumFields; ++Index)
             {
-                Expected += (Expected.IsEmpty() ? TEXT("") : TEXT(", ")) + FString(Name);
+                Expected += (Expected.IsEmpty() ? TEXT("") : TEXT(", ")) + FString(Layout.Fields[Index].Name);
             }
             return Fail(Path, FString::Printf(TEXT("expected an object with exactly the fields %s"), *Expected));
         }
-        for (int32 Index = 0; Index < Count; ++Index)
+        for (int32 Index = 0; Index < Layout.NumFields; ++Index)
         {
-            const FString FieldPath = Path + TEXT(".") + FString(Names[Index]);
-            if (!Json.contains(Names[Index]))
+            const QvPropertyValue::FPlainValueField& Field = Layout.Fields[Index];
+            const FString FieldPath = Path + TEXT(".") + FString(Field.Name);
+            const std::string Name = ToUtf8(Field.Name);
+            if (!Json.contains(Name))
             {
                 return Fail(FieldPath, TEXT("missing"));
             }
-            const FJson& Field = Json[Names[Index]];
-            if constexpr (std::is_integral_v<NumberType>)
+            const FJson& Number = Json[Name];
+            void* FieldValue = static_cast<uint8*>(Value) + Field.Offset;
+            if (Field.Type->IsInteger())
             {
-                if (!Field.is_number_integer() || Field.get<int64>() < std::numeric_limits<NumberType>::min() ||
-                    Field.get<int64>() > std::numeric_limits<NumberType>::max())
+                int64 Min = 0;
+                int64 Max = 0;
+                QvPropertyValue::GetIntegerRange(*Field.Type, Min, Max);
+                if (!Number.is_number_integer() || Number.get<int64>() < Min || Number.get<int64>() > Max)
                 {
                     return Fail(FieldPath, TEXT("expected a whole number in range"));
                 }
-                Out[Index] = NumberType(Field.get<int64>());
+                Field.Type->SetIntegerValue(FieldValue, Number.get<int64>());
             }
             else
             {
-                if (!Field.is_number())
+                if (!Number.is_number())
                 {
                     return Fail(FieldPath, TEXT("expected a number"));
                 }
-                Out[Index] = NumberType(Field.get<double>());
+                Field.Type->SetFloatingPointValue(FieldValue, Number.get<double>());
             }
         }
         return true;
-    }
-
-    // The engine's math structs, which the reflection does not describe field by field.
-    bool ReadMathValue(const FPropertyType& Type, void* Value, const FJson& Json, const FString& Path,
-                       const FString& CppType)
-    {
-        static const char* const RGBA[] = {"R", "G", "B", "A"};
-        static const char* const XY[] = {"X", "Y"};
-        static const char* const XYZ[] = {"X", "Y", "Z"};
-        if (CppType == TEXT("FLinearColor") && Type.Size == sizeof(FLinearColor))
-        {
-            float Channels[4];
-            if (!ReadFields(Json, Path, RGBA, Channels))
-            {
-                return false;
-            }
-            *static_cast<FLinearColor*>(Value) = FLinearColor(Channels[0], Channels[1], Channels[2], Channels[3]);
-            return true;
-        }
-        if (CppType == TEXT("FColor") && Type.Size == sizeof(FColor))
-        {
-            uint8 Channels[4];
-            if (!ReadFields(Json, Path, RGBA, Channels))
-            {
-                return false;
-            }
-            *static_cast<FColor*>(Value) = FColor(Channels[0], Channels[1], Channels[2], Channels[3]);
-            return true;
-        }
-        if (CppType == TEXT("FIntPoint") && Type.Size == sizeof(FIntPoint))
-        {
-            int32 Coordinates[2];
-            if (!ReadFields(Json, Path, XY, Coordinates))
-            {
-                return false;
-            }
-            *static_cast<FIntPoint*>(Value) = FIntPoint(Coordinates[0], Coordinates[1]);
-            return true;
-        }
-        if (CppType == TEXT("FVector2D") && Type.Size == sizeof(FVector2D))
-        {
-            double Coordinates[2];
-            if (!ReadFields(Json, Path, XY, Coordinates))
-            {
-                return false;
-            }
-            *static_cast<FVector2D*>(Value) = FVector2D(Coordinates[0], Coordinates[1]);
-            return true;
-        }
-        if (CppType == TEXT("FVector") && Type.Size == sizeof(FVector))
-        {
-            double Coordinates[3];
-            if (!ReadFields(Json, Path, XYZ, Coordinates))
-            {
-                return false;
-            }
-            *static_cast<FVector*>(Value) = FVector(Coordinates[0], Coordinates[1], Coordinates[2]);
-            return true;
-        }
-        return false;
     }
 
     bool ReadInteger(const FPropertyType& Type, void* Value, const FJson& Json, const FString& Path)
@@ -262,18 +169,15 @@ private:
         {
             return Fail(Path, TEXT("expected a number"));
         }
-        if (Type.Size < 8)
+        int64 Min = 0;
+        int64 Max = 0;
+        QvPropertyValue::GetIntegerRange(Type, Min, Max);
+        if (Type.Size < 8 && (Number < Min || Number > Max))
         {
-            const int32 Bits = int32(Type.Size) * 8;
-            const int64 Min = Type.bIsSigned ? -(int64(1) << (Bits - 1)) : 0;
-            const int64 Max = Type.bIsSigned ? (int64(1) << (Bits - 1)) - 1 : (int64(1) << Bits) - 1;
-            if (Number < Min || Number > Max)
-            {
-                return Fail(Path, FString::Printf(TEXT("%lld is out of range %lld..%lld"), (long long)Number,
-                                                  (long long)Min, (long long)Max));
-            }
+            return Fail(Path, FString::Printf(TEXT("%lld is out of range %lld..%lld"), (long long)Number,
+                                              (long long)Min, (long long)Max));
         }
-        else if (!Type.bIsSigned && Number < 0)
+        if (Number < Min)
         {
             return Fail(Path, TEXT("expected a number of 0 or more"));
         }
@@ -350,14 +254,7 @@ private:
         {
             return Fail(Path, TEXT("expected an asset path or null"));
         }
-        if (Type.Kind == EPropertyKind::WeakObject)
-        {
-            *static_cast<TWeakObjectPtr<UObject>*>(Value) = Object;
-        }
-        else
-        {
-            *static_cast<UObject**>(Value) = Object;
-        }
+        Type.SetObjectValue(Value, Object);
         return true;
     }
 
@@ -559,16 +456,15 @@ private:
         case EPropertyKind::Map:
             return ReadMap(Type, Value, Json, Path, TemplateArgument(CppType, 0), TemplateArgument(CppType, 1));
         case EPropertyKind::Opaque:
-            if (ReadMathValue(Type, Value, Json, Path, CppType))
+        {
+            const QvPropertyValue::FPlainValueLayout* Layout = QvPropertyValue::FindPlainValueLayout(CppType);
+            if (Layout != nullptr && Layout->bReadFromTables && Layout->Size == Type.Size)
             {
-                return true;
-            }
-            if (!Error.IsEmpty())
-            {
-                return false;
+                return ReadPlainValue(*Layout, Value, Json, Path);
             }
             return Fail(Path, FString::Printf(TEXT("a %s value cannot be read from a table"),
                                               CppType.IsEmpty() ? TEXT("opaque") : *CppType));
+        }
         default:
             return Fail(Path, FString::Printf(TEXT("a %s value cannot be read from a table"), LexToString(Type.Kind)));
         }

@@ -144,6 +144,7 @@ FQuorvinShellCommand& UQVBaseShellApp::AddCommand(const FString& Cmd, const FStr
     FQuorvinShellCommand Record;
     Record.ParentShell = this;
     Record.Cmd = FName(*Cmd);
+    Record.CmdText = Cmd;
     Record.Help = Help;
     Record.Error = Error;
     return Commands.Add(Record.Cmd, Record);

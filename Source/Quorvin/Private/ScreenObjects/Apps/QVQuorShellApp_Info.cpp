@@ -58,7 +58,7 @@ void UQVQuorShellApp::Cmd_Help()
         const UQuorvinWidget* Widget = ParentWidget.Get();
         if (const FQuorvinShellCommand* Command = Commands.Find(Key))
         {
-            const FString Cmd = Command->Cmd.ToString();
+            const FString Cmd = Command->CmdText;
             const FString Help = Command->Help;
             AddLine(TEXT("Command: ") + Cmd);
             AddBlankLine();
@@ -166,7 +166,7 @@ void UQVQuorShellApp::PrintList(const FString& Which)
         Header = TEXT("Available commands list:");
         for (const auto& Pair : Commands)
         {
-            Entries.Add(TEXT("    ") + Pair.Value.Cmd.ToString());
+            Entries.Add(TEXT("    ") + Pair.Value.CmdText);
         }
     }
     else if (Which == TEXT("THEMES"))
