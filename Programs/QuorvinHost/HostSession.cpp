@@ -14,6 +14,7 @@
 #include "HostDemoWidget.h"
 #include "HostKeyScript.h"
 #include "HostOutput.h"
+#include "HostPictures.h"
 #include "HostReplay.h"
 #include "HostReplayScreen.h"
 #include "HostStats.h"
@@ -102,32 +103,6 @@ public:
     FString TerminalError;
 
 };
-
-/**
- * Engine and terminal frames after the last one until the terminal has published an image, and
- * with bCurrent until that image shows its newest change (the worker and the render chains run a
- * few frames behind). False when it does not within the time allowed.
- */
-bool SettleTerminal(FHostScene& Scene, TFunctionRef<void(float)> TickEngine, bool bCurrent, int32& OutFrames)
-{
-    constexpr double MaxSeconds = 60.0;
-    const double Start = FPlatformTime::Seconds();
-    OutFrames = 0;
-    while (bCurrent ? !Scene.Terminal->IsImageCurrent() : Scene.Terminal->GetPublishedImage() == nullptr)
-    {
-        if (FPlatformTime::Seconds() - Start > MaxSeconds)
-        {
-            return false;
-        }
-        // The terminal widget ticks with the Slate tick.
-        FSlateApplication::Get().Tick(1.0f / 60.0f);
-        TickEngine(1.0f / 60.0f);
-        ++OutFrames;
-        // The worker thread draws the submitted frame meanwhile.
-        FPlatformProcess::Sleep(0.002f);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -532,51 +507,24 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
                             IsValid(Scene.DemoWidget) ? Scene.DemoWidget->GetFocusedBox() : -1));
     }
     // The images written show the terminal's picture, never a window still waiting for its first
-    // image; the terminal's own image shows its last change.
-    const bool bWantsImages = !Options.TerminalPngPath.IsEmpty() || !Options.PngPath.IsEmpty();
-    bool bImagesReady = true;
-    if (bWantsImages && Scene.Terminal)
+    // image; the terminal's own image shows its last change, and the cells the same screen.
+    // Without the terminal the demonstration widget's last frame is the picture.
+    bool bImagesReady = !Scene.Terminal;
+    if (Scene.Terminal)
     {
-        int32 SettleFrames = 0;
-        const bool bCurrent = !Options.TerminalPngPath.IsEmpty();
-        bImagesReady = SettleTerminal(Scene, TickEngine, bCurrent, SettleFrames);
-        if (!bImagesReady)
+        FHostPictureRequest Request;
+        Request.TerminalPngPath = Options.TerminalPngPath;
+        Request.CellsOutPath = Options.CellsOutPath;
+        Request.bPaintedPicture = !Options.PngPath.IsEmpty();
+        // The last painted frame (--png, the window) shows the image written too.
+        const auto Paint = [&ShowFrame, &bImagesReady]
         {
-            HostSay(bCurrent ? TEXT("Quorvin host: the terminal published no image of its last change in time; no PNG written.")
-                         : TEXT("Quorvin host: the terminal published no image in time; no PNG written."));
-            Result = 1;
-        }
-        else
-        {
-            // The last painted frame (--png, the window) shows the image written too.
             FSlateApplication::Get().Tick(0.0f);
             ShowFrame();
-        }
-        if (bImagesReady && !Options.TerminalPngPath.IsEmpty())
+            bImagesReady = true;
+        };
+        if (!WriteHostTerminalPictures(*Scene.Terminal, Request, SettleFrame, Paint))
         {
-            if (Scene.Terminal->WritePNG(Options.TerminalPngPath))
-            {
-                const UTextureRenderTarget2D* Published = Scene.Terminal->GetPublishedImage();
-                HostSay(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d) after %d more frames."),
-                                    *Options.TerminalPngPath, Published->SizeX, Published->SizeY, SettleFrames));
-            }
-            else
-            {
-                HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
-                Result = 1;
-            }
-        }
-    }
-    if (!Options.CellsOutPath.IsEmpty() && Scene.Terminal)
-    {
-        FString Error;
-        if (WriteHostCellsJson(*Scene.Terminal, Options.CellsOutPath, SettleFrame, Error))
-        {
-            HostSay(FString::Printf(TEXT("Quorvin host: wrote the visible cells to %s."), *Options.CellsOutPath));
-        }
-        else
-        {
-            HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
             Result = 1;
         }
     }
