@@ -232,10 +232,11 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
         return 1;
     }
     // One frame of the terminal while nothing else happens: the worker draws meanwhile.
-    const auto SettleFrame = [&TickEngine]()
+    const float SettleStep = HostFixedStep(Window.Get());
+    const auto SettleFrame = [&TickEngine, SettleStep]()
     {
-        FSlateApplication::Get().Tick(1.0f / 60.0f);
-        TickEngine(1.0f / 60.0f);
+        FSlateApplication::Get().Tick(HostOffscreenStep);
+        TickEngine(SettleStep);
         FPlatformProcess::Sleep(0.002f);
     };
     // The terminal's first frame hands its worker the font to load, which it does while the
@@ -423,7 +424,7 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
         {
             TrailingIdleCPUStart = GetProcessCPUSeconds();
         }
-        const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
+        const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : HostOffscreenStep;
         LastFrameStart = FrameStart;
 
         // A wait that ended without an event has asked the desktop already: nothing to fetch.
@@ -445,7 +446,7 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
         }
 
         FSlateApplication::Get().Tick(DeltaTime);
-        TickEngine(DeltaTime);
+        TickEngine(HostFixedStep(Window.Get()));
         if (Window)
         {
             // The renderer follows "r.VSync" (the game user settings apply it); a refusal is said once.

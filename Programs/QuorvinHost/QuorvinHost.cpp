@@ -444,10 +444,12 @@ int main(int ArgC, char** ArgV)
     AsyncTask(ENamedThreads::GameThread, [&bTaskRan]() { bTaskRan = true; });
     int32 Frames = 0;
     const double Start = FPlatformTime::Seconds();
-    // Each frame is the engine loop's real-time frame, which holds the frame rate under its cap.
-    const auto TickEngine = [&EngineLoop, &Frames](float)
+    // Each frame waits as the engine loop's real-time frame does, which holds the frame rate under
+    // its cap, and ticks with the real time, or with the fixed step a session gives (offscreen).
+    const auto TickEngine = [&EngineLoop, &Frames](float FixedStep)
     {
-        EngineLoop.Tick();
+        const float RealTime = EngineLoop.PaceFrame();
+        EngineLoop.Tick(FixedStep > 0.0f ? FixedStep : RealTime);
         ++Frames;
     };
     // Start-up counts from the process's creation, so the loader's work before main is in it.
