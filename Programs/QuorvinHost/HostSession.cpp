@@ -411,6 +411,11 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
     bool bQuit = false;
     bool bVSyncRefused = false;
     const IConsoleVariable* VSyncVariable = nullptr;
+    // The frame that typed the last scripted step, and when it began (for the drain figure).
+    int32 LastKeyFrame = -1;
+    double LastKeyStart = 0.0;
+    // When the current run of idle frames began.
+    double IdleRunStart = 0.0;
     // Desktop events may be waiting to be fetched (always, unless the last wait saw none).
     bool bEventsMayWait = true;
     // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
@@ -443,6 +448,12 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
             {
                 DispatchHostEvent(Event, bQuit);
             }
+            if (Frame == Script.Steps.Num())
+            {
+                LastKeyFrame = Frame;
+                LastKeyStart = FrameStart;
+                Stats.bKeysTyped = true;
+            }
         }
 
         FSlateApplication::Get().Tick(DeltaTime);
@@ -470,6 +481,11 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
         {
             ++Stats.IdleFrames;
             ++Stats.TrailingIdleFrames;
+            if (Stats.TrailingIdleFrames == 1)
+            {
+                IdleRunStart = FrameStart;
+            }
+
         }
         else
         {
@@ -482,6 +498,14 @@ int32 RunHostSession(const FHostOptions& Options, TUniquePtr<FHostWindow> Window
         {
             bEventsMayWait = Window->WaitForEvents(FrameBudget - (FrameEnd - FrameStart));
         }
+    }
+    // A pause of the output (a program starting) is not the end of its drain: the drain ended
+    // where the idle frames that end the run began.
+    const int32 FirstTrailingIdleFrame = Stats.FrameSeconds.Num() - Stats.TrailingIdleFrames;
+    if (LastKeyFrame >= 0 && Stats.TrailingIdleFrames > 0 && FirstTrailingIdleFrame > LastKeyFrame)
+    {
+        Stats.LastKeyToIdleSeconds = IdleRunStart - LastKeyStart;
+        Stats.LastKeyToIdleFrames = FirstTrailingIdleFrame - LastKeyFrame;
     }
     Stats.CPUSeconds = GetProcessCPUSeconds() - CPUAtStart;
     Stats.TrailingIdleCPUSeconds = Stats.TrailingIdleFrames > 0 ? GetProcessCPUSeconds() - TrailingIdleCPUStart : 0.0;

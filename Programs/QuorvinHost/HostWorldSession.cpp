@@ -266,6 +266,8 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     }
     Stats.CPUSeconds = GetProcessCPUSeconds() - CPUAtStart;
     Stats.Work = FRenderCounters::Get() - WorkAtStart;
+    // The world draws every frame: no idle frame follows the keys.
+    Stats.bKeysTyped = Script.Steps.Num() > 0;
 
     int32 Result = bDrawn ? 0 : 1;
     const AQuorvinHostWorldTerminal* InUse = Scene.GetTerminalInUse();
