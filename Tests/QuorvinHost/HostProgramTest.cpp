@@ -376,3 +376,39 @@ TEST(HostProgramTest, TheCellsAndThePictureWrittenShowTheSameScreen)
         std::remove(Path.c_str());
     }
 }
+
+// The shell's openbg shows an image file behind the terminal (whose opacity it lowers): the window's
+// picture takes the image's colour where the terminal draws nothing.
+TEST(HostProgramTest, OpenbgShowsAnImageFileBehindTheTerminal)
+{
+    const std::string Image = TempPath("bg.png"), Window = TempPath("bgwindow.png"), Log = TempPath("bg.log");
+    {
+        png_image Png{};
+        Png.version = PNG_IMAGE_VERSION;
+        Png.width = 32;
+        Png.height = 24;
+        Png.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> Pixels;
+        for (int Index = 0; Index < 32 * 24; ++Index)
+        {
+            Pixels.insert(Pixels.end(), {200, 30, 160});
+        }
+        ASSERT_TRUE(png_image_write_to_file(&Png, Image.c_str(), 0, Pixels.data(), 0, nullptr));
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--keys",
+                                           "openbg " + Image + "{Enter}", "--png", Window};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    FTestImage Shown;
+    ASSERT_TRUE(Shown.Load(Window));
+    // The lower right quarter, below the shell's lines: the image's magenta through the terminal.
+    const unsigned P = Shown.Pixel(Shown.Width * 3 / 4, Shown.Height * 3 / 4);
+    const unsigned Red = (P >> 16) & 0xFF, Green = (P >> 8) & 0xFF, Blue = P & 0xFF;
+    EXPECT_GT(Red, 60u) << std::hex << P;
+    EXPECT_GT(Blue, 45u) << std::hex << P;
+    EXPECT_LT(Green, Red / 3) << std::hex << P;
+    for (const std::string& Path : {Image, Window, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
