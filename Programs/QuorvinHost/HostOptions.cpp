@@ -3,7 +3,7 @@
 namespace
 {
 /** One option: its name, its value's name (null for a switch), its help, and what it sets. */
-struct FHostOptionSpec
+struct FHostOptionEntry
 {
     const TCHAR* Name;
     const TCHAR* Value;
@@ -74,7 +74,7 @@ bool SetLineFlag(FHostCommandLine& Out, const FString&)
     return true;
 }
 
-const FHostOptionSpec Specs[] = {
+const FHostOptionEntry OptionTable[] = {
     {TEXT("--frames"), TEXT("N"), TEXT("run N frames (default: until the window is closed; 3 offscreen)"),
      [](FHostCommandLine& Out, const FString& Value)
      {
@@ -157,13 +157,13 @@ const FHostOptionSpec Specs[] = {
     {TEXT("--help"), nullptr, TEXT("print this help"), &SetLineFlag<&FHostCommandLine::bHelp, true>, nullptr},
 };
 
-const FHostOptionSpec* FindSpec(const FString& Name)
+const FHostOptionEntry* FindOption(const FString& Name)
 {
-    for (const FHostOptionSpec& Spec : Specs)
+    for (const FHostOptionEntry& Entry : OptionTable)
     {
-        if (Name.Equals(Spec.Name, ESearchCase::CaseSensitive))
+        if (Name.Equals(Entry.Name, ESearchCase::CaseSensitive))
         {
-            return &Spec;
+            return &Entry;
         }
     }
     return nullptr;
@@ -204,28 +204,28 @@ bool ParseHostCommandLine(const TArray<FString>& Args, FHostCommandLine& Out, FS
     TArray<FString> Given;
     for (int32 Index = 0; Index < Args.Num(); ++Index)
     {
-        const FHostOptionSpec* Spec = FindSpec(Args[Index]);
-        if (Spec == nullptr)
+        const FHostOptionEntry* Entry = FindOption(Args[Index]);
+        if (Entry == nullptr)
         {
             OutError = FString::Printf(TEXT("unknown option '%s'"), *Args[Index]);
             return false;
         }
         FString Value;
-        if (Spec->Value != nullptr)
+        if (Entry->Value != nullptr)
         {
             if (Index + 1 >= Args.Num())
             {
-                OutError = FString::Printf(TEXT("%s needs a value (%s %s)"), Spec->Name, Spec->Name, Spec->Value);
+                OutError = FString::Printf(TEXT("%s needs a value (%s %s)"), Entry->Name, Entry->Name, Entry->Value);
                 return false;
             }
             Value = Args[++Index];
         }
-        if (!Spec->Apply(Out, Value))
+        if (!Entry->Apply(Out, Value))
         {
-            OutError = FString::Printf(TEXT("%s: '%s' is not %s"), Spec->Name, *Value, Spec->Expected);
+            OutError = FString::Printf(TEXT("%s: '%s' is not %s"), Entry->Name, *Value, Entry->Expected);
             return false;
         }
-        Given.AddUnique(Spec->Name);
+        Given.AddUnique(Entry->Name);
     }
     OutError = FindConflict(Given, Out);
     return OutError.IsEmpty();
@@ -234,10 +234,10 @@ bool ParseHostCommandLine(const TArray<FString>& Args, FHostCommandLine& Out, FS
 FString HostHelpText(const FString& Program)
 {
     FString Text = FString::Printf(TEXT("usage: %s [options]\n"), *Program);
-    for (const FHostOptionSpec& Spec : Specs)
+    for (const FHostOptionEntry& Entry : OptionTable)
     {
-        const FString Usage = Spec.Value != nullptr ? FString::Printf(TEXT("%s %s"), Spec.Name, Spec.Value) : FString(Spec.Name);
-        Text += FString::Printf(TEXT("  %-26s %s\n"), *Usage, Spec.Help);
+        const FString Usage = Entry.Value != nullptr ? FString::Printf(TEXT("%s %s"), Entry.Name, Entry.Value) : FString(Entry.Name);
+        Text += FString::Printf(TEXT("  %-26s %s\n"), *Usage, Entry.Help);
     }
     return Text;
 }

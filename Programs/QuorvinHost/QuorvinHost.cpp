@@ -305,8 +305,10 @@ TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line
 /** Runs the session the options ask for (the world or the terminal) and says how its frames went; its result. */
 int32 RunFrames(FEngineLoop& EngineLoop, const FHostOptions& Options, TUniquePtr<FHostWindow> Window, double StartSeconds)
 {
-    bool bTaskRan = false;
-    AsyncTask(ENamedThreads::GameThread, [&bTaskRan]() { bTaskRan = true; });
+    // Shared with the task: a run that ends before its first frame leaves the task to the
+    // engine's shut-down, after this function returned.
+    const TSharedRef<bool> bTaskRan = MakeShared<bool>(false);
+    AsyncTask(ENamedThreads::GameThread, [bTaskRan]() { *bTaskRan = true; });
     int32 Frames = 0;
     const double Start = FPlatformTime::Seconds();
     // Each frame waits as the engine loop's real-time frame does, which holds the frame rate under
@@ -325,7 +327,7 @@ int32 RunFrames(FEngineLoop& EngineLoop, const FHostOptions& Options, TUniquePtr
                                  "the queued game-thread task %s."),
                             Frames, FPlatformTime::Seconds() - Start, double(EngineLoop.GetMaxFPS()),
                             EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"), static_cast<unsigned long long>(GFrameCounter.load()),
-                            bTaskRan ? TEXT("ran") : TEXT("did not run")));
+                            *bTaskRan ? TEXT("ran") : TEXT("did not run")));
     return Result;
 }
 
