@@ -1,13 +1,11 @@
 #include "HostReplay.h"
 
-#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
-#include "CoreGlobals.h"
+#include "CellBuffer/QVCellSnapshot.h"
 #include "HAL/PlatformTime.h"
+#include "HostPictures.h"
 #include "HostReplayScreen.h"
 #include "HostTerminal.h"
-#include "Misc/FileHelper.h"
 #include "ScreenObjects/QVScreenWorker.h"
-#include "Themes/QuorvinTheme.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
 bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done)
@@ -93,7 +91,8 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
     }
     Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
     Terminal.MarkChanged();
-    if (!FramesUntil(Frame, [&Terminal] { return Terminal.IsImageCurrent(); }))
+    // A stream that draws nothing ("ESC [ H") leaves the image as it was: it shows the result too.
+    if (!SettleTerminalImage(Terminal, Frame, Terminal.GetLastChangeFrame()))
     {
         OutError = TEXT("the terminal did not show the replayed output in time");
         return false;
@@ -101,20 +100,14 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
     return true;
 }
 
-bool WriteHostCellsJson(FHostTerminal& Terminal, const FString& Path, TFunctionRef<void()> Frame, FString& OutError)
+bool ReadHostCellsJson(FHostTerminal& Terminal, TFunctionRef<void()> Frame, FString& OutJson, FString& OutError)
 {
-    UQuorvinScreen* Screen = Terminal.GetRootScreen();
-    if (Screen == nullptr || !Screen->GetWorker().IsValid())
+    const TSharedPtr<FQVCellSnapshot> Snapshot = Terminal.RequestCells();
+    if (!Snapshot.IsValid())
     {
         OutError = TEXT("the terminal has no worker");
         return false;
     }
-    // Queued like a draw command, so it sees everything drawn before it.
-    TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
-    TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, Screen->GetTermTheme_().BGColor);
-    Request->RootID = Screen->GetRootID();
-    Request->FrameNumber = GFrameCounter.load();
-    Screen->GetWorker()->EnqueuePayload(Request);
     if (!FramesUntil(Frame, [&Snapshot] { return Snapshot->bReady.load(); }))
     {
         OutError = TEXT("the worker did not hand over the cells in time");
@@ -122,10 +115,6 @@ bool WriteHostCellsJson(FHostTerminal& Terminal, const FString& Path, TFunctionR
     }
     const UQVVideoTerminalEmulator* Emulator = FindEmulator(Terminal);
     const FIntPoint Cursor = Emulator != nullptr ? FIntPoint(Emulator->GetCursorPos().X, Emulator->GetCursorPos().Y) : FIntPoint(0, 0);
-    if (!FFileHelper::SaveStringToFile(Snapshot->ToJson(Cursor), *Path))
-    {
-        OutError = FString::Printf(TEXT("could not write %s"), *Path);
-        return false;
-    }
+    OutJson = Snapshot->ToJson(Cursor);
     return true;
 }

@@ -2,7 +2,7 @@
 
 // The host's replay mode and cell dump: a terminal of a given number of cells whose root screen
 // holds one emulator is fed a file's bytes at once, and frames run until what they drew shows;
-// the visible cells of any host terminal can be written as JSON.
+// the visible cells of any host terminal can be read as JSON.
 
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
@@ -32,8 +32,8 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
                      TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError);
 
 /**
- * Asks the terminal's worker for its visible cells, runs Frame until they arrive and writes them to
- * Path as JSON: {"columns":C,"rows":R,"cursor":[row,column],"cells":[[[code,"RRGGBB","RRGGBB"],...],...]}.
+ * Asks the terminal's worker for its visible cells, runs Frame until they arrive and gives them as
+ * JSON: {"columns":C,"rows":R,"cursor":[row,column],"cells":[[[code,"RRGGBB","RRGGBB"],...],...]}.
  * The cursor is the replay emulator's, 1-based; [0,0] without one.
  */
-bool WriteHostCellsJson(FHostTerminal& Terminal, const FString& Path, TFunctionRef<void()> Frame, FString& OutError);
+bool ReadHostCellsJson(FHostTerminal& Terminal, TFunctionRef<void()> Frame, FString& OutJson, FString& OutError);

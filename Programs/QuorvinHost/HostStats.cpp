@@ -26,9 +26,11 @@ double HostPercentile(TArray<double> Values, double Fraction)
 
 FString FormatHostStats(const FHostFrameStats& Stats)
 {
-    FString Text = FString::Printf(TEXT("Quorvin host stats: start-up to first %s image of the terminal %.1f ms"),
-                                   Stats.bPresented ? TEXT("presented") : TEXT("painted (offscreen)"),
-                                   Stats.FirstFrameSeconds * 1000.0);
+    FString Text = Stats.FirstFrameSeconds < 0.0
+                       ? FString(TEXT("Quorvin host stats: start-up: no image of the terminal was painted"))
+                       : FString::Printf(TEXT("Quorvin host stats: start-up to first %s image of the terminal %.1f ms"),
+                                         Stats.bPresented ? TEXT("presented") : TEXT("painted (offscreen)"),
+                                         Stats.FirstFrameSeconds * 1000.0);
     const int32 Frames = Stats.FrameSeconds.Num();
     if (Frames > 0)
     {
@@ -62,6 +64,20 @@ FString FormatHostStats(const FHostFrameStats& Stats)
     else
     {
         Text += TEXT("\nQuorvin host stats: key to image: no key showed in an image");
+    }
+    if (!Stats.bKeysTyped)
+    {
+        Text += TEXT("\nQuorvin host stats: last key to idle: no keys typed");
+    }
+    else if (Stats.LastKeyToIdleSeconds < 0.0)
+    {
+        Text += TEXT("\nQuorvin host stats: last key to idle: the run did not end idle after the last key");
+    }
+    else
+    {
+        Text += FString::Printf(TEXT("\nQuorvin host stats: last key to the first idle frame %.1f ms over %d frames (the idle frames "
+                                     "that end the run)"),
+                                Stats.LastKeyToIdleSeconds * 1000.0, Stats.LastKeyToIdleFrames);
     }
     return Text;
 }

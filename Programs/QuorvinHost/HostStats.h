@@ -3,7 +3,9 @@
 // The figures --stats prints: start-up to the first image that shows the terminal, CPU time per
 // frame, the frames that did no drawing work at all (idle frames), the drawing work counted by the
 // engine layer (material passes, texture uploads, repaints, presents, read-backs), frame times, and the time
-// from a key entering the terminal widget to the first shown image that holds its effect.
+// from a key entering the terminal widget to the first shown image that holds its effect, and from
+// the last scripted key to the idle frames that end the run (how long the terminal took to draw
+// what the keys set off, a program's output among it).
 
 #include "CoreMinimal.h"
 #include "RenderCounters.h"
@@ -27,6 +29,16 @@ struct FHostFrameStats
     FRenderCounters Work;
     /** Key entering the widget to the first image shown with its effect, seconds, one per key. */
     TArray<double> KeyToImageSeconds;
+    /** Whether the run typed scripted keys. */
+    bool bKeysTyped = false;
+    /**
+     * The start of the last scripted key's frame to the start of the idle frames that end the run
+     * (the first idle frame after which nothing was drawn), seconds; negative when the run did not
+     * end idle after the last key.
+     */
+    double LastKeyToIdleSeconds = -1.0;
+    /** The frames from the last scripted key's frame up to that idle run (the frames of the drain). */
+    int32 LastKeyToIdleFrames = 0;
 };
 
 /** Formats the statistics for --stats. */

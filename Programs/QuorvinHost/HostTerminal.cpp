@@ -1,5 +1,7 @@
 #include "HostTerminal.h"
 
+#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "CellBuffer/QVCellSnapshot.h"
 #include "CoreGlobals.h"
 #include "Engine/World.h"
 #include "HostTerminalScene.h"
@@ -10,6 +12,7 @@
 #include "RenderingThread.h"
 #include "ScreenObjects/Apps/QVANSICatApp.h"
 #include "ScreenObjects/QVANSIFileRenderer.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "HostTerminalWidget.h"
 #include "Themes/QuorvinTheme.h"
 #include "Blueprint/UserWidget.h"
@@ -173,13 +176,17 @@ bool FHostTerminal::GetPublishedDataFrame(uint64& OutFrame) const
     return true;
 }
 
-bool FHostTerminal::IsImageCurrent() const
+uint64 FHostTerminal::GetLastChangeFrame() const
+{
+    return FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
+}
+
+bool FHostTerminal::ShowsChangesOf(uint64 LastChangeFrame) const
 {
     const UQuorvinScreen* Screen = GetRootScreen();
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     // The worker stamps a frame result with the frame of the newest marker it applied, so a
     // result of the change's frame or later holds what was drawn for it.
-    const uint64 LastChangeFrame = FMath::Max3(StartFrame, ChangeFrame, Widget->GetLastInputFrame());
     uint64 Frame = 0;
     if (!GetPublishedDataFrame(Frame))
     {
@@ -189,6 +196,42 @@ bool FHostTerminal::IsImageCurrent() const
     // filter, the blinking cursor) always has chains in flight: what a key adds is laid out in the
     // frame of the key and may be drawn in the next, so an image from two frames later shows it.
     return (Frame >= LastChangeFrame && Renderer->GetProcessingChains().Num() == 0) || Frame >= LastChangeFrame + 2;
+}
+
+bool FHostTerminal::IsDrawingDone() const
+{
+    const UQuorvinScreen* Screen = GetRootScreen();
+    const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
+    const TSharedPtr<FQVScreenWorker> Worker = Screen != nullptr ? Screen->GetWorker() : nullptr;
+    if (Renderer == nullptr || !Worker.IsValid() || !Worker->IsIdle() || Renderer->GetProcessingChains().Num() > 0)
+    {
+        return false;
+    }
+    // A chain's first run only prepares its targets, and the on-screen chain may hold data it has
+    // not drawn yet: the renderer still owes an image of data newer than the one on screen.
+    for (const UQVRenderChain* Chain : Renderer->GetRenderChainPool())
+    {
+        if (Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber > Renderer->GetPublishedDataFrame())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+TSharedPtr<FQVCellSnapshot> FHostTerminal::RequestCells() const
+{
+    UQuorvinScreen* Screen = GetRootScreen();
+    if (Screen == nullptr || !Screen->GetWorker().IsValid())
+    {
+        return nullptr;
+    }
+    TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+    TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, Screen->GetTermTheme_().BGColor);
+    Request->RootID = Screen->GetRootID();
+    Request->FrameNumber = GFrameCounter.load();
+    Screen->GetWorker()->EnqueuePayload(Request);
+    return Snapshot;
 }
 
 bool FHostTerminal::WritePNG(const FString& Path) const

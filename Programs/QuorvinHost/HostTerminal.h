@@ -9,6 +9,7 @@
 #include "CoreMinimal.h"
 
 class APlayerController;
+struct FQVCellSnapshot;
 class UClass;
 class UQuorvinHostTerminalScreen;
 class UQuorvinScreen;
@@ -40,8 +41,29 @@ public:
     /** The engine frame whose data the published image was drawn from; false before the first image. */
     bool GetPublishedDataFrame(uint64& OutFrame) const;
 
-    /** An image is published and it shows the newest change (see the code for animated screens). */
-    bool IsImageCurrent() const;
+    /** An image is published and it shows the newest change (see ShowsChangesOf). */
+    bool IsImageCurrent() const { return ShowsChangesOf(GetLastChangeFrame()); }
+
+    /** An image is published and it shows what was drawn by engine frame Frame (see the code for animated screens). */
+    bool ShowsChangesOf(uint64 Frame) const;
+
+    /** The engine frame of the newest change: the start, a key, or MarkChanged. */
+    uint64 GetLastChangeFrame() const;
+
+    /**
+     * Nothing is left to draw at the moment: the worker took, applied and published everything
+     * queued, and no render chain is in flight. A result the worker published is taken by the
+     * renderer's next frame only, so this has to hold for a few frames in a row before the image
+     * shows the terminal as it stands (which may be no image at all, for a screen that never drew).
+     */
+    bool IsDrawingDone() const;
+
+    /**
+     * Queues a request for the visible cells on the worker, behind everything drawn before it; the
+     * worker fills it and sets its ready flag. Like a draw command it makes the terminal draw a
+     * frame. Null without a worker.
+     */
+    TSharedPtr<FQVCellSnapshot> RequestCells() const;
 
     /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
     bool WritePNG(const FString& Path) const;

@@ -2,6 +2,7 @@
 
 #include "CoreGlobals.h"
 #include "HAL/PlatformTime.h"
+#include "HostBackgroundMedia.h"
 #include "HostTerminalScene.h"
 
 UQuorvinHostTerminalWidget::UQuorvinHostTerminalWidget() = default;
@@ -71,4 +72,28 @@ void UQuorvinHostTerminalWidget::OnAllAppsClosed_Implementation()
     {
         Screen->BuildScene();
     }
+}
+
+bool UQuorvinHostTerminalWidget::DisplayImageInBackground_Implementation(const FString& ImagePath)
+{
+    return ShowMediaInBackground(ImagePath, false);
+}
+
+bool UQuorvinHostTerminalWidget::PlayVideoInBackground_Implementation(const FString& VideoPath)
+{
+    return ShowMediaInBackground(VideoPath, true);
+}
+
+bool UQuorvinHostTerminalWidget::ShowMediaInBackground(const FString& Path, bool bLoop)
+{
+    UQuorvinHostBackgroundMedia* Media = CreateWidget<UQuorvinHostBackgroundMedia>(GetOwningPlayer());
+    if (Media == nullptr || !Media->Open(Path, bLoop))
+    {
+        return false;
+    }
+    RemoveBackgroundImageOrVideo();
+    BackgroundImageOrVideoWidget = Media;
+    // Behind the terminal's own slot (Z order 0).
+    AddWidgetToOverlay(Media, -1);
+    return true;
 }

@@ -3,7 +3,8 @@
 // The terminal widget the host shows: the plugin's terminal widget, which by default opens its
 // start-up applet list (the command shell) on a plain root screen, or shows the host's
 // demonstration scene as its root screen. It ticks, draws and takes input like any terminal widget;
-// it only remembers the engine frame of the newest key, so the host knows which image shows it.
+// it only remembers the engine frame of the newest key, so the host knows which image shows it,
+// and shows images and videos behind the terminal (the shell's openbg) through the media player.
 
 #include "CoreMinimal.h"
 #include "UserWidgets/QuorvinWidget.h"
@@ -44,8 +45,15 @@ protected:
      * otherwise the start-up applets open again.
      */
     void OnAllAppsClosed_Implementation() override;
+    /** Shows the image file behind the terminal (HostBackgroundMedia); false when it cannot be read. */
+    bool DisplayImageInBackground_Implementation(const FString& ImagePath) override;
+    /** Plays the video file behind the terminal, looping; false when it cannot be played. */
+    bool PlayVideoInBackground_Implementation(const FString& VideoPath) override;
 
 private:
+    /** Puts a media widget playing Path behind the terminal in place of the previous one. */
+    bool ShowMediaInBackground(const FString& Path, bool bLoop);
+
     /** Notes a handled key's frame and time for TakeKeysEnteredBy. */
     FReply NoteKey(FReply Reply, double EntrySeconds);
 

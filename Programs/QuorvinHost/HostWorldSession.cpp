@@ -193,12 +193,12 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     const auto WorldFrame = [&](float DeltaTime)
     {
         FSlateApplication::Get().Tick(DeltaTime);
-        TickEngine(DeltaTime);
+        TickEngine(HostFixedStep(Window.Get()));
         Input.EndFrame();
         bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor, Scene.GetTerminalInUse() == nullptr) && bDrawn;
     };
     // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile.
-    if (!FramesUntilSteady([&] { WorldFrame(1.0f / 60.0f); FPlatformProcess::Sleep(0.002f); },
+    if (!FramesUntilSteady([&] { WorldFrame(HostOffscreenStep); FPlatformProcess::Sleep(0.002f); },
                            [&Scene] { return Scene.AreTerminalsShowing(); }))
     {
         HostSay(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
@@ -220,7 +220,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
         const double FrameStart = FPlatformTime::Seconds();
-        const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : 1.0f / 60.0f;
+        const float DeltaTime = Window ? static_cast<float>(std::clamp(FrameStart - LastFrameStart, 0.0, 0.25)) : HostOffscreenStep;
         LastFrameStart = FrameStart;
         if (Window)
         {
@@ -266,6 +266,8 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     }
     Stats.CPUSeconds = GetProcessCPUSeconds() - CPUAtStart;
     Stats.Work = FRenderCounters::Get() - WorkAtStart;
+    // The world draws every frame: no idle frame follows the keys.
+    Stats.bKeysTyped = Script.Steps.Num() > 0;
 
     int32 Result = bDrawn ? 0 : 1;
     const AQuorvinHostWorldTerminal* InUse = Scene.GetTerminalInUse();

@@ -7,38 +7,7 @@
 // without a display) for its frames in a game world, and shuts everything down again, saying what
 // it did at each step.
 //
-//   --frames N     run N frames (default: until the window is closed; 3 offscreen)
-//   --plain        print the scene without colours
-//   --offscreen    no window even when a display is there
-//   --keys TEXT    type TEXT, one step per frame ("abc{Enter}{Ctrl+Alt+F12}", "{{" for "{")
-//   --png PATH     write the last frame as a PNG
-//   --terminal     show the terminal (the default), with the command shell
-//   --demo-scene   the terminal shows the host's demonstration scene instead of the shell
-//   --demo-widget  show the engine layer's demonstration widget instead of the terminal
-//   --terminal-png PATH  write the terminal's published image as a PNG once it shows the last
-//                  change (implies --terminal)
-//   --size WxH     window size in pixels (default 1024x640)
-//   --stats        print start-up, CPU per frame, idle frames, drawing work, frame-time and
-//                  key-to-image figures
-//   --all-effects  switch every screen effect of the terminal on
-//   --max-fps N    cap the frame rate (0 uncaps)
-//   --vsync 0|1    set vertical sync
-//   --app "cmd"    open an applet by command line in the terminal at start-up (repeatable)
-//   --exec "cmd"   run a console command through the player controller (repeatable)
-//   --project DIR  the game project folder whose Plugins/Quorvin is this plugin
-//   --vt-replay FILE  replay mode: a terminal whose root screen holds one terminal emulator is
-//                  fed FILE's bytes (UTF-8) at once; frames run until the output shows, then the
-//                  run ends (implies --terminal)
-//   --cells CxR    the replay terminal's size in cells (default: as many as the window holds);
-//                  the pixel size follows from the font's cell size
-//   --cells-out PATH  write the terminal's visible cells after the last frame as JSON (any
-//                  terminal mode)
-//   --world        the world mode: three terminals with their command shells on screens in a small 3D
-//                  level drawn with OpenGL; fly with W A S D (C down, Space up, arrows, mouse drag),
-//                  E uses the terminal under the crosshair, Escape leaves it (HostWorldSession.h)
-//   --renderer gl|cpu|auto  where render targets are drawn: OpenGL (an EGL context without a
-//                  window; a forced GL run without a context fails), the CPU, or (auto, the
-//                  default) OpenGL when its renderer is hardware-accelerated, else the CPU
+// Its options are the table of HostOptions.cpp (--help prints them).
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -64,6 +33,7 @@
 #include "QuorvinBlueprintFunctionLibrary.h"
 #include "OpenGLDrv.h"
 #include "ShaderCore.h"
+#include "HostOptions.h"
 #include "HostOutput.h"
 #include "HostProcessStart.h"
 #include "HostSession.h"
@@ -199,231 +169,122 @@ int32 CountClasses()
     return Count;
 }
 
-// A whole non-negative number, or -1.
-int32 ParseCount(const char* Text)
+/** Parses the command line into Line; -1 to go on, else the exit status (2 for a bad one, 0 after --help). */
+int ReadCommandLine(int ArgC, char** ArgV, FHostCommandLine& Line)
 {
-    char* End = nullptr;
-    const long Value = std::strtol(Text, &End, 10);
-    return (End != Text && *End == '\0' && Value >= 0 && Value <= 1000000) ? static_cast<int32>(Value) : -1;
-}
-
-int Usage(const char* Program)
-{
-    std::fprintf(stderr,
-                 "usage: %s [--frames N] [--plain] [--offscreen] [--keys TEXT] [--png PATH] [--size WxH] [--stats] [--all-effects]\n"
-                 "          [--terminal | --demo-scene | --demo-widget | --world] [--terminal-png PATH] [--ansi FILE|URL] [--max-fps N] [--vsync 0|1]\n"
-                 "          [--app \"applet\"]... [--exec \"command\"]... [--project DIR] [--vt-replay FILE] [--cells CxR] [--cells-out PATH]\n"
-                 "          [--renderer gl|cpu|auto]\n",
-                 Program);
-    return 2;
-}
-}
-
-int main(int ArgC, char** ArgV)
-{
-    const double StartSeconds = FPlatformTime::Seconds();
-    FHostOptions Options;
-    bool bColors = true;
-    int32 MaxFPS = -1;
-    int32 VSync = -1;
-    TArray<FString> Commands;
-    ERendererPreference RendererPreference = ERendererPreference::Auto;
-#ifdef QV_HOST_PROJECT_DIR
-    FString ProjectDir = FString(QV_HOST_PROJECT_DIR);
-#else
-    FString ProjectDir;
-#endif
+    TArray<FString> Args;
     for (int Arg = 1; Arg < ArgC; ++Arg)
     {
-        const bool bHasValue = Arg + 1 < ArgC;
-        if (std::strcmp(ArgV[Arg], "--frames") == 0 && bHasValue && (Options.Frames = ParseCount(ArgV[Arg + 1])) >= 0)
-        {
-            ++Arg;
-            Options.bFramesGiven = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--plain") == 0)
-        {
-            bColors = false;
-        }
-        else if (std::strcmp(ArgV[Arg], "--offscreen") == 0)
-        {
-            Options.bOffscreen = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--terminal") == 0)
-        {
-            Options.bTerminal = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--demo-scene") == 0)
-        {
-            Options.bTerminal = true;
-            Options.bDemoScene = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--world") == 0)
-        {
-            Options.bWorld = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--demo-widget") == 0)
-        {
-            Options.bTerminal = false;
-        }
-        else if (std::strcmp(ArgV[Arg], "--terminal-png") == 0 && bHasValue)
-        {
-            Options.TerminalPngPath = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else if (std::strcmp(ArgV[Arg], "--ansi") == 0 && bHasValue)
-        {
-            Options.AnsiPath = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else if (std::strcmp(ArgV[Arg], "--all-effects") == 0)
-        {
-            Options.bAllEffects = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--stats") == 0)
-        {
-            Options.bStats = true;
-        }
-        else if (std::strcmp(ArgV[Arg], "--app") == 0 && bHasValue)
-        {
-            Options.Apps.Add(FString::FromUTF8(ArgV[++Arg]));
-        }
-        else if (std::strcmp(ArgV[Arg], "--keys") == 0 && bHasValue)
-        {
-            Options.Keys = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else if (std::strcmp(ArgV[Arg], "--png") == 0 && bHasValue)
-        {
-            Options.PngPath = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else if (std::strcmp(ArgV[Arg], "--size") == 0 && bHasValue &&
-                 std::sscanf(ArgV[Arg + 1], "%dx%d", &Options.Width, &Options.Height) == 2 && Options.Width > 0 &&
-                 Options.Height > 0 && Options.Width <= 8192 && Options.Height <= 8192)
-        {
-            ++Arg;
-        }
-        else if (std::strcmp(ArgV[Arg], "--max-fps") == 0 && bHasValue && (MaxFPS = ParseCount(ArgV[Arg + 1])) >= 0)
-        {
-            ++Arg;
-        }
-        else if (std::strcmp(ArgV[Arg], "--vsync") == 0 && bHasValue && (VSync = ParseCount(ArgV[Arg + 1])) >= 0 && VSync <= 1)
-        {
-            ++Arg;
-        }
-        else if (std::strcmp(ArgV[Arg], "--exec") == 0 && bHasValue)
-        {
-            Commands.Add(FString::FromUTF8(ArgV[++Arg]));
-        }
-        else if (std::strcmp(ArgV[Arg], "--vt-replay") == 0 && bHasValue)
-        {
-            Options.VTReplayPath = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else if (std::strcmp(ArgV[Arg], "--cells") == 0 && bHasValue &&
-                 std::sscanf(ArgV[Arg + 1], "%dx%d", &Options.Cells.X, &Options.Cells.Y) == 2 && Options.Cells.X > 0 &&
-                 Options.Cells.Y > 0 && Options.Cells.X <= 1000 && Options.Cells.Y <= 1000)
-        {
-            ++Arg;
-        }
-        else if (std::strcmp(ArgV[Arg], "--cells-out") == 0 && bHasValue)
-        {
-            Options.CellsOutPath = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else if (std::strcmp(ArgV[Arg], "--renderer") == 0 && bHasValue &&
-                 ParseRendererPreference(FString::FromUTF8(ArgV[Arg + 1]), RendererPreference))
-        {
-            ++Arg;
-        }
-        else if (std::strcmp(ArgV[Arg], "--project") == 0 && bHasValue)
-        {
-            ProjectDir = FString::FromUTF8(ArgV[++Arg]);
-        }
-        else
-        {
-            return Usage(ArgV[0]);
-        }
+        Args.Add(FString::FromUTF8(ArgV[Arg]));
     }
+    const FString Help = HostHelpText(FString::FromUTF8(ArgV[0]));
+    FString Error;
+    if (!ParseHostCommandLine(Args, Line, Error))
+    {
+        std::fprintf(stderr, "Quorvin host: %s.\n%s", Error.ToUTF8().c_str(), Help.ToUTF8().c_str());
+        return 2;
+    }
+    if (Line.bHelp)
+    {
+        std::printf("%s", Help.ToUTF8().c_str());
+        return 0;
+    }
+    return -1;
+}
 
+/** The game project folder: the one given, else the one the host was built with. */
+void UseProjectDir(const FString& Given)
+{
+#ifdef QV_HOST_PROJECT_DIR
+    const FString ProjectDir = Given.IsEmpty() ? FString(QV_HOST_PROJECT_DIR) : Given;
+#else
+    const FString ProjectDir = Given;
+#endif
     if (!ProjectDir.IsEmpty())
     {
         FPaths::SetProjectDir(ProjectDir);
     }
-    // The window's thread starts SDL while the engine's threads are busy: what of SDL's start
-    // may fork is done now, while this is the only thread.
-    if (!Options.bOffscreen && FHostWindow::HasDisplay())
-    {
-        FHostWindow::StartSessionBus();
-    }
-    FEngineLoop EngineLoop;
-    if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
-    {
-        HostSay(TEXT("Quorvin host: the engine layer failed to start."));
-        return 1;
-    }
-    HostSay(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+}
+
+/** Chooses where render targets are drawn and says which; false (said) when the choice fails. */
+bool ChooseRenderer(FHostOptions& Options, ERendererPreference Preference)
+{
     // A forced GL renderer must draw the window too; a window is opened unless offscreen.
-    Options.bGLWindowRequired = RendererPreference == ERendererPreference::GL;
+    Options.bGLWindowRequired = Preference == ERendererPreference::GL;
     const bool bWindowWanted = !Options.bOffscreen && FHostWindow::HasDisplay();
     // The world is drawn only on the GPU: there the automatic choice takes OpenGL even on a
     // software rasterizer (a forced CPU renderer leaves the world mode to fail with its error).
-    if (Options.bWorld && RendererPreference == ERendererPreference::Auto)
+    if (Options.bWorld && Preference == ERendererPreference::Auto)
     {
-        RendererPreference = ERendererPreference::GL;
+        Preference = ERendererPreference::GL;
     }
-    const FRendererChoice Renderer = FOpenGLDrv::Choose(RendererPreference, bWindowWanted);
+    const FRendererChoice Renderer = FOpenGLDrv::Choose(Preference, bWindowWanted);
     if (Renderer.bFailed)
     {
         HostSay(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
-        EngineLoop.Exit();
-        return 1;
+        return false;
     }
     HostSay(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
-                        *Renderer.Reason));
-    // Once the renderer is known the window starts opening on a thread of its own, while the
-    // plugin module, the content and the session's first frames load here.
-    TUniquePtr<FHostWindow> Window = BeginHostWindow(Options);
+                            *Renderer.Reason));
+    return true;
+}
+
+/** Loads the plugin's module and says where its shader folder is mapped; false (said) when it does not load. */
+bool LoadPluginModule()
+{
     if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
     {
         HostSay(TEXT("Quorvin host: the Quorvin module could not be loaded."));
-        EngineLoop.Exit();
-        return 1;
+        return false;
     }
     for (const auto& Mapping : AllShaderSourceDirectoryMappings())
     {
         HostSay(FString::Printf(TEXT("Shader directory %s -> %s%s"), *Mapping.Key, *Mapping.Value,
-                            FPaths::DirectoryExists(Mapping.Value) ? TEXT("") : TEXT(" (missing)")));
+                                FPaths::DirectoryExists(Mapping.Value) ? TEXT("") : TEXT(" (missing)")));
     }
+    return true;
+}
 
-    for (const std::string& Row : BlockLetters(TEXT("QUORVIN")))
-    {
-        std::printf("%s\n", Row.c_str());
-    }
-
-    HostSay(TEXT("A cell buffer scene drawn through payloads:"));
-    PrintPayloadScene(bColors);
-
+/** The default themes table, one line per theme. */
+void PrintDefaultThemes()
+{
     HostSay(FString::Printf(TEXT("Content folder: %s"), *FContentMount::GetContentDir()));
     const TCHAR* ThemesPath = TEXT("DataTable'/Quorvin/Themes/DT_Quorvin_DefaultThemes.DT_Quorvin_DefaultThemes'");
     UDataTable* Themes = LoadObject<UDataTable>(nullptr, ThemesPath);
     if (Themes == nullptr)
     {
         HostSay(TEXT("Default themes table: could not be loaded (see the log above)."));
+        return;
     }
-    else
+    HostSay(FString::Printf(TEXT("Default themes table: %d themes."), Themes->NumRows()));
+    for (const FName& RowName : Themes->GetRowNames())
     {
-        HostSay(FString::Printf(TEXT("Default themes table: %d themes."), Themes->NumRows()));
-        for (const FName& RowName : Themes->GetRowNames())
+        const FQuorvinTheme* Theme = Themes->FindRow<FQuorvinTheme>(RowName, TEXT("QuorvinHost"));
+        if (Theme != nullptr)
         {
-            const FQuorvinTheme* Theme = Themes->FindRow<FQuorvinTheme>(RowName, TEXT("QuorvinHost"));
-            if (Theme != nullptr)
-            {
-                HostSay(FString::Printf(TEXT("  %-16s font size %2d  foreground %s  background %s"), *RowName.ToString(),
+            HostSay(FString::Printf(TEXT("  %-16s font size %2d  foreground %s  background %s"), *RowName.ToString(),
                                     Theme->DefaultFontSize, *Theme->FGColor.ToFColor(true).ToHex(),
                                     *Theme->BGColor.ToFColor(true).ToHex()));
-            }
         }
     }
+}
 
-    // The game: the session's world, shown in the window's viewport, with one player who issues
-    // the commands before the first frame.
-    Options.OnPlayerReady = [MaxFPS, VSync, &Commands](APlayerController* Player)
+/** The block letters, the payload scene and the default themes. */
+void PrintStartupScene(bool bColors)
+{
+    for (const std::string& Row : BlockLetters(TEXT("QUORVIN")))
+    {
+        std::printf("%s\n", Row.c_str());
+    }
+    HostSay(TEXT("A cell buffer scene drawn through payloads:"));
+    PrintPayloadScene(bColors);
+    PrintDefaultThemes();
+}
+
+/** The player's set-up before the first frame: the frame-rate cap, vertical sync and the console commands. */
+TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line)
+{
+    return [MaxFPS = Line.MaxFPS, VSync = Line.VSync, Commands = Line.Commands](APlayerController* Player)
     {
         if (MaxFPS >= 0)
         {
@@ -439,31 +300,87 @@ int main(int ArgC, char** ArgV)
             HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
         }
     };
+}
 
-    bool bTaskRan = false;
-    AsyncTask(ENamedThreads::GameThread, [&bTaskRan]() { bTaskRan = true; });
+/** Runs the session the options ask for (the world or the terminal) and says how its frames went; its result. */
+int32 RunFrames(FEngineLoop& EngineLoop, const FHostOptions& Options, TUniquePtr<FHostWindow> Window, double StartSeconds)
+{
+    // Shared with the task: a run that ends before its first frame leaves the task to the
+    // engine's shut-down, after this function returned.
+    const TSharedRef<bool> bTaskRan = MakeShared<bool>(false);
+    AsyncTask(ENamedThreads::GameThread, [bTaskRan]() { *bTaskRan = true; });
     int32 Frames = 0;
     const double Start = FPlatformTime::Seconds();
-    // Each frame is the engine loop's real-time frame, which holds the frame rate under its cap.
-    const auto TickEngine = [&EngineLoop, &Frames](float)
+    // Each frame waits as the engine loop's real-time frame does, which holds the frame rate under
+    // its cap, and ticks with the real time, or with the fixed step a session gives (offscreen).
+    const auto TickEngine = [&EngineLoop, &Frames](float FixedStep)
     {
-        EngineLoop.Tick();
+        const float RealTime = EngineLoop.PaceFrame();
+        EngineLoop.Tick(FixedStep > 0.0f ? FixedStep : RealTime);
         ++Frames;
     };
     // Start-up counts from the process's creation, so the loader's work before main is in it.
     const double ProcessStartSeconds = HostProcessStartSeconds(StartSeconds);
-    const int32 SessionResult = Options.bWorld ? RunHostWorldSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds)
-                                               : RunHostSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds);
-    const double Elapsed = FPlatformTime::Seconds() - Start;
+    const int32 Result = Options.bWorld ? RunHostWorldSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds)
+                                        : RunHostSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds);
     HostSay(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
-                             "the queued game-thread task %s."),
-                        Frames, Elapsed, double(EngineLoop.GetMaxFPS()), EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"),
-                        static_cast<unsigned long long>(GFrameCounter.load()), bTaskRan ? TEXT("ran") : TEXT("did not run")));
+                                 "the queued game-thread task %s."),
+                            Frames, FPlatformTime::Seconds() - Start, double(EngineLoop.GetMaxFPS()),
+                            EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"), static_cast<unsigned long long>(GFrameCounter.load()),
+                            *bTaskRan ? TEXT("ran") : TEXT("did not run")));
+    return Result;
+}
 
+void ShutDown(FEngineLoop& EngineLoop)
+{
     FContentMount::ForgetLoadedAssets();
     FModuleManager::Get().UnloadModulesAtShutdown();
     EngineLoop.Exit();
     FOpenGLDrv::Stop();
     HostSay(TEXT("Quorvin host: engine layer down."));
-    return SessionResult;
+}
+} // namespace
+
+int main(int ArgC, char** ArgV)
+{
+    const double StartSeconds = FPlatformTime::Seconds();
+    FHostCommandLine Line;
+    if (const int Status = ReadCommandLine(ArgC, ArgV, Line); Status >= 0)
+    {
+        return Status;
+    }
+    UseProjectDir(Line.ProjectDir);
+    // The window's thread starts SDL while the engine's threads are busy: what of SDL's start
+    // may fork is done now, while this is the only thread.
+    if (!Line.Session.bOffscreen && FHostWindow::HasDisplay())
+    {
+        FHostWindow::StartSessionBus();
+    }
+    FEngineLoop EngineLoop;
+    if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
+    {
+        HostSay(TEXT("Quorvin host: the engine layer failed to start."));
+        return 1;
+    }
+    HostSay(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));
+    if (!ChooseRenderer(Line.Session, Line.Renderer))
+    {
+        EngineLoop.Exit();
+        return 1;
+    }
+    // Once the renderer is known the window starts opening on a thread of its own, while the
+    // plugin module, the content and the session's first frames load here.
+    TUniquePtr<FHostWindow> Window = BeginHostWindow(Line.Session);
+    if (!LoadPluginModule())
+    {
+        EngineLoop.Exit();
+        return 1;
+    }
+    PrintStartupScene(Line.bColors);
+    // The game: the session's world, shown in the window's viewport, with one player who issues
+    // the commands before the first frame.
+    Line.Session.OnPlayerReady = MakePlayerSetup(Line);
+    const int32 Result = RunFrames(EngineLoop, Line.Session, MoveTemp(Window), StartSeconds);
+    ShutDown(EngineLoop);
+    return Result;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
@@ -44,6 +47,23 @@ std::vector<FCell> ReadCells(const std::string& Json)
         }
     }
     return Grid;
+}
+
+/** A --cells-out file: its size and its cells. */
+struct FCellsFile
+{
+    int Columns = 0;
+    int Rows = 0;
+    std::vector<FCell> Grid;
+};
+
+/** Reads a --cells-out file; fails the test when it cannot be read whole. */
+void ReadCellsFile(const std::string& Path, FCellsFile& Out)
+{
+    const std::string Json = FTestProcess::ReadFile(Path);
+    ASSERT_EQ(std::sscanf(Json.c_str(), "{\"columns\":%d,\"rows\":%d", &Out.Columns, &Out.Rows), 2) << Json.substr(0, 80);
+    Out.Grid = ReadCells(Json);
+    ASSERT_EQ(Out.Grid.size(), static_cast<size_t>(Out.Columns * Out.Rows));
 }
 
 bool HasTool(const char* Path)
@@ -226,11 +246,9 @@ TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
                                            "--cells-out", Cells, "--terminal-png", Image};
     ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
 
-    const std::string Json = FTestProcess::ReadFile(Cells);
-    int Columns = 0, Rows = 0;
-    ASSERT_EQ(std::sscanf(Json.c_str(), "{\"columns\":%d,\"rows\":%d", &Columns, &Rows), 2) << Json.substr(0, 80);
-    const std::vector<FCell> Grid = ReadCells(Json);
-    ASSERT_EQ(Grid.size(), static_cast<size_t>(Columns * Rows));
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    const auto& [Columns, Rows, Grid] = File;
     ASSERT_GE(Columns, 80);
     // The frame's top row (code page 437 0xC9, 0xCD, 0xBB in bold cyan) and, fifteen rows below,
     // its bottom row, the last the file draws before the caption.
@@ -267,6 +285,129 @@ TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
     }
     EXPECT_GT(Cyan, 500);
     for (const std::string& Path : {Cells, Image, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// A terminal that shows no new image after the last key (an applet that draws nothing, a program
+// that is missing, a replay that only moves the cursor) is written as it stands, at once: the run
+// neither waits for an image that never comes nor fails.
+TEST(HostProgramTest, PicturesOfATerminalThatDrawsNothingNewAreWrittenAsItStands)
+{
+    const std::string Replay = TempPath("home.vt");
+    {
+        std::ofstream File(Replay, std::ios::binary);
+        File << "\x1b[H";
+    }
+    const std::vector<std::vector<std::string>> Cases = {{"--app", "blankscreen"},
+                                                         {"--app", "VideoDemo"},
+                                                         {"--app", "run"},
+                                                         {"--app", "run /no/such/program"},
+                                                         {"--app", "LevelSelect", "--keys", "{Up}{Enter}"},
+                                                         {"--vt-replay", Replay, "--cells", "20x5"}};
+    std::vector<pid_t> Runs;
+    for (size_t Index = 0; Index < Cases.size(); ++Index)
+    {
+        std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--terminal-png",
+                                         TempPath(std::to_string(Index) + ".png"), "--png", TempPath(std::to_string(Index) + "w.png")};
+        Args.insert(Args.end(), Cases[Index].begin(), Cases[Index].end());
+        Runs.push_back(FTestProcess::Start(Args, {}, TempPath(std::to_string(Index) + ".log")));
+    }
+    for (size_t Index = 0; Index < Cases.size(); ++Index)
+    {
+        const std::string Log = TempPath(std::to_string(Index) + ".log");
+        EXPECT_EQ(FTestProcess::Wait(Runs[Index], 300.0), 0) << Cases[Index][1] << "\n" << FTestProcess::ReadFile(Log);
+        FTestImage Terminal, Window;
+        EXPECT_TRUE(Terminal.Load(TempPath(std::to_string(Index) + ".png"))) << Cases[Index][1];
+        EXPECT_TRUE(Window.Load(TempPath(std::to_string(Index) + "w.png"))) << Cases[Index][1];
+        EXPECT_EQ(FTestProcess::ReadFile(Log).find("in time"), std::string::npos) << Cases[Index][1];
+        for (const char* Suffix : {".png", "w.png", ".log"})
+        {
+            std::remove(TempPath(std::to_string(Index) + Suffix).c_str());
+        }
+    }
+    std::remove(Replay.c_str());
+}
+
+// A program's output that comes while the run ends (here after the last frame asked for) is in
+// the cells and the picture alike, or in neither: both show the same screen. The picture's rows
+// that hold text are the rows whose cells hold text.
+TEST(HostProgramTest, TheCellsAndThePictureWrittenShowTheSameScreen)
+{
+    const std::string Script = TempPath("late.sh"), Cells = TempPath("late.json"), Image = TempPath("late.png");
+    const std::string Log = TempPath("late.log");
+    {
+        std::ofstream File(Script);
+        File << "#!/bin/sh\nsleep 0.5\nseq 1 12\n";
+    }
+    chmod(Script.c_str(), 0755);
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--keys",
+                                           "run " + Script + "{Enter}", "--cells-out", Cells, "--terminal-png", Image};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    const auto& [Columns, Rows, Grid] = File;
+    FTestImage Picture;
+    ASSERT_TRUE(Picture.Load(Image));
+    const int CellHeight = Picture.Height / Rows;
+    for (int Row = 0; Row < Rows; ++Row)
+    {
+        bool bText = false;
+        for (int Column = 0; Column < Columns; ++Column)
+        {
+            bText |= Grid[static_cast<size_t>(Row * Columns + Column)].Code > 32;
+        }
+        // The middle of the row's cells, away from the glow that spills into neighbouring rows.
+        int Lit = 0;
+        for (int Y = Row * CellHeight + CellHeight / 3; Y < Row * CellHeight + 2 * CellHeight / 3; ++Y)
+        {
+            for (int X = Picture.Width / 20; X < Picture.Width / 2; ++X)
+            {
+                const unsigned P = Picture.Pixel(X, Y);
+                Lit += std::max({(P >> 16) & 0xFFu, (P >> 8) & 0xFFu, P & 0xFFu}) >= 128u ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(bText, Lit > 0) << "row " << Row << ": " << Lit << " lit pixels\n" << FTestProcess::ReadFile(Log);
+    }
+    for (const std::string& Path : {Script, Cells, Image, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// The shell's openbg shows an image file behind the terminal (whose opacity it lowers): the window's
+// picture takes the image's colour where the terminal draws nothing.
+TEST(HostProgramTest, OpenbgShowsAnImageFileBehindTheTerminal)
+{
+    const std::string Image = TempPath("bg.png"), Window = TempPath("bgwindow.png"), Log = TempPath("bg.log");
+    {
+        png_image Png{};
+        Png.version = PNG_IMAGE_VERSION;
+        Png.width = 32;
+        Png.height = 24;
+        Png.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> Pixels;
+        for (int Index = 0; Index < 32 * 24; ++Index)
+        {
+            Pixels.insert(Pixels.end(), {200, 30, 160});
+        }
+        ASSERT_TRUE(png_image_write_to_file(&Png, Image.c_str(), 0, Pixels.data(), 0, nullptr));
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--keys",
+                                           "openbg " + Image + "{Enter}", "--png", Window};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    FTestImage Shown;
+    ASSERT_TRUE(Shown.Load(Window));
+    // The lower right quarter, below the shell's lines: the image's magenta through the terminal.
+    const unsigned P = Shown.Pixel(Shown.Width * 3 / 4, Shown.Height * 3 / 4);
+    const unsigned Red = (P >> 16) & 0xFF, Green = (P >> 8) & 0xFF, Blue = P & 0xFF;
+    EXPECT_GT(Red, 60u) << std::hex << P;
+    EXPECT_GT(Blue, 45u) << std::hex << P;
+    EXPECT_LT(Green, Red / 3) << std::hex << P;
+    for (const std::string& Path : {Image, Window, Log})
     {
         std::remove(Path.c_str());
     }

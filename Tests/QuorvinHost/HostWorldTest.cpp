@@ -195,3 +195,27 @@ TEST(HostWorldTest, TheSpectatorKeysMoveAndTurnThePlayer)
         }
     }
 }
+
+// Offscreen the world steps by a fixed 1/60 s a frame: the use's glide (0.75 s) is at the same
+// place after the same number of frames, however long the frames take (capped at 4 a second, where
+// real time would have ended it, or uncapped), and it has not ended after 16 frames.
+TEST(HostWorldTest, OffscreenFramesStepTheWorldByAFixedStep)
+{
+    struct FRun
+    {
+        const char* Frames;
+        const char* Cap;
+        std::string Place;
+    };
+    FRun Runs[] = {{"16", "0", ""}, {"16", "4", ""}, {"60", "0", ""}};
+    for (FRun& Run : Runs)
+    {
+        std::string Log;
+        ASSERT_EQ(RunWorld({"--frames", Run.Frames, "--keys", "e", "--max-fps", Run.Cap}, false, Log), 0) << Log;
+        const size_t At = Log.find("the player at (");
+        ASSERT_NE(At, std::string::npos) << Log;
+        Run.Place = Log.substr(At, Log.find(')', At) - At);
+    }
+    EXPECT_EQ(Runs[0].Place, Runs[1].Place);
+    EXPECT_NE(Runs[0].Place, Runs[2].Place) << "the glide is still under way after 16 frames";
+}

@@ -103,6 +103,12 @@ bool FEngineLoop::IsGarbageCollectionDue() const
 void FEngineLoop::Tick()
 {
     checkf(bInitialized, TEXT("FEngineLoop::Tick before Init"));
+    Tick(PaceFrame());
+}
+
+float FEngineLoop::PaceFrame()
+{
+    checkf(bInitialized, TEXT("FEngineLoop::PaceFrame before Init"));
     const float NewMaxFPS = GEngine->GetMaxTickRate(0.0f, false);
     if (NewMaxFPS != MaxFPS)
     {
@@ -140,7 +146,7 @@ void FEngineLoop::Tick()
     }
     const double DeltaSeconds = FMath::Max(Now - LastFrameStart, 0.0);
     LastFrameStart = Now;
-    Tick(static_cast<float>(DeltaSeconds));
+    return static_cast<float>(DeltaSeconds);
 }
 
 void FEngineLoop::Exit()

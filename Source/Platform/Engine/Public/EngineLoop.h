@@ -43,10 +43,13 @@ public:
     // EngineClass must be UEngine or a child; 1 (with an error) otherwise.
     int32 Init(UClass* EngineClass = nullptr);
     void Tick(float DeltaSeconds);
-    // One real-time frame. When the engine caps the frame rate at F frames per second, it first
-    // waits until 1 / F seconds have passed since the previous frame began; its frame time is the
-    // time since the previous frame began (since Init for the first).
+    // One real-time frame: Tick(PaceFrame()).
     void Tick();
+    // The wait before a frame. When the engine caps the frame rate at F frames per second, it
+    // waits until 1 / F seconds have passed since the previous frame began; returns the time since
+    // the previous frame began (since Init for the first), the real-time frame's time. A frame of a
+    // fixed step paces itself with it too and ticks with its step instead.
+    float PaceFrame();
     void Exit();
 
     // The frame-rate cap the last real-time frame ran under (0 uncapped).

@@ -17,6 +17,11 @@ void FQVCellSnapshotPayload::OnLayerMissing(FQuorvinCellBuffer& Buffer)
     {
         Buffer.Flatten();
         Snapshot->Fill(Buffer, ThemeBackground);
+        // The worker publishes a frame result only when its own flatten at the end of the
+        // iteration finds work: the changes this flatten composited must still reach the image,
+        // and a terminal that never drew gets an image of what the cells read hold. The buffer
+        // is left to be composited again.
+        Buffer.MarkAllDirty();
     }
 }
 

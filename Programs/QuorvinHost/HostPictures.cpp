@@ -1,0 +1,117 @@
+#include "HostPictures.h"
+
+#include "CoreGlobals.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "HostOutput.h"
+#include "HostReplay.h"
+#include "HostTerminal.h"
+#include "Misc/FileHelper.h"
+
+namespace
+{
+/** Frames in a row with nothing left to draw after which the image shows the terminal as it stands. */
+constexpr int32 DrawingDoneFrames = 3;
+/** Readings of the cells around the settled image before a terminal that keeps changing is written as it is. */
+constexpr int32 MaxCellReadings = 8;
+} // namespace
+
+bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame)
+{
+    int32 DoneFrames = 0;
+    bool bDrawAsked = false;
+    return FramesUntil(Frame, [&Terminal, &DoneFrames, &bDrawAsked, ChangeFrame]
+    {
+        DoneFrames = Terminal.IsDrawingDone() ? DoneFrames + 1 : 0;
+        const bool bShown = Terminal.ShowsChangesOf(ChangeFrame);
+        if (bShown || DoneFrames < DrawingDoneFrames)
+        {
+            return bShown;
+        }
+        // A terminal that never drew anything has no image at all: asking for its cells makes it
+        // draw a frame of what it holds, once.
+        if (Terminal.GetPublishedImage() == nullptr && !bDrawAsked)
+        {
+            bDrawAsked = Terminal.RequestCells().IsValid();
+            DoneFrames = 0;
+            return !bDrawAsked;
+        }
+        return true;
+    });
+}
+
+bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureRequest& Request, TFunctionRef<void()> Frame,
+                               TFunctionRef<void()> Paint)
+{
+    const bool bWantsPicture = !Request.TerminalPngPath.IsEmpty() || Request.bPaintedPicture;
+    const bool bWantsCells = !Request.CellsOutPath.IsEmpty();
+    FString Cells;
+    FString Error;
+    const uint64 ChangeFrame = Request.TerminalPngPath.IsEmpty() ? 0 : Terminal.GetLastChangeFrame();
+    if (bWantsPicture && !SettleTerminalImage(Terminal, Frame, ChangeFrame))
+    {
+        HostSay(TEXT("Quorvin host: the terminal's image did not settle in time; no picture written."));
+        return false;
+    }
+    // The request for the cells is a change of its frame: an image settled on it shows them.
+    uint64 CellsFrame = GFrameCounter.load();
+    if (bWantsCells && !ReadHostCellsJson(Terminal, Frame, Cells, Error))
+    {
+        HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
+        return false;
+    }
+    // A program's output may come in between: the picture is settled again after the cells were
+    // read, and the cells read again, until the two readings around it agree.
+    bool bAgreed = !(bWantsPicture && bWantsCells);
+    for (int32 Reading = 1; !bAgreed && Reading < MaxCellReadings; ++Reading)
+    {
+        const bool bSettled = SettleTerminalImage(Terminal, Frame, CellsFrame);
+        CellsFrame = GFrameCounter.load();
+        FString Again;
+        if (!bSettled || !ReadHostCellsJson(Terminal, Frame, Again, Error))
+        {
+            HostSay(TEXT("Quorvin host: the terminal did not settle in time; no picture written."));
+            return false;
+        }
+        bAgreed = Again == Cells;
+        Cells = MoveTemp(Again);
+    }
+    if (!bAgreed)
+    {
+        HostSay(TEXT("Quorvin host: the terminal kept changing; its cells and pictures are written a few frames apart."));
+    }
+    // The window's frame is painted from the image about to be written: painting ticks the
+    // terminal, which may publish a newer image still.
+    if (bWantsPicture)
+    {
+        Paint();
+    }
+    bool bWritten = true;
+    if (bWantsCells)
+    {
+        if (FFileHelper::SaveStringToFile(Cells, *Request.CellsOutPath))
+        {
+            HostSay(FString::Printf(TEXT("Quorvin host: wrote the visible cells to %s."), *Request.CellsOutPath));
+        }
+        else
+        {
+            HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: could not write %s."), *Request.CellsOutPath));
+            bWritten = false;
+        }
+    }
+    if (!Request.TerminalPngPath.IsEmpty())
+    {
+        if (Terminal.WritePNG(Request.TerminalPngPath))
+        {
+            const UTextureRenderTarget2D* Published = Terminal.GetPublishedImage();
+            HostSay(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d)."), *Request.TerminalPngPath,
+                                    Published->SizeX, Published->SizeY));
+        }
+        else
+        {
+            HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s%s."), *Request.TerminalPngPath,
+                                    Terminal.GetPublishedImage() == nullptr ? TEXT(": the terminal has drawn no image") : TEXT("")));
+            bWritten = false;
+        }
+    }
+    return bWritten;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the host writes of a terminal at the end of a run: its published image (--terminal-png),
+// the window's last painted frame (--png) and the visible cells (--cells-out). Each shows the
+// terminal as it stands once it has nothing left to draw, and the cells and the pictures show the
+// same screen: a program's output that arrives meanwhile makes the host look again.
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+class FHostTerminal;
+
+/**
+ * Runs Frame until the terminal's image shows it as it stands: until the image shows what was
+ * drawn by engine frame ChangeFrame (FHostTerminal::ShowsChangesOf; 0: any image), at the latest
+ * once the terminal has had nothing left to draw for a few frames in a row (a screen that draws
+ * nothing after a change never publishes an image of it). False when neither happens in time.
+ */
+bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame);
+
+/** What to write at the end of a run; empty paths are not written. */
+struct FHostPictureRequest
+{
+    FString TerminalPngPath;
+    FString CellsOutPath;
+    /** The window's last painted frame is wanted (--png): it is painted after the terminal settled. */
+    bool bPaintedPicture = false;
+};
+
+/**
+ * Settles the terminal and writes what Request asks for. With the cells and a picture both asked
+ * for, the cells are read twice around the settled image until both readings agree, so the
+ * picture shows the cells written (a terminal that keeps changing is written as it is after a few
+ * tries, and said). Frame runs one frame; Paint paints the window's frame once the terminal
+ * settled. False (said) when something cannot be settled or written.
+ */
+bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureRequest& Request, TFunctionRef<void()> Frame,
+                               TFunctionRef<void()> Paint);

@@ -1,0 +1,93 @@
+#pragma once
+
+// One run of RunHostSession, step by step: the key script and the replay file are read, the scene
+// starts (the terminal or the demonstration widget), the window finishes opening while the
+// terminal's first frames run, an ANSI file is drawn in full, a replay is fed, the frames asked for
+// run (desktop events, scripted keys, vertical sync, frame statistics), the terminal is described,
+// the pictures and cells are written, and the statistics printed.
+
+#include "CoreMinimal.h"
+#include "HostSession.h"
+#include "HostKeyScript.h"
+#include "HostStats.h"
+#include "Slate/SlateRetainedPainter.h"
+#include "Templates/Function.h"
+#include "Templates/UniquePtr.h"
+
+class FHostScene;
+class FHostWindow;
+class IConsoleVariable;
+
+class FHostSessionRun
+{
+public:
+    /** As RunHostSession takes them; Options and TickEngine must outlive the run. */
+    FHostSessionRun(const FHostOptions& Options, TUniquePtr<FHostWindow> Window, TFunctionRef<void(float)> TickEngine,
+                    double ProcessStartSeconds);
+    ~FHostSessionRun();
+
+    /** Runs every step; 0, or 1 when one fails (said). */
+    int32 Run();
+
+private:
+    // The steps, in order; each says why it fails.
+    bool ReadInputs();
+    bool StartScene();
+    bool OpenWindowWhileTerminalStarts();
+    bool DrawAnsiFile();
+    bool ReplayFile();
+    void RunFrames();
+    bool DescribeTerminal();
+    bool WritePictures();
+
+    // One frame of each kind.
+    /** One frame of the terminal while nothing else happens: the worker draws meanwhile. */
+    void SettleFrame();
+    /** A settling frame, with the window made ready once it opened and shown. */
+    void SettleAndShowFrame();
+    /** One of the frames asked for: desktop events, the scripted step, the engine, the window. */
+    void RunFrame(int32 Frame);
+    /** Makes the window ready once it is open, or (bWait) waits for it. */
+    void FinishWindow(bool bWait);
+    /** Paints the window (what changed) and presents it when it changed; true when it shows something new. */
+    bool ShowFrame();
+    /** The window follows "r.VSync"; a refusal is said once. */
+    void FollowVSync();
+    /** Counts the frame's work into the statistics; FrameWorkStart is the counters at its start. */
+    void CountFrame(int32 Frame, double FrameStart, const FRenderCounters& FrameWorkStart);
+
+    const FHostOptions& Options;
+    TUniquePtr<FHostWindow> Window;
+    TFunctionRef<void(float)> TickEngine;
+    const double ProcessStartSeconds;
+
+    FHostKeyScript Script;
+    bool bReplay = false;
+    TArray<uint8> ReplayBytes;
+    TUniquePtr<FHostScene> Scene;
+
+    /** The window opens on a thread of its own while the terminal's first frames run here. */
+    bool bWindowPending = false;
+    bool bWindowFailed = false;
+    /** The OpenGL backend draws the window's picture itself, from the images' GPU copies. */
+    bool bPaintOnGPU = false;
+    double FrameBudget = 0.0;
+    /** The window shows nothing of its own until the first present, and again after the desktop lost its picture or resized it. */
+    bool bPresentOwed = true;
+    FSlateRetainedPainter Painter;
+    FHostFrameStats Stats;
+
+    // The frames asked for.
+    bool bQuit = false;
+    bool bVSyncRefused = false;
+    const IConsoleVariable* VSyncVariable = nullptr;
+    /** Desktop events may be waiting to be fetched (always, unless the last wait saw none). */
+    bool bEventsMayWait = true;
+    double LastFrameStart = 0.0;
+    /** Where the run of idle frames that ends the session began, in process CPU time and in time. */
+    double TrailingIdleCPUStart = 0.0;
+    double IdleRunStart = 0.0;
+    /** The frame that typed the last scripted step, and when it began (for the drain figure). */
+    int32 LastKeyFrame = -1;
+    double LastKeyStart = 0.0;
+};
