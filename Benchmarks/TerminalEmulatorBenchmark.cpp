@@ -1,20 +1,31 @@
 // The terminal emulator's throughput on five generated output streams of about 1 MiB each (plain
 // ASCII text with line feeds, dense SGR colour changes, cursor addressing all over the screen,
-// UTF-8 box drawing, scroll-heavy short lines), fed as bytes in 64 KiB frames:
+// UTF-8 box drawing, scroll-heavy short lines; Tests/Quorvin/Support/TerminalOutputStreams.h),
+// fed as bytes in 64 KiB frames:
 //   ParseAndRecord  parsing and recording the edits into the frame payload;
 //   FullPath        the same, then the worker's replay of each frame's payload into a cell buffer.
+//   LibVTerm        the same bytes written to libvterm (parser, state and screen of 80 x 24 cells,
+//                   UTF-8), when it is installed: a comparison only, the product never uses it.
 // ReplayFullScreen replays a payload that sets every cell of a 200 x 60 screen (cells per second).
 
 #include "CoreMinimal.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "Debug/QVLogUtils.h"
 #include "ScreenObjects/QVScreenWorker.h"
+#include "Support/TerminalOutputStreams.h"
 #include "TerminalEmulatorBenchmarkTypes.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#if QV_WITH_LIBVTERM
+#include <vterm.h>
+#endif
+
+using QVTerminalOutputStreams::EStream;
+using QVTerminalOutputStreams::MakeStream;
 
 namespace
 {
@@ -23,76 +34,6 @@ constexpr int32 Rows = 24;
 constexpr int32 RootID = 7;
 constexpr size_t StreamBytes = 1 << 20;
 constexpr int32 FrameBytes = 64 * 1024;
-
-enum class EStream : int
-{
-    PlainText,
-    DenseColour,
-    CursorAddressing,
-    BoxDrawing,
-    ScrollHeavy,
-};
-
-/** Deterministic pseudo-random numbers, so every run feeds the same bytes. */
-uint32 Next(uint32& State)
-{
-    State = State * 1664525u + 1013904223u;
-    return State >> 8;
-}
-
-std::string MakeStream(EStream Kind)
-{
-    std::string Out;
-    Out.reserve(StreamBytes + 256);
-    uint32 Seed = 12345;
-    while (Out.size() < StreamBytes)
-    {
-        switch (Kind)
-        {
-        case EStream::PlainText:
-            for (int32 Column = 0; Column < 78; ++Column)
-            {
-                Out += static_cast<char>(' ' + Next(Seed) % 95);
-            }
-            Out += "\r\n";
-            break;
-        case EStream::DenseColour:
-            if (Next(Seed) % 8 == 0)
-            {
-                Out += "\x1b[38;2;" + std::to_string(Next(Seed) % 256) + ";" + std::to_string(Next(Seed) % 256) + ";" +
-                       std::to_string(Next(Seed) % 256) + "m";
-            }
-            else
-            {
-                Out += "\x1b[" + std::to_string(30 + Next(Seed) % 8) + ";" + std::to_string(40 + Next(Seed) % 8) + "m";
-            }
-            Out += static_cast<char>('A' + Next(Seed) % 26);
-            Out += static_cast<char>('a' + Next(Seed) % 26);
-            break;
-        case EStream::CursorAddressing:
-            Out += "\x1b[" + std::to_string(1 + Next(Seed) % Rows) + ";" + std::to_string(1 + Next(Seed) % Columns) + "H";
-            Out += static_cast<char>('0' + Next(Seed) % 10);
-            break;
-        case EStream::BoxDrawing:
-            Out += "\xe2\x94\x8c";
-            for (int32 Column = 0; Column < 76; ++Column)
-            {
-                Out += "\xe2\x94\x80";
-            }
-            Out += "\xe2\x94\x90\r\n\xe2\x94\x82";
-            for (int32 Column = 0; Column < 76; ++Column)
-            {
-                Out += Column % 2 == 0 ? "\xe2\x96\x91" : " ";
-            }
-            Out += "\xe2\x94\x82\r\n";
-            break;
-        case EStream::ScrollHeavy:
-            Out += "line " + std::to_string(Next(Seed) % 100000) + "\r\n";
-            break;
-        }
-    }
-    return Out;
-}
 
 /** A widget, an emulator of Columns x Rows cells, and a cell buffer the payloads are replayed into. */
 class FEmulatorRig
@@ -139,7 +80,7 @@ public:
 
 void RunStream(benchmark::State& State, bool bReplay)
 {
-    const std::string Stream = MakeStream(static_cast<EStream>(State.range(0)));
+    const std::string Stream = MakeStream(static_cast<EStream>(State.range(0)), StreamBytes, Columns, Rows);
     FEmulatorRig Rig;
     const uint8* Bytes = reinterpret_cast<const uint8*>(Stream.data());
     const int32 Total = static_cast<int32>(Stream.size());
@@ -172,6 +113,39 @@ void FullPath(benchmark::State& State)
     RunStream(State, true);
 }
 
+#if QV_WITH_LIBVTERM
+void LibVTerm(benchmark::State& State)
+{
+    const std::string Stream = MakeStream(static_cast<EStream>(State.range(0)), StreamBytes, Columns, Rows);
+    VTerm* Term = vterm_new(Rows, Columns);
+    vterm_set_utf8(Term, 1);
+    VTermScreen* Screen = vterm_obtain_screen(Term);
+    vterm_screen_reset(Screen, 1);
+    const size_t Total = Stream.size();
+    for (auto _ : State)
+    {
+        for (size_t Start = 0; Start < Total; Start += FrameBytes)
+        {
+            const size_t Length = FMath::Min(static_cast<size_t>(FrameBytes), Total - Start);
+            const size_t Taken = vterm_input_write(Term, Stream.data() + Start, Length);
+            if (Taken != Length)
+            {
+                State.SkipWithError("libvterm did not take a whole write");
+                break;
+            }
+        }
+        vterm_screen_flush_damage(Screen);
+        benchmark::ClobberMemory();
+    }
+    // A cell of the final screen, read back so that the work cannot be left out.
+    VTermScreenCell Cell;
+    vterm_screen_get_cell(Screen, VTermPos{Rows - 1, 0}, &Cell);
+    benchmark::DoNotOptimize(Cell.chars[0]);
+    vterm_free(Term);
+    State.SetBytesProcessed(State.iterations() * static_cast<int64>(Total));
+}
+#endif
+
 void ReplayFullScreen(benchmark::State& State)
 {
     constexpr int32 Width = 200;
@@ -203,6 +177,9 @@ void ReplayFullScreen(benchmark::State& State)
 
 BENCHMARK(ParseAndRecord)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
 BENCHMARK(FullPath)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
+#if QV_WITH_LIBVTERM
+BENCHMARK(LibVTerm)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(ReplayFullScreen)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

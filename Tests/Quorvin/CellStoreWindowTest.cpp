@@ -312,3 +312,53 @@ TEST(CellStoreWindow, RowsScrolledOutOfAWindowThatWasDenseFromTheStartComeBack)
         ExpectMatches(Store, Model, "moved");
     }
 }
+
+TEST(CellStoreWindow, TrimDropsTheFarthestHistoryRowsWhole)
+{
+    // 5000 lines of 19 cells scrolled off a 20 x 10 window: far past the 65536 positions a store
+    // keeps off screen. The trim keeps the newest rows, each whole (no row loses some of its
+    // cells), at most half the bound; a position of the map beside the window (which takes the
+    // trim's general path) changes nothing of that, and stays.
+    constexpr int32 NumLines = 5000;
+    constexpr int32 Width = 20;
+    constexpr int32 Height = 10;
+    for (const bool bWithMapPosition : {false, true})
+    {
+        SCOPED_TRACE(bWithMapPosition ? "with a map position" : "history only");
+        FQVCellStore Store;
+        Store.SetWindowSize(Width, Height);
+        for (int32 Line = 0; Line < NumLines; ++Line)
+        {
+            for (int32 X = 0; X < Width - 1; ++X)
+            {
+                Store.Store(FIntPoint(X, Line + Height - 1), MakeCell(Line, FLinearColor::Red, FLinearColor::White, 0));
+            }
+            Store.SetWindowOrigin(FIntPoint(0, Line + 1));
+        }
+        const FIntPoint Origin = Store.GetWindowOrigin();
+        if (bWithMapPosition)
+        {
+            Store.Store(FIntPoint(-1, Origin.Y + 2), MakeCell(-7, FLinearColor::Red, FLinearColor::White, 0));
+        }
+        ASSERT_GT(Store.NumPositions(), Store.GetMaxOuterPositions());
+        Store.TrimOuterPositions(Origin, Origin + FIntPoint(Width, Height));
+
+        const int32 Keep = Store.GetMaxOuterPositions() / 2;
+        const int32 RowsKept = Keep / (Width - 1);
+        std::map<int32, int32> CellsPerRow;
+        Store.ForEachPosition([&](const FIntPoint& P, int32 Head) {
+            if (P.X >= 0 && !Store.IsInWindow(P))
+            {
+                ++CellsPerRow[P.Y];
+                EXPECT_EQ(Store.GetSlot(Head).Cell.Glyph, P.Y - (Height - 1)) << "row " << P.Y;
+            }
+        });
+        ASSERT_EQ(static_cast<int32>(CellsPerRow.size()), RowsKept);
+        EXPECT_EQ(CellsPerRow.begin()->first, Origin.Y - RowsKept) << "the newest rows are kept";
+        for (const auto& [Row, Count] : CellsPerRow)
+        {
+            EXPECT_EQ(Count, Width - 1) << "row " << Row << " is whole";
+        }
+        EXPECT_EQ(Store.FindHead(FIntPoint(-1, Origin.Y + 2)) != INDEX_NONE, bWithMapPosition);
+    }
+}

@@ -124,9 +124,25 @@ void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBit
     {
         uint64& Word = Words[Y * WordsPerRow + W];
         const uint64 Added = Mask.Words[MaskY * WordsPerRow + W] & RangeMask(W, X0, X1) & ~Word;
-        Word |= Added;
-        Count += std::popcount(Added);
+        // A layer marked again (every scroll marks it twice) mostly adds nothing: no count then.
+        if (Added != 0)
+        {
+            Word |= Added;
+            Count += std::popcount(Added);
+        }
     }
+}
+
+int32 FQVCellBitmap::EmptyRow(int32 Y)
+{
+    int32 Cleared = 0;
+    for (uint64* Word = Words.GetData() + Y * WordsPerRow, *End = Word + WordsPerRow; Word != End; ++Word)
+    {
+        Cleared += std::popcount(*Word);
+        *Word = 0;
+    }
+    Count -= Cleared;
+    return Cleared;
 }
 
 int32 FQVCellBitmap::CountRows(int32 Y0, int32 Y1) const

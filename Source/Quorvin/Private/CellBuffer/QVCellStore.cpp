@@ -30,7 +30,7 @@ void FQVCellStore::FreeChunks()
     }
     Chunks = TArray<FQVCellSlot*>();
     NumSlots = 0;
-    FirstFreeSlot = INDEX_NONE;
+    FreeSlots = TArray<int32>();
 }
 
 int32 FQVCellStore::ComputeMaxOuterPositions() const
@@ -52,10 +52,10 @@ int32 FQVCellStore::FindOuterHead(const FIntPoint& P) const
 
 int32 FQVCellStore::AllocateSlot(const FQuorvinCell& Cell, int32 Next)
 {
-    int32 Index = FirstFreeSlot;
-    if (Index != INDEX_NONE)
+    int32 Index;
+    if (FreeSlots.Num() > 0)
     {
-        FirstFreeSlot = SlotAt(Index)->Next;
+        Index = FreeSlots.Pop(false);
     }
     else
     {
@@ -75,8 +75,8 @@ int32 FQVCellStore::AllocateSlot(const FQuorvinCell& Cell, int32 Next)
 
 void FQVCellStore::FreeSlot(int32 Index)
 {
-    SlotAt(Index)->Next = FirstFreeSlot;
-    FirstFreeSlot = Index;
+    // Kept apart from the slots: freeing and reusing one does not read its (cold) memory first.
+    FreeSlots.Add(Index);
 }
 
 // Inline: every stored cell looks its head up.
@@ -86,6 +86,11 @@ FORCEINLINE int32& FQVCellStore::FindOrAddHead(const FIntPoint& P)
     {
         const FIntPoint Cell = WindowCell(P);
         return WindowHeads[Cell.Y * Width + Cell.X];
+    }
+    int32 Index;
+    if (FindHistoryIndex(P, Index))
+    {
+        return HistoryHeads[Index];
     }
     OuterMinY = FMath::Min(OuterMinY, P.Y);
     OuterMaxY = FMath::Max(OuterMaxY, P.Y);
@@ -107,6 +112,15 @@ void FQVCellStore::RemovePosition(const FIntPoint& P)
         const FIntPoint Cell = WindowCell(P);
         WindowHeads[Cell.Y * Width + Cell.X] = INDEX_NONE;
         WindowOccupancy.Remove(Cell);
+        return;
+    }
+    int32 Index;
+    if (FindHistoryIndex(P, Index))
+    {
+        HistoryHeads[Index] = INDEX_NONE;
+        --HistoryCounts[Index / Width];
+        --NumHistoryCells;
+        DropEmptyHistoryTop();
         return;
     }
     OuterHeads.Remove(P);
@@ -151,9 +165,15 @@ bool FQVCellStore::Store(const FIntPoint& P, const FQuorvinCell& Cell)
     if (bNewPosition)
     {
         ++NumUsedPositions;
+        int32 Index;
         if (bDenseWindow && IsInWindow(P))
         {
             WindowOccupancy.Add(WindowCell(P));
+        }
+        else if (FindHistoryIndex(P, Index))
+        {
+            ++HistoryCounts[Index / Width];
+            ++NumHistoryCells;
         }
         else if (IsInWindow(P) && ++NumSparseInWindow >= FMath::Max(Width * Height / DenseShareDivisor, 1))
         {
@@ -184,8 +204,13 @@ void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32
                 Slot->Cell = Cells[Index];
                 continue;
             }
+            Store(PositionAt(Index), Cells[Index]);
+            continue;
         }
-        Store(PositionAt(Index), Cells[Index]);
+        // A new position (new output below a scrolling terminal): one slot, no list to walk.
+        Heads[Index] = AllocateSlot(Cells[Index], INDEX_NONE);
+        WindowOccupancy.Add(FIntPoint(First.X + Index, First.Y));
+        ++NumUsedPositions;
     }
 }
 
@@ -288,6 +313,7 @@ void FQVCellStore::Relayout(const TArray<TPair<FIntPoint, int32>>& Heads)
         }
         WindowOccupancy.Empty();
     }
+    ForgetHistory();
     OuterHeads = TMap<FIntPoint, int32>();
     OuterMinY = MAX_int32;
     OuterMaxY = MIN_int32;
@@ -323,6 +349,10 @@ void FQVCellStore::SetWindowSize(int32 InWidth, int32 InHeight)
     MaxOuterPositions = ComputeMaxOuterPositions();
     WindowHeads = TArray<int32>();
     WindowOccupancy.Free();
+    // History rows are as wide as the window: laid out anew with the rest.
+    HistoryHeads = TArray<int32>();
+    HistoryCounts = TArray<int32>();
+    HistoryCapacity = 0;
     bDenseWindow = false;
     Relayout(Heads);
     if (!bDenseWindow && Origin != FIntPoint(0, 0) && Width > 0 && Height > 0)
@@ -352,6 +382,7 @@ void FQVCellStore::SetWindowOrigin(const FIntPoint& NewOrigin)
     }
     const int64 Rows = static_cast<int64>(NewOrigin.Y) - Origin.Y;
     // Windows at the very end of the coordinate range wrap: laid out anew, position by position.
+    // (The history above the window starts on a row the window held, so it never wraps.)
     const bool bNearEnd = static_cast<int64>(FMath::Max(Origin.Y, NewOrigin.Y)) + Height > MAX_int32;
     if (NewOrigin.X != Origin.X || Rows >= Height || Rows <= -Height || bNearEnd)
     {
@@ -360,12 +391,13 @@ void FQVCellStore::SetWindowOrigin(const FIntPoint& NewOrigin)
         Relayout(Heads);
         return;
     }
-    // A move by fewer rows than the window has: only the rows that leave the window go to the map,
-    // and the ring turns so that their storage takes the rows that enter.
+    // A move by fewer rows than the window has: only the rows that leave the window move, those
+    // off the top to the history and those off the bottom to the map, and the ring turns so that
+    // their storage takes the rows that enter, from the history's bottom or the map.
     const int32 Delta = static_cast<int32>(Rows);
     if (Delta > 0)
     {
-        MoveRowsOut(0, Delta);
+        AppendHistory(Delta);
         FirstRow = (FirstRow + Delta) % Height;
         Origin = NewOrigin;
         MoveRowsIn(Height - Delta, Height);
@@ -375,7 +407,8 @@ void FQVCellStore::SetWindowOrigin(const FIntPoint& NewOrigin)
         MoveRowsOut(Height + Delta, Height);
         FirstRow = (FirstRow + Height + Delta) % Height;
         Origin = NewOrigin;
-        MoveRowsIn(0, -Delta);
+        const int32 Taken = TakeHistory(-Delta);
+        MoveRowsIn(0, -Delta - Taken);
     }
 }
 
@@ -468,14 +501,19 @@ void FQVCellStore::Reset(bool bKeepMemory)
             WindowOccupancy.Empty();
         }
         OuterHeads.Empty();
+        ForgetHistory();
         NumSlots = 0;
-        FirstFreeSlot = INDEX_NONE;
+        FreeSlots.Reset();
     }
     else
     {
         WindowHeads = TArray<int32>();
         WindowOccupancy.Free();
         OuterHeads = TMap<FIntPoint, int32>();
+        HistoryHeads = TArray<int32>();
+        HistoryCounts = TArray<int32>();
+        HistoryCapacity = 0;
+        ForgetHistory();
         bDenseWindow = false;
         FirstRow = 0;
         FreeChunks();

@@ -590,40 +590,6 @@ void AlignWindow(FQVCellStore& Cells, const FIntPoint& Offset)
     }
 }
 
-/**
- * Drops the off-screen positions farthest from Keep (the terminal, in layer coordinates) until half
- * the store's off-screen bound is left. A layer moved by scrolling keeps every row it scrolled off,
- * so without this its history would grow without end; the rows scrolled farthest go first.
- */
-void TrimOffScreenCells(FQVCellStore& Cells, const FIntPoint& KeepMin, const FIntPoint& KeepMax)
-{
-    const auto DistanceFromKeep = [&KeepMin, &KeepMax](const FIntPoint& P) {
-        const int64 DX = FMath::Max<int64>(FMath::Max<int64>(int64(KeepMin.X) - P.X, int64(P.X) - (int64(KeepMax.X) - 1)), 0);
-        const int64 DY = FMath::Max<int64>(FMath::Max<int64>(int64(KeepMin.Y) - P.Y, int64(P.Y) - (int64(KeepMax.Y) - 1)), 0);
-        return FMath::Max(DX, DY);
-    };
-    std::vector<std::pair<int64, FIntPoint>> OffScreen;
-    OffScreen.reserve(static_cast<size_t>(Cells.NumPositions()));
-    Cells.ForEachPosition([&](const FIntPoint& P, int32) {
-        const int64 Distance = DistanceFromKeep(P);
-        if (Distance > 0 && !Cells.IsInWindow(P))
-        {
-            OffScreen.emplace_back(Distance, P);
-        }
-    });
-    const size_t Keep = static_cast<size_t>(Cells.GetMaxOuterPositions() / 2);
-    if (OffScreen.size() <= Keep)
-    {
-        return;
-    }
-    const size_t NumToDrop = OffScreen.size() - Keep;
-    std::nth_element(OffScreen.begin(), OffScreen.begin() + (NumToDrop - 1), OffScreen.end(),
-                     [](const auto& A, const auto& B) { return A.first > B.first; });
-    for (size_t Index = 0; Index < NumToDrop; ++Index)
-    {
-        Cells.EraseAll(OffScreen[Index].second);
-    }
-}
 } // namespace
 
 bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate)
@@ -653,7 +619,9 @@ bool FQVCellBufMultiLayer::StoreCell(const FQuorvinCell& Cell, FIntPoint Coordin
     {
         // Cells written on the terminal and then moved off it by the offset (scrolling) pass the
         // bound unrefused: the farthest of them are dropped.
-        TrimOffScreenCells(Cells, FIntPoint(0, 0) - LayerOffset, FIntPoint(Width, Height) - LayerOffset);
+        // A layer moved by scrolling keeps every row it scrolled off: without this its history
+        // would grow without end.
+        Cells.TrimOuterPositions(FIntPoint(0, 0) - LayerOffset, FIntPoint(Width, Height) - LayerOffset);
     }
     if (IsVisible(true) && OwnerBuffer)
     {

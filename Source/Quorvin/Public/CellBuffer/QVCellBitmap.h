@@ -57,6 +57,8 @@ public:
     void AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask, int32 MaskY);
 
     uint64 GetWord(int32 Y, int32 WordIndex) const { return Words[Y * WordsPerRow + WordIndex]; }
+    /** Clears the bits of row Y, which must lie inside; returns how many were set. */
+    int32 EmptyRow(int32 Y);
     /** Set bits in rows Y0 .. Y1 - 1. */
     int32 CountRows(int32 Y0, int32 Y1) const;
 

@@ -18,6 +18,9 @@ struct QUORVIN_API FQVCellSlot
  * of them are used; positions outside it, and all positions of a sparse layer, through a map.
  * The dense window is a ring of rows: moving its origin by a few rows moves only the rows that
  * leave or enter it, so a layer that scrolls keeps its on-screen positions in the array.
+ * The rows a downward move takes off the window's top join the history: dense rows of the
+ * window's columns directly above it, a ring too, so that scrolled-off output costs a row copy
+ * rather than a map entry per cell, and comes back the same way when the window moves up.
  * Slots live in chunks that never move, so a cell's address stays valid until it is erased.
  */
 class QUORVIN_API FQVCellStore
@@ -51,6 +54,11 @@ public:
         if (bDenseWindow && X < static_cast<uint32>(Width) && Y < static_cast<uint32>(Height))
         {
             return WindowHeads[RingRow(static_cast<int32>(Y)) * Width + static_cast<int32>(X)];
+        }
+        int32 Index;
+        if (FindHistoryIndex(P, Index))
+        {
+            return HistoryHeads[Index];
         }
         return OuterHeads.Num() > 0 ? FindOuterHead(P) : INDEX_NONE;
     }
@@ -104,8 +112,22 @@ public:
         const int32 Row = Y + FirstRow;
         return Row >= Height ? Row - Height : Row;
     }
-    /** Whether positions outside the window (or, while it is sparse, any) hold cells. */
+    /**
+     * Whether positions in the map hold cells: any outside the window and its history rows (the
+     * history lies in the window's columns), or, while the window is sparse, any at all.
+     */
     bool HasMappedPositions() const { return OuterHeads.Num() > 0; }
+    /** Rows of history above the window (dense windows only), and the positions they hold. */
+    int32 GetHistoryRows() const { return HistoryRows; }
+    int32 NumHistoryPositions() const { return NumHistoryCells; }
+
+    /**
+     * Drops the positions outside the window farthest from the rectangle KeepMin .. KeepMax
+     * (exclusive; distance in rows or columns, whichever is greater) once more than half of
+     * GetMaxOuterPositions() lie outside the window and the rectangle, until at most half are left.
+     * Positions at the same distance go together, so history rows are dropped whole.
+     */
+    void TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint& KeepMax);
     int32 GetWindowWidth() const { return Width; }
     int32 GetWindowHeight() const { return Height; }
 
@@ -128,6 +150,23 @@ public:
                 }
             }
         }
+        for (int32 Row = 0; Row < HistoryRows; ++Row)
+        {
+            const int32 Ring = HistoryRingRow(Row);
+            if (HistoryCounts[Ring] == 0)
+            {
+                continue;
+            }
+            const int32* Heads = HistoryHeads.GetData() + Ring * Width;
+            const int32 Y = HistoryRowY(Row);
+            for (int32 X = 0; X < Width; ++X)
+            {
+                if (Heads[X] != INDEX_NONE)
+                {
+                    Visit(FIntPoint(WindowPosition(X, 0).X, Y), Heads[X]);
+                }
+            }
+        }
         for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
         {
             Visit(Pair.Key, Pair.Value);
@@ -141,7 +180,42 @@ public:
     }
 
 private:
-    int32 NumOuterPositions() const { return OuterHeads.Num() - NumSparseInWindow; }
+    int32 NumOuterPositions() const { return OuterHeads.Num() - NumSparseInWindow + NumHistoryCells; }
+    /** Whether P lies in the history rows; OutIndex is then its index in HistoryHeads. */
+    FORCEINLINE bool FindHistoryIndex(const FIntPoint& P, int32& OutIndex) const
+    {
+        // Unsigned as FindHead: 0 for the row just above the window, large below or far above it.
+        const uint32 X = static_cast<uint32>(P.X) - static_cast<uint32>(Origin.X);
+        const uint32 Above = static_cast<uint32>(Origin.Y) - static_cast<uint32>(P.Y) - 1u;
+        if (X >= static_cast<uint32>(Width) || Above >= static_cast<uint32>(HistoryRows))
+        {
+            return false;
+        }
+        OutIndex = HistoryRingRow(HistoryRows - 1 - static_cast<int32>(Above)) * Width + static_cast<int32>(X);
+        return true;
+    }
+    /** Where history row Row (0 the top, HistoryRows - 1 just above the window) lives in its ring. */
+    FORCEINLINE int32 HistoryRingRow(int32 Row) const
+    {
+        const int32 Ring = HistoryFirst + Row;
+        return Ring >= HistoryCapacity ? Ring - HistoryCapacity : Ring;
+    }
+    /** The layer row of history row Row (the history never reaches past the int32 range). */
+    int32 HistoryRowY(int32 Row) const { return static_cast<int32>(static_cast<int64>(Origin.Y) - HistoryRows + Row); }
+    /** Moves window rows 0 .. Count - 1 to the bottom of the history, before the origin moves down by Count. */
+    void AppendHistory(int32 Count);
+    /** Moves the bottom rows of the history, up to Count, into window rows, after the origin moved up by Count; how many. */
+    int32 TakeHistory(int32 Count);
+    /** Moves the top Count history rows into the map. */
+    void SpillHistory(int32 Count);
+    /** Forgets the top history rows that hold nothing. */
+    void DropEmptyHistoryTop();
+    /** Drops the history without touching its slots (they are kept elsewhere or freed). */
+    void ForgetHistory();
+    /** Frees the slots of P's list (Head its first) and forgets P in the history row Ring at Index. */
+    void FreeHistoryPosition(int32 Ring, int32 Index);
+    /** The most history rows kept before the top ones go to the map. */
+    int32 MaxHistoryRows() const;
     /** The bound of GetMaxOuterPositions for the current window size. */
     int32 ComputeMaxOuterPositions() const;
     int32 FindOuterHead(const FIntPoint& P) const;
@@ -209,8 +283,17 @@ private:
     TArray<int32> WindowHeads;
     FQVCellBitmap WindowOccupancy;
     TMap<FIntPoint, int32> OuterHeads;
+    /** The history: HistoryRows rows of Width heads in a ring of HistoryCapacity rows from HistoryFirst. */
+    TArray<int32> HistoryHeads;
+    /** Positions held per ring row of the history. */
+    TArray<int32> HistoryCounts;
+    int32 HistoryCapacity = 0;
+    int32 HistoryFirst = 0;
+    int32 HistoryRows = 0;
+    int32 NumHistoryCells = 0;
     /** Chunk C holds slots FirstSlotOf(C) .. FirstSlotOf(C + 1) - 1. */
     TArray<FQVCellSlot*> Chunks;
     int32 NumSlots = 0;
-    int32 FirstFreeSlot = INDEX_NONE;
+    /** Freed slots, the last freed reused first. */
+    TArray<int32> FreeSlots;
 };

@@ -1,0 +1,203 @@
+// The five output streams of the emulator benchmark, each fed to the emulator in frames and
+// replayed into a cell buffer as the worker replays it (glyph runs, the payload's own replay), and
+// fed to a twin one character at a time whose edits are replayed cell by cell through the layer's
+// plain filtered store: after every frame both layers hold the same cells at the same positions,
+// the scrolled-off history included, under the same offset, and both emulators stand at the same
+// cursor with the same scroll.
+
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "CellBuffer/QuorvinMultiLayer.h"
+#include "Support/QVTestCellBufferOwner.h"
+#include "Support/TerminalOutputStreams.h"
+#include "TerminalEmulatorFixture.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int32 StreamRootID = 7;
+/** Enough for every stream to scroll its history past the layer's off-screen bound several times. */
+constexpr size_t StreamBytes = 320 * 1024;
+constexpr size_t FrameBytes = 16 * 1024;
+
+/** The emulator's payload replayed one operation and one cell at a time through the layer's filtered store. */
+class FCellByCellPayload : public FQVVTEmulatorPayload
+{
+public:
+    explicit FCellByCellPayload(const FQVVTEmulatorPayload& Recorded) : FQVVTEmulatorPayload(Recorded) {}
+
+    virtual void OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer) override
+    {
+        const TArray<FQVVTEmulatorOperation>& All = Operations;
+        for (const FQVVTEmulatorOperation& Operation : All)
+        {
+            const FIntPoint From = ToTerminal(Operation.Coord.ToIntPoint());
+            const FIntPoint To = ToTerminal(Operation.ToCoord.ToIntPoint());
+            switch (Operation.Type)
+            {
+            case EQVVTEmulatorOperationType::SetCell:
+                Put(Layer, Operation.Cell, From.X, From.Y);
+                break;
+            case EQVVTEmulatorOperationType::EraseInLine:
+                // Reading order: the rest of the first row, whole rows between, the last row's start.
+                for (int64 Y = From.Y; Y <= To.Y; ++Y)
+                {
+                    const int64 X0 = Y == From.Y ? From.X : 0;
+                    const int64 X1 = Y == To.Y ? To.X : Buffer.GetWidth() - 1;
+                    for (int64 X = X0; X <= X1; ++X)
+                    {
+                        Put(Layer, Operation.Cell, static_cast<int32>(X), static_cast<int32>(Y));
+                    }
+                }
+                break;
+            case EQVVTEmulatorOperationType::Scroll:
+                Layer->AddOffset(Operation.Coord.ToIntPoint());
+                Buffer.MarkLayerChanged(Layer);
+                break;
+            case EQVVTEmulatorOperationType::SetScroll:
+                Layer->SetOffset(Operation.Coord.ToIntPoint());
+                Buffer.MarkLayerChanged(Layer);
+                break;
+            }
+        }
+    }
+
+private:
+    static void Put(FQVCellBufLayerBase* Layer, const FQuorvinCell& Recorded, int32 X, int32 Y)
+    {
+        FQuorvinCell Cell = Recorded;
+        FIntPoint At(X, Y);
+        Layer->SetCellFiltered(Cell, At);
+    }
+};
+
+/** A cell buffer of the emulator's size with the emulator's layer in it. */
+struct FReplayTarget
+{
+    FReplayTarget() : Owner(StreamRootID), Buffer(&Owner, nullptr)
+    {
+        Chain = FQVLayerKeyChain(FQVLayerKeyLink(StreamRootID, StreamRootID, 0));
+        Chain.AddKey(FQVLayerKeyLink(StreamRootID, 11, 0));
+    }
+
+    void Deploy(const TSharedPtr<FQVVTEmulatorPayload>& Payload)
+    {
+        Payload->RootID = FQuorvinID(StreamRootID);
+        Payload->LayerKeyChain = Chain;
+        Payload->Deploy(Buffer);
+    }
+
+    FQVCellBufMultiLayer* Layer()
+    {
+        return Buffer.GetRootLayer() ? static_cast<FQVCellBufMultiLayer*>(Buffer.GetRootLayer()->GetLayer(Chain)) : nullptr;
+    }
+
+    FQVTestCellBufferOwner Owner;
+    FQuorvinCellBuffer Buffer;
+    FQVLayerKeyChain Chain;
+};
+
+bool SameCell(const FQuorvinCell& A, const FQuorvinCell& B)
+{
+    return A.bEmpty == B.bEmpty && A.Glyph == B.Glyph && A.CellStyle == B.CellStyle && A.FontName == B.FontName &&
+           std::memcmp(&A.BGColor, &B.BGColor, sizeof(FLinearColor)) == 0 &&
+           std::memcmp(&A.FGColor, &B.FGColor, sizeof(FLinearColor)) == 0 && A.Brightness == B.Brightness &&
+           A.ZIndex == B.ZIndex && A.ScreenObjectID == B.ScreenObjectID;
+}
+} // namespace
+
+class FQVTerminalEmulatorStreamReplayTest : public FQVTerminalEmulatorTest
+{
+protected:
+    virtual void SetUp() override
+    {
+        FQVTerminalEmulatorTest::SetUp();
+        Twin = NewObject<UQVTestTerminalEmulator>();
+        ASSERT_TRUE(Root->AddScreenObject(Twin));
+    }
+
+    /** Both layers hold the same positions with the same cells under the same offset. */
+    void ExpectSameLayers(FReplayTarget& Fast, FReplayTarget& Plain)
+    {
+        FQVCellBufMultiLayer* FastLayer = Fast.Layer();
+        FQVCellBufMultiLayer* PlainLayer = Plain.Layer();
+        ASSERT_TRUE(FastLayer != nullptr && PlainLayer != nullptr);
+        ASSERT_EQ(FastLayer->GetOffset(), PlainLayer->GetOffset());
+        const TSet<FIntPoint> Positions = FastLayer->GetOccupiedPositions();
+        ASSERT_EQ(Positions.Num(), PlainLayer->GetOccupiedPositions().Num());
+        for (const FIntPoint& P : Positions)
+        {
+            const FIntPoint Shown = P + FastLayer->GetOffset();
+            const FQuorvinCell* A = FastLayer->GetCell(Shown, false);
+            const FQuorvinCell* B = PlainLayer->GetCell(Shown, false);
+            ASSERT_TRUE(A != nullptr && B != nullptr) << "at " << Shown.X << "," << Shown.Y;
+            ASSERT_TRUE(SameCell(*A, *B)) << "at " << Shown.X << "," << Shown.Y << ": glyph " << A->Glyph << " against "
+                                          << B->Glyph;
+        }
+        // And the buffers show the same terminal.
+        for (int32 Y = 0; Y < Rows; ++Y)
+        {
+            for (int32 X = 0; X < Columns; ++X)
+            {
+                const FQuorvinCell* A = Fast.Buffer.GetCell(FIntPoint(X, Y), Fast.Chain, false);
+                const FQuorvinCell* B = Plain.Buffer.GetCell(FIntPoint(X, Y), Plain.Chain, false);
+                ASSERT_EQ(A == nullptr, B == nullptr) << "at " << X << "," << Y;
+                ASSERT_TRUE(A == nullptr || SameCell(*A, *B)) << "at " << X << "," << Y;
+            }
+        }
+    }
+
+    UQVTestTerminalEmulator* Twin = nullptr;
+};
+
+TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamReplaysAsItsCellByCellReplay)
+{
+    using namespace QVTerminalOutputStreams;
+    for (int32 Kind = 0; Kind < NumStreams; ++Kind)
+    {
+        SCOPED_TRACE(GetStreamName(static_cast<EStream>(Kind)));
+        Emulator->ResetEmulator();
+        Twin->ResetEmulator();
+        const std::string Stream = MakeStream(static_cast<EStream>(Kind), StreamBytes, Columns, Rows);
+        FReplayTarget Fast;
+        FReplayTarget Plain;
+        Fast.Buffer.Resize(Columns, Rows);
+        Plain.Buffer.Resize(Columns, Rows);
+        int32 NumFrames = 0;
+        for (size_t Start = 0, End = 0; Start < Stream.size(); Start = End)
+        {
+            // Frames end on a character's first byte, so that each decodes on its own for the twin.
+            End = FMath::Min(Start + FrameBytes, Stream.size());
+            while (End < Stream.size() && (static_cast<uint8>(Stream[End]) & 0xC0) == 0x80)
+            {
+                ++End;
+            }
+            const std::string Frame = Stream.substr(Start, End - Start);
+            Emulator->ParseUTF8(reinterpret_cast<const uint8*>(Frame.data()), static_cast<int32>(Frame.size()));
+            for (const TCHAR Character : FString(UTF8_TO_TCHAR(Frame.c_str())))
+            {
+                Twin->ParseChar(Character);
+            }
+            const TSharedPtr<FQVVTEmulatorPayload> Recorded = Emulator->GetPendingVTEmuPayload();
+            const TSharedPtr<FQVVTEmulatorPayload> TwinRecorded = Twin->GetPendingVTEmuPayload();
+            ASSERT_TRUE(Recorded.IsValid() && TwinRecorded.IsValid());
+            Emulator->ResetForTest();
+            Twin->ResetForTest();
+            Fast.Deploy(Recorded);
+            Plain.Deploy(MakeShared<FCellByCellPayload>(*TwinRecorded));
+
+            ExpectSameLayers(Fast, Plain);
+            ASSERT_FALSE(HasFailure()) << "frame " << NumFrames;
+            ASSERT_EQ(Emulator->CursorPos, Twin->CursorPos) << "frame " << NumFrames;
+            ASSERT_EQ(Emulator->Cursor->GetCursorPosition(), Twin->Cursor->GetCursorPosition());
+            ASSERT_EQ(Emulator->NaturalScroll, Twin->NaturalScroll);
+            ++NumFrames;
+        }
+        // The streams that scroll went far, and their history stayed within the layer's bound.
+        if (static_cast<EStream>(Kind) != EStream::CursorAddressing)
+        {
+            EXPECT_GT(-Fast.Layer()->GetOffset().Y, 600);
+        }
+        EXPECT_LE(Fast.Layer()->GetNumCells(), (1 << 16) + Columns * Rows);
+    }
+}
