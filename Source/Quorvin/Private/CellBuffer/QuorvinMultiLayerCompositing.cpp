@@ -265,7 +265,11 @@ FORCEINLINE bool CompositeCellList(const FQVCellStore& Cells, int32 Head, const 
             continue;
         }
         bAnyEntry = true;
-        QVCellBlend::Premultiply(Entry.FGColor, Opacity);
+        // Under a glyph of a layer above, the entry's foreground is never read.
+        if (!bGlyphVisible || bOwnGlyph)
+        {
+            QVCellBlend::Premultiply(Entry.FGColor, Opacity);
+        }
         QVCellBlend::Premultiply(Entry.BGColor, Opacity);
         if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForeground))
         {
@@ -507,10 +511,13 @@ void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, 
             break;
         case FQVCompositeStep::EKind::Exit:
             // A layer that contributed multiplies its brightness in after everything below it,
-            // and counts as contributing for its parent.
-            for (uint64 Bits = Contributed; Bits != 0; Bits &= Bits - 1)
+            // and counts as contributing for its parent. A brightness of 1 changes nothing.
+            if (Step.Value != 1.0f)
             {
-                Span.Composites[FMath::CountTrailingZeros64(Bits)].Brightness *= Step.Value;
+                for (uint64 Bits = Contributed; Bits != 0; Bits &= Bits - 1)
+                {
+                    Span.Composites[FMath::CountTrailingZeros64(Bits)].Brightness *= Step.Value;
+                }
             }
             if (Step.Depth > 0)
             {
