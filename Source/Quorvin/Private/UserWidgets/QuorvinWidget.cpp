@@ -178,31 +178,6 @@ UClass* UQuorvinWidget::GetTerminalAppClass(const FName& Name) const
 }
 
 // -------------------------------------------------------------------------------------------------
-// Mouse
-
-FIntPoint UQuorvinWidget::GetCellSizeInPixels() const
-{
-    return RootScreen != nullptr ? RootScreen->GetCellSize() : FIntPoint(1, 1);
-}
-
-FIntPoint UQuorvinWidget::GetTermSizeInCells() const
-{
-    return RootScreen != nullptr ? RootScreen->GetTermSize() : FIntPoint(1, 1);
-}
-
-void UQuorvinWidget::ClearMouseHover()
-{
-    UQuorvinScreenObject* Focused = GetFocusedScreenObject();
-    const FIntPoint TermSize = GetTermSizeInCells();
-    const FIntPoint Cell = CachedHoverCell;
-    if (Focused != nullptr && Cell.X >= 0 && Cell.X < TermSize.X && Cell.Y >= 0 && Cell.Y < TermSize.Y)
-    {
-        Focused->ReceiveMouseUnhover(Cell, false);
-    }
-    CachedHoverCell = FIntPoint(-1, -1);
-}
-
-// -------------------------------------------------------------------------------------------------
 // Root screen
 
 UQuorvinScreen* UQuorvinWidget::CreateRootScreen(TSubclassOf<UQuorvinScreen> InScreenClass)

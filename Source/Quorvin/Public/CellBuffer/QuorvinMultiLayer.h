@@ -21,6 +21,10 @@ struct QUORVIN_API FQVSubLayerEntry
  *
  * Front to back below a layer: sub-layers with key >= 0 (highest first), the layer's own cells and
  * rectangles (highest z-index first), then the sub-layers with negative keys (highest first).
+ *
+ * The implementation is split: QuorvinMultiLayer.cpp (the sub-layer tree, visibility, storing
+ * cells and rectangles, the reports of positions and rectangles) and
+ * QuorvinMultiLayerCompositing.cpp (compositing a position or a row span, and the top-cell queries).
  */
 class QUORVIN_API FQVCellBufMultiLayer : public FQVCellBufLayerBase
 {
@@ -126,7 +130,25 @@ protected:
     /** Cell (with invert applied) as a composite entry; false when it shows no colour at all. */
     bool MakeCellEntry(const FQuorvinCell& Cell, FQVCompositeEntry& Out) const;
     bool HasOwnRects() const { return RectTree.GetItems().Num() > 0 || RectTree.GetChildren().Num() > 0; }
-    int32 LowerBoundSubLayer(int32 Key) const;
+    /** The first sub-layer index whose key is not below Key (the sub-layers are sorted by key). */
+    FORCEINLINE int32 LowerBoundSubLayer(int32 Key) const
+    {
+        int32 Low = 0;
+        int32 High = SubLayers.IsValid() ? SubLayers->Num() : 0;
+        while (Low < High)
+        {
+            const int32 Mid = Low + (High - Low) / 2;
+            if ((*SubLayers)[Mid].Key < Key)
+            {
+                Low = Mid + 1;
+            }
+            else
+            {
+                High = Mid;
+            }
+        }
+        return Low;
+    }
     /** Own rectangles containing layer position P, appended as composite entries. */
     void AddRectEntriesAt(const FIntPoint& P, TArray<FQVCompositeEntry>& Out) const;
     /** The topmost own rectangle at layer position P (first found among equal z-indices). */

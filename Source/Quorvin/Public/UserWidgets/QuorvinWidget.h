@@ -47,8 +47,10 @@ class UQuorvinScreenObject;
  * theme, the parent mode, the debug statistics and the cell under the mouse.
  *
  * The implementation is split: QuorvinWidget.cpp (focus stack, registries, initialisation, frame
- * tick, reset) and QuorvinWidgetScreenImage.cpp (the Slate tree that shows the terminal image,
- * window events, background media).
+ * tick, parent mode and size, reset), QuorvinWidgetInput.cpp (keyboard, mouse, hotkeys, focus),
+ * QuorvinWidgetScreenImage.cpp (the Slate tree that shows the terminal image, the background image
+ * or video, window events), QuorvinWidgetMediaLibrary.cpp (images and videos looked up by name)
+ * and QuorvinWidgetForwarders.cpp (applets, themes and the calls passed on to the root screen).
  */
 UCLASS(BlueprintType, Blueprintable)
 class QUORVIN_API UQuorvinWidget : public UUserWidget

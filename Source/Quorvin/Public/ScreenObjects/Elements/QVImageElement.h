@@ -30,6 +30,9 @@ enum class EQVImageSource : uint8
  *
  * A video recording is bounded by a frame count and a memory budget; when either is reached the
  * recording ends there (logged), the player is closed and the recorded frames are replayed.
+ *
+ * The implementation is split: QVImageElement.cpp (size, hooks, settings, the still sources and
+ * their sampling) and QVImageElementVideo.cpp (the video: player, recording and replay).
  */
 UCLASS(BlueprintType, Blueprintable, meta = (ToolTip = "Element that displays an image or video."))
 class QUORVIN_API UQVImageElement : public UQuorvinElement
@@ -196,6 +199,8 @@ private:
     void ReleaseMediaPlayer();
     /** Closes the media player and keeps it, so that the video counts as stopped. */
     void CloseMediaPlayer();
+    /** The video's tick: plays on after a pause, records while playing, replays once stopped; true when the picture changed. */
+    bool TickVideo();
     /** Records the media texture's current frame; false when nothing was recorded. */
     bool RecordVideoFrame(double Now);
 

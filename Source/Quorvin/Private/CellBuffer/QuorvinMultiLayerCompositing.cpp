@@ -1,0 +1,619 @@
+// Multi-layer compositing and the read queries: what one terminal position shows through the
+// layer tree, front to back, position by position (CompositeCell) or 64 positions of a row at a
+// time (CompositeSpan, which the flatten uses); the topmost cell or rectangle at a position.
+
+#include "CellBuffer/QuorvinMultiLayer.h"
+
+#include "CellBuffer/QVCellBlend.h"
+#include "QVZIndexOrder.h"
+
+namespace
+{
+void AddRectEntries(const FQVRectQuadTree& Node, const FIntPoint& P, TArray<FQVCompositeEntry>& Out)
+{
+    if (!Node.GetQuadRect().Contains(P))
+    {
+        return;
+    }
+    for (const FQVFastRect& Item : Node.GetItems())
+    {
+        if (Item.Rect.Contains(P))
+        {
+            FQVCompositeEntry& Entry = Out.AddDefaulted_GetRef();
+            Entry.ZIndex = Item.ZIndex;
+            Entry.FGColor = Item.FGColor;
+            Entry.BGColor = Item.BGColor;
+            Entry.Brightness = 1.0f;
+        }
+    }
+    for (const TSharedPtr<FQVRectQuadTree>& Child : Node.GetChildren())
+    {
+        AddRectEntries(*Child, P, Out);
+    }
+}
+
+void FindTopRect(const FQVRectQuadTree& Node, const FIntPoint& P, const FQVFastRect*& Best)
+{
+    if (!Node.GetQuadRect().Contains(P))
+    {
+        return;
+    }
+    for (const FQVFastRect& Item : Node.GetItems())
+    {
+        if (Item.Rect.Contains(P) && (!Best || Item.ZIndex > Best->ZIndex))
+        {
+            Best = &Item;
+        }
+    }
+    for (const TSharedPtr<FQVRectQuadTree>& Child : Node.GetChildren())
+    {
+        FindTopRect(*Child, P, Best);
+    }
+}
+
+/** Cell (with invert applied, LayerBG standing in for a transparent background) as a composite entry. */
+FORCEINLINE bool MakeEntry(const FQuorvinCell& Cell, const FLinearColor& LayerBG, FQVCompositeEntry& Entry)
+{
+    Entry.ZIndex = Cell.ZIndex;
+    Entry.FGColor = Cell.FGColor;
+    Entry.BGColor = Cell.BGColor;
+    Entry.Brightness = Cell.Brightness;
+    if (Cell.CellStyle == EQuorvinCellStyle::Invert)
+    {
+        Entry.FGColor = Cell.BGColor;
+        Entry.BGColor = Cell.FGColor;
+        if (Entry.FGColor.A == 0.0f)
+        {
+            Entry.FGColor = LayerBG.A == 0.0f ? FLinearColor::Black : LayerBG;
+        }
+    }
+    return Entry.FGColor.A > 0.0f || Entry.BGColor.A > 0.0f;
+}
+
+/** Whether Cell (which may be null) draws a glyph. */
+FORCEINLINE bool IsGlyphVisible(const FQuorvinCell* Cell) { return Cell && Cell->Glyph != 0 && Cell->FGColor.A > 0.0f; }
+
+/** From the slot list at Head: the first cell with a glyph, else the head cell. */
+FORCEINLINE const FQuorvinCell* OwnGlyphCellFrom(const FQVCellStore& Cells, int32 Head)
+{
+    for (int32 Slot = Head; Slot != INDEX_NONE;)
+    {
+        const FQVCellSlot& Stored = Cells.GetSlot(Slot);
+        if (Stored.Cell.Glyph != 0)
+        {
+            return &Stored.Cell;
+        }
+        Slot = Stored.Next;
+    }
+    return &Cells.GetSlot(Head).Cell;
+}
+} // namespace
+
+const FQuorvinCell* FQVCellBufMultiLayer::GetCell(FIntPoint Coordinate, bool bRequireGlyph)
+{
+    for (int32 Slot = Cells.FindHead(ToLocal(Coordinate)); Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
+    {
+        const FQuorvinCell& Cell = Cells.GetSlot(Slot).Cell;
+        if (!bRequireGlyph || Cell.Glyph != 0)
+        {
+            return &Cell;
+        }
+    }
+    return nullptr;
+}
+
+const FQuorvinCell* FQVCellBufMultiLayer::GetOwnGlyphCell(FIntPoint Coordinate)
+{
+    const int32 Head = Cells.FindHead(ToLocal(Coordinate));
+    return Head == INDEX_NONE ? nullptr : OwnGlyphCellFrom(Cells, Head);
+}
+
+bool FQVCellBufMultiLayer::MakeCellEntry(const FQuorvinCell& Cell, FQVCompositeEntry& Entry) const
+{
+    return MakeEntry(Cell, BGColor, Entry);
+}
+
+TArray<FQVCompositeEntry> FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort)
+{
+    TArray<FQVCompositeEntry> Entries;
+    GetCompositeEntries(Coordinate, bSort, Entries);
+    return Entries;
+}
+
+void FQVCellBufMultiLayer::GetCompositeEntries(FIntPoint Coordinate, bool bSort, TArray<FQVCompositeEntry>& Out)
+{
+    GatherCompositeEntries(ToLocal(Coordinate), bSort, Out);
+}
+
+void FQVCellBufMultiLayer::GatherCompositeEntries(const FIntPoint& P, bool bSort, TArray<FQVCompositeEntry>& Out) const
+{
+    // The cells come highest z-index first, and a stable sort keeps them ahead of rectangles of
+    // the same z-index.
+    for (int32 Slot = Cells.FindHead(P); Slot != INDEX_NONE; Slot = Cells.GetSlot(Slot).Next)
+    {
+        FQVCompositeEntry Entry;
+        if (MakeEntry(Cells.GetSlot(Slot).Cell, BGColor, Entry))
+        {
+            Out.Add(Entry);
+        }
+    }
+    if (!HasOwnRects())
+    {
+        return;
+    }
+    AddRectEntries(RectTree, P, Out);
+    if (bSort)
+    {
+        SortByZIndexDescending(Out);
+    }
+}
+
+bool FQVCellBufMultiLayer::CompositeCell(FIntPoint Coordinate, FQVCellComposite& Composite, float ParentOpacity)
+{
+    if (!IsVisible(false) || Composite.IsOpaque())
+    {
+        return false;
+    }
+    const float LayerOpacity = ParentOpacity * Opacity;
+    bool bContributed = false;
+    const TArray<FQVSubLayerEntry>* Subs = SubLayers.Get();
+    const int32 NumSubs = Subs ? Subs->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative && !Composite.IsOpaque(); --Index)
+    {
+        bContributed |= (*Subs)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
+    }
+    if (!bSoftHidden && !Composite.IsOpaque())
+    {
+        bContributed |= CompositeOwnCell(Coordinate, Composite, LayerOpacity);
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0 && !Composite.IsOpaque(); --Index)
+    {
+        bContributed |= (*Subs)[Index].Layer->CompositeCell(Coordinate, Composite, LayerOpacity);
+    }
+    if (bContributed)
+    {
+        Composite.Brightness *= Brightness;
+    }
+    return bContributed;
+}
+
+namespace
+{
+/** Blends one premultiplied entry into Composite; true once the composite is opaque. */
+FORCEINLINE bool BlendEntry(const FQVCompositeEntry& Entry, FQVCellComposite& Composite, bool bGlyphVisible, bool bOwnGlyph,
+                bool bBlendForeground)
+{
+    if (bGlyphVisible && bOwnGlyph)
+    {
+        const int32 GlyphZ = Composite.GlyphCell->ZIndex;
+        if (Entry.ZIndex > GlyphZ)
+        {
+            Composite.FGColor =
+                QVCellBlend::AlphaComposite(QVCellBlend::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+        }
+        else if (Entry.ZIndex == GlyphZ)
+        {
+            Composite.FGColor = bBlendForeground ? QVCellBlend::AlphaComposite(Composite.FGColor, Entry.FGColor)
+                                                 : QVCellBlend::AlphaComposite(Composite.BGColor, Entry.FGColor);
+        }
+    }
+    else if (!bGlyphVisible)
+    {
+        Composite.FGColor =
+            QVCellBlend::AlphaComposite(QVCellBlend::AlphaComposite(Composite.FGColor, Entry.FGColor), Entry.BGColor);
+    }
+    Composite.BGColor = QVCellBlend::AlphaComposite(Composite.BGColor, Entry.BGColor);
+    Composite.Brightness *= Entry.Brightness;
+    if (Composite.IsOpaque())
+    {
+        if (bOwnGlyph && Composite.GlyphCell && Entry.ZIndex > Composite.GlyphCell->ZIndex)
+        {
+            Composite.bGlyphCovered = true;
+        }
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool FQVCellBufMultiLayer::CompositeOwnCell(FIntPoint Coordinate, FQVCellComposite& Composite, float InOpacity)
+{
+    if (bClipToDrawRect && !ClippedDrawRect.Contains(Coordinate))
+    {
+        return false;
+    }
+    const FIntPoint Local = ToLocal(Coordinate);
+    return CompositeOwnAt(Local, Cells.FindHead(Local), Composite, InOpacity);
+}
+
+namespace
+{
+/**
+ * Whether Composite shows a glyph already; else the glyph cell of the slot list at Head (not
+ * INDEX_NONE) becomes its glyph cell, and bOwnGlyph is set.
+ */
+FORCEINLINE bool TakeGlyphCell(const FQVCellStore& Cells, int32 Head, FQVCellComposite& Composite, bool& bOwnGlyph)
+{
+    if (IsGlyphVisible(Composite.GlyphCell))
+    {
+        return true;
+    }
+    Composite.GlyphCell = OwnGlyphCellFrom(Cells, Head);
+    bOwnGlyph = true;
+    return IsGlyphVisible(Composite.GlyphCell);
+}
+
+/**
+ * Composites the cells of the slot list at Head (not INDEX_NONE) of a layer without rectangles,
+ * premultiplied by Opacity; true when they contributed (what CompositeOwnAt returns).
+ */
+FORCEINLINE bool CompositeCellList(const FQVCellStore& Cells, int32 Head, const FLinearColor& LayerBG,
+                                   bool bBlendForeground, FQVCellComposite& Composite, float Opacity)
+{
+    bool bOwnGlyph = false;
+    const bool bGlyphVisible = TakeGlyphCell(Cells, Head, Composite, bOwnGlyph);
+    // Cells alone come highest z-index first: no list to build or sort.
+    bool bAnyEntry = false;
+    for (int32 Slot = Head; Slot != INDEX_NONE;)
+    {
+        const FQVCellSlot& Stored = Cells.GetSlot(Slot);
+        Slot = Stored.Next;
+        FQVCompositeEntry Entry;
+        if (!MakeEntry(Stored.Cell, LayerBG, Entry))
+        {
+            continue;
+        }
+        bAnyEntry = true;
+        // Under a glyph of a layer above, the entry's foreground is never read.
+        if (!bGlyphVisible || bOwnGlyph)
+        {
+            QVCellBlend::Premultiply(Entry.FGColor, Opacity);
+        }
+        QVCellBlend::Premultiply(Entry.BGColor, Opacity);
+        if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForeground))
+        {
+            return true;
+        }
+    }
+    return bAnyEntry || bOwnGlyph;
+}
+} // namespace
+
+FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite,
+                                                      float InOpacity) const
+{
+    const bool bHasRects = HasOwnRects();
+    if (Head == INDEX_NONE && !bHasRects)
+    {
+        return false;
+    }
+    if (!bHasRects)
+    {
+        return CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, InOpacity);
+    }
+    bool bOwnGlyph = false;
+    const bool bGlyphVisible =
+        Head != INDEX_NONE ? TakeGlyphCell(Cells, Head, Composite, bOwnGlyph) : IsGlyphVisible(Composite.GlyphCell);
+
+    // One scratch list per thread: compositing never nests this call, and pool threads composite
+    // different positions at once.
+    thread_local TArray<FQVCompositeEntry> Entries;
+    Entries.Reset();
+    GatherCompositeEntries(Local, true, Entries);
+    if (Entries.Num() == 0)
+    {
+        return bOwnGlyph;
+    }
+    for (FQVCompositeEntry& Entry : Entries)
+    {
+        QVCellBlend::Premultiply(Entry.FGColor, InOpacity);
+        QVCellBlend::Premultiply(Entry.BGColor, InOpacity);
+        if (BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForegroundColors))
+        {
+            return true;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row compositing: the walk of CompositeCell taken once, then applied to whole rows.
+
+void FQVCellBufMultiLayer::AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const
+{
+    // As CompositeCell: an invisible layer contributes nothing, nor does anything below it.
+    if (!IsVisible(false))
+    {
+        return;
+    }
+    const int32 Start = Out.Num();
+    const float LayerOpacity = ParentOpacity * Opacity;
+    FQVCompositeStep& Enter = Out.AddDefaulted_GetRef();
+    Enter.Kind = FQVCompositeStep::EKind::Enter;
+    Enter.Depth = Depth;
+    Enter.Layer = this;
+    const int32 NumBefore = Out.Num();
+    const TArray<FQVSubLayerEntry>* Subs = SubLayers.Get();
+    const int32 NumSubs = Subs ? Subs->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        (*Subs)[Index].Layer->AddCompositeSteps(Out, LayerOpacity, Depth + 1);
+    }
+    if (!bSoftHidden && (Cells.NumPositions() > 0 || HasOwnRects()))
+    {
+        FQVCompositeStep& Own = Out.AddDefaulted_GetRef();
+        Own.Kind = FQVCompositeStep::EKind::Own;
+        Own.Depth = Depth;
+        Own.Layer = this;
+        Own.Value = LayerOpacity;
+        Own.Offset = GetOffset();
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        (*Subs)[Index].Layer->AddCompositeSteps(Out, LayerOpacity, Depth + 1);
+    }
+    if (Out.Num() == NumBefore)
+    {
+        // Nothing here or below can contribute: the layer would never change a composite.
+        Out.SetNum(Start, false);
+        return;
+    }
+    FQVCompositeStep& Exit = Out.AddDefaulted_GetRef();
+    Exit.Kind = FQVCompositeStep::EKind::Exit;
+    Exit.Depth = Depth;
+    Exit.Layer = this;
+    Exit.Value = Brightness;
+}
+
+const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Step, const FQVCompositeSpan& Span,
+                                                     uint64& Bits) const
+{
+    // The window's row of the span, when the window's columns line up with the terminal's.
+    const int64 WindowY = static_cast<int64>(Span.Y) - Step.Offset.Y - Cells.GetWindowOrigin().Y;
+    if (HasOwnRects() || !Cells.HasDenseWindow() || static_cast<int64>(Step.Offset.X) + Cells.GetWindowOrigin().X != 0 ||
+        WindowY < 0 || WindowY >= Cells.GetWindowHeight())
+    {
+        return nullptr;
+    }
+    // Only occupied positions can contribute, and the window's occupancy has them word for word;
+    // positions past the window's width are in the map, if anywhere.
+    const bool bAllInWindow = Span.X0 + FQVCompositeSpan::NumPositions <= Cells.GetWindowWidth();
+    if (!bAllInWindow && Cells.HasMappedPositions())
+    {
+        return nullptr;
+    }
+    const int32 Word = Span.X0 >> 6;
+    Bits &= Word < Cells.GetWindowOccupancy().GetWordsPerRow() ? Cells.GetWindowOccupancyWord(static_cast<int32>(WindowY), Word) : 0;
+    return Cells.GetWindowRowHeads(static_cast<int32>(WindowY));
+}
+
+void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const
+{
+    uint64 Bits = Span.Open;
+    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
+    {
+        for (; Bits != 0; Bits &= Bits - 1)
+        {
+            __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCompositeSpan& Span) const
+{
+    uint64 Bits = Span.Open;
+    if (bClipToDrawRect)
+    {
+        if (Span.Y < ClippedDrawRect.Y0 || Span.Y >= ClippedDrawRect.Y1)
+        {
+            return;
+        }
+        const int32 First = ClippedDrawRect.X0 - Span.X0;
+        const int32 End = ClippedDrawRect.X1 - Span.X0;
+        if (End <= 0 || First >= FQVCompositeSpan::NumPositions || First >= End)
+        {
+            return;
+        }
+        if (First > 0)
+        {
+            Bits &= ~0ull << First;
+        }
+        if (End < FQVCompositeSpan::NumPositions)
+        {
+            Bits &= ~(~0ull << End);
+        }
+    }
+    const int32 LocalY = Span.Y - Step.Offset.Y;
+    const bool bHasRects = HasOwnRects();
+    uint64* Contributed = Span.Contributed.GetData() + Step.Depth;
+    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
+    {
+        // Every position left holds a cell in the window's row: its heads are read straight from
+        // the row, and the cells composited without the rectangle path.
+        for (; Bits != 0; Bits &= Bits - 1)
+        {
+            const int32 Bit = FMath::CountTrailingZeros64(Bits);
+            FQVCellComposite& Composite = Span.Composites[Bit];
+            if (CompositeCellList(Cells, Heads[Span.X0 + Bit], BGColor, bBlendForegroundColors, Composite, Step.Value))
+            {
+                *Contributed |= 1ull << Bit;
+            }
+            if (Composite.IsOpaque())
+            {
+                Span.Open &= ~(1ull << Bit);
+            }
+        }
+        return;
+    }
+    if (!bHasRects && Cells.HasDenseWindow() && !Cells.HasMappedPositions() &&
+        (static_cast<int64>(LocalY) - Cells.GetWindowOrigin().Y < 0 ||
+         static_cast<int64>(LocalY) - Cells.GetWindowOrigin().Y >= Cells.GetWindowHeight()))
+    {
+        return;
+    }
+    for (; Bits != 0; Bits &= Bits - 1)
+    {
+        const int32 Bit = FMath::CountTrailingZeros64(Bits);
+        const FIntPoint Local(Span.X0 + Bit - Step.Offset.X, LocalY);
+        const int32 Head = Cells.FindHead(Local);
+        if (Head == INDEX_NONE && !bHasRects)
+        {
+            continue;
+        }
+        if (Head != INDEX_NONE)
+        {
+            // Slots stored one after another are read one after another: ask for the next ones early.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<UPTRINT>(&Cells.GetSlot(Head)) + 4 * sizeof(FQVCellSlot)));
+        }
+        FQVCellComposite& Composite = Span.Composites[Bit];
+        if (CompositeOwnAt(Local, Head, Composite, Step.Value))
+        {
+            *Contributed |= 1ull << Bit;
+        }
+        if (Composite.IsOpaque())
+        {
+            Span.Open &= ~(1ull << Bit);
+        }
+    }
+}
+
+void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, FQVCompositeSpan& Span)
+{
+    for (uint64 Bits = Span.Open; Bits != 0; Bits &= Bits - 1)
+    {
+        Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
+    }
+    Span.Contributed[0] = 0;
+    const int32 NumSteps = Steps.Num();
+    for (int32 Index = 0; Index < NumSteps; ++Index)
+    {
+        const FQVCompositeStep& Step = Steps[Index];
+        uint64& Contributed = Span.Contributed[Step.Depth];
+        switch (Step.Kind)
+        {
+        case FQVCompositeStep::EKind::Enter:
+            Contributed = 0;
+            break;
+        case FQVCompositeStep::EKind::Own:
+            // The next layer's cells of the span are mostly out of cache: they are asked for
+            // while this layer composites.
+            for (int32 Next = Index + 1; Next < NumSteps; ++Next)
+            {
+                if (Steps[Next].Kind == FQVCompositeStep::EKind::Own)
+                {
+                    Steps[Next].Layer->PrefetchOwnSpan(Steps[Next], Span);
+                    break;
+                }
+            }
+            Step.Layer->CompositeOwnSpan(Step, Span);
+            break;
+        case FQVCompositeStep::EKind::Exit:
+            // A layer that contributed multiplies its brightness in after everything below it,
+            // and counts as contributing for its parent. A brightness of 1 changes nothing.
+            if (Step.Value != 1.0f)
+            {
+                for (uint64 Bits = Contributed; Bits != 0; Bits &= Bits - 1)
+                {
+                    Span.Composites[FMath::CountTrailingZeros64(Bits)].Brightness *= Step.Value;
+                }
+            }
+            if (Step.Depth > 0)
+            {
+                Span.Contributed[Step.Depth - 1] |= Contributed;
+            }
+            break;
+        }
+    }
+}
+
+const FQuorvinCell* FQVCellBufMultiLayer::GetTopCell(FIntPoint Coordinate, bool bRequireGlyph, bool bVisibleOnly,
+                                                     TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return nullptr;
+    }
+    if (IgnoredLayers.Contains(LayerKeyChain))
+    {
+        return nullptr;
+    }
+    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        if (const FQuorvinCell* Cell = (*SubLayers)[Index].Layer->GetTopCell(Coordinate, bRequireGlyph, bVisibleOnly, IgnoredLayers))
+        {
+            return Cell;
+        }
+    }
+    if (!bSoftHidden)
+    {
+        if (const FQuorvinCell* Cell = GetCell(Coordinate, bRequireGlyph))
+        {
+            return Cell;
+        }
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        if (const FQuorvinCell* Cell = (*SubLayers)[Index].Layer->GetTopCell(Coordinate, bRequireGlyph, bVisibleOnly, IgnoredLayers))
+        {
+            return Cell;
+        }
+    }
+    return nullptr;
+}
+
+const FQVFastRect* FQVCellBufMultiLayer::FindTopRectAt(const FIntPoint& P) const
+{
+    const FQVFastRect* Best = nullptr;
+    FindTopRect(RectTree, P, Best);
+    return Best;
+}
+
+bool FQVCellBufMultiLayer::GetTopCellOrRect(FIntPoint Coordinate, const FQuorvinCell*& OutCell,
+                                            const FQVFastRect*& OutRect, bool bVisibleOnly,
+                                            TArray<FQVLayerKeyChain> IgnoredLayers)
+{
+    if (bVisibleOnly && !IsVisible(false))
+    {
+        return false;
+    }
+    if (IgnoredLayers.Contains(LayerKeyChain))
+    {
+        return false;
+    }
+    const int32 NumSubs = SubLayers.IsValid() ? SubLayers->Num() : 0;
+    const int32 FirstNonNegative = LowerBoundSubLayer(0);
+    for (int32 Index = NumSubs - 1; Index >= FirstNonNegative; --Index)
+    {
+        if ((*SubLayers)[Index].Layer->GetTopCellOrRect(Coordinate, OutCell, OutRect, bVisibleOnly, IgnoredLayers))
+        {
+            return true;
+        }
+    }
+    if (!bSoftHidden)
+    {
+        const FQuorvinCell* Cell = GetCell(Coordinate, false);
+        const FQVFastRect* Rect = FindTopRectAt(ToLocal(Coordinate));
+        if (Rect && (!Cell || Cell->ZIndex < Rect->ZIndex))
+        {
+            OutRect = Rect;
+            return true;
+        }
+        if (Cell)
+        {
+            OutCell = Cell;
+            return true;
+        }
+    }
+    for (int32 Index = FirstNonNegative - 1; Index >= 0; --Index)
+    {
+        if ((*SubLayers)[Index].Layer->GetTopCellOrRect(Coordinate, OutCell, OutRect, bVisibleOnly, IgnoredLayers))
+        {
+            return true;
+        }
+    }
+    return false;
+}
