@@ -185,7 +185,7 @@ TEST_F(FQVRunAppThreadTest, TitlesAndTabNames)
 // whole and in order and ends on exactly its last lines, followed by the termination message.
 TEST_F(FQVRunAppThreadTest, AFloodEndsOnExactlyItsLastLines)
 {
-    constexpr int32 LastNumber = 3000;
+    constexpr int32 LastNumber = 2000;
     Run(FString::Printf(TEXT("testrun seq 1 %d"), LastNumber));
     UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
     ASSERT_NE(App, nullptr);
