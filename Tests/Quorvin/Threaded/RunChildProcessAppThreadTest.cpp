@@ -6,6 +6,7 @@
 #include "ShellTestFixture.h"
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVRecordingRunApp.h"
+#include "Utils/QVTimedOutputIntake.h"
 #include "Utils/QVWinChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +295,60 @@ TEST_F(FQVRunAppThreadTest, ACharacterBeyondSixteenBitsTravelsWholeBothWays)
     EXPECT_EQ(App->Output, Expected);
     Press(Key(EKeys::C, true, true));
     Frame();
+}
+
+// A flood of output, many slices of the intake and shown over many frames, reaches the emulator
+// whole and in order and ends on exactly its last lines, followed by the termination message.
+TEST_F(FQVRunAppThreadTest, AFloodEndsOnExactlyItsLastLines)
+{
+    constexpr int32 LastNumber = 2000;
+    Run(FString::Printf(TEXT("testrun seq 1 %d"), LastNumber));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); }));
+    EXPECT_FALSE(App->GetOutputIntake().HasPending());
+    TArray<FString> Lines;
+    FString Expected;
+    for (int32 Number = 1; Number <= LastNumber; ++Number)
+    {
+        Lines.Add(FString::FromInt(Number));
+        Expected += Lines.Last() + TEXT("\r\n");
+    }
+    ASSERT_GT(Expected.Len(), 2 * FQVTimedOutputIntake::SliceChars);
+    EXPECT_TRUE(App->Output == Expected) << "the output reached the emulator whole and in order";
+
+    // Queued like a draw command, so it sees everything drawn before it.
+    UQuorvinScreen* Screen = Widget->GetRootScreen();
+    TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+    TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, Screen->GetTermTheme_().BGColor);
+    Request->RootID = Screen->GetRootID();
+    Frame();
+    Request->FrameNumber = GFrameCounter.load();
+    Screen->GetWorker()->EnqueuePayload(Request);
+    ASSERT_TRUE(FramesUntil([&]() { return Snapshot->bReady.load(); }));
+
+    const FIntPoint Size = App->TermEmu->GetTermSize();
+    const FIntPoint Offset = App->TermEmu->GetDrawOffset();
+    ASSERT_GT(Size.X, 0);
+    ASSERT_LE(Offset.X + Size.X, Snapshot->Columns);
+    ASSERT_LE(Offset.Y + Size.Y, Snapshot->Rows);
+    // The screen's rows: the numbers, two blank rows, then the message, wrapped at the width.
+    Lines.Append({FString(), FString(), FString(TEXT("PROCESS TERMINATED. PRESS ANY KEY TO EXIT."))});
+    TArray<FString> Rows;
+    for (const FString& Line : Lines)
+    {
+        for (int32 Start = 0; Start == 0 || Start < Line.Len(); Start += Size.X)
+        {
+            Rows.Add(Line.Mid(Start, Size.X));
+        }
+    }
+    for (int32 Row = 0; Row < Size.Y; ++Row)
+    {
+        FString Shown;
+        for (int32 Column = 0; Column < Size.X; ++Column)
+        {
+            Shown.AppendChar(static_cast<TCHAR>(Snapshot->Glyphs[(Offset.Y + Row) * Snapshot->Columns + Offset.X + Column]));
+        }
+        EXPECT_EQ(Shown.TrimEnd(), Rows[Rows.Num() - Size.Y + Row]) << "row " << Row << " of " << Size.Y;
+    }
 }

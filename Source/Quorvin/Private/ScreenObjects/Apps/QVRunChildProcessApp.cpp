@@ -1,7 +1,10 @@
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 
+#include "Engine/Engine.h"
+#include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
 #include "Input/Events.h"
+#include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "Structs/QVKeyEvent.h"
 #include "UObject/Package.h"
@@ -231,12 +234,24 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     {
         OnReadStandardError(Error);
     }
-    // All waiting output up to the tick's share, so output keeps up without stalling the frame.
+    // Waiting output, oldest first, for as long as the frame can afford: a flood shows over
+    // several frames without stalling any of them. While the screen worker lags more than a few
+    // frames' drawing behind, more would only pile up as drawing: the output waits in the
+    // reader's bounded queue instead.
+    const float MaxTickRate = GEngine ? GEngine->GetMaxTickRate(0.0f, false) : 0.0f;
+    OutputIntake.BeginTick(MaxTickRate > 0.0f ? 1.0 / MaxTickRate : 0.0, FPlatformTime::Seconds());
+    const FQVScreenWorker* Worker = GetScreenWorker();
     bool bPipeClosed = false;
-    const FString Output = ChildProcess->DequeueStandardOutput(bPipeClosed, MaxOutputCharsPerTick);
-    if (!Output.IsEmpty())
+    if (Worker == nullptr || Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker)
     {
-        OnReadStandardOutput(Output);
+        OutputIntake.Take(
+            [this, &bPipeClosed](FString& OutText)
+            {
+                // A Blueprint's output handler may have closed the applet and dropped the child.
+                OutText = ChildProcess ? ChildProcess->DequeueStandardOutput(bPipeClosed) : FString();
+                return !OutText.IsEmpty();
+            },
+            [this](const FString& Slice) { OnReadStandardOutput(Slice); });
     }
     if (bPipeClosed)
     {

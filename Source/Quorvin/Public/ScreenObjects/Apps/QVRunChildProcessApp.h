@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "ScreenObjects/Apps/QuorvinApp.h"
+#include "Utils/QVTimedOutputIntake.h"
 #include "QVRunChildProcessApp.generated.h"
 
 class FQVWinChildProcess;
@@ -21,8 +22,12 @@ class QUORVIN_API UQVRunChildProcessApp : public UQuorvinApp
 public:
     UQVRunChildProcessApp();
 
-    /** Output characters handed to the emulator per tick at most (plus at most one read's worth). */
-    static constexpr int32 MaxOutputCharsPerTick = 32768;
+    /**
+     * Drawing payloads the screen worker may have left to take before the program's output waits:
+     * a worker a few frames behind takes their drawing in one iteration, and output beyond that
+     * stays in the reader's bounded queue rather than piling up as drawing.
+     */
+    static constexpr int64 MaxPayloadsAwaitingWorker = 8;
 
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
               meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
@@ -59,6 +64,7 @@ public:
 
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
     bool IsProcessEnded() const { return bProcessEnded; }
+    const FQVTimedOutputIntake& GetOutputIntake() const { return OutputIntake; }
 
 protected:
     virtual void ReceiveSystemClipboardPaste_Implementation(const FString& PasteData) override;
@@ -81,4 +87,6 @@ private:
     bool bCloseRequested = false;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
+    /** Hands the program's output to the emulator within a time budget per frame. */
+    FQVTimedOutputIntake OutputIntake;
 };

@@ -1,0 +1,74 @@
+#include "Utils/QVTimedOutputIntake.h"
+
+#include "Containers/StringConv.h"
+#include "HAL/PlatformTime.h"
+
+void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSeconds)
+{
+    const double Period = FramePeriodSeconds > 0.0 ? FramePeriodSeconds : UncappedFrameSeconds;
+    if (LastTickSeconds >= 0.0)
+    {
+        const double FrameSeconds = NowSeconds - LastTickSeconds;
+        if (bTookLastTick && FrameSeconds > Period * OverrunTolerance)
+        {
+            // The share shrinks as much as the frame outgrew its period.
+            FrameShare = FMath::Max(MinFrameShare, FrameShare * Period / FrameSeconds);
+        }
+        else
+        {
+            FrameShare = FMath::Min(MaxFrameShare, FrameShare + ShareRecoveryPerFrame * MaxFrameShare);
+        }
+    }
+    LastTickSeconds = NowSeconds;
+    BudgetSeconds = FrameShare * Period;
+    bTookLastTick = false;
+}
+
+FString FQVTimedOutputIntake::NextSlice()
+{
+    int32 Count = FMath::Min(SliceChars, Pending.Len() - PendingOffset);
+    const int32 End = PendingOffset + Count;
+    if (End < Pending.Len() && StringConv::IsHighSurrogate(Pending[End - 1]))
+    {
+        ++Count;
+    }
+    if (PendingOffset == 0 && Count == Pending.Len())
+    {
+        // A text that fits one slice goes whole, uncopied.
+        FString Whole = MoveTemp(Pending);
+        Pending.Reset();
+        return Whole;
+    }
+    FString Slice = Pending.Mid(PendingOffset, Count);
+    PendingOffset += Count;
+    if (PendingOffset >= Pending.Len())
+    {
+        Pending.Reset();
+        PendingOffset = 0;
+    }
+    return Slice;
+}
+
+int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink)
+{
+    const double Start = FPlatformTime::Seconds();
+    int32 Taken = 0;
+    do
+    {
+        if (!HasPending())
+        {
+            Pending.Reset();
+            PendingOffset = 0;
+            if (!Source(Pending) || Pending.IsEmpty())
+            {
+                Pending.Reset();
+                break;
+            }
+        }
+        const FString Slice = NextSlice();
+        Sink(Slice);
+        Taken += Slice.Len();
+    } while (FPlatformTime::Seconds() - Start < BudgetSeconds);
+    bTookLastTick |= Taken > 0;
+    return Taken;
+}

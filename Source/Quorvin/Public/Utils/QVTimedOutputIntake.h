@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+/**
+ * Moves a child program's queued output to its consumer on the game thread within a time budget
+ * per frame. The output is handed over in slices, and the clock is read after each one: a tick
+ * stops once its budget is spent, and what it did not take waits, in order, for the next tick. So
+ * a flood takes as much of each frame as the machine can afford, neither a fixed amount that
+ * stalls a slow machine nor one that leaves a fast one idle.
+ *
+ * The budget is a share of the frame period (the engine's frame-rate cap, or a 60 Hz frame when
+ * uncapped). The frames themselves are timed between ticks: a frame that ran over its period while
+ * output was taken shrinks the share in proportion, and frames on time let it grow back, so the
+ * rest of the frame's path (the worker replaying what was parsed, flattening, rendering) keeps its
+ * room whatever it costs on this machine.
+ */
+class QUORVIN_API FQVTimedOutputIntake
+{
+public:
+    /** Characters handed over between two looks at the clock. */
+    static constexpr int32 SliceChars = 4096;
+    /** The share of the frame period the intake may spend at most. */
+    static constexpr double MaxFrameShare = 0.3;
+    /** The least share it keeps after overruns, so output always moves. */
+    static constexpr double MinFrameShare = 0.02;
+    /** How much of the maximum share each frame on time gives back. */
+    static constexpr double ShareRecoveryPerFrame = 0.05;
+    /** A frame this much longer than its period counts as overrun (the clock's and the wait's jitter). */
+    static constexpr double OverrunTolerance = 1.08;
+    /** The frame aimed at when the frame rate is not capped. */
+    static constexpr double UncappedFrameSeconds = 1.0 / 60.0;
+
+    /** Takes the next queued text; false when none waits. */
+    using FSource = TFunctionRef<bool(FString&)>;
+    /** Consumes one slice. */
+    using FSink = TFunctionRef<void(const FString&)>;
+
+    /**
+     * At the start of a tick: the frame period aimed at (0 or less: uncapped) and the clock's time
+     * now. Sets the tick's budget from the frame that ended since the last tick.
+     */
+    void BeginTick(double FramePeriodSeconds, double NowSeconds);
+    /**
+     * Hands over slices from Source to Sink, oldest first, until the tick's budget is spent (at
+     * least one slice when output waits) or Source has nothing more. Returns the characters
+     * handed over.
+     */
+    int32 Take(FSource Source, FSink Sink);
+
+    /** Output taken from the source that waits for the next tick. */
+    bool HasPending() const { return PendingOffset < Pending.Len(); }
+    double GetBudgetSeconds() const { return BudgetSeconds; }
+    double GetFrameShare() const { return FrameShare; }
+
+private:
+    /** The next slice of Pending, never ending between the two halves of a surrogate pair. */
+    FString NextSlice();
+
+    FString Pending;
+    int32 PendingOffset = 0;
+    double FrameShare = MaxFrameShare;
+    double BudgetSeconds = MaxFrameShare * UncappedFrameSeconds;
+    /** When the last tick began; negative before the first. */
+    double LastTickSeconds = -1.0;
+    /** The last tick handed output over, so its frame's length tells what taking output costs. */
+    bool bTookLastTick = false;
+};

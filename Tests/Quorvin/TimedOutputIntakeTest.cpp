@@ -1,0 +1,183 @@
+// The run applet's output intake: slices handed over until the tick's time budget is spent, the
+// rest kept in order for later ticks, and the budget shrunk by frames that ran over their period.
+
+#include "HAL/PlatformTime.h"
+#include "Utils/QVTimedOutputIntake.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double Period = 1.0 / 60.0;
+
+/** A program's queued output (texts of given lengths, with running letters) and a clock that a consumer advances. */
+class FIntakeBench
+{
+public:
+    explicit FIntakeBench(const TArray<int32>& TextLengths)
+    {
+        int32 Letter = 0;
+        for (const int32 Length : TextLengths)
+        {
+            FString Text;
+            for (int32 Index = 0; Index < Length; ++Index, ++Letter)
+            {
+                Text.AppendChar(static_cast<TCHAR>(TEXT('a') + Letter % 26));
+            }
+            Queued.Add(Text);
+            All += Text;
+        }
+    }
+
+    /** One tick at the clock's time: the characters it took, with the clock's time when its last slice began. */
+    int32 Tick(FQVTimedOutputIntake& Intake, double& OutLastSliceStart)
+    {
+        Intake.BeginTick(Period, Now);
+        return Intake.Take(
+            [this](FString& OutText)
+            {
+                if (Queued.Num() == 0)
+                {
+                    return false;
+                }
+                OutText = Queued[0];
+                Queued.RemoveAt(0);
+                return true;
+            },
+            [this, &OutLastSliceStart](const FString& Slice)
+            {
+                OutLastSliceStart = Now;
+                Consumed += Slice;
+                Now += Slice.Len() * SecondsPerChar;
+            });
+    }
+
+    bool IsDrained() const { return Queued.Num() == 0; }
+
+    double Now = 100.0;
+    double SecondsPerChar = 1e-6;
+    TArray<FString> Queued;
+    FString All;
+    FString Consumed;
+};
+} // namespace
+
+TEST(FQVTimedOutputIntakeTest, EachTickStopsOnceItsBudgetIsSpentAndEverythingArrivesInOrder)
+{
+    struct FCase
+    {
+        const char* Name;
+        double SecondsPerChar;
+        TArray<int32> TextLengths;
+    };
+    // A slice costs 4.1 ms, 0.4 ms and 41 ms (more than a frame); texts short, long and uneven.
+    const FCase Cases[] = {
+        {"slow consumer, long texts", 1e-6, {50000, 30000}},
+        {"fast consumer, many short texts", 1e-7, {100, 7000, 1, 4096, 4097, 12000, 3, 65536}},
+        {"a slice costs more than the budget", 1e-5, {20000}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FIntakeBench Bench(Case.TextLengths);
+        Bench.SecondsPerChar = Case.SecondsPerChar;
+        FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+        FQVTimedOutputIntake Intake;
+        int32 Ticks = 0;
+        while (!Bench.IsDrained() || Intake.HasPending())
+        {
+            ASSERT_LT(++Ticks, 1000);
+            const double Start = Bench.Now;
+            double LastSliceStart = Start;
+            const int32 Taken = Bench.Tick(Intake, LastSliceStart);
+            ASSERT_GT(Taken, 0) << "output waits, so every tick moves some";
+            EXPECT_LE(Taken, Intake.GetBudgetSeconds() / Case.SecondsPerChar + FQVTimedOutputIntake::SliceChars + 1);
+            // No slice begins once the budget is spent, and a tick with output left spends it.
+            EXPECT_LT(LastSliceStart - Start, FMath::Max(Intake.GetBudgetSeconds(), 1e-12));
+            if (!Bench.IsDrained() || Intake.HasPending())
+            {
+                EXPECT_GE(Bench.Now - Start, Intake.GetBudgetSeconds());
+            }
+            // Frames on time: the next tick starts one period after this one.
+            Bench.Now = Start + Period;
+        }
+        EXPECT_TRUE(Bench.Consumed == Bench.All) << "the output came whole and in order";
+        double Ignored = 0.0;
+        EXPECT_EQ(Bench.Tick(Intake, Ignored), 0);
+    }
+}
+
+TEST(FQVTimedOutputIntakeTest, ASliceNeverEndsBetweenTheHalvesOfASurrogatePair)
+{
+    FString Text = FString::ChrN(FQVTimedOutputIntake::SliceChars - 1, TEXT('x'));
+    Text.AppendChar(static_cast<TCHAR>(0xD83D));
+    Text.AppendChar(static_cast<TCHAR>(0xDE00));
+    Text += TEXT("tail");
+    double Now = 0.0;
+    FScopedTestClock Clock([&Now]() { return Now; });
+    FQVTimedOutputIntake Intake;
+    Intake.BeginTick(Period, Now);
+    bool bGiven = false;
+    TArray<FString> Slices;
+    Intake.Take(
+        [&](FString& OutText)
+        {
+            OutText = bGiven ? FString() : Text;
+            bGiven = true;
+            return !OutText.IsEmpty();
+        },
+        [&](const FString& Slice) { Slices.Add(Slice); });
+    ASSERT_EQ(Slices.Num(), 2);
+    EXPECT_EQ(Slices[0].Len(), FQVTimedOutputIntake::SliceChars + 1);
+    EXPECT_EQ(Slices[0][Slices[0].Len() - 1], static_cast<TCHAR>(0xDE00));
+    EXPECT_TRUE(Slices[1] == TEXT("tail"));
+}
+
+TEST(FQVTimedOutputIntakeTest, AnOverrunFrameShrinksTheBudgetAndFramesOnTimeGiveItBack)
+{
+    FIntakeBench Bench({1000000});
+    FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+    FQVTimedOutputIntake Intake;
+    double Ignored = 0.0;
+    // Each tick begins Seconds after the one before.
+    double TickStart = Bench.Now;
+    const auto TickAfter = [&](double Seconds)
+    {
+        TickStart += Seconds;
+        Bench.Now = TickStart;
+        return Bench.Tick(Intake, Ignored);
+    };
+    TickAfter(0.0);
+    const double FullBudget = Intake.GetBudgetSeconds();
+    EXPECT_NEAR(FullBudget, FQVTimedOutputIntake::MaxFrameShare * Period, 1e-12);
+
+    // A frame of 2 ms over its period shrinks the budget in proportion; jitter within the
+    // tolerance does not.
+    TickAfter(Period + 0.002);
+    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget * Period / (Period + 0.002), 1e-9);
+    TickAfter(Period * 1.05);
+    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget * Period / (Period + 0.002) + FQVTimedOutputIntake::ShareRecoveryPerFrame * FQVTimedOutputIntake::MaxFrameShare * Period, 1e-9);
+    // Far longer ones leave the least share, which still moves output.
+    TickAfter(10 * Period);
+    EXPECT_GT(TickAfter(10 * Period), 0);
+    EXPECT_NEAR(Intake.GetBudgetSeconds(), FQVTimedOutputIntake::MinFrameShare * Period, 1e-9);
+
+    // Frames on time give the share back a step at a time, up to the maximum.
+    double Previous = Intake.GetBudgetSeconds();
+    for (int32 Frame = 0; Frame < 100; ++Frame)
+    {
+        TickAfter(Period);
+        EXPECT_GE(Intake.GetBudgetSeconds(), Previous);
+        Previous = Intake.GetBudgetSeconds();
+    }
+    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget, 1e-12);
+
+    // A long frame in which no output was taken is not the intake's doing.
+    FQVTimedOutputIntake Idle;
+    Idle.BeginTick(Period, 0.0);
+    Idle.BeginTick(Period, 1.0);
+    EXPECT_NEAR(Idle.GetBudgetSeconds(), FullBudget, 1e-12);
+    // Uncapped, the budget is a share of a 60 Hz frame.
+    Idle.BeginTick(0.0, 1.0 + Period);
+    EXPECT_NEAR(Idle.GetBudgetSeconds(), FullBudget, 1e-12);
+}
