@@ -29,7 +29,7 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
 {
     if (bLimitBaudRate)
     {
-        BaudParseCache += Str;
+        BaudParseCache.Append(*Str, Str.Len());
         return;
     }
     FCursorUpdateBatch Batch(*this);
@@ -43,7 +43,7 @@ void UQVVideoTerminalEmulator::ParseChar(TCHAR Character)
 {
     if (bLimitBaudRate)
     {
-        BaudParseCache.AppendChar(Character);
+        BaudParseCache.Add(Character);
         return;
     }
     Parse_Internal(Character);
@@ -164,11 +164,11 @@ bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
     {
         for (int64 Step = 0; Step < Count; ++Step)
         {
-            if (BaudParseIndex < BaudParseCache.Len())
+            if (BaudParseIndex < BaudParseCache.Num())
             {
                 Parse_Internal(BaudParseCache[BaudParseIndex++]);
             }
-            if (BaudParseIndex >= BaudParseCache.Len())
+            if (BaudParseIndex >= BaudParseCache.Num())
             {
                 BaudParseCache.Empty();
                 BaudParseIndex = 0;

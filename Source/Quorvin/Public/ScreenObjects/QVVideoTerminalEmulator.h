@@ -322,7 +322,11 @@ protected:
     FString WindowTitle;
     bool bPendingWrap = false;
 
-    FString BaudParseCache;
+    /**
+     * Characters waiting for paced parsing. An array, not a string: a NUL from the program is a
+     * character to parse like any other, and a string cannot hold one.
+     */
+    TArray<TCHAR> BaudParseCache;
     float BaudTimeAccumulator = 0.0f;
     int32 BaudParseIndex = 0;
 
