@@ -4,6 +4,7 @@
 #include "TerminalEmulatorFixture.h"
 
 #include <functional>
+#include <vector>
 
 TEST_F(FQVTerminalEmulatorTest, PacedInputIsParsedAsUnpacedInputEvenWithNulBytes)
 {
@@ -35,4 +36,42 @@ TEST_F(FQVTerminalEmulatorTest, PacedInputIsParsedAsUnpacedInputEvenWithNulBytes
         EXPECT_EQ(Emulator->CursorPos, UnpacedCursor);
     }
     EXPECT_EQ(Emulator->NumDrawCompletes, 3);
+}
+
+TEST_F(FQVTerminalEmulatorTest, PacingParsesEveryWholeCharacterThatIsDue)
+{
+    struct FCase
+    {
+        int32 BitsPerSecond;
+        std::vector<float> Ticks;
+        int32 Parsed;
+    };
+    const FCase Cases[] = {
+        {80, {1.0f}, 10},
+        {80, {0.7f}, 7},
+        {80, {0.05f}, 0},
+        {80, {0.05f, 0.05f}, 1},
+        {80, std::vector<float>(10, 0.1f), 10},
+        {80, {0.3f, 0.3f, 0.4f}, 10},
+        {300, {0.3f}, 11},
+        {9600, {1.0f}, 1200},
+        {57600, std::vector<float>(60, 1.0f / 60.0f), 7200},
+        {100000, {0.5f, 0.5f}, 12500},
+        // Below 8 bits per second the rate is raised to 8.
+        {4, {1.0f}, 1},
+        // A tick of no time or of negative time earns nothing.
+        {80, {0.0f, -1.0f}, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.BitsPerSecond << " bit/s, " << Case.Ticks.size() << " ticks");
+        Emulator->ResetEmulator();
+        Emulator->LimitBaudRate(Case.BitsPerSecond);
+        Emulator->Parse(FString::ChrN(20000, 'x'));
+        for (const float Tick : Case.Ticks)
+        {
+            Emulator->Tick(Tick);
+        }
+        EXPECT_EQ(Emulator->BaudParseIndex, Case.Parsed);
+    }
 }

@@ -160,6 +160,8 @@ protected:
     virtual void OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload) {}
     /** Called when paced parsing has consumed the whole cache. */
     virtual void OnBaudRateLimitDrawComplete() {}
+    /** Adds a tick of DeltaTime seconds to the pacing credit; returns the whole characters it pays for. */
+    int64 EarnPacedCharacters(float DeltaTime);
 
     virtual void ExtraScreenObjectInit_Implementation() override;
     virtual void OnScreenRectChanged_Implementation() override;
@@ -327,7 +329,12 @@ protected:
      * character to parse like any other, and a string cannot hold one.
      */
     TArray<TCHAR> BaudParseCache;
-    float BaudTimeAccumulator = 0.0f;
+    /**
+     * Pacing time earned and not yet spent, in millionths of a bit (whole microseconds of ticks
+     * times bits per second): integers keep whole-character amounts exact, so 80 bit/s for 1.0 s
+     * parses 10 characters, where accumulated seconds in floating point gave 9.
+     */
+    int64 BaudMicroBitCredit = 0;
     int32 BaudParseIndex = 0;
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
