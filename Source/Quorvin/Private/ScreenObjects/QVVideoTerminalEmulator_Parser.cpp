@@ -167,6 +167,7 @@ int64 UQVVideoTerminalEmulator::EarnPacedCharacters(float DeltaTime)
 
 bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
 {
+    UnhandledReports.Tick(UnhandledReportKey());
     if (!bLimitBaudRate || BaudParseCache.IsEmpty())
     {
         return false;

@@ -3,7 +3,6 @@
 
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
-#include "Debug/QVLogUtils.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 
 namespace
@@ -494,7 +493,7 @@ void UQVVideoTerminalEmulator::WriteToStandardInput(const FString& Text)
     StandardInputDelegate.ExecuteIfBound(Text);
 }
 
-void UQVVideoTerminalEmulator::ReportUnhandled(const FString& Message) const
+void UQVVideoTerminalEmulator::ReportUnhandled(const FString& Message)
 {
-    QVLogUtils::AddOnScreenDebugMessage(Message);
+    UnhandledReports.Report(Message, UnhandledReportKey());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Debug/QVReportFlood.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
@@ -197,8 +198,11 @@ protected:
     static int32 AtoiPiece(const TCHAR* Chars, int32 Count);
     /** Executes StandardInputDelegate with Text when it is bound. */
     void WriteToStandardInput(const FString& Text);
-    /** Reports a control, escape or control sequence the emulator does not handle. */
-    void ReportUnhandled(const FString& Message) const;
+    /**
+     * Reports a control, escape or control sequence the emulator does not handle; a flood of
+     * them is coalesced into a count (FQVReportFlood).
+     */
+    void ReportUnhandled(const FString& Message);
 
     // Screen model (QVVideoTerminalEmulator_Screen.cpp) --------------------------------------------
     void CarriageReturn();
@@ -336,6 +340,13 @@ protected:
      */
     int64 BaudMicroBitCredit = 0;
     int32 BaudParseIndex = 0;
+
+    /** The unhandled-input reports of this emulator, and the key of their on-screen count. */
+    FQVReportFlood UnhandledReports{TEXT("UNHANDLED")};
+    int32 UnhandledReportKey() const
+    {
+        return static_cast<int32>(0x40000000u | (static_cast<uint32>(GetUniqueID()) & 0x3FFFFFFFu));
+    }
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
     /**
