@@ -11,7 +11,7 @@ FString SummaryText(const TCHAR* Prefix, int64 Coalesced)
 }
 } // namespace
 
-void FQVReportFlood::Report(const FString& Message, int32 SummaryKey)
+void FQVReportFlood::Report(TFunctionRef<FString()> MakeMessage, int32 SummaryKey)
 {
     EndPassedFlood(SummaryKey);
     const uint64 Frame = GFrameCounter.load();
@@ -19,7 +19,7 @@ void FQVReportFlood::Report(const FString& Message, int32 SummaryKey)
     if (Reports < MaxReportsShown)
     {
         ++Reports;
-        QVLogUtils::AddOnScreenDebugMessage(Message);
+        QVLogUtils::AddOnScreenDebugMessage(MakeMessage());
         return;
     }
     ++Coalesced;

@@ -597,8 +597,11 @@ void UQVVideoTerminalEmulator::Execute(TCHAR Character)
     case 0x19: case 0x1A: case 0x80: case 0x94: case 0x99:
         return;
     default:
-        ReportUnhandled(FString(TEXT("UNHANDLED EXECUTE: ")) + FString::Chr(Character) + TEXT(": ") +
-                        FString::FromInt(static_cast<int32>(Character)));
+        ReportUnhandled([Character]
+        {
+            return FString(TEXT("UNHANDLED EXECUTE: ")) + FString::Chr(Character) + TEXT(": ") +
+                   FString::FromInt(static_cast<int32>(Character));
+        });
         return;
     }
 }
@@ -615,6 +618,6 @@ void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)
     }
     else
     {
-        ReportUnhandled(FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final));
+        ReportUnhandled([Final] { return FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final); });
     }
 }

@@ -49,8 +49,8 @@ void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
     }
     if (!bHandled)
     {
-        ReportUnhandled(FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") +
-                        FString::Chr(Final));
+        ReportUnhandled([this, Final]
+        { return FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") + FString::Chr(Final); });
     }
 }
 
@@ -493,7 +493,7 @@ void UQVVideoTerminalEmulator::WriteToStandardInput(const FString& Text)
     StandardInputDelegate.ExecuteIfBound(Text);
 }
 
-void UQVVideoTerminalEmulator::ReportUnhandled(const FString& Message)
+void UQVVideoTerminalEmulator::ReportUnhandled(TFunctionRef<FString()> MakeMessage)
 {
-    UnhandledReports.Report(Message, UnhandledReportKey());
+    UnhandledReports.Report(MakeMessage, UnhandledReportKey());
 }

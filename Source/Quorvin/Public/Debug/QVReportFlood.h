@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 
 /**
  * Keeps the reports of one source (say, one terminal emulator's unhandled sequences) cheap however
@@ -20,8 +21,15 @@ public:
     /** Prefix of the summary lines ("<prefix>: N more reports coalesced"). */
     explicit FQVReportFlood(const TCHAR* InSummaryPrefix) : SummaryPrefix(InSummaryPrefix) {}
 
-    /** Reports Message when the flood has not shown MaxReportsShown yet, else counts it. */
-    void Report(const FString& Message, int32 SummaryKey);
+    /**
+     * Reports the message MakeMessage makes when the flood has not shown MaxReportsShown yet, else
+     * only counts it (without making the message).
+     */
+    void Report(TFunctionRef<FString()> MakeMessage, int32 SummaryKey);
+    void Report(const FString& Message, int32 SummaryKey)
+    {
+        Report([&Message] { return Message; }, SummaryKey);
+    }
     /**
      * Once a frame: brings the on-screen count up to date, and when the flood has passed logs
      * how many reports it coalesced and starts afresh.

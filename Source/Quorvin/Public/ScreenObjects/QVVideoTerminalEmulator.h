@@ -200,9 +200,10 @@ protected:
     void WriteToStandardInput(const FString& Text);
     /**
      * Reports a control, escape or control sequence the emulator does not handle; a flood of
-     * them is coalesced into a count (FQVReportFlood).
+     * them is coalesced into a count (FQVReportFlood), and MakeMessage runs only for a report
+     * that is shown whole.
      */
-    void ReportUnhandled(const FString& Message);
+    void ReportUnhandled(TFunctionRef<FString()> MakeMessage);
 
     // Screen model (QVVideoTerminalEmulator_Screen.cpp) --------------------------------------------
     void CarriageReturn();
