@@ -63,7 +63,8 @@ EXCEPTIONS = [
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Quoted and angled includes alike: the module's folders are on the include path for both.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 PLUGIN_MODULES = ("Quorvin", "QuorvinEditor")
 
 
@@ -76,12 +77,13 @@ def source_files(top):
 
 
 def includes_of(path):
-    """(line number, included path) of each quoted include, generated headers left out."""
+    """(line number, included path) of each include, generated headers left out."""
     with open(path, encoding="utf-8", errors="replace") as stream:
         for number, line in enumerate(stream, 1):
             match = INCLUDE.match(line)
-            if match and not match.group(1).endswith(".generated.h"):
-                yield number, match.group(1)
+            included = match and (match.group(1) or match.group(2))
+            if included and not included.endswith(".generated.h"):
+                yield number, included
 
 
 def module_header(root, module, included):
@@ -131,6 +133,21 @@ def folder_of(path_under_half):
     return parts[0] if len(parts) > 1 else ""
 
 
+def module_folder_of(root, path, included):
+    """The folder of the module's header that `path` includes as `included`, or None when the header
+    is not the module's. A header beside the including file (a folder's own private header, or one
+    reached by a path that climbs with "..") is found first, as the compiler does for a quoted
+    include; else the one under the module's Public or Private folder."""
+    beside = os.path.normpath(os.path.join(os.path.dirname(path), included))
+    if os.path.isfile(beside):
+        for half in ("Public", "Private"):
+            top = os.path.join(root, "Source", "Quorvin", half) + os.sep
+            if beside.startswith(top):
+                return folder_of(os.path.relpath(beside, top))
+        return None
+    return folder_of(included) if module_header(root, "Quorvin", included) else None
+
+
 def tier_index():
     index = {}
     for number, (_, folders, _) in enumerate(TIERS):
@@ -160,12 +177,11 @@ def check_tiers(root, faults):
                 unplaced.add(folder)
                 continue
             for number, included in includes_of(path):
-                target = module_header(root, "Quorvin", included)
-                if target is None:
-                    # Beside the including file (a folder's own private header), or not the module's.
+                target_folder = module_folder_of(root, path, included)
+                if target_folder is None:
+                    # Not the module's.
                     continue
                 count += 1
-                target_folder = folder_of(included)
                 if target_folder not in tiers:
                     unplaced.add(target_folder)
                     continue

@@ -62,6 +62,22 @@ class SmallTreeTest(TreeTestCase):
             "ScreenObjects/QuorvinScreen.h of ScreenObjects (screens and widgets), a higher tier",
         ])
 
+    def test_an_include_up_a_tier_fails_however_it_is_written(self):
+        # Angled includes search the same folders; a climbing path reaches a header beside the file.
+        cases = [
+            ("#include <ScreenObjects/QuorvinScreen.h>", "ScreenObjects/QuorvinScreen.h"),
+            ('#include "../../Public/ScreenObjects/QuorvinScreen.h"', "../../Public/ScreenObjects/QuorvinScreen.h"),
+        ]
+        for line, included in cases:
+            with self.subTest(line=line):
+                path = os.path.join(self.root, "Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp")
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as stream:
+                    stream.write("#include <vector>\n%s\n" % line)
+                self.assertEqual(self.faults(), [
+                    "Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp:2: CellBuffer (cells) includes %s of "
+                    "ScreenObjects (screens and widgets), a higher tier" % included])
+
     def test_an_exception_lets_its_include_through_and_fails_once_unused(self):
         self.write("Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp", "ScreenObjects/QuorvinScreen.h")
         check_layering.EXCEPTIONS = [
