@@ -97,23 +97,10 @@ int32 FQVCellStore::TakeHistory(int32 Count)
 
 void FQVCellStore::SpillHistory(int32 Count)
 {
+    ForEachHistoryHead(Count, [this](const FIntPoint& Position, int32 Head) { AddOuter(Position, Head); });
     for (int32 Row = 0; Row < Count; ++Row)
     {
-        const int32 Ring = HistoryRingRow(Row);
-        if (HistoryCounts[Ring] == 0)
-        {
-            continue;
-        }
-        const int32* Heads = HistoryHeads.GetData() + Ring * Width;
-        const int32 Y = HistoryRowY(Row);
-        for (int32 X = 0; X < Width; ++X)
-        {
-            if (Heads[X] != INDEX_NONE)
-            {
-                AddOuter(FIntPoint(WindowPosition(X, 0).X, Y), Heads[X]);
-            }
-        }
-        NumHistoryCells -= HistoryCounts[Ring];
+        NumHistoryCells -= HistoryCounts[HistoryRingRow(Row)];
     }
     HistoryFirst = HistoryRingRow(Count);
     HistoryRows -= Count;

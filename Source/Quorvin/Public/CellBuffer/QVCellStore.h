@@ -150,7 +150,25 @@ public:
                 }
             }
         }
-        for (int32 Row = 0; Row < HistoryRows; ++Row)
+        ForEachHistoryHead(HistoryRows, Visit);
+        for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
+        {
+            Visit(Pair.Key, Pair.Value);
+        }
+    }
+
+    bool IsInWindow(const FIntPoint& P) const
+    {
+        return static_cast<uint32>(P.X) - static_cast<uint32>(Origin.X) < static_cast<uint32>(Width) &&
+               static_cast<uint32>(P.Y) - static_cast<uint32>(Origin.Y) < static_cast<uint32>(Height);
+    }
+
+private:
+    /** Calls Visit(Position, HeadSlot) for every cell of the top Count history rows, top row first. */
+    template <typename FVisit>
+    void ForEachHistoryHead(int32 Count, FVisit&& Visit) const
+    {
+        for (int32 Row = 0; Row < Count; ++Row)
         {
             const int32 Ring = HistoryRingRow(Row);
             if (HistoryCounts[Ring] == 0)
@@ -167,19 +185,8 @@ public:
                 }
             }
         }
-        for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
-        {
-            Visit(Pair.Key, Pair.Value);
-        }
     }
 
-    bool IsInWindow(const FIntPoint& P) const
-    {
-        return static_cast<uint32>(P.X) - static_cast<uint32>(Origin.X) < static_cast<uint32>(Width) &&
-               static_cast<uint32>(P.Y) - static_cast<uint32>(Origin.Y) < static_cast<uint32>(Height);
-    }
-
-private:
     int32 NumOuterPositions() const { return OuterHeads.Num() - NumSparseInWindow + NumHistoryCells; }
     /** Whether P lies in the history rows; OutIndex is then its index in HistoryHeads. */
     FORCEINLINE bool FindHistoryIndex(const FIntPoint& P, int32& OutIndex) const
