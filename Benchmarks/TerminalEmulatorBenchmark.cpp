@@ -7,10 +7,15 @@
 //   LibVTerm        the same bytes written to libvterm (parser, state and screen of 80 x 24 cells,
 //                   UTF-8), when it is installed: a comparison only, the product never uses it.
 // ReplayFullScreen replays a payload that sets every cell of a 200 x 60 screen (cells per second).
+// RandomBytesReported parses 2 MiB of random bytes (a binary file printed through the terminal) in
+// 64 KiB frames with its unhandled-sequence reports on, shown in an engine's on-screen list and
+// logged; "frame" is the time of one 64 KiB frame, to set against a 16.7 ms frame budget.
 
 #include "CoreMinimal.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
+#include "CoreGlobals.h"
 #include "Debug/QVLogUtils.h"
+#include "Engine/Engine.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "Support/TerminalOutputStreams.h"
 #include "TerminalEmulatorBenchmarkTypes.h"
@@ -173,6 +178,44 @@ void ReplayFullScreen(benchmark::State& State)
     }
     State.SetItemsProcessed(State.iterations() * Width * Height);
 }
+void RandomBytesReported(benchmark::State& State)
+{
+    constexpr int32 Total = 2 << 20;
+    std::string Stream(Total, '\0');
+    uint32 Seed = 777;
+    for (char& Byte : Stream)
+    {
+        Byte = static_cast<char>(Next(Seed) & 0xFF);
+    }
+    FEmulatorRig Rig;
+    // The reports go where a running game sends them: the log and the engine's on-screen list.
+    QVLogUtils::bLogOnScreenMessages = true;
+    QVLogUtils::bShowOnScreenMessages = true;
+    UEngine* const EngineBefore = GEngine;
+    UEngine* Engine = NewObject<UEngine>();
+    Engine->AddToRoot();
+    GEngine = Engine;
+    const uint8* Bytes = reinterpret_cast<const uint8*>(Stream.data());
+    int64 Frames = 0;
+    for (auto _ : State)
+    {
+        for (int32 Start = 0; Start < Total; Start += FrameBytes)
+        {
+            GFrameCounter.fetch_add(1);
+            Rig.Emulator->ParseUTF8(Bytes + Start, FMath::Min(FrameBytes, Total - Start));
+            benchmark::DoNotOptimize(Rig.Emulator->TakePayload().Get());
+            ++Frames;
+        }
+    }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64>(Total));
+    State.counters["frame"] = benchmark::Counter(static_cast<double>(Frames),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["messages"] = static_cast<double>(Engine->GetOnScreenDebugMessages().Num());
+    GEngine = EngineBefore;
+    Engine->RemoveFromRoot();
+    QVLogUtils::bLogOnScreenMessages = false;
+    QVLogUtils::bShowOnScreenMessages = false;
+}
 } // namespace
 
 BENCHMARK(ParseAndRecord)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
@@ -181,5 +224,6 @@ BENCHMARK(FullPath)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMilli
 BENCHMARK(LibVTerm)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(ReplayFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RandomBytesReported)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

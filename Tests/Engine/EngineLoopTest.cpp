@@ -147,6 +147,38 @@ TEST_F(EngineLoopTest, KeyedMessagesReplaceAndUnkeyedOnesAccumulate)
     EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
 }
 
+// A burst of messages (a program's output full of unsupported sequences) must not make each new
+// message cost more than the last: the list keeps a fixed number, dropping the oldest first.
+TEST_F(EngineLoopTest, ABurstOfMessagesKeepsABoundedListOfTheNewest)
+{
+    constexpr int32 Max = UEngine::MaxOnScreenDebugMessages;
+    GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::White, TEXT("bottom"), /*bNewerOnTop*/ false);
+    GEngine->AddOnScreenDebugMessage(3, 5.0f, FColor::White, TEXT("keyed"));
+    for (int32 Index = 0; Index < 100000; ++Index)
+    {
+        GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Yellow, FString::FromInt(Index));
+    }
+    TArray<FString> Texts = MessageTexts();
+    ASSERT_EQ(Texts.Num(), Max);
+    EXPECT_EQ(Texts[0], TEXT("99999"));
+    EXPECT_EQ(Texts.Last(), FString::FromInt(100000 - Max));
+    EXPECT_FALSE(GEngine->OnScreenDebugMessageExists(3));
+
+    // A keyed message rewritten in place counts as new: older messages go before it, and it
+    // keeps its place.
+    GEngine->AddOnScreenDebugMessage(7, 5.0f, FColor::Green, TEXT("count 1"));
+    for (int32 Index = 0; Index < Max - 1; ++Index)
+    {
+        GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Yellow, TEXT("newer"));
+    }
+    GEngine->AddOnScreenDebugMessage(7, 5.0f, FColor::Green, TEXT("count 2"));
+    GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Yellow, TEXT("newest"));
+    Texts = MessageTexts();
+    ASSERT_EQ(Texts.Num(), Max);
+    EXPECT_EQ(Texts[0], TEXT("newest"));
+    EXPECT_EQ(Texts.Last(), TEXT("count 2"));
+}
+
 TEST_F(EngineLoopTest, MessagesExpireAsFramesAdvance)
 {
     GEngine->AddOnScreenDebugMessage(-1, 1.0f, FColor::White, TEXT("short"));

@@ -1,4 +1,5 @@
 #include "Debug/QVLogUtils.h"
+#include "Debug/QVReportFlood.h"
 
 #include "Support/QVEngineFixture.h"
 
@@ -181,4 +182,37 @@ TEST(QVLogUtilsTimerTest, TimersSumTheirIntervalsAndReportAgainstTheThreshold)
     // Pausing a timer that is not running does nothing.
     QVLogUtils::PauseTimer(Key + 1);
     EXPECT_FALSE(QVLogUtils::StopTimer(Key + 1, TEXT("Idle"), 0.0f));
+}
+
+TEST_F(FQVLogUtilsTest, AFloodOfReportsFromOneSourceIsShownAFewTimesThenCounted)
+{
+    FQVReportFlood Flood(TEXT("UNHANDLED"));
+    constexpr int32 Key = 77;
+    constexpr int32 Shown = FQVReportFlood::MaxReportsShown;
+    for (int32 Index = 0; Index < 60000; ++Index)
+    {
+        Flood.Report(FString::Printf(TEXT("event %d"), Index), Key);
+    }
+    // The first reports are shown and logged whole; the rest make one on-screen count.
+    EXPECT_EQ(Capture.Count(TEXT("event ")), Shown);
+    EXPECT_EQ(ScreenMessageTexts().Num(), Shown + 1);
+    EXPECT_TRUE(GEngine->OnScreenDebugMessageExists(Key));
+    Flood.Tick(Key);
+    EXPECT_TRUE(ScreenMessageTexts().Contains(TEXT("UNHANDLED: 59992 more reports coalesced")));
+
+    // Reports on the next frame belong to the same flood; its count on screen follows at once.
+    Loop.Tick(1.0f / 60.0f);
+    Flood.Report(TEXT("event next frame"), Key);
+    EXPECT_EQ(Capture.Count(TEXT("event ")), Shown);
+    EXPECT_TRUE(ScreenMessageTexts().Contains(TEXT("UNHANDLED: 59993 more reports coalesced")));
+    EXPECT_EQ(ScreenMessageTexts().Num(), Shown + 1);
+
+    // A frame without reports ends the flood: the count is logged once and reports show again.
+    Loop.Tick(1.0f / 60.0f);
+    Loop.Tick(1.0f / 60.0f);
+    Flood.Tick(Key);
+    Flood.Tick(Key);
+    EXPECT_EQ(Capture.Count(TEXT("LogQuorvin: Warning: UNHANDLED: 59993 more reports coalesced")), 1);
+    Flood.Report(TEXT("event after"), Key);
+    EXPECT_EQ(Capture.Count(TEXT("event after")), 1);
 }

@@ -67,6 +67,7 @@ TEST_F(FTextInputTest, EditsItsBufferThroughTheKeyTable)
         {TEXT("Alt+X"), Char('x', false, true), false, TEXT("_bX "), 4},
         {TEXT("Ctrl+Left"), FQVKeyEvent(EKeys::Left, 0, 0, false, FQVModifierKeys{true}), false, TEXT("_bX "), 4},
         {TEXT("control character"), Char(TCHAR(9)), false, TEXT("_bX "), 4},
+        {TEXT("NUL character"), Char(TCHAR(0)), false, TEXT("_bX "), 4},
         {TEXT("delete character"), Char(TCHAR(127)), false, TEXT("_bX "), 4},
         {TEXT("F1"), Key(EKeys::F1), false, TEXT("_bX "), 4},
         {TEXT("Left again"), Key(EKeys::Left), true, TEXT("_bX "), 3},

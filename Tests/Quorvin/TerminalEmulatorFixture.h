@@ -140,12 +140,17 @@ protected:
         return QVTerminalEmulatorTest::Describe(Emulator->GetPendingVTEmuPayload().Get());
     }
 
-    /** Drops the recorded operations, the replies and the captured reports. */
+    /**
+     * Drops the recorded operations, the replies and the captured reports. What follows counts as
+     * a later frame, so that the reports of separate cases do not join one flood (which would
+     * coalesce them).
+     */
     void Forget()
     {
         Emulator->ResetForTest();
         Replies.clear();
         Log.Clear();
+        GFrameCounter.fetch_add(2);
     }
 
     /** The captured lines that report an unhandled control or sequence, joined by "|". */

@@ -150,3 +150,18 @@ TEST(VTEmulatorPayload, ColourPairsSharingAForegroundKeepTheirOwnBackground)
         ASSERT_EQ(Operation.Cell.BGColor, Background(Index % NumBackgrounds)) << Index;
     }
 }
+
+TEST_F(FQVTerminalEmulatorTest, AFloodOfUnhandledControlsIsReportedAFewTimesThenCounted)
+{
+    // 60,000 unhandled C1 controls in one frame, as from a binary file printed through the terminal.
+    Feed(std::string(60000, '\x85'));
+    EXPECT_EQ(Log.Count(TEXT("UNHANDLED EXECUTE")), FQVReportFlood::MaxReportsShown);
+
+    // A frame without reports ends the flood: its count is logged once, and the next report is
+    // shown whole again.
+    GFrameCounter.fetch_add(2);
+    Emulator->Tick(1.0f / 60.0f);
+    EXPECT_EQ(Log.Count(TEXT("UNHANDLED: 59992 more reports coalesced")), 1);
+    Feed("\x85");
+    EXPECT_EQ(Log.Count(TEXT("UNHANDLED EXECUTE")), FQVReportFlood::MaxReportsShown + 1);
+}

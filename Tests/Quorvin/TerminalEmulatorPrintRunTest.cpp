@@ -185,7 +185,7 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, ALimitedBaudRateQueuesEveryCharacter)
     Forget();
     FeedWhole(Emulator, "ab\xc3\xa9\xe2\x94\x80" "cd");
     EXPECT_EQ(Operations(), "");
-    EXPECT_EQ(Emulator->BaudParseCache, FString(TEXT("ab\u00e9\u2500cd")));
+    EXPECT_EQ(FString(Emulator->BaudParseCache.Num(), Emulator->BaudParseCache.GetData()), FString(TEXT("ab\u00e9\u2500cd")));
 }
 
 // Colour pairs that share their foreground and differ in background, far more than the

@@ -2,7 +2,9 @@
 // dialog's fields, the failure text, its keys and its arguments.
 
 #include "ANSI/ANSIFileRendererFixture.h"
+#include "CoreGlobals.h"
 #include "Gadgets/QVFadeOpacityGadget.h"
+#include "QuadTree/QVIntRectQuadTree.h"
 #include "ScreenObjects/Apps/QVANSICatApp.h"
 #include "ScreenObjects/Elements/QVBoxElement.h"
 #include "ScreenObjects/Elements/QVCheckBox.h"
@@ -133,4 +135,23 @@ TEST_F(FQVANSICatAppTest, ArgumentsAreOnePathEvenWithALeadingNumber)
     ASSERT_TRUE(Root->AddScreenObject(Opened, 2, true));
     const FString Shown = Texts(Cast<UQVANSICatApp>(Opened)->GetRootBox());
     EXPECT_TRUE(Shown.Contains(TEXT("COULD NOT OPEN FILE:\n\n12 art.ans"))) << TCHAR_TO_UTF8(*Shown);
+}
+
+// ANSI cat paces every picture, and real art often holds NUL bytes: such a file is drawn whole.
+TEST_F(FQVANSICatAppTest, APictureHoldingNulBytesIsDrawn)
+{
+    App->LoadFile(WriteTempFile(std::string("A\0B\0\0", 5)));
+    UQVANSIFileRenderer* Picture = App->GetRenderer();
+    ASSERT_EQ(Picture->GetParentScreenObject(), App);
+    ASSERT_TRUE(Picture->bLimitBaudRate);
+    // The first frame draws the picture into the pacing queue, the next ones parse it.
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        GFrameCounter.fetch_add(1);
+        Root->ScreenObjectTick(1.0f, Root->GetScreenRect());
+        FQVIntRectQuadTree Occlusion(FQVIntRect(0, 0, 81, 25));
+        Root->Render(false, Occlusion);
+    }
+    EXPECT_FALSE(Picture->HasPendingPacedOutput());
+    EXPECT_EQ(Picture->GetCursorPos(), FQVCoord(6, 1));
 }

@@ -76,7 +76,7 @@ TEST_F(FQVANSIRendererTest, ControlOptionsChooseBetweenControlAndGlyph)
     Renderer->CodePageOptions.bForceWindowsLineEndings = true;
     Renderer->bLimitBaudRate = true;
     Draw("A\r\nB\nC");
-    EXPECT_EQ(Renderer->BaudParseCache, FString(TEXT("A\r\nB\r\nC")));
+    EXPECT_EQ(FString(Renderer->BaudParseCache.Num(), Renderer->BaudParseCache.GetData()), FString(TEXT("A\r\nB\r\nC")));
 }
 
 TEST_F(FQVANSIRendererTest, WrapsAfterColumnEightyAndAtTheBottom)
@@ -203,6 +203,24 @@ TEST_F(FQVANSIRendererTest, PacedDrawingCompletesOnce)
     Renderer->Redraw();
     Renderer->Render();
     Renderer->Tick(2.0f);
+    EXPECT_EQ(Renderer->DrawCompletes, 2);
+}
+
+// Real ANSI art often holds NUL bytes, and ANSI cat always paces: a NUL is drawn as without pacing.
+TEST_F(FQVANSIRendererTest, PacedDrawingOfNulBytesDrawsWhatUnpacedDrawingDraws)
+{
+    const std::string Art("\0A\0\x1b[1;33mB\0", 12);
+    Draw(Art);
+    const std::string Unpaced = Renderer->Pending();
+    EXPECT_EQ(Renderer->CursorPos, FQVCoord(6, 1));
+
+    Renderer->LimitBaudRate(9600);
+    Draw(Art);
+    EXPECT_EQ(Renderer->Pending(), "");
+    Renderer->Tick(1.0f);
+    EXPECT_EQ(Renderer->Pending(), Unpaced);
+    EXPECT_EQ(Renderer->CursorPos, FQVCoord(6, 1));
+    // The unpaced drawing completed at once, the paced one once its last character was parsed.
     EXPECT_EQ(Renderer->DrawCompletes, 2);
 }
 

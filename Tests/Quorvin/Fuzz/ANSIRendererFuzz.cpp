@@ -1,9 +1,11 @@
 // libFuzzer target for the ANSI file renderer's parse: any bytes, read as code page 437 with the
 // options the first byte chooses, leave the cursor inside the terminal and the recorded edits
-// within their bound, or the run fails loudly.
+// within their bound, or the run fails loudly. Bit 6 of the first byte paces the drawing at
+// 9600 bit/s, as ANSI cat does, and one long tick parses it.
 //
 //   ./ANSIRendererFuzz Tests/Quorvin/Fuzz/Corpus/ANSIRenderer/
 
+#include "CoreGlobals.h"
 #include "ScreenObjects/QVANSIFileRenderer.h"
 #include "Structs/QVIntRect.h"
 #include "UObject/UObjectGlobals.h"
@@ -47,7 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TArray<uint8> Bytes;
     Bytes.Append(Data + 1, static_cast<int32>(Size - 1));
     Renderer->ResetEmulator();
+    const bool bPaced = (Data[0] & 64) != 0;
+    Renderer->LimitBaudRate(bPaced ? 9600 : 0);
     Renderer->ParseCodePage437(Bytes, Options);
+    if (bPaced)
+    {
+        GFrameCounter.fetch_add(1);
+        Renderer->ScreenObjectTick(static_cast<float>(Size), FQVIntRect(0, 0, Columns, Rows));
+        if (Renderer->HasPendingPacedOutput())
+        {
+            std::abort();
+        }
+    }
 
     // The cursor stays on the grid, and the
     // drawing stops once its edits reach their bound, give or take the edits of one byte.

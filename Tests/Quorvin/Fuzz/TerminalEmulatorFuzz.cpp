@@ -5,9 +5,11 @@
 //   ./TerminalEmulatorFuzz Tests/Quorvin/Fuzz/Corpus/TerminalEmulator/
 //
 // The first byte picks the options: bit 0 turns scrolling off, bits 1-2 the column mode, bit 3
-// feeds the rest as UTF-8 instead of one code per byte.
+// feeds the rest as UTF-8 instead of one code per byte, bit 4 paces the input at 9600 bit/s (each
+// chunk is followed by a tick of a frame, and the end by a tick long enough for the rest).
 
 #include "CellBuffer/QuorvinCellBuffer.h"
+#include "CoreGlobals.h"
 #include "Debug/QVLogUtils.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
@@ -84,9 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Emulator->bCanScroll = (Data[0] & 1) == 0;
     Emulator->ColumnMode = static_cast<EQuorvinColumnMode>((Data[0] >> 1) & 3);
     const bool bUTF8 = (Data[0] & 8) != 0;
+    const bool bPaced = (Data[0] & 16) != 0;
     Emulator->ScreenObjectInit(Widget);
     Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
     Require(Emulator->GetTermSize() == FIntPoint(Columns, Rows));
+    Emulator->LimitBaudRate(bPaced ? 9600 : 0);
+    // One frame of the tick walk: the emulator parses what its pacing has earned.
+    const auto Tick = [Emulator](float DeltaTime)
+    {
+        GFrameCounter.fetch_add(1);
+        Emulator->ScreenObjectTick(DeltaTime, FQVIntRect(0, 0, Columns, Rows));
+    };
 
     for (size_t Start = 1; Start < Size; Start += ChunkSize)
     {
@@ -102,12 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 Emulator->ParseByte(Data[Start + Index]);
             }
         }
+        if (bPaced)
+        {
+            Tick(1.0f / 60.0f);
+        }
         Require(Emulator->GetCollectedParams().Len() <= UQVVideoTerminalEmulator::MaxParamsLength);
         Require(Emulator->GetCollectedIntermediates().Len() <= UQVVideoTerminalEmulator::MaxIntermediatesLength);
         Require(Emulator->GetCollectedOSCString().Len() <= UQVVideoTerminalEmulator::MaxOSCLength);
         const FQVIntMargin Margins = Emulator->GetMargins();
         Require(Margins.Top >= 1 && Margins.Top <= Rows && Margins.Bottom >= 1 && Margins.Bottom <= Rows);
         Require(Margins.Left >= 1);
+    }
+    if (bPaced)
+    {
+        Tick(static_cast<float>(Size));
+        Require(!Emulator->HasPendingPacedOutput());
     }
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
 

@@ -13,6 +13,7 @@ class UQVTestTerminalEmulator : public UQVVideoTerminalEmulator
 
 public:
     using UQVVideoTerminalEmulator::BaudParseCache;
+    using UQVVideoTerminalEmulator::BaudParseIndex;
     using UQVVideoTerminalEmulator::BottomMargin;
     using UQVVideoTerminalEmulator::bAutoRepeat;
     using UQVVideoTerminalEmulator::bAutoWrap;

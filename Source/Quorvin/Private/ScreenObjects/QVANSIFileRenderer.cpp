@@ -278,7 +278,7 @@ void UQVANSIFileRenderer::Feed(TCHAR Character)
 {
     if (bLimitBaudRate)
     {
-        BaudParseCache.AppendChar(Character);
+        BaudParseCache.Add(Character);
     }
     else
     {

@@ -29,7 +29,7 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
 {
     if (bLimitBaudRate)
     {
-        BaudParseCache += Str;
+        BaudParseCache.Append(*Str, Str.Len());
         return;
     }
     FCursorUpdateBatch Batch(*this);
@@ -43,7 +43,7 @@ void UQVVideoTerminalEmulator::ParseChar(TCHAR Character)
 {
     if (bLimitBaudRate)
     {
-        BaudParseCache.AppendChar(Character);
+        BaudParseCache.Add(Character);
         return;
     }
     Parse_Internal(Character);
@@ -143,41 +143,52 @@ void UQVVideoTerminalEmulator::LimitBaudRate(int32 BitsPerSecond)
 
 void UQVVideoTerminalEmulator::ResetBaudRateToParseCache()
 {
-    BaudTimeAccumulator = 0.0f;
+    BaudMicroBitCredit = 0;
     BaudParseIndex = 0;
     BaudParseCache.Empty();
 }
 
+int64 UQVVideoTerminalEmulator::EarnPacedCharacters(float DeltaTime)
+{
+    // Eight bits a character, no start or stop bits; the credit counts millionths of a bit.
+    constexpr int64 MicroBitsPerCharacter = 8 * 1000000;
+    // The tick in whole microseconds: a float tick lies within a fraction of a microsecond of the
+    // time it stands for (0.7 s arrives as 0.69999998...), and rounding gives that time back.
+    // Ticks are limited to about eleven days, which keeps the products below within 64 bits.
+    constexpr double MaxMicroseconds = 1.0e12;
+    const double Microseconds = FMath::Min(static_cast<double>(DeltaTime) * 1.0e6, MaxMicroseconds);
+    const int64 Ticked = Microseconds > 0.0 ? static_cast<int64>(Microseconds + 0.5) : 0;
+    const int64 Rate = BaudRateLimit;
+    // Ticked x Rate millionths of a bit were earned: split so that no product overflows.
+    const int64 WholeBlocks = Ticked / MicroBitsPerCharacter;
+    const int64 Rest = BaudMicroBitCredit + (Ticked % MicroBitsPerCharacter) * Rate;
+    BaudMicroBitCredit = Rest % MicroBitsPerCharacter;
+    return WholeBlocks * Rate + Rest / MicroBitsPerCharacter;
+}
+
 bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
 {
+    UnhandledReports.Tick(UnhandledReportKey());
     if (!bLimitBaudRate || BaudParseCache.IsEmpty())
     {
         return false;
     }
-    BaudTimeAccumulator += DeltaTime;
     BaudRateLimit = FMath::Max(BaudRateLimit, 8);
     BaudParseIndex = FMath::Max(BaudParseIndex, 0);
-    // Eight bits a character, no start or stop bits.
-    const float SecondsPerCharacter = 8.0f / static_cast<float>(BaudRateLimit);
-    const double Whole = FMath::FloorToDouble(static_cast<double>(BaudTimeAccumulator) / SecondsPerCharacter);
-    const int64 Count = static_cast<int64>(FMath::Min(Whole, 2147483647.0));
-    if (Count >= 1)
+    const int64 Count = EarnPacedCharacters(DeltaTime);
+    for (int64 Step = 0; Step < Count; ++Step)
     {
-        for (int64 Step = 0; Step < Count; ++Step)
+        if (BaudParseIndex < BaudParseCache.Num())
         {
-            if (BaudParseIndex < BaudParseCache.Len())
-            {
-                Parse_Internal(BaudParseCache[BaudParseIndex++]);
-            }
-            if (BaudParseIndex >= BaudParseCache.Len())
-            {
-                BaudParseCache.Empty();
-                BaudParseIndex = 0;
-                OnBaudRateLimitDrawComplete();
-                break;
-            }
+            Parse_Internal(BaudParseCache[BaudParseIndex++]);
         }
-        BaudTimeAccumulator -= static_cast<float>(static_cast<double>(Count) * SecondsPerCharacter);
+        if (BaudParseIndex >= BaudParseCache.Num())
+        {
+            BaudParseCache.Empty();
+            BaudParseIndex = 0;
+            OnBaudRateLimitDrawComplete();
+            break;
+        }
     }
     return false;
 }
@@ -591,8 +602,11 @@ void UQVVideoTerminalEmulator::Execute(TCHAR Character)
     case 0x19: case 0x1A: case 0x80: case 0x94: case 0x99:
         return;
     default:
-        ReportUnhandled(FString(TEXT("UNHANDLED EXECUTE: ")) + FString::Chr(Character) + TEXT(": ") +
-                        FString::FromInt(static_cast<int32>(Character)));
+        ReportUnhandled([Character]
+        {
+            return FString(TEXT("UNHANDLED EXECUTE: ")) + FString::Chr(Character) + TEXT(": ") +
+                   FString::FromInt(static_cast<int32>(Character));
+        });
         return;
     }
 }
@@ -609,6 +623,6 @@ void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)
     }
     else
     {
-        ReportUnhandled(FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final));
+        ReportUnhandled([Final] { return FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final); });
     }
 }

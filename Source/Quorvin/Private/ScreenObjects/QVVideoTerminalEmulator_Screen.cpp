@@ -627,9 +627,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     bOriginMode = false;
     bLeftRightMarginMode = false;
     bPendingWrap = false;
-    BaudTimeAccumulator = 0.0f;
-    BaudParseIndex = 0;
-    BaudParseCache.Empty();
+    ResetBaudRateToParseCache();
     PendingUTF8Length = 0;
     PendingUTF8Remaining = 0;
     PendingUTF8CodePoint = 0;

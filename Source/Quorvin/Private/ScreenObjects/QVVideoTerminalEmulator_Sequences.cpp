@@ -3,7 +3,6 @@
 
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
-#include "Debug/QVLogUtils.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 
 namespace
@@ -61,8 +60,8 @@ void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
     }
     if (!bHandled)
     {
-        ReportUnhandled(FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") +
-                        FString::Chr(Final));
+        ReportUnhandled([this, Final]
+        { return FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") + FString::Chr(Final); });
     }
 }
 
@@ -505,7 +504,7 @@ void UQVVideoTerminalEmulator::WriteToStandardInput(const FString& Text)
     StandardInputDelegate.ExecuteIfBound(Text);
 }
 
-void UQVVideoTerminalEmulator::ReportUnhandled(const FString& Message) const
+void UQVVideoTerminalEmulator::ReportUnhandled(TFunctionRef<FString()> MakeMessage)
 {
-    QVLogUtils::AddOnScreenDebugMessage(Message);
+    UnhandledReports.Report(MakeMessage, UnhandledReportKey());
 }

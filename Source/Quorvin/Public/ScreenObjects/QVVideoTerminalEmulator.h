@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Debug/QVReportFlood.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
@@ -162,6 +163,8 @@ protected:
     virtual void OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload) {}
     /** Called when paced parsing has consumed the whole cache. */
     virtual void OnBaudRateLimitDrawComplete() {}
+    /** Adds a tick of DeltaTime seconds to the pacing credit; returns the whole characters it pays for. */
+    int64 EarnPacedCharacters(float DeltaTime);
 
     virtual void ExtraScreenObjectInit_Implementation() override;
     virtual void OnScreenRectChanged_Implementation() override;
@@ -213,8 +216,12 @@ protected:
     static int32 AtoiPiece(const TCHAR* Chars, int32 Count);
     /** Executes StandardInputDelegate with Text when it is bound. */
     void WriteToStandardInput(const FString& Text);
-    /** Reports a control, escape or control sequence the emulator does not handle. */
-    void ReportUnhandled(const FString& Message) const;
+    /**
+     * Reports a control, escape or control sequence the emulator does not handle; a flood of
+     * them is coalesced into a count (FQVReportFlood), and MakeMessage runs only for a report
+     * that is shown whole.
+     */
+    void ReportUnhandled(TFunctionRef<FString()> MakeMessage);
 
     // Screen model (QVVideoTerminalEmulator_Screen.cpp) --------------------------------------------
     void CarriageReturn();
@@ -351,9 +358,25 @@ protected:
     FString WindowTitle;
     bool bPendingWrap = false;
 
-    FString BaudParseCache;
-    float BaudTimeAccumulator = 0.0f;
+    /**
+     * Characters waiting for paced parsing. An array, not a string: a NUL from the program is a
+     * character to parse like any other, and a string cannot hold one.
+     */
+    TArray<TCHAR> BaudParseCache;
+    /**
+     * Pacing time earned and not yet spent, in millionths of a bit (whole microseconds of ticks
+     * times bits per second): integers keep whole-character amounts exact, so 80 bit/s for 1.0 s
+     * parses 10 characters, where accumulated seconds in floating point gave 9.
+     */
+    int64 BaudMicroBitCredit = 0;
     int32 BaudParseIndex = 0;
+
+    /** The unhandled-input reports of this emulator, and the key of their on-screen count. */
+    FQVReportFlood UnhandledReports{TEXT("UNHANDLED")};
+    int32 UnhandledReportKey() const
+    {
+        return static_cast<int32>(0x40000000u | (static_cast<uint32>(GetUniqueID()) & 0x3FFFFFFFu));
+    }
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
     /** The live screen as drawn, kept for RepaintScreen. */

@@ -69,6 +69,7 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
     Message.DisplayColor = DisplayColor;
     Message.TimeToDisplay = TimeToDisplay;
     Message.TextScale = TextScale;
+    Message.AddedSerial = NextMessageSerial++;
     if (Key != INDEX_NONE)
     {
         for (FScreenMessageString& Existing : ScreenMessages)
@@ -79,6 +80,18 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
                 return;
             }
         }
+    }
+    if (ScreenMessages.Num() >= MaxOnScreenDebugMessages)
+    {
+        int32 Oldest = 0;
+        for (int32 Index = 1; Index < ScreenMessages.Num(); ++Index)
+        {
+            if (ScreenMessages[Index].AddedSerial < ScreenMessages[Oldest].AddedSerial)
+            {
+                Oldest = Index;
+            }
+        }
+        ScreenMessages.RemoveAt(Oldest);
     }
     if (bNewerOnTop)
     {

@@ -23,6 +23,9 @@ struct FScreenMessageString
     // How long it has been shown; it goes once this reaches TimeToDisplay.
     float CurrentTimeDisplayed = 0.0f;
     FVector2D TextScale = FVector2D::UnitVector;
+    // Order of adding (a replaced keyed message counts as added anew); the lowest goes first
+    // when the list is full.
+    uint64 AddedSerial = 0;
 };
 
 UCLASS()
@@ -31,9 +34,14 @@ class ENGINE_API UEngine : public UObject
     GENERATED_BODY()
 
 public:
+    // At most this many messages are kept: a new one pushes out the one added longest ago, so a
+    // burst of messages costs a bounded amount each and the list never grows with the burst.
+    static constexpr int32 MaxOnScreenDebugMessages = 50;
+
     // Key -1 always adds a message; any other key replaces the message with that key (keeping
     // its place). New messages go on top unless bNewerOnTop is false. Messages stay for
-    // TimeToDisplay seconds of engine ticks (at least one tick).
+    // TimeToDisplay seconds of engine ticks (at least one tick), and at most
+    // MaxOnScreenDebugMessages are kept.
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
                                  bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D::UnitVector);
     void RemoveOnScreenDebugMessage(int32 Key);
@@ -66,6 +74,7 @@ public:
 
 private:
     TArray<FScreenMessageString> ScreenMessages;
+    uint64 NextMessageSerial = 0;
 };
 
 extern ENGINE_API UEngine* GEngine;
