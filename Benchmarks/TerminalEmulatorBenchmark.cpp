@@ -40,6 +40,13 @@ constexpr int32 RootID = 7;
 constexpr size_t StreamBytes = 1 << 20;
 constexpr int32 FrameBytes = 64 * 1024;
 
+/** Deterministic pseudo-random numbers, so every run feeds the same bytes. */
+uint32 Next(uint32& State)
+{
+    State = State * 1664525u + 1013904223u;
+    return State >> 8;
+}
+
 /** A widget, an emulator of Columns x Rows cells, and a cell buffer the payloads are replayed into. */
 class FEmulatorRig
 {
