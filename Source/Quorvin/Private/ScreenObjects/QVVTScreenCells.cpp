@@ -1,9 +1,13 @@
 #include "ScreenObjects/QVVTScreenCells.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
-/** The colour table is compacted once it holds this many entries, or four per cell when more. */
-constexpr int32 MinColorsBeforeCompacting = 1 << 16;
+/** The colour table is compacted once it holds this many entries, or four per cell when more:
+ * kept small, the table stays in cache for a program that draws in ever new colours. */
+constexpr int32 MinColorsBeforeCompacting = 1 << 10;
 } // namespace
 
 void FQVVTScreenCells::ClearCells(FPackedCell* Row, int32 Count)
@@ -45,7 +49,8 @@ void FQVVTScreenCells::Clear()
     ClearCells(Cells.GetData(), Cells.Num());
     Colors.Reset();
     ColorIndices.Reset();
-    LastIndices[0] = LastIndices[1] = 0;
+    std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
+    LastForegroundIndex = 0;
 }
 
 bool FQVVTScreenCells::ClipRun(int32 Y, int32& X, int32& Count) const
@@ -63,18 +68,13 @@ bool FQVVTScreenCells::ClipRun(int32 Y, int32& X, int32& Count) const
     return Count > 0;
 }
 
-uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color)
+uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color, const FColorKey& Key)
 {
-    FColorKey Key;
-    static_assert(sizeof(Key.Bits) == sizeof(FLinearColor), "a key holds a colour's bits");
-    std::memcpy(Key.Bits, &Color, sizeof(Key.Bits));
-    // Foreground and background mostly repeat from one run to the next.
-    for (int32 Slot = 0; Slot < 2; ++Slot)
+    // A screen mostly repeats a handful of colours: those skip the table.
+    const int32 Slot = static_cast<int32>(GetTypeHash(Key) % NumCachedColors);
+    if (CachedIndices[Slot] != 0 && CachedKeys[Slot] == Key)
     {
-        if (LastIndices[Slot] != 0 && LastKeys[Slot] == Key)
-        {
-            return LastIndices[Slot];
-        }
+        return CachedIndices[Slot];
     }
     if (Colors.Num() == 0)
     {
@@ -86,13 +86,9 @@ uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color)
         Index = static_cast<uint32>(Colors.Num());
         Colors.Add(Color);
     }
-    const uint32 Found = Index;
-    // The older of the two remembered colours makes room.
-    LastKeys[1] = LastKeys[0];
-    LastIndices[1] = LastIndices[0];
-    LastKeys[0] = Key;
-    LastIndices[0] = Found;
-    return Found;
+    CachedKeys[Slot] = Key;
+    CachedIndices[Slot] = Index;
+    return Index;
 }
 
 void FQVVTScreenCells::CompactColors()
@@ -100,13 +96,16 @@ void FQVVTScreenCells::CompactColors()
     TArray<FLinearColor> OldColors = MoveTemp(Colors);
     Colors.Reset();
     ColorIndices.Reset();
-    LastIndices[0] = LastIndices[1] = 0;
+    std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
+    LastForegroundIndex = 0;
     for (FPackedCell& Cell : Cells)
     {
         if (Cell.Foreground != 0)
         {
-            Cell.Foreground = ColorIndex(OldColors[Cell.Foreground]);
-            Cell.Background = ColorIndex(OldColors[Cell.Background]);
+            const FLinearColor& Foreground = OldColors[Cell.Foreground];
+            const FLinearColor& Background = OldColors[Cell.Background];
+            Cell.Foreground = ColorIndex(Foreground, FColorKey::Of(Foreground));
+            Cell.Background = ColorIndex(Background, FColorKey::Of(Background));
         }
     }
 }
@@ -119,8 +118,17 @@ FQVVTScreenCells::FPackedCell FQVVTScreenCells::Pack(int32 Glyph, const FLinearC
     {
         CompactColors();
     }
-    const uint32 ForegroundIndex = ColorIndex(Foreground);
-    return FPackedCell{Glyph, ForegroundIndex, ColorIndex(Background)};
+    const FColorKey ForegroundKey = FColorKey::Of(Foreground);
+    const FColorKey BackgroundKey = FColorKey::Of(Background);
+    // Cell after cell in the same colours (a line of box drawing) skips even the cache.
+    if (LastForegroundIndex == 0 || !(LastForeground == ForegroundKey && LastBackground == BackgroundKey))
+    {
+        LastForeground = ForegroundKey;
+        LastBackground = BackgroundKey;
+        LastForegroundIndex = ColorIndex(Foreground, ForegroundKey);
+        LastBackgroundIndex = ColorIndex(Background, BackgroundKey);
+    }
+    return FPackedCell{Glyph, LastForegroundIndex, LastBackgroundIndex};
 }
 
 void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)

@@ -66,6 +66,13 @@ private:
     struct FColorKey
     {
         uint32 Bits[4];
+        static FColorKey Of(const FLinearColor& Color)
+        {
+            static_assert(sizeof(Bits) == sizeof(FLinearColor), "a key holds a colour's bits");
+            FColorKey Key;
+            std::memcpy(Key.Bits, &Color, sizeof(Key.Bits));
+            return Key;
+        }
         bool operator==(const FColorKey& Other) const { return std::memcmp(Bits, Other.Bits, sizeof(Bits)) == 0; }
         friend uint32 GetTypeHash(const FColorKey& Key)
         {
@@ -79,7 +86,7 @@ private:
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
     /** The table index of Color (from 1), added when new. */
-    uint32 ColorIndex(const FLinearColor& Color);
+    uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
     /** Glyph and the table indices of the colours, compacting the table first when it has grown. */
     FPackedCell Pack(int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
     /** Rebuilds the colour table from the colours the cells use. */
@@ -95,7 +102,13 @@ private:
     /** The colours by index; entry 0 is unused (an unset cell). */
     TArray<FLinearColor> Colors;
     TMap<FColorKey, uint32> ColorIndices;
-    /** The last colours looked up: runs of one colour skip the table. */
-    FColorKey LastKeys[2] = {};
-    uint32 LastIndices[2] = {0, 0};
+    /** Colours recently looked up, by hash (an index of 0 is an empty entry): skip the table. */
+    static constexpr int32 NumCachedColors = 64;
+    FColorKey CachedKeys[NumCachedColors] = {};
+    uint32 CachedIndices[NumCachedColors] = {};
+    /** The colours of the last cell packed, which the next one mostly shares (0: none yet). */
+    FColorKey LastForeground = {};
+    FColorKey LastBackground = {};
+    uint32 LastForegroundIndex = 0;
+    uint32 LastBackgroundIndex = 0;
 };
