@@ -1,5 +1,23 @@
 #include "ScreenObjects/QVVTScreenCells.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+/** The colour table is compacted once it holds this many entries, or four per cell when more:
+ * kept small, the table stays in cache for a program that draws in ever new colours. */
+constexpr int32 MinColorsBeforeCompacting = 1 << 10;
+} // namespace
+
+void FQVVTScreenCells::ClearCells(FPackedCell* Row, int32 Count)
+{
+    if (Count > 0)
+    {
+        std::memset(Row, 0, sizeof(FPackedCell) * static_cast<SIZE_T>(Count));
+    }
+}
+
 void FQVVTScreenCells::Resize(int32 InColumns, int32 InRows)
 {
     InColumns = FMath::Max(InColumns, 0);
@@ -8,12 +26,13 @@ void FQVVTScreenCells::Resize(int32 InColumns, int32 InRows)
     {
         return;
     }
-    TArray<FCell> Resized;
-    Resized.SetNum(InColumns * InRows);
+    TArray<FPackedCell> Resized;
+    Resized.SetNumUninitialized(InColumns * InRows);
+    ClearCells(Resized.GetData(), Resized.Num());
     const int32 KeptColumns = FMath::Min(Columns, InColumns);
     for (int32 Y = 0; Y < FMath::Min(Rows, InRows); ++Y)
     {
-        const FCell* From = RowData(Y);
+        const FPackedCell* From = RowData(Y);
         for (int32 X = 0; X < KeptColumns; ++X)
         {
             Resized[Y * InColumns + X] = From[X];
@@ -27,10 +46,11 @@ void FQVVTScreenCells::Resize(int32 InColumns, int32 InRows)
 
 void FQVVTScreenCells::Clear()
 {
-    for (FCell& Cell : Cells)
-    {
-        Cell = FCell();
-    }
+    ClearCells(Cells.GetData(), Cells.Num());
+    Colors.Reset();
+    ColorIndices.Reset();
+    std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
+    LastForegroundIndex = 0;
 }
 
 bool FQVVTScreenCells::ClipRun(int32 Y, int32& X, int32& Count) const
@@ -48,18 +68,76 @@ bool FQVVTScreenCells::ClipRun(int32 Y, int32& X, int32& Count) const
     return Count > 0;
 }
 
+uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color, const FColorKey& Key)
+{
+    // A screen mostly repeats a handful of colours: those skip the table.
+    const int32 Slot = static_cast<int32>(GetTypeHash(Key) % NumCachedColors);
+    if (CachedIndices[Slot] != 0 && CachedKeys[Slot] == Key)
+    {
+        return CachedIndices[Slot];
+    }
+    if (Colors.Num() == 0)
+    {
+        Colors.Add(FLinearColor::Transparent);
+    }
+    uint32& Index = ColorIndices.FindOrAdd(Key, 0u);
+    if (Index == 0)
+    {
+        Index = static_cast<uint32>(Colors.Num());
+        Colors.Add(Color);
+    }
+    CachedKeys[Slot] = Key;
+    CachedIndices[Slot] = Index;
+    return Index;
+}
+
+void FQVVTScreenCells::CompactColors()
+{
+    TArray<FLinearColor> OldColors = MoveTemp(Colors);
+    Colors.Reset();
+    ColorIndices.Reset();
+    std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
+    LastForegroundIndex = 0;
+    for (FPackedCell& Cell : Cells)
+    {
+        if (Cell.Foreground != 0)
+        {
+            const FLinearColor& Foreground = OldColors[Cell.Foreground];
+            const FLinearColor& Background = OldColors[Cell.Background];
+            Cell.Foreground = ColorIndex(Foreground, FColorKey::Of(Foreground));
+            Cell.Background = ColorIndex(Background, FColorKey::Of(Background));
+        }
+    }
+}
+
+FQVVTScreenCells::FPackedCell FQVVTScreenCells::Pack(int32 Glyph, const FLinearColor& Foreground,
+                                                     const FLinearColor& Background)
+{
+    // Kept bounded: a program that draws in ever new colours leaves unused entries behind.
+    if (Colors.Num() > FMath::Max(MinColorsBeforeCompacting, 4 * Columns * Rows))
+    {
+        CompactColors();
+    }
+    const FColorKey ForegroundKey = FColorKey::Of(Foreground);
+    const FColorKey BackgroundKey = FColorKey::Of(Background);
+    // Cell after cell in the same colours (a line of box drawing) skips even the cache.
+    if (LastForegroundIndex == 0 || !(LastForeground == ForegroundKey && LastBackground == BackgroundKey))
+    {
+        LastForeground = ForegroundKey;
+        LastBackground = BackgroundKey;
+        LastForegroundIndex = ColorIndex(Foreground, ForegroundKey);
+        LastBackgroundIndex = ColorIndex(Background, BackgroundKey);
+    }
+    return FPackedCell{Glyph, LastForegroundIndex, LastBackgroundIndex};
+}
+
 void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
 {
     int32 Count = 1;
-    if (!ClipRun(Y, X, Count))
+    if (ClipRun(Y, X, Count))
     {
-        return;
+        RowData(Y)[X] = Pack(Glyph, Foreground, Background);
     }
-    FCell& Cell = RowData(Y)[X];
-    Cell.Glyph = Glyph;
-    Cell.Foreground = Foreground;
-    Cell.Background = Background;
-    Cell.bSet = true;
 }
 
 void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
@@ -70,19 +148,22 @@ void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count
     {
         return;
     }
-    FCell* Row = RowData(Y);
+    const FPackedCell Colors = Pack(0, Foreground, Background);
+    FPackedCell* Row = RowData(Y) + X;
+    Glyphs += X - FirstX;
+    // Field by field: a whole cell built on the stack would be read back before its glyph store
+    // has landed, a stall on every cell.
     for (int32 Index = 0; Index < Count; ++Index)
     {
-        FCell& Cell = Row[X + Index];
-        Cell.Glyph = Glyphs[X + Index - FirstX];
-        Cell.Foreground = Foreground;
-        Cell.Background = Background;
-        Cell.bSet = true;
+        Row[Index].Glyph = Glyphs[Index];
+        Row[Index].Foreground = Colors.Foreground;
+        Row[Index].Background = Colors.Background;
     }
 }
 
 void FQVVTScreenCells::Erase(const FIntPoint& From, const FIntPoint& To, const FLinearColor& Background)
 {
+    FPackedCell Blank = {};
     for (int32 Y = FMath::Max(From.Y, 0); Y <= FMath::Min(To.Y, Rows - 1); ++Y)
     {
         int32 X = Y == From.Y ? From.X : 0;
@@ -91,13 +172,14 @@ void FQVVTScreenCells::Erase(const FIntPoint& From, const FIntPoint& To, const F
         {
             continue;
         }
-        FCell* Row = RowData(Y);
+        if (Blank.Foreground == 0)
+        {
+            Blank = Pack(32, FLinearColor::Transparent, Background);
+        }
+        FPackedCell* Row = RowData(Y);
         for (int32 Index = X; Index < X + Count; ++Index)
         {
-            Row[Index].Glyph = 32;
-            Row[Index].Foreground = FLinearColor::Transparent;
-            Row[Index].Background = Background;
-            Row[Index].bSet = true;
+            Row[Index] = Blank;
         }
     }
 }
@@ -110,7 +192,7 @@ void FQVVTScreenCells::Scroll(int32 Delta)
     }
     if (Delta <= -Rows || Delta >= Rows)
     {
-        Clear();
+        ClearCells(Cells.GetData(), Cells.Num());
         return;
     }
     // Up: the top rows leave and come back empty at the bottom; down the other way round.
@@ -118,16 +200,24 @@ void FQVVTScreenCells::Scroll(int32 Delta)
     const int32 First = Delta < 0 ? Rows + Delta : 0;
     for (int32 Y = First; Y < First + FMath::Abs(Delta); ++Y)
     {
-        FCell* Row = RowData(Y);
-        for (int32 X = 0; X < Columns; ++X)
-        {
-            Row[X] = FCell();
-        }
+        ClearCells(RowData(Y), Columns);
     }
 }
 
-const FQVVTScreenCells::FCell& FQVVTScreenCells::Get(int32 X, int32 Y) const
+FQVVTScreenCells::FCell FQVVTScreenCells::Get(int32 X, int32 Y) const
 {
-    static const FCell Unset;
-    return X >= 0 && X < Columns && Y >= 0 && Y < Rows ? RowData(Y)[X] : Unset;
+    FCell Cell;
+    if (X < 0 || X >= Columns || Y < 0 || Y >= Rows)
+    {
+        return Cell;
+    }
+    const FPackedCell& Packed = RowData(Y)[X];
+    if (Packed.Foreground != 0)
+    {
+        Cell.Glyph = Packed.Glyph;
+        Cell.Foreground = Colors[Packed.Foreground];
+        Cell.Background = Colors[Packed.Background];
+        Cell.bSet = true;
+    }
+    return Cell;
 }

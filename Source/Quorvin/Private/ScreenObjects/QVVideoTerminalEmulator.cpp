@@ -60,7 +60,7 @@ void UQVVideoTerminalEmulator::RepaintScreen()
     {
         for (int32 X = 0; X < ScreenCells.GetColumns(); ++X)
         {
-            const FQVVTScreenCells::FCell& Cell = ScreenCells.Get(X, Y);
+            const FQVVTScreenCells::FCell Cell = ScreenCells.Get(X, Y);
             if (Cell.bSet)
             {
                 Payload.RecordSetCell(FQVCoord(X, Y + ManualScroll.Y), Cell.Glyph, Cell.Foreground, Cell.Background);

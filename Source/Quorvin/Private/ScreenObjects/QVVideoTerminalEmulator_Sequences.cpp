@@ -71,7 +71,8 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     const int32 Value = bNumeric ? Atoi(Params) : 0;
     // The repeat count: 1 unless Params holds exactly one number; negatives count as 0.
     const int32 K = bNumeric ? FMath::Max(Value, 0) : 1;
-    TArray<int32> Values;
+    // A member: cursor addressing is a sequence every few bytes, and an array each would allocate.
+    TArray<int32>& Values = CSIValues;
     const auto ReadValues = [this, &Values]()
     {
         Values.Reset();

@@ -2,6 +2,8 @@
 
 #include "CoreMinimal.h"
 
+#include <cstring>
+
 /**
  * What the video-terminal emulator's live screen shows, cell by cell (0-based, the top row of the
  * live screen is row 0). The emulator draws into a layer that keeps its cells, and never again from
@@ -9,6 +11,8 @@
  * pseudo terminal repaints nothing after it. This copy lets the emulator draw its screen again.
  * Rows form a ring, so a line feed at the bottom moves no cells. Cells outside the screen are not
  * kept.
+ * The copy is written for every cell the emulator draws, so it is kept small: a cell holds its
+ * glyph and two indices into a table of the colours in use, and an unset cell is all zeros.
  */
 class QUORVIN_API FQVVTScreenCells
 {
@@ -45,18 +49,66 @@ public:
     int32 GetColumns() const { return Columns; }
     int32 GetRows() const { return Rows; }
     /** The cell at (X, Y); an unset cell outside the screen. */
-    const FCell& Get(int32 X, int32 Y) const;
+    FCell Get(int32 X, int32 Y) const;
+
+    /** Entries of the colour table: those in use, and those left since it was last compacted. */
+    int32 NumTableColors() const { return Colors.Num(); }
 
 private:
+    /** A cell as kept: colour indices of 0 mark a cell that is not set. */
+    struct FPackedCell
+    {
+        int32 Glyph;
+        uint32 Foreground;
+        uint32 Background;
+    };
+    /** A colour's bits: colours are told apart exactly, as the cells they were drawn with. */
+    struct FColorKey
+    {
+        uint32 Bits[4];
+        static FColorKey Of(const FLinearColor& Color)
+        {
+            static_assert(sizeof(Bits) == sizeof(FLinearColor), "a key holds a colour's bits");
+            FColorKey Key;
+            std::memcpy(Key.Bits, &Color, sizeof(Key.Bits));
+            return Key;
+        }
+        bool operator==(const FColorKey& Other) const { return std::memcmp(Bits, Other.Bits, sizeof(Bits)) == 0; }
+        friend uint32 GetTypeHash(const FColorKey& Key)
+        {
+            return HashCombine(HashCombine(Key.Bits[0], Key.Bits[1]), HashCombine(Key.Bits[2], Key.Bits[3]));
+        }
+    };
+
     // Y must lie on the screen (so Rows > 0); a screen without columns has rows of no cells.
-    FCell* RowData(int32 Y) { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
-    const FCell* RowData(int32 Y) const { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
+    FPackedCell* RowData(int32 Y) { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
+    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
+    /** The table index of Color (from 1), added when new. */
+    uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
+    /** Glyph and the table indices of the colours, compacting the table first when it has grown. */
+    FPackedCell Pack(int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
+    /** Rebuilds the colour table from the colours the cells use. */
+    void CompactColors();
+    /** Empties Count cells from Row. */
+    static void ClearCells(FPackedCell* Row, int32 Count);
 
     int32 Columns = 0;
     int32 Rows = 0;
     /** The ring index of the live screen's top row. */
     int32 RingStart = 0;
-    TArray<FCell> Cells;
+    TArray<FPackedCell> Cells;
+    /** The colours by index; entry 0 is unused (an unset cell). */
+    TArray<FLinearColor> Colors;
+    TMap<FColorKey, uint32> ColorIndices;
+    /** Colours recently looked up, by hash (an index of 0 is an empty entry): skip the table. */
+    static constexpr int32 NumCachedColors = 64;
+    FColorKey CachedKeys[NumCachedColors] = {};
+    uint32 CachedIndices[NumCachedColors] = {};
+    /** The colours of the last cell packed, which the next one mostly shares (0: none yet). */
+    FColorKey LastForeground = {};
+    FColorKey LastBackground = {};
+    uint32 LastForegroundIndex = 0;
+    uint32 LastBackgroundIndex = 0;
 };

@@ -410,6 +410,8 @@ private:
     int32 CursorBatchDepth = 0;
     /** SelectGraphicRendition's numbers, kept so that a colour change allocates nothing. */
     TArray<int32> SGRValues;
+    /** The numbers of a cursor or margin sequence, kept for the same reason. */
+    TArray<int32> CSIValues;
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
