@@ -1,10 +1,14 @@
 #include "CellBuffer/QVCellBitmap.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 namespace
 {
+/** The last clear stamp taken: stamps are never reused, so equal stamps mean the same bits were kept. */
+std::atomic<uint64> LastClearStamp{0};
+
 /** The bits X0 .. X1 - 1 of the word that holds columns Word * 64 .. Word * 64 + 63. */
 uint64 RangeMask(int32 Word, int32 X0, int32 X1)
 {
@@ -19,8 +23,19 @@ uint64 RangeMask(int32 Word, int32 X0, int32 X1)
 }
 } // namespace
 
+uint64 FQVCellBitmap::GetClearStamp() const
+{
+    if (!bStampTaken)
+    {
+        ClearStamp = LastClearStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+        bStampTaken = true;
+    }
+    return ClearStamp;
+}
+
 void FQVCellBitmap::Init(int32 InWidth, int32 InHeight)
 {
+    Restamp();
     Width = FMath::Max(InWidth, 0);
     Height = FMath::Max(InHeight, 0);
     WordsPerRow = (Width + 63) / 64;
@@ -34,6 +49,7 @@ void FQVCellBitmap::Init(int32 InWidth, int32 InHeight)
 
 void FQVCellBitmap::Free()
 {
+    Restamp();
     Words = TArray<uint64>();
     Width = 0;
     Height = 0;
@@ -55,6 +71,7 @@ bool FQVCellBitmap::Remove(const FIntPoint& P)
     }
     Word &= ~Bit;
     --Count;
+    Restamp();
     return true;
 }
 
@@ -66,6 +83,7 @@ void FQVCellBitmap::Empty()
     }
     std::memset(Words.GetData(), 0, sizeof(uint64) * Words.Num());
     Count = 0;
+    Restamp();
 }
 
 void FQVCellBitmap::AddAll()
@@ -112,6 +130,34 @@ void FQVCellBitmap::AddRange(int32 Y, int32 X0, int32 X1)
     }
 }
 
+void FQVCellBitmap::AddRect(int32 X0, int32 Y0, int32 X1, int32 Y1)
+{
+    X0 = FMath::Max(X0, 0);
+    X1 = FMath::Min(X1, Width);
+    Y0 = FMath::Max(Y0, 0);
+    Y1 = FMath::Min(Y1, Height);
+    if (X0 >= X1 || Y0 >= Y1)
+    {
+        return;
+    }
+    const int32 W0 = X0 >> 6;
+    const int32 W1 = (X1 - 1) >> 6;
+    for (int32 W = W0; W <= W1; ++W)
+    {
+        const uint64 Mask = RangeMask(W, X0, X1);
+        for (int32 Y = Y0; Y < Y1; ++Y)
+        {
+            uint64& Word = Words[Y * WordsPerRow + W];
+            const uint64 Added = Mask & ~Word;
+            if (Added != 0)
+            {
+                Word |= Added;
+                Count += std::popcount(Added);
+            }
+        }
+    }
+}
+
 void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBitmap& Mask, int32 MaskY)
 {
     X0 = FMath::Max(X0, 0);
@@ -133,6 +179,36 @@ void FQVCellBitmap::AddMaskedRange(int32 Y, int32 X0, int32 X1, const FQVCellBit
     }
 }
 
+void FQVCellBitmap::AddMaskedRows(int32 Y0, int32 Y1, int32 X0, int32 X1, const FQVCellBitmap& Mask, int32 MaskY0)
+{
+    // Rows outside either grid are left out, as AddMaskedRange leaves them.
+    const int32 Shift = MaskY0 - Y0;
+    Y0 = FMath::Max3(Y0, 0, -Shift);
+    Y1 = FMath::Min3(Y1, Height, Mask.Height - Shift);
+    X0 = FMath::Max(X0, 0);
+    X1 = FMath::Min(X1, Width);
+    if (Y0 >= Y1 || X0 >= X1 || Mask.Words.Num() != Words.Num())
+    {
+        return;
+    }
+    const uint64* From = Mask.Words.GetData();
+    uint64* To = Words.GetData();
+    for (int32 W = X0 >> 6; W <= (X1 - 1) >> 6; ++W)
+    {
+        const uint64 Range = RangeMask(W, X0, X1);
+        for (int32 Y = Y0; Y < Y1; ++Y)
+        {
+            uint64& Word = To[Y * WordsPerRow + W];
+            const uint64 Added = From[(Y + Shift) * WordsPerRow + W] & Range & ~Word;
+            if (Added != 0)
+            {
+                Word |= Added;
+                Count += std::popcount(Added);
+            }
+        }
+    }
+}
+
 int32 FQVCellBitmap::EmptyRow(int32 Y)
 {
     int32 Cleared = 0;
@@ -142,6 +218,10 @@ int32 FQVCellBitmap::EmptyRow(int32 Y)
         *Word = 0;
     }
     Count -= Cleared;
+    if (Cleared > 0)
+    {
+        Restamp();
+    }
     return Cleared;
 }
 

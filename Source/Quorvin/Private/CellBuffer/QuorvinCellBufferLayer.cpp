@@ -442,19 +442,17 @@ bool FQVCellBufLayerBase::AddOffset(const FIntPoint& Delta)
     {
         return false;
     }
-    if (IsVisible(true))
-    {
-        Mark();
-    }
-    Offset += Delta;
-    if (IsVisible(true))
-    {
-        Mark();
-    }
+    MoveOffset(Offset + Delta);
     return true;
 }
 
 bool FQVCellBufLayerBase::SetOffset(const FIntPoint& NewOffset)
+{
+    MoveOffset(NewOffset);
+    return true;
+}
+
+void FQVCellBufLayerBase::MoveOffset(const FIntPoint& NewOffset)
 {
     if (IsVisible(true))
     {
@@ -465,7 +463,6 @@ bool FQVCellBufLayerBase::SetOffset(const FIntPoint& NewOffset)
     {
         Mark();
     }
-    return true;
 }
 
 bool FQVCellBufLayerBase::SetHidden(bool bNewHidden)

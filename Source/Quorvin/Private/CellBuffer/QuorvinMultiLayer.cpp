@@ -561,6 +561,54 @@ void FQVCellBufMultiLayer::StoreCellRun(const FQuorvinCell* InCells, FIntPoint S
     }
 }
 
+void FQVCellBufMultiLayer::MoveOffset(const FIntPoint& NewOffset)
+{
+    // A layer whose window is not dense (it has not been moved before, or holds few cells) marks
+    // the plain way.
+    if (!OwnerBuffer || !IsVisible(true) || !Cells.HasDenseWindow())
+    {
+        FQVCellBufLayerBase::MoveOffset(NewOffset);
+        return;
+    }
+    FQVCellBitmap& Dirty = OwnerBuffer->DirtyCells;
+    // What MarkCellPositions reports lies on the grid, and inside the clip while there is an offset
+    // (overflow hidden): with an offset both before and after, the clip's part of the grid holds
+    // both marks; else the whole grid does.
+    const FIntPoint Before = GetOffset();
+    const FIntPoint OldOffset = Offset;
+    Offset = NewOffset;
+    const FIntPoint After = GetOffset();
+    Offset = OldOffset;
+    const bool bClip = OverflowMode == EQuorvinOverflowMode::Hidden && Before != FIntPoint(0, 0) && After != FIntPoint(0, 0);
+    const FQVIntRect Area(bClip ? FMath::Max(ClippedDrawRect.X0, 0) : 0, bClip ? FMath::Max(ClippedDrawRect.Y0, 0) : 0,
+                          bClip ? FMath::Min(ClippedDrawRect.X1, Dirty.GetWidth()) : Dirty.GetWidth(),
+                          bClip ? FMath::Min(ClippedDrawRect.Y1, Dirty.GetHeight()) : Dirty.GetHeight());
+    // The rectangles are reported before and after, as a plain move reports them.
+    AddRects(OwnerBuffer->DirtyRects, false, 1.0f);
+    // A layer that scrolls many times between two flattens marks its area at the first move only:
+    // while no bit of the dirty set was cleared since, that area is marked still.
+    const bool bMarkedStill = MovedArea.X0 <= Area.X0 && MovedArea.Y0 <= Area.Y0 && MovedArea.X1 >= Area.X1 &&
+                              MovedArea.Y1 >= Area.Y1 && MovedAreaStamp == Dirty.GetClearStamp();
+    if (!bMarkedStill)
+    {
+        Dirty.AddRect(Area.X0, Area.Y0, Area.X1, Area.Y1);
+        MovedArea = Area;
+        MovedAreaStamp = Dirty.GetClearStamp();
+    }
+    // Sub-layers keep their own offsets: their positions, the same before and after, are marked once.
+    if (SubLayers.IsValid())
+    {
+        for (const FQVSubLayerEntry& Entry : *SubLayers)
+        {
+            Entry.Layer->MarkCellPositions(Dirty, false);
+        }
+    }
+    Offset = NewOffset;
+    // The window follows the terminal a move at a time, as the plain marks would move it.
+    AlignWindow(Cells, GetOffset());
+    AddRects(OwnerBuffer->DirtyRects, false, 1.0f);
+}
+
 bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)
 {
     if (!Cells.Erase(ToLocal(Coordinate), ZIndex))
@@ -714,9 +762,12 @@ void FQVCellBufMultiLayer::MarkCellPositions(FQVCellBitmap& Out, bool bVisibleOn
             const int32 X1 = bClip ? ClippedDrawRect.X1 : Out.GetWidth();
             const int32 Y0 = bClip ? FMath::Max(ClippedDrawRect.Y0, 0) : 0;
             const int32 Y1 = bClip ? FMath::Min(ClippedDrawRect.Y1, Out.GetHeight()) : Out.GetHeight();
-            for (int32 Y = Y0; Y < Y1; ++Y)
+            // Window row Y is ring row RingRow(Y): the rows go in two runs, split where the ring wraps.
+            const int32 Wrap = FMath::Clamp(Out.GetHeight() - Cells.RingRow(0), Y0, FMath::Max(Y0, Y1));
+            if (Cells.GetWindowOccupancy().Num() > 0)
             {
-                Out.AddMaskedRange(Y, X0, X1, Cells.GetWindowOccupancy(), Cells.RingRow(Y));
+                Out.AddMaskedRows(Y0, Wrap, X0, X1, Cells.GetWindowOccupancy(), Y0 < Wrap ? Cells.RingRow(Y0) : 0);
+                Out.AddMaskedRows(Wrap, Y1, X0, X1, Cells.GetWindowOccupancy(), Wrap < Y1 ? Cells.RingRow(Wrap) : 0);
             }
         }
         else

@@ -171,5 +171,10 @@ public:
 protected:
     /** Marks the layer's positions and rectangles in the buffer's dirty sets. */
     void Mark();
+    /**
+     * Takes NewOffset, marking (while visible) the positions the layer showed before and those it
+     * shows after; the marks may cover more positions than those, never fewer.
+     */
+    virtual void MoveOffset(const FIntPoint& NewOffset);
     bool HasLentFilterPayloads() const { return LentFilterPayloads != nullptr && LentFilterPayloads->Num() > 0; }
 };

@@ -113,6 +113,11 @@ public:
     bool bBlendForegroundColors = false;
 
 protected:
+    /**
+     * A layer with a dense window marks the whole area it can show for a move (a scroll), instead
+     * of its positions before and after: nothing at all while that area is marked already.
+     */
+    virtual void MoveOffset(const FIntPoint& NewOffset) override;
     /** CompositeOwnCell past the clip, for layer position Local whose first slot is Head. */
     bool CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite, float InOpacity) const;
     /** The own-content step of CompositeSpan. */
@@ -167,6 +172,9 @@ protected:
 
     /** Own cells, highest z-index first at each position. */
     FQVCellStore Cells;
+    /** The area of the dirty set MoveOffset marked last, and the set's clear stamp right after. */
+    FQVIntRect MovedArea;
+    uint64 MovedAreaStamp = MAX_uint64;
     /** Set once the off-screen bound has refused a cell, so the warning is logged once per layer. */
     bool bWarnedOffScreenBound = false;
     FQVRectQuadTree RectTree;
