@@ -16,6 +16,8 @@ constexpr int32 MaxKeptSlots = 1 << 16;
 /** Positions outside the window a layer keeps, per window cell and at the least. */
 constexpr int64 OuterPositionsPerWindowCell = 16;
 constexpr int64 MinMaxOuterPositions = 1 << 16;
+/** How many allocations ahead AllocateSlot asks for a freed slot's memory. */
+constexpr int32 PrefetchAhead = 4;
 } // namespace
 
 FQVCellStore::FQVCellStore() = default;
@@ -56,6 +58,14 @@ int32 FQVCellStore::AllocateSlot(const FQuorvinCell& Cell, int32 Next)
     if (FreeSlots.Num() > 0)
     {
         Index = FreeSlots.Pop(false);
+        // Freed slots are cold (often rows trimmed off the history): the slot a few allocations
+        // ahead is asked for now, so that runs of new cells overlap their misses.
+        if (FreeSlots.Num() >= PrefetchAhead)
+        {
+            const char* Ahead = reinterpret_cast<const char*>(SlotAt(FreeSlots.GetData()[FreeSlots.Num() - PrefetchAhead]));
+            __builtin_prefetch(Ahead, 1);
+            __builtin_prefetch(Ahead + sizeof(FQVCellSlot) - 1, 1);
+        }
     }
     else
     {
@@ -77,6 +87,24 @@ void FQVCellStore::FreeSlot(int32 Index)
 {
     // Kept apart from the slots: freeing and reusing one does not read its (cold) memory first.
     FreeSlots.Add(Index);
+}
+
+void FQVCellStore::FreeList(int32 Head)
+{
+    if (!bStacked)
+    {
+        if (Head != INDEX_NONE)
+        {
+            FreeSlot(Head);
+        }
+        return;
+    }
+    for (int32 Current = Head; Current != INDEX_NONE;)
+    {
+        const int32 Next = SlotAt(Current)->Next;
+        FreeSlot(Current);
+        Current = Next;
+    }
 }
 
 // Inline: every stored cell looks its head up.
@@ -152,6 +180,7 @@ bool FQVCellStore::Store(const FIntPoint& P, const FQuorvinCell& Cell)
         Current = CurrentSlot->Next;
     }
     const bool bNewPosition = Head == INDEX_NONE;
+    bStacked |= !bNewPosition;
     // Allocating never moves the heads: slots live apart from them.
     const int32 Added = AllocateSlot(Cell, Current);
     if (PreviousSlot == nullptr)
@@ -245,17 +274,12 @@ bool FQVCellStore::Erase(const FIntPoint& P, int32 ZIndex)
 
 bool FQVCellStore::EraseAll(const FIntPoint& P)
 {
-    int32 Current = FindHead(P);
-    if (Current == INDEX_NONE)
+    const int32 Head = FindHead(P);
+    if (Head == INDEX_NONE)
     {
         return false;
     }
-    while (Current != INDEX_NONE)
-    {
-        const int32 Next = SlotAt(Current)->Next;
-        FreeSlot(Current);
-        Current = Next;
-    }
+    FreeList(Head);
     RemovePosition(P);
     return true;
 }
@@ -347,6 +371,7 @@ void FQVCellStore::SetWindowSize(int32 InWidth, int32 InHeight)
     Width = InWidth;
     Height = InHeight;
     MaxOuterPositions = ComputeMaxOuterPositions();
+    MaxHistoryRowCount = ComputeMaxHistoryRows();
     WindowHeads = TArray<int32>();
     WindowOccupancy.Free();
     // History rows are as wide as the window: laid out anew with the rest.
@@ -522,4 +547,5 @@ void FQVCellStore::Reset(bool bKeepMemory)
     OuterMaxY = MIN_int32;
     NumSparseInWindow = 0;
     NumUsedPositions = 0;
+    bStacked = false;
 }

@@ -13,7 +13,7 @@ namespace
 constexpr int64 HistoryHeadsPerOuterPosition = 16;
 } // namespace
 
-int32 FQVCellStore::MaxHistoryRows() const
+int32 FQVCellStore::ComputeMaxHistoryRows() const
 {
     // Sparse rows (short lines) hold few positions each: the bound on heads, not on positions,
     // keeps the memory of a history of mostly empty rows in proportion.
@@ -132,16 +132,52 @@ void FQVCellStore::ForgetHistory()
 
 void FQVCellStore::FreeHistoryPosition(int32 Ring, int32 Index)
 {
-    for (int32 Current = HistoryHeads[Index]; Current != INDEX_NONE;)
-    {
-        const int32 Next = SlotAt(Current)->Next;
-        FreeSlot(Current);
-        Current = Next;
-    }
+    FreeList(HistoryHeads[Index]);
     HistoryHeads[Index] = INDEX_NONE;
     --HistoryCounts[Ring];
     --NumHistoryCells;
     --NumUsedPositions;
+}
+
+void FQVCellStore::FreeHistoryRow(int32 Ring)
+{
+    const int32 Count = HistoryCounts[Ring];
+    if (Count == 0)
+    {
+        return;
+    }
+    int32* Heads = HistoryHeads.GetData() + Ring * Width;
+    if (bStacked)
+    {
+        // The row's slots are cold: their reads overlap when asked for together.
+        for (int32 X = 0; X < Width; ++X)
+        {
+            if (Heads[X] != INDEX_NONE)
+            {
+                __builtin_prefetch(SlotAt(Heads[X]));
+            }
+        }
+        for (int32 X = 0; X < Width; ++X)
+        {
+            FreeList(Heads[X]);
+        }
+    }
+    else
+    {
+        // Lists of one slot: the heads are the slots, freed without reading them.
+        FreeSlots.Reserve(FreeSlots.Num() + Count);
+        for (int32 X = 0; X < Width; ++X)
+        {
+            if (Heads[X] != INDEX_NONE)
+            {
+                FreeSlots.Add(Heads[X]);
+            }
+        }
+    }
+    std::fill(Heads, Heads + Width, INDEX_NONE);
+    HistoryCounts[Ring] = 0;
+    NumHistoryCells -= Count;
+    NumUsedPositions -= Count;
 }
 
 void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint& KeepMax)
@@ -167,21 +203,7 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
         {
             const int32 Ring = HistoryRingRow(Dropped++);
             Left -= HistoryCounts[Ring];
-            // The row's slots are cold: their reads overlap when asked for together.
-            for (int32 Index = Ring * Width, End = Index + Width; Index < End; ++Index)
-            {
-                if (HistoryHeads[Index] != INDEX_NONE)
-                {
-                    __builtin_prefetch(SlotAt(HistoryHeads[Index]));
-                }
-            }
-            for (int32 Index = Ring * Width, End = Index + Width; HistoryCounts[Ring] > 0 && Index < End; ++Index)
-            {
-                if (HistoryHeads[Index] != INDEX_NONE)
-                {
-                    FreeHistoryPosition(Ring, Index);
-                }
-            }
+            FreeHistoryRow(Ring);
         }
         DropEmptyHistoryTop();
         return;
@@ -251,6 +273,11 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
         const int32 Y = HistoryRowY(Row);
         if (HistoryCounts[Ring] == 0 || (bRowsWhole && DistanceY(Y) < Cut))
         {
+            continue;
+        }
+        if (bRowsWhole)
+        {
+            FreeHistoryRow(Ring);
             continue;
         }
         for (int32 X = 0; X < Width; ++X)

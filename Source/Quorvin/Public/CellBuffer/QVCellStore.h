@@ -221,8 +221,12 @@ private:
     void ForgetHistory();
     /** Frees the slots of P's list (Head its first) and forgets P in the history row Ring at Index. */
     void FreeHistoryPosition(int32 Ring, int32 Index);
+    /** Frees every position of the history row Ring, leaving it empty. */
+    void FreeHistoryRow(int32 Ring);
     /** The most history rows kept before the top ones go to the map. */
-    int32 MaxHistoryRows() const;
+    int32 MaxHistoryRows() const { return MaxHistoryRowCount; }
+    /** MaxHistoryRows for the current window size. */
+    int32 ComputeMaxHistoryRows() const;
     /** The bound of GetMaxOuterPositions for the current window size. */
     int32 ComputeMaxOuterPositions() const;
     int32 FindOuterHead(const FIntPoint& P) const;
@@ -251,6 +255,8 @@ private:
     }
     int32 AllocateSlot(const FQuorvinCell& Cell, int32 Next);
     void FreeSlot(int32 Index);
+    /** Frees every slot of the list that starts at Head. */
+    void FreeList(int32 Head);
     /** The head of P, made (INDEX_NONE) when missing; only valid until the next change. */
     int32& FindOrAddHead(const FIntPoint& P);
     void RemovePosition(const FIntPoint& P);
@@ -276,6 +282,7 @@ private:
     int32 Width = 0;
     int32 Height = 0;
     int32 MaxOuterPositions = ComputeMaxOuterPositions();
+    int32 MaxHistoryRowCount = ComputeMaxHistoryRows();
     /** The layer position of the window's first cell. */
     FIntPoint Origin = FIntPoint(0, 0);
     /** The ring row that holds window row 0. */
@@ -303,4 +310,9 @@ private:
     int32 NumSlots = 0;
     /** Freed slots, the last freed reused first. */
     TArray<int32> FreeSlots;
+    /**
+     * Whether any position has held more than one slot since the store was last emptied; while
+     * not, a position's list is its head alone and is freed without reading the slot.
+     */
+    bool bStacked = false;
 };
