@@ -16,8 +16,6 @@ constexpr int32 MaxKeptSlots = 1 << 16;
 /** Positions outside the window a layer keeps, per window cell and at the least. */
 constexpr int64 OuterPositionsPerWindowCell = 16;
 constexpr int64 MinMaxOuterPositions = 1 << 16;
-/** How many allocations ahead AllocateSlot asks for a freed slot's memory. */
-constexpr int32 PrefetchAhead = 4;
 } // namespace
 
 FQVCellStore::FQVCellStore() = default;
@@ -58,14 +56,6 @@ int32 FQVCellStore::AllocateSlot(const FQuorvinCell& Cell, int32 Next)
     if (FreeSlots.Num() > 0)
     {
         Index = FreeSlots.Pop(false);
-        // Freed slots are cold (often rows trimmed off the history): the slot a few allocations
-        // ahead is asked for now, so that runs of new cells overlap their misses.
-        if (FreeSlots.Num() >= PrefetchAhead)
-        {
-            const char* Ahead = reinterpret_cast<const char*>(SlotAt(FreeSlots.GetData()[FreeSlots.Num() - PrefetchAhead]));
-            __builtin_prefetch(Ahead, 1);
-            __builtin_prefetch(Ahead + sizeof(FQVCellSlot) - 1, 1);
-        }
     }
     else
     {
