@@ -221,7 +221,16 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
     {
         if (Far > 0 && Count > 0)
         {
-            Groups.push_back({Far, Count});
+            // Neighbours at one distance (the positions of a row spilled to the map) are one
+            // group: fewer to sort, and the same cut.
+            if (!Groups.empty() && Groups.back().Distance == Far)
+            {
+                Groups.back().Count += Count;
+            }
+            else
+            {
+                Groups.push_back({Far, Count});
+            }
             NumOffScreen += Count;
         }
     };
@@ -290,16 +299,14 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
         }
     }
     DropEmptyHistoryTop();
-    TArray<FIntPoint> Far;
-    for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
+    // Removed where they are found: no second look-up per position.
+    for (auto It = OuterHeads.CreateIterator(); It; ++It)
     {
-        if (!IsInWindow(Pair.Key) && Distance(Pair.Key) >= Cut)
+        if (!IsInWindow(It.Key()) && Distance(It.Key()) >= Cut)
         {
-            Far.Add(Pair.Key);
+            FreeList(It.Value());
+            It.RemoveCurrent();
+            --NumUsedPositions;
         }
-    }
-    for (const FIntPoint& P : Far)
-    {
-        EraseAll(P);
     }
 }
