@@ -234,6 +234,15 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
             NumOffScreen += Count;
         }
     };
+    // The map first: rows spilled from the history's top lie there, in the order they were spilled
+    // (farthest first), so that a scrolled history gives its groups already sorted.
+    for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
+    {
+        if (!IsInWindow(Pair.Key))
+        {
+            Note(Distance(Pair.Key), 1);
+        }
+    }
     for (int32 Row = 0; Row < HistoryRows; ++Row)
     {
         const int32 Ring = HistoryRingRow(Row);
@@ -250,20 +259,17 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
             }
         }
     }
-    for (const TPair<FIntPoint, int32>& Pair : OuterHeads)
-    {
-        if (!IsInWindow(Pair.Key))
-        {
-            Note(Distance(Pair.Key), 1);
-        }
-    }
     if (NumOffScreen <= Keep)
     {
         return;
     }
     // The farthest distance that goes: every position at least that far is dropped, so that the
     // positions left never depend on the order they are visited in.
-    std::sort(Groups.begin(), Groups.end(), [](const FGroup& A, const FGroup& B) { return A.Distance > B.Distance; });
+    const auto Farther = [](const FGroup& A, const FGroup& B) { return A.Distance > B.Distance; };
+    if (!std::is_sorted(Groups.begin(), Groups.end(), Farther))
+    {
+        std::sort(Groups.begin(), Groups.end(), Farther);
+    }
     int64 Dropped = 0;
     int64 Cut = 0;
     for (const FGroup& Group : Groups)
