@@ -563,11 +563,17 @@ void FQVCellBufMultiLayer::StoreCellRun(const FQuorvinCell* InCells, FIntPoint S
 
 void FQVCellBufMultiLayer::MoveOffset(const FIntPoint& NewOffset)
 {
-    // A layer whose window is not dense (it has not been moved before, or holds few cells) marks
-    // the plain way.
-    if (!OwnerBuffer || !IsVisible(true) || !Cells.HasDenseWindow())
+    // A layer whose window is not dense (it has not been moved before) marks the plain way, and so
+    // does the first move since bits of the dirty set were last cleared (a flatten): a layer moved
+    // once a frame marks only its cells. Further moves before the next flatten mark the area.
+    if (!OwnerBuffer || !IsVisible(true) || !Cells.HasDenseWindow() || OwnerBuffer->DirtyCells.GetClearStamp() != MovedStamp)
     {
         FQVCellBufLayerBase::MoveOffset(NewOffset);
+        if (OwnerBuffer)
+        {
+            // Marking sets bits only: the stamp read after it is the one the next move compares.
+            MovedStamp = OwnerBuffer->DirtyCells.GetClearStamp();
+        }
         return;
     }
     FQVCellBitmap& Dirty = OwnerBuffer->DirtyCells;
@@ -585,8 +591,8 @@ void FQVCellBufMultiLayer::MoveOffset(const FIntPoint& NewOffset)
                           bClip ? FMath::Min(ClippedDrawRect.Y1, Dirty.GetHeight()) : Dirty.GetHeight());
     // The rectangles are reported before and after, as a plain move reports them.
     AddRects(OwnerBuffer->DirtyRects, false, 1.0f);
-    // A layer that scrolls many times between two flattens marks its area at the first move only:
-    // while no bit of the dirty set was cleared since, that area is marked still.
+    // A layer that scrolls many times between two flattens marks its area once: while no bit of
+    // the dirty set was cleared since, that area is marked still.
     const bool bMarkedStill = MovedArea.X0 <= Area.X0 && MovedArea.Y0 <= Area.Y0 && MovedArea.X1 >= Area.X1 &&
                               MovedArea.Y1 >= Area.Y1 && MovedAreaStamp == Dirty.GetClearStamp();
     if (!bMarkedStill)

@@ -114,8 +114,9 @@ public:
 
 protected:
     /**
-     * A layer with a dense window marks the whole area it can show for a move (a scroll), instead
-     * of its positions before and after: nothing at all while that area is marked already.
+     * A layer moved again before the next flatten (a scrolling terminal) marks the whole area it
+     * can show, instead of its positions before and after: nothing at all while that area is
+     * marked already.
      */
     virtual void MoveOffset(const FIntPoint& NewOffset) override;
     /** CompositeOwnCell past the clip, for layer position Local whose first slot is Head. */
@@ -175,6 +176,8 @@ protected:
     /** The area of the dirty set MoveOffset marked last, and the set's clear stamp right after. */
     FQVIntRect MovedArea;
     uint64 MovedAreaStamp = MAX_uint64;
+    /** The dirty set's clear stamp after the last move. */
+    uint64 MovedStamp = MAX_uint64;
     /** Set once the off-screen bound has refused a cell, so the warning is logged once per layer. */
     bool bWarnedOffScreenBound = false;
     FQVRectQuadTree RectTree;
