@@ -139,7 +139,7 @@ void FQVCellStore::FreeHistoryPosition(int32 Ring, int32 Index)
     --NumUsedPositions;
 }
 
-void FQVCellStore::FreeHistoryRow(int32 Ring)
+void FQVCellStore::FreeHistoryRow(int32 Ring, bool bRowStays)
 {
     const int32 Count = HistoryCounts[Ring];
     if (Count == 0)
@@ -147,34 +147,45 @@ void FQVCellStore::FreeHistoryRow(int32 Ring)
         return;
     }
     int32* Heads = HistoryHeads.GetData() + Ring * Width;
+    // The walks stop at the row's last position (the count is exact): a short line's row is read
+    // only as far as it reaches, which matters for rows that have gone cold in a long history.
     if (bStacked)
     {
         // The row's slots are cold: their reads overlap when asked for together.
-        for (int32 X = 0; X < Width; ++X)
+        for (int32 X = 0, Left = Count; Left > 0; ++X)
         {
             if (Heads[X] != INDEX_NONE)
             {
                 __builtin_prefetch(SlotAt(Heads[X]));
+                --Left;
             }
         }
-        for (int32 X = 0; X < Width; ++X)
+        for (int32 X = 0, Left = Count; Left > 0; ++X)
         {
-            FreeList(Heads[X]);
+            if (Heads[X] != INDEX_NONE)
+            {
+                FreeList(Heads[X]);
+                --Left;
+            }
         }
     }
     else
     {
         // Lists of one slot: the heads are the slots, freed without reading them.
         FreeSlots.Reserve(FreeSlots.Num() + Count);
-        for (int32 X = 0; X < Width; ++X)
+        for (int32 X = 0, Left = Count; Left > 0; ++X)
         {
             if (Heads[X] != INDEX_NONE)
             {
                 FreeSlots.Add(Heads[X]);
+                --Left;
             }
         }
     }
-    std::fill(Heads, Heads + Width, INDEX_NONE);
+    if (bRowStays)
+    {
+        std::fill(Heads, Heads + Width, INDEX_NONE);
+    }
     HistoryCounts[Ring] = 0;
     NumHistoryCells -= Count;
     NumUsedPositions -= Count;
@@ -203,7 +214,8 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
         {
             const int32 Ring = HistoryRingRow(Dropped++);
             Left -= HistoryCounts[Ring];
-            FreeHistoryRow(Ring);
+            // The top rows emptied here are dropped right after: their heads are never read again.
+            FreeHistoryRow(Ring, false);
         }
         DropEmptyHistoryTop();
         return;
@@ -292,7 +304,7 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
         }
         if (bRowsWhole)
         {
-            FreeHistoryRow(Ring);
+            FreeHistoryRow(Ring, true);
             continue;
         }
         for (int32 X = 0; X < Width; ++X)

@@ -221,8 +221,11 @@ private:
     void ForgetHistory();
     /** Frees the slots of P's list (Head its first) and forgets P in the history row Ring at Index. */
     void FreeHistoryPosition(int32 Ring, int32 Index);
-    /** Frees every position of the history row Ring, leaving it empty. */
-    void FreeHistoryRow(int32 Ring);
+    /**
+     * Frees every position of the history row Ring, leaving it empty; its heads are cleared only
+     * when bRowStays (a row dropped from the history at once is never read again).
+     */
+    void FreeHistoryRow(int32 Ring, bool bRowStays);
     /** The most history rows kept before the top ones go to the map. */
     int32 MaxHistoryRows() const { return MaxHistoryRowCount; }
     /** MaxHistoryRows for the current window size. */
