@@ -33,23 +33,31 @@ public:
     int32 Tick(FQVTimedOutputIntake& Intake, double& OutLastSliceStart)
     {
         Intake.BeginTick(Period, Now);
-        return Intake.Take(
-            [this](FString& OutText)
-            {
-                if (Queued.Num() == 0)
-                {
-                    return false;
-                }
-                OutText = Queued[0];
-                Queued.RemoveAt(0);
-                return true;
-            },
-            [this, &OutLastSliceStart](const FString& Slice)
-            {
-                OutLastSliceStart = Now;
-                Consumed += Slice;
-                Now += Slice.Len() * SecondsPerChar;
-            });
+        return Intake.Take([this](FString& OutText) { return Next(OutText); },
+                           [this, &OutLastSliceStart](const FString& Slice)
+                           {
+                               OutLastSliceStart = Now;
+                               Consume(Slice);
+                           });
+    }
+
+    /** The intake's source: the next queued text. */
+    bool Next(FString& OutText)
+    {
+        if (Queued.Num() == 0)
+        {
+            return false;
+        }
+        OutText = Queued[0];
+        Queued.RemoveAt(0);
+        return true;
+    }
+
+    /** The intake's sink: keeps the slice and spends its time on the clock. */
+    void Consume(const FString& Slice)
+    {
+        Consumed += Slice;
+        Now += Slice.Len() * SecondsPerChar;
     }
 
     bool IsDrained() const { return Queued.Num() == 0; }
@@ -258,4 +266,43 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameNotOfItsDoingNeither
     Idle.BeginTick(Period, 0.001);
     Idle.BeginTick(Period, 1.0);
     EXPECT_NEAR(Idle.GetFrameShare(), FQVTimedOutputIntake::MaxFrameShare, 1e-12);
+
+    // An intake given a wider share starts with it and gives it back up to it, not beyond.
+    FQVTimedOutputIntake Wide(EQVIntakeOverrunBlame::OwnTime, 0.6);
+    EXPECT_NEAR(Wide.GetMaxShare(), 0.6, 1e-12);
+    FIntakeBench WideBench({1000000});
+    WideBench.SecondsPerChar = Bench.SecondsPerChar;
+    FScopedTestClock WideClock([&WideBench]() { return WideBench.Now; });
+    WideBench.TickAfter(Wide, 0.0);
+    EXPECT_NEAR(Wide.GetBudgetSeconds(), 0.6 * Period, 1e-12);
+    WideBench.TickAfter(Wide, Period + 0.004);
+    EXPECT_NEAR(Wide.GetFrameShare(), 0.6 - 0.004 / Period, 1e-9);
+    for (int32 Frame = 0; Frame < 100; ++Frame)
+    {
+        WideBench.TickAfter(Wide, Period);
+    }
+    EXPECT_NEAR(Wide.GetFrameShare(), 0.6, 1e-12);
+}
+
+TEST(FQVTimedOutputIntakeTest, ATickStopsTakingAsSoonAsItsCallerSaysNoAndTheRestWaitsInOrder)
+{
+    FIntakeBench Bench({3 * FQVTimedOutputIntake::SliceChars + 10});
+    // Slices of 0.1 ms: the budget alone would take everything.
+    Bench.SecondsPerChar = 1e-4 / FQVTimedOutputIntake::SliceChars;
+    FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+    FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+    const auto TakeWhile = [&](int32 SlicesAllowed)
+    {
+        Intake.BeginTick(Period, Bench.Now);
+        int32 Asked = 0;
+        return Intake.Take([&Bench](FString& OutText) { return Bench.Next(OutText); },
+                           [&Bench](const FString& Slice) { Bench.Consume(Slice); },
+                           [&Asked, SlicesAllowed] { return ++Asked < SlicesAllowed; });
+    };
+    EXPECT_EQ(TakeWhile(2), 2 * FQVTimedOutputIntake::SliceChars);
+    EXPECT_TRUE(Intake.HasPending());
+    EXPECT_EQ(TakeWhile(0), FQVTimedOutputIntake::SliceChars) << "one slice goes whatever the caller says";
+    EXPECT_EQ(TakeWhile(100), 10);
+    EXPECT_FALSE(Intake.HasPending());
+    EXPECT_TRUE(Bench.Consumed == Bench.All);
 }

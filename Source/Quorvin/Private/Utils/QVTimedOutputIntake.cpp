@@ -3,6 +3,14 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformTime.h"
 
+FQVTimedOutputIntake::FQVTimedOutputIntake(EQVIntakeOverrunBlame InBlame, double InMaxShare)
+    : MaxShare(FMath::Clamp(InMaxShare, MinFrameShare, 1.0))
+    , FrameShare(MaxShare)
+    , BudgetSeconds(MaxShare * UncappedFrameSeconds)
+    , Blame(InBlame)
+{
+}
+
 void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSeconds)
 {
     const double Period = FramePeriodSeconds > 0.0 ? FramePeriodSeconds : UncappedFrameSeconds;
@@ -11,7 +19,7 @@ void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSecond
         const double FrameSeconds = NowSeconds - LastTickSeconds;
         if (!bTookLastTick || FrameSeconds <= Period * OverrunTolerance)
         {
-            FrameShare = FMath::Min(MaxFrameShare, FrameShare + ShareRecoveryPerFrame * MaxFrameShare);
+            FrameShare = FMath::Min(MaxShare, FrameShare + ShareRecoveryPerFrame * MaxShare);
         }
         else if (Blame == EQVIntakeOverrunBlame::WholeFrame)
         {
@@ -63,6 +71,11 @@ FString FQVTimedOutputIntake::NextSlice()
 
 int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink)
 {
+    return Take(Source, Sink, [] { return true; });
+}
+
+int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink, FGoOn GoOn)
+{
     const double Start = FPlatformTime::Seconds();
     double Now = Start;
     int32 Taken = 0;
@@ -82,7 +95,7 @@ int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink)
         Sink(Slice);
         Taken += Slice.Len();
         Now = FPlatformTime::Seconds();
-    } while (Now - Start < BudgetSeconds - TickSeconds);
+    } while (Now - Start < BudgetSeconds - TickSeconds && GoOn());
     bTookLastTick |= Taken > 0;
     TickSeconds += Now - Start;
     return Taken;

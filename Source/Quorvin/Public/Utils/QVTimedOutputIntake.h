@@ -39,18 +39,19 @@ class QUORVIN_API FQVTimedOutputIntake
 public:
     /** Characters handed over between two looks at the clock. */
     static constexpr int32 SliceChars = 4096;
-    /** The share of the frame period the intake may spend at most. */
+    /** The share of the frame period an intake may spend at most, unless it is given its own. */
     static constexpr double MaxFrameShare = 0.3;
     /** The least share it keeps after overruns, so output always moves. */
     static constexpr double MinFrameShare = 0.02;
-    /** How much of the maximum share each frame on time gives back. */
+    /** How much of the intake's maximum share each frame on time gives back. */
     static constexpr double ShareRecoveryPerFrame = 0.05;
     /** A frame this much longer than its period counts as overrun (the clock's and the wait's jitter). */
     static constexpr double OverrunTolerance = 1.08;
     /** The frame aimed at when the frame rate is not capped. */
     static constexpr double UncappedFrameSeconds = 1.0 / 60.0;
 
-    explicit FQVTimedOutputIntake(EQVIntakeOverrunBlame InBlame = EQVIntakeOverrunBlame::WholeFrame) : Blame(InBlame) {}
+    /** InMaxShare: the share of the frame period it may spend at most (MaxFrameShare unless given). */
+    explicit FQVTimedOutputIntake(EQVIntakeOverrunBlame InBlame = EQVIntakeOverrunBlame::WholeFrame, double InMaxShare = MaxFrameShare);
 
     /** Takes the next queued text; false when none waits. */
     using FSource = TFunctionRef<bool(FString&)>;
@@ -68,11 +69,16 @@ public:
      * its budget. Returns the characters handed over.
      */
     int32 Take(FSource Source, FSink Sink);
+    /** Whether the tick may go on taking output; asked after each slice. */
+    using FGoOn = TFunctionRef<bool()>;
+    /** The same, also ending the tick's taking as soon as GoOn says no (at least one slice still goes). */
+    int32 Take(FSource Source, FSink Sink, FGoOn GoOn);
 
     /** Output taken from the source that waits for the next tick. */
     bool HasPending() const { return PendingOffset < Pending.Len(); }
     double GetBudgetSeconds() const { return BudgetSeconds; }
     double GetFrameShare() const { return FrameShare; }
+    double GetMaxShare() const { return MaxShare; }
     EQVIntakeOverrunBlame GetBlame() const { return Blame; }
     /** The time Take spent handing output over since the tick began. */
     double GetTickSeconds() const { return TickSeconds; }
@@ -83,13 +89,14 @@ private:
 
     FString Pending;
     int32 PendingOffset = 0;
-    double FrameShare = MaxFrameShare;
-    double BudgetSeconds = MaxFrameShare * UncappedFrameSeconds;
+    double MaxShare;
+    double FrameShare;
+    double BudgetSeconds;
     /** When the last tick began; negative before the first. */
     double LastTickSeconds = -1.0;
     /** The last tick handed output over, so its frame's length tells what taking output costs. */
     bool bTookLastTick = false;
     /** Time spent in Take since the tick began. */
     double TickSeconds = 0.0;
-    EQVIntakeOverrunBlame Blame = EQVIntakeOverrunBlame::WholeFrame;
+    EQVIntakeOverrunBlame Blame;
 };
