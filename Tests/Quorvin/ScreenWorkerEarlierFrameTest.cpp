@@ -59,9 +59,16 @@ TEST_F(ScreenWorkerEarlierFrame, BehindOnlyWhileAMarkerOfAnEarlierFrameWaitsForA
     DrawAndSubmit(1);
     DrawAndSubmit(2);
     EXPECT_TRUE(Worker->IsBehindEarlierFrame()) << "a second submission in one frame keeps the earlier one";
-    // One iteration takes the newest marker and with it every earlier one.
+    // One iteration takes the newest marker and with it every earlier one, and leaves the result
+    // of the frames it drew for the renderer.
+    EXPECT_FALSE(Worker->HasFrameResult());
     ASSERT_TRUE(Worker->Step());
     EXPECT_FALSE(Worker->IsBehindEarlierFrame());
+    EXPECT_TRUE(Worker->HasFrameResult());
+    TSharedPtr<FQVRenderData> Result;
+    Worker->GetFrameResult(Result);
+    EXPECT_TRUE(Result.IsValid());
+    EXPECT_FALSE(Worker->HasFrameResult()) << "handed over";
     NextFrame();
     EXPECT_FALSE(Worker->IsBehindEarlierFrame()) << "the last marker was taken by an ended iteration";
     DrawAndSubmit(3);

@@ -453,6 +453,12 @@ void FQVScreenWorker::GetFrameResult(TSharedPtr<FQVRenderData>& Out)
     }
 }
 
+bool FQVScreenWorker::HasFrameResult()
+{
+    FScopeLock Lock(&FrameResultLock);
+    return FrameResult.IsValid();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stepping
 

@@ -148,6 +148,8 @@ public:
     FQuorvinCell GetHoveredCell() const;
     /** Hands the stored frame result over once: Out takes it and the worker forgets it. No result leaves Out as it was. */
     void GetFrameResult(TSharedPtr<FQVRenderData>& Out);
+    /** A frame result waits to be handed over: the renderer's next build draws an image of it. */
+    bool HasFrameResult();
 
     const FQuorvinID& GetRootID() const { return RootID; }
     ERunMode GetRunMode() const { return RunMode; }
