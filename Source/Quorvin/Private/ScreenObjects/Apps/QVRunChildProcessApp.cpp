@@ -5,7 +5,9 @@
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
 #include "Input/Events.h"
+#include "Rendering/QuorvinRenderer.h"
 #include "ScreenObjects/QVScreenWorker.h"
+#include "ScreenObjects/QuorvinScreen.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "Structs/QVKeyEvent.h"
 #include "UObject/Package.h"
@@ -266,13 +268,18 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     OutputIntake.BeginTick(MaxTickRate > 0.0f ? 1.0 / MaxTickRate : 0.0, FPlatformTime::Seconds());
     FQVScreenWorker* Worker = GetScreenWorker();
     bool bPipeClosed = false;
-    // A worker's image waiting for this frame's build makes the frame the drawing's: output waits
-    // for the next one, which takes it whatever waits then (nothing may build that image). An
-    // image that comes while output is taken ends the taking.
+    // A worker's image waiting for this frame's build makes the frame the drawing's: the output
+    // waits. The renderer having taken no image since the last tick that waited so tells that
+    // nothing builds them (a hidden terminal): the output is then taken whatever waits. An image
+    // that comes while output is taken ends the taking.
     const auto IsImageDue = [Worker] { return Worker != nullptr && Worker->HasFrameResult(); };
     const bool bImageDue = IsImageDue();
-    const bool bYield = bImageDue && !bYieldedToImage;
+    const UQuorvinScreen* Root = FindParentScreenObjectOfClass<UQuorvinScreen>();
+    const UQuorvinRenderer* Renderer = Root != nullptr ? Root->GetRenderer() : nullptr;
+    const int32 ResultsTaken = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() : 0;
+    const bool bYield = bImageDue && (!bYieldedToImage || ResultsTaken != ResultsTakenLastTick);
     bYieldedToImage = bYield;
+    ResultsTakenLastTick = ResultsTaken;
     if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker && !bYield))
     {
         OutputIntake.Take(

@@ -93,6 +93,8 @@ private:
     bool bCloseRequested = false;
     /** The last tick left the program's output waiting for the worker's image to be drawn. */
     bool bYieldedToImage = false;
+    /** The renderer's count of frame results taken, as the last tick saw it. */
+    int32 ResultsTakenLastTick = 0;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
     /** Hands the program's output to the emulator within a time budget per frame. */
