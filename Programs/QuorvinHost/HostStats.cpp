@@ -78,6 +78,16 @@ FString FormatHostStats(const FHostFrameStats& Stats)
         Text += FString::Printf(TEXT("\nQuorvin host stats: last key to the first idle frame %.1f ms over %d frames (the idle frames "
                                      "that end the run)"),
                                 Stats.LastKeyToIdleSeconds * 1000.0, Stats.LastKeyToIdleFrames);
+        // The drain's own frames, which the idle frames around them would hide in the figures of the whole run.
+        const int32 FirstIdleFrame = Stats.FrameSeconds.Num() - Stats.TrailingIdleFrames;
+        const int32 FirstDrainFrame = FirstIdleFrame - Stats.LastKeyToIdleFrames;
+        if (Stats.LastKeyToIdleFrames > 0 && FirstDrainFrame >= 0)
+        {
+            const TArray<double> Drain(Stats.FrameSeconds.GetData() + FirstDrainFrame, Stats.LastKeyToIdleFrames);
+            Text += FString::Printf(TEXT("\nQuorvin host stats: the drain's frames: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms"),
+                                    HostPercentile(Drain, 0.5) * 1000.0, HostPercentile(Drain, 0.95) * 1000.0,
+                                    HostPercentile(Drain, 1.0) * 1000.0);
+        }
     }
     return Text;
 }

@@ -33,29 +33,47 @@ public:
     int32 Tick(FQVTimedOutputIntake& Intake, double& OutLastSliceStart)
     {
         Intake.BeginTick(Period, Now);
-        return Intake.Take(
-            [this](FString& OutText)
-            {
-                if (Queued.Num() == 0)
-                {
-                    return false;
-                }
-                OutText = Queued[0];
-                Queued.RemoveAt(0);
-                return true;
-            },
-            [this, &OutLastSliceStart](const FString& Slice)
-            {
-                OutLastSliceStart = Now;
-                Consumed += Slice;
-                Now += Slice.Len() * SecondsPerChar;
-            });
+        return Intake.Take([this](FString& OutText) { return Next(OutText); },
+                           [this, &OutLastSliceStart](const FString& Slice)
+                           {
+                               OutLastSliceStart = Now;
+                               Consume(Slice);
+                           });
+    }
+
+    /** The intake's source: the next queued text. */
+    bool Next(FString& OutText)
+    {
+        if (Queued.Num() == 0)
+        {
+            return false;
+        }
+        OutText = Queued[0];
+        Queued.RemoveAt(0);
+        return true;
+    }
+
+    /** The intake's sink: keeps the slice and spends its time on the clock. */
+    void Consume(const FString& Slice)
+    {
+        Consumed += Slice;
+        Now += Slice.Len() * SecondsPerChar;
     }
 
     bool IsDrained() const { return Queued.Num() == 0; }
 
+    /** One tick that begins Seconds after the one before (after the clock's time for the first). */
+    int32 TickAfter(FQVTimedOutputIntake& Intake, double Seconds)
+    {
+        TickStart = (TickStart < 0.0 ? Now : TickStart) + Seconds;
+        Now = TickStart;
+        double Ignored = 0.0;
+        return Tick(Intake, Ignored);
+    }
+
     double Now = 100.0;
     double SecondsPerChar = 1e-6;
+    double TickStart = -1.0;
     TArray<FString> Queued;
     FString All;
     FString Consumed;
@@ -180,4 +198,111 @@ TEST(FQVTimedOutputIntakeTest, AnOverrunFrameShrinksTheBudgetAndFramesOnTimeGive
     // Uncapped, the budget is a share of a 60 Hz frame.
     Idle.BeginTick(0.0, 1.0 + Period);
     EXPECT_NEAR(Idle.GetBudgetSeconds(), FullBudget, 1e-12);
+}
+
+TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeOnlyAnOverrunItAccountsForShrinksTheShare)
+{
+    // Each slice costs 2 ms: a full budget of 5 ms takes three slices, 6 ms of the intake's own time.
+    constexpr double SliceSeconds = 0.002;
+    constexpr double OwnSeconds = 3 * SliceSeconds;
+    constexpr double Max = FQVTimedOutputIntake::MaxFrameShare;
+    constexpr double Min = FQVTimedOutputIntake::MinFrameShare;
+    struct FCase
+    {
+        const char* Name;
+        /** From the start of the tick that took output to the start of the next. */
+        double FrameSeconds;
+        double ExpectedShare;
+    };
+    const FCase Cases[] = {
+        {"on time", Period, Max},
+        {"late within the tolerance", Period * 1.05, Max},
+        {"late by less than its own time gives that much up", Period + 0.002, Max - 0.002 / Period},
+        {"late by nearly all of its own time leaves the least share", Period + OwnSeconds - 0.0001, Min},
+        {"late by more than its own time: not its doing", Period + OwnSeconds + 0.001, Max},
+        {"ten periods long: not its doing", 10 * Period, Max},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FIntakeBench Bench({1000000});
+        Bench.SecondsPerChar = SliceSeconds / FQVTimedOutputIntake::SliceChars;
+        FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+        FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+        const double Start = Bench.Now;
+        double Ignored = 0.0;
+        EXPECT_EQ(Bench.Tick(Intake, Ignored), 3 * FQVTimedOutputIntake::SliceChars);
+        EXPECT_NEAR(Intake.GetTickSeconds(), OwnSeconds, 1e-9);
+        Bench.Now = Start + Case.FrameSeconds;
+        Intake.BeginTick(Period, Bench.Now);
+        EXPECT_NEAR(Intake.GetFrameShare(), Case.ExpectedShare, 1e-9);
+        EXPECT_NEAR(Intake.GetBudgetSeconds(), Case.ExpectedShare * Period, 1e-9);
+        EXPECT_EQ(Intake.GetTickSeconds(), 0.0);
+    }
+}
+
+TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameNotOfItsDoingNeitherShrinksNorRestoresTheShare)
+{
+    FIntakeBench Bench({1000000});
+    // Slices of 2 ms, as above.
+    Bench.SecondsPerChar = 0.002 / FQVTimedOutputIntake::SliceChars;
+    FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+    FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+    const auto TickAfter = [&](double Seconds) { return Bench.TickAfter(Intake, Seconds); };
+    TickAfter(0.0);
+    // 2 ms over with 6 ms of its own: the share gives up 2 ms and takes two slices (4 ms) next.
+    TickAfter(Period + 0.002);
+    const double Shrunk = FQVTimedOutputIntake::MaxFrameShare - 0.002 / Period;
+    EXPECT_NEAR(Intake.GetFrameShare(), Shrunk, 1e-9);
+    EXPECT_NEAR(Intake.GetTickSeconds(), 0.004, 1e-9);
+    // Rendering makes the next frame 5 ms late: more than the intake's 4 ms, so the share stays.
+    TickAfter(Period + 0.005);
+    EXPECT_NEAR(Intake.GetFrameShare(), Shrunk, 1e-9);
+    // Frames on time give it back step by step; a tick that took nothing is never blamed.
+    TickAfter(Period);
+    EXPECT_NEAR(Intake.GetFrameShare(), Shrunk + FQVTimedOutputIntake::ShareRecoveryPerFrame * FQVTimedOutputIntake::MaxFrameShare, 1e-9);
+    FQVTimedOutputIntake Idle(EQVIntakeOverrunBlame::OwnTime);
+    Idle.BeginTick(Period, 0.0);
+    Idle.BeginTick(Period, 0.001);
+    Idle.BeginTick(Period, 1.0);
+    EXPECT_NEAR(Idle.GetFrameShare(), FQVTimedOutputIntake::MaxFrameShare, 1e-12);
+
+    // An intake given a wider share starts with it and gives it back up to it, not beyond.
+    FQVTimedOutputIntake Wide(EQVIntakeOverrunBlame::OwnTime, 0.6);
+    EXPECT_NEAR(Wide.GetMaxShare(), 0.6, 1e-12);
+    FIntakeBench WideBench({1000000});
+    WideBench.SecondsPerChar = Bench.SecondsPerChar;
+    FScopedTestClock WideClock([&WideBench]() { return WideBench.Now; });
+    WideBench.TickAfter(Wide, 0.0);
+    EXPECT_NEAR(Wide.GetBudgetSeconds(), 0.6 * Period, 1e-12);
+    WideBench.TickAfter(Wide, Period + 0.004);
+    EXPECT_NEAR(Wide.GetFrameShare(), 0.6 - 0.004 / Period, 1e-9);
+    for (int32 Frame = 0; Frame < 100; ++Frame)
+    {
+        WideBench.TickAfter(Wide, Period);
+    }
+    EXPECT_NEAR(Wide.GetFrameShare(), 0.6, 1e-12);
+}
+
+TEST(FQVTimedOutputIntakeTest, ATickStopsTakingAsSoonAsItsCallerSaysNoAndTheRestWaitsInOrder)
+{
+    FIntakeBench Bench({3 * FQVTimedOutputIntake::SliceChars + 10});
+    // Slices of 0.1 ms: the budget alone would take everything.
+    Bench.SecondsPerChar = 1e-4 / FQVTimedOutputIntake::SliceChars;
+    FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+    FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+    const auto TakeWhile = [&](int32 SlicesAllowed)
+    {
+        Intake.BeginTick(Period, Bench.Now);
+        int32 Asked = 0;
+        return Intake.Take([&Bench](FString& OutText) { return Bench.Next(OutText); },
+                           [&Bench](const FString& Slice) { Bench.Consume(Slice); },
+                           [&Asked, SlicesAllowed] { return ++Asked < SlicesAllowed; });
+    };
+    EXPECT_EQ(TakeWhile(2), 2 * FQVTimedOutputIntake::SliceChars);
+    EXPECT_TRUE(Intake.HasPending());
+    EXPECT_EQ(TakeWhile(0), FQVTimedOutputIntake::SliceChars) << "one slice goes whatever the caller says";
+    EXPECT_EQ(TakeWhile(100), 10);
+    EXPECT_FALSE(Intake.HasPending());
+    EXPECT_TRUE(Bench.Consumed == Bench.All);
 }

@@ -37,6 +37,25 @@ TEST(HostStatsTest, StartUpAndTheDrainAfterTheLastKeyAreGivenInMilliseconds)
     EXPECT_TRUE(Says(Text, TEXT("Quorvin host stats: last key to the first idle frame 1500.0 ms over 90 frames (the idle frames that end the run)"))) << Text.ToUTF8();
 }
 
+TEST(HostStatsTest, TheDrainsFramesAreFiguredApartFromTheFramesAroundThem)
+{
+    FHostFrameStats Stats;
+    Stats.bKeysTyped = true;
+    // Two frames before the last key, the key's frame and three more draining, then four idle.
+    Stats.FrameSeconds = {0.200, 0.100, 0.010, 0.020, 0.030, 0.040, 0.001, 0.001, 0.001, 0.300};
+    Stats.TrailingIdleFrames = 4;
+    Stats.LastKeyToIdleSeconds = 0.1;
+    Stats.LastKeyToIdleFrames = 4;
+    const FString Text = FormatHostStats(Stats);
+    EXPECT_TRUE(Says(Text, TEXT("Quorvin host stats: the drain's frames: median 30.00 ms, 95th percentile 40.00 ms, worst 40.00 ms")))
+        << Text.ToUTF8();
+
+    // No drain, no such line.
+    Stats.LastKeyToIdleSeconds = -1.0;
+    Stats.LastKeyToIdleFrames = 0;
+    EXPECT_FALSE(Says(FormatHostStats(Stats), TEXT("the drain's frames"))) << FormatHostStats(Stats).ToUTF8();
+}
+
 // A program's output drawn after the last key is part of the drain: the figure runs from the key
 // to the idle frames once the program ended (its closing line drawn), not to the pause before it
 // started.

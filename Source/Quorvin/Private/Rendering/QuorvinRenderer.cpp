@@ -224,8 +224,14 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
 
     TSharedPtr<FQVRenderData> Result;
     // The worker applies this frame's payloads while the screen ticks its effects: a short wait
-    // for that result saves the frame the result would otherwise sit until the next build.
-    Worker->WaitForSubmittedFrame(FrameResultWaitSeconds);
+    // for that result saves the frame the result would otherwise sit until the next build. A
+    // worker still drawing earlier frames, or whose last frame took longer than the wait (a flood
+    // of output), cannot answer in time: waiting would only stall the frame, and its results are
+    // taken as they come.
+    if (Worker->ExpectsFrameResultWithin(FrameResultWaitSeconds))
+    {
+        Worker->WaitForSubmittedFrame(FrameResultWaitSeconds);
+    }
     Worker->GetFrameResult(Result);
     UQVRenderChain* Chain = nullptr;
     // Built for ticked effects alone: the products it does not redraw keep their images.

@@ -338,6 +338,10 @@ void FQVScreenWorker::SubmitFrame(const FQVTermMetrics& Metrics)
         TSharedPtr<FQVFrameMarker> Marker = MakeShared<FQVFrameMarker>();
         Marker->Frame = GFrameCounter.load();
         Marker->Metrics = Metrics;
+        if (SubmittedMarkerFrame != Marker->Frame)
+        {
+            EarlierSubmittedMarkerFrame = SubmittedMarkerFrame;
+        }
         SubmittedMarkerFrame = Marker->Frame;
         NumQueuedWork.fetch_add(1);
         FrameMarkerQueue.Enqueue(Marker);
@@ -362,8 +366,35 @@ bool FQVScreenWorker::WaitForSubmittedFrame(double TimeoutSeconds)
            FinishedMarkerFrame >= SubmittedMarkerFrame;
 }
 
+bool FQVScreenWorker::IsBehindEarlierFrame()
+{
+    if (!IsInGameThread())
+    {
+        return false;
+    }
+    const uint64 Frame = GFrameCounter.load();
+    const uint64 Earlier = SubmittedMarkerFrame == Frame ? EarlierSubmittedMarkerFrame : SubmittedMarkerFrame;
+    if (Earlier == 0)
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> Lock(MarkerMutex);
+    return FinishedMarkerFrame < Earlier;
+}
+
+bool FQVScreenWorker::ExpectsFrameResultWithin(double TimeoutSeconds)
+{
+    if (!IsInGameThread() || IsBehindEarlierFrame())
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> Lock(MarkerMutex);
+    return LastMarkerIterationSeconds <= TimeoutSeconds;
+}
+
 void FQVScreenWorker::AnnounceFinishedMarker()
 {
+    const double Seconds = FPlatformTime::Seconds() - IterationStartSeconds;
     {
         std::lock_guard<std::mutex> Lock(MarkerMutex);
         if (FinishedMarkerFrame == TakenMarkerFrame)
@@ -371,6 +402,7 @@ void FQVScreenWorker::AnnounceFinishedMarker()
             return;
         }
         FinishedMarkerFrame = TakenMarkerFrame;
+        LastMarkerIterationSeconds = Seconds;
     }
     MarkerDone.notify_all();
 }
@@ -419,6 +451,12 @@ void FQVScreenWorker::GetFrameResult(TSharedPtr<FQVRenderData>& Out)
         Out = MoveTemp(FrameResult);
         FrameResult.Reset();
     }
+}
+
+bool FQVScreenWorker::HasFrameResult()
+{
+    FScopeLock Lock(&FrameResultLock);
+    return FrameResult.IsValid();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,6 +527,7 @@ void FQVScreenWorker::DoWork()
 
 void FQVScreenWorker::RunIteration()
 {
+    IterationStartSeconds = FPlatformTime::Seconds();
     ProcessCommands();
     PublishCellSize();
     ApplyQueuedPayloads();

@@ -117,6 +117,19 @@ public:
      * when no marker waits.
      */
     bool WaitForSubmittedFrame(double TimeoutSeconds);
+    /**
+     * Game thread: a frame marker queued before this engine frame's was not yet taken by an ended
+     * iteration. The worker is then still drawing earlier frames (a flood of drawing that takes
+     * it longer than a frame), so a wait for this frame's result would only stall the frame.
+     */
+    bool IsBehindEarlierFrame();
+    /**
+     * Game thread: whether a wait of TimeoutSeconds for this frame's result may end with it: the
+     * worker is not behind an earlier frame, and the last iteration that took a frame marker took
+     * no longer than TimeoutSeconds. A flood of drawing fails one or the other, and a wait would
+     * then only stall the frame.
+     */
+    bool ExpectsFrameResultWithin(double TimeoutSeconds);
 
     // Results, read on the game thread.
     /** The published cell size; (-1, -1) until the first iteration. Each axis is its own atomic. */
@@ -135,6 +148,8 @@ public:
     FQuorvinCell GetHoveredCell() const;
     /** Hands the stored frame result over once: Out takes it and the worker forgets it. No result leaves Out as it was. */
     void GetFrameResult(TSharedPtr<FQVRenderData>& Out);
+    /** A frame result waits to be handed over: the renderer's next build draws an image of it. */
+    bool HasFrameResult();
 
     const FQuorvinID& GetRootID() const { return RootID; }
     ERunMode GetRunMode() const { return RunMode; }
@@ -299,10 +314,16 @@ private:
      * ended iteration took, guarded by MarkerMutex and announced on MarkerDone.
      */
     uint64 SubmittedMarkerFrame = 0;
+    /** Game thread only: the frame of the last marker queued in an engine frame before SubmittedMarkerFrame's. */
+    uint64 EarlierSubmittedMarkerFrame = 0;
     uint64 TakenMarkerFrame = 0;
     std::mutex MarkerMutex;
     std::condition_variable MarkerDone;
     uint64 FinishedMarkerFrame = 0;
+    /** How long the last iteration that took a marker ran, seconds; guarded by MarkerMutex. */
+    double LastMarkerIterationSeconds = 0.0;
+    /** Worker thread: when the running iteration began. */
+    double IterationStartSeconds = 0.0;
     /** Worker thread, at the end of an iteration: announces the marker it took. */
     void AnnounceFinishedMarker();
 };

@@ -2,6 +2,22 @@
 
 #include "CoreMinimal.h"
 
+/** What a frame that ran over its period while output was taken is blamed on. */
+enum class EQVIntakeOverrunBlame : uint8
+{
+    /**
+     * The whole overrun: for a consumer whose further cost lands later in the same frame (its
+     * drawing waited for before the frame ends), so the frame's length is the intake's measure.
+     */
+    WholeFrame,
+    /**
+     * The intake's own time in the frame, measured around its slices: for a consumer whose further
+     * cost lands off the frame (a worker thread the caller keeps in check by its backlog). Rendering
+     * or painting that overruns by itself does not slow the output down.
+     */
+    OwnTime,
+};
+
 /**
  * Moves a child program's queued output to its consumer on the game thread within a time budget
  * per frame. The output is handed over in slices, and the clock is read after each one: a tick
@@ -10,26 +26,32 @@
  * stalls a slow machine nor one that leaves a fast one idle.
  *
  * The budget is a share of the frame period (the engine's frame-rate cap, or a 60 Hz frame when
- * uncapped). The frames themselves are timed between ticks: a frame that ran over its period while
- * output was taken shrinks the share in proportion, and frames on time let it grow back, so the
- * rest of the frame's path (the worker replaying what was parsed, flattening, rendering) keeps its
- * room whatever it costs on this machine.
+ * uncapped). The frames themselves are timed between ticks, and frames on time let the share grow
+ * back after an overrun. What an overrun frame in which output was taken does to the share depends
+ * on the blame (EQVIntakeOverrunBlame): with WholeFrame it shrinks in proportion to the frame's
+ * length, so the rest of the frame's path (the worker replaying what was parsed, flattening,
+ * rendering) keeps its room whatever it costs on this machine; with OwnTime only the part of the
+ * overrun the intake's own time accounts for is given up, and a frame that would have overrun
+ * without any output taken leaves the share as it was.
  */
 class QUORVIN_API FQVTimedOutputIntake
 {
 public:
     /** Characters handed over between two looks at the clock. */
     static constexpr int32 SliceChars = 4096;
-    /** The share of the frame period the intake may spend at most. */
+    /** The share of the frame period an intake may spend at most, unless it is given its own. */
     static constexpr double MaxFrameShare = 0.3;
     /** The least share it keeps after overruns, so output always moves. */
     static constexpr double MinFrameShare = 0.02;
-    /** How much of the maximum share each frame on time gives back. */
+    /** How much of the intake's maximum share each frame on time gives back. */
     static constexpr double ShareRecoveryPerFrame = 0.05;
     /** A frame this much longer than its period counts as overrun (the clock's and the wait's jitter). */
     static constexpr double OverrunTolerance = 1.08;
     /** The frame aimed at when the frame rate is not capped. */
     static constexpr double UncappedFrameSeconds = 1.0 / 60.0;
+
+    /** InMaxShare: the share of the frame period it may spend at most (MaxFrameShare unless given). */
+    explicit FQVTimedOutputIntake(EQVIntakeOverrunBlame InBlame = EQVIntakeOverrunBlame::WholeFrame, double InMaxShare = MaxFrameShare);
 
     /** Takes the next queued text; false when none waits. */
     using FSource = TFunctionRef<bool(FString&)>;
@@ -43,15 +65,23 @@ public:
     void BeginTick(double FramePeriodSeconds, double NowSeconds);
     /**
      * Hands over slices from Source to Sink, oldest first, until the tick's budget is spent (at
-     * least one slice when output waits) or Source has nothing more. Returns the characters
-     * handed over.
+     * least one slice when output waits) or Source has nothing more. Calls within one tick share
+     * its budget. Returns the characters handed over.
      */
     int32 Take(FSource Source, FSink Sink);
+    /** Whether the tick may go on taking output; asked after each slice. */
+    using FGoOn = TFunctionRef<bool()>;
+    /** The same, also ending the tick's taking as soon as GoOn says no (at least one slice still goes). */
+    int32 Take(FSource Source, FSink Sink, FGoOn GoOn);
 
     /** Output taken from the source that waits for the next tick. */
     bool HasPending() const { return PendingOffset < Pending.Len(); }
     double GetBudgetSeconds() const { return BudgetSeconds; }
     double GetFrameShare() const { return FrameShare; }
+    double GetMaxShare() const { return MaxShare; }
+    EQVIntakeOverrunBlame GetBlame() const { return Blame; }
+    /** The time Take spent handing output over since the tick began. */
+    double GetTickSeconds() const { return TickSeconds; }
 
 private:
     /** The next slice of Pending, never ending between the two halves of a surrogate pair. */
@@ -59,10 +89,14 @@ private:
 
     FString Pending;
     int32 PendingOffset = 0;
-    double FrameShare = MaxFrameShare;
-    double BudgetSeconds = MaxFrameShare * UncappedFrameSeconds;
+    double MaxShare;
+    double FrameShare;
+    double BudgetSeconds;
     /** When the last tick began; negative before the first. */
     double LastTickSeconds = -1.0;
     /** The last tick handed output over, so its frame's length tells what taking output costs. */
     bool bTookLastTick = false;
+    /** Time spent in Take since the tick began. */
+    double TickSeconds = 0.0;
+    EQVIntakeOverrunBlame Blame;
 };

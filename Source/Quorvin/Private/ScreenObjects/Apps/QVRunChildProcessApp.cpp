@@ -1,10 +1,13 @@
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 
+#include "Containers/StringConv.h"
 #include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
 #include "Input/Events.h"
+#include "Rendering/QuorvinRenderer.h"
 #include "ScreenObjects/QVScreenWorker.h"
+#include "ScreenObjects/QuorvinScreen.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "Structs/QVKeyEvent.h"
 #include "UObject/Package.h"
@@ -40,6 +43,18 @@ const FKey* const LetterKeys[] = {&EKeys::A, &EKeys::B, &EKeys::C, &EKeys::D, &E
                                   &EKeys::H, &EKeys::I, &EKeys::J, &EKeys::K, &EKeys::L, &EKeys::M, &EKeys::N,
                                   &EKeys::O, &EKeys::P, &EKeys::Q, &EKeys::R, &EKeys::S, &EKeys::T, &EKeys::U,
                                   &EKeys::V, &EKeys::W, &EKeys::X, &EKeys::Y, &EKeys::Z};
+
+bool HasSurrogateHalf(const FString& Text)
+{
+    for (const TCHAR Character : Text)
+    {
+        if (StringConv::IsHighSurrogate(Character) || StringConv::IsLowSurrogate(Character))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsFolder(const char* Path)
 {
@@ -114,7 +129,17 @@ void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& R
 {
     if (TermEmu)
     {
-        TermEmu->Parse(Read);
+        // Text without surrogate halves goes in as UTF-8, whose runs of printable ASCII the
+        // emulator prints in one step each; the rest goes character by character, as it came.
+        if (!HasSurrogateHalf(Read))
+        {
+            const FTCHARToUTF8 Bytes(*Read, Read.Len());
+            TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Bytes.Get()), Bytes.Length());
+        }
+        else
+        {
+            TermEmu->Parse(Read);
+        }
     }
 }
 
@@ -235,14 +260,27 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
         OnReadStandardError(Error);
     }
     // Waiting output, oldest first, for as long as the frame can afford: a flood shows over
-    // several frames without stalling any of them. While the screen worker lags more than a few
-    // frames' drawing behind, more would only pile up as drawing: the output waits in the
-    // reader's bounded queue instead.
+    // several frames without stalling any of them. The frame that draws the worker's new image
+    // leaves its time to the drawing, and output is taken in the frames between. While the screen
+    // worker is more than a frame's drawing behind, more would only pile up as drawing: the
+    // output waits in the reader's bounded queue instead.
     const float MaxTickRate = GEngine ? GEngine->GetMaxTickRate(0.0f, false) : 0.0f;
     OutputIntake.BeginTick(MaxTickRate > 0.0f ? 1.0 / MaxTickRate : 0.0, FPlatformTime::Seconds());
-    const FQVScreenWorker* Worker = GetScreenWorker();
+    FQVScreenWorker* Worker = GetScreenWorker();
     bool bPipeClosed = false;
-    if (Worker == nullptr || Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker)
+    // A worker's image waiting for this frame's build makes the frame the drawing's: the output
+    // waits. The renderer having taken no image since the last tick that waited so tells that
+    // nothing builds them (a hidden terminal): the output is then taken whatever waits. An image
+    // that comes while output is taken ends the taking.
+    const auto IsImageDue = [Worker] { return Worker != nullptr && Worker->HasFrameResult(); };
+    const bool bImageDue = IsImageDue();
+    const UQuorvinScreen* Root = FindParentScreenObjectOfClass<UQuorvinScreen>();
+    const UQuorvinRenderer* Renderer = Root != nullptr ? Root->GetRenderer() : nullptr;
+    const int32 ResultsTaken = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() : 0;
+    const bool bYield = bImageDue && (!bYieldedToImage || ResultsTaken != ResultsTakenLastTick);
+    bYieldedToImage = bYield;
+    ResultsTakenLastTick = ResultsTaken;
+    if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker && !bYield))
     {
         OutputIntake.Take(
             [this, &bPipeClosed](FString& OutText)
@@ -251,7 +289,7 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
                 OutText = ChildProcess ? ChildProcess->DequeueStandardOutput(bPipeClosed) : FString();
                 return !OutText.IsEmpty();
             },
-            [this](const FString& Slice) { OnReadStandardOutput(Slice); });
+            [this](const FString& Slice) { OnReadStandardOutput(Slice); }, [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
     }
     if (bPipeClosed)
     {

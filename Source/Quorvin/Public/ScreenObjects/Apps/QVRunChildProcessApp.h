@@ -24,10 +24,16 @@ public:
 
     /**
      * Drawing payloads the screen worker may have left to take before the program's output waits:
-     * a worker a few frames behind takes their drawing in one iteration, and output beyond that
-     * stays in the reader's bounded queue rather than piling up as drawing.
+     * the worker always has the next frame's drawing at hand, and output beyond that stays in the
+     * reader's bounded queue rather than piling up as drawing.
      */
-    static constexpr int64 MaxPayloadsAwaitingWorker = 8;
+    static constexpr int64 MaxPayloadsAwaitingWorker = 2;
+    /**
+     * The share of a frame the program's output may take at most. Output is taken only in frames
+     * that draw no new image, so such a frame can give it most of its time; its own overruns
+     * shrink it (the intake blames its own time only: the worker's replay runs off the frame).
+     */
+    static constexpr double OutputFrameShare = 0.6;
 
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
               meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
@@ -85,8 +91,12 @@ protected:
 private:
     bool bProcessEnded = false;
     bool bCloseRequested = false;
+    /** The last tick left the program's output waiting for the worker's image to be drawn. */
+    bool bYieldedToImage = false;
+    /** The renderer's count of frame results taken, as the last tick saw it. */
+    int32 ResultsTakenLastTick = 0;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
     /** Hands the program's output to the emulator within a time budget per frame. */
-    FQVTimedOutputIntake OutputIntake;
+    FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTime, OutputFrameShare};
 };
