@@ -143,6 +143,19 @@ void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Fo
 void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
                               const FLinearColor& Background)
 {
+    SetRunOf(X, Y, Glyphs, Count, Foreground, Background);
+}
+
+void FQVVTScreenCells::SetRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, const FLinearColor& Foreground,
+                              const FLinearColor& Background)
+{
+    SetRunOf(X, Y, Glyphs, Count, Foreground, Background);
+}
+
+template <typename GlyphType>
+void FQVVTScreenCells::SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, const FLinearColor& Foreground,
+                                const FLinearColor& Background)
+{
     const int32 FirstX = X;
     if (!ClipRun(Y, X, Count))
     {

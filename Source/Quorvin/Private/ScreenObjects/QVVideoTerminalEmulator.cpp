@@ -180,7 +180,8 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord&
     }
 }
 
-void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const uint8* Glyphs, int32 Count, const FQVCoord& Position)
+template <typename GlyphType>
+void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position)
 {
     FLinearColor Foreground = GetCursorFGColor();
     FLinearColor Background = GetCursorBGColor();
@@ -196,6 +197,8 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const uint8* Glyphs, int3
         bHideCursorUntilNextDraw = false;
     }
 }
+template void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun<uint8>(const uint8*, int32, const FQVCoord&);
+template void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun<TCHAR>(const TCHAR*, int32, const FQVCoord&);
 
 void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
 {

@@ -92,7 +92,8 @@ public:
         Add(Coord.X, Coord.Y, Glyph, EQVVTEmulatorOperationType::SetCell, Style);
     }
     /** Adds Count SetCells of one style from Coord rightwards, the glyphs read from Glyphs. */
-    FORCEINLINE void AddSetCellRun(const FQVCoord& Coord, const uint8* Glyphs, int32 Count, int32 Style)
+    template <typename GlyphType>
+    FORCEINLINE void AddSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
     {
         const int32 First = Edits.AddUninitialized(Count);
         FQVVTEmulatorEdit* Edit = Edits.GetData() + First;
@@ -173,10 +174,11 @@ public:
         ++NumSetCells;
     }
     /**
-     * Records Count drawn cells from Coord rightwards, one per byte of Glyphs, all in the same
+     * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in the same
      * colours: what Count calls of RecordSetCell with consecutive columns record.
      */
-    FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const uint8* Glyphs, int32 Count, const FLinearColor& FGColor,
+    template <typename GlyphType>
+    FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, const FLinearColor& FGColor,
                                       const FLinearColor& BGColor)
     {
         if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))

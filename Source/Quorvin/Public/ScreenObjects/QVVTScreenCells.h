@@ -38,6 +38,9 @@ public:
     /** Set for Count glyphs (the bytes of Glyphs) from (X, Y) rightwards. */
     void SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
                 const FLinearColor& Background);
+    /** Set for Count 16-bit glyphs from (X, Y) rightwards. */
+    void SetRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, const FLinearColor& Foreground,
+                const FLinearColor& Background);
     /**
      * Sets the fill (a blank of Background) from From to To in reading order, inclusive: the rest
      * of From's row, every row between, To's row up to To.X; nothing when From is below To.
@@ -81,14 +84,24 @@ private:
     };
 
     // Y must lie on the screen (so Rows > 0); a screen without columns has rows of no cells.
-    FPackedCell* RowData(int32 Y) { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
-    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
+    // Both RingStart and Y lie below Rows: one subtraction wraps their sum, where a division would
+    // cost more than the rest of a cell's store.
+    int32 RingRow(int32 Y) const
+    {
+        const int32 Row = RingStart + Y;
+        return Row >= Rows ? Row - Rows : Row;
+    }
+    FPackedCell* RowData(int32 Y) { return Cells.GetData() + RingRow(Y) * Columns; }
+    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + RingRow(Y) * Columns; }
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
     /** The table index of Color (from 1), added when new. */
     uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
     /** Glyph and the table indices of the colours, compacting the table first when it has grown. */
     FPackedCell Pack(int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
+    template <typename GlyphType>
+    void SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, const FLinearColor& Foreground,
+                  const FLinearColor& Background);
     /** Rebuilds the colour table from the colours the cells use. */
     void CompactColors();
     /** Empties Count cells from Row. */

@@ -151,7 +151,7 @@ protected:
      */
     virtual void PrintGlyph(TCHAR Glyph);
     /**
-     * Whether ParseUTF8 prints a run of plain ASCII glyphs in one step (PrintASCIIRun) after the
+     * Whether Parse and ParseUTF8 print a run of glyphs in one step (PrintGlyphRun) after the
      * PrintGlyph call of its first glyph, instead of one PrintGlyph call per glyph.
      */
     bool bPrintGlyphRuns = true;
@@ -208,10 +208,11 @@ protected:
     bool SelectGraphicRendition();
     /** Decimal value of Str; 0 when empty, -1 when it does not fit 32 bits. */
     int32 Atoi(const FString& Str) const;
-    /** Appends the numbers of Str cut at any of Separators (an empty piece before a separator is 0). */
-    void ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const;
-    /** Whether Count characters read as a number: a sign, digits with at most one point, a digit at least. */
-    static bool IsNumericPiece(const TCHAR* Chars, int32 Count);
+    /**
+     * Reads Params into CSINumbers, NumCSINumbers, bCSIParamsNumeric and bCSIParamsOverflow, once
+     * per dispatched control sequence.
+     */
+    void ReadCSIParameters();
     /** The decimal value of the digits Chars starts with (0 when none); -1 when it does not fit 32 bits. */
     static int32 AtoiPiece(const TCHAR* Chars, int32 Count);
     /** Executes StandardInputDelegate with Text when it is bound. */
@@ -248,7 +249,7 @@ protected:
     void EraseCharacter(int32 N);
     void ResetMargins();
     void SetLeftAndRightMargins();
-    void SetTopAndBottomMargins(const TArray<int32>& Values);
+    void SetTopAndBottomMargins(const int32* Values, int32 NumValues);
     void SetWindowTitle(const FString& Title);
     /** Moves the cursor element to the cursor and restarts its blink; once per batch inside one. */
     void UpdateCursorPosition();
@@ -308,8 +309,9 @@ protected:
 
     // Recording (QVVideoTerminalEmulator.cpp) ------------------------------------------------------
     void CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position);
-    /** CellBuffer_DrawGlyph for Count glyphs (the bytes of Glyphs) from Position rightwards. */
-    void CellBuffer_DrawGlyphRun(const uint8* Glyphs, int32 Count, const FQVCoord& Position);
+    /** CellBuffer_DrawGlyph for Count glyphs from Position rightwards (glyph types uint8 and TCHAR). */
+    template <typename GlyphType>
+    void CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position);
     /** Records an erase from From to To (1-based, inclusive), clipped to the terminal. */
     void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To);
     void CellBuffer_Scroll(const FQVCoord& Delta);
@@ -402,16 +404,41 @@ private:
         return *VTEmuPayload;
     }
     /**
-     * Right after a PrintGlyph that advanced the cursor: prints the printable ASCII bytes at the
-     * start of Bytes (at most Count) that PrintGlyph would print and advance past without reaching
-     * the right margin, exactly as that many PrintGlyph calls would; returns how many it printed.
+     * Right after a PrintGlyph that advanced the cursor: how many more glyphs PrintGlyph would
+     * print and advance past without reaching the right margin (0 while a wrap is pending).
      */
-    int32 PrintASCIIRun(const uint8* Bytes, int32 Count);
+    int32 GlyphRunRoom() const;
+    /** Prints Count glyphs (at most GlyphRunRoom) exactly as that many PrintGlyph calls would. */
+    template <typename GlyphType>
+    void PrintGlyphRun(const GlyphType* Glyphs, int32 Count);
+    /**
+     * Right after a PrintGlyph that advanced the cursor: prints, as one run, the glyphs at the start
+     * of Bytes (at most Count bytes) that ParseUTF8 would print one by one (printable ASCII, and
+     * whole UTF-8 characters past the C1 controls), as far as GlyphRunRoom allows; returns the
+     * bytes it took.
+     */
+    int32 PrintUTF8Run(const uint8* Bytes, int32 Count);
+    /** PrintUTF8Run for 16-bit units, as Parse would print them; returns the units it took. */
+    int32 PrintUnitRun(const TCHAR* Chars, int32 Count);
+    /**
+     * At an ESC (Chars[0]): when Chars holds a whole control sequence of the plain form (ESC [,
+     * digits and semicolons within their bound, a final), dispatches it exactly as the state
+     * machine would and returns its length; otherwise 0, and nothing is done.
+     */
+    template <typename CharType>
+    int32 DispatchWholeCSI(const CharType* Chars, int32 Count);
     int32 CursorBatchDepth = 0;
-    /** SelectGraphicRendition's numbers, kept so that a colour change allocates nothing. */
-    TArray<int32> SGRValues;
-    /** The numbers of a cursor or margin sequence, kept for the same reason. */
-    TArray<int32> CSIValues;
+    /**
+     * The numbers of the control sequence being dispatched: Params cut at its semicolons (an empty
+     * piece before a semicolon is 0, an empty last piece adds none). A fixed array: Params holds at
+     * most MaxParamsLength characters, so at most one number more than that.
+     */
+    int32 CSINumbers[MaxParamsLength + 1] = {};
+    int32 NumCSINumbers = 0;
+    /** Params is one number (not empty, no semicolon). */
+    bool bCSIParamsNumeric = false;
+    /** A run of digits in Params exceeds 32 bits: the sequence is refused. */
+    bool bCSIParamsOverflow = false;
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
