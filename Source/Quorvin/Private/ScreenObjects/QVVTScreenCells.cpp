@@ -49,7 +49,16 @@ void FQVVTScreenCells::Clear()
     ClearCells(Cells.GetData(), Cells.Num());
     Colors.Reset();
     ColorIndices.Reset();
+    ForgetCachedIndices();
+}
+
+void FQVVTScreenCells::ForgetCachedIndices()
+{
     std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
+    for (FPairEntry& Entry : PairCache)
+    {
+        Entry.ForegroundIndex = 0;
+    }
     LastForegroundIndex = 0;
 }
 
@@ -96,8 +105,7 @@ void FQVVTScreenCells::CompactColors()
     TArray<FLinearColor> OldColors = MoveTemp(Colors);
     Colors.Reset();
     ColorIndices.Reset();
-    std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
-    LastForegroundIndex = 0;
+    ForgetCachedIndices();
     for (FPackedCell& Cell : Cells)
     {
         if (Cell.Foreground != 0)
@@ -110,8 +118,7 @@ void FQVVTScreenCells::CompactColors()
     }
 }
 
-FQVVTScreenCells::FPackedCell FQVVTScreenCells::Pack(int32 Glyph, const FLinearColor& Foreground,
-                                                     const FLinearColor& Background)
+uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinearColor& Background)
 {
     // Kept bounded: a program that draws in ever new colours leaves unused entries behind.
     if (Colors.Num() > FMath::Max(MinColorsBeforeCompacting, 4 * Columns * Rows))
@@ -120,15 +127,32 @@ FQVVTScreenCells::FPackedCell FQVVTScreenCells::Pack(int32 Glyph, const FLinearC
     }
     const FColorKey ForegroundKey = FColorKey::Of(Foreground);
     const FColorKey BackgroundKey = FColorKey::Of(Background);
-    // Cell after cell in the same colours (a line of box drawing) skips even the cache.
+    // Cell after cell in the same colours (a line of box drawing) skips even the caches.
     if (LastForegroundIndex == 0 || !(LastForeground == ForegroundKey && LastBackground == BackgroundKey))
     {
+        uint32 Hash = 0;
+        for (const uint32 Word : ForegroundKey.Bits)
+        {
+            Hash = (Hash ^ Word) * 0x9E3779B1u;
+        }
+        for (const uint32 Word : BackgroundKey.Bits)
+        {
+            Hash = (Hash ^ Word) * 0x9E3779B1u;
+        }
+        FPairEntry& Entry = PairCache[Hash >> (32 - PairCacheBits)];
+        if (Entry.ForegroundIndex == 0 || !(Entry.Foreground == ForegroundKey && Entry.Background == BackgroundKey))
+        {
+            Entry.Foreground = ForegroundKey;
+            Entry.Background = BackgroundKey;
+            Entry.ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
+            Entry.BackgroundIndex = ColorIndex(Background, BackgroundKey);
+        }
         LastForeground = ForegroundKey;
         LastBackground = BackgroundKey;
-        LastForegroundIndex = ColorIndex(Foreground, ForegroundKey);
-        LastBackgroundIndex = ColorIndex(Background, BackgroundKey);
+        LastForegroundIndex = Entry.ForegroundIndex;
+        LastBackgroundIndex = Entry.BackgroundIndex;
     }
-    return FPackedCell{Glyph, LastForegroundIndex, LastBackgroundIndex};
+    return static_cast<uint64>(LastForegroundIndex) | (static_cast<uint64>(LastBackgroundIndex) << 32);
 }
 
 void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
@@ -136,7 +160,7 @@ void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Fo
     int32 Count = 1;
     if (ClipRun(Y, X, Count))
     {
-        RowData(Y)[X] = Pack(Glyph, Foreground, Background);
+        Pack(RowData(Y)[X], Glyph, Foreground, Background);
     }
 }
 
@@ -161,7 +185,9 @@ void FQVVTScreenCells::SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32
     {
         return;
     }
-    const FPackedCell Colors = Pack(0, Foreground, Background);
+    const uint64 Indices = PackColors(Foreground, Background);
+    const uint32 ForegroundIndex = static_cast<uint32>(Indices);
+    const uint32 BackgroundIndex = static_cast<uint32>(Indices >> 32);
     FPackedCell* Row = RowData(Y) + X;
     Glyphs += X - FirstX;
     // Field by field: a whole cell built on the stack would be read back before its glyph store
@@ -169,8 +195,8 @@ void FQVVTScreenCells::SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32
     for (int32 Index = 0; Index < Count; ++Index)
     {
         Row[Index].Glyph = Glyphs[Index];
-        Row[Index].Foreground = Colors.Foreground;
-        Row[Index].Background = Colors.Background;
+        Row[Index].Foreground = ForegroundIndex;
+        Row[Index].Background = BackgroundIndex;
     }
 }
 
@@ -187,7 +213,7 @@ void FQVVTScreenCells::Erase(const FIntPoint& From, const FIntPoint& To, const F
         }
         if (Blank.Foreground == 0)
         {
-            Blank = Pack(32, FLinearColor::Transparent, Background);
+            Pack(Blank, 32, FLinearColor::Transparent, Background);
         }
         FPackedCell* Row = RowData(Y);
         for (int32 Index = X; Index < X + Count; ++Index)

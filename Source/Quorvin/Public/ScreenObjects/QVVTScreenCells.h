@@ -97,8 +97,20 @@ private:
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
     /** The table index of Color (from 1), added when new. */
     uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
-    /** Glyph and the table indices of the colours, compacting the table first when it has grown. */
-    FPackedCell Pack(int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
+    /**
+     * The table indices of the colours, foreground in the low half, compacting the table first
+     * when it has grown. One register, not a cell on the stack: a cell written field by field and
+     * read back whole stalls on every store.
+     */
+    uint64 PackColors(const FLinearColor& Foreground, const FLinearColor& Background);
+    /** Writes Glyph and the colours' indices into Cell. */
+    void Pack(FPackedCell& Cell, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
+    {
+        const uint64 Indices = PackColors(Foreground, Background);
+        Cell.Glyph = Glyph;
+        Cell.Foreground = static_cast<uint32>(Indices);
+        Cell.Background = static_cast<uint32>(Indices >> 32);
+    }
     template <typename GlyphType>
     void SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, const FLinearColor& Foreground,
                   const FLinearColor& Background);
@@ -124,4 +136,20 @@ private:
     FColorKey LastBackground = {};
     uint32 LastForegroundIndex = 0;
     uint32 LastBackgroundIndex = 0;
+    /**
+     * Colour pairs recently packed, by a hash of their bits (an index of 0 is an empty entry): a
+     * program that changes colours every few glyphs mostly returns to pairs it used before, and
+     * one lookup finds both indices.
+     */
+    struct FPairEntry
+    {
+        FColorKey Foreground;
+        FColorKey Background;
+        uint32 ForegroundIndex;
+        uint32 BackgroundIndex;
+    };
+    static constexpr int32 PairCacheBits = 8;
+    FPairEntry PairCache[1 << PairCacheBits] = {};
+    /** Forgets every cached index (the table was emptied or rebuilt). */
+    void ForgetCachedIndices();
 };
