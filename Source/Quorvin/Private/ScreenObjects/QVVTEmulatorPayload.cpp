@@ -2,6 +2,7 @@
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
+#include "ScreenObjects/QVVTColorPairHash.h"
 
 #include <cstring>
 
@@ -200,15 +201,7 @@ void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCe
 
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
-    uint32 Words[8];
-    std::memcpy(Words, &FGColor, sizeof(FLinearColor));
-    std::memcpy(Words + 4, &BGColor, sizeof(FLinearColor));
-    uint32 Hash = 0;
-    for (const uint32 Word : Words)
-    {
-        Hash = (Hash ^ Word) * 0x9E3779B1u;
-    }
-    FDrawStyleCacheEntry& Entry = DrawStyleCache[Hash >> (32 - DrawStyleCacheBits)];
+    FDrawStyleCacheEntry& Entry = DrawStyleCache[QVVTColorPairHash::Of(FGColor, BGColor, DrawStyleCacheBits)];
     if (Entry.Style == INDEX_NONE || !SameColor(Entry.FGColor, FGColor) || !SameColor(Entry.BGColor, BGColor))
     {
         FQuorvinCell Style;

@@ -1,5 +1,7 @@
 #include "ScreenObjects/QVVTScreenCells.h"
 
+#include "ScreenObjects/QVVTColorPairHash.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -130,16 +132,7 @@ uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinea
     // Cell after cell in the same colours (a line of box drawing) skips even the caches.
     if (LastForegroundIndex == 0 || !(LastForeground == ForegroundKey && LastBackground == BackgroundKey))
     {
-        uint32 Hash = 0;
-        for (const uint32 Word : ForegroundKey.Bits)
-        {
-            Hash = (Hash ^ Word) * 0x9E3779B1u;
-        }
-        for (const uint32 Word : BackgroundKey.Bits)
-        {
-            Hash = (Hash ^ Word) * 0x9E3779B1u;
-        }
-        FPairEntry& Entry = PairCache[Hash >> (32 - PairCacheBits)];
+        FPairEntry& Entry = PairCache[QVVTColorPairHash::Of(Foreground, Background, PairCacheBits)];
         if (Entry.ForegroundIndex == 0 || !(Entry.Foreground == ForegroundKey && Entry.Background == BackgroundKey))
         {
             Entry.Foreground = ForegroundKey;

@@ -238,15 +238,19 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
         return 0;
     }
     const int32 Limit = static_cast<int32>(FMath::Min<int64>(Count, MaxParamsLength + 3));
+    // The numbers are read while the end is looked for; a sequence handed back leaves them unused.
+    FCSINumberReader Reader{CSINumbers};
     int32 End = 2;
     while (End < Limit && IsParamChar(Chars[End]))
     {
+        Reader.Take(Chars[End]);
         ++End;
     }
     if (End >= Limit || !IsWithin(Chars[End], 0x40, 0x7E))
     {
         return 0;
     }
+    Reader.Finish(*this);
     // What the state machine leaves: the sequence's collections, its state while it dispatches,
     // then the ground state.
     // The strings' characters are written in place (with the terminating NUL a string keeps
@@ -266,7 +270,7 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
         Collected[NumParams] = 0;
     }
     ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
-    CSI_Dispatch(static_cast<TCHAR>(Chars[End]));
+    DispatchReadCSI(static_cast<TCHAR>(Chars[End]));
     TransitionState(EQuorvinVTState::Ground);
     return End + 1;
 }

@@ -23,8 +23,13 @@ float SRGBByteToLinear(int32 Value)
 
 void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
 {
-    bool bHandled = false;
     ReadCSIParameters();
+    DispatchReadCSI(Final);
+}
+
+void UQVVideoTerminalEmulator::DispatchReadCSI(TCHAR Final)
+{
+    bool bHandled = false;
     // A number beyond 32 bits cannot be a count or a position: the sequence is refused.
     if (!bCSIParamsOverflow)
     {
@@ -364,44 +369,17 @@ int32 UQVVideoTerminalEmulator::Atoi(const FString& Str) const
 
 void UQVVideoTerminalEmulator::ReadCSIParameters()
 {
-    // One pass, in place: this runs for every control sequence. Params holds digits and ';' only
-    // (Param takes nothing else), so its numbers are the pieces between the semicolons: an empty
-    // piece before a semicolon reads as 0, an empty last piece adds nothing, and a digit run
-    // beyond 32 bits marks the whole sequence as overflowing.
+    // Params holds digits and ';' only (Param takes nothing else), so its numbers are the pieces
+    // between the semicolons: an empty piece before a semicolon reads as 0, an empty last piece
+    // adds nothing, and a digit run beyond 32 bits marks the whole sequence as overflowing.
+    FCSINumberReader Reader{CSINumbers};
     const TCHAR* Chars = *Params;
     const int32 Length = Params.Len();
-    int32 Num = 0;
-    int64 Value = 0;
-    bool bDigits = false;
-    bool bSeparator = false;
-    bCSIParamsOverflow = false;
     for (int32 Index = 0; Index < Length; ++Index)
     {
-        const TCHAR Character = Chars[Index];
-        if (Character == ';')
-        {
-            CSINumbers[Num++] = static_cast<int32>(Value);
-            Value = 0;
-            bDigits = false;
-            bSeparator = true;
-            continue;
-        }
-        Value = Value * 10 + (Character - '0');
-        if (Value > TNumericLimits<int32>::Max())
-        {
-            bCSIParamsOverflow = true;
-            NumCSINumbers = 0;
-            bCSIParamsNumeric = false;
-            return;
-        }
-        bDigits = true;
+        Reader.Take(Chars[Index]);
     }
-    if (bDigits)
-    {
-        CSINumbers[Num++] = static_cast<int32>(Value);
-    }
-    NumCSINumbers = Num;
-    bCSIParamsNumeric = bDigits && !bSeparator;
+    Reader.Finish(*this);
 }
 
 int32 UQVVideoTerminalEmulator::AtoiPiece(const TCHAR* Chars, int32 Count)

@@ -201,7 +201,10 @@ protected:
     void ESC_Dispatch(TCHAR Final);
 
     // Control sequences (QVVideoTerminalEmulator_Sequences.cpp) ------------------------------------
+    /** Reads Params (ReadCSIParameters), then DispatchReadCSI. */
     void CSI_Dispatch(TCHAR Final);
+    /** Dispatches the control sequence whose parameters have been read. */
+    void DispatchReadCSI(TCHAR Final);
     bool CSI_Dispatch_ZERO(TCHAR Final);
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
     /** Select graphic rendition; true when handled. */
@@ -439,6 +442,49 @@ private:
     bool bCSIParamsNumeric = false;
     /** A run of digits in Params exceeds 32 bits: the sequence is refused. */
     bool bCSIParamsOverflow = false;
+    /**
+     * Reads parameter characters (digits and semicolons) into CSINumbers one at a time, as they
+     * are scanned; Finish sets what ReadCSIParameters sets.
+     */
+    struct FCSINumberReader
+    {
+        int32* Numbers;
+        int32 Num = 0;
+        int64 Value = 0;
+        bool bDigits = false;
+        bool bSeparator = false;
+        bool bOverflow = false;
+
+        FORCEINLINE void Take(uint32 Character)
+        {
+            if (Character == ';')
+            {
+                Numbers[Num++] = static_cast<int32>(Value);
+                Value = 0;
+                bDigits = false;
+                bSeparator = true;
+                return;
+            }
+            Value = Value * 10 + (Character - '0');
+            bDigits = true;
+            if (Value > TNumericLimits<int32>::Max())
+            {
+                // The sequence is refused whole: what follows needs no value.
+                bOverflow = true;
+                Value = 0;
+            }
+        }
+        FORCEINLINE void Finish(UQVVideoTerminalEmulator& Emulator)
+        {
+            if (bDigits)
+            {
+                Numbers[Num++] = static_cast<int32>(Value);
+            }
+            Emulator.NumCSINumbers = bOverflow ? 0 : Num;
+            Emulator.bCSIParamsNumeric = !bOverflow && bDigits && !bSeparator;
+            Emulator.bCSIParamsOverflow = bOverflow;
+        }
+    };
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
