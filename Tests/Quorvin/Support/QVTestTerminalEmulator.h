@@ -23,6 +23,7 @@ public:
     using UQVVideoTerminalEmulator::bLeftRightMarginMode;
     using UQVVideoTerminalEmulator::bOriginMode;
     using UQVVideoTerminalEmulator::bPendingWrap;
+    using UQVVideoTerminalEmulator::bPrintGlyphRuns;
     using UQVVideoTerminalEmulator::bReverseWrap;
     using UQVVideoTerminalEmulator::BGIndex;
     using UQVVideoTerminalEmulator::CursorPos;

@@ -130,22 +130,28 @@ uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinea
     const FColorKey ForegroundKey = FColorKey::Of(Foreground);
     const FColorKey BackgroundKey = FColorKey::Of(Background);
     // Cell after cell in the same colours (a line of box drawing) skips even the caches.
-    if (LastForegroundIndex == 0 || !(LastForeground == ForegroundKey && LastBackground == BackgroundKey))
+    if (LastForegroundIndex != 0 && LastForeground == ForegroundKey && LastBackground == BackgroundKey)
     {
-        FPairEntry& Entry = PairCache[QVVTColorPairHash::Of(Foreground, Background, PairCacheBits)];
-        if (Entry.ForegroundIndex == 0 || !(Entry.Foreground == ForegroundKey && Entry.Background == BackgroundKey))
-        {
-            Entry.Foreground = ForegroundKey;
-            Entry.Background = BackgroundKey;
-            Entry.ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
-            Entry.BackgroundIndex = ColorIndex(Background, BackgroundKey);
-        }
-        LastForeground = ForegroundKey;
-        LastBackground = BackgroundKey;
-        LastForegroundIndex = Entry.ForegroundIndex;
-        LastBackgroundIndex = Entry.BackgroundIndex;
+        return static_cast<uint64>(LastForegroundIndex) | (static_cast<uint64>(LastBackgroundIndex) << 32);
     }
-    return static_cast<uint64>(LastForegroundIndex) | (static_cast<uint64>(LastBackgroundIndex) << 32);
+    FPairEntry& Entry = PairCache[QVVTColorPairHash::Of(Foreground, Background, PairCacheBits)];
+    uint32 ForegroundIndex = Entry.ForegroundIndex;
+    uint32 BackgroundIndex = Entry.BackgroundIndex;
+    if (ForegroundIndex == 0 || !(Entry.Foreground == ForegroundKey && Entry.Background == BackgroundKey))
+    {
+        ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
+        BackgroundIndex = ColorIndex(Background, BackgroundKey);
+        Entry.Foreground = ForegroundKey;
+        Entry.Background = BackgroundKey;
+        Entry.ForegroundIndex = ForegroundIndex;
+        Entry.BackgroundIndex = BackgroundIndex;
+    }
+    LastForeground = ForegroundKey;
+    LastBackground = BackgroundKey;
+    LastForegroundIndex = ForegroundIndex;
+    LastBackgroundIndex = BackgroundIndex;
+    // From the locals: the members just stored, read back as one word, would stall.
+    return static_cast<uint64>(ForegroundIndex) | (static_cast<uint64>(BackgroundIndex) << 32);
 }
 
 void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)

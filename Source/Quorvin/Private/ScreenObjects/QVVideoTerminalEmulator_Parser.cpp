@@ -94,6 +94,12 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
         {
             if (ParserState == EQuorvinVTState::Ground && IsPrintableUnit(Character))
             {
+                const int32 Printed = bPrintGlyphRuns ? PrintUnitRun(Chars + Index, Count - Index) : 0;
+                if (Printed > 0)
+                {
+                    Index += Printed - 1;
+                    continue;
+                }
                 PrintGlyph(Character);
                 if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableUnit(Chars[Index + 1]))
                 {
@@ -191,7 +197,13 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             ManualScroll == FIntPoint(0, 0))
         {
             // Printable ASCII on the ground state is printed, whatever else the state machine checks;
-            // the glyphs after it on the same line go in one step.
+            // the glyphs from it to the end of the line go in one step.
+            const int32 Used = bPrintGlyphRuns ? PrintUTF8Run(Bytes + Index, Count - Index) : 0;
+            if (Used > 0)
+            {
+                Index += Used - 1;
+                continue;
+            }
             PrintGlyph(static_cast<TCHAR>(Byte));
             if (bPrintGlyphRuns && Index + 1 < Count && (IsPrintableASCII(Bytes[Index + 1]) || Bytes[Index + 1] >= 0xC2))
             {
@@ -215,6 +227,16 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         }
         else if (IsWithin(Byte, 0xC2, 0xF4))
         {
+            // A whole character printed on the ground state starts a run like printable ASCII.
+            const int32 Used = bPrintGlyphRuns && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
+                                       ManualScroll == FIntPoint(0, 0)
+                                   ? PrintUTF8Run(Bytes + Index, Count - Index)
+                                   : 0;
+            if (Used > 0)
+            {
+                Index += Used - 1;
+                continue;
+            }
             PendingUTF8Length = 1;
             PendingUTF8Bytes[0] = Byte;
             PendingUTF8Remaining = Byte < 0xE0 ? 1 : (Byte < 0xF0 ? 2 : 3);

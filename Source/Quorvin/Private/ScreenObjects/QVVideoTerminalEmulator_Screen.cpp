@@ -42,11 +42,22 @@ void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
 
 int32 UQVVideoTerminalEmulator::GlyphRunRoom() const
 {
-    // After a PrintGlyph that moved the cursor (no wrap pending), the cursor is where PlaceCursor
-    // put it: its row is already clamped and its column lies at or right of the minimum. Each
-    // further glyph left of the right margin is then drawn at the cursor and moves it one column
-    // right, its row unchanged: PlaceCursor's clamps leave that place as it is.
+    // PrintGlyph draws at the cursor and, left of the right margin, places it one column right.
+    // PlaceCursor leaves that place as it is when the next column is not left of the minimum and
+    // the row lies where its clamps keep it; then every glyph up to the right margin goes to the
+    // next column of the same row. Right after a PrintGlyph that moved the cursor, all of this
+    // holds already.
     if (bPendingWrap || CursorPos.X >= RightMargin)
+    {
+        return 0;
+    }
+    const int64 MinColumn = bOriginMode ? LeftMargin : 1;
+    if (static_cast<int64>(CursorPos.X) + 1 < MinColumn)
+    {
+        return 0;
+    }
+    const int64 MinRow = bCanScroll && bOriginMode ? TopMargin : 1;
+    if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > BottomMargin))
     {
         return 0;
     }

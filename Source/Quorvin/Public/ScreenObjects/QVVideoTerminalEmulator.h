@@ -407,18 +407,18 @@ private:
         return *VTEmuPayload;
     }
     /**
-     * Right after a PrintGlyph that advanced the cursor: how many more glyphs PrintGlyph would
-     * print and advance past without reaching the right margin (0 while a wrap is pending).
+     * How many glyphs from the cursor PrintGlyph would draw at consecutive columns of the cursor's
+     * row, leaving the cursor right of the last (0 while a wrap is pending, at the right margin, or
+     * where PlaceCursor would move the cursor elsewhere).
      */
     int32 GlyphRunRoom() const;
     /** Prints Count glyphs (at most GlyphRunRoom) exactly as that many PrintGlyph calls would. */
     template <typename GlyphType>
     void PrintGlyphRun(const GlyphType* Glyphs, int32 Count);
     /**
-     * Right after a PrintGlyph that advanced the cursor: prints, as one run, the glyphs at the start
-     * of Bytes (at most Count bytes) that ParseUTF8 would print one by one (printable ASCII, and
-     * whole UTF-8 characters past the C1 controls), as far as GlyphRunRoom allows; returns the
-     * bytes it took.
+     * On the ground state: prints, as one run, the glyphs at the start of Bytes (at most Count
+     * bytes) that ParseUTF8 would print one by one (printable ASCII, and whole UTF-8 characters
+     * past the C1 controls), as far as GlyphRunRoom allows; returns the bytes it took.
      */
     int32 PrintUTF8Run(const uint8* Bytes, int32 Count);
     /** PrintUTF8Run for 16-bit units, as Parse would print them; returns the units it took. */
