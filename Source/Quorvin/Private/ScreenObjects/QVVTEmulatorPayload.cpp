@@ -128,7 +128,13 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     FIntPoint RunStart(0, 0);
     const auto FlushRun = [&Run, &RunStart, Layer]()
     {
-        if (Run.Num() > 0)
+        if (Run.Num() == 1)
+        {
+            FIntPoint At = RunStart;
+            Layer->SetCellFiltered(Run[0], At);
+            Run.Reset();
+        }
+        else if (Run.Num() > 1)
         {
             Layer->SetCellRunFiltered(Run.GetData(), RunStart, Run.Num());
             Run.Reset();
