@@ -252,3 +252,58 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, HostileTextActsAsFedCharacterByChar
         }
     }
 }
+
+// The colours a glyph is drawn in are looked up once per colour pair and remembered: what is
+// remembered must follow a new payload (whose style table starts empty) and the kept screen's
+// colour table being rebuilt, which a program drawing in ever new colours brings about.
+TEST_F(FQVTerminalEmulatorWholeSequenceTest, ColoursStayRightAcrossPayloadsAndTheScreenCopysRebuilds)
+{
+    const FLinearColor Red = Emulator->GetColor(1, false);
+    const FLinearColor Green = Emulator->GetColor(2, false);
+    const FLinearColor Black = Emulator->GetColor(0, false);
+    ResetBoth();
+    FRandom Random{5};
+    FeedBytes("\x1b[31mA", 64, Random);
+    Emulator->ResetForTest();
+    FeedBytes("\x1b[32mB\x1b[31mC", 64, Random);
+    const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
+    ASSERT_EQ(Cells.Num(), 2);
+    EXPECT_TRUE(SameBits(Cells[0].FGColor, Green) && SameBits(Cells[0].BGColor, Black));
+    EXPECT_TRUE(SameBits(Cells[1].FGColor, Red) && SameBits(Cells[1].BGColor, Black));
+
+    // Thousands of true colours, far more than the kept screen's table holds before it is rebuilt,
+    // between returns to a palette pair.
+    std::string Output;
+    for (int32 Index = 0; Index < 12000; ++Index)
+    {
+        Output += "\x1b[" + std::to_string(1 + Random.Next(Rows)) + ";" + std::to_string(1 + Random.Next(Columns)) + "H";
+        if (Index % 7 == 6)
+        {
+            Output += "\x1b[33;44my";
+        }
+        else
+        {
+            Output += "\x1b[38;2;" + std::to_string(Index % 256) + ";" + std::to_string(Index / 256) + ";9mx";
+        }
+    }
+    Emulator->ResetForTest();
+    FeedBytes(Output, 4096, Random);
+    // The kept screen shows, cell by cell, what was recorded last at each place.
+    TMap<FIntPoint, FQuorvinCell> Last;
+    for (const FQVVTEmulatorOperation Operation : Emulator->GetPendingVTEmuPayload()->Operations)
+    {
+        ASSERT_EQ(Operation.Type, EQVVTEmulatorOperationType::SetCell);
+        Last.Add(FIntPoint(Operation.Coord.X, Operation.Coord.Y), Operation.Cell);
+    }
+    ASSERT_GT(Last.Num(), Columns * Rows / 2);
+    for (const TPair<FIntPoint, FQuorvinCell>& Entry : Last)
+    {
+        const FQVVTScreenCells::FCell Kept = Emulator->ScreenCells.Get(Entry.Key.X, Entry.Key.Y);
+        ASSERT_TRUE(Kept.bSet);
+        ASSERT_EQ(Kept.Glyph, Entry.Value.Glyph);
+        ASSERT_TRUE(SameBits(Kept.Foreground, Entry.Value.FGColor)) << Entry.Key.X << "," << Entry.Key.Y;
+        ASSERT_TRUE(SameBits(Kept.Background, Entry.Value.BGColor)) << Entry.Key.X << "," << Entry.Key.Y;
+        const bool bPalette = Entry.Value.Glyph == 'y';
+        ASSERT_EQ(bPalette, SameBits(Entry.Value.FGColor, Emulator->GetColor(3, false))) << Entry.Key.X << "," << Entry.Key.Y;
+    }
+}

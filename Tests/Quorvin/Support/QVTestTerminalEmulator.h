@@ -38,6 +38,7 @@ public:
     using UQVVideoTerminalEmulator::Params;
     using UQVVideoTerminalEmulator::RightMargin;
     using UQVVideoTerminalEmulator::SavedCursorPos;
+    using UQVVideoTerminalEmulator::ScreenCells;
     using UQVVideoTerminalEmulator::TopMargin;
     using UQVVideoTerminalEmulator::ColorPalette;
     using UQVVideoTerminalEmulator::GetColor;

@@ -62,15 +62,14 @@ uint32 GetTypeHash(const FQVVTEmulatorOperationList::FStyleKey& Key)
 
 int32 FQVVTEmulatorOperationList::FindOrAddStyle(const FQuorvinCell& Cell)
 {
-    FStyleKey Key{Cell};
-    if (const int32* Found = StyleIndices.Find(Key))
+    // One hash for a new style as for a known one.
+    int32& Index = StyleIndices.FindOrAdd(FStyleKey{Cell}, INDEX_NONE);
+    if (Index == INDEX_NONE)
     {
-        return *Found;
+        // The index shares its word with the type: a table this large would not fit in memory anyway.
+        checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
+        Index = Styles.Add(Cell);
     }
-    // The index shares its word with the type: a table this large would not fit in memory anyway.
-    checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
-    const int32 Index = Styles.Add(Cell);
-    StyleIndices.Add(MoveTemp(Key), Index);
     return Index;
 }
 

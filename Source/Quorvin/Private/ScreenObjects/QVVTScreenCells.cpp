@@ -1,7 +1,5 @@
 #include "ScreenObjects/QVVTScreenCells.h"
 
-#include "ScreenObjects/QVVTColorPairHash.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -56,11 +54,9 @@ void FQVVTScreenCells::Clear()
 
 void FQVVTScreenCells::ForgetCachedIndices()
 {
+    // 0 is left to mark indices not known.
+    IndexGeneration = IndexGeneration + 1 == 0 ? 1 : IndexGeneration + 1;
     std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
-    for (FPairEntry& Entry : PairCache)
-    {
-        Entry.ForegroundIndex = 0;
-    }
     LastForegroundIndex = 0;
 }
 
@@ -134,18 +130,8 @@ uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinea
     {
         return static_cast<uint64>(LastForegroundIndex) | (static_cast<uint64>(LastBackgroundIndex) << 32);
     }
-    FPairEntry& Entry = PairCache[QVVTColorPairHash::Of(Foreground, Background, PairCacheBits)];
-    uint32 ForegroundIndex = Entry.ForegroundIndex;
-    uint32 BackgroundIndex = Entry.BackgroundIndex;
-    if (ForegroundIndex == 0 || !(Entry.Foreground == ForegroundKey && Entry.Background == BackgroundKey))
-    {
-        ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
-        BackgroundIndex = ColorIndex(Background, BackgroundKey);
-        Entry.Foreground = ForegroundKey;
-        Entry.Background = BackgroundKey;
-        Entry.ForegroundIndex = ForegroundIndex;
-        Entry.BackgroundIndex = BackgroundIndex;
-    }
+    const uint32 ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
+    const uint32 BackgroundIndex = ColorIndex(Background, BackgroundKey);
     LastForeground = ForegroundKey;
     LastBackground = BackgroundKey;
     LastForegroundIndex = ForegroundIndex;
@@ -166,25 +152,32 @@ void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Fo
 void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
                               const FLinearColor& Background)
 {
-    SetRunOf(X, Y, Glyphs, Count, Foreground, Background);
+    int32 ClippedX = X;
+    int32 ClippedCount = Count;
+    if (ClipRun(Y, ClippedX, ClippedCount))
+    {
+        SetPackedRunOf(X, Y, Glyphs, Count, PackColors(Foreground, Background));
+    }
 }
 
-void FQVVTScreenCells::SetRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, const FLinearColor& Foreground,
-                              const FLinearColor& Background)
+void FQVVTScreenCells::SetPackedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)
 {
-    SetRunOf(X, Y, Glyphs, Count, Foreground, Background);
+    SetPackedRunOf(X, Y, Glyphs, Count, Indices);
+}
+
+void FQVVTScreenCells::SetPackedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices)
+{
+    SetPackedRunOf(X, Y, Glyphs, Count, Indices);
 }
 
 template <typename GlyphType>
-void FQVVTScreenCells::SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, const FLinearColor& Foreground,
-                                const FLinearColor& Background)
+void FQVVTScreenCells::SetPackedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
 {
     const int32 FirstX = X;
     if (!ClipRun(Y, X, Count))
     {
         return;
     }
-    const uint64 Indices = PackColors(Foreground, Background);
     const uint32 ForegroundIndex = static_cast<uint32>(Indices);
     const uint32 BackgroundIndex = static_cast<uint32>(Indices >> 32);
     FPackedCell* Row = RowData(Y) + X;

@@ -38,9 +38,16 @@ public:
     /** Set for Count glyphs (the bytes of Glyphs) from (X, Y) rightwards. */
     void SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
                 const FLinearColor& Background);
-    /** Set for Count 16-bit glyphs from (X, Y) rightwards. */
-    void SetRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, const FLinearColor& Foreground,
-                const FLinearColor& Background);
+    /**
+     * The table indices of the colours, foreground in the low half, compacting the table first
+     * when it has grown: valid for SetPackedRun while GetIndexGeneration stays the same.
+     */
+    uint64 PackColors(const FLinearColor& Foreground, const FLinearColor& Background);
+    /** Changes whenever indices from PackColors stop being valid (the table was emptied or rebuilt). */
+    uint32 GetIndexGeneration() const { return IndexGeneration; }
+    /** SetRun with the colours' indices from PackColors, for byte and 16-bit glyphs. */
+    void SetPackedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices);
+    void SetPackedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices);
     /**
      * Sets the fill (a blank of Background) from From to To in reading order, inclusive: the rest
      * of From's row, every row between, To's row up to To.X; nothing when From is below To.
@@ -98,12 +105,9 @@ private:
     /** The table index of Color (from 1), added when new. */
     uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
     /**
-     * The table indices of the colours, foreground in the low half, compacting the table first
-     * when it has grown. One register, not a cell on the stack: a cell written field by field and
-     * read back whole stalls on every store.
+     * Writes Glyph and the colours' indices into Cell. The indices come in one register, not a cell
+     * on the stack: a cell written field by field and read back whole stalls on every store.
      */
-    uint64 PackColors(const FLinearColor& Foreground, const FLinearColor& Background);
-    /** Writes Glyph and the colours' indices into Cell. */
     void Pack(FPackedCell& Cell, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
     {
         const uint64 Indices = PackColors(Foreground, Background);
@@ -112,8 +116,7 @@ private:
         Cell.Background = static_cast<uint32>(Indices >> 32);
     }
     template <typename GlyphType>
-    void SetRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, const FLinearColor& Foreground,
-                  const FLinearColor& Background);
+    void SetPackedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices);
     /** Rebuilds the colour table from the colours the cells use. */
     void CompactColors();
     /** Empties Count cells from Row. */
@@ -136,20 +139,7 @@ private:
     FColorKey LastBackground = {};
     uint32 LastForegroundIndex = 0;
     uint32 LastBackgroundIndex = 0;
-    /**
-     * Colour pairs recently packed, by a hash of their bits (an index of 0 is an empty entry): a
-     * program that changes colours every few glyphs mostly returns to pairs it used before, and
-     * one lookup finds both indices.
-     */
-    struct FPairEntry
-    {
-        FColorKey Foreground;
-        FColorKey Background;
-        uint32 ForegroundIndex;
-        uint32 BackgroundIndex;
-    };
-    static constexpr int32 PairCacheBits = 8;
-    FPairEntry PairCache[1 << PairCacheBits] = {};
     /** Forgets every cached index (the table was emptied or rebuilt). */
     void ForgetCachedIndices();
+    uint32 IndexGeneration = 1;
 };

@@ -432,6 +432,27 @@ private:
     int32 DispatchWholeCSI(const CharType* Chars, int32 Count);
     int32 CursorBatchDepth = 0;
     /**
+     * Colour pairs recently drawn in, by a hash of their bits: their style in the pending payload
+     * (while PayloadSerial is that payload's) and their indices in the screen copy (while its index
+     * generation stays). A program that changes colours every few glyphs mostly returns to pairs it
+     * used before; one lookup here spares the payload's and the screen copy's own.
+     */
+    struct FPenEntry
+    {
+        FLinearColor Foreground;
+        FLinearColor Background;
+        uint32 PayloadSerial;
+        int32 Style;
+        uint32 ScreenGeneration;
+        uint64 ScreenIndices;
+    };
+    static constexpr int32 PenCacheBits = 8;
+    FPenEntry PenCache[1 << PenCacheBits] = {};
+    /** The entry of the colours drawn in last. */
+    uint32 LastPen = 0;
+    /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
+    uint32 PayloadSerial = 0;
+    /**
      * The numbers of the control sequence being dispatched: Params cut at its semicolons (an empty
      * piece before a semicolon is 0, an empty last piece adds none). A fixed array: Params holds at
      * most MaxParamsLength characters, so at most one number more than that.
