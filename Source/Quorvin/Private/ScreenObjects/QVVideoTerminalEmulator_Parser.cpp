@@ -274,8 +274,7 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
     }
     Reader.Finish(*this);
     // What the state machine leaves: the sequence's collections, its state while it dispatches,
-    // then the ground state.
-    // The strings' characters are written in place (with the terminating NUL a string keeps
+    // then the ground state. The collections are written in place (with the NUL a string keeps
     // after its characters): two library calls per sequence would cost more than the rest.
     const int32 NumParams = End - 2;
     Intermediates.GetCharArray().Reset();
