@@ -139,8 +139,11 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             Run.Reset();
         }
     };
-    for (const FQVVTEmulatorEdit& Edit : Operations.GetEdits())
+    const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
+    const int32 NumEdits = Edits.Num();
+    for (int32 Index = 0; Index < NumEdits; ++Index)
     {
+        const FQVVTEmulatorEdit& Edit = Edits[Index];
         switch (Edit.GetType())
         {
         case EQVVTEmulatorOperationType::SetCell:
@@ -164,8 +167,25 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
                 FlushRun();
                 RunStart = Coord;
             }
-            FQuorvinCell& Cell = Run.Add_GetRef(Style);
-            Cell.Glyph = Edit.Value;
+            // The edits after it that set the next columns of the same row in the same style (a
+            // recorded run of glyphs) join the run with it, the style copied cell by cell.
+            const int32 Room = MaxRun - Run.Num();
+            int32 Last = Index;
+            int64 NextX = static_cast<int64>(Coord.X) + 1;
+            while (Last + 1 < NumEdits && Last + 1 - Index < Room && Edits[Last + 1].TypeAndStyle == Edit.TypeAndStyle &&
+                   Edits[Last + 1].Y == Edit.Y && AddClamped(Edits[Last + 1].X, Origin.X) == NextX)
+            {
+                ++Last;
+                ++NextX;
+            }
+            const int32 First = Run.AddUninitialized(Last - Index + 1);
+            FQuorvinCell* Cells = Run.GetData() + First;
+            for (int32 Taken = Index; Taken <= Last; ++Taken, ++Cells)
+            {
+                new (Cells) FQuorvinCell(Style);
+                Cells->Glyph = Edits[Taken].Value;
+            }
+            Index = Last;
             break;
         }
         case EQVVTEmulatorOperationType::EraseInLine:
