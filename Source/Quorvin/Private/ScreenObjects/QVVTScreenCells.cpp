@@ -156,22 +156,22 @@ void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count
     int32 ClippedCount = Count;
     if (ClipRun(Y, ClippedX, ClippedCount))
     {
-        SetPackedRunOf(X, Y, Glyphs, Count, PackColors(Foreground, Background));
+        SetClippedRunOf(X, Y, Glyphs, Count, PackColors(Foreground, Background));
     }
 }
 
-void FQVVTScreenCells::SetPackedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)
+void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)
 {
-    SetPackedRunOf(X, Y, Glyphs, Count, Indices);
+    SetClippedRunOf(X, Y, Glyphs, Count, Indices);
 }
 
-void FQVVTScreenCells::SetPackedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices)
+void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices)
 {
-    SetPackedRunOf(X, Y, Glyphs, Count, Indices);
+    SetClippedRunOf(X, Y, Glyphs, Count, Indices);
 }
 
 template <typename GlyphType>
-void FQVVTScreenCells::SetPackedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
+void FQVVTScreenCells::SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
 {
     const int32 FirstX = X;
     if (!ClipRun(Y, X, Count))

@@ -46,8 +46,20 @@ public:
     /** Changes whenever indices from PackColors stop being valid (the table was emptied or rebuilt). */
     uint32 GetIndexGeneration() const { return IndexGeneration; }
     /** SetRun with the colours' indices from PackColors, for byte and 16-bit glyphs. */
-    void SetPackedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices);
-    void SetPackedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices);
+    template <typename GlyphType>
+    FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
+    {
+        // Inline for one glyph on the screen (cursor addressing draws one glyph per sequence).
+        if (Count == 1 && X >= 0 && X < Columns && Y >= 0 && Y < Rows)
+        {
+            FPackedCell& Cell = RowData(Y)[X];
+            Cell.Glyph = Glyphs[0];
+            Cell.Foreground = static_cast<uint32>(Indices);
+            Cell.Background = static_cast<uint32>(Indices >> 32);
+            return;
+        }
+        SetClippedRun(X, Y, Glyphs, Count, Indices);
+    }
     /**
      * Sets the fill (a blank of Background) from From to To in reading order, inclusive: the rest
      * of From's row, every row between, To's row up to To.X; nothing when From is below To.
@@ -115,8 +127,11 @@ private:
         Cell.Foreground = static_cast<uint32>(Indices);
         Cell.Background = static_cast<uint32>(Indices >> 32);
     }
+    /** SetPackedRun for any run: clipped to the screen first. */
+    void SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices);
+    void SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices);
     template <typename GlyphType>
-    void SetPackedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices);
+    void SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices);
     /** Rebuilds the colour table from the colours the cells use. */
     void CompactColors();
     /** Empties Count cells from Row. */
