@@ -36,6 +36,8 @@ protected:
         FQVTerminalEmulatorTest::SetUp();
         Twin = NewObject<UQVTestTerminalEmulator>();
         ASSERT_TRUE(Root->AddScreenObject(Twin));
+        // Every glyph through PrintGlyph, even where a buffer of one byte could start a run.
+        Twin->bPrintGlyphRuns = false;
     }
 
     /** The emulator and its twin recorded the same edits and stand in the same state. */

@@ -147,10 +147,17 @@ protected:
         }
     }
 
+    void ExpectStreamsReplayAlike(TFunctionRef<void(UQVTestTerminalEmulator&, const std::string&)> FeedFrame);
+
     UQVTestTerminalEmulator* Twin = nullptr;
 };
 
-TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamReplaysAsItsCellByCellReplay)
+/**
+ * Every stream fed to the emulator frame by frame with FeedFrame, and to the twin one character at
+ * a time, both replayed and compared after every frame.
+ */
+void FQVTerminalEmulatorStreamReplayTest::ExpectStreamsReplayAlike(
+    TFunctionRef<void(UQVTestTerminalEmulator&, const std::string&)> FeedFrame)
 {
     using namespace QVTerminalOutputStreams;
     for (int32 Kind = 0; Kind < NumStreams; ++Kind)
@@ -173,7 +180,7 @@ TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamReplaysAsItsCellByCellRep
                 ++End;
             }
             const std::string Frame = Stream.substr(Start, End - Start);
-            Emulator->ParseUTF8(reinterpret_cast<const uint8*>(Frame.data()), static_cast<int32>(Frame.size()));
+            FeedFrame(*Emulator, Frame);
             for (const TCHAR Character : FString(UTF8_TO_TCHAR(Frame.c_str())))
             {
                 Twin->ParseChar(Character);
@@ -200,4 +207,19 @@ TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamReplaysAsItsCellByCellRep
         }
         EXPECT_LE(Fast.Layer()->GetNumCells(), (1 << 16) + Columns * Rows);
     }
+}
+
+// The bytes as a host program writes them: whole control sequences and runs of glyphs (ASCII and
+// beyond) in one buffer.
+TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamReplaysAsItsCellByCellReplay)
+{
+    ExpectStreamsReplayAlike([](UQVTestTerminalEmulator& Target, const std::string& Frame)
+                             { Target.ParseUTF8(reinterpret_cast<const uint8*>(Frame.data()), static_cast<int32>(Frame.size())); });
+}
+
+// The same streams handed over as text (as the applets that run programs hand them over).
+TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamParsedAsTextReplaysAsItsCellByCellReplay)
+{
+    ExpectStreamsReplayAlike([](UQVTestTerminalEmulator& Target, const std::string& Frame)
+                             { Target.Parse(FString(UTF8_TO_TCHAR(Frame.c_str()))); });
 }

@@ -23,6 +23,7 @@ public:
     using UQVVideoTerminalEmulator::bLeftRightMarginMode;
     using UQVVideoTerminalEmulator::bOriginMode;
     using UQVVideoTerminalEmulator::bPendingWrap;
+    using UQVVideoTerminalEmulator::bPrintGlyphRuns;
     using UQVVideoTerminalEmulator::bReverseWrap;
     using UQVVideoTerminalEmulator::BGIndex;
     using UQVVideoTerminalEmulator::CursorPos;
@@ -37,6 +38,7 @@ public:
     using UQVVideoTerminalEmulator::Params;
     using UQVVideoTerminalEmulator::RightMargin;
     using UQVVideoTerminalEmulator::SavedCursorPos;
+    using UQVVideoTerminalEmulator::ScreenCells;
     using UQVVideoTerminalEmulator::TopMargin;
     using UQVVideoTerminalEmulator::ColorPalette;
     using UQVVideoTerminalEmulator::GetColor;

@@ -2,6 +2,7 @@
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
+#include "ScreenObjects/QVVTColorPairHash.h"
 
 #include <cstring>
 
@@ -61,15 +62,14 @@ uint32 GetTypeHash(const FQVVTEmulatorOperationList::FStyleKey& Key)
 
 int32 FQVVTEmulatorOperationList::FindOrAddStyle(const FQuorvinCell& Cell)
 {
-    FStyleKey Key{Cell};
-    if (const int32* Found = StyleIndices.Find(Key))
+    // One hash for a new style as for a known one.
+    int32& Index = StyleIndices.FindOrAdd(FStyleKey{Cell}, INDEX_NONE);
+    if (Index == INDEX_NONE)
     {
-        return *Found;
+        // The index shares its word with the type: a table this large would not fit in memory anyway.
+        checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
+        Index = Styles.Add(Cell);
     }
-    // The index shares its word with the type: a table this large would not fit in memory anyway.
-    checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
-    const int32 Index = Styles.Add(Cell);
-    StyleIndices.Add(MoveTemp(Key), Index);
     return Index;
 }
 
@@ -127,14 +127,23 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     FIntPoint RunStart(0, 0);
     const auto FlushRun = [&Run, &RunStart, Layer]()
     {
-        if (Run.Num() > 0)
+        if (Run.Num() == 1)
+        {
+            FIntPoint At = RunStart;
+            Layer->SetCellFiltered(Run[0], At);
+            Run.Reset();
+        }
+        else if (Run.Num() > 1)
         {
             Layer->SetCellRunFiltered(Run.GetData(), RunStart, Run.Num());
             Run.Reset();
         }
     };
-    for (const FQVVTEmulatorEdit& Edit : Operations.GetEdits())
+    const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
+    const int32 NumEdits = Edits.Num();
+    for (int32 Index = 0; Index < NumEdits; ++Index)
     {
+        const FQVVTEmulatorEdit& Edit = Edits[Index];
         switch (Edit.GetType())
         {
         case EQVVTEmulatorOperationType::SetCell:
@@ -158,8 +167,25 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
                 FlushRun();
                 RunStart = Coord;
             }
-            FQuorvinCell& Cell = Run.Add_GetRef(Style);
-            Cell.Glyph = Edit.Value;
+            // The edits after it that set the next columns of the same row in the same style (a
+            // recorded run of glyphs) join the run with it, the style copied cell by cell.
+            const int32 Room = MaxRun - Run.Num();
+            int32 Last = Index;
+            int64 NextX = static_cast<int64>(Coord.X) + 1;
+            while (Last + 1 < NumEdits && Last + 1 - Index < Room && Edits[Last + 1].TypeAndStyle == Edit.TypeAndStyle &&
+                   Edits[Last + 1].Y == Edit.Y && AddClamped(Edits[Last + 1].X, Origin.X) == NextX)
+            {
+                ++Last;
+                ++NextX;
+            }
+            const int32 First = Run.AddUninitialized(Last - Index + 1);
+            FQuorvinCell* Cells = Run.GetData() + First;
+            for (int32 Taken = Index; Taken <= Last; ++Taken, ++Cells)
+            {
+                new (Cells) FQuorvinCell(Style);
+                Cells->Glyph = Edits[Taken].Value;
+            }
+            Index = Last;
             break;
         }
         case EQVVTEmulatorOperationType::EraseInLine:
@@ -200,15 +226,7 @@ void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCe
 
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
-    uint32 Words[8];
-    std::memcpy(Words, &FGColor, sizeof(FLinearColor));
-    std::memcpy(Words + 4, &BGColor, sizeof(FLinearColor));
-    uint32 Hash = 0;
-    for (const uint32 Word : Words)
-    {
-        Hash = (Hash ^ Word) * 0x9E3779B1u;
-    }
-    FDrawStyleCacheEntry& Entry = DrawStyleCache[Hash >> (32 - DrawStyleCacheBits)];
+    FDrawStyleCacheEntry& Entry = DrawStyleCache[QVVTColorPairHash::Of(FGColor, BGColor, DrawStyleCacheBits)];
     if (Entry.Style == INDEX_NONE || !SameColor(Entry.FGColor, FGColor) || !SameColor(Entry.BGColor, BGColor))
     {
         FQuorvinCell Style;

@@ -49,6 +49,13 @@ void FQVVTScreenCells::Clear()
     ClearCells(Cells.GetData(), Cells.Num());
     Colors.Reset();
     ColorIndices.Reset();
+    ForgetCachedIndices();
+}
+
+void FQVVTScreenCells::ForgetCachedIndices()
+{
+    // 0 is left to mark indices not known.
+    IndexGeneration = IndexGeneration + 1 == 0 ? 1 : IndexGeneration + 1;
     std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
     LastForegroundIndex = 0;
 }
@@ -96,8 +103,7 @@ void FQVVTScreenCells::CompactColors()
     TArray<FLinearColor> OldColors = MoveTemp(Colors);
     Colors.Reset();
     ColorIndices.Reset();
-    std::fill(std::begin(CachedIndices), std::end(CachedIndices), 0u);
-    LastForegroundIndex = 0;
+    ForgetCachedIndices();
     for (FPackedCell& Cell : Cells)
     {
         if (Cell.Foreground != 0)
@@ -110,8 +116,7 @@ void FQVVTScreenCells::CompactColors()
     }
 }
 
-FQVVTScreenCells::FPackedCell FQVVTScreenCells::Pack(int32 Glyph, const FLinearColor& Foreground,
-                                                     const FLinearColor& Background)
+uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinearColor& Background)
 {
     // Kept bounded: a program that draws in ever new colours leaves unused entries behind.
     if (Colors.Num() > FMath::Max(MinColorsBeforeCompacting, 4 * Columns * Rows))
@@ -120,15 +125,19 @@ FQVVTScreenCells::FPackedCell FQVVTScreenCells::Pack(int32 Glyph, const FLinearC
     }
     const FColorKey ForegroundKey = FColorKey::Of(Foreground);
     const FColorKey BackgroundKey = FColorKey::Of(Background);
-    // Cell after cell in the same colours (a line of box drawing) skips even the cache.
-    if (LastForegroundIndex == 0 || !(LastForeground == ForegroundKey && LastBackground == BackgroundKey))
+    // Cell after cell in the same colours (a line of box drawing) skips even the caches.
+    if (LastForegroundIndex != 0 && LastForeground == ForegroundKey && LastBackground == BackgroundKey)
     {
-        LastForeground = ForegroundKey;
-        LastBackground = BackgroundKey;
-        LastForegroundIndex = ColorIndex(Foreground, ForegroundKey);
-        LastBackgroundIndex = ColorIndex(Background, BackgroundKey);
+        return static_cast<uint64>(LastForegroundIndex) | (static_cast<uint64>(LastBackgroundIndex) << 32);
     }
-    return FPackedCell{Glyph, LastForegroundIndex, LastBackgroundIndex};
+    const uint32 ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
+    const uint32 BackgroundIndex = ColorIndex(Background, BackgroundKey);
+    LastForeground = ForegroundKey;
+    LastBackground = BackgroundKey;
+    LastForegroundIndex = ForegroundIndex;
+    LastBackgroundIndex = BackgroundIndex;
+    // From the locals: the members just stored, read back as one word, would stall.
+    return static_cast<uint64>(ForegroundIndex) | (static_cast<uint64>(BackgroundIndex) << 32);
 }
 
 void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
@@ -136,19 +145,41 @@ void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Fo
     int32 Count = 1;
     if (ClipRun(Y, X, Count))
     {
-        RowData(Y)[X] = Pack(Glyph, Foreground, Background);
+        Pack(RowData(Y)[X], Glyph, Foreground, Background);
     }
 }
 
 void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
                               const FLinearColor& Background)
 {
+    int32 ClippedX = X;
+    int32 ClippedCount = Count;
+    if (ClipRun(Y, ClippedX, ClippedCount))
+    {
+        SetClippedRunOf(X, Y, Glyphs, Count, PackColors(Foreground, Background));
+    }
+}
+
+void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)
+{
+    SetClippedRunOf(X, Y, Glyphs, Count, Indices);
+}
+
+void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices)
+{
+    SetClippedRunOf(X, Y, Glyphs, Count, Indices);
+}
+
+template <typename GlyphType>
+void FQVVTScreenCells::SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
+{
     const int32 FirstX = X;
     if (!ClipRun(Y, X, Count))
     {
         return;
     }
-    const FPackedCell Colors = Pack(0, Foreground, Background);
+    const uint32 ForegroundIndex = static_cast<uint32>(Indices);
+    const uint32 BackgroundIndex = static_cast<uint32>(Indices >> 32);
     FPackedCell* Row = RowData(Y) + X;
     Glyphs += X - FirstX;
     // Field by field: a whole cell built on the stack would be read back before its glyph store
@@ -156,8 +187,8 @@ void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count
     for (int32 Index = 0; Index < Count; ++Index)
     {
         Row[Index].Glyph = Glyphs[Index];
-        Row[Index].Foreground = Colors.Foreground;
-        Row[Index].Background = Colors.Background;
+        Row[Index].Foreground = ForegroundIndex;
+        Row[Index].Background = BackgroundIndex;
     }
 }
 
@@ -174,7 +205,7 @@ void FQVVTScreenCells::Erase(const FIntPoint& From, const FIntPoint& To, const F
         }
         if (Blank.Foreground == 0)
         {
-            Blank = Pack(32, FLinearColor::Transparent, Background);
+            Pack(Blank, 32, FLinearColor::Transparent, Background);
         }
         FPackedCell* Row = RowData(Y);
         for (int32 Index = X; Index < X + Count; ++Index)

@@ -6,6 +6,9 @@
 #include "CellBuffer/Payloads/QVCellBufferOperationPayload.h"
 #include "Colors/QuorvinColorPalettes.h"
 #include "ScreenObjects/Elements/QVCursor.h"
+#include "ScreenObjects/QVVTColorPairHash.h"
+
+#include <cstring>
 
 const FLinearColor UQVVideoTerminalEmulator::NoCustomColor = FLinearColor(-1.0f, -1.0f, -1.0f, 1.0f);
 
@@ -133,6 +136,8 @@ TSharedRef<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::GetVTEmuPayload()
         constexpr int32 MaxReservedOperations = 1 << 16;
         Payload->Operations.Reserve(FMath::Min(LastPayloadOperations, MaxReservedOperations));
         VTEmuPayload = Payload;
+        // 0 marks a colour pair whose style is not known.
+        PayloadSerial = PayloadSerial + 1 == 0 ? 1 : PayloadSerial + 1;
         OnInitVTEmuPayload(VTEmuPayload);
     }
     MarkRenderDirty();
@@ -164,23 +169,11 @@ TSharedPtr<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::TakeVTEmuPayload()
 
 void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position)
 {
-    FLinearColor Foreground = GetCursorFGColor();
-    FLinearColor Background = GetCursorBGColor();
-    if (bInverse)
-    {
-        Swap(Foreground, Background);
-    }
-    RecordingPayload().RecordSetCell(FQVCoord(Position.X - 1, Position.Y - 1), static_cast<int32>(Glyph), Foreground,
-                                     Background);
-    ScreenCells.Set(Position.X - 1, Position.Y - 1 - ManualScroll.Y, static_cast<int32>(Glyph), Foreground, Background);
-    if (bHideCursorUntilNextDraw)
-    {
-        UpdateCursorVisibility();
-        bHideCursorUntilNextDraw = false;
-    }
+    CellBuffer_DrawGlyphRun(&Glyph, 1, Position);
 }
 
-void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const uint8* Glyphs, int32 Count, const FQVCoord& Position)
+template <typename GlyphType>
+void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position)
 {
     FLinearColor Foreground = GetCursorFGColor();
     FLinearColor Background = GetCursorBGColor();
@@ -188,14 +181,47 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const uint8* Glyphs, int3
     {
         Swap(Foreground, Background);
     }
-    RecordingPayload().RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Foreground, Background);
-    ScreenCells.SetRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Foreground, Background);
+    FQVVTEmulatorPayload& Payload = RecordingPayload();
+    const auto IsPenOf = [&Foreground, &Background](const FPenEntry& Entry)
+    {
+        return std::memcmp(&Entry.Foreground, &Foreground, sizeof(FLinearColor)) == 0 &&
+               std::memcmp(&Entry.Background, &Background, sizeof(FLinearColor)) == 0;
+    };
+    // Glyph after glyph in the same colours skips even the hash.
+    if (!IsPenOf(PenCache[LastPen]))
+    {
+        LastPen = QVVTColorPairHash::Of(Foreground, Background, PenCacheBits);
+        FPenEntry& Entry = PenCache[LastPen];
+        if (!IsPenOf(Entry))
+        {
+            Entry.Foreground = Foreground;
+            Entry.Background = Background;
+            Entry.PayloadSerial = 0;
+            Entry.ScreenGeneration = 0;
+        }
+    }
+    FPenEntry& Pen = PenCache[LastPen];
+    if (Pen.PayloadSerial != PayloadSerial)
+    {
+        Pen.Style = Payload.DrawStyle(Foreground, Background);
+        Pen.PayloadSerial = PayloadSerial;
+    }
+    if (Pen.ScreenGeneration != ScreenCells.GetIndexGeneration())
+    {
+        // Packing may rebuild the table: the generation is read after it.
+        Pen.ScreenIndices = ScreenCells.PackColors(Foreground, Background);
+        Pen.ScreenGeneration = ScreenCells.GetIndexGeneration();
+    }
+    Payload.RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Pen.Style);
+    ScreenCells.SetPackedRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Pen.ScreenIndices);
     if (bHideCursorUntilNextDraw)
     {
         UpdateCursorVisibility();
         bHideCursorUntilNextDraw = false;
     }
 }
+template void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun<uint8>(const uint8*, int32, const FQVCoord&);
+template void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun<TCHAR>(const TCHAR*, int32, const FQVCoord&);
 
 void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
 {

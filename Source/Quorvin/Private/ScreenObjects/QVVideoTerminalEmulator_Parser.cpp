@@ -20,6 +20,56 @@ bool IsParamChar(uint32 C)
 {
     return IsWithin(C, '0', '9') || C == ';';
 }
+
+bool IsPrintableASCII(uint32 C)
+{
+    return C >= 0x20 && C < 0x7F;
+}
+
+/**
+ * A 16-bit unit the state machine prints on the ground state: printable ASCII, or a character
+ * past the C1 controls that is not half of a pair.
+ */
+bool IsPrintableUnit(uint32 C)
+{
+    return IsPrintableASCII(C) || (C >= 0xA0 && (C < 0xD800 || C > 0xDFFF));
+}
+
+/**
+ * The whole UTF-8 character at the start of Bytes (at most Count of them) when ParseUTF8 would
+ * print it on the ground state: its cell glyph in Glyph and its length; 0 for anything else (an
+ * ASCII byte, a broken, overlong or incomplete sequence, a surrogate, a C1 control).
+ */
+int32 DecodePrintableUTF8(const uint8* Bytes, int32 Count, TCHAR& Glyph)
+{
+    const uint8 Lead = Bytes[0];
+    if (!IsWithin(Lead, 0xC2, 0xF4))
+    {
+        return 0;
+    }
+    const int32 Length = Lead < 0xE0 ? 2 : (Lead < 0xF0 ? 3 : 4);
+    if (Count < Length)
+    {
+        return 0;
+    }
+    uint32 CodePoint = Lead & (Lead < 0xE0 ? 0x1F : (Lead < 0xF0 ? 0x0F : 0x07));
+    for (int32 Index = 1; Index < Length; ++Index)
+    {
+        if (!IsWithin(Bytes[Index], 0x80, 0xBF))
+        {
+            return 0;
+        }
+        CodePoint = (CodePoint << 6) | (Bytes[Index] & 0x3F);
+    }
+    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (CodePoint < Smallest[Length] || CodePoint < 0xA0 || IsWithin(CodePoint, 0xD800, 0xDFFF) || CodePoint > 0x10FFFF)
+    {
+        return 0;
+    }
+    // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
+    Glyph = static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint);
+    return Length;
+}
 } // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -33,8 +83,40 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
         return;
     }
     FCursorUpdateBatch Batch(*this);
-    for (const TCHAR Character : Str)
+    const TCHAR* Chars = *Str;
+    const int32 Count = Str.Len();
+    for (int32 Index = 0; Index < Count; ++Index)
     {
+        const TCHAR Character = Chars[Index];
+        // The shortcuts below take what the state machine would take the same way; they stand
+        // aside while a first half waits for its partner or the view is scrolled by hand.
+        if (!SurrogateJoiner.IsHolding() && ManualScroll == FIntPoint(0, 0))
+        {
+            if (ParserState == EQuorvinVTState::Ground && IsPrintableUnit(Character))
+            {
+                const int32 Printed = bPrintGlyphRuns ? PrintUnitRun(Chars + Index, Count - Index) : 0;
+                if (Printed > 0)
+                {
+                    Index += Printed - 1;
+                    continue;
+                }
+                PrintGlyph(Character);
+                if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableUnit(Chars[Index + 1]))
+                {
+                    Index += PrintUnitRun(Chars + Index + 1, Count - Index - 1);
+                }
+                continue;
+            }
+            if (Character == 0x1B)
+            {
+                const int32 Used = DispatchWholeCSI(Chars + Index, Count - Index);
+                if (Used > 0)
+                {
+                    Index += Used - 1;
+                    continue;
+                }
+            }
+        }
         Parse_Internal(Character);
     }
 }
@@ -94,8 +176,13 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                     if (CodePoint >= 0xA0 && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
                         ManualScroll == FIntPoint(0, 0))
                     {
-                        // Past the C1 controls, a character on the ground state is printed.
+                        // Past the C1 controls, a character on the ground state is printed, and the
+                        // glyphs after it on the same line go in one step.
                         PrintGlyph(Character);
+                        if (bPrintGlyphRuns && Index + 1 < Count)
+                        {
+                            Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
+                        }
                     }
                     else
                     {
@@ -110,19 +197,46 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             ManualScroll == FIntPoint(0, 0))
         {
             // Printable ASCII on the ground state is printed, whatever else the state machine checks;
-            // the glyphs after it on the same line go in one step.
-            PrintGlyph(static_cast<TCHAR>(Byte));
-            if (bPrintGlyphRuns && Index + 1 < Count && Bytes[Index + 1] >= 0x20 && Bytes[Index + 1] < 0x7F)
+            // the glyphs from it to the end of the line go in one step.
+            const int32 Used = bPrintGlyphRuns ? PrintUTF8Run(Bytes + Index, Count - Index) : 0;
+            if (Used > 0)
             {
-                Index += PrintASCIIRun(Bytes + Index + 1, Count - Index - 1);
+                Index += Used - 1;
+                continue;
+            }
+            PrintGlyph(static_cast<TCHAR>(Byte));
+            if (bPrintGlyphRuns && Index + 1 < Count && (IsPrintableASCII(Bytes[Index + 1]) || Bytes[Index + 1] >= 0xC2))
+            {
+                Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
             }
         }
         else if (Byte < 0x80)
         {
-            ParseChar(static_cast<TCHAR>(Byte));
+            // A whole control sequence in the buffer is dispatched without the state machine.
+            const int32 Used = Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0)
+                                   ? DispatchWholeCSI(Bytes + Index, Count - Index)
+                                   : 0;
+            if (Used > 0)
+            {
+                Index += Used - 1;
+            }
+            else
+            {
+                ParseChar(static_cast<TCHAR>(Byte));
+            }
         }
         else if (IsWithin(Byte, 0xC2, 0xF4))
         {
+            // A whole character printed on the ground state starts a run like printable ASCII.
+            const int32 Used = bPrintGlyphRuns && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
+                                       ManualScroll == FIntPoint(0, 0)
+                                   ? PrintUTF8Run(Bytes + Index, Count - Index)
+                                   : 0;
+            if (Used > 0)
+            {
+                Index += Used - 1;
+                continue;
+            }
             PendingUTF8Length = 1;
             PendingUTF8Bytes[0] = Byte;
             PendingUTF8Remaining = Byte < 0xE0 ? 1 : (Byte < 0xF0 ? 2 : 3);
@@ -133,6 +247,120 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             ParseChar(static_cast<TCHAR>(Byte));
         }
     }
+}
+
+template <typename CharType>
+int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Count)
+{
+    // Chars[0] is ESC. Only the plain form, whole: ESC [, parameters of digits and semicolons
+    // within their bound, a final. Everything else (private markers, intermediates, controls
+    // inside, a sequence cut by the end of the buffer) goes through the state machine.
+    if (Count < 3 || Chars[1] != '[')
+    {
+        return 0;
+    }
+    const int32 Limit = static_cast<int32>(FMath::Min<int64>(Count, MaxParamsLength + 3));
+    // The numbers are read while the end is looked for; a sequence handed back leaves them unused.
+    FCSINumberReader Reader{CSINumbers};
+    int32 End = 2;
+    while (End < Limit && IsParamChar(Chars[End]))
+    {
+        Reader.Take(Chars[End]);
+        ++End;
+    }
+    if (End >= Limit || !IsWithin(Chars[End], 0x40, 0x7E))
+    {
+        return 0;
+    }
+    Reader.Finish(*this);
+    // What the state machine leaves: the sequence's collections, its state while it dispatches,
+    // then the ground state. The collections are written in place (with the NUL a string keeps
+    // after its characters): two library calls per sequence would cost more than the rest.
+    const int32 NumParams = End - 2;
+    Intermediates.GetCharArray().Reset();
+    TArray<TCHAR>& ParamChars = Params.GetCharArray();
+    ParamChars.Reset();
+    if (NumParams > 0)
+    {
+        ParamChars.SetNumUninitialized(NumParams + 1);
+        TCHAR* Collected = ParamChars.GetData();
+        for (int32 Index = 0; Index < NumParams; ++Index)
+        {
+            Collected[Index] = static_cast<TCHAR>(Chars[2 + Index]);
+        }
+        Collected[NumParams] = 0;
+    }
+    ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
+    DispatchReadCSI(static_cast<TCHAR>(Chars[End]));
+    TransitionState(EQuorvinVTState::Ground);
+    return End + 1;
+}
+
+int32 UQVVideoTerminalEmulator::PrintUTF8Run(const uint8* Bytes, int32 Count)
+{
+    const int32 Room = GlyphRunRoom();
+    if (Room == 0 || Count <= 0)
+    {
+        return 0;
+    }
+    // Plain ASCII is printed from the bytes themselves.
+    const int32 ASCIILimit = FMath::Min(Count, Room);
+    int32 NumASCII = 0;
+    while (NumASCII < ASCIILimit && IsPrintableASCII(Bytes[NumASCII]))
+    {
+        ++NumASCII;
+    }
+    if (NumASCII == ASCIILimit || Bytes[NumASCII] < 0xC2)
+    {
+        if (NumASCII > 0)
+        {
+            PrintGlyphRun(Bytes, NumASCII);
+        }
+        return NumASCII;
+    }
+    // Characters beyond ASCII among them: decoded into cell glyphs, a bounded stretch at a time.
+    constexpr int32 MaxDecoded = 256;
+    TCHAR Glyphs[MaxDecoded];
+    const int32 MaxGlyphs = FMath::Min(Room, MaxDecoded);
+    int32 NumGlyphs = 0;
+    int32 Used = 0;
+    while (NumGlyphs < MaxGlyphs && Used < Count)
+    {
+        const uint8 Byte = Bytes[Used];
+        if (IsPrintableASCII(Byte))
+        {
+            Glyphs[NumGlyphs++] = static_cast<TCHAR>(Byte);
+            ++Used;
+            continue;
+        }
+        const int32 Length = DecodePrintableUTF8(Bytes + Used, Count - Used, Glyphs[NumGlyphs]);
+        if (Length == 0)
+        {
+            break;
+        }
+        ++NumGlyphs;
+        Used += Length;
+    }
+    if (NumGlyphs > 0)
+    {
+        PrintGlyphRun(Glyphs, NumGlyphs);
+    }
+    return Used;
+}
+
+int32 UQVVideoTerminalEmulator::PrintUnitRun(const TCHAR* Chars, int32 Count)
+{
+    const int32 Limit = FMath::Min(Count, GlyphRunRoom());
+    int32 Printed = 0;
+    while (Printed < Limit && IsPrintableUnit(Chars[Printed]))
+    {
+        ++Printed;
+    }
+    if (Printed > 0)
+    {
+        PrintGlyphRun(Chars, Printed);
+    }
+    return Printed;
 }
 
 void UQVVideoTerminalEmulator::LimitBaudRate(int32 BitsPerSecond)

@@ -40,34 +40,42 @@ void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
     bPendingWrap = CursorPos.X == Column;
 }
 
-int32 UQVVideoTerminalEmulator::PrintASCIIRun(const uint8* Bytes, int32 Count)
+int32 UQVVideoTerminalEmulator::GlyphRunRoom() const
 {
-    // After a PrintGlyph that moved the cursor (no wrap pending), the cursor is where PlaceCursor
-    // put it: its row is already clamped and its column lies at or right of the minimum. Each
-    // further glyph left of the right margin is then drawn at the cursor and moves it one column
-    // right, its row unchanged: PlaceCursor's clamps leave that place as it is.
+    // PrintGlyph draws at the cursor and, left of the right margin, places it one column right.
+    // PlaceCursor leaves that place as it is when the next column is not left of the minimum and
+    // the row lies where its clamps keep it; then every glyph up to the right margin goes to the
+    // next column of the same row. Right after a PrintGlyph that moved the cursor, all of this
+    // holds already.
     if (bPendingWrap || CursorPos.X >= RightMargin)
     {
         return 0;
     }
-    const int32 Room = FMath::Min<int64>(Count, static_cast<int64>(RightMargin) - CursorPos.X);
-    int32 Printed = 0;
-    while (Printed < Room && Bytes[Printed] >= 0x20 && Bytes[Printed] < 0x7F)
-    {
-        ++Printed;
-    }
-    if (Printed == 0)
+    const int64 MinColumn = bOriginMode ? LeftMargin : 1;
+    if (static_cast<int64>(CursorPos.X) + 1 < MinColumn)
     {
         return 0;
     }
-    CellBuffer_DrawGlyphRun(Bytes, Printed, CursorPos);
-    const int32 LastColumn = CursorPos.X + Printed - 1;
+    const int64 MinRow = bCanScroll && bOriginMode ? TopMargin : 1;
+    if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > BottomMargin))
+    {
+        return 0;
+    }
+    return static_cast<int32>(FMath::Min<int64>(TNumericLimits<int32>::Max(), static_cast<int64>(RightMargin) - CursorPos.X));
+}
+
+template <typename GlyphType>
+void UQVVideoTerminalEmulator::PrintGlyphRun(const GlyphType* Glyphs, int32 Count)
+{
+    CellBuffer_DrawGlyphRun(Glyphs, Count, CursorPos);
+    const int32 LastColumn = CursorPos.X + Count - 1;
     CursorPrintMagnitude.X = FMath::Max(CursorPrintMagnitude.X, LastColumn);
     CursorPrintMagnitude.Y = FMath::Max(CursorPrintMagnitude.Y, CursorPos.Y);
     CursorPos.X = LastColumn + 1;
     UpdateCursorPosition();
-    return Printed;
 }
+template void UQVVideoTerminalEmulator::PrintGlyphRun<uint8>(const uint8*, int32);
+template void UQVVideoTerminalEmulator::PrintGlyphRun<TCHAR>(const TCHAR*, int32);
 
 // -------------------------------------------------------------------------------------------------
 // Placing and moving the cursor
@@ -425,16 +433,16 @@ void UQVVideoTerminalEmulator::ResetMargins()
     BottomMargin = GetDefaultBottomMargin();
 }
 
-void UQVVideoTerminalEmulator::SetTopAndBottomMargins(const TArray<int32>& Values)
+void UQVVideoTerminalEmulator::SetTopAndBottomMargins(const int32* Values, int32 NumValues)
 {
     // Kept on the terminal's rows: a margin far below it would make erases and scrolls visit rows
     // that no layer holds.
     const int32 LastRow = FMath::Max(GetDefaultBottomMargin(), 1);
-    if (Values.Num() >= 1)
+    if (NumValues >= 1)
     {
         TopMargin = FMath::Clamp(Values[0], 1, LastRow);
     }
-    if (Values.Num() >= 2)
+    if (NumValues >= 2)
     {
         BottomMargin = FMath::Clamp(Values[1], 1, LastRow);
     }
@@ -446,12 +454,12 @@ void UQVVideoTerminalEmulator::SetLeftAndRightMargins()
     {
         return;
     }
-    TArray<int32> Values;
-    ParseAtoi(Values, Params, TEXT(";"));
+    // Called while its sequence is dispatched: the numbers read are those of Params.
+    const int32* const Values = CSINumbers;
     const int32 DefaultRight = GetDefaultRightMargin();
     // Both kept on the terminal's columns (a left margin of 0 would put the cursor off the layer).
-    const int32 Left = Values.Num() >= 1 ? FMath::Max(Values[0], 1) : 1;
-    int32 Right = Values.Num() >= 2 ? Values[1] : DefaultRight;
+    const int32 Left = NumCSINumbers >= 1 ? FMath::Max(Values[0], 1) : 1;
+    int32 Right = NumCSINumbers >= 2 ? Values[1] : DefaultRight;
     Right = FMath::Clamp(Right, 1, FMath::Max(DefaultRight, 1));
     if (Right > Left)
     {

@@ -7,28 +7,6 @@
 
 namespace
 {
-/** Whether a run of digits in Params exceeds the 32-bit range. */
-bool HasOverflowingNumber(const FString& Params)
-{
-    int64 Value = 0;
-    for (const TCHAR Character : Params)
-    {
-        if (Character >= '0' && Character <= '9')
-        {
-            Value = Value * 10 + (Character - '0');
-            if (Value > TNumericLimits<int32>::Max())
-            {
-                return true;
-            }
-        }
-        else
-        {
-            Value = 0;
-        }
-    }
-    return false;
-}
-
 const TCHAR* const CSI = TEXT("\x1b[");
 
 /**
@@ -45,9 +23,15 @@ float SRGBByteToLinear(int32 Value)
 
 void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
 {
+    ReadCSIParameters();
+    DispatchReadCSI(Final);
+}
+
+void UQVVideoTerminalEmulator::DispatchReadCSI(TCHAR Final)
+{
     bool bHandled = false;
     // A number beyond 32 bits cannot be a count or a position: the sequence is refused.
-    if (!HasOverflowingNumber(Params))
+    if (!bCSIParamsOverflow)
     {
         if (Intermediates.IsEmpty())
         {
@@ -67,19 +51,12 @@ void UQVVideoTerminalEmulator::CSI_Dispatch(TCHAR Final)
 
 bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
 {
-    const bool bNumeric = Params.IsNumeric();
-    const int32 Value = bNumeric ? Atoi(Params) : 0;
+    const bool bNumeric = bCSIParamsNumeric;
+    const int32 Value = bNumeric ? CSINumbers[0] : 0;
     // The repeat count: 1 unless Params holds exactly one number; negatives count as 0.
     const int32 K = bNumeric ? FMath::Max(Value, 0) : 1;
-    // A member: cursor addressing is a sequence every few bytes, and an array each would allocate.
-    TArray<int32>& Values = CSIValues;
-    const auto ReadValues = [this, &Values]()
-    {
-        Values.Reset();
-        static const FString Separator(TEXT(";"));
-        ParseAtoi(Values, Params, Separator);
-        return Values.Num();
-    };
+    const int32* const Values = CSINumbers;
+    const int32 NumValues = NumCSINumbers;
 
     switch (Final)
     {
@@ -98,9 +75,8 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
             SetCursorPosition(1, 1);
             return true;
         }
-        ReadValues();
-        const int32 Row = Values.Num() >= 1 && Values[0] >= 1 ? Values[0] : 1;
-        const int32 Column = Values.Num() >= 2 && Values[1] >= 1 ? Values[1] : 1;
+        const int32 Row = NumValues >= 1 && Values[0] >= 1 ? Values[0] : 1;
+        const int32 Column = NumValues >= 2 && Values[1] >= 1 ? Values[1] : 1;
         SetCursorPosition(Column, Row);
         return true;
     }
@@ -129,7 +105,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         {
             SetCursorColumn(1);
         }
-        else if (ReadValues() == 1)
+        else if (NumValues == 1)
         {
             SetCursorColumn(Values[0]);
         }
@@ -139,7 +115,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         {
             PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
         }
-        else if (ReadValues() == 1)
+        else if (NumValues == 1)
         {
             PlaceCursor(static_cast<int64>(CursorPos.X) + Values[0], CursorPos.Y);
         }
@@ -156,7 +132,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         {
             SetCursorRow(1);
         }
-        else if (ReadValues() == 1)
+        else if (NumValues == 1)
         {
             SetCursorRow(Values[0]);
         }
@@ -166,7 +142,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         {
             PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + 1);
         }
-        else if (ReadValues() == 1)
+        else if (NumValues == 1)
         {
             PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + Values[0]);
         }
@@ -201,9 +177,9 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
                              TEXT("R"));
         return true;
     case 'r':
-        if (ReadValues() > 0)
+        if (NumValues > 0)
         {
-            SetTopAndBottomMargins(Values);
+            SetTopAndBottomMargins(Values, NumValues);
         }
         return true;
     case 's':
@@ -228,7 +204,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     {
         if (Final == 'c')
         {
-            if (Params.IsEmpty() || (Params.IsNumeric() && Atoi(Params) == 0))
+            if (Params.IsEmpty() || (bCSIParamsNumeric && CSINumbers[0] == 0))
             {
                 WriteToStandardInput(FString(CSI) + TEXT(">65;20;1c"));
                 return true;
@@ -243,12 +219,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     }
     const bool bSet = Final == 'h';
     // The mode is the first number of Params (an empty string gives 0).
-    int32 Mode = 0;
-    {
-        TArray<int32> Values;
-        ParseAtoi(Values, Params, TEXT(";"));
-        Mode = Values.Num() > 0 ? Values[0] : 0;
-    }
+    const int32 Mode = NumCSINumbers > 0 ? CSINumbers[0] : 0;
     switch (Mode)
     {
     case 3:
@@ -290,19 +261,15 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         ResetCursorAttributes();
         return true;
     }
-    // Made once: every colour change comes here.
-    static const FString Separators(TEXT(";:"));
-    TArray<int32>& Values = SGRValues;
-    Values.Reset();
-    ParseAtoi(Values, Params, Separators);
 
     // 38 or 48 makes the next value a colour kind; kind 2 then collects red, green and blue.
     enum class ESubState : uint8 { None, Kind, Channels };
     ESubState SubState = ESubState::None;
     bool bForeground = true;
     bool bHandled = false;
-    for (const int32 Code : Values)
+    for (int32 Index = 0; Index < NumCSINumbers; ++Index)
     {
+        const int32 Code = CSINumbers[Index];
         if (SubState == ESubState::Kind)
         {
             if (Code == 2)
@@ -400,85 +367,19 @@ int32 UQVVideoTerminalEmulator::Atoi(const FString& Str) const
     return AtoiPiece(*Str, Str.Len());
 }
 
-void UQVVideoTerminalEmulator::ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const
+void UQVVideoTerminalEmulator::ReadCSIParameters()
 {
-    // Read in place: this runs for every control sequence, and pieces copied out as strings cost
-    // an allocation each. The pieces are the characters between separators; a parameter string
-    // holds digits and separators only, never a NUL.
-    const int32 Length = Str.Len();
-    if (Length == 0)
+    // Params holds digits and ';' only (Param takes nothing else), so its numbers are the pieces
+    // between the semicolons: an empty piece before a semicolon reads as 0, an empty last piece
+    // adds nothing, and a digit run beyond 32 bits marks the whole sequence as overflowing.
+    FCSINumberReader Reader{CSINumbers};
+    const TCHAR* Chars = *Params;
+    const int32 Length = Params.Len();
+    for (int32 Index = 0; Index < Length; ++Index)
     {
-        return;
+        Reader.Take(Chars[Index]);
     }
-    const TCHAR* Chars = *Str;
-    const TCHAR* SeparatorChars = *Separators;
-    const int32 NumSeparators = Separators.Len();
-    const auto IsSeparator = [SeparatorChars, NumSeparators](TCHAR Character)
-    {
-        for (int32 Index = 0; Index < NumSeparators; ++Index)
-        {
-            if (SeparatorChars[Index] == Character)
-            {
-                return true;
-            }
-        }
-        return false;
-    };
-    int32 PieceStart = 0;
-    for (int32 Index = 0; Index <= Length; ++Index)
-    {
-        const bool bEnd = Index == Length;
-        if (!bEnd && !IsSeparator(Chars[Index]))
-        {
-            continue;
-        }
-        if (Index == PieceStart)
-        {
-            // An empty piece before a separator reads as 0; an empty last piece adds nothing.
-            if (!bEnd)
-            {
-                Out.Add(0);
-            }
-        }
-        else if (IsNumericPiece(Chars + PieceStart, Index - PieceStart))
-        {
-            Out.Add(AtoiPiece(Chars + PieceStart, Index - PieceStart));
-        }
-        PieceStart = Index + 1;
-    }
-}
-
-bool UQVVideoTerminalEmulator::IsNumericPiece(const TCHAR* Chars, int32 Count)
-{
-    // A sign, then digits with at most one decimal point, and at least one digit.
-    int32 Index = 0;
-    if (Index < Count && (Chars[Index] == '+' || Chars[Index] == '-'))
-    {
-        ++Index;
-    }
-    bool bHasDot = false;
-    bool bHasDigit = false;
-    for (; Index < Count; ++Index)
-    {
-        const TCHAR Character = Chars[Index];
-        if (Character == '.')
-        {
-            if (bHasDot)
-            {
-                return false;
-            }
-            bHasDot = true;
-        }
-        else if (Character >= '0' && Character <= '9')
-        {
-            bHasDigit = true;
-        }
-        else
-        {
-            return false;
-        }
-    }
-    return bHasDigit;
+    Reader.Finish(*this);
 }
 
 int32 UQVVideoTerminalEmulator::AtoiPiece(const TCHAR* Chars, int32 Count)

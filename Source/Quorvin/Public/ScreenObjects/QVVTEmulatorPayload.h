@@ -92,7 +92,8 @@ public:
         Add(Coord.X, Coord.Y, Glyph, EQVVTEmulatorOperationType::SetCell, Style);
     }
     /** Adds Count SetCells of one style from Coord rightwards, the glyphs read from Glyphs. */
-    FORCEINLINE void AddSetCellRun(const FQVCoord& Coord, const uint8* Glyphs, int32 Count, int32 Style)
+    template <typename GlyphType>
+    FORCEINLINE void AddSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
     {
         const int32 First = Edits.AddUninitialized(Count);
         FQVVTEmulatorEdit* Edit = Edits.GetData() + First;
@@ -161,29 +162,33 @@ public:
     virtual TSharedPtr<FQVCellBufferPayload> Clone() const override;
 
     void RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
-    /** Records a drawn cell: Glyph in the Normal style and "DEFAULT" font, brightness 1, z-index 0, no object. */
-    FORCEINLINE void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor)
+    /**
+     * The style of a drawn cell in FGColor and BGColor: the Normal style, "DEFAULT" font, brightness
+     * 1, z-index 0, no object. Stays valid for this payload.
+     */
+    FORCEINLINE int32 DrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
     {
         // Runs of glyphs share their colours: the last style is found without the table.
         if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))
         {
             NoteDrawStyle(FGColor, BGColor);
         }
-        Operations.AddSetCell(Coord, Glyph, LastDrawStyle);
+        return LastDrawStyle;
+    }
+    /** Records a drawn cell: Glyph in DrawStyle(FGColor, BGColor). */
+    FORCEINLINE void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor)
+    {
+        Operations.AddSetCell(Coord, Glyph, DrawStyle(FGColor, BGColor));
         ++NumSetCells;
     }
     /**
-     * Records Count drawn cells from Coord rightwards, one per byte of Glyphs, all in the same
-     * colours: what Count calls of RecordSetCell with consecutive columns record.
+     * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in Style (from
+     * DrawStyle): what Count calls of RecordSetCell with consecutive columns record.
      */
-    FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const uint8* Glyphs, int32 Count, const FLinearColor& FGColor,
-                                      const FLinearColor& BGColor)
+    template <typename GlyphType>
+    FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
     {
-        if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))
-        {
-            NoteDrawStyle(FGColor, BGColor);
-        }
-        Operations.AddSetCellRun(Coord, Glyphs, Count, LastDrawStyle);
+        Operations.AddSetCellRun(Coord, Glyphs, Count, Style);
         NumSetCells += Count;
     }
     /** Records an erase from From to To (inclusive) with a space over BGColor. */

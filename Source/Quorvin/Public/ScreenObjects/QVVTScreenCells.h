@@ -39,6 +39,28 @@ public:
     void SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
                 const FLinearColor& Background);
     /**
+     * The table indices of the colours, foreground in the low half, compacting the table first
+     * when it has grown: valid for SetPackedRun while GetIndexGeneration stays the same.
+     */
+    uint64 PackColors(const FLinearColor& Foreground, const FLinearColor& Background);
+    /** Changes whenever indices from PackColors stop being valid (the table was emptied or rebuilt). */
+    uint32 GetIndexGeneration() const { return IndexGeneration; }
+    /** SetRun with the colours' indices from PackColors, for byte and 16-bit glyphs. */
+    template <typename GlyphType>
+    FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
+    {
+        // Inline for one glyph on the screen (cursor addressing draws one glyph per sequence).
+        if (Count == 1 && X >= 0 && X < Columns && Y >= 0 && Y < Rows)
+        {
+            FPackedCell& Cell = RowData(Y)[X];
+            Cell.Glyph = Glyphs[0];
+            Cell.Foreground = static_cast<uint32>(Indices);
+            Cell.Background = static_cast<uint32>(Indices >> 32);
+            return;
+        }
+        SetClippedRun(X, Y, Glyphs, Count, Indices);
+    }
+    /**
      * Sets the fill (a blank of Background) from From to To in reading order, inclusive: the rest
      * of From's row, every row between, To's row up to To.X; nothing when From is below To.
      */
@@ -81,14 +103,35 @@ private:
     };
 
     // Y must lie on the screen (so Rows > 0); a screen without columns has rows of no cells.
-    FPackedCell* RowData(int32 Y) { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
-    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + ((RingStart + Y) % Rows) * Columns; }
+    // Both RingStart and Y lie below Rows: one subtraction wraps their sum, where a division would
+    // cost more than the rest of a cell's store.
+    int32 RingRow(int32 Y) const
+    {
+        const int32 Row = RingStart + Y;
+        return Row >= Rows ? Row - Rows : Row;
+    }
+    FPackedCell* RowData(int32 Y) { return Cells.GetData() + RingRow(Y) * Columns; }
+    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + RingRow(Y) * Columns; }
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
     /** The table index of Color (from 1), added when new. */
     uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
-    /** Glyph and the table indices of the colours, compacting the table first when it has grown. */
-    FPackedCell Pack(int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
+    /**
+     * Writes Glyph and the colours' indices into Cell. The indices come in one register, not a cell
+     * on the stack: a cell written field by field and read back whole stalls on every store.
+     */
+    void Pack(FPackedCell& Cell, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
+    {
+        const uint64 Indices = PackColors(Foreground, Background);
+        Cell.Glyph = Glyph;
+        Cell.Foreground = static_cast<uint32>(Indices);
+        Cell.Background = static_cast<uint32>(Indices >> 32);
+    }
+    /** SetPackedRun for any run: clipped to the screen first. */
+    void SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices);
+    void SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices);
+    template <typename GlyphType>
+    void SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices);
     /** Rebuilds the colour table from the colours the cells use. */
     void CompactColors();
     /** Empties Count cells from Row. */
@@ -111,4 +154,7 @@ private:
     FColorKey LastBackground = {};
     uint32 LastForegroundIndex = 0;
     uint32 LastBackgroundIndex = 0;
+    /** Forgets every cached index (the table was emptied or rebuilt). */
+    void ForgetCachedIndices();
+    uint32 IndexGeneration = 1;
 };

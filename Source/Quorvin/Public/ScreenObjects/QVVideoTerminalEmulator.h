@@ -151,7 +151,7 @@ protected:
      */
     virtual void PrintGlyph(TCHAR Glyph);
     /**
-     * Whether ParseUTF8 prints a run of plain ASCII glyphs in one step (PrintASCIIRun) after the
+     * Whether Parse and ParseUTF8 print a run of glyphs in one step (PrintGlyphRun) after the
      * PrintGlyph call of its first glyph, instead of one PrintGlyph call per glyph.
      */
     bool bPrintGlyphRuns = true;
@@ -201,17 +201,21 @@ protected:
     void ESC_Dispatch(TCHAR Final);
 
     // Control sequences (QVVideoTerminalEmulator_Sequences.cpp) ------------------------------------
+    /** Reads Params (ReadCSIParameters), then DispatchReadCSI. */
     void CSI_Dispatch(TCHAR Final);
+    /** Dispatches the control sequence whose parameters have been read. */
+    void DispatchReadCSI(TCHAR Final);
     bool CSI_Dispatch_ZERO(TCHAR Final);
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
     /** Decimal value of Str; 0 when empty, -1 when it does not fit 32 bits. */
     int32 Atoi(const FString& Str) const;
-    /** Appends the numbers of Str cut at any of Separators (an empty piece before a separator is 0). */
-    void ParseAtoi(TArray<int32>& Out, const FString& Str, const FString& Separators) const;
-    /** Whether Count characters read as a number: a sign, digits with at most one point, a digit at least. */
-    static bool IsNumericPiece(const TCHAR* Chars, int32 Count);
+    /**
+     * Reads Params into CSINumbers, NumCSINumbers, bCSIParamsNumeric and bCSIParamsOverflow, once
+     * per dispatched control sequence.
+     */
+    void ReadCSIParameters();
     /** The decimal value of the digits Chars starts with (0 when none); -1 when it does not fit 32 bits. */
     static int32 AtoiPiece(const TCHAR* Chars, int32 Count);
     /** Executes StandardInputDelegate with Text when it is bound. */
@@ -248,7 +252,7 @@ protected:
     void EraseCharacter(int32 N);
     void ResetMargins();
     void SetLeftAndRightMargins();
-    void SetTopAndBottomMargins(const TArray<int32>& Values);
+    void SetTopAndBottomMargins(const int32* Values, int32 NumValues);
     void SetWindowTitle(const FString& Title);
     /** Moves the cursor element to the cursor and restarts its blink; once per batch inside one. */
     void UpdateCursorPosition();
@@ -308,8 +312,9 @@ protected:
 
     // Recording (QVVideoTerminalEmulator.cpp) ------------------------------------------------------
     void CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord& Position);
-    /** CellBuffer_DrawGlyph for Count glyphs (the bytes of Glyphs) from Position rightwards. */
-    void CellBuffer_DrawGlyphRun(const uint8* Glyphs, int32 Count, const FQVCoord& Position);
+    /** CellBuffer_DrawGlyph for Count glyphs from Position rightwards (glyph types uint8 and TCHAR). */
+    template <typename GlyphType>
+    void CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position);
     /** Records an erase from From to To (1-based, inclusive), clipped to the terminal. */
     void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To);
     void CellBuffer_Scroll(const FQVCoord& Delta);
@@ -402,16 +407,105 @@ private:
         return *VTEmuPayload;
     }
     /**
-     * Right after a PrintGlyph that advanced the cursor: prints the printable ASCII bytes at the
-     * start of Bytes (at most Count) that PrintGlyph would print and advance past without reaching
-     * the right margin, exactly as that many PrintGlyph calls would; returns how many it printed.
+     * How many glyphs from the cursor PrintGlyph would draw at consecutive columns of the cursor's
+     * row, leaving the cursor right of the last (0 while a wrap is pending, at the right margin, or
+     * where PlaceCursor would move the cursor elsewhere).
      */
-    int32 PrintASCIIRun(const uint8* Bytes, int32 Count);
+    int32 GlyphRunRoom() const;
+    /** Prints Count glyphs (at most GlyphRunRoom) exactly as that many PrintGlyph calls would. */
+    template <typename GlyphType>
+    void PrintGlyphRun(const GlyphType* Glyphs, int32 Count);
+    /**
+     * On the ground state: prints, as one run, the glyphs at the start of Bytes (at most Count
+     * bytes) that ParseUTF8 would print one by one (printable ASCII, and whole UTF-8 characters
+     * past the C1 controls), as far as GlyphRunRoom allows; returns the bytes it took.
+     */
+    int32 PrintUTF8Run(const uint8* Bytes, int32 Count);
+    /** PrintUTF8Run for 16-bit units, as Parse would print them; returns the units it took. */
+    int32 PrintUnitRun(const TCHAR* Chars, int32 Count);
+    /**
+     * At an ESC (Chars[0]): when Chars holds a whole control sequence of the plain form (ESC [,
+     * digits and semicolons within their bound, a final), dispatches it exactly as the state
+     * machine would and returns its length; otherwise 0, and nothing is done.
+     */
+    template <typename CharType>
+    int32 DispatchWholeCSI(const CharType* Chars, int32 Count);
     int32 CursorBatchDepth = 0;
-    /** SelectGraphicRendition's numbers, kept so that a colour change allocates nothing. */
-    TArray<int32> SGRValues;
-    /** The numbers of a cursor or margin sequence, kept for the same reason. */
-    TArray<int32> CSIValues;
+    /**
+     * Colour pairs recently drawn in, by a hash of their bits: their style in the pending payload
+     * (while PayloadSerial is that payload's) and their indices in the screen copy (while its index
+     * generation stays). A program that changes colours every few glyphs mostly returns to pairs it
+     * used before; one lookup here spares the payload's and the screen copy's own.
+     */
+    struct FPenEntry
+    {
+        FLinearColor Foreground;
+        FLinearColor Background;
+        uint32 PayloadSerial;
+        int32 Style;
+        uint32 ScreenGeneration;
+        uint64 ScreenIndices;
+    };
+    static constexpr int32 PenCacheBits = 8;
+    FPenEntry PenCache[1 << PenCacheBits] = {};
+    /** The entry of the colours drawn in last. */
+    uint32 LastPen = 0;
+    /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
+    uint32 PayloadSerial = 0;
+    /**
+     * The numbers of the control sequence being dispatched: Params cut at its semicolons (an empty
+     * piece before a semicolon is 0, an empty last piece adds none). A fixed array: Params holds at
+     * most MaxParamsLength characters, so at most one number more than that.
+     */
+    int32 CSINumbers[MaxParamsLength + 1] = {};
+    int32 NumCSINumbers = 0;
+    /** Params is one number (not empty, no semicolon). */
+    bool bCSIParamsNumeric = false;
+    /** A run of digits in Params exceeds 32 bits: the sequence is refused. */
+    bool bCSIParamsOverflow = false;
+    /**
+     * Reads parameter characters (digits and semicolons) into CSINumbers one at a time, as they
+     * are scanned; Finish sets what ReadCSIParameters sets.
+     */
+    struct FCSINumberReader
+    {
+        int32* Numbers;
+        int32 Num = 0;
+        int64 Value = 0;
+        bool bDigits = false;
+        bool bSeparator = false;
+        bool bOverflow = false;
+
+        FORCEINLINE void Take(uint32 Character)
+        {
+            if (Character == ';')
+            {
+                Numbers[Num++] = static_cast<int32>(Value);
+                Value = 0;
+                bDigits = false;
+                bSeparator = true;
+                return;
+            }
+            Value = Value * 10 + (Character - '0');
+            bDigits = true;
+            if (Value > TNumericLimits<int32>::Max())
+            {
+                // The sequence is refused whole: what follows needs no value.
+                bOverflow = true;
+                Value = 0;
+            }
+        }
+        FORCEINLINE void Finish(UQVVideoTerminalEmulator& Emulator)
+        {
+            if (bDigits)
+            {
+                Numbers[Num++] = static_cast<int32>(Value);
+            }
+            Emulator.NumCSINumbers = bOverflow ? 0 : Num;
+            Emulator.bCSIParamsNumeric = !bOverflow && bDigits && !bSeparator;
+            Emulator.bCSIParamsOverflow = bOverflow;
+        }
+    };
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
