@@ -392,12 +392,28 @@ const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Ste
 void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const
 {
     uint64 Bits = Span.Open;
-    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
+    const int32* Heads = FindDenseRowHeads(Step, Span, Bits);
+    if (!Heads || Bits == 0)
     {
-        for (; Bits != 0; Bits &= Bits - 1)
+        return;
+    }
+    // Cells stored in row order lie one after another: then the lines from the first position's
+    // slot to the last one's are asked for in one sweep, without finding every slot.
+    // (Addresses as numbers: the two slots may lie in different chunks.)
+    constexpr UPTRINT LineSize = 64;
+    const UPTRINT First = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+    const UPTRINT Last = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[Span.X0 + 63 - FMath::CountLeadingZeros64(Bits)]));
+    if (First <= Last && Last - First < FQVCompositeSpan::NumPositions * sizeof(FQVCellSlot))
+    {
+        for (UPTRINT Line = First; Line < Last + sizeof(FQVCellSlot); Line += LineSize)
         {
-            __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+            __builtin_prefetch(reinterpret_cast<const void*>(Line));
         }
+        return;
+    }
+    for (; Bits != 0; Bits &= Bits - 1)
+    {
+        __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
     }
 }
 
