@@ -1,6 +1,7 @@
 #include "QVFlattenTeam.h"
 
 #include "Async/WorkerThreadPool.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 
 #include <atomic>
@@ -16,6 +17,8 @@ namespace
 {
 /** How long the caller waits awake for the slices still running before it sleeps, in nanoseconds. */
 constexpr uint64 MaxSpinNanoseconds = 100 * 1000;
+/** Looks at the slices' progress that only pause the core; the later ones yield it. */
+constexpr int32 NumPauseSpins = 64;
 
 /**
  * Shared with the helper tasks, which may start after Run has returned: they then find no slice
@@ -63,6 +66,12 @@ struct FTeamState
                 std::unique_lock Lock(Mutex);
                 AllDone.wait(Lock, [this] { return IsDone(); });
                 return;
+            }
+            if (Spin > NumPauseSpins)
+            {
+                // On a busy machine the helper running the last slice may be waiting for this core.
+                FPlatformProcess::YieldThread();
+                continue;
             }
 #if defined(__SSE2__)
             _mm_pause();

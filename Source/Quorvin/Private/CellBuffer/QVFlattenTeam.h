@@ -10,7 +10,8 @@
  * scratch of its own. Returns when every slice has run.
  *
  * Unlike ParallelFor, the caller waits for the last slices awake for a short while before it
- * sleeps: they are short by then, and being woken costs a flatten more than the wait.
+ * sleeps (pausing, then yielding its core): they are short by then, and being woken costs a
+ * flatten more than the wait.
  */
 namespace QVFlattenTeam
 {
