@@ -7,6 +7,10 @@
 #include "CellBuffer/QVCellBlend.h"
 #include "QVZIndexOrder.h"
 
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
 namespace
 {
 void AddRectEntries(const FQVRectQuadTree& Node, const FIntPoint& P, TArray<FQVCompositeEntry>& Out)
@@ -495,11 +499,27 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
     }
 }
 
+namespace
+{
+/** What every composite of a span starts from. */
+static_assert(std::is_trivially_copyable_v<FQVCellComposite>);
+const FQVCellComposite FreshComposites[FQVCompositeSpan::NumPositions] = {};
+} // namespace
+
 void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, FQVCompositeSpan& Span)
 {
-    for (uint64 Bits = Span.Open; Bits != 0; Bits &= Bits - 1)
+    if (std::popcount(Span.Open) >= FQVCompositeSpan::NumPositions / 4)
     {
-        Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
+        // A span of many positions starts from fresh composites in one block copy (composites
+        // of positions that are not asked for are never read).
+        std::memcpy(Span.Composites, FreshComposites, sizeof(Span.Composites));
+    }
+    else
+    {
+        for (uint64 Bits = Span.Open; Bits != 0; Bits &= Bits - 1)
+        {
+            Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
+        }
     }
     Span.Contributed[0] = 0;
     const int32 NumSteps = Steps.Num();
