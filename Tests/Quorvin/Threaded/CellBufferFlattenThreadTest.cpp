@@ -404,6 +404,15 @@ FQuorvinCell StackCell(const FLayerStack& Stack, int32 Index, int32 X, int32 Y, 
         Cell.BGColor = FLinearColor::Transparent;
         Cell.FGColor = FLinearColor::Transparent;
     }
+    // Now and then an inverted cell, and a cell without a glyph.
+    if ((X + 2 * Y + Index) % 11 == 0)
+    {
+        Cell.CellStyle = EQuorvinCellStyle::Invert;
+    }
+    if ((3 * X + Y + Index) % 13 == 0)
+    {
+        Cell.Glyph = 0;
+    }
     return Cell;
 }
 

@@ -282,6 +282,33 @@ FORCEINLINE bool CompositeCellList(const FQVCellStore& Cells, int32 Head, const 
     }
     return bAnyEntry || bOwnGlyph;
 }
+
+/** CompositeCellList for a slot list of one cell, Cell: no list to walk. */
+FORCEINLINE bool CompositeSingleCell(const FQuorvinCell& Cell, const FLinearColor& LayerBG, bool bBlendForeground,
+                                     FQVCellComposite& Composite, float Opacity)
+{
+    bool bOwnGlyph = false;
+    bool bGlyphVisible = IsGlyphVisible(Composite.GlyphCell);
+    if (!bGlyphVisible)
+    {
+        // The glyph cell of a list of one is its cell, glyph or not.
+        Composite.GlyphCell = &Cell;
+        bOwnGlyph = true;
+        bGlyphVisible = IsGlyphVisible(&Cell);
+    }
+    FQVCompositeEntry Entry;
+    if (!MakeEntry(Cell, LayerBG, Entry))
+    {
+        return bOwnGlyph;
+    }
+    if (!bGlyphVisible || bOwnGlyph)
+    {
+        QVCellBlend::Premultiply(Entry.FGColor, Opacity);
+    }
+    QVCellBlend::Premultiply(Entry.BGColor, Opacity);
+    BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForeground);
+    return true;
+}
 } // namespace
 
 FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite,
@@ -456,7 +483,12 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
         {
             const int32 Bit = FMath::CountTrailingZeros64(Bits);
             FQVCellComposite& Composite = Span.Composites[Bit];
-            if (CompositeCellList(Cells, Heads[Span.X0 + Bit], BGColor, bBlendForegroundColors, Composite, Step.Value))
+            const int32 Head = Heads[Span.X0 + Bit];
+            const FQVCellSlot& First = Cells.GetSlot(Head);
+            // Most positions hold one cell: it is composited without walking a list.
+            if (First.Next == INDEX_NONE
+                    ? CompositeSingleCell(First.Cell, BGColor, bBlendForegroundColors, Composite, Step.Value)
+                    : CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, Step.Value))
             {
                 *Contributed |= 1ull << Bit;
             }
