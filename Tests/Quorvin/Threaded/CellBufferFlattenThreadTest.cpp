@@ -1,4 +1,4 @@
-// Flattening composites its positions in eight slices on the thread pool. Compositing many
+// Flattening composites its positions in row slices shared over the thread pool. Compositing many
 // positions at once must give exactly the pixels of compositing them one at a time.
 
 #include "CellBuffer/QVCellBitmap.h"
@@ -294,16 +294,33 @@ void CompositeOneByOne(FQVCellBufferRig& Rig)
     Rig.Buffer.CreateDataBuffers();
     Rig.Buffer.MarkAllClean();
     FQVCellBitmap Visible;
-    Visible.Init(SceneWidth, SceneHeight);
+    Visible.Init(Rig.Buffer.GetWidth(), Rig.Buffer.GetHeight());
     FQVCellBufLayerBase* Root = Rig.Buffer.GetRootLayer();
     Root->MarkCellPositions(Visible, true);
-    for (int32 Y = 0; Y < SceneHeight; ++Y)
+    for (int32 Y = 0; Y < Rig.Buffer.GetHeight(); ++Y)
     {
-        for (int32 X = 0; X < SceneWidth; ++X)
+        for (int32 X = 0; X < Rig.Buffer.GetWidth(); ++X)
         {
             if (Visible.Test(X, Y))
             {
                 Rig.Buffer.WriteCompositeCell(FIntPoint(X, Y), Root);
+            }
+        }
+    }
+}
+
+/** Composites the positions the rig's changes marked one by one, as a flatten of them would. */
+void CompositeMarkedOneByOne(FQVCellBufferRig& Rig)
+{
+    const FQVCellBitmap Marked = Rig.Buffer.DirtyCells;
+    Rig.Buffer.MarkAllClean();
+    for (int32 Y = 0; Y < Rig.Buffer.GetHeight(); ++Y)
+    {
+        for (int32 X = 0; X < Rig.Buffer.GetWidth(); ++X)
+        {
+            if (Marked.Test(X, Y))
+            {
+                Rig.Buffer.WriteCompositeCell(FIntPoint(X, Y), Rig.Buffer.GetRootLayer());
             }
         }
     }
@@ -339,18 +356,7 @@ TEST(CellBufferFlatten, RowCompositingMatchesCompositingEachPositionThroughTheTr
             PutRandomCells(Rows, Layers[Target], ForRows, 30);
             PutRandomCells(Reference, ReferenceLayers[Target], ForReference, 30);
             Rows.Buffer.Flatten();
-            const FQVCellBitmap Marked = Reference.Buffer.DirtyCells;
-            Reference.Buffer.MarkAllClean();
-            for (int32 Y = 0; Y < SceneHeight; ++Y)
-            {
-                for (int32 X = 0; X < SceneWidth; ++X)
-                {
-                    if (Marked.Test(X, Y))
-                    {
-                        Reference.Buffer.WriteCompositeCell(FIntPoint(X, Y), Reference.Buffer.GetRootLayer());
-                    }
-                }
-            }
+            CompositeMarkedOneByOne(Reference);
             ExpectSamePixels(Rows.Buffer, Reference.Buffer);
 
             ChangeLayerState(Layers[Target], ForRows);
@@ -360,5 +366,127 @@ TEST(CellBufferFlatten, RowCompositingMatchesCompositingEachPositionThroughTheTr
             CompositeOneByOne(Reference);
             ExpectSamePixels(Rows.Buffer, Reference.Buffer);
         }
+    }
+}
+
+namespace
+{
+/** A stack of layers covering a terminal large enough for a flatten to share out over many threads. */
+struct FLayerStack
+{
+    const char* Name;
+    int32 NumLayers;
+    /** Background alpha of every layer above the bottom one, whose cells are opaque. */
+    float UpperAlpha;
+    /** Opacity of the layers at odd indices. */
+    float OddOpacity;
+    /** One in this many cells of the upper layers is fully transparent (0: none). */
+    int32 TransparentEvery;
+    /** Offset of the layers at odd indices. */
+    FIntPoint OddOffset;
+    /** Index of a hidden layer and of a soft-hidden one (INDEX_NONE: none). */
+    int32 Hidden;
+    int32 SoftHidden;
+};
+
+constexpr int32 WideWidth = 200;
+constexpr int32 WideHeight = 60;
+
+FQuorvinCell StackCell(const FLayerStack& Stack, int32 Index, int32 X, int32 Y, int32 Round)
+{
+    const float Fx = static_cast<float>(X) / WideWidth;
+    const float Fy = static_cast<float>(Y) / WideHeight;
+    const float Alpha = Index == 0 ? 1.0f : Stack.UpperAlpha;
+    FQuorvinCell Cell = MakeCell(' ' + (X + Y + Index + Round) % 95, FLinearColor(Fx, Fy, 0.25f * Index, Alpha),
+                                 FLinearColor(1.0f, Fy, Fx, 1.0f), (X + Round) % 2);
+    if (Index > 0 && Stack.TransparentEvery > 0 && (X * 7 + Y * 3 + Index) % Stack.TransparentEvery == 0)
+    {
+        Cell.BGColor = FLinearColor::Transparent;
+        Cell.FGColor = FLinearColor::Transparent;
+    }
+    // Now and then an inverted cell, and a cell without a glyph.
+    if ((X + 2 * Y + Index) % 11 == 0)
+    {
+        Cell.CellStyle = EQuorvinCellStyle::Invert;
+    }
+    if ((3 * X + Y + Index) % 13 == 0)
+    {
+        Cell.Glyph = 0;
+    }
+    return Cell;
+}
+
+TArray<FQVCellBufLayerBase*> BuildStack(FQVCellBufferRig& Rig, const FLayerStack& Stack)
+{
+    for (uint32 Code = 32; Code < 127; ++Code)
+    {
+        Rig.Atlas.AddGlyph(FQVGlyphKey(Code, FName(TEXT("DEFAULT"))), TSet<FQVGlyphKey>(), true);
+    }
+    TArray<FQVCellBufLayerBase*> Layers;
+    for (int32 Index = 0; Index < Stack.NumLayers; ++Index)
+    {
+        FQVCellBufLayerBase* Layer = Rig.Layer(Chain({{1, 0}, {10 + Index, Index}}));
+        for (int32 Y = 0; Y < WideHeight; ++Y)
+        {
+            for (int32 X = 0; X < WideWidth; ++X)
+            {
+                Rig.Put(Layer, X, Y, StackCell(Stack, Index, X, Y, 0));
+            }
+        }
+        if (Index % 2 == 1)
+        {
+            Layer->SetOpacity(Stack.OddOpacity);
+            Layer->SetOffset(Stack.OddOffset);
+        }
+        if (Index == Stack.Hidden)
+        {
+            Layer->Hide();
+        }
+        if (Index == Stack.SoftHidden)
+        {
+            Layer->SoftHide();
+        }
+        Layers.Add(Layer);
+    }
+    return Layers;
+}
+} // namespace
+
+TEST(CellBufferFlatten, LayerStacksSharedOverThePoolMatchCompositingEachPosition)
+{
+    const FLayerStack Stacks[] = {
+        {"one opaque layer", 1, 1.0f, 1.0f, 0, FIntPoint(0, 0), INDEX_NONE, INDEX_NONE},
+        {"translucent layers over an opaque one", 8, 0.15f, 1.0f, 0, FIntPoint(0, 0), INDEX_NONE, INDEX_NONE},
+        {"opacity and transparent cells", 5, 0.5f, 0.6f, 3, FIntPoint(0, 0), INDEX_NONE, INDEX_NONE},
+        {"offset layers", 4, 0.4f, 1.0f, 0, FIntPoint(3, -2), INDEX_NONE, INDEX_NONE},
+        {"opaque upper layers cover the rest", 6, 1.0f, 1.0f, 5, FIntPoint(-1, 1), INDEX_NONE, INDEX_NONE},
+        {"hidden and soft-hidden layers", 5, 0.3f, 0.8f, 4, FIntPoint(2, 0), 3, 2},
+    };
+    for (const FLayerStack& Stack : Stacks)
+    {
+        SCOPED_TRACE(Stack.Name);
+        FQVCellBufferRig Pooled(WideWidth, WideHeight, true);
+        FQVCellBufferRig Reference(WideWidth, WideHeight, true);
+        TArray<FQVCellBufLayerBase*> Layers = BuildStack(Pooled, Stack);
+        TArray<FQVCellBufLayerBase*> ReferenceLayers = BuildStack(Reference, Stack);
+        Pooled.Buffer.MarkAllDirty();
+        ASSERT_TRUE(Pooled.Buffer.Flatten());
+        CompositeOneByOne(Reference);
+        ExpectSamePixels(Pooled.Buffer, Reference.Buffer);
+
+        // New cells on every third row of the top layer: the flatten of the marked positions
+        // against compositing each of them.
+        for (int32 Y = 1; Y < WideHeight; Y += 3)
+        {
+            for (int32 X = Y % 5; X < WideWidth; X += 2)
+            {
+                Pooled.Put(Layers.Last(), X, Y, StackCell(Stack, Layers.Num() - 1, X, Y, 1));
+                Reference.Put(ReferenceLayers.Last(), X, Y, StackCell(Stack, Layers.Num() - 1, X, Y, 1));
+            }
+        }
+        ASSERT_TRUE(Pooled.Buffer.Flatten());
+        CompositeMarkedOneByOne(Reference);
+        ExpectSamePixels(Pooled.Buffer, Reference.Buffer);
+        EXPECT_FALSE(Pooled.Buffer.BackgroundColors->IsClear());
     }
 }

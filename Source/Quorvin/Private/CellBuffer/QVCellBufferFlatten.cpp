@@ -1,24 +1,28 @@
 // Flatten: compositing the changed positions of the layer tree into the per-cell pixel buffers.
 //
-// The dirty positions are cut into slices of whole rows. Each slice composites its positions 64
-// at a time and writes their background, brightness and foreground pixels itself, one pass per
-// pixel buffer over the 64 (no two slices share a pixel); the glyph changes it finds are applied afterwards on the calling thread, in slice order,
-// since they change the glyph records and the font atlas. A cell whose glyph stays the same costs
-// no glyph bookkeeping at all.
+// The dirty positions are cut into slices of whole rows, shared out over the calling thread and
+// pool helpers (QVFlattenTeam). Each slice composites its positions 64 at a time and writes their
+// background, brightness and foreground pixels itself, one pass per pixel buffer over the 64 (no
+// two slices share a pixel); the glyph changes it finds are applied afterwards on the calling
+// thread, in slice order, since they change the glyph records and the font atlas. A cell whose
+// glyph stays the same costs no glyph bookkeeping at all.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 
-#include "Async/ParallelFor.h"
+#include "Async/WorkerThreadPool.h"
 #include "CellBuffer/QVCellBlend.h"
 #include "CellBuffer/QVCellComposite.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QuorvinFontAtlas.h"
 #include "CellBuffer/QuorvinMultiLayer.h"
+#include "QVFlattenTeam.h"
 
 namespace
 {
 /** Positions times layers from which a flatten of fewer than MinCellsForPool positions uses the pool. */
 constexpr int64 MinLayerCellsForPool = 4096;
+/** Positions times layers per pool helper woken. */
+constexpr int64 MinLayerCellsPerHelper = 2048;
 } // namespace
 
 bool FQuorvinCellBuffer::Flatten()
@@ -115,66 +119,39 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
     }
 
     const int32 NumWork = bFullRedrawAll ? Width * Height : DirtyCells.Num();
-    // Rows are never split between slices, so the pool pays only for work on several rows.
-    int32 NumRowsWithWork = Height;
-    if (!bFullRedrawAll)
-    {
-        NumRowsWithWork = 0;
-        for (int32 Y = 0; Y < Height && NumRowsWithWork < 2; ++Y)
-        {
-            bool bRowDirty = false;
-            for (int32 Word = 0; Word < DirtyCells.GetWordsPerRow() && !bRowDirty; ++Word)
-            {
-                bRowDirty = DirtyCells.GetWord(Y, Word) != 0;
-            }
-            NumRowsWithWork += bRowDirty ? 1 : 0;
-        }
-    }
+    // Each helper must have enough layer cells to pay for waking it; rows are never split between
+    // slices, so work on a single row stays on the calling thread.
     const int64 NumLayerCells = static_cast<int64>(NumWork) * (NumOwnSteps + 1);
-    const bool bUsePool =
-        NumRowsWithWork > 1 && (NumWork >= MinCellsForPool || NumLayerCells >= MinLayerCellsForPool);
-    const int32 NumSlices = bUsePool ? FMath::Min(MaxFlattenSlices, Height) : 1;
-    // Rows are cut so that every slice gets about as many positions.
-    SliceRows.Reset();
-    SliceRows.Add(0);
-    if (NumSlices > 1)
+    int32 NumHelpers = 0;
+    if (NumWork >= MinCellsForPool || NumLayerCells >= MinLayerCellsForPool)
     {
-        int32 Done = 0;
-        for (int32 Y = 0; Y < Height && SliceRows.Num() < NumSlices; ++Y)
-        {
-            Done += bFullRedrawAll ? Width : DirtyCells.CountRows(Y, Y + 1);
-            if (static_cast<int64>(Done) * NumSlices >= static_cast<int64>(NumWork) * SliceRows.Num())
-            {
-                SliceRows.Add(Y + 1);
-            }
-        }
+        NumHelpers = static_cast<int32>(FMath::Min<int64>(FWorkerThreadPool::GetNumWorkers(), NumLayerCells / MinLayerCellsPerHelper));
     }
-    if (SliceRows.Last() != Height)
-    {
-        SliceRows.Add(Height);
-    }
+    CutSlices(bFullRedrawAll, NumWork, NumHelpers + 1);
     const int32 NumUsedSlices = SliceRows.Num() - 1;
-    if (SliceSpans.Num() < NumUsedSlices)
+    NumHelpers = FMath::Min(NumHelpers, NumUsedSlices - 1);
+    if (SliceResults.Num() < NumUsedSlices)
     {
-        SliceSpans.SetNum(NumUsedSlices);
+        SliceResults.SetNum(NumUsedSlices);
+    }
+    if (SliceSpans.Num() < NumHelpers + 1)
+    {
+        SliceSpans.SetNum(NumHelpers + 1);
     }
     for (int32 Slice = 0; Slice < NumUsedSlices; ++Slice)
     {
         SliceResults[Slice].GlyphWrites.Reset();
         SliceResults[Slice].GlyphErases.Reset();
-        SliceSpans[Slice].Init(MaxDepth);
     }
-    if (NumUsedSlices == 1)
+    for (int32 Member = 0; Member <= NumHelpers; ++Member)
     {
-        FlattenRows(Root, 0, bFullRedrawAll);
+        SliceSpans[Member].Init(MaxDepth);
     }
-    else
-    {
-        // Each slice composites only its own rows and appends only to its own result record.
-        ParallelFor(
-            NumUsedSlices, [this, Root, bFullRedrawAll](int32 Slice) { FlattenRows(Root, Slice, bFullRedrawAll); },
-            EParallelForFlags::Unbalanced);
-    }
+    // Each slice composites only its own rows and appends only to its own result record; each
+    // thread taking part keeps one span of composites.
+    QVFlattenTeam::Run(NumUsedSlices, NumHelpers,
+                       [this, Root, bFullRedrawAll](int32 Slice, int32 Member)
+                       { FlattenRows(Root, Slice, SliceSpans[Member], bFullRedrawAll); });
     bRewriteGlyphEntries = false;
     for (int32 Slice = 0; Slice < NumUsedSlices; ++Slice)
     {
@@ -182,10 +159,37 @@ void FQuorvinCellBuffer::FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFull
     }
 }
 
-void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll)
+void FQuorvinCellBuffer::CutSlices(bool bFullRedrawAll, int32 NumWork, int32 NumThreads)
+{
+    SliceRows.Reset();
+    SliceRows.Add(0);
+    if (NumThreads > 1)
+    {
+        // Slices shrink as they go, each about half a thread's share of what is left: the threads
+        // start on large ones while the helpers wake, and the last ones, which decide when the
+        // flatten ends, are a row or two.
+        int64 Left = NumWork;
+        int64 Target = FMath::Max<int64>(1, Left / (2 * NumThreads));
+        int32 InSlice = 0;
+        for (int32 Y = 0; Y < Height - 1; ++Y)
+        {
+            InSlice += bFullRedrawAll ? Width : DirtyCells.CountRows(Y, Y + 1);
+            // Rows after the last one with work join the last slice rather than make one of nothing.
+            if (InSlice >= Target && Left > InSlice)
+            {
+                SliceRows.Add(Y + 1);
+                Left -= InSlice;
+                InSlice = 0;
+                Target = FMath::Max<int64>(1, Left / (2 * NumThreads));
+            }
+        }
+    }
+    SliceRows.Add(Height);
+}
+
+void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, FQVCompositeSpan& Span, bool bFullRedrawAll)
 {
     FQVFlattenSliceResult& Result = SliceResults[Slice];
-    FQVCompositeSpan& Span = SliceSpans[Slice];
     FQVSpanPixels Pixels;
     const int32 WordsPerRow = DirtyCells.GetWordsPerRow();
     for (int32 Y = SliceRows[Slice]; Y < SliceRows[Slice + 1]; ++Y)

@@ -4,8 +4,13 @@
 #include "CellBuffer/QVTextureUtils.h"
 #include "Debug/QVLogUtils.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -194,12 +199,26 @@ void FQVPixelBuffer::WriteGlyphCoordsSpan(int32 X0, int32 Y, const FQVAtlasGlyph
         return;
     }
     const int32 Start = ToIndex(FIntPoint(X0, Y));
+#if defined(__SSE2__)
+    // X, Y, Width and Height lie side by side as 16-bit numbers: widened and converted together.
+    static_assert(offsetof(FQVAtlasGlyph, Y) == offsetof(FQVAtlasGlyph, X) + 2 &&
+                  offsetof(FQVAtlasGlyph, Width) == offsetof(FQVAtlasGlyph, X) + 4 &&
+                  offsetof(FQVAtlasGlyph, Height) == offsetof(FQVAtlasGlyph, X) + 6);
+    const __m128i Zero = _mm_setzero_si128();
+    ForEachBit(Mask,
+               [&](int32 I)
+               {
+                   const __m128i Sides = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Glyphs[I]->X));
+                   _mm_storeu_ps(FloatPixel(Start + I), _mm_cvtepi32_ps(_mm_unpacklo_epi16(Sides, Zero)));
+               });
+#else
     ForEachBit(Mask,
                [&](int32 I)
                {
                    const FQVAtlasGlyph& Glyph = *Glyphs[I];
                    StoreFloat4(Start + I, (float)Glyph.X, (float)Glyph.Y, (float)Glyph.Width, (float)Glyph.Height);
                });
+#endif
     MarkWritten();
 }
 

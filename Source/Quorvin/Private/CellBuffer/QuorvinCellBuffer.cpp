@@ -24,7 +24,6 @@ FQuorvinCellBuffer::FQuorvinCellBuffer(FQVScreenWorker* InOwner, FQuorvinFontAtl
     , Owner(InOwner)
     , FontAtlas(InFontAtlas)
 {
-    SliceResults.SetNum(MaxFlattenSlices);
 }
 
 FQuorvinCellBuffer::~FQuorvinCellBuffer() = default;

@@ -7,6 +7,10 @@
 #include "CellBuffer/QVCellBlend.h"
 #include "QVZIndexOrder.h"
 
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
 namespace
 {
 void AddRectEntries(const FQVRectQuadTree& Node, const FIntPoint& P, TArray<FQVCompositeEntry>& Out)
@@ -278,6 +282,33 @@ FORCEINLINE bool CompositeCellList(const FQVCellStore& Cells, int32 Head, const 
     }
     return bAnyEntry || bOwnGlyph;
 }
+
+/** CompositeCellList for a slot list of one cell, Cell: no list to walk. */
+FORCEINLINE bool CompositeSingleCell(const FQuorvinCell& Cell, const FLinearColor& LayerBG, bool bBlendForeground,
+                                     FQVCellComposite& Composite, float Opacity)
+{
+    bool bOwnGlyph = false;
+    bool bGlyphVisible = IsGlyphVisible(Composite.GlyphCell);
+    if (!bGlyphVisible)
+    {
+        // The glyph cell of a list of one is its cell, glyph or not.
+        Composite.GlyphCell = &Cell;
+        bOwnGlyph = true;
+        bGlyphVisible = IsGlyphVisible(&Cell);
+    }
+    FQVCompositeEntry Entry;
+    if (!MakeEntry(Cell, LayerBG, Entry))
+    {
+        return bOwnGlyph;
+    }
+    if (!bGlyphVisible || bOwnGlyph)
+    {
+        QVCellBlend::Premultiply(Entry.FGColor, Opacity);
+    }
+    QVCellBlend::Premultiply(Entry.BGColor, Opacity);
+    BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForeground);
+    return true;
+}
 } // namespace
 
 FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite,
@@ -392,12 +423,28 @@ const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Ste
 void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const
 {
     uint64 Bits = Span.Open;
-    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
+    const int32* Heads = FindDenseRowHeads(Step, Span, Bits);
+    if (!Heads || Bits == 0)
     {
-        for (; Bits != 0; Bits &= Bits - 1)
+        return;
+    }
+    // Cells stored in row order lie one after another: then the lines from the first position's
+    // slot to the last one's are asked for in one sweep, without finding every slot.
+    // (Addresses as numbers: the two slots may lie in different chunks.)
+    constexpr UPTRINT LineSize = 64;
+    const UPTRINT First = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+    const UPTRINT Last = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[Span.X0 + 63 - FMath::CountLeadingZeros64(Bits)]));
+    if (First <= Last && Last - First < FQVCompositeSpan::NumPositions * sizeof(FQVCellSlot))
+    {
+        for (UPTRINT Line = First; Line < Last + sizeof(FQVCellSlot); Line += LineSize)
         {
-            __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+            __builtin_prefetch(reinterpret_cast<const void*>(Line));
         }
+        return;
+    }
+    for (; Bits != 0; Bits &= Bits - 1)
+    {
+        __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
     }
 }
 
@@ -436,7 +483,12 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
         {
             const int32 Bit = FMath::CountTrailingZeros64(Bits);
             FQVCellComposite& Composite = Span.Composites[Bit];
-            if (CompositeCellList(Cells, Heads[Span.X0 + Bit], BGColor, bBlendForegroundColors, Composite, Step.Value))
+            const int32 Head = Heads[Span.X0 + Bit];
+            const FQVCellSlot& First = Cells.GetSlot(Head);
+            // Most positions hold one cell: it is composited without walking a list.
+            if (First.Next == INDEX_NONE
+                    ? CompositeSingleCell(First.Cell, BGColor, bBlendForegroundColors, Composite, Step.Value)
+                    : CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, Step.Value))
             {
                 *Contributed |= 1ull << Bit;
             }
@@ -479,11 +531,27 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
     }
 }
 
+namespace
+{
+/** What every composite of a span starts from. */
+static_assert(std::is_trivially_copyable_v<FQVCellComposite>);
+const FQVCellComposite FreshComposites[FQVCompositeSpan::NumPositions] = {};
+} // namespace
+
 void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, FQVCompositeSpan& Span)
 {
-    for (uint64 Bits = Span.Open; Bits != 0; Bits &= Bits - 1)
+    if (std::popcount(Span.Open) >= FQVCompositeSpan::NumPositions / 4)
     {
-        Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
+        // A span of many positions starts from fresh composites in one block copy (composites
+        // of positions that are not asked for are never read).
+        std::memcpy(Span.Composites, FreshComposites, sizeof(Span.Composites));
+    }
+    else
+    {
+        for (uint64 Bits = Span.Open; Bits != 0; Bits &= Bits - 1)
+        {
+            Span.Composites[FMath::CountTrailingZeros64(Bits)] = FQVCellComposite();
+        }
     }
     Span.Contributed[0] = 0;
     const int32 NumSteps = Steps.Num();

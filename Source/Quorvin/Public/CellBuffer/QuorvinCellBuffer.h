@@ -88,8 +88,6 @@ public:
     static constexpr int32 NumFlattenSlices = 8;
     /** A flatten of fewer positions runs on the calling thread, unless they pass through many layers. */
     static constexpr int32 MinCellsForPool = 256;
-    /** The most row slices a flatten is cut into, so that busy threads even out. */
-    static constexpr int32 MaxFlattenSlices = 4 * NumFlattenSlices;
 
     FQuorvinCellBuffer(FQVScreenWorker* InOwner, FQuorvinFontAtlas* InFontAtlas);
     ~FQuorvinCellBuffer();
@@ -209,8 +207,16 @@ public:
 private:
     /** Composites the dirty positions; on a full redraw every other position is cleared. */
     void FlattenDirtyCells(FQVCellBufLayerBase* Root, bool bFullRedrawAll);
-    /** Rows of slice Slice: composites (or clears) its positions into SliceResults[Slice]. */
-    void FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, bool bFullRedrawAll);
+    /**
+     * Cuts the rows into slices (SliceRows) for NumThreads threads, of about NumWork positions in
+     * all; one slice when NumThreads is 1.
+     */
+    void CutSlices(bool bFullRedrawAll, int32 NumWork, int32 NumThreads);
+    /**
+     * Rows of slice Slice: composites (or clears) its positions into SliceResults[Slice], with
+     * Span as the thread's scratch.
+     */
+    void FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, FQVCompositeSpan& Span, bool bFullRedrawAll);
     /**
      * Puts the pixels of Position, value I of Pixels, from its composite; bShown is what
      * compositing it returned. A glyph change goes to Result.
@@ -244,7 +250,7 @@ private:
     TArray<int32> SliceRows;
     /** The running flatten's walk through the layer tree, taken once before the slices start. */
     TArray<FQVCompositeStep> CompositeSteps;
-    /** Each slice's span of composites in progress. */
+    /** Each thread's span of composites in progress, by its member number in the flatten. */
     TArray<FQVCompositeSpan> SliceSpans;
     /** Scratch of Flatten: the visible cell positions, for dirty rectangles. */
     FQVCellBitmap VisibleCells;
