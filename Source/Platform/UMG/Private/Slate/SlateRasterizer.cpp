@@ -1,6 +1,7 @@
 #include "SlateRasterizer.h"
 
 #include "Async/ParallelFor.h"
+#include "HAL/PlatformCPUFeatures.h"
 #include "HAL/PlatformMemory.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
@@ -8,6 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#if PLATFORM_CPU_X86_TARGETS && defined(__SSE2__)
+#include <emmintrin.h>
+#define QV_SRGB_ENCODE_SSE2 1
+#else
+#define QV_SRGB_ENCODE_SSE2 0
+#endif
 
 namespace
 {
@@ -107,11 +117,36 @@ void FillLayer(const FShader& Shader, const FIntRect& Bounds, SlateRasterizer::F
     });
     Layer.bValid = true;
 }
-} // namespace
 
-namespace SlateRasterizer
+/** A box made ready to draw its rows: what it reads, and the pixels of the region it covers. */
+struct FPreparedBox
 {
-FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height)
+    const FSlateDrawElement* Element = nullptr;
+    /** The pixels drawn: [X0, X1) x [Y0, Y1), the box's pixels inside the region. */
+    int32 X0 = 0;
+    int32 X1 = 0;
+    int32 Y0 = 0;
+    int32 Y1 = 0;
+    const UTexture* Texture = nullptr;
+    const UMaterialInterface* Material = nullptr;
+    FTextureSampler Sampler;
+    /** Shades rows when the material's colours are not kept (Shaded is null). */
+    FShader Shader;
+    const SlateRasterizer::FShadedLayer* Shaded = nullptr;
+    /** A float image shown one texel per pixel: its texels, and the pixel of its first texel. */
+    const FLinearColor* Texels = nullptr;
+    const FFloat16Color* HalfTexels = nullptr;
+    FIntPoint TexelOrigin = FIntPoint(0, 0);
+    bool bFrameOnly = false;
+
+    FPreparedBox() = default;
+    // The shader's context points at its own parameters: a box stays where it was prepared.
+    FPreparedBox(const FPreparedBox&) = delete;
+    FPreparedBox& operator=(const FPreparedBox&) = delete;
+};
+
+/** The pixels of an Width x Height image whose centres lie in the box; empty when none. */
+FIntRect BoundsOf(const FSlateDrawElement& Element, int32 Width, int32 Height)
 {
     if (!IsDrawable(Element))
     {
@@ -127,10 +162,169 @@ FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height
     return FIntRect(X0, Y0, X1, Y1);
 }
 
+
+/** False when the box draws nothing in Region; fills Layer first when it is kept but not valid. */
+bool PrepareBox(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, SlateRasterizer::FShadedLayer* Layer,
+                FPreparedBox& Out)
+{
+    const FIntRect Bounds = BoundsOf(Element, Width, Height);
+    Out.Element = &Element;
+    Out.X0 = std::max(Bounds.Min.X, Region.Min.X);
+    Out.X1 = std::min(Bounds.Max.X, Region.Max.X);
+    Out.Y0 = std::max(Bounds.Min.Y, Region.Min.Y);
+    Out.Y1 = std::min(Bounds.Max.Y, Region.Max.Y);
+    if (Bounds.IsEmpty() || Out.X0 >= Out.X1 || Out.Y0 >= Out.Y1)
+    {
+        return false;
+    }
+
+    UObject* Resource = Element.Brush.GetResourceObject();
+    Out.Texture = Cast<UTexture>(Resource);
+    UMaterialInterface* Material = Cast<UMaterialInterface>(Resource);
+    Out.Material = Material;
+    if (Out.Texture != nullptr)
+    {
+        Out.Sampler = Out.Texture->MakeSampler();
+        if (!Out.Sampler.IsValid())
+        {
+            return false;
+        }
+    }
+    if (Material != nullptr)
+    {
+        const bool bFromLayer = Layer != nullptr && Layer->bValid && Layer->Rect == Bounds;
+        if (!bFromLayer)
+        {
+            if (!PrepareShader(*Material, Element, Width, Height, Out.Shader))
+            {
+                return false;
+            }
+            if (Layer != nullptr)
+            {
+                FillLayer(Out.Shader, Bounds, *Layer);
+            }
+        }
+    }
+    else if (Resource != nullptr && Out.Texture == nullptr)
+    {
+        // Nothing here knows how to draw other resources.
+        return false;
+    }
+    Out.Shaded = Material != nullptr && Layer != nullptr && Layer->bValid ? Layer : nullptr;
+    // A float image shown one texel per pixel, on whole pixels, is copied texel by texel: every
+    // pixel centre is a texel centre, where sampling gives the texel itself.
+    const FTextureSampler& Sampler = Out.Sampler;
+    if (Out.Texture != nullptr && (Sampler.GetFloatPixels() != nullptr || Sampler.GetHalfPixels() != nullptr) &&
+        Element.Size.X == Sampler.GetSizeX() &&
+        Element.Size.Y == Sampler.GetSizeY() && Element.Position.X == std::floor(Element.Position.X) &&
+        Element.Position.Y == std::floor(Element.Position.Y))
+    {
+        Out.Texels = Sampler.GetFloatPixels();
+        Out.HalfTexels = Sampler.GetHalfPixels();
+        Out.TexelOrigin = FIntPoint(static_cast<int32>(Element.Position.X), static_cast<int32>(Element.Position.Y));
+    }
+    Out.bFrameOnly = Element.Brush.DrawAs == ESlateBrushDrawType::Border;
+    return true;
+}
+
+/** A row's worth of colours for one thread, kept between rows so a row allocates nothing. */
+FLinearColor* ScratchRow(int32 Num)
+{
+    static thread_local TArray<FLinearColor> Scratch;
+    if (Scratch.Num() < Num)
+    {
+        Scratch.SetNumUninitialized(Num);
+    }
+    return Scratch.GetData();
+}
+
+/** Blends Source[X - X0] (modulated by Tint) over Dest[X - DestX] for X in [X0, X1). */
+void BlendRow(const FLinearColor* Source, const FLinearColor& Tint, int32 X0, int32 X1, FLinearColor* Dest, int32 DestX)
+{
+    FLinearColor* Out = Dest + (X0 - DestX);
+    for (int32 Index = 0; Index < X1 - X0; ++Index)
+    {
+        Blend(Out[Index], Modulate(Source[Index], Tint));
+    }
+}
+
+/**
+ * Draws row Y of Box (nothing when the row is outside it) into Dest, whose first pixel is pixel
+ * DestX of the row. With bWholeRows a box that reads a row of colours and fills its whole span
+ * blends the row in one go; otherwise every box goes pixel by pixel, the plain way the fast one
+ * is held to.
+ */
+void DrawRow(const FPreparedBox& Box, int32 Y, FLinearColor* Dest, int32 DestX, bool bWholeRows)
+{
+    if (Y < Box.Y0 || Y >= Box.Y1)
+    {
+        return;
+    }
+    const FSlateDrawElement& Element = *Box.Element;
+    const int32 X0 = Box.X0;
+    const int32 X1 = Box.X1;
+    const FLinearColor* ShadedRow = nullptr;
+    if (Box.Shaded != nullptr)
+    {
+        const SlateRasterizer::FShadedLayer& Shaded = *Box.Shaded;
+        ShadedRow = Shaded.Pixels.GetData() + int64(Y - Shaded.Rect.Min.Y) * Shaded.Rect.Width() + (X0 - Shaded.Rect.Min.X);
+    }
+    else if (Box.Material != nullptr)
+    {
+        FLinearColor* Row = ScratchRow(X1 - X0);
+        Box.Shader.Kernel(Box.Shader.Context, Y, X0, X1, Row);
+        ShadedRow = Row;
+    }
+    else if (Box.HalfTexels != nullptr)
+    {
+        // A half image's row, converted once: then read as a shaded row.
+        FLinearColor* Row = ScratchRow(X1 - X0);
+        ConvertFromFloat16Colors(Box.HalfTexels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X), Row, X1 - X0);
+        ShadedRow = Row;
+    }
+    else if (Box.Texels != nullptr)
+    {
+        ShadedRow = Box.Texels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X);
+    }
+    if (bWholeRows && ShadedRow != nullptr && !Box.bFrameOnly)
+    {
+        BlendRow(ShadedRow, Element.Tint, X0, X1, Dest, DestX);
+        return;
+    }
+    const double CentreY = Y + 0.5;
+    const float V = static_cast<float>((CentreY - Element.Position.Y) / Element.Size.Y);
+    for (int32 X = X0; X < X1; ++X)
+    {
+        const double CentreX = X + 0.5;
+        if (Box.bFrameOnly && !InFrame(Element, CentreX, CentreY))
+        {
+            continue;
+        }
+        FLinearColor Source = Element.Tint;
+        if (ShadedRow != nullptr)
+        {
+            Source = Modulate(ShadedRow[X - X0], Element.Tint);
+        }
+        else if (Box.Texture != nullptr)
+        {
+            const float U = static_cast<float>((CentreX - Element.Position.X) / Element.Size.X);
+            Source = Modulate(Box.Sampler.Sample(U, V), Element.Tint);
+        }
+        Blend(Dest[X - DestX], Source);
+    }
+}
+} // namespace
+
+namespace SlateRasterizer
+{
+FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height)
+{
+    return BoundsOf(Element, Width, Height);
+}
 bool ShadeLayer(const FSlateDrawElement& Element, int32 Width, int32 Height, FShadedLayer& Layer)
 {
     UMaterialInterface* Material = Cast<UMaterialInterface>(Element.Brush.GetResourceObject());
-    const FIntRect Bounds = PixelBounds(Element, Width, Height);
+    const FIntRect Bounds = BoundsOf(Element, Width, Height);
     FShader Shader;
     if (Material == nullptr || Bounds.IsEmpty() || !PrepareShader(*Material, Element, Width, Height, Shader))
     {
@@ -143,115 +337,16 @@ bool ShadeLayer(const FSlateDrawElement& Element, int32 Width, int32 Height, FSh
 void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, TArray<FLinearColor>& Pixels,
                  FShadedLayer* Layer)
 {
-    const FIntRect Bounds = PixelBounds(Element, Width, Height);
-    const int32 X0 = std::max(Bounds.Min.X, Region.Min.X);
-    const int32 X1 = std::min(Bounds.Max.X, Region.Max.X);
-    const int32 Y0 = std::max(Bounds.Min.Y, Region.Min.Y);
-    const int32 Y1 = std::min(Bounds.Max.Y, Region.Max.Y);
-    if (Bounds.IsEmpty() || X0 >= X1 || Y0 >= Y1)
+    FPreparedBox Box;
+    if (!PrepareBox(Element, Width, Height, Region, Layer, Box))
     {
         return;
     }
-
-    UObject* Resource = Element.Brush.GetResourceObject();
-    const UTexture* Texture = Cast<UTexture>(Resource);
-    UMaterialInterface* Material = Cast<UMaterialInterface>(Resource);
-    FTextureSampler Sampler;
-    if (Texture != nullptr)
-    {
-        Sampler = Texture->MakeSampler();
-        if (!Sampler.IsValid())
-        {
-            return;
-        }
-    }
-    FShader Shader;
-    if (Material != nullptr)
-    {
-        const bool bFromLayer = Layer != nullptr && Layer->bValid && Layer->Rect == Bounds;
-        if (!bFromLayer)
-        {
-            if (!PrepareShader(*Material, Element, Width, Height, Shader))
-            {
-                return;
-            }
-            if (Layer != nullptr)
-            {
-                FillLayer(Shader, Bounds, *Layer);
-            }
-        }
-    }
-    else if (Resource != nullptr && Texture == nullptr)
-    {
-        // Nothing here knows how to draw other resources.
-        return;
-    }
-    const FShadedLayer* Shaded = Material != nullptr && Layer != nullptr && Layer->bValid ? Layer : nullptr;
-    // A float image shown one texel per pixel, on whole pixels, is copied texel by texel: every
-    // pixel centre is a texel centre, where sampling gives the texel itself.
-    const FLinearColor* Texels = nullptr;
-    const FFloat16Color* HalfTexels = nullptr;
-    FIntPoint TexelOrigin(0, 0);
-    if (Texture != nullptr && (Sampler.GetFloatPixels() != nullptr || Sampler.GetHalfPixels() != nullptr) &&
-        Element.Size.X == Sampler.GetSizeX() &&
-        Element.Size.Y == Sampler.GetSizeY() && Element.Position.X == std::floor(Element.Position.X) &&
-        Element.Position.Y == std::floor(Element.Position.Y))
-    {
-        Texels = Sampler.GetFloatPixels();
-        HalfTexels = Sampler.GetHalfPixels();
-        TexelOrigin = FIntPoint(static_cast<int32>(Element.Position.X), static_cast<int32>(Element.Position.Y));
-    }
-
-    const bool bFrameOnly = Element.Brush.DrawAs == ESlateBrushDrawType::Border;
     // Rows are independent: each is drawn by one task of the pool.
-    ParallelFor(Y1 - Y0, [&](int32 RowIndex)
+    ParallelFor(Box.Y1 - Box.Y0, [&](int32 RowIndex)
     {
-        const int32 Y = Y0 + RowIndex;
-        TArray<FLinearColor> Row;
-        const FLinearColor* ShadedRow = nullptr;
-        if (Shaded != nullptr)
-        {
-            ShadedRow = Shaded->Pixels.GetData() + int64(Y - Shaded->Rect.Min.Y) * Shaded->Rect.Width() + (X0 - Shaded->Rect.Min.X);
-        }
-        else if (Material != nullptr)
-        {
-            Row.SetNum(X1 - X0);
-            Shader.Kernel(Shader.Context, Y, X0, X1, Row.GetData());
-            ShadedRow = Row.GetData();
-        }
-        else if (HalfTexels != nullptr)
-        {
-            // A half image's row, converted once: then read as a shaded row.
-            Row.SetNumUninitialized(X1 - X0);
-            ConvertFromFloat16Colors(HalfTexels + int64(Y - TexelOrigin.Y) * Sampler.GetSizeX() + (X0 - TexelOrigin.X), Row.GetData(), X1 - X0);
-            ShadedRow = Row.GetData();
-        }
-        const double CentreY = Y + 0.5;
-        const float V = static_cast<float>((CentreY - Element.Position.Y) / Element.Size.Y);
-        FLinearColor* Dest = Pixels.GetData() + int64(Y) * Width;
-        for (int32 X = X0; X < X1; ++X)
-        {
-            const double CentreX = X + 0.5;
-            if (bFrameOnly && !InFrame(Element, CentreX, CentreY))
-            {
-                continue;
-            }
-            FLinearColor Source = Element.Tint;
-            if (ShadedRow != nullptr)
-            {
-                Source = Modulate(ShadedRow[X - X0], Element.Tint);
-            }
-            else if (Texels != nullptr)
-            {
-                Source = Modulate(Texels[int64(Y - TexelOrigin.Y) * Sampler.GetSizeX() + (X - TexelOrigin.X)], Element.Tint);
-            }
-            else if (Texture != nullptr)
-            {
-                const float U = static_cast<float>((CentreX - Element.Position.X) / Element.Size.X);
-                Source = Modulate(Sampler.Sample(U, V), Element.Tint);
-            }
-            Blend(Dest[X], Source);
-        }
+        const int32 Y = Box.Y0 + RowIndex;
+        DrawRow(Box, Y, Pixels.GetData() + int64(Y) * Width, 0, false);
     });
 }
 } // namespace SlateRasterizer
@@ -276,6 +371,7 @@ public:
             const double Linear = Encoded <= 0.04045 ? Encoded / 12.92 : std::pow((Encoded + 0.055) / 1.055, 2.4);
             Thresholds[Byte] = static_cast<float>(Linear);
         }
+        Thresholds[256] = std::numeric_limits<float>::infinity();
         for (int32 Bucket = 0; Bucket <= NumBuckets; ++Bucket)
         {
             const float Start = static_cast<float>(Bucket) / NumBuckets;
@@ -285,48 +381,101 @@ public:
 
     uint8 Encode(float Linear) const
     {
-        if (!(Linear > 0.0f))
-        {
-            return 0;
-        }
-        if (Linear >= 1.0f)
-        {
-            return 255;
-        }
-        // The bucket's first byte, then up past every threshold at or below the value (a step or
-        // two at most: a bucket spans less than two bytes of the curve).
-        int32 Byte = BucketStart[static_cast<int32>(Linear * NumBuckets)];
-        while (Byte < 255 && Thresholds[Byte + 1] <= Linear)
-        {
-            ++Byte;
-        }
-        return static_cast<uint8>(Byte);
+        // Without branches: below zero and not-a-number count as zero, one and above as one
+        // (255: every threshold lies below one).
+        float Clamped = Linear > 0.0f ? Linear : 0.0f;
+        Clamped = Clamped < 1.0f ? Clamped : 1.0f;
+        return FromBucket(static_cast<int32>(Clamped * NumBuckets), Clamped);
+    }
+
+    FColor EncodePixel(const FLinearColor& Pixel) const
+    {
+#if QV_SRGB_ENCODE_SSE2
+        // The four channels clamped at once (max gives its second operand, zero, for a NaN),
+        // the colours scaled to bucket indices and alpha to its byte.
+        const __m128 Clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&Pixel.R), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128 Scale = _mm_set_ps(255.999f, NumBuckets, NumBuckets, NumBuckets);
+        alignas(16) int32 Index[4];
+        alignas(16) float Value[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Index), _mm_cvttps_epi32(_mm_mul_ps(Clamped, Scale)));
+        _mm_store_ps(Value, Clamped);
+        return FColor(FromBucket(Index[0], Value[0]), FromBucket(Index[1], Value[1]), FromBucket(Index[2], Value[2]),
+                      static_cast<uint8>(Index[3]));
+#else
+        const float Alpha = std::clamp(Pixel.A, 0.0f, 1.0f);
+        return FColor(Encode(Pixel.R), Encode(Pixel.G), Encode(Pixel.B), static_cast<uint8>(static_cast<int32>(Alpha * 255.999f)));
+#endif
     }
 
 private:
     static constexpr int32 NumBuckets = 8192;
 
-    float Thresholds[256];
+    /** The byte of Clamped (in [0, 1]), whose bucket is Bucket. */
+    uint8 FromBucket(int32 Bucket, float Clamped) const
+    {
+        // The bucket's first byte, then up past the threshold at or below the value if there is
+        // one: a bucket spans less than half a byte of the curve (its steepest part, at the bottom,
+        // climbs 12.92 * 255 bytes per unit of linear light: 0.41 bytes a bucket), so one is all
+        // there can be. A bucket's index is exact: multiplying by a power of two rounds nothing.
+        const int32 Byte = BucketStart[Bucket];
+        return static_cast<uint8>(Byte + (Thresholds[Byte + 1] <= Clamped ? 1 : 0));
+    }
+
+    /** One past the last byte too (above every value), so a step up needs no bound check. */
+    float Thresholds[257];
     uint8 BucketStart[NumBuckets + 1];
 };
 
-FColor EncodePixel(const FSRGBEncoder& Encoder, const FLinearColor& Pixel)
+void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out)
 {
-    const float Alpha = std::clamp(Pixel.A, 0.0f, 1.0f);
-    return FColor(Encoder.Encode(Pixel.R), Encoder.Encode(Pixel.G), Encoder.Encode(Pixel.B),
-                  static_cast<uint8>(static_cast<int32>(Alpha * 255.999f)));
+    static const FSRGBEncoder Encoder;
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        Out[Index] = Encoder.EncodePixel(Linear[Index]);
+    }
 }
 } // namespace
 
 void SlateRasterizer::Encode(const TArray<FLinearColor>& Linear, int32 Width, const FIntRect& Region, TArray<FColor>& Out)
 {
-    static const FSRGBEncoder Encoder;
     ParallelFor(Region.Height(), [&](int32 RowIndex)
     {
-        const int64 Row = int64(Region.Min.Y + RowIndex) * Width;
-        for (int64 Index = Row + Region.Min.X; Index < Row + Region.Max.X; ++Index)
+        const int64 Row = int64(Region.Min.Y + RowIndex) * Width + Region.Min.X;
+        EncodeRow(Linear.GetData() + Row, Region.Width(), Out.GetData() + Row);
+    });
+}
+
+void SlateRasterizer::PaintRegion(const TArray<FBoxToDraw>& Boxes, int32 Width, int32 Height, const FIntRect& Region,
+                                  const FLinearColor& ClearColor, TArray<FColor>& Out)
+{
+    if (Region.Width() <= 0 || Region.Height() <= 0)
+    {
+        return;
+    }
+    // Prepared in place: a prepared box must not move.
+    std::vector<FPreparedBox> Prepared(Boxes.Num());
+    std::vector<const FPreparedBox*> Drawn;
+    Drawn.reserve(Boxes.Num());
+    for (int32 Index = 0; Index < Boxes.Num(); ++Index)
+    {
+        if (PrepareBox(*Boxes[Index].Element, Width, Height, Region, Boxes[Index].Layer, Prepared[Index]))
         {
-            Out[Index] = EncodePixel(Encoder, Linear[Index]);
+            Drawn.push_back(&Prepared[Index]);
         }
+    }
+    // A row is cleared, drawn box by box and encoded while it is in the cache: the linear pixels
+    // never go out to memory. Rows are independent: each is painted by one task of the pool.
+    ParallelFor(Region.Height(), [&](int32 RowIndex)
+    {
+        const int32 Y = Region.Min.Y + RowIndex;
+        static thread_local TArray<FLinearColor> LinearRow;
+        LinearRow.SetNumUninitialized(Region.Width(), false);
+        FLinearColor* Row = LinearRow.GetData();
+        std::fill(Row, Row + Region.Width(), ClearColor);
+        for (const FPreparedBox* Box : Drawn)
+        {
+            DrawRow(*Box, Y, Row, Region.Min.X, true);
+        }
+        EncodeRow(Row, Region.Width(), Out.GetData() + int64(Y) * Width + Region.Min.X);
     });
 }
