@@ -14,9 +14,9 @@
 
 #if PLATFORM_CPU_X86_TARGETS && defined(__SSE2__)
 #include <emmintrin.h>
-#define QV_SRGB_ENCODE_SSE2 1
+#define QV_SLATE_SSE2 1
 #else
-#define QV_SRGB_ENCODE_SSE2 0
+#define QV_SLATE_SSE2 0
 #endif
 
 namespace
@@ -239,13 +239,103 @@ FLinearColor* ScratchRow(int32 Num)
 }
 
 /** Blends Source[X - X0] (modulated by Tint) over Dest[X - DestX] for X in [X0, X1). */
-void BlendRow(const FLinearColor* Source, const FLinearColor& Tint, int32 X0, int32 X1, FLinearColor* Dest, int32 DestX)
+void BlendRow(const FLinearColor* Source, const FLinearColor& InTint, int32 X0, int32 X1, FLinearColor* Dest, int32 DestX)
 {
     FLinearColor* Out = Dest + (X0 - DestX);
-    for (int32 Index = 0; Index < X1 - X0; ++Index)
+    const int32 Num = X1 - X0;
+#if QV_SLATE_SSE2
+    // Blend and Modulate four channels at a time: the same products and sums, lane by lane.
+    const __m128 Tint = _mm_loadu_ps(&InTint.R);
+    const __m128 One = _mm_set1_ps(1.0f);
+    const __m128 ColourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        const __m128 Colour = _mm_mul_ps(_mm_loadu_ps(&Source[Index].R), Tint);
+        const float SourceAlpha = _mm_cvtss_f32(_mm_shuffle_ps(Colour, Colour, _MM_SHUFFLE(3, 3, 3, 3)));
+        float* Pixel = &Out[Index].R;
+        if (SourceAlpha >= 1.0f)
+        {
+            _mm_storeu_ps(Pixel, _mm_or_ps(_mm_and_ps(ColourLanes, Colour), _mm_andnot_ps(ColourLanes, One)));
+            continue;
+        }
+        const __m128 Alpha = _mm_set1_ps(std::clamp(SourceAlpha, 0.0f, 1.0f));
+        // (R * A, G * A, B * A, A) + Dest * (1 - A).
+        const __m128 Over = _mm_or_ps(_mm_and_ps(ColourLanes, _mm_mul_ps(Colour, Alpha)), _mm_andnot_ps(ColourLanes, Alpha));
+        _mm_storeu_ps(Pixel, _mm_add_ps(Over, _mm_mul_ps(_mm_loadu_ps(Pixel), _mm_sub_ps(One, Alpha))));
+    }
+#else
+    const FLinearColor Tint = InTint;
+    for (int32 Index = 0; Index < Num; ++Index)
     {
         Blend(Out[Index], Modulate(Source[Index], Tint));
     }
+#endif
+}
+
+/**
+ * Row Y's colours of a box that reads rows of colours (a material's, or a float image's shown
+ * one texel per pixel), for its pixels X0 to X1; null for other boxes. A row made here lives in
+ * this thread's scratch row, until the next one is made.
+ */
+const FLinearColor* SourceRow(const FPreparedBox& Box, int32 Y)
+{
+    const int32 X0 = Box.X0;
+    const int32 X1 = Box.X1;
+    if (Box.Shaded != nullptr)
+    {
+        const SlateRasterizer::FShadedLayer& Shaded = *Box.Shaded;
+        return Shaded.Pixels.GetData() + int64(Y - Shaded.Rect.Min.Y) * Shaded.Rect.Width() + (X0 - Shaded.Rect.Min.X);
+    }
+    if (Box.Material != nullptr)
+    {
+        FLinearColor* Row = ScratchRow(X1 - X0);
+        Box.Shader.Kernel(Box.Shader.Context, Y, X0, X1, Row);
+        return Row;
+    }
+    if (Box.HalfTexels != nullptr)
+    {
+        // A half image's row, converted once: then read as a shaded row.
+        FLinearColor* Row = ScratchRow(X1 - X0);
+        ConvertFromFloat16Colors(Box.HalfTexels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X), Row, X1 - X0);
+        return Row;
+    }
+    if (Box.Texels != nullptr)
+    {
+        return Box.Texels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X);
+    }
+    return nullptr;
+}
+
+/**
+ * Whether Box covers row Y of Region with colours that are opaque once tinted, then drawn into
+ * Dest (the region's row); false, drawing nothing, otherwise. An opaque colour replaces what is
+ * under it, whatever that is. Only kept colours and images are looked at: a material's kernel
+ * runs once a row.
+ */
+bool CoverRow(const FPreparedBox& Box, int32 Y, const FIntRect& Region, FLinearColor* Dest)
+{
+    const bool bCandidate = Y >= Box.Y0 && Y < Box.Y1 && Box.X0 == Region.Min.X && Box.X1 == Region.Max.X && !Box.bFrameOnly &&
+                            (Box.Shaded != nullptr || Box.HalfTexels != nullptr || Box.Texels != nullptr);
+    if (!bCandidate)
+    {
+        return false;
+    }
+    const FLinearColor Tint = Box.Element->Tint;
+    const FLinearColor* Source = SourceRow(Box, Y);
+    const int32 Num = Box.X1 - Box.X0;
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        // The tinted alpha as Modulate makes it; not a number is not opaque.
+        if (!(Source[Index].A * Tint.A >= 1.0f))
+        {
+            return false;
+        }
+    }
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        Dest[Index] = FLinearColor(Source[Index].R * Tint.R, Source[Index].G * Tint.G, Source[Index].B * Tint.B, 1.0f);
+    }
+    return true;
 }
 
 /**
@@ -263,29 +353,7 @@ void DrawRow(const FPreparedBox& Box, int32 Y, FLinearColor* Dest, int32 DestX, 
     const FSlateDrawElement& Element = *Box.Element;
     const int32 X0 = Box.X0;
     const int32 X1 = Box.X1;
-    const FLinearColor* ShadedRow = nullptr;
-    if (Box.Shaded != nullptr)
-    {
-        const SlateRasterizer::FShadedLayer& Shaded = *Box.Shaded;
-        ShadedRow = Shaded.Pixels.GetData() + int64(Y - Shaded.Rect.Min.Y) * Shaded.Rect.Width() + (X0 - Shaded.Rect.Min.X);
-    }
-    else if (Box.Material != nullptr)
-    {
-        FLinearColor* Row = ScratchRow(X1 - X0);
-        Box.Shader.Kernel(Box.Shader.Context, Y, X0, X1, Row);
-        ShadedRow = Row;
-    }
-    else if (Box.HalfTexels != nullptr)
-    {
-        // A half image's row, converted once: then read as a shaded row.
-        FLinearColor* Row = ScratchRow(X1 - X0);
-        ConvertFromFloat16Colors(Box.HalfTexels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X), Row, X1 - X0);
-        ShadedRow = Row;
-    }
-    else if (Box.Texels != nullptr)
-    {
-        ShadedRow = Box.Texels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X);
-    }
+    const FLinearColor* ShadedRow = SourceRow(Box, Y);
     if (bWholeRows && ShadedRow != nullptr && !Box.bFrameOnly)
     {
         BlendRow(ShadedRow, Element.Tint, X0, X1, Dest, DestX);
@@ -390,7 +458,7 @@ public:
 
     FColor EncodePixel(const FLinearColor& Pixel) const
     {
-#if QV_SRGB_ENCODE_SSE2
+#if QV_SLATE_SSE2
         // The four channels clamped at once (max gives its second operand, zero, for a NaN),
         // the colours scaled to bucket indices and alpha to its byte.
         const __m128 Clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&Pixel.R), _mm_setzero_ps()), _mm_set1_ps(1.0f));
@@ -471,10 +539,24 @@ void SlateRasterizer::PaintRegion(const TArray<FBoxToDraw>& Boxes, int32 Width, 
         static thread_local TArray<FLinearColor> LinearRow;
         LinearRow.SetNumUninitialized(Region.Width(), false);
         FLinearColor* Row = LinearRow.GetData();
-        std::fill(Row, Row + Region.Width(), ClearColor);
-        for (const FPreparedBox* Box : Drawn)
+        // The boxes under one that covers the row with opaque colours are hidden there: they, and
+        // the clear colour, are not drawn.
+        size_t First = 0;
+        for (size_t Index = Drawn.size(); Index-- > 0;)
         {
-            DrawRow(*Box, Y, Row, Region.Min.X, true);
+            if (CoverRow(*Drawn[Index], Y, Region, Row))
+            {
+                First = Index + 1;
+                break;
+            }
+        }
+        if (First == 0)
+        {
+            std::fill(Row, Row + Region.Width(), ClearColor);
+        }
+        for (size_t Index = First; Index < Drawn.size(); ++Index)
+        {
+            DrawRow(*Drawn[Index], Y, Row, Region.Min.X, true);
         }
         EncodeRow(Row, Region.Width(), Out.GetData() + int64(Y) * Width + Region.Min.X);
     });
