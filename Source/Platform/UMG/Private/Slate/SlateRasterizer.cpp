@@ -19,6 +19,24 @@
 #define QV_SLATE_SSE2 0
 #endif
 
+#if QV_SLATE_SSE2
+namespace
+{
+/** A colour's alpha lane. */
+float AlphaOf(__m128 Colour)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(Colour, Colour, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+
+/** Colour's red, green and blue with Alpha's alpha. */
+__m128 WithAlphaOf(__m128 Colour, __m128 Alpha)
+{
+    const __m128 ColourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    return _mm_or_ps(_mm_and_ps(ColourLanes, Colour), _mm_andnot_ps(ColourLanes, Alpha));
+}
+} // namespace
+#endif
+
 namespace
 {
 /** First and one-past-last pixel whose centre lies in [Start, Start + Length). */
@@ -247,20 +265,19 @@ void BlendRow(const FLinearColor* Source, const FLinearColor& InTint, int32 X0, 
     // Blend and Modulate four channels at a time: the same products and sums, lane by lane.
     const __m128 Tint = _mm_loadu_ps(&InTint.R);
     const __m128 One = _mm_set1_ps(1.0f);
-    const __m128 ColourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     for (int32 Index = 0; Index < Num; ++Index)
     {
         const __m128 Colour = _mm_mul_ps(_mm_loadu_ps(&Source[Index].R), Tint);
-        const float SourceAlpha = _mm_cvtss_f32(_mm_shuffle_ps(Colour, Colour, _MM_SHUFFLE(3, 3, 3, 3)));
+        const float SourceAlpha = AlphaOf(Colour);
         float* Pixel = &Out[Index].R;
         if (SourceAlpha >= 1.0f)
         {
-            _mm_storeu_ps(Pixel, _mm_or_ps(_mm_and_ps(ColourLanes, Colour), _mm_andnot_ps(ColourLanes, One)));
+            _mm_storeu_ps(Pixel, WithAlphaOf(Colour, One));
             continue;
         }
         const __m128 Alpha = _mm_set1_ps(std::clamp(SourceAlpha, 0.0f, 1.0f));
         // (R * A, G * A, B * A, A) + Dest * (1 - A).
-        const __m128 Over = _mm_or_ps(_mm_and_ps(ColourLanes, _mm_mul_ps(Colour, Alpha)), _mm_andnot_ps(ColourLanes, Alpha));
+        const __m128 Over = WithAlphaOf(_mm_mul_ps(Colour, Alpha), Alpha);
         _mm_storeu_ps(Pixel, _mm_add_ps(Over, _mm_mul_ps(_mm_loadu_ps(Pixel), _mm_sub_ps(One, Alpha))));
     }
 #else
@@ -320,9 +337,25 @@ bool CoverRow(const FPreparedBox& Box, int32 Y, const FIntRect& Region, FLinearC
     {
         return false;
     }
-    const FLinearColor Tint = Box.Element->Tint;
     const FLinearColor* Source = SourceRow(Box, Y);
     const int32 Num = Box.X1 - Box.X0;
+    // Written as it goes: when a pixel turns out not opaque, the row is drawn again from the
+    // start by whatever is under it.
+#if QV_SLATE_SSE2
+    const __m128 Tint = _mm_loadu_ps(&Box.Element->Tint.R);
+    const __m128 One = _mm_set1_ps(1.0f);
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        // The tinted colour as Modulate makes it; an alpha that is not a number is not opaque.
+        const __m128 Colour = _mm_mul_ps(_mm_loadu_ps(&Source[Index].R), Tint);
+        if (!(AlphaOf(Colour) >= 1.0f))
+        {
+            return false;
+        }
+        _mm_storeu_ps(&Dest[Index].R, WithAlphaOf(Colour, One));
+    }
+#else
+    const FLinearColor Tint = Box.Element->Tint;
     for (int32 Index = 0; Index < Num; ++Index)
     {
         // The tinted alpha as Modulate makes it; not a number is not opaque.
@@ -330,11 +363,9 @@ bool CoverRow(const FPreparedBox& Box, int32 Y, const FIntRect& Region, FLinearC
         {
             return false;
         }
-    }
-    for (int32 Index = 0; Index < Num; ++Index)
-    {
         Dest[Index] = FLinearColor(Source[Index].R * Tint.R, Source[Index].G * Tint.G, Source[Index].B * Tint.B, 1.0f);
     }
+#endif
     return true;
 }
 
