@@ -4,6 +4,7 @@
 // does, and the sRGB encoder to the curve's exact byte steps.
 
 #include "Engine/TextureRenderTarget2D.h"
+#include "HAL/PlatformCPUFeatures.h"
 #include "Materials/Material.h"
 #include "Slate/SlateRetainedPainter.h"
 #include "Slate/SlateSoftwareRenderer.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -179,6 +181,69 @@ void ValuesKernel(const FMaterialShadeContext&, int32, int32 X0, int32 X1, FLine
 }
 
 /**
+ * Paints Values one a pixel through Kernel (a window Values wide and one high, over ClearColor),
+ * with the widest encoder this CPU runs and then the portable one.
+ */
+std::vector<TArray<FColor>> PaintValues(const std::vector<float>& Values, FMaterialRowKernel Kernel, const FLinearColor& ClearColor)
+{
+    GEncodedValues = Values;
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = Kernel;
+    FSlateBrush Brush;
+    Brush.SetResourceObject(Material);
+    TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(static_cast<double>(Values.size()), 1.0));
+    Window->SetContent(SNew(SImage).Image(&Brush));
+    std::vector<TArray<FColor>> Pictures;
+    for (const bool bPortable : {false, true})
+    {
+        FPlatformCPUFeatures::ForcePortable(bPortable);
+        FSlatePaintedImage Image;
+        FSlateSoftwareRenderer::PaintWindow(*Window, Image, ClearColor);
+        FPlatformCPUFeatures::ForcePortable(false);
+        Pictures.push_back(Image.Pixels);
+    }
+    return Pictures;
+}
+
+/** Grey at the alpha of each value (for a clear colour with no alpha, the alpha painted). */
+void AlphasKernel(const FMaterialShadeContext&, int32, int32 X0, int32 X1, FLinearColor* OutRow)
+{
+    for (int32 X = X0; X < X1; ++X)
+    {
+        OutRow[X - X0] = FLinearColor(0.5f, 0.5f, 0.5f, GEncodedValues[X]);
+    }
+}
+
+TEST(SlatePaintPathsTest, AlphaEncodesAsItsClampedByteOnEveryEncoder)
+{
+    std::vector<float> Values = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::infinity()};
+    for (int32 Step = 0; Step <= 4096; ++Step)
+    {
+        Values.push_back(-0.25f + 1.5f * static_cast<float>(Step) / 4096.0f);
+    }
+    const int32 Num = static_cast<int32>(Values.size());
+    const std::vector<TArray<FColor>> Pictures = PaintValues(Values, &AlphasKernel, FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+    for (const TArray<FColor>& Pixels : Pictures)
+    {
+        SCOPED_TRACE(&Pixels == &Pictures[0] ? "widest" : "portable");
+        ASSERT_EQ(Pixels.Num(), Num);
+        int32 Wrong = 0;
+        for (int32 Index = 0; Index < Num && Wrong <= 10; ++Index)
+        {
+            // Over a clear colour with no alpha the painted alpha is the value, clamped to [0, 1].
+            const float Value = Values[Index];
+            const uint8 Expected = std::isnan(Value) ? 0 : static_cast<uint8>(std::clamp(Value, 0.0f, 1.0f) * 255.999f);
+            if (Pixels[Index].A != Expected)
+            {
+                ADD_FAILURE() << "alpha " << Value << " encodes to " << int32(Pixels[Index].A) << ", not " << int32(Expected);
+                ++Wrong;
+            }
+        }
+    }
+}
+
+/**
  * Both the encoder and the curve's byte steps are steps that only climb, so they agree everywhere
  * when they agree on both sides of every step either takes: the byte thresholds of the curve, and
  * the bounds of the encoder's 8192 lookup buckets. Outside [0, 1] and for values that are not
@@ -230,29 +295,25 @@ TEST(SlatePaintPathsTest, SRGBEncodingMatchesTheCurvesByteStepsOnBothSidesOfEver
     {
         AddAround(static_cast<float>(Bucket) / 8192.0f);
     }
-    GEncodedValues = Values;
-
-    UMaterial* Material = NewObject<UMaterial>();
-    Material->Kernel = &ValuesKernel;
-    FSlateBrush Brush;
-    Brush.SetResourceObject(Material);
     const int32 Num = static_cast<int32>(Values.size());
-    TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(Num, 1.0));
-    Window->SetContent(SNew(SImage).Image(&Brush));
-    FSlatePaintedImage Image;
-    FSlateSoftwareRenderer::PaintWindow(*Window, Image);
-    ASSERT_EQ(Image.Pixels.Num(), Num);
-    int32 Wrong = 0;
-    for (int32 Index = 0; Index < Num; ++Index)
+    const std::vector<TArray<FColor>> Pictures = PaintValues(Values, &ValuesKernel, FLinearColor::Black);
+    for (const TArray<FColor>& Pixels : Pictures)
     {
-        const uint8 Byte = Expected(Values[Index]);
-        const FColor& Pixel = Image.Pixels[Index];
-        if (Pixel.R != Byte || Pixel.G != Byte || Pixel.B != Byte || Pixel.A != 255)
+        SCOPED_TRACE(&Pixels == &Pictures[0] ? "widest" : "portable");
+        ASSERT_EQ(Pixels.Num(), Num);
+        int32 Wrong = 0;
+        for (int32 Index = 0; Index < Num; ++Index)
         {
-            ADD_FAILURE() << "value " << Values[Index] << " encodes to " << int32(Pixel.R) << ", not " << int32(Byte);
-            if (++Wrong > 10)
+            const uint8 Byte = Expected(Values[Index]);
+            const FColor& Pixel = Pixels[Index];
+            if (Pixel.R != Byte || Pixel.G != Byte || Pixel.B != Byte || Pixel.A != 255)
             {
-                break;
+                ADD_FAILURE() << "value " << Values[Index] << " encodes to " << int32(Pixel.R) << ", " << int32(Pixel.G) << ", "
+                              << int32(Pixel.B) << ", " << int32(Pixel.A) << ", not " << int32(Byte);
+                if (++Wrong > 10)
+                {
+                    break;
+                }
             }
         }
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #if PLATFORM_CPU_X86_TARGETS && defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define QV_SLATE_SSE2 1
 #else
 #define QV_SLATE_SSE2 0
@@ -452,6 +452,44 @@ void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, co
 
 namespace
 {
+#if QV_SLATE_SSE2
+PLATFORM_TARGET_AVX2_BEGIN
+/**
+ * FSRGBEncoder's row encoding, two pixels at a time: the lookups gathered eight lanes at once.
+ * BucketStart is read four bytes at a time, so it has three bytes to spare past its last bucket.
+ */
+void EncodeRowAVX2(const float* Thresholds, const uint8* BucketStart, int32 NumBuckets, const FLinearColor* Linear, int32 Num,
+                   FColor* Out)
+{
+    const __m256 Zero = _mm256_setzero_ps();
+    const __m256 One = _mm256_set1_ps(1.0f);
+    const float Buckets = static_cast<float>(NumBuckets);
+    const __m256 Scale = _mm256_setr_ps(Buckets, Buckets, Buckets, 255.999f, Buckets, Buckets, Buckets, 255.999f);
+    const __m256i AlphaLanes = _mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m256i LowByte = _mm256_set1_epi32(0xFF);
+    // Each pixel's R, G, B and A lanes' low bytes in FColor's order (B, G, R, A), at its start.
+    const __m256i ToColour = _mm256_setr_epi8(8, 4, 0, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 4, 0, 12, -1, -1, -1, -1, -1,
+                                              -1, -1, -1, -1, -1, -1, -1);
+    int32 Index = 0;
+    for (; Index + 2 <= Num; Index += 2)
+    {
+        // As FSRGBEncoder::EncodePixel: clamped (a NaN to zero), colours to buckets, alpha to its byte.
+        const __m256 Clamped = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(&Linear[Index].R), Zero), One);
+        const __m256i Scaled = _mm256_cvttps_epi32(_mm256_mul_ps(Clamped, Scale));
+        // (The alpha lanes look up a bucket too, harmlessly: their byte is below 256.)
+        const __m256i Start = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(BucketStart), Scaled, 1), LowByte);
+        const __m256 Next = _mm256_i32gather_ps(Thresholds + 1, Start, 4);
+        // One step up where the next threshold is at or below the value (the mask is -1 there).
+        const __m256i Bytes = _mm256_sub_epi32(Start, _mm256_castps_si256(_mm256_cmp_ps(Next, Clamped, _CMP_LE_OQ)));
+        const __m256i Colours = _mm256_shuffle_epi8(_mm256_blendv_epi8(Bytes, Scaled, AlphaLanes), ToColour);
+        // The two pixels' four bytes side by side, stored at once.
+        const __m256i Both = _mm256_permutevar8x32_epi32(Colours, _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + Index), _mm256_castsi256_si128(Both));
+    }
+}
+PLATFORM_TARGET_AVX2_END
+#endif
+
 /**
  * Linear channel to sRGB byte, as FLinearColor::ToFColor(true) rounds it, without a power per
  * channel: Thresholds[B] is the smallest linear value that encodes to B or more, so a byte is the
@@ -506,6 +544,22 @@ public:
 #endif
     }
 
+    void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out) const
+    {
+        int32 Done = 0;
+#if QV_SLATE_SSE2
+        if (FPlatformCPUFeatures::HasAVX2())
+        {
+            Done = Num & ~1;
+            EncodeRowAVX2(Thresholds, BucketStart, NumBuckets, Linear, Done, Out);
+        }
+#endif
+        for (int32 Index = Done; Index < Num; ++Index)
+        {
+            Out[Index] = EncodePixel(Linear[Index]);
+        }
+    }
+
 private:
     static constexpr int32 NumBuckets = 8192;
 
@@ -522,16 +576,14 @@ private:
 
     /** One past the last byte too (above every value), so a step up needs no bound check. */
     float Thresholds[257];
-    uint8 BucketStart[NumBuckets + 1];
+    /** Three bytes to spare past the last bucket, for reads of four bytes. */
+    uint8 BucketStart[NumBuckets + 4] = {};
 };
 
 void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out)
 {
     static const FSRGBEncoder Encoder;
-    for (int32 Index = 0; Index < Num; ++Index)
-    {
-        Out[Index] = Encoder.EncodePixel(Linear[Index]);
-    }
+    Encoder.EncodeRow(Linear, Num, Out);
 }
 } // namespace
 
