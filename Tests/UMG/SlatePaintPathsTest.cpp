@@ -5,6 +5,7 @@
 
 #include "Engine/TextureRenderTarget2D.h"
 #include "HAL/PlatformCPUFeatures.h"
+#include "Math/Float16Color.h"
 #include "Materials/Material.h"
 #include "Slate/SlateRetainedPainter.h"
 #include "Slate/SlateSoftwareRenderer.h"
@@ -165,6 +166,56 @@ TEST(SlatePaintPathsTest, WindowPaintsMatchThePlainPathBoxByBox)
         ASSERT_TRUE(Painter.Paint(*Window));
         Plain = PlainPicture(*Window, Case.WindowSize.X, Case.WindowSize.Y);
         EXPECT_EQ(Mismatches(Painter.GetImage().Pixels, Plain), 0) << "retained, image changed";
+    }
+}
+
+/**
+ * An untinted opaque half image on top is encoded straight from its halves: every half value, in
+ * each colour channel, paints the bytes the float path paints for it; a row with one texel not
+ * opaque is drawn as any other.
+ */
+TEST(SlatePaintPathsTest, OpaqueHalfImagesPaintEveryHalfValueAsThePlainPath)
+{
+    constexpr int32 Side = 256;
+    UMaterial* Material = NewObject<UMaterial>();
+    Material->Kernel = &WavyKernel;
+    FSlateBrush BackgroundBrush;
+    BackgroundBrush.SetResourceObject(Material);
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->InitCustomFormat(Side, Side, PF_FloatRGBA, true);
+    FSlateBrush ImageBrush;
+    ImageBrush.SetResourceObject(Target);
+    TSharedRef<SCanvas> Canvas = SNew(SCanvas);
+    Canvas->AddSlot().Position(FVector2D(0.0, 0.0)).Size(FVector2D(Side + 3, Side + 2))[SNew(SImage).Image(&BackgroundBrush)];
+    Canvas->AddSlot().Position(FVector2D(2.0, 1.0)).Size(FVector2D(Side, Side))[SNew(SImage).Image(&ImageBrush)];
+    TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(Side + 3, Side + 2));
+    Window->SetContent(Canvas);
+
+    FTextureImage& Image = *Target->GameThread_GetRenderTargetResource()->GetImage();
+    for (const bool bOneTranslucent : {false, true})
+    {
+        SCOPED_TRACE(bOneTranslucent ? "a translucent texel in every eighth row" : "opaque");
+        TArray<FLinearColor> Texels;
+        for (int32 Half = 0; Half < Side * Side; ++Half)
+        {
+            // Each channel takes every half value once, in a different order.
+            const float Alpha = bOneTranslucent && Half % (8 * Side) == 5 ? 0.5f : 1.0f + static_cast<float>(Half % 3);
+            Texels.Add(FLinearColor(FFloat16::ToFloat(static_cast<uint16>(Half)), FFloat16::ToFloat(static_cast<uint16>(65535 - Half)),
+                                    FFloat16::ToFloat(static_cast<uint16>((Half * 7919) & 0xFFFF)), Alpha));
+        }
+        Image.SetLinearPixels(Texels);
+        Image.MarkWritten();
+        FSlateRetainedPainter Painter;
+        ASSERT_TRUE(Painter.Paint(*Window));
+        // New texels, same values: the image's box alone is painted again, the image on top.
+        Image.MarkWritten();
+        ASSERT_TRUE(Painter.Paint(*Window));
+        // Painted from scratch the image does not span the window's rows and goes the float way,
+        // with the encoder held to the curve below (colour conversion makes a NaN white, so it
+        // cannot serve here: some halves are NaNs).
+        FSlatePaintedImage Scratch;
+        FSlateSoftwareRenderer::PaintWindow(*Window, Scratch);
+        EXPECT_EQ(Mismatches(Painter.GetImage().Pixels, Scratch.Pixels), 0);
     }
 }
 

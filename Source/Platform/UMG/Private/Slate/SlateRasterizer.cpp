@@ -323,6 +323,13 @@ const FLinearColor* SourceRow(const FPreparedBox& Box, int32 Y)
     return nullptr;
 }
 
+/** Whether Box spans row Y of Region with a row of colours read as they are (kept or an image's). */
+bool IsCoverCandidate(const FPreparedBox& Box, int32 Y, const FIntRect& Region)
+{
+    return Y >= Box.Y0 && Y < Box.Y1 && Box.X0 == Region.Min.X && Box.X1 == Region.Max.X && !Box.bFrameOnly &&
+           (Box.Shaded != nullptr || Box.HalfTexels != nullptr || Box.Texels != nullptr);
+}
+
 /**
  * Whether Box covers row Y of Region with colours that are opaque once tinted, then drawn into
  * Dest (the region's row); false, drawing nothing, otherwise. An opaque colour replaces what is
@@ -331,9 +338,7 @@ const FLinearColor* SourceRow(const FPreparedBox& Box, int32 Y)
  */
 bool CoverRow(const FPreparedBox& Box, int32 Y, const FIntRect& Region, FLinearColor* Dest)
 {
-    const bool bCandidate = Y >= Box.Y0 && Y < Box.Y1 && Box.X0 == Region.Min.X && Box.X1 == Region.Max.X && !Box.bFrameOnly &&
-                            (Box.Shaded != nullptr || Box.HalfTexels != nullptr || Box.Texels != nullptr);
-    if (!bCandidate)
+    if (!IsCoverCandidate(Box, Y, Region))
     {
         return false;
     }
@@ -580,10 +585,71 @@ private:
     uint8 BucketStart[NumBuckets + 4] = {};
 };
 
-void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out)
+const FSRGBEncoder& GetEncoder()
 {
     static const FSRGBEncoder Encoder;
-    Encoder.EncodeRow(Linear, Num, Out);
+    return Encoder;
+}
+
+/** The sRGB byte of every half value, as the encoder makes it of the half's float. */
+class FHalfSRGBTable
+{
+public:
+    FHalfSRGBTable()
+    {
+        // Every half, converted as a half image's rows are.
+        TArray<FFloat16Color> Halves;
+        Halves.SetNum(65536);
+        for (int32 Half = 0; Half < 65536; ++Half)
+        {
+            Halves[Half].R.Encoded = static_cast<uint16>(Half);
+        }
+        TArray<FLinearColor> Floats;
+        Floats.SetNumUninitialized(65536);
+        ConvertFromFloat16Colors(Halves.GetData(), Floats.GetData(), 65536);
+        for (int32 Half = 0; Half < 65536; ++Half)
+        {
+            Bytes[Half] = GetEncoder().Encode(Floats[Half].R);
+        }
+    }
+
+    uint8 operator[](uint16 Half) const { return Bytes[Half]; }
+
+private:
+    uint8 Bytes[65536];
+};
+
+/**
+ * Row Y of a half image shown one texel per pixel, untinted, when every texel of the row is
+ * opaque (alpha one or more): straight to sRGB bytes in Out, a lookup a channel (with alpha one,
+ * the texels replace whatever is under them, and times one they stay as they are). False,
+ * writing nothing, when a texel is not opaque.
+ */
+bool EncodeOpaqueHalfRow(const FPreparedBox& Box, int32 Y, FColor* Out)
+{
+    static const FHalfSRGBTable Table;
+    const FFloat16Color* Texels = Box.HalfTexels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (Box.X0 - Box.TexelOrigin.X);
+    const int32 Num = Box.X1 - Box.X0;
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        // One (0x3C00) up to infinity (0x7C00), positive: not a NaN, not below one.
+        const uint16 Alpha = Texels[Index].A.Encoded;
+        if (Alpha < 0x3C00 || Alpha > 0x7C00)
+        {
+            return false;
+        }
+    }
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        const FFloat16Color& Texel = Texels[Index];
+        Out[Index] = FColor(Table[Texel.R.Encoded], Table[Texel.G.Encoded], Table[Texel.B.Encoded], 255);
+    }
+    return true;
+}
+
+void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out)
+{
+    GetEncoder().EncodeRow(Linear, Num, Out);
 }
 } // namespace
 
@@ -622,16 +688,26 @@ void SlateRasterizer::PaintRegion(const TArray<FBoxToDraw>& Boxes, int32 Width, 
         static thread_local TArray<FLinearColor> LinearRow;
         LinearRow.SetNumUninitialized(Region.Width(), false);
         FLinearColor* Row = LinearRow.GetData();
+        FColor* OutRow = Out.GetData() + int64(Y) * Width + Region.Min.X;
         // The boxes under one that covers the row with opaque colours are hidden there: they, and
         // the clear colour, are not drawn.
         size_t First = 0;
+        bool bDrawnAbove = false;
         for (size_t Index = Drawn.size(); Index-- > 0;)
         {
-            if (CoverRow(*Drawn[Index], Y, Region, Row))
+            const FPreparedBox& Box = *Drawn[Index];
+            if (!bDrawnAbove && Box.HalfTexels != nullptr && Box.Element->Tint == FLinearColor::White && IsCoverCandidate(Box, Y, Region) &&
+                EncodeOpaqueHalfRow(Box, Y, OutRow))
+            {
+                // The top box, an untinted opaque half image: its texels are the row's bytes.
+                return;
+            }
+            if (CoverRow(Box, Y, Region, Row))
             {
                 First = Index + 1;
                 break;
             }
+            bDrawnAbove |= Y >= Box.Y0 && Y < Box.Y1;
         }
         if (First == 0)
         {
@@ -641,6 +717,6 @@ void SlateRasterizer::PaintRegion(const TArray<FBoxToDraw>& Boxes, int32 Width, 
         {
             DrawRow(*Drawn[Index], Y, Row, Region.Min.X, true);
         }
-        EncodeRow(Row, Region.Width(), Out.GetData() + int64(Y) * Width + Region.Min.X);
+        EncodeRow(Row, Region.Width(), OutRow);
     });
 }
