@@ -1,6 +1,7 @@
 #include "SlateRasterizer.h"
 
 #include "Async/ParallelFor.h"
+#include "HAL/PlatformCPUFeatures.h"
 #include "HAL/PlatformMemory.h"
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
@@ -8,6 +9,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#if PLATFORM_CPU_X86_TARGETS && defined(__SSE2__)
+#include <immintrin.h>
+#define QV_SLATE_SSE2 1
+#else
+#define QV_SLATE_SSE2 0
+#endif
+
+#if QV_SLATE_SSE2
+namespace
+{
+/** A colour's alpha lane. */
+float AlphaOf(__m128 Colour)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(Colour, Colour, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+
+/** Colour's red, green and blue with Alpha's alpha. */
+__m128 WithAlphaOf(__m128 Colour, __m128 Alpha)
+{
+    const __m128 ColourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    return _mm_or_ps(_mm_and_ps(ColourLanes, Colour), _mm_andnot_ps(ColourLanes, Alpha));
+}
+} // namespace
+#endif
 
 namespace
 {
@@ -107,11 +135,36 @@ void FillLayer(const FShader& Shader, const FIntRect& Bounds, SlateRasterizer::F
     });
     Layer.bValid = true;
 }
-} // namespace
 
-namespace SlateRasterizer
+/** A box made ready to draw its rows: what it reads, and the pixels of the region it covers. */
+struct FPreparedBox
 {
-FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height)
+    const FSlateDrawElement* Element = nullptr;
+    /** The pixels drawn: [X0, X1) x [Y0, Y1), the box's pixels inside the region. */
+    int32 X0 = 0;
+    int32 X1 = 0;
+    int32 Y0 = 0;
+    int32 Y1 = 0;
+    const UTexture* Texture = nullptr;
+    const UMaterialInterface* Material = nullptr;
+    FTextureSampler Sampler;
+    /** Shades rows when the material's colours are not kept (Shaded is null). */
+    FShader Shader;
+    const SlateRasterizer::FShadedLayer* Shaded = nullptr;
+    /** A float image shown one texel per pixel: its texels, and the pixel of its first texel. */
+    const FLinearColor* Texels = nullptr;
+    const FFloat16Color* HalfTexels = nullptr;
+    FIntPoint TexelOrigin = FIntPoint(0, 0);
+    bool bFrameOnly = false;
+
+    FPreparedBox() = default;
+    // The shader's context points at its own parameters: a box stays where it was prepared.
+    FPreparedBox(const FPreparedBox&) = delete;
+    FPreparedBox& operator=(const FPreparedBox&) = delete;
+};
+
+/** The pixels of an Width x Height image whose centres lie in the box; empty when none. */
+FIntRect BoundsOf(const FSlateDrawElement& Element, int32 Width, int32 Height)
 {
     if (!IsDrawable(Element))
     {
@@ -127,10 +180,255 @@ FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height
     return FIntRect(X0, Y0, X1, Y1);
 }
 
+
+/** False when the box draws nothing in Region; fills Layer first when it is kept but not valid. */
+bool PrepareBox(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, SlateRasterizer::FShadedLayer* Layer,
+                FPreparedBox& Out)
+{
+    const FIntRect Bounds = BoundsOf(Element, Width, Height);
+    Out.Element = &Element;
+    Out.X0 = std::max(Bounds.Min.X, Region.Min.X);
+    Out.X1 = std::min(Bounds.Max.X, Region.Max.X);
+    Out.Y0 = std::max(Bounds.Min.Y, Region.Min.Y);
+    Out.Y1 = std::min(Bounds.Max.Y, Region.Max.Y);
+    if (Bounds.IsEmpty() || Out.X0 >= Out.X1 || Out.Y0 >= Out.Y1)
+    {
+        return false;
+    }
+
+    UObject* Resource = Element.Brush.GetResourceObject();
+    Out.Texture = Cast<UTexture>(Resource);
+    UMaterialInterface* Material = Cast<UMaterialInterface>(Resource);
+    Out.Material = Material;
+    if (Out.Texture != nullptr)
+    {
+        Out.Sampler = Out.Texture->MakeSampler();
+        if (!Out.Sampler.IsValid())
+        {
+            return false;
+        }
+    }
+    if (Material != nullptr)
+    {
+        const bool bFromLayer = Layer != nullptr && Layer->bValid && Layer->Rect == Bounds;
+        if (!bFromLayer)
+        {
+            if (!PrepareShader(*Material, Element, Width, Height, Out.Shader))
+            {
+                return false;
+            }
+            if (Layer != nullptr)
+            {
+                FillLayer(Out.Shader, Bounds, *Layer);
+            }
+        }
+    }
+    else if (Resource != nullptr && Out.Texture == nullptr)
+    {
+        // Nothing here knows how to draw other resources.
+        return false;
+    }
+    Out.Shaded = Material != nullptr && Layer != nullptr && Layer->bValid ? Layer : nullptr;
+    // A float image shown one texel per pixel, on whole pixels, is copied texel by texel: every
+    // pixel centre is a texel centre, where sampling gives the texel itself.
+    const FTextureSampler& Sampler = Out.Sampler;
+    if (Out.Texture != nullptr && (Sampler.GetFloatPixels() != nullptr || Sampler.GetHalfPixels() != nullptr) &&
+        Element.Size.X == Sampler.GetSizeX() &&
+        Element.Size.Y == Sampler.GetSizeY() && Element.Position.X == std::floor(Element.Position.X) &&
+        Element.Position.Y == std::floor(Element.Position.Y))
+    {
+        Out.Texels = Sampler.GetFloatPixels();
+        Out.HalfTexels = Sampler.GetHalfPixels();
+        Out.TexelOrigin = FIntPoint(static_cast<int32>(Element.Position.X), static_cast<int32>(Element.Position.Y));
+    }
+    Out.bFrameOnly = Element.Brush.DrawAs == ESlateBrushDrawType::Border;
+    return true;
+}
+
+/** A row's worth of colours for one thread, kept between rows so a row allocates nothing. */
+FLinearColor* ScratchRow(int32 Num)
+{
+    static thread_local TArray<FLinearColor> Scratch;
+    if (Scratch.Num() < Num)
+    {
+        Scratch.SetNumUninitialized(Num);
+    }
+    return Scratch.GetData();
+}
+
+/** Blends Source[X - X0] (modulated by Tint) over Dest[X - DestX] for X in [X0, X1). */
+void BlendRow(const FLinearColor* Source, const FLinearColor& InTint, int32 X0, int32 X1, FLinearColor* Dest, int32 DestX)
+{
+    FLinearColor* Out = Dest + (X0 - DestX);
+    const int32 Num = X1 - X0;
+#if QV_SLATE_SSE2
+    // Blend and Modulate four channels at a time: the same products and sums, lane by lane.
+    const __m128 Tint = _mm_loadu_ps(&InTint.R);
+    const __m128 One = _mm_set1_ps(1.0f);
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        const __m128 Colour = _mm_mul_ps(_mm_loadu_ps(&Source[Index].R), Tint);
+        const float SourceAlpha = AlphaOf(Colour);
+        float* Pixel = &Out[Index].R;
+        if (SourceAlpha >= 1.0f)
+        {
+            _mm_storeu_ps(Pixel, WithAlphaOf(Colour, One));
+            continue;
+        }
+        const __m128 Alpha = _mm_set1_ps(std::clamp(SourceAlpha, 0.0f, 1.0f));
+        // (R * A, G * A, B * A, A) + Dest * (1 - A).
+        const __m128 Over = WithAlphaOf(_mm_mul_ps(Colour, Alpha), Alpha);
+        _mm_storeu_ps(Pixel, _mm_add_ps(Over, _mm_mul_ps(_mm_loadu_ps(Pixel), _mm_sub_ps(One, Alpha))));
+    }
+#else
+    const FLinearColor Tint = InTint;
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        Blend(Out[Index], Modulate(Source[Index], Tint));
+    }
+#endif
+}
+
+/**
+ * Row Y's colours of a box that reads rows of colours (a material's, or a float image's shown
+ * one texel per pixel), for its pixels X0 to X1; null for other boxes. A row made here lives in
+ * this thread's scratch row, until the next one is made.
+ */
+const FLinearColor* SourceRow(const FPreparedBox& Box, int32 Y)
+{
+    const int32 X0 = Box.X0;
+    const int32 X1 = Box.X1;
+    if (Box.Shaded != nullptr)
+    {
+        const SlateRasterizer::FShadedLayer& Shaded = *Box.Shaded;
+        return Shaded.Pixels.GetData() + int64(Y - Shaded.Rect.Min.Y) * Shaded.Rect.Width() + (X0 - Shaded.Rect.Min.X);
+    }
+    if (Box.Material != nullptr)
+    {
+        FLinearColor* Row = ScratchRow(X1 - X0);
+        Box.Shader.Kernel(Box.Shader.Context, Y, X0, X1, Row);
+        return Row;
+    }
+    if (Box.HalfTexels != nullptr)
+    {
+        // A half image's row, converted once: then read as a shaded row.
+        FLinearColor* Row = ScratchRow(X1 - X0);
+        ConvertFromFloat16Colors(Box.HalfTexels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X), Row, X1 - X0);
+        return Row;
+    }
+    if (Box.Texels != nullptr)
+    {
+        return Box.Texels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (X0 - Box.TexelOrigin.X);
+    }
+    return nullptr;
+}
+
+/** Whether Box spans row Y of Region with a row of colours read as they are (kept or an image's). */
+bool IsCoverCandidate(const FPreparedBox& Box, int32 Y, const FIntRect& Region)
+{
+    return Y >= Box.Y0 && Y < Box.Y1 && Box.X0 == Region.Min.X && Box.X1 == Region.Max.X && !Box.bFrameOnly &&
+           (Box.Shaded != nullptr || Box.HalfTexels != nullptr || Box.Texels != nullptr);
+}
+
+/**
+ * Whether Box covers row Y of Region with colours that are opaque once tinted, then drawn into
+ * Dest (the region's row); false, drawing nothing, otherwise. An opaque colour replaces what is
+ * under it, whatever that is. Only kept colours and images are looked at: a material's kernel
+ * runs once a row.
+ */
+bool CoverRow(const FPreparedBox& Box, int32 Y, const FIntRect& Region, FLinearColor* Dest)
+{
+    if (!IsCoverCandidate(Box, Y, Region))
+    {
+        return false;
+    }
+    const FLinearColor* Source = SourceRow(Box, Y);
+    const int32 Num = Box.X1 - Box.X0;
+    // Written as it goes: when a pixel turns out not opaque, the row is drawn again from the
+    // start by whatever is under it.
+#if QV_SLATE_SSE2
+    const __m128 Tint = _mm_loadu_ps(&Box.Element->Tint.R);
+    const __m128 One = _mm_set1_ps(1.0f);
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        // The tinted colour as Modulate makes it; an alpha that is not a number is not opaque.
+        const __m128 Colour = _mm_mul_ps(_mm_loadu_ps(&Source[Index].R), Tint);
+        if (!(AlphaOf(Colour) >= 1.0f))
+        {
+            return false;
+        }
+        _mm_storeu_ps(&Dest[Index].R, WithAlphaOf(Colour, One));
+    }
+#else
+    const FLinearColor Tint = Box.Element->Tint;
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        // The tinted alpha as Modulate makes it; not a number is not opaque.
+        if (!(Source[Index].A * Tint.A >= 1.0f))
+        {
+            return false;
+        }
+        Dest[Index] = FLinearColor(Source[Index].R * Tint.R, Source[Index].G * Tint.G, Source[Index].B * Tint.B, 1.0f);
+    }
+#endif
+    return true;
+}
+
+/**
+ * Draws row Y of Box (nothing when the row is outside it) into Dest, whose first pixel is pixel
+ * DestX of the row. With bWholeRows a box that reads a row of colours and fills its whole span
+ * blends the row in one go; otherwise every box goes pixel by pixel, the plain way the fast one
+ * is held to.
+ */
+void DrawRow(const FPreparedBox& Box, int32 Y, FLinearColor* Dest, int32 DestX, bool bWholeRows)
+{
+    if (Y < Box.Y0 || Y >= Box.Y1)
+    {
+        return;
+    }
+    const FSlateDrawElement& Element = *Box.Element;
+    const int32 X0 = Box.X0;
+    const int32 X1 = Box.X1;
+    const FLinearColor* ShadedRow = SourceRow(Box, Y);
+    if (bWholeRows && ShadedRow != nullptr && !Box.bFrameOnly)
+    {
+        BlendRow(ShadedRow, Element.Tint, X0, X1, Dest, DestX);
+        return;
+    }
+    const double CentreY = Y + 0.5;
+    const float V = static_cast<float>((CentreY - Element.Position.Y) / Element.Size.Y);
+    for (int32 X = X0; X < X1; ++X)
+    {
+        const double CentreX = X + 0.5;
+        if (Box.bFrameOnly && !InFrame(Element, CentreX, CentreY))
+        {
+            continue;
+        }
+        FLinearColor Source = Element.Tint;
+        if (ShadedRow != nullptr)
+        {
+            Source = Modulate(ShadedRow[X - X0], Element.Tint);
+        }
+        else if (Box.Texture != nullptr)
+        {
+            const float U = static_cast<float>((CentreX - Element.Position.X) / Element.Size.X);
+            Source = Modulate(Box.Sampler.Sample(U, V), Element.Tint);
+        }
+        Blend(Dest[X - DestX], Source);
+    }
+}
+} // namespace
+
+namespace SlateRasterizer
+{
+FIntRect PixelBounds(const FSlateDrawElement& Element, int32 Width, int32 Height)
+{
+    return BoundsOf(Element, Width, Height);
+}
 bool ShadeLayer(const FSlateDrawElement& Element, int32 Width, int32 Height, FShadedLayer& Layer)
 {
     UMaterialInterface* Material = Cast<UMaterialInterface>(Element.Brush.GetResourceObject());
-    const FIntRect Bounds = PixelBounds(Element, Width, Height);
+    const FIntRect Bounds = BoundsOf(Element, Width, Height);
     FShader Shader;
     if (Material == nullptr || Bounds.IsEmpty() || !PrepareShader(*Material, Element, Width, Height, Shader))
     {
@@ -143,121 +441,60 @@ bool ShadeLayer(const FSlateDrawElement& Element, int32 Width, int32 Height, FSh
 void DrawElement(const FSlateDrawElement& Element, int32 Width, int32 Height, const FIntRect& Region, TArray<FLinearColor>& Pixels,
                  FShadedLayer* Layer)
 {
-    const FIntRect Bounds = PixelBounds(Element, Width, Height);
-    const int32 X0 = std::max(Bounds.Min.X, Region.Min.X);
-    const int32 X1 = std::min(Bounds.Max.X, Region.Max.X);
-    const int32 Y0 = std::max(Bounds.Min.Y, Region.Min.Y);
-    const int32 Y1 = std::min(Bounds.Max.Y, Region.Max.Y);
-    if (Bounds.IsEmpty() || X0 >= X1 || Y0 >= Y1)
+    FPreparedBox Box;
+    if (!PrepareBox(Element, Width, Height, Region, Layer, Box))
     {
         return;
     }
-
-    UObject* Resource = Element.Brush.GetResourceObject();
-    const UTexture* Texture = Cast<UTexture>(Resource);
-    UMaterialInterface* Material = Cast<UMaterialInterface>(Resource);
-    FTextureSampler Sampler;
-    if (Texture != nullptr)
-    {
-        Sampler = Texture->MakeSampler();
-        if (!Sampler.IsValid())
-        {
-            return;
-        }
-    }
-    FShader Shader;
-    if (Material != nullptr)
-    {
-        const bool bFromLayer = Layer != nullptr && Layer->bValid && Layer->Rect == Bounds;
-        if (!bFromLayer)
-        {
-            if (!PrepareShader(*Material, Element, Width, Height, Shader))
-            {
-                return;
-            }
-            if (Layer != nullptr)
-            {
-                FillLayer(Shader, Bounds, *Layer);
-            }
-        }
-    }
-    else if (Resource != nullptr && Texture == nullptr)
-    {
-        // Nothing here knows how to draw other resources.
-        return;
-    }
-    const FShadedLayer* Shaded = Material != nullptr && Layer != nullptr && Layer->bValid ? Layer : nullptr;
-    // A float image shown one texel per pixel, on whole pixels, is copied texel by texel: every
-    // pixel centre is a texel centre, where sampling gives the texel itself.
-    const FLinearColor* Texels = nullptr;
-    const FFloat16Color* HalfTexels = nullptr;
-    FIntPoint TexelOrigin(0, 0);
-    if (Texture != nullptr && (Sampler.GetFloatPixels() != nullptr || Sampler.GetHalfPixels() != nullptr) &&
-        Element.Size.X == Sampler.GetSizeX() &&
-        Element.Size.Y == Sampler.GetSizeY() && Element.Position.X == std::floor(Element.Position.X) &&
-        Element.Position.Y == std::floor(Element.Position.Y))
-    {
-        Texels = Sampler.GetFloatPixels();
-        HalfTexels = Sampler.GetHalfPixels();
-        TexelOrigin = FIntPoint(static_cast<int32>(Element.Position.X), static_cast<int32>(Element.Position.Y));
-    }
-
-    const bool bFrameOnly = Element.Brush.DrawAs == ESlateBrushDrawType::Border;
     // Rows are independent: each is drawn by one task of the pool.
-    ParallelFor(Y1 - Y0, [&](int32 RowIndex)
+    ParallelFor(Box.Y1 - Box.Y0, [&](int32 RowIndex)
     {
-        const int32 Y = Y0 + RowIndex;
-        TArray<FLinearColor> Row;
-        const FLinearColor* ShadedRow = nullptr;
-        if (Shaded != nullptr)
-        {
-            ShadedRow = Shaded->Pixels.GetData() + int64(Y - Shaded->Rect.Min.Y) * Shaded->Rect.Width() + (X0 - Shaded->Rect.Min.X);
-        }
-        else if (Material != nullptr)
-        {
-            Row.SetNum(X1 - X0);
-            Shader.Kernel(Shader.Context, Y, X0, X1, Row.GetData());
-            ShadedRow = Row.GetData();
-        }
-        else if (HalfTexels != nullptr)
-        {
-            // A half image's row, converted once: then read as a shaded row.
-            Row.SetNumUninitialized(X1 - X0);
-            ConvertFromFloat16Colors(HalfTexels + int64(Y - TexelOrigin.Y) * Sampler.GetSizeX() + (X0 - TexelOrigin.X), Row.GetData(), X1 - X0);
-            ShadedRow = Row.GetData();
-        }
-        const double CentreY = Y + 0.5;
-        const float V = static_cast<float>((CentreY - Element.Position.Y) / Element.Size.Y);
-        FLinearColor* Dest = Pixels.GetData() + int64(Y) * Width;
-        for (int32 X = X0; X < X1; ++X)
-        {
-            const double CentreX = X + 0.5;
-            if (bFrameOnly && !InFrame(Element, CentreX, CentreY))
-            {
-                continue;
-            }
-            FLinearColor Source = Element.Tint;
-            if (ShadedRow != nullptr)
-            {
-                Source = Modulate(ShadedRow[X - X0], Element.Tint);
-            }
-            else if (Texels != nullptr)
-            {
-                Source = Modulate(Texels[int64(Y - TexelOrigin.Y) * Sampler.GetSizeX() + (X - TexelOrigin.X)], Element.Tint);
-            }
-            else if (Texture != nullptr)
-            {
-                const float U = static_cast<float>((CentreX - Element.Position.X) / Element.Size.X);
-                Source = Modulate(Sampler.Sample(U, V), Element.Tint);
-            }
-            Blend(Dest[X], Source);
-        }
+        const int32 Y = Box.Y0 + RowIndex;
+        DrawRow(Box, Y, Pixels.GetData() + int64(Y) * Width, 0, false);
     });
 }
 } // namespace SlateRasterizer
 
 namespace
 {
+#if QV_SLATE_SSE2
+PLATFORM_TARGET_AVX2_BEGIN
+/**
+ * FSRGBEncoder's row encoding, two pixels at a time: the lookups gathered eight lanes at once.
+ * BucketStart is read four bytes at a time, so it has three bytes to spare past its last bucket.
+ */
+void EncodeRowAVX2(const float* Thresholds, const uint8* BucketStart, int32 NumBuckets, const FLinearColor* Linear, int32 Num,
+                   FColor* Out)
+{
+    const __m256 Zero = _mm256_setzero_ps();
+    const __m256 One = _mm256_set1_ps(1.0f);
+    const float Buckets = static_cast<float>(NumBuckets);
+    const __m256 Scale = _mm256_setr_ps(Buckets, Buckets, Buckets, 255.999f, Buckets, Buckets, Buckets, 255.999f);
+    const __m256i AlphaLanes = _mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m256i LowByte = _mm256_set1_epi32(0xFF);
+    // Each pixel's R, G, B and A lanes' low bytes in FColor's order (B, G, R, A), at its start.
+    const __m256i ToColour = _mm256_setr_epi8(8, 4, 0, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 4, 0, 12, -1, -1, -1, -1, -1,
+                                              -1, -1, -1, -1, -1, -1, -1);
+    int32 Index = 0;
+    for (; Index + 2 <= Num; Index += 2)
+    {
+        // As FSRGBEncoder::EncodePixel: clamped (a NaN to zero), colours to buckets, alpha to its byte.
+        const __m256 Clamped = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(&Linear[Index].R), Zero), One);
+        const __m256i Scaled = _mm256_cvttps_epi32(_mm256_mul_ps(Clamped, Scale));
+        // (The alpha lanes look up a bucket too, harmlessly: their byte is below 256.)
+        const __m256i Start = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(BucketStart), Scaled, 1), LowByte);
+        const __m256 Next = _mm256_i32gather_ps(Thresholds + 1, Start, 4);
+        // One step up where the next threshold is at or below the value (the mask is -1 there).
+        const __m256i Bytes = _mm256_sub_epi32(Start, _mm256_castps_si256(_mm256_cmp_ps(Next, Clamped, _CMP_LE_OQ)));
+        const __m256i Colours = _mm256_shuffle_epi8(_mm256_blendv_epi8(Bytes, Scaled, AlphaLanes), ToColour);
+        // The two pixels' four bytes side by side, stored at once.
+        const __m256i Both = _mm256_permutevar8x32_epi32(Colours, _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + Index), _mm256_castsi256_si128(Both));
+    }
+}
+PLATFORM_TARGET_AVX2_END
+#endif
+
 /**
  * Linear channel to sRGB byte, as FLinearColor::ToFColor(true) rounds it, without a power per
  * channel: Thresholds[B] is the smallest linear value that encodes to B or more, so a byte is the
@@ -276,6 +513,7 @@ public:
             const double Linear = Encoded <= 0.04045 ? Encoded / 12.92 : std::pow((Encoded + 0.055) / 1.055, 2.4);
             Thresholds[Byte] = static_cast<float>(Linear);
         }
+        Thresholds[256] = std::numeric_limits<float>::infinity();
         for (int32 Bucket = 0; Bucket <= NumBuckets; ++Bucket)
         {
             const float Start = static_cast<float>(Bucket) / NumBuckets;
@@ -285,48 +523,200 @@ public:
 
     uint8 Encode(float Linear) const
     {
-        if (!(Linear > 0.0f))
+        // Without branches: below zero and not-a-number count as zero, one and above as one
+        // (255: every threshold lies below one).
+        float Clamped = Linear > 0.0f ? Linear : 0.0f;
+        Clamped = Clamped < 1.0f ? Clamped : 1.0f;
+        return FromBucket(static_cast<int32>(Clamped * NumBuckets), Clamped);
+    }
+
+    FColor EncodePixel(const FLinearColor& Pixel) const
+    {
+#if QV_SLATE_SSE2
+        // The four channels clamped at once (max gives its second operand, zero, for a NaN),
+        // the colours scaled to bucket indices and alpha to its byte.
+        const __m128 Clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&Pixel.R), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128 Scale = _mm_set_ps(255.999f, NumBuckets, NumBuckets, NumBuckets);
+        alignas(16) int32 Index[4];
+        alignas(16) float Value[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Index), _mm_cvttps_epi32(_mm_mul_ps(Clamped, Scale)));
+        _mm_store_ps(Value, Clamped);
+        return FColor(FromBucket(Index[0], Value[0]), FromBucket(Index[1], Value[1]), FromBucket(Index[2], Value[2]),
+                      static_cast<uint8>(Index[3]));
+#else
+        const float Alpha = std::clamp(Pixel.A, 0.0f, 1.0f);
+        return FColor(Encode(Pixel.R), Encode(Pixel.G), Encode(Pixel.B), static_cast<uint8>(static_cast<int32>(Alpha * 255.999f)));
+#endif
+    }
+
+    void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out) const
+    {
+        int32 Done = 0;
+#if QV_SLATE_SSE2
+        if (FPlatformCPUFeatures::HasAVX2())
         {
-            return 0;
+            Done = Num & ~1;
+            EncodeRowAVX2(Thresholds, BucketStart, NumBuckets, Linear, Done, Out);
         }
-        if (Linear >= 1.0f)
+#endif
+        for (int32 Index = Done; Index < Num; ++Index)
         {
-            return 255;
+            Out[Index] = EncodePixel(Linear[Index]);
         }
-        // The bucket's first byte, then up past every threshold at or below the value (a step or
-        // two at most: a bucket spans less than two bytes of the curve).
-        int32 Byte = BucketStart[static_cast<int32>(Linear * NumBuckets)];
-        while (Byte < 255 && Thresholds[Byte + 1] <= Linear)
-        {
-            ++Byte;
-        }
-        return static_cast<uint8>(Byte);
     }
 
 private:
     static constexpr int32 NumBuckets = 8192;
 
-    float Thresholds[256];
-    uint8 BucketStart[NumBuckets + 1];
+    /** The byte of Clamped (in [0, 1]), whose bucket is Bucket. */
+    uint8 FromBucket(int32 Bucket, float Clamped) const
+    {
+        // The bucket's first byte, then up past the threshold at or below the value if there is
+        // one: a bucket spans less than half a byte of the curve (its steepest part, at the bottom,
+        // climbs 12.92 * 255 bytes per unit of linear light: 0.41 bytes a bucket), so one is all
+        // there can be. A bucket's index is exact: multiplying by a power of two rounds nothing.
+        const int32 Byte = BucketStart[Bucket];
+        return static_cast<uint8>(Byte + (Thresholds[Byte + 1] <= Clamped ? 1 : 0));
+    }
+
+    /** One past the last byte too (above every value), so a step up needs no bound check. */
+    float Thresholds[257];
+    /** Three bytes to spare past the last bucket, for reads of four bytes. */
+    uint8 BucketStart[NumBuckets + 4] = {};
 };
 
-FColor EncodePixel(const FSRGBEncoder& Encoder, const FLinearColor& Pixel)
+const FSRGBEncoder& GetEncoder()
 {
-    const float Alpha = std::clamp(Pixel.A, 0.0f, 1.0f);
-    return FColor(Encoder.Encode(Pixel.R), Encoder.Encode(Pixel.G), Encoder.Encode(Pixel.B),
-                  static_cast<uint8>(static_cast<int32>(Alpha * 255.999f)));
+    static const FSRGBEncoder Encoder;
+    return Encoder;
+}
+
+/** The sRGB byte of every half value, as the encoder makes it of the half's float. */
+class FHalfSRGBTable
+{
+public:
+    FHalfSRGBTable()
+    {
+        // Every half, converted as a half image's rows are.
+        TArray<FFloat16Color> Halves;
+        Halves.SetNum(65536);
+        for (int32 Half = 0; Half < 65536; ++Half)
+        {
+            Halves[Half].R.Encoded = static_cast<uint16>(Half);
+        }
+        TArray<FLinearColor> Floats;
+        Floats.SetNumUninitialized(65536);
+        ConvertFromFloat16Colors(Halves.GetData(), Floats.GetData(), 65536);
+        for (int32 Half = 0; Half < 65536; ++Half)
+        {
+            Bytes[Half] = GetEncoder().Encode(Floats[Half].R);
+        }
+    }
+
+    uint8 operator[](uint16 Half) const { return Bytes[Half]; }
+
+private:
+    uint8 Bytes[65536];
+};
+
+/**
+ * Row Y of a half image shown one texel per pixel, untinted, when every texel of the row is
+ * opaque (alpha one or more): straight to sRGB bytes in Out, a lookup a channel (with alpha one,
+ * the texels replace whatever is under them, and times one they stay as they are). False,
+ * writing nothing, when a texel is not opaque.
+ */
+bool EncodeOpaqueHalfRow(const FPreparedBox& Box, int32 Y, FColor* Out)
+{
+    static const FHalfSRGBTable Table;
+    const FFloat16Color* Texels = Box.HalfTexels + int64(Y - Box.TexelOrigin.Y) * Box.Sampler.GetSizeX() + (Box.X0 - Box.TexelOrigin.X);
+    const int32 Num = Box.X1 - Box.X0;
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        // One (0x3C00) up to infinity (0x7C00), positive: not a NaN, not below one.
+        const uint16 Alpha = Texels[Index].A.Encoded;
+        if (Alpha < 0x3C00 || Alpha > 0x7C00)
+        {
+            return false;
+        }
+    }
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        const FFloat16Color& Texel = Texels[Index];
+        Out[Index] = FColor(Table[Texel.R.Encoded], Table[Texel.G.Encoded], Table[Texel.B.Encoded], 255);
+    }
+    return true;
+}
+
+void EncodeRow(const FLinearColor* Linear, int32 Num, FColor* Out)
+{
+    GetEncoder().EncodeRow(Linear, Num, Out);
 }
 } // namespace
 
 void SlateRasterizer::Encode(const TArray<FLinearColor>& Linear, int32 Width, const FIntRect& Region, TArray<FColor>& Out)
 {
-    static const FSRGBEncoder Encoder;
     ParallelFor(Region.Height(), [&](int32 RowIndex)
     {
-        const int64 Row = int64(Region.Min.Y + RowIndex) * Width;
-        for (int64 Index = Row + Region.Min.X; Index < Row + Region.Max.X; ++Index)
+        const int64 Row = int64(Region.Min.Y + RowIndex) * Width + Region.Min.X;
+        EncodeRow(Linear.GetData() + Row, Region.Width(), Out.GetData() + Row);
+    });
+}
+
+void SlateRasterizer::PaintRegion(const TArray<FBoxToDraw>& Boxes, int32 Width, int32 Height, const FIntRect& Region,
+                                  const FLinearColor& ClearColor, TArray<FColor>& Out)
+{
+    if (Region.Width() <= 0 || Region.Height() <= 0)
+    {
+        return;
+    }
+    // Prepared in place: a prepared box must not move.
+    std::vector<FPreparedBox> Prepared(Boxes.Num());
+    std::vector<const FPreparedBox*> Drawn;
+    Drawn.reserve(Boxes.Num());
+    for (int32 Index = 0; Index < Boxes.Num(); ++Index)
+    {
+        if (PrepareBox(*Boxes[Index].Element, Width, Height, Region, Boxes[Index].Layer, Prepared[Index]))
         {
-            Out[Index] = EncodePixel(Encoder, Linear[Index]);
+            Drawn.push_back(&Prepared[Index]);
         }
+    }
+    // A row is cleared, drawn box by box and encoded while it is in the cache: the linear pixels
+    // never go out to memory. Rows are independent: each is painted by one task of the pool.
+    ParallelFor(Region.Height(), [&](int32 RowIndex)
+    {
+        const int32 Y = Region.Min.Y + RowIndex;
+        static thread_local TArray<FLinearColor> LinearRow;
+        LinearRow.SetNumUninitialized(Region.Width(), false);
+        FLinearColor* Row = LinearRow.GetData();
+        FColor* OutRow = Out.GetData() + int64(Y) * Width + Region.Min.X;
+        // The boxes under one that covers the row with opaque colours are hidden there: they, and
+        // the clear colour, are not drawn.
+        size_t First = 0;
+        bool bDrawnAbove = false;
+        for (size_t Index = Drawn.size(); Index-- > 0;)
+        {
+            const FPreparedBox& Box = *Drawn[Index];
+            if (!bDrawnAbove && Box.HalfTexels != nullptr && Box.Element->Tint == FLinearColor::White && IsCoverCandidate(Box, Y, Region) &&
+                EncodeOpaqueHalfRow(Box, Y, OutRow))
+            {
+                // The top box, an untinted opaque half image: its texels are the row's bytes.
+                return;
+            }
+            if (CoverRow(Box, Y, Region, Row))
+            {
+                First = Index + 1;
+                break;
+            }
+            bDrawnAbove |= Y >= Box.Y0 && Y < Box.Y1;
+        }
+        if (First == 0)
+        {
+            std::fill(Row, Row + Region.Width(), ClearColor);
+        }
+        for (size_t Index = First; Index < Drawn.size(); ++Index)
+        {
+            DrawRow(*Drawn[Index], Y, Row, Region.Min.X, true);
+        }
+        EncodeRow(Row, Region.Width(), OutRow);
     });
 }

@@ -124,7 +124,6 @@ void AddToRegion(FIntRect& Region, bool& bHasRegion, const FIntRect& Rect)
 struct FSlateRetainedPainter::FState
 {
     TArray<FBoxRecord> Records;
-    TArray<FLinearColor> Linear;
     FLinearColor ClearColor = FLinearColor::Black;
     bool bValid = false;
     /** The kept picture is the GPU presenter's, not Linear. */
@@ -218,28 +217,24 @@ bool FSlateRetainedPainter::Paint(SWindow& Window, const FLinearColor& ClearColo
     }
     const int32 Width = State->Width;
     const int32 Height = State->Height;
-    TArray<FLinearColor>& Linear = State->Linear;
     if (bWhole)
     {
-        // Every pixel of both is written below (the region is the whole window).
+        // Every pixel is written below (the region is the whole window).
         Image.Width = Width;
         Image.Height = Height;
         Image.Pixels.SetNumUninitialized(Width * Height);
         FPlatformMemory::PrefaultForWrite(Image.Pixels.GetData(), Image.Pixels.Num() * sizeof(FColor));
-        Linear.SetNumUninitialized(Width * Height);
     }
-    FillLinearPixels(Linear.GetData(), Width, Region, ClearColor);
+    TArray<SlateRasterizer::FBoxToDraw> Boxes;
+    Boxes.Reserve(State->Records.Num());
     for (FBoxRecord& Record : State->Records)
     {
         if (HasArea(Record.Bounds) && Record.Bounds.Intersect(Region))
         {
-            SlateRasterizer::DrawElement(Record.Key.Element, Width, Height, Region, Linear, Record.Key.IsMaterial() ? &Record.Layer : nullptr);
+            Boxes.Add({&Record.Key.Element, Record.Key.IsMaterial() ? &Record.Layer : nullptr});
         }
     }
-    if (HasArea(Region))
-    {
-        SlateRasterizer::Encode(Linear, Width, Region, Image.Pixels);
-    }
+    SlateRasterizer::PaintRegion(Boxes, Width, Height, Region, ClearColor, Image.Pixels);
     LastRedrawn = Region;
     FRenderCounters::AddRepaint();
     return true;

@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-void FSlateSoftwareRenderer::Rasterize(const FSlateWindowElementList& Elements, int32 Width, int32 Height,
-                                       const FLinearColor& ClearColor, TArray<FLinearColor>& OutPixels)
+namespace
 {
-    Width = std::max(Width, 0);
-    Height = std::max(Height, 0);
-    OutPixels.Init(ClearColor, Width * Height);
+/** Lands the draws queued into the boxes' render targets and brings their pixels to the CPU. */
+void BringResourcesToCPU(const FSlateWindowElementList& Elements)
+{
     bool bSamplesTextures = false;
     for (const FSlateDrawElement& Element : Elements.GetDrawElements())
     {
@@ -28,6 +27,16 @@ void FSlateSoftwareRenderer::Rasterize(const FSlateWindowElementList& Elements, 
             SyncResourceObjectToCPU(Element.Brush.GetResourceObject());
         }
     }
+}
+} // namespace
+
+void FSlateSoftwareRenderer::Rasterize(const FSlateWindowElementList& Elements, int32 Width, int32 Height,
+                                       const FLinearColor& ClearColor, TArray<FLinearColor>& OutPixels)
+{
+    Width = std::max(Width, 0);
+    Height = std::max(Height, 0);
+    OutPixels.Init(ClearColor, Width * Height);
+    BringResourcesToCPU(Elements);
     const FIntRect Whole(0, 0, Width, Height);
     for (const FSlateDrawElement& Element : Elements.GetDrawElements())
     {
@@ -55,12 +64,14 @@ void FSlateSoftwareRenderer::PaintWindow(SWindow& Window, FSlatePaintedImage& Ou
     const FSlateWindowElementList Local = PaintLocal(Window);
     Out.Width = static_cast<int32>(std::lround(Local.GetWindowSize().X));
     Out.Height = static_cast<int32>(std::lround(Local.GetWindowSize().Y));
-    // Kept between frames: a window-sized float image is megabytes, fresh pages every frame cost more
-    // than drawing into them.
-    static thread_local TArray<FLinearColor> KeptImage;
-    // The pool's tasks below must see this thread's image, not their own.
-    TArray<FLinearColor>& Linear = KeptImage;
-    Rasterize(Local, Out.Width, Out.Height, ClearColor, Linear);
-    Out.Pixels.SetNum(Linear.Num());
-    SlateRasterizer::Encode(Linear, Out.Width, FIntRect(0, 0, Out.Width, Out.Height), Out.Pixels);
+    const int32 Width = std::max(Out.Width, 0);
+    const int32 Height = std::max(Out.Height, 0);
+    BringResourcesToCPU(Local);
+    TArray<SlateRasterizer::FBoxToDraw> Boxes;
+    for (const FSlateDrawElement& Element : Local.GetDrawElements())
+    {
+        Boxes.Add({&Element, nullptr});
+    }
+    Out.Pixels.SetNumUninitialized(Width * Height);
+    SlateRasterizer::PaintRegion(Boxes, Width, Height, FIntRect(0, 0, Width, Height), ClearColor, Out.Pixels);
 }
