@@ -27,6 +27,23 @@ std::vector<int32> GlyphsAt(const FQVCellStore& Store, const FIntPoint& P)
     return Glyphs;
 }
 
+/** The highest slot number any position of lines 0 .. NumLines - 1 (drawn from row Top on) holds. */
+int32 HighestSlot(const FQVCellStore& Store, int32 NumLines, int32 Top)
+{
+    int32 Highest = 0;
+    for (int32 Line = 0; Line < NumLines; ++Line)
+    {
+        for (int32 X = -1; X < Width - 1; ++X)
+        {
+            for (int32 Slot = Store.FindHead(FIntPoint(X, Line + Top)); Slot != INDEX_NONE; Slot = Store.GetSlot(Slot).Next)
+            {
+                Highest = FMath::Max(Highest, Slot);
+            }
+        }
+    }
+    return Highest;
+}
+
 /** What line Line wrote at column X: a cell at z-index 0, and one at z-index 2 over it where stacked. */
 std::vector<int32> Expected(int32 Line, int32 X, bool bStacked)
 {
@@ -57,8 +74,13 @@ TEST(CellStoreHistoryTrim, TrimmedSlotsAreReusedAndKeptStacksReadBack)
         const auto IsStacked = [&Case](int32 Line) { return Case.StackEvery > 0 && Line % Case.StackEvery == 0; };
         // Far past the off-screen bound, trimmed as a layer trims: whenever the bound is met.
         constexpr int32 NumLines = 9000;
+        int32 HighestHalfWay = 0;
         for (int32 Line = 0; Line < NumLines; ++Line)
         {
+            if (Line == NumLines / 2)
+            {
+                HighestHalfWay = HighestSlot(Store, Line, Height - 1);
+            }
             for (int32 X = 0; X < Width - 1; ++X)
             {
                 const FIntPoint P(X, Line + Height - 1);
@@ -109,6 +131,10 @@ TEST(CellStoreHistoryTrim, TrimmedSlotsAreReusedAndKeptStacksReadBack)
             ASSERT_EQ(GlyphsAt(Store, Beside), bBesideKept ? std::vector<int32>{-Line} : std::vector<int32>{}) << "line " << Line;
             NumKept += bBesideKept ? 1 : 0;
         }
+        // Long past the first trims, later lines take the slots the trims gave back: the slots in
+        // use reach no higher than they did half-way, as they would past slots a trim lost.
+        EXPECT_LE(HighestSlot(Store, NumLines, Height - 1), HighestHalfWay + HighestHalfWay / 4)
+            << "the trim gave back every slot of the stacks it dropped";
         EXPECT_EQ(Store.NumPositions(), NumKept);
         EXPECT_LE(Store.NumHistoryPositions(), Store.GetMaxOuterPositions());
         EXPECT_EQ(Store.GetWindowOrigin(), Origin);
