@@ -269,17 +269,13 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     FQVScreenWorker* Worker = GetScreenWorker();
     bool bPipeClosed = false;
     // A worker's image waiting for this frame's build makes the frame the drawing's: the output
-    // waits. The renderer having taken no image since the last tick that waited so tells that
-    // nothing builds them (a hidden terminal): the output is then taken whatever waits. An image
-    // that comes while output is taken ends the taking.
+    // waits. An image that comes while output is taken ends the taking.
     const auto IsImageDue = [Worker] { return Worker != nullptr && Worker->HasFrameResult(); };
     const bool bImageDue = IsImageDue();
     const UQuorvinScreen* Root = FindParentScreenObjectOfClass<UQuorvinScreen>();
     const UQuorvinRenderer* Renderer = Root != nullptr ? Root->GetRenderer() : nullptr;
     const int32 ResultsTaken = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() : 0;
-    const bool bYield = bImageDue && (!bYieldedToImage || ResultsTaken != ResultsTakenLastTick);
-    bYieldedToImage = bYield;
-    ResultsTakenLastTick = ResultsTaken;
+    const bool bYield = ShouldHoldOutputForImage(bImageDue, ResultsTaken, ResultsTakenAtLastHold);
     if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker && !bYield))
     {
         OutputIntake.Take(
@@ -296,6 +292,16 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
         OnReadPipeShutdown();
     }
     return false;
+}
+
+bool UQVRunChildProcessApp::ShouldHoldOutputForImage(bool bImageDue, int32 ResultsTaken, int32& ResultsTakenAtLastHold)
+{
+    if (!bImageDue || ResultsTaken == ResultsTakenAtLastHold)
+    {
+        return false;
+    }
+    ResultsTakenAtLastHold = ResultsTaken;
+    return true;
 }
 
 void UQVRunChildProcessApp::OnReadPipeShutdown()

@@ -35,6 +35,14 @@ public:
      */
     static constexpr double OutputFrameShare = 0.6;
 
+    /**
+     * Whether a tick holds the program's output back for the worker's image that waits to be
+     * drawn (bImageDue), given the renderer's count of frame results taken so far. Output waits
+     * once per image the renderer takes: a renderer that took none since the last hold (a hidden
+     * terminal, whose images nobody builds) never holds output back twice.
+     */
+    static bool ShouldHoldOutputForImage(bool bImageDue, int32 ResultsTaken, int32& ResultsTakenAtLastHold);
+
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
               meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
     bool bEnableDefaultKeybindings = true;
@@ -91,10 +99,8 @@ protected:
 private:
     bool bProcessEnded = false;
     bool bCloseRequested = false;
-    /** The last tick left the program's output waiting for the worker's image to be drawn. */
-    bool bYieldedToImage = false;
-    /** The renderer's count of frame results taken, as the last tick saw it. */
-    int32 ResultsTakenLastTick = 0;
+    /** The renderer's count of frame results taken when output last waited for an image; -1: never. */
+    int32 ResultsTakenAtLastHold = -1;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
     /** Hands the program's output to the emulator within a time budget per frame. */
