@@ -6,7 +6,9 @@
 //
 // The first byte picks the options: bit 0 turns scrolling off, bits 1-2 the column mode, bit 3
 // feeds the rest as UTF-8 instead of one code per byte, bit 4 paces the input at 9600 bit/s (each
-// chunk is followed by a tick of a frame, and the end by a tick long enough for the rest).
+// chunk is followed by a tick of a frame, and the end by a tick long enough for the rest), bit 5
+// (when bit 3 is clear) feeds it as text, each two bytes one 16-bit code unit, lone surrogate
+// halves included and NULs left out, as a child's decoded output reaches the emulator.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -87,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Emulator->ColumnMode = static_cast<EQuorvinColumnMode>((Data[0] >> 1) & 3);
     const bool bUTF8 = (Data[0] & 8) != 0;
     const bool bPaced = (Data[0] & 16) != 0;
+    const bool bText = !bUTF8 && (Data[0] & 32) != 0;
     Emulator->ScreenObjectInit(Widget);
     Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
     Require(Emulator->GetTermSize() == FIntPoint(Columns, Rows));
@@ -104,6 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         if (bUTF8)
         {
             Emulator->ParseUTF8(Data + Start, static_cast<int32>(Count));
+        }
+        else if (bText)
+        {
+            FString Text;
+            for (size_t Index = 0; Index + 1 < Count; Index += 2)
+            {
+                const TCHAR Unit = static_cast<TCHAR>(Data[Start + Index] | (Data[Start + Index + 1] << 8));
+                // Text never holds a NUL: the string type ends there.
+                if (Unit != 0)
+                {
+                    Text.AppendChar(Unit);
+                }
+            }
+            Emulator->Parse(Text);
         }
         else
         {
