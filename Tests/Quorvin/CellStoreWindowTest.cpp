@@ -155,6 +155,34 @@ TEST(CellStoreWindow, ScrolledRowsReadBackAfterManyOriginMoves)
     EXPECT_EQ(StoredAt(Store, FIntPoint(0, 5)), (std::vector<std::pair<int32, int32>>{{0, 0}}));
 }
 
+// A one-row terminal scrolls its whole window with every line: each row goes to the history
+// whole, and the lines read back from there, also after the view went back and returned.
+TEST(CellStoreWindow, AOneRowWindowKeepsEveryLineItScrolls)
+{
+    FQVCellStore Store;
+    Store.SetWindowSize(7, 1);
+    FModel Model;
+    for (int32 Line = 0; Line < 400; ++Line)
+    {
+        for (int32 X = 0; X < 7; X += 1 + Line % 2)
+        {
+            const FIntPoint P(X, Line);
+            Store.Store(P, MakeCell(1000 * Line + X, FLinearColor::Red, FLinearColor::White, X % 2));
+            ModelStore(Model, P, X % 2, 1000 * Line + X);
+        }
+        Store.SetWindowOrigin(FIntPoint(0, Line + 1));
+        if (Line % 50 == 49)
+        {
+            ExpectMatches(Store, Model, "after a line");
+            Store.SetWindowOrigin(FIntPoint(0, Line - 2));
+            ExpectMatches(Store, Model, "scrolled back");
+            Store.SetWindowOrigin(FIntPoint(0, Line + 1));
+        }
+    }
+    ExpectMatches(Store, Model, "end");
+    EXPECT_EQ(StoredAt(Store, FIntPoint(2, 0)), (std::vector<std::pair<int32, int32>>{{0, 2}}));
+}
+
 TEST(CellStoreWindow, RandomEditsAgreeWithAMapWhileTheWindowMovesAndResizes)
 {
     for (const uint32 Seed : {1u, 7u, 4242u})

@@ -399,16 +399,18 @@ void FQVCellStore::SetWindowOrigin(const FIntPoint& NewOrigin)
     // Windows at the very end of the coordinate range wrap: laid out anew, position by position.
     // (The history above the window starts on a row the window held, so it never wraps.)
     const bool bNearEnd = static_cast<int64>(FMath::Max(Origin.Y, NewOrigin.Y)) + Height > MAX_int32;
-    if (NewOrigin.X != Origin.X || Rows >= Height || Rows <= -Height || bNearEnd)
+    // A move down by the window's whole height (each line of a one-row terminal) still turns the
+    // ring: every row goes to the history and the rows that enter come from the map.
+    if (NewOrigin.X != Origin.X || Rows > Height || Rows <= -Height || bNearEnd)
     {
         const TArray<TPair<FIntPoint, int32>> Heads = GatherHeads();
         Origin = NewOrigin;
         Relayout(Heads);
         return;
     }
-    // A move by fewer rows than the window has: only the rows that leave the window move, those
-    // off the top to the history and those off the bottom to the map, and the ring turns so that
-    // their storage takes the rows that enter, from the history's bottom or the map.
+    // A move by at most as many rows as the window has: only the rows that leave the window move,
+    // those off the top to the history and those off the bottom to the map, and the ring turns so
+    // that their storage takes the rows that enter, from the history's bottom or the map.
     const int32 Delta = static_cast<int32>(Rows);
     if (Delta > 0)
     {

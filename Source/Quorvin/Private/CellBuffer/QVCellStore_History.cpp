@@ -23,7 +23,7 @@ int32 FQVCellStore::ComputeMaxHistoryRows() const
 
 void FQVCellStore::AppendHistory(int32 Count)
 {
-    check(bDenseWindow && Count > 0 && Count < Height);
+    check(bDenseWindow && Count > 0 && Count <= Height);
     // Past the bound the top rows go to the map, where the trim finds them first.
     const int32 Excess = HistoryRows + Count - MaxHistoryRows();
     if (Excess > 0)
