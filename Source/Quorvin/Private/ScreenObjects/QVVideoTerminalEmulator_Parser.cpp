@@ -290,6 +290,14 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
         }
         Collected[NumParams] = 0;
     }
+    if (Chars[End] == 'H' && !bCSIParamsOverflow)
+    {
+        // Cursor addressing, the most frequent sequence of full-screen programs, goes straight to
+        // its action (no intermediates here, and its numbers fit).
+        PositionCursorFromNumbers();
+        ParserState = EQuorvinVTState::Ground;
+        return End + 1;
+    }
     ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
     DispatchReadCSI(static_cast<TCHAR>(Chars[End]));
     TransitionState(EQuorvinVTState::Ground);

@@ -546,6 +546,8 @@ void UQVVideoTerminalEmulator::SetColorPalette(const TMap<FName, FLinearColor>& 
         Palette.Add(Found != nullptr ? *Found : FLinearColor::Transparent);
     }
     ColorPalette = MoveTemp(Palette);
+    // The same indices now stand for other colours.
+    LastPenKey = 0;
 }
 
 // -------------------------------------------------------------------------------------------------

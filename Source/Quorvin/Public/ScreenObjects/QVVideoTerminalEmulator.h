@@ -206,6 +206,8 @@ protected:
     /** Dispatches the control sequence whose parameters have been read. */
     void DispatchReadCSI(TCHAR Final);
     bool CSI_Dispatch_ZERO(TCHAR Final);
+    /** Cursor position (CSI row ; column H) from the sequence's numbers, 1 where one is missing or below 1. */
+    void PositionCursorFromNumbers();
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
@@ -450,6 +452,21 @@ private:
     FPenEntry PenCache[1 << PenCacheBits] = {};
     /** The entry of the colours drawn in last. */
     uint32 LastPen = 0;
+    /**
+     * The rendition LastPen was resolved from (PaletteRenditionKey), 0 for none: the same rendition
+     * over the same palette gives the same colours.
+     */
+    uint32 LastPenKey = 0;
+    /** The palette indices, bold and inverse as one nonzero number; 0 when a colour is not the palette's. */
+    uint32 PaletteRenditionKey() const
+    {
+        if (FGIndex == 255 || BGIndex == 255)
+        {
+            return 0;
+        }
+        return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(bBold) << 16) |
+               (static_cast<uint32>(BGIndex) << 8) | FGIndex;
+    }
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
     uint32 PayloadSerial = 0;
     /**
