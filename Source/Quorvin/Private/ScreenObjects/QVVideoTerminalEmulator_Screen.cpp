@@ -566,13 +566,8 @@ void UQVVideoTerminalEmulator::SetWindowTitle(const FString& Title)
     }
 }
 
-void UQVVideoTerminalEmulator::UpdateCursorPosition()
+void UQVVideoTerminalEmulator::MoveCursorElement()
 {
-    if (CursorBatchDepth > 0)
-    {
-        bCursorUpdatePending = true;
-        return;
-    }
     if (Cursor != nullptr)
     {
         Cursor->SetCursorPosition(FQVCoord(CursorPos.X - 1, CursorPos.Y - 1));

@@ -257,7 +257,18 @@ protected:
     void SetTopAndBottomMargins(const int32* Values, int32 NumValues);
     void SetWindowTitle(const FString& Title);
     /** Moves the cursor element to the cursor and restarts its blink; once per batch inside one. */
-    void UpdateCursorPosition();
+    void UpdateCursorPosition()
+    {
+        // Inline: every cursor move comes here, and within a batch (all parsing) it only notes.
+        if (CursorBatchDepth > 0)
+        {
+            bCursorUpdatePending = true;
+            return;
+        }
+        MoveCursorElement();
+    }
+    /** UpdateCursorPosition's move, outside a batch. */
+    void MoveCursorElement();
     void UpdateCursorVisibility();
 
     /**
