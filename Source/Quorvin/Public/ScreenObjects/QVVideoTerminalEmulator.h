@@ -443,6 +443,19 @@ private:
      */
     template <typename CharType>
     int32 DispatchWholeCSI(const CharType* Chars, int32 Count);
+    /** Bytes DispatchShortCSI reads after ESC [ (the parameters must be fewer). */
+    static constexpr int32 ShortParamsWidth = 8;
+    /**
+     * DispatchWholeCSI for bytes, at least 2 + ShortParamsWidth of them, when the parameters are
+     * fewer than ShortParamsWidth: the sequence's length, or 0 for one the state machine must
+     * take; -1 when the parameters are longer (the general reading takes them).
+     */
+    int32 DispatchShortCSI(const uint8* Chars);
+    /**
+     * The end of DispatchWholeCSI, with CSINumbers and the collections set: dispatches the
+     * sequence (NumParams parameter characters, Final) and returns Length.
+     */
+    int32 DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length);
     int32 CursorBatchDepth = 0;
     /**
      * Colour pairs recently drawn in, by a hash of their bits: their style in the pending payload
