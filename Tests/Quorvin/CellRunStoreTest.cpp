@@ -3,7 +3,8 @@
 // stored cell, every cell stack, the dirty marks and the cells the filters hand back must agree.
 // The runs lie inside a row, at the terminal's edges, partly or wholly off it, on rows of the
 // store's ring on both sides of its wrap, over stacks of other z-indices, and pass filters that
-// may filter a run at a time, filters that must see each cell in turn, and both.
+// may filter a run at a time, filters that must see each cell in turn, and both. Cells at scattered
+// positions stored in one call (SetStyledCellsFiltered) are held to the same comparison.
 
 #include "CellBuffer/QVCellBufOverwriteLayer.h"
 #include "Support/CellBufferTestSupport.h"
@@ -314,5 +315,62 @@ TEST(CellRunStore, AFilterThatReadsStoredCellsSeesTheRunsEarlierCells)
         const FQuorvinCell* Stored = Side.Layer->GetCell(FIntPoint(X, 1), false);
         ASSERT_NE(Stored, nullptr);
         EXPECT_FLOAT_EQ(Stored->Brightness, ('A' + X - 1) / 100.0f) << "column " << X;
+    }
+}
+
+TEST(CellRunStore, ScatteredCellsStoreExactlyWhatCellByCellStores)
+{
+    // The same cases, the cells sent to scattered positions (as cursor addressing draws them):
+    // around the run's row, on and off the terminal, one position given twice, through
+    // SetStyledCellsFiltered against SetCellFiltered cell by cell.
+    using enum EFilters;
+    constexpr EQuorvinLayerWriteMode Clear = EQuorvinLayerWriteMode::ClearEveryFrame;
+    constexpr EQuorvinLayerWriteMode Keep = EQuorvinLayerWriteMode::Overwrite;
+    const FRunCase Cases[] = {
+        {"inside the terminal", 0, {3, 2}, 9, None, 0, Clear, true},
+        {"partly off every edge", 0, {-3, 0}, Width + 7, None, 0, Clear, true},
+        {"over stacks, below their top cells", 0, {0, 3}, Width, None, 1, Clear, true},
+        {"over stacks, above all of them", 0, {0, 3}, Width, None, 5, Clear, true},
+        {"onto a sparse store", 0, {2, 4}, 8, None, 0, Clear, false},
+        {"across the ring's wrap", 4, {-2, Height - 2}, Width + 4, None, 2, Clear, true},
+        {"with a filter that makes erases", 0, {0, 2}, Width, RunWiseEmptying, 0, Clear, true},
+        {"with a filter that reads stored cells", 0, {0, 2}, Width, CellWise, 0, Clear, true},
+        {"with the off-screen positions at their bound", 0, {-1, 2}, Width + 2, None, 0, Clear, true, true},
+        {"an erase among them", 0, {1, 2}, 6, None, 2, Clear, true, false, true},
+        {"an overwrite layer, around its draw rect's corner", 1, {-1, 1}, Width + 2, None, 0, Keep, true},
+    };
+    for (const FRunCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FRunSide Batched(Case);
+        FRunSide Single(Case);
+        const TArray<FQuorvinCell> Styles = MakeRun(Case);
+        TArray<FQVCellBufLayerBase::FStyledCell> Scattered;
+        for (int32 Index = 0; Index < Case.Count; ++Index)
+        {
+            const FIntPoint At(Case.Start.X + (Index * 7) % Case.Count, Case.Start.Y + (Index * 5) % 3 - 1);
+            Scattered.Add({&Styles[Index], 'a' + Index % 26, Index == Case.Count - 1 ? Scattered[0].Coordinate : At});
+        }
+        Batched.Layer->SetStyledCellsFiltered(Scattered.GetData(), Scattered.Num());
+        for (const FQVCellBufLayerBase::FStyledCell& Styled : Scattered)
+        {
+            FQuorvinCell Cell = *Styled.Style;
+            Cell.Glyph = Styled.Glyph;
+            FIntPoint At = Styled.Coordinate;
+            Single.Layer->SetCellFiltered(Cell, At);
+        }
+        ExpectSameLayers(Batched, Single);
+        if (Case.bOffScreenFull)
+        {
+            EXPECT_LT(Single.Multi()->GetOccupiedPositions().Num(), MaxOffScreenPositions);
+        }
+        // Filters see the cells in the same order.
+        EXPECT_EQ(Batched.Log, Single.Log);
+        Batched.Layer->LentFilterPayloads = nullptr;
+        Single.Layer->LentFilterPayloads = nullptr;
+        if (HasFailure())
+        {
+            return;
+        }
     }
 }

@@ -204,6 +204,36 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
     }
 }
 
+// Bytes read eight at a time after ESC [ when the buffer holds them: parameters of every length
+// around that width, with the sequence ending at and near the buffer's end, each sequence's
+// collections and effects compared on their own.
+TEST_F(FQVTerminalEmulatorWholeSequenceTest, ShortParametersActAsFedByteByByte)
+{
+    const char* const Parameters[] = {"", "7", ";", "12;3", "1;2;3", "123;456", "1234567", ";;;;;;;", "12345678",
+                                      "1;2;3;4;", "0000009", "9999999", "123456789", "5;;", "1;", "7;1;"};
+    const char* const Finals[] = {"H", "m", "C", "J", "K", "q", "~"};
+    const char* const Tails[] = {"", "x", "xy", "[", "abcdefghij"};
+    FRandom Random{11};
+    for (const char* const Parameter : Parameters)
+    {
+        for (const char* const Final : Finals)
+        {
+            for (const char* const Tail : Tails)
+            {
+                const std::string Bytes = std::string("[") + Parameter + Final + Tail;
+                SCOPED_TRACE(Bytes.substr(1));
+                ResetBoth();
+                FeedBytes(Bytes, 1 << 20, Random);
+                ExpectSameState();
+                if (HasFailure())
+                {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 // Random pieces of control sequences, controls and UTF-8, in random buffers, with scrolling on and
 // off.
 TEST_F(FQVTerminalEmulatorWholeSequenceTest, HostileBytesActAsFedByteByByte)

@@ -233,6 +233,26 @@ void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32
     }
 }
 
+void FQVCellStore::StoreGlyphInWindow(const FIntPoint& P, const FQuorvinCell& Style, int32 Glyph)
+{
+    check(bDenseWindow && IsInWindow(P));
+    const FIntPoint Cell = WindowCell(P);
+    const int32 Head = WindowHeads[Cell.Y * Width + Cell.X];
+    if (Head != INDEX_NONE)
+    {
+        FQVCellSlot* Slot = SlotAt(Head);
+        if (Slot->Cell.ZIndex == Style.ZIndex)
+        {
+            Slot->Cell = Style;
+            Slot->Cell.Glyph = Glyph;
+            return;
+        }
+    }
+    FQuorvinCell Whole = Style;
+    Whole.Glyph = Glyph;
+    StoreRun(P, &Whole, 1);
+}
+
 bool FQVCellStore::Erase(const FIntPoint& P, int32 ZIndex)
 {
     int32 Head = FindHead(P);

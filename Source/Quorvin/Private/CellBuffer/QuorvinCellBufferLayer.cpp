@@ -271,6 +271,16 @@ void FQVCellBufLayerBase::StoreCellRun(const FQuorvinCell* Cells, FIntPoint Star
     }
 }
 
+void FQVCellBufLayerBase::StoreStyledCells(const FStyledCell* Cells, int32 Count)
+{
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        FQuorvinCell Cell = *Cells[Index].Style;
+        Cell.Glyph = Cells[Index].Glyph;
+        StoreCell(Cell, Cells[Index].Coordinate);
+    }
+}
+
 bool FQVCellBufLayerBase::AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& InBGColor,
                                   int32 ZIndex)
 {
@@ -367,6 +377,27 @@ void FQVCellBufLayerBase::SetCellRunFiltered(FQuorvinCell* Cells, const FIntPoin
         }
     }
     StoreCellRun(Cells, Start, Count);
+}
+
+void FQVCellBufLayerBase::SetStyledCellsFiltered(const FStyledCell* Cells, int32 Count)
+{
+    bool bAtOnce = !HasLentFilterPayloads();
+    for (int32 Index = 0; Index < Count && bAtOnce; ++Index)
+    {
+        bAtOnce = !Cells[Index].Style->bEmpty;
+    }
+    if (bAtOnce)
+    {
+        StoreStyledCells(Cells, Count);
+        return;
+    }
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        FQuorvinCell Cell = *Cells[Index].Style;
+        Cell.Glyph = Cells[Index].Glyph;
+        FIntPoint Coordinate = Cells[Index].Coordinate;
+        SetCellFiltered(Cell, Coordinate);
+    }
 }
 
 bool FQVCellBufLayerBase::DrawFastRect(FQVIntRect Rect, const FLinearColor& Foreground,

@@ -532,9 +532,7 @@ void FQVCellBufMultiLayer::StoreCellRun(const FQuorvinCell* InCells, FIntPoint S
     // With the window aligned to the terminal (it has the terminal's size), the terminal's
     // positions are the window's. A store at its off-screen bound trims after every cell stored on
     // the terminal, and an empty cell (a filter may make one) is an erase: those go cell by cell.
-    bool bWholeRun = Cells.HasDenseWindow() && Cells.GetWindowOrigin() == FIntPoint(0, 0) - LayerOffset &&
-                     Cells.GetWindowWidth() == Width && Cells.GetWindowHeight() == Height &&
-                     Cells.HasRoomFor(FarOffPosition);
+    bool bWholeRun = CanStoreInWindow(LayerOffset);
     for (int32 Index = First; Index < Last && bWholeRun; ++Index)
     {
         bWholeRun = !InCells[Index].bEmpty;
@@ -559,6 +557,52 @@ void FQVCellBufMultiLayer::StoreCellRun(const FQuorvinCell* InCells, FIntPoint S
     {
         StoreCell(InCells[Index], FIntPoint(Start.X + Index, Start.Y));
     }
+}
+
+void FQVCellBufMultiLayer::StoreStyledCells(const FStyledCell* InCells, int32 Count)
+{
+    // What StoreCellRun does for one cell on the terminal, with the offset, the window and the
+    // visibility looked at once for all of them; a cell off the terminal goes through StoreCell,
+    // which may trim the store, so the window is looked at again after it.
+    const FIntPoint LayerOffset = GetOffset();
+    AlignWindow(Cells, LayerOffset);
+    bool bInWindow = CanStoreInWindow(LayerOffset);
+    const bool bMark = IsVisible(true) && OwnerBuffer;
+    // Scattered positions miss the cache: the slots a few cells ahead are asked for early.
+    constexpr int32 PrefetchDistance = 4;
+    for (int32 Index = 0; Index < FMath::Min(Count, PrefetchDistance); ++Index)
+    {
+        Cells.PrefetchWindowSlot(InCells[Index].Coordinate - LayerOffset);
+    }
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        if (Index + PrefetchDistance < Count)
+        {
+            Cells.PrefetchWindowSlot(InCells[Index + PrefetchDistance].Coordinate - LayerOffset);
+        }
+        const FStyledCell& Styled = InCells[Index];
+        const FIntPoint& Coordinate = Styled.Coordinate;
+        const bool bOnTerminal = Coordinate.X >= 0 && Coordinate.Y >= 0 && Coordinate.X < Width && Coordinate.Y < Height;
+        if (!bOnTerminal || !bInWindow)
+        {
+            FQuorvinCell Cell = *Styled.Style;
+            Cell.Glyph = Styled.Glyph;
+            StoreCell(Cell, Coordinate);
+            bInWindow = CanStoreInWindow(LayerOffset);
+            continue;
+        }
+        Cells.StoreGlyphInWindow(Coordinate - LayerOffset, *Styled.Style, Styled.Glyph);
+        if (bMark)
+        {
+            OwnerBuffer->MarkCellDirty(Coordinate);
+        }
+    }
+}
+
+bool FQVCellBufMultiLayer::CanStoreInWindow(const FIntPoint& LayerOffset) const
+{
+    return Cells.HasDenseWindow() && Cells.GetWindowOrigin() == FIntPoint(0, 0) - LayerOffset &&
+           Cells.GetWindowWidth() == Width && Cells.GetWindowHeight() == Height && Cells.HasRoomFor(FarOffPosition);
 }
 
 void FQVCellBufMultiLayer::MoveOffset(const FIntPoint& NewOffset)

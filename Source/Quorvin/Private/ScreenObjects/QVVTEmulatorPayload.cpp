@@ -125,19 +125,52 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     TArray<FQuorvinCell> Run;
     Run.Reserve(FMath::Min(NumSetCells, MaxRun));
     FIntPoint RunStart(0, 0);
-    const auto FlushRun = [&Run, &RunStart, Layer]()
+    // Runs of a single cell (cursor addressing) gather until something else comes, and go to the
+    // layer together, a batch small enough to stay in the cache between being made and stored.
+    constexpr int32 MaxLone = 64;
+    TArray<FQVCellBufLayerBase::FStyledCell> Lone;
+    const auto FlushLone = [&Lone, Layer]()
+    {
+        if (Lone.Num() > 0)
+        {
+            Layer->SetStyledCellsFiltered(Lone.GetData(), Lone.Num());
+            Lone.Reset();
+        }
+    };
+    const auto AddLone = [&Lone, &FlushLone](const FQuorvinCell& Style, int32 Glyph, const FIntPoint& At)
+    {
+        if (Lone.Num() == 0)
+        {
+            Lone.Reserve(MaxLone);
+        }
+        Lone.Add(FQVCellBufLayerBase::FStyledCell{&Style, Glyph, At});
+        if (Lone.Num() >= MaxLone)
+        {
+            FlushLone();
+        }
+    };
+    const auto FlushRun = [&Run, &RunStart, &FlushLone, Layer]()
     {
         if (Run.Num() == 1)
         {
+            // The lone cells name their styles, not this run's cell, which the next run reuses.
+            FlushLone();
             FIntPoint At = RunStart;
             Layer->SetCellFiltered(Run[0], At);
             Run.Reset();
         }
         else if (Run.Num() > 1)
         {
+            FlushLone();
             Layer->SetCellRunFiltered(Run.GetData(), RunStart, Run.Num());
             Run.Reset();
         }
+    };
+    // Everything gathered goes to the layer, in its order.
+    const auto FlushAll = [&FlushRun, &FlushLone]()
+    {
+        FlushRun();
+        FlushLone();
     };
     const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
     const int32 NumEdits = Edits.Num();
@@ -153,7 +186,7 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             if (Style.bEmpty)
             {
                 // An erase: on its own, in its place between the runs.
-                FlushRun();
+                FlushAll();
                 FQuorvinCell Cell = Style;
                 Cell.Glyph = Edit.Value;
                 FIntPoint At = Coord;
@@ -165,6 +198,17 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             if (!bFollows)
             {
                 FlushRun();
+                // A cell the next edit does not continue on its row (cursor addressing) goes with
+                // the lone cells without passing through the run.
+                const bool bNextContinues =
+                    Index + 1 < NumEdits && Edits[Index + 1].GetType() == EQVVTEmulatorOperationType::SetCell &&
+                    AddClamped(Edits[Index + 1].Y, Origin.Y) == Coord.Y &&
+                    static_cast<int64>(AddClamped(Edits[Index + 1].X, Origin.X)) == static_cast<int64>(Coord.X) + 1;
+                if (!bNextContinues)
+                {
+                    AddLone(Style, Edit.Value, Coord);
+                    break;
+                }
                 RunStart = Coord;
             }
             // The edits after it that set the next columns of the same row in the same style (a
@@ -190,25 +234,25 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
         }
         case EQVVTEmulatorOperationType::EraseInLine:
         {
-            FlushRun();
+            FlushAll();
             FQVCoord From(Edit.X, Edit.Y);
             FQVCoord To = Operations.GetRangeEnd(Edit.Value);
             EraseRange(Buffer, Layer, From, To, Operations.GetStyle(Edit.GetStyle()));
             break;
         }
         case EQVVTEmulatorOperationType::Scroll:
-            FlushRun();
+            FlushAll();
             Layer->AddOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         case EQVVTEmulatorOperationType::SetScroll:
-            FlushRun();
+            FlushAll();
             Layer->SetOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
         }
     }
-    FlushRun();
+    FlushAll();
 }
 
 TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const

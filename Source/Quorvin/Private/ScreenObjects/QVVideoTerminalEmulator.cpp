@@ -175,32 +175,41 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyph(TCHAR Glyph, const FQVCoord&
 template <typename GlyphType>
 void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position)
 {
-    FLinearColor Foreground = GetCursorFGColor();
-    FLinearColor Background = GetCursorBGColor();
-    if (bInverse)
-    {
-        Swap(Foreground, Background);
-    }
     FQVVTEmulatorPayload& Payload = RecordingPayload();
-    const auto IsPenOf = [&Foreground, &Background](const FPenEntry& Entry)
+    // Glyph after glyph with the same palette rendition skips resolving the colours: the entry of
+    // the last pen holds them still.
+    const uint32 PenKey = PaletteRenditionKey();
+    if (PenKey == 0 || PenKey != LastPenKey)
     {
-        return std::memcmp(&Entry.Foreground, &Foreground, sizeof(FLinearColor)) == 0 &&
-               std::memcmp(&Entry.Background, &Background, sizeof(FLinearColor)) == 0;
-    };
-    // Glyph after glyph in the same colours skips even the hash.
-    if (!IsPenOf(PenCache[LastPen]))
-    {
-        LastPen = QVVTColorPairHash::Of(Foreground, Background, PenCacheBits);
-        FPenEntry& Entry = PenCache[LastPen];
-        if (!IsPenOf(Entry))
+        FLinearColor Foreground = GetCursorFGColor();
+        FLinearColor Background = GetCursorBGColor();
+        if (bInverse)
         {
-            Entry.Foreground = Foreground;
-            Entry.Background = Background;
-            Entry.PayloadSerial = 0;
-            Entry.ScreenGeneration = 0;
+            Swap(Foreground, Background);
         }
+        const auto IsPenOf = [&Foreground, &Background](const FPenEntry& Entry)
+        {
+            return std::memcmp(&Entry.Foreground, &Foreground, sizeof(FLinearColor)) == 0 &&
+                   std::memcmp(&Entry.Background, &Background, sizeof(FLinearColor)) == 0;
+        };
+        // Glyph after glyph in the same colours skips even the hash.
+        if (!IsPenOf(PenCache[LastPen]))
+        {
+            LastPen = QVVTColorPairHash::Of(Foreground, Background, PenCacheBits);
+            FPenEntry& Entry = PenCache[LastPen];
+            if (!IsPenOf(Entry))
+            {
+                Entry.Foreground = Foreground;
+                Entry.Background = Background;
+                Entry.PayloadSerial = 0;
+                Entry.ScreenGeneration = 0;
+            }
+        }
+        LastPenKey = PenKey;
     }
     FPenEntry& Pen = PenCache[LastPen];
+    const FLinearColor& Foreground = Pen.Foreground;
+    const FLinearColor& Background = Pen.Background;
     if (Pen.PayloadSerial != PayloadSerial)
     {
         Pen.Style = Payload.DrawStyle(Foreground, Background);

@@ -3,6 +3,10 @@
 
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 bool IsWithin(uint32 C, uint32 Low, uint32 High)
@@ -259,6 +263,21 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
     {
         return 0;
     }
+#if defined(__SSE2__)
+    if constexpr (sizeof(CharType) == 1)
+    {
+        // Bytes: short parameters (the usual case) are read eight at a time without a branch
+        // per character, where the varying number of digits would be mispredicted.
+        if (Count >= 2 + ShortParamsWidth)
+        {
+            const int32 Used = DispatchShortCSI(reinterpret_cast<const uint8*>(Chars));
+            if (Used >= 0)
+            {
+                return Used;
+            }
+        }
+    }
+#endif
     const int32 Limit = static_cast<int32>(FMath::Min<int64>(Count, MaxParamsLength + 3));
     // The numbers are read while the end is looked for; a sequence handed back leaves them unused.
     FCSINumberReader Reader{CSINumbers};
@@ -290,10 +309,84 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
         }
         Collected[NumParams] = 0;
     }
+    return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
+}
+
+#if defined(__SSE2__)
+int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
+{
+    // The parameter characters among the eight bytes after ESC [: their count is the number of
+    // them before the first other byte (eight: too long for this path).
+    const __m128i Bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Chars + 2));
+    const __m128i Digits = _mm_sub_epi8(Bytes, _mm_set1_epi8('0'));
+    const __m128i IsDigit = _mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits);
+    const __m128i IsParam = _mm_or_si128(IsDigit, _mm_cmpeq_epi8(Bytes, _mm_set1_epi8(';')));
+    const uint32 ParamMask = static_cast<uint32>(_mm_movemask_epi8(IsParam)) & 0xFFu;
+    const int32 NumParams = static_cast<int32>(FMath::CountTrailingZeros(~ParamMask));
+    if (NumParams >= ShortParamsWidth)
+    {
+        return -1;
+    }
+    const int32 End = 2 + NumParams;
+    if (!IsWithin(Chars[End], 0x40, 0x7E))
+    {
+        return 0;
+    }
+    // The numbers as FCSINumberReader reads them: at most seven digits, so none overflows. Every
+    // position is visited; those past the parameters change nothing.
+    int32 Num = 0;
+    int32 Value = 0;
+    bool bDigits = false;
+    bool bSeparator = false;
+    for (int32 Index = 0; Index < ShortParamsWidth - 1; ++Index)
+    {
+        const uint32 Character = Chars[2 + Index];
+        const bool bActive = Index < NumParams;
+        const bool bSemicolon = bActive && Character == ';';
+        const bool bDigit = bActive && !bSemicolon;
+        CSINumbers[Num] = Value;
+        Num += bSemicolon ? 1 : 0;
+        Value = bSemicolon ? 0 : (bDigit ? Value * 10 + static_cast<int32>(Character - '0') : Value);
+        bDigits = !bSemicolon && (bDigits || bDigit);
+        bSeparator = bSeparator || bSemicolon;
+    }
+    if (bDigits)
+    {
+        CSINumbers[Num++] = Value;
+    }
+    NumCSINumbers = Num;
+    bCSIParamsNumeric = bDigits && !bSeparator;
+    bCSIParamsOverflow = false;
+    // The collections as the state machine leaves them, the parameters widened eight at once into
+    // the string's room (it keeps at least sixteen characters, so the eight always fit).
+    Intermediates.GetCharArray().Reset();
+    TArray<TCHAR>& ParamChars = Params.GetCharArray();
+    ParamChars.Reset(2 * ShortParamsWidth);
+    if (NumParams > 0)
+    {
+        ParamChars.SetNumUninitialized(NumParams + 1);
+        TCHAR* Collected = ParamChars.GetData();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
+        Collected[NumParams] = 0;
+    }
+    return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
+}
+#endif
+
+int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length)
+{
+    if (Final == 'H' && !bCSIParamsOverflow)
+    {
+        // Cursor addressing, the most frequent sequence of full-screen programs, goes straight to
+        // its action (no intermediates here, and its numbers fit).
+        PositionCursorFromNumbers();
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
     ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
-    DispatchReadCSI(static_cast<TCHAR>(Chars[End]));
+    DispatchReadCSI(Final);
     TransitionState(EQuorvinVTState::Ground);
-    return End + 1;
+    return Length;
 }
 
 int32 UQVVideoTerminalEmulator::PrintUTF8Run(const uint8* Bytes, int32 Count)

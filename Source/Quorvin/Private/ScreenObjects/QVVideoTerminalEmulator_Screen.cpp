@@ -546,6 +546,8 @@ void UQVVideoTerminalEmulator::SetColorPalette(const TMap<FName, FLinearColor>& 
         Palette.Add(Found != nullptr ? *Found : FLinearColor::Transparent);
     }
     ColorPalette = MoveTemp(Palette);
+    // The same indices now stand for other colours.
+    LastPenKey = 0;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -564,13 +566,8 @@ void UQVVideoTerminalEmulator::SetWindowTitle(const FString& Title)
     }
 }
 
-void UQVVideoTerminalEmulator::UpdateCursorPosition()
+void UQVVideoTerminalEmulator::MoveCursorElement()
 {
-    if (CursorBatchDepth > 0)
-    {
-        bCursorUpdatePending = true;
-        return;
-    }
     if (Cursor != nullptr)
     {
         Cursor->SetCursorPosition(FQVCoord(CursorPos.X - 1, CursorPos.Y - 1));

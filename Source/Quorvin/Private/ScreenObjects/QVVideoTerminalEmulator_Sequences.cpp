@@ -68,18 +68,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     case 'E': CursorNextLine(K); return true;
     case 'F': CursorPreviousLine(K); return true;
     case 'G': return true;
-    case 'H':
-    {
-        if (Params.IsEmpty())
-        {
-            SetCursorPosition(1, 1);
-            return true;
-        }
-        const int32 Row = NumValues >= 1 && Values[0] >= 1 ? Values[0] : 1;
-        const int32 Column = NumValues >= 2 && Values[1] >= 1 ? Values[1] : 1;
-        SetCursorPosition(Column, Row);
-        return true;
-    }
+    case 'H': PositionCursorFromNumbers(); return true;
     case 'I': return true;
     case 'J': EraseInDisplay(); return true;
     case 'K':
@@ -196,6 +185,14 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     case 'u': RestoreCursor(); return true;
     default: return false;
     }
+}
+
+void UQVVideoTerminalEmulator::PositionCursorFromNumbers()
+{
+    // No numbers (Params empty, or only semicolons past the first) leave row and column at 1.
+    const int32 Row = NumCSINumbers >= 1 && CSINumbers[0] >= 1 ? CSINumbers[0] : 1;
+    const int32 Column = NumCSINumbers >= 2 && CSINumbers[1] >= 1 ? CSINumbers[1] : 1;
+    SetCursorPosition(Column, Row);
 }
 
 bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)

@@ -84,6 +84,21 @@ public:
      * window's ring row a run at a time. The positions must lie in the window, which must be dense.
      */
     void StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32 Count);
+    /** StoreRun of one cell, Style with Glyph: the cell is put together in its slot when one holds its z-index. */
+    void StoreGlyphInWindow(const FIntPoint& P, const FQuorvinCell& Style, int32 Glyph);
+    /** Asks the memory for the top slot at P ahead of a store there, when P lies in the dense window. */
+    FORCEINLINE void PrefetchWindowSlot(const FIntPoint& P) const
+    {
+        if (bDenseWindow && IsInWindow(P))
+        {
+            const FIntPoint Cell = WindowCell(P);
+            const int32 Head = WindowHeads.GetData()[Cell.Y * Width + Cell.X];
+            if (Head != INDEX_NONE)
+            {
+                __builtin_prefetch(SlotAt(Head));
+            }
+        }
+    }
     /** Erases the cell of ZIndex at P; false when there is none. */
     bool Erase(const FIntPoint& P, int32 ZIndex);
     /** Erases every cell at P; false when there was none. */

@@ -89,6 +89,18 @@ public:
      * below Count: exactly what StoreCell does for each of them in order. The base calls StoreCell.
      */
     virtual void StoreCellRun(const FQuorvinCell* Cells, FIntPoint Start, int32 Count);
+    /** A cell given as a stored style (everything but the glyph) and its glyph, at a terminal coordinate. */
+    struct FStyledCell
+    {
+        const FQuorvinCell* Style;
+        int32 Glyph;
+        FIntPoint Coordinate;
+    };
+    /**
+     * Stores each of Cells (Style with Glyph, non-empty and filtered) at its coordinate: exactly
+     * what StoreCell does for each of them in order. The base calls StoreCell.
+     */
+    virtual void StoreStyledCells(const FStyledCell* Cells, int32 Count);
 
     /**
      * The payload's cell write: runs Coordinate through the overflow levels in order (Hidden
@@ -105,6 +117,12 @@ public:
      * filter at a time when every lent filter payload allows it, and stored with one StoreCellRun.
      */
     void SetCellRunFiltered(FQuorvinCell* Cells, const FIntPoint& Start, int32 Count);
+    /**
+     * SetCellFiltered for each of Cells in order (cells at scattered coordinates, as cursor
+     * addressing draws them). Without lent filter payloads and erases among them, stored with one
+     * StoreStyledCells, no cell copied on the way; otherwise cell by cell.
+     */
+    void SetStyledCellsFiltered(const FStyledCell* Cells, int32 Count);
 
     /**
      * A fast rectangle through the overflow levels (Hidden clips, Wrap splits into wrapped pieces,

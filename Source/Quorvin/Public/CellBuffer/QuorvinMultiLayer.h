@@ -73,6 +73,8 @@ public:
     virtual bool StoreCell(const FQuorvinCell& Cell, FIntPoint Coordinate) override;
     /** The cells on the terminal go into the store's window row at once; the rest through StoreCell. */
     virtual void StoreCellRun(const FQuorvinCell* Cells, FIntPoint Start, int32 Count) override;
+    /** The cells on the terminal go straight into the store's window; the rest through StoreCell. */
+    virtual void StoreStyledCells(const FStyledCell* Cells, int32 Count) override;
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor,
                          int32 ZIndex) override;
     virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const override;
@@ -119,6 +121,12 @@ protected:
      * marked already.
      */
     virtual void MoveOffset(const FIntPoint& NewOffset) override;
+    /**
+     * The store's window lies on the terminal as the layer at LayerOffset shows it, with its size,
+     * and the off-screen bound is not met: a cell stored on the terminal then goes straight into
+     * the window, as StoreCell would store it.
+     */
+    bool CanStoreInWindow(const FIntPoint& LayerOffset) const;
     /** CompositeOwnCell past the clip, for layer position Local whose first slot is Head. */
     bool CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite, float InOpacity) const;
     /** The own-content step of CompositeSpan. */

@@ -206,6 +206,8 @@ protected:
     /** Dispatches the control sequence whose parameters have been read. */
     void DispatchReadCSI(TCHAR Final);
     bool CSI_Dispatch_ZERO(TCHAR Final);
+    /** Cursor position (CSI row ; column H) from the sequence's numbers, 1 where one is missing or below 1. */
+    void PositionCursorFromNumbers();
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
@@ -255,7 +257,18 @@ protected:
     void SetTopAndBottomMargins(const int32* Values, int32 NumValues);
     void SetWindowTitle(const FString& Title);
     /** Moves the cursor element to the cursor and restarts its blink; once per batch inside one. */
-    void UpdateCursorPosition();
+    void UpdateCursorPosition()
+    {
+        // Inline: every cursor move comes here, and within a batch (all parsing) it only notes.
+        if (CursorBatchDepth > 0)
+        {
+            bCursorUpdatePending = true;
+            return;
+        }
+        MoveCursorElement();
+    }
+    /** UpdateCursorPosition's move, outside a batch. */
+    void MoveCursorElement();
     void UpdateCursorVisibility();
 
     /**
@@ -430,6 +443,19 @@ private:
      */
     template <typename CharType>
     int32 DispatchWholeCSI(const CharType* Chars, int32 Count);
+    /** Bytes DispatchShortCSI reads after ESC [ (the parameters must be fewer). */
+    static constexpr int32 ShortParamsWidth = 8;
+    /**
+     * DispatchWholeCSI for bytes, at least 2 + ShortParamsWidth of them, when the parameters are
+     * fewer than ShortParamsWidth: the sequence's length, or 0 for one the state machine must
+     * take; -1 when the parameters are longer (the general reading takes them).
+     */
+    int32 DispatchShortCSI(const uint8* Chars);
+    /**
+     * The end of DispatchWholeCSI, with CSINumbers and the collections set: dispatches the
+     * sequence (NumParams parameter characters, Final) and returns Length.
+     */
+    int32 DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length);
     int32 CursorBatchDepth = 0;
     /**
      * Colour pairs recently drawn in, by a hash of their bits: their style in the pending payload
@@ -450,6 +476,21 @@ private:
     FPenEntry PenCache[1 << PenCacheBits] = {};
     /** The entry of the colours drawn in last. */
     uint32 LastPen = 0;
+    /**
+     * The rendition LastPen was resolved from (PaletteRenditionKey), 0 for none: the same rendition
+     * over the same palette gives the same colours.
+     */
+    uint32 LastPenKey = 0;
+    /** The palette indices, bold and inverse as one nonzero number; 0 when a colour is not the palette's. */
+    uint32 PaletteRenditionKey() const
+    {
+        if (FGIndex == 255 || BGIndex == 255)
+        {
+            return 0;
+        }
+        return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(bBold) << 16) |
+               (static_cast<uint32>(BGIndex) << 8) | FGIndex;
+    }
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
     uint32 PayloadSerial = 0;
     /**
