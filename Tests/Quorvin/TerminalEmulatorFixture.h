@@ -125,6 +125,22 @@ protected:
         CollectGarbage();
     }
 
+    /**
+     * A second emulator on the same root, to compare a fast path with the plain one; with
+     * bPrintGlyphRuns false every glyph goes through PrintGlyph, even where a buffer of one byte
+     * could start a run. Null when the root refused it.
+     */
+    UQVTestTerminalEmulator* AddTwin(bool bPrintGlyphRuns)
+    {
+        UQVTestTerminalEmulator* Twin = NewObject<UQVTestTerminalEmulator>();
+        if (!Root->AddScreenObject(Twin))
+        {
+            return nullptr;
+        }
+        Twin->bPrintGlyphRuns = bPrintGlyphRuns;
+        return Twin;
+    }
+
     /** Feeds the bytes one by one as codes 0..255. */
     void Feed(const std::string& Bytes)
     {

@@ -34,10 +34,8 @@ protected:
     virtual void SetUp() override
     {
         FQVTerminalEmulatorTest::SetUp();
-        Twin = NewObject<UQVTestTerminalEmulator>();
-        ASSERT_TRUE(Root->AddScreenObject(Twin));
-        // Every glyph through PrintGlyph, even where a buffer of one byte could start a run.
-        Twin->bPrintGlyphRuns = false;
+        Twin = AddTwin(false);
+        ASSERT_NE(Twin, nullptr);
     }
 
     /** The emulator and its twin recorded the same edits and stand in the same state. */

@@ -112,8 +112,8 @@ protected:
     virtual void SetUp() override
     {
         FQVTerminalEmulatorTest::SetUp();
-        Twin = NewObject<UQVTestTerminalEmulator>();
-        ASSERT_TRUE(Root->AddScreenObject(Twin));
+        Twin = AddTwin(true);
+        ASSERT_NE(Twin, nullptr);
     }
 
     /** Both layers hold the same positions with the same cells under the same offset. */

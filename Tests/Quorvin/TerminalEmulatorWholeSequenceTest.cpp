@@ -53,10 +53,8 @@ protected:
     virtual void SetUp() override
     {
         FQVTerminalEmulatorTest::SetUp();
-        Twin = NewObject<UQVTestTerminalEmulator>();
-        ASSERT_TRUE(Root->AddScreenObject(Twin));
-        // Every glyph through PrintGlyph, even where a buffer of one byte could start a run.
-        Twin->bPrintGlyphRuns = false;
+        Twin = AddTwin(false);
+        ASSERT_NE(Twin, nullptr);
         Twin->StandardInputDelegate.BindLambda([this](const FString& Text) { TwinReplies += TCHAR_TO_UTF8(*Text); });
     }
 
