@@ -5,6 +5,8 @@
 #include "CoreGlobals.h"
 #include "Debug/QVLogUtils.h"
 #include "Effects/QuorvinEffect.h"
+#include "Engine/Engine.h"
+#include "HAL/PlatformTime.h"
 #include "Rendering/QVCellMaterialParams.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
@@ -138,6 +140,7 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     }
     PoolReleaseTimer += DeltaSeconds;
     ProcessRenderChains();
+    const int32 ResultsBefore = NumFrameResultsTaken;
     UQVRenderChain* Chain = BuildRenderChain(TickedEffects);
     if (Chain == nullptr)
     {
@@ -149,8 +152,21 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     if (bRunBuiltChainAtOnce)
     {
         ProcessChainAt(0);
+        // What a new image costs this frame: the budget of later frames expects as much.
+        if (NumFrameResultsTaken != ResultsBefore)
+        {
+            DrawBudget.NoteDrawing(FPlatformTime::Seconds() - DrawingStartSeconds);
+        }
     }
     return true;
+}
+
+void UQuorvinRenderer::BeginFrame()
+{
+    const float MaxTickRate = GEngine != nullptr ? GEngine->GetMaxTickRate(0.0f, false) : 0.0f;
+    DrawBudget.BeginFrame(MaxTickRate > 0.0f ? 1.0 / MaxTickRate : 0.0, FPlatformTime::Seconds());
+    BudgetFrame = GFrameCounter.load();
+    bBudgetNoted = true;
 }
 
 void UQuorvinRenderer::ProcessRenderChains()
@@ -227,11 +243,24 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     // for that result saves the frame the result would otherwise sit until the next build. A
     // worker still drawing earlier frames, or whose last frame took longer than the wait (a flood
     // of output), cannot answer in time: waiting would only stall the frame, and its results are
-    // taken as they come.
+    // taken as they come. A frame whose start was noted keeps the wait, and the drawing after
+    // it, within its period; a new image it has no room left for is drawn by the next frame,
+    // which the output leaves to the drawing (the result waits with the worker until then).
+    const bool bBudgeted = bBudgetNoted && BudgetFrame == GFrameCounter.load();
     if (Worker->ExpectsFrameResultWithin(FrameResultWaitSeconds))
     {
-        Worker->WaitForSubmittedFrame(FrameResultWaitSeconds);
+        const double Wait =
+            bBudgeted ? DrawBudget.LimitWait(FrameResultWaitSeconds, FPlatformTime::Seconds()) : FrameResultWaitSeconds;
+        if (Wait > 0.0)
+        {
+            Worker->WaitForSubmittedFrame(Wait);
+        }
     }
+    if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds()))
+    {
+        return nullptr;
+    }
+    DrawingStartSeconds = FPlatformTime::Seconds();
     Worker->GetFrameResult(Result);
     UQVRenderChain* Chain = nullptr;
     // Built for ticked effects alone: the products it does not redraw keep their images.

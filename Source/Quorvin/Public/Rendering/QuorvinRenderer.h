@@ -6,6 +6,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "ID/QuorvinID.h"
 #include "QuorvinEnums.h"
+#include "Rendering/QVFrameDrawBudget.h"
 #include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderTypes.h"
 #include "Structs/QVTermMetrics.h"
@@ -73,6 +74,14 @@ public:
      * when it built a chain.
      */
     bool RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>& TickedEffects);
+
+    /**
+     * Game thread, at the start of the root screen's tick: the frame's work begins now. With the
+     * engine's frame rate capped, this frame's RenderTick keeps a new image's drawing within the
+     * frame's period (FQVFrameDrawBudget): it shortens its wait for the worker, and leaves the
+     * image to the next frame when the frame has no room left for it.
+     */
+    void BeginFrame();
 
     /** Forgets the two afterimage textures. */
     void OnTermResize();
@@ -225,4 +234,11 @@ protected:
     TSharedPtr<FQVRenderData> CurrentFrameResult;
     TSet<EQuorvinScreenEffect> CurrentEffects;
     int32 NumFrameResultsTaken = 0;
+
+    FQVFrameDrawBudget DrawBudget;
+    /** GFrameCounter when BeginFrame was last called: the budget holds only for that frame's RenderTick. */
+    uint64 BudgetFrame = 0;
+    bool bBudgetNoted = false;
+    /** When this frame's build began drawing (after its wait for the worker). */
+    double DrawingStartSeconds = 0.0;
 };
