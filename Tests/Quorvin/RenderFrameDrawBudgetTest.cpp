@@ -41,6 +41,9 @@ TEST(RenderFrameDrawBudgetTest, WaitIsShortenedToLeaveRoomForTheDrawing)
         {"a fresh frame waits whatever the drawing costs", 20 * Ms, 0.5 * Ms, 8 * Ms, 8 * Ms},
         {"a negative wait stays none", 0.0, 0.0, -1 * Ms, 0.0},
     };
+    FQVFrameDrawBudget Later = MakeBudget(0.0);
+    Later.BeginFrame(Period, 5.0);
+    EXPECT_DOUBLE_EQ(Later.GetDeadlineSeconds(), 5.0 + Deadline);
     for (const FCase& Case : Cases)
     {
         const FQVFrameDrawBudget Budget = MakeBudget(Case.Drawing);
@@ -59,6 +62,7 @@ TEST(RenderFrameDrawBudgetTest, WithoutAPeriodNothingIsCutOrLeft)
     Uncapped.NoteDrawing(50 * Ms);
     Uncapped.BeginFrame(0.0, 0.0);
     EXPECT_TRUE(std::isinf(Uncapped.GetSecondsLeft(1.0)));
+    EXPECT_EQ(Uncapped.GetDeadlineSeconds(), 0.0) << "no pause time for the chains";
     EXPECT_DOUBLE_EQ(Uncapped.LimitWait(8 * Ms, 1.0), 8 * Ms);
     EXPECT_FALSE(Uncapped.ShouldLeaveToNextFrame(1.0));
 }

@@ -10,6 +10,15 @@ void FQVFrameDrawBudget::BeginFrame(double InPeriodSeconds, double NowSeconds)
     ++FrameIndex;
 }
 
+double FQVFrameDrawBudget::GetDeadlineSeconds() const
+{
+    if (PeriodSeconds <= 0.0 || FrameStartSeconds < 0.0)
+    {
+        return 0.0;
+    }
+    return FrameStartSeconds + PeriodSeconds * DeadlineShare;
+}
+
 double FQVFrameDrawBudget::GetSecondsLeft(double NowSeconds) const
 {
     if (PeriodSeconds <= 0.0 || FrameStartSeconds < 0.0)

@@ -152,8 +152,9 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     if (bRunBuiltChainAtOnce)
     {
         ProcessChainAt(0);
-        // What a new image costs this frame: the budget of later frames expects as much.
-        if (NumFrameResultsTaken != ResultsBefore)
+        // What a new image costs this frame: the budget of later frames expects as much (a
+        // drawing paused at the deadline tells only a part).
+        if (NumFrameResultsTaken != ResultsBefore && !Chain->WasPaused())
         {
             DrawBudget.NoteDrawing(FPlatformTime::Seconds() - DrawingStartSeconds);
         }
@@ -168,6 +169,8 @@ void UQuorvinRenderer::BeginFrame()
     BudgetFrame = GFrameCounter.load();
     bBudgetNoted = true;
 }
+
+bool UQuorvinRenderer::IsFrameBudgeted() const { return bBudgetNoted && BudgetFrame == GFrameCounter.load(); }
 
 void UQuorvinRenderer::ProcessRenderChains()
 {
@@ -190,6 +193,9 @@ void UQuorvinRenderer::ProcessChainAt(int32 Index)
         ProcessingChains.RemoveAt(Index);
         return;
     }
+    // A frame whose start was noted stops starting links at its deadline: the drawing goes on
+    // in the next frame, and the chain's image is published when it is whole.
+    Chain->PauseAfterSeconds = IsFrameBudgeted() ? DrawBudget.GetDeadlineSeconds() : 0.0;
     if (!Chain->Process())
     {
         return;
@@ -246,7 +252,15 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     // taken as they come. A frame whose start was noted keeps the wait, and the drawing after
     // it, within its period; a new image it has no room left for is drawn by the next frame,
     // which the output leaves to the drawing (the result waits with the worker until then).
-    const bool bBudgeted = bBudgetNoted && BudgetFrame == GFrameCounter.load();
+    const bool bBudgeted = IsFrameBudgeted();
+    // A drawing paused at an earlier deadline is finished before newer data is taken.
+    for (const UQVRenderChain* InFlight : ProcessingChains)
+    {
+        if (InFlight != nullptr && InFlight->WasPaused())
+        {
+            return nullptr;
+        }
+    }
     if (Worker->ExpectsFrameResultWithin(FrameResultWaitSeconds))
     {
         const double Wait =

@@ -33,6 +33,9 @@ public:
     /** At the start of a frame: its period (0 or less: none) and the clock's time now. */
     void BeginFrame(double PeriodSeconds, double NowSeconds);
 
+    /** The clock's time of the frame's deadline; 0 without a period or before the first frame. */
+    double GetDeadlineSeconds() const;
+
     /** The time left before the deadline; unbounded without a period or before the first frame. */
     double GetSecondsLeft(double NowSeconds) const;
 

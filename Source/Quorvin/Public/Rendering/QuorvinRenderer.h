@@ -78,8 +78,10 @@ public:
     /**
      * Game thread, at the start of the root screen's tick: the frame's work begins now. With the
      * engine's frame rate capped, this frame's RenderTick keeps a new image's drawing within the
-     * frame's period (FQVFrameDrawBudget): it shortens its wait for the worker, and leaves the
-     * image to the next frame when the frame has no room left for it.
+     * frame's period (FQVFrameDrawBudget): it shortens its wait for the worker, leaves the image
+     * to the next frame when the frame has no room left for it, and starts no further pass of a
+     * chain past the deadline (the chain goes on in the next frame, and no newer data is taken
+     * until it is done).
      */
     void BeginFrame();
 
@@ -179,6 +181,8 @@ public:
     bool HasPendingThemeChange() const { return bThemeChanged; }
 
 protected:
+    /** BeginFrame was called in this engine frame: its budget holds for the drawing. */
+    bool IsFrameBudgeted() const;
     /** Runs the chains in flight, oldest first, and publishes those that finish healthy. */
     void ProcessRenderChains();
     /** Runs the chain at Index of ProcessingChains; when it finishes it leaves the list, published when healthy. */
