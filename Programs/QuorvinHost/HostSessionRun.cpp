@@ -248,9 +248,13 @@ void FHostSessionRun::RunFrame(int32 Frame)
     }
 
     FSlateApplication::Get().Tick(DeltaTime);
+    // The picture is painted within the frame's own time, before the engine's tick waits for the
+    // frame's turn, and shown after it: pictures leave at the frame rate, however long painting
+    // this one took.
+    const bool bPainted = PaintFrame();
     TickEngine(HostFixedStep(Window.Get()));
     FollowVSync();
-    const bool bShown = ShowFrame();
+    const bool bShown = PresentFrame(bPainted);
     CountFrame(Frame, FrameStart, FrameWorkStart);
     // Until the next frame is due the host sleeps, woken early by a desktop event; a present
     // with vertical sync has waited for the display already.
@@ -384,7 +388,9 @@ void FHostSessionRun::FinishWindow(bool bWait)
     }
 }
 
-bool FHostSessionRun::ShowFrame()
+bool FHostSessionRun::ShowFrame() { return PresentFrame(PaintFrame()); }
+
+bool FHostSessionRun::PaintFrame()
 {
     if (bWindowPending)
     {
@@ -396,7 +402,25 @@ bool FHostSessionRun::ShowFrame()
         }
         return false;
     }
-    const bool bRepainted = bPaintOnGPU ? Painter.PaintOnGPU(*Scene->GameWindow, bPresentOwed) : Painter.Paint(*Scene->GameWindow);
+    // A window drawn with OpenGL is painted as it is presented.
+    if (bPaintOnGPU || !Painter.Paint(*Scene->GameWindow))
+    {
+        return false;
+    }
+    if (Window)
+    {
+        Window->PreparePresent(Painter.GetImage());
+    }
+    return true;
+}
+
+bool FHostSessionRun::PresentFrame(bool bPainted)
+{
+    if (bWindowPending)
+    {
+        return false;
+    }
+    const bool bRepainted = bPaintOnGPU ? Painter.PaintOnGPU(*Scene->GameWindow, bPresentOwed) : bPainted;
     bool bShown = bRepainted;
     if (Window && (bRepainted || bPresentOwed))
     {

@@ -51,6 +51,13 @@ private:
     void FinishWindow(bool bWait);
     /** Paints the window (what changed) and presents it when it changed; true when it shows something new. */
     bool ShowFrame();
+    /** Paints the window's picture on the CPU (what changed), to be presented by PresentFrame; true when it changed. */
+    bool PaintFrame();
+    /**
+     * Shows the frame: presents the picture PaintFrame painted (bPainted: it changed), or paints a
+     * window drawn with OpenGL; times the keys the image now holds. True when it shows something new.
+     */
+    bool PresentFrame(bool bPainted);
     /** The window follows "r.VSync"; a refusal is said once. */
     void FollowVSync();
     /** Counts the frame's work into the statistics; FrameWorkStart is the counters at its start. */

@@ -414,8 +414,9 @@ bool FHostWindow::WaitForEvents(double Seconds)
     return SDL_WaitEventTimeout(nullptr, Milliseconds) != 0;
 }
 
-void FHostWindow::Present(const FSlatePaintedImage& Image)
+void FHostWindow::PreparePresent(const FSlatePaintedImage& Image)
 {
+    bPresentPrepared = false;
     if (Renderer == nullptr || Image.Width <= 0 || Image.Height <= 0)
     {
         return;
@@ -428,6 +429,23 @@ void FHostWindow::Present(const FSlatePaintedImage& Image)
     SDL_UpdateTexture(Texture, nullptr, Image.Pixels.GetData(), Image.Width * 4);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    // The renderer batches its commands until the present: the copy is made now instead.
+    SDL_RenderFlush(Renderer);
+    bPresentPrepared = true;
+}
+
+void FHostWindow::Present(const FSlatePaintedImage& Image)
+{
+    if (!bPresentPrepared)
+    {
+        PreparePresent(Image);
+    }
+    if (!bPresentPrepared)
+    {
+        return;
+    }
+    bPresentPrepared = false;
+    GRequestsMayBeBuffered = true;
     SDL_RenderPresent(Renderer);
     FRenderCounters::AddPresent();
 }

@@ -59,6 +59,12 @@ public:
     /** Shows Image in the window (counted as a present by the engine layer). */
     void Present(const FSlatePaintedImage& Image);
     /**
+     * Copies Image into the window's picture ahead of its Present, which then only shows it: the
+     * copying is done within the frame's work, the showing when the frame's turn comes. The next
+     * Present must be of the same, unchanged image.
+     */
+    void PreparePresent(const FSlatePaintedImage& Image);
+    /**
      * Whether the OpenGL backend draws into the window itself (the painter's PaintOnGPU then shows
      * frames, Present is not used). Tried by Open while the backend runs.
      */
@@ -92,6 +98,8 @@ private:
     int32 TextureWidth = 0;
     int32 TextureHeight = 0;
     bool bVSync = false;
+    /** PreparePresent copied an image that no Present has shown yet. */
+    bool bPresentPrepared = false;
     bool bSDLStarted = false;
     bool bGLPresenting = false;
     /** Whether OpenGL may draw into the window (asked by BeginOpen, tried by FinishOpen). */

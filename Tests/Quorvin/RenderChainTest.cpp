@@ -76,6 +76,32 @@ TEST_F(RenderChain, OptionalInputsAreAwaitedOnlyWhenTheChainHasThem)
     EXPECT_TRUE(Alone->GetChainLinks()[0]->IsReadyToRender());
 }
 
+TEST_F(RenderChain, APassedPauseTimeRunsOneReadyLinkPerCallUntilTheBuildIsWhole)
+{
+    UQVRenderChain* Chain = Built({EQVRenderProduct::Rectangles, EQVRenderProduct::Cells, EQVRenderProduct::MasterScreen});
+    QVScreenWorkerTest::NextFrame();
+    // Any time since the clock began has passed: each call starts one link, then pauses.
+    Chain->PauseAfterSeconds = 1e-9;
+    for (int32 Pending = 2; Pending >= 1; --Pending)
+    {
+        EXPECT_FALSE(Chain->Process());
+        EXPECT_TRUE(Chain->WasPaused());
+        EXPECT_EQ(Chain->GetNumPendingLinks(), Pending);
+        EXPECT_EQ(Chain->GetNumTimesRendered(), 0u) << "a paused build is not counted";
+    }
+    EXPECT_TRUE(Chain->Process()) << "the last link finishes the build";
+    EXPECT_FALSE(Chain->WasPaused());
+    EXPECT_EQ(Chain->GetNumTimesRendered(), 1u);
+    EXPECT_TRUE(Chain->GetTex(EQVTexName::MasterScreen)->HasRendered());
+
+    // Without a pause time the next build runs whole in one call.
+    Driver.Build(Chain, *MakeResult(4, 3, 2), {EQVRenderProduct::Rectangles, EQVRenderProduct::Cells, EQVRenderProduct::MasterScreen});
+    Chain->PauseAfterSeconds = 0.0;
+    EXPECT_TRUE(Chain->Process());
+    EXPECT_FALSE(Chain->WasPaused());
+    EXPECT_EQ(Chain->GetNumTimesRendered(), 2u);
+}
+
 TEST_F(RenderChain, TargetsThatCanNeverExistBreakTheBuildWithOneError)
 {
     FLogCapture Capture;

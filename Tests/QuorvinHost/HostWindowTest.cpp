@@ -6,11 +6,14 @@
 #include "HostWindow.h"
 #include "HostNativeWindow.h"
 #include "HostX11Window.h"
+#include "Slate/SlateSoftwareRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 // Xlib last: its macros would clash with the engine's names.
 #include "HostX11Pixels.h"
@@ -29,7 +32,79 @@ int CountLitPixels(Display* XDisplay, Drawable Target, int X, int Y, int Width, 
 {
     return CountX11Pixels(XDisplay, Target, X, Y, Width, Height, [](unsigned long Rgb) { return Rgb != 0; });
 }
+
+/** A painted picture of one colour. */
+FSlatePaintedImage MakeImage(int32 Width, int32 Height, FColor Color)
+{
+    FSlatePaintedImage Image;
+    Image.Width = Width;
+    Image.Height = Height;
+    Image.Pixels.Init(Color, Width * Height);
+    return Image;
+}
+
+/** A virtual X server with a window of the host open on it (skipped without one). */
+class HostWindowPresentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        XLog = testing::TempDir() + "qvpresent_" + std::to_string(getpid()) + "_xvfb.log";
+        if (!Server.Start("640x480x24", XLog))
+        {
+            GTEST_SKIP() << Server.Error;
+        }
+        setenv("DISPLAY", Server.DisplayName.c_str(), 1);
+        FSlateApplication::Create();
+        Window = std::make_unique<FHostWindow>();
+        FString Error;
+        ASSERT_TRUE(Window->Open(TEXT("Quorvin present test"), Width, Height, Error)) << TCHAR_TO_UTF8(*Error);
+        void* Handle = nullptr;
+        ASSERT_TRUE(GetHostX11Window(Window->GetSDLWindow(), Handle, XWindow));
+        XDisplay = static_cast<Display*>(Handle);
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        if (FSlateApplication::IsInitialized())
+        {
+            FSlateApplication::Shutdown();
+        }
+        unsetenv("DISPLAY");
+        std::remove(XLog.c_str());
+    }
+
+    int ShownLitPixels()
+    {
+        XSync(XDisplay, False);
+        return CountLitPixels(XDisplay, XWindow, 0, 0, Width, Height);
+    }
+
+    static constexpr int32 Width = 160;
+    static constexpr int32 Height = 120;
+    std::string XLog;
+    FTestXServer Server;
+    std::unique_ptr<FHostWindow> Window;
+    Display* XDisplay = nullptr;
+    unsigned long XWindow = 0;
+};
 } // namespace
+
+TEST_F(HostWindowPresentTest, APreparedPictureShowsOnlyWhenPresentedAndAPresentAloneShowsItsImage)
+{
+    const FSlatePaintedImage White = MakeImage(Width, Height, FColor::White);
+    const FSlatePaintedImage Black = MakeImage(Width, Height, FColor::Black);
+    ASSERT_EQ(ShownLitPixels(), 0);
+    // Copied ahead: the window still shows what it showed.
+    Window->PreparePresent(White);
+    EXPECT_EQ(ShownLitPixels(), 0);
+    Window->Present(White);
+    EXPECT_EQ(ShownLitPixels(), Width * Height);
+    // A present without a prepared picture copies its own image; the prepared one was used up.
+    Window->Present(Black);
+    EXPECT_EQ(ShownLitPixels(), 0);
+}
 
 TEST(HostWindowTest, ANewWindowShowsBlackUntilItsFirstImageAndKeepsItsPictureWhenExposed)
 {

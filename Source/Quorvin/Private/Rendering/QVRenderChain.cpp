@@ -115,12 +115,14 @@ void UQVRenderChain::Break()
 
 bool UQVRenderChain::Process()
 {
+    bPaused = false;
     if (bIsBroken || ChainLinks.Num() == 0)
     {
         return true;
     }
+    int32 NumRun = 0;
     bool bRemovedAny = true;
-    while (bRemovedAny)
+    while (bRemovedAny && !bPaused)
     {
         bRemovedAny = false;
         TArray<int32> Finished;
@@ -152,6 +154,12 @@ bool UQVRenderChain::Process()
             {
                 continue;
             }
+            if (NumRun > 0 && PauseAfterSeconds > 0.0 && FPlatformTime::Seconds() >= PauseAfterSeconds)
+            {
+                bPaused = true;
+                break;
+            }
+            ++NumRun;
             switch (Link->Render())
             {
             case EQuorvinRenderChainLinkReply::Processing:
@@ -174,6 +182,7 @@ bool UQVRenderChain::Process()
     {
         return false;
     }
+    bPaused = false;
     bIsFirstRun = false;
     ++NumTimesRendered;
     return true;

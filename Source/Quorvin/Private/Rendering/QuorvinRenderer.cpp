@@ -5,6 +5,8 @@
 #include "CoreGlobals.h"
 #include "Debug/QVLogUtils.h"
 #include "Effects/QuorvinEffect.h"
+#include "Engine/Engine.h"
+#include "HAL/PlatformTime.h"
 #include "Rendering/QVCellMaterialParams.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVRenderChain.h"
@@ -138,6 +140,7 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     }
     PoolReleaseTimer += DeltaSeconds;
     ProcessRenderChains();
+    const int32 ResultsBefore = NumFrameResultsTaken;
     UQVRenderChain* Chain = BuildRenderChain(TickedEffects);
     if (Chain == nullptr)
     {
@@ -149,9 +152,25 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     if (bRunBuiltChainAtOnce)
     {
         ProcessChainAt(0);
+        // What a new image costs this frame: the budget of later frames expects as much (a
+        // drawing paused at the deadline tells only a part).
+        if (NumFrameResultsTaken != ResultsBefore && !Chain->WasPaused())
+        {
+            DrawBudget.NoteDrawing(FPlatformTime::Seconds() - DrawingStartSeconds);
+        }
     }
     return true;
 }
+
+void UQuorvinRenderer::BeginFrame()
+{
+    const float MaxTickRate = GEngine != nullptr ? GEngine->GetMaxTickRate(0.0f, false) : 0.0f;
+    DrawBudget.BeginFrame(MaxTickRate > 0.0f ? 1.0 / MaxTickRate : 0.0, FPlatformTime::Seconds());
+    BudgetFrame = GFrameCounter.load();
+    bBudgetNoted = true;
+}
+
+bool UQuorvinRenderer::IsFrameBudgeted() const { return bBudgetNoted && BudgetFrame == GFrameCounter.load(); }
 
 void UQuorvinRenderer::ProcessRenderChains()
 {
@@ -174,6 +193,9 @@ void UQuorvinRenderer::ProcessChainAt(int32 Index)
         ProcessingChains.RemoveAt(Index);
         return;
     }
+    // A frame whose start was noted stops starting links at its deadline: the drawing goes on
+    // in the next frame, and the chain's image is published when it is whole.
+    Chain->PauseAfterSeconds = IsFrameBudgeted() ? DrawBudget.GetDeadlineSeconds() : 0.0;
     if (!Chain->Process())
     {
         return;
@@ -227,11 +249,32 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     // for that result saves the frame the result would otherwise sit until the next build. A
     // worker still drawing earlier frames, or whose last frame took longer than the wait (a flood
     // of output), cannot answer in time: waiting would only stall the frame, and its results are
-    // taken as they come.
+    // taken as they come. A frame whose start was noted keeps the wait, and the drawing after
+    // it, within its period; a new image it has no room left for is drawn by the next frame,
+    // which the output leaves to the drawing (the result waits with the worker until then).
+    const bool bBudgeted = IsFrameBudgeted();
+    // A drawing paused at an earlier deadline is finished before newer data is taken.
+    for (const UQVRenderChain* InFlight : ProcessingChains)
+    {
+        if (InFlight != nullptr && InFlight->WasPaused())
+        {
+            return nullptr;
+        }
+    }
     if (Worker->ExpectsFrameResultWithin(FrameResultWaitSeconds))
     {
-        Worker->WaitForSubmittedFrame(FrameResultWaitSeconds);
+        const double Wait =
+            bBudgeted ? DrawBudget.LimitWait(FrameResultWaitSeconds, FPlatformTime::Seconds()) : FrameResultWaitSeconds;
+        if (Wait > 0.0)
+        {
+            Worker->WaitForSubmittedFrame(Wait);
+        }
     }
+    if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds()))
+    {
+        return nullptr;
+    }
+    DrawingStartSeconds = FPlatformTime::Seconds();
     Worker->GetFrameResult(Result);
     UQVRenderChain* Chain = nullptr;
     // Built for ticked effects alone: the products it does not redraw keep their images.

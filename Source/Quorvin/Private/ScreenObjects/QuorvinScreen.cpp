@@ -103,6 +103,7 @@ void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPi
     {
         return;
     }
+    Renderer->BeginFrame();
     if (DebugStats.IsValid())
     {
         DebugStats->Tick(DeltaTime);

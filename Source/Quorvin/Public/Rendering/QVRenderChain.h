@@ -53,6 +53,12 @@ public:
     bool bIsBroken = false;
     /** Builds whose links all completed. */
     uint64 NumTimesRendered = 0;
+    /**
+     * Platform time after which Process starts no further link (0 or less: never): a link that
+     * would start later waits for the next Process, so one call's drawing ends near this time.
+     * Each call runs at least one link that is ready.
+     */
+    double PauseAfterSeconds = 0.0;
 
     /** Clears the broken flag and stamps the processing start time. */
     void PrepareForProcessing();
@@ -73,10 +79,13 @@ public:
     /** Some render texture of Names has not been drawn since the last build. */
     bool ShouldWaitForTexToRender(const TSet<EQVTexName>& Names) const;
     /**
-     * Runs the links that are ready, repeating while links finish. True when the build is over:
-     * no link was pending, all completed (one more run counted), or one broke the chain.
+     * Runs the links that are ready, repeating while links finish, until PauseAfterSeconds has
+     * passed. True when the build is over: no link was pending, all completed (one more run
+     * counted), or one broke the chain.
      */
     bool Process();
+    /** The last Process left ready links for the next one, as PauseAfterSeconds had passed. */
+    bool WasPaused() const { return bPaused; }
     /** Releases the render targets that no pending link draws. */
     void PruneTextures();
     /**
@@ -105,6 +114,8 @@ public:
 private:
     /** Ends the build as broken: no links left. */
     void Break();
+
+    bool bPaused = false;
 
     UPROPERTY(Transient)
     TArray<UQVRenderChainLink*> ChainLinks;

@@ -6,6 +6,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "ID/QuorvinID.h"
 #include "QuorvinEnums.h"
+#include "Rendering/QVFrameDrawBudget.h"
 #include "Rendering/QVRenderChainHost.h"
 #include "Rendering/QVRenderTypes.h"
 #include "Structs/QVTermMetrics.h"
@@ -73,6 +74,16 @@ public:
      * when it built a chain.
      */
     bool RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>& TickedEffects);
+
+    /**
+     * Game thread, at the start of the root screen's tick: the frame's work begins now. With the
+     * engine's frame rate capped, this frame's RenderTick keeps a new image's drawing within the
+     * frame's period (FQVFrameDrawBudget): it shortens its wait for the worker, leaves the image
+     * to the next frame when the frame has no room left for it, and starts no further pass of a
+     * chain past the deadline (the chain goes on in the next frame, and no newer data is taken
+     * until it is done).
+     */
+    void BeginFrame();
 
     /** Forgets the two afterimage textures. */
     void OnTermResize();
@@ -170,6 +181,8 @@ public:
     bool HasPendingThemeChange() const { return bThemeChanged; }
 
 protected:
+    /** BeginFrame was called in this engine frame: its budget holds for the drawing. */
+    bool IsFrameBudgeted() const;
     /** Runs the chains in flight, oldest first, and publishes those that finish healthy. */
     void ProcessRenderChains();
     /** Runs the chain at Index of ProcessingChains; when it finishes it leaves the list, published when healthy. */
@@ -225,4 +238,11 @@ protected:
     TSharedPtr<FQVRenderData> CurrentFrameResult;
     TSet<EQuorvinScreenEffect> CurrentEffects;
     int32 NumFrameResultsTaken = 0;
+
+    FQVFrameDrawBudget DrawBudget;
+    /** GFrameCounter when BeginFrame was last called: the budget holds only for that frame's RenderTick. */
+    uint64 BudgetFrame = 0;
+    bool bBudgetNoted = false;
+    /** When this frame's build began drawing (after its wait for the worker). */
+    double DrawingStartSeconds = 0.0;
 };
