@@ -31,7 +31,8 @@ public:
     /**
      * The share of a frame the program's output may take at most. Output is taken only in frames
      * that draw no new image, so such a frame can give it most of its time; its own overruns
-     * shrink it (the intake blames its own time only: the worker's replay runs off the frame).
+     * shrink it (the intake blames its own time only: the worker's replay runs off the frame),
+     * and frames late for other reasons (a loaded machine) give it back as frames on time do.
      */
     static constexpr double OutputFrameShare = 0.6;
 
@@ -104,5 +105,5 @@ private:
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
     /** Hands the program's output to the emulator within a time budget per frame. */
-    FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTime, OutputFrameShare};
+    FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTimeRecovering, OutputFrameShare};
 };
