@@ -44,6 +44,13 @@ public:
      */
     static bool ShouldHoldOutputForImage(bool bImageDue, int32 ResultsTaken, int32& ResultsTakenAtLastHold);
 
+    /**
+     * Puts Text into OutBytes as UTF-8 (emptied first, its memory kept for the next text); false
+     * when Text holds a surrogate half, which the emulator joins only from 16-bit text. Runs of
+     * ASCII, a flood's usual text, are narrowed eight characters at a time.
+     */
+    static bool EncodeOutputAsUTF8(const FString& Text, TArray<uint8>& OutBytes);
+
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
               meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
     bool bEnableDefaultKeybindings = true;
@@ -104,6 +111,8 @@ private:
     int32 ResultsTakenAtLastHold = -1;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
+    /** The output being fed to the emulator as UTF-8; kept, so that slices reuse its memory. */
+    TArray<uint8> OutputBytes;
     /** Hands the program's output to the emulator within a time budget per frame. */
     FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTimeRecovering, OutputFrameShare};
 };
