@@ -306,3 +306,56 @@ TEST(FQVTimedOutputIntakeTest, ATickStopsTakingAsSoonAsItsCallerSaysNoAndTheRest
     EXPECT_FALSE(Intake.HasPending());
     EXPECT_TRUE(Bench.Consumed == Bench.All);
 }
+
+TEST(FQVTimedOutputIntakeTest, RecoveringFromItsOwnOverrunsALateFrameNotOfItsDoingGivesTheShareBack)
+{
+    // Slices of 1.9 ms from a share of at most 0.6 (a budget of 10 ms, six slices): each step is
+    // one frame, from the start of a tick that took output to the start of the next, and the
+    // share after it when only the intake's own time is blamed, then when frames late without it
+    // give it back. The intake's own time per tick: 11.4 ms, then 7.6 ms, then 1.9 ms.
+    struct FStep
+    {
+        const char* Name;
+        double FrameSeconds;
+        double OwnTimeShare;
+        double RecoveringShare;
+    };
+    const FStep Steps[] = {
+        {"4 ms late, within its 11.4 ms: its doing", Period + 0.004, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period},
+        {"8 ms late, past its 7.6 ms", Period + 0.008, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period + 0.03},
+        {"10 ms late, past its 7.6 ms", Period + 0.010, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period + 0.06},
+        {"5 ms late, within its 7.6 ms: its doing", Period + 0.005, 0.6 - 0.009 / Period, 0.6 - 0.009 / Period + 0.06},
+        {"on time", Period, 0.6 - 0.009 / Period + 0.03, 0.6 - 0.009 / Period + 0.09},
+    };
+    for (const EQVIntakeOverrunBlame Blame : {EQVIntakeOverrunBlame::OwnTime, EQVIntakeOverrunBlame::OwnTimeRecovering})
+    {
+        const bool bRecovering = Blame == EQVIntakeOverrunBlame::OwnTimeRecovering;
+        SCOPED_TRACE(bRecovering ? "recovering" : "own time");
+        FIntakeBench Bench({1000000});
+        Bench.SecondsPerChar = 0.0019 / FQVTimedOutputIntake::SliceChars;
+        FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+        FQVTimedOutputIntake Intake(Blame, 0.6);
+        EXPECT_EQ(Bench.TickAfter(Intake, 0.0), 6 * FQVTimedOutputIntake::SliceChars);
+        for (const FStep& Step : Steps)
+        {
+            Bench.TickAfter(Intake, Step.FrameSeconds);
+            const double Expected = bRecovering ? Step.RecoveringShare : Step.OwnTimeShare;
+            EXPECT_NEAR(Intake.GetFrameShare(), Expected, 1e-9) << Step.Name;
+            EXPECT_NEAR(Intake.GetBudgetSeconds(), Expected * Period, 1e-9) << Step.Name;
+        }
+        // Under a load that keeps every frame late, the share comes all the way back only when
+        // it is not to blame.
+        for (int32 Frame = 0; Frame < 100; ++Frame)
+        {
+            Bench.TickAfter(Intake, 3 * Period);
+        }
+        if (bRecovering)
+        {
+            EXPECT_NEAR(Intake.GetFrameShare(), 0.6, 1e-12);
+        }
+        else
+        {
+            EXPECT_NEAR(Intake.GetFrameShare(), Steps[4].OwnTimeShare, 1e-9);
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "Engine/AssetLoading.h"
 #include "Utils/QVChildProcessPipeWorker.h"
 #include "Utils/QVWinChildProcess.h"
+#include "HAL/PlatformHandle.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/SingleThreadRunnable.h"
 #include "Templates/UniquePtr.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -396,6 +398,45 @@ TEST(ChildProcessThreadTest, AFullQueueLeavesThePipeUnread)
         ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
         Pass->Tick();
         EXPECT_EQ(Worker.GetQueuedOutputChars(), Full - Text.Len() + 4);
+    }
+    CloseHandle(OutRead);
+    CloseHandle(OutWrite);
+}
+
+TEST(ChildProcessThreadTest, OneStepReadsOnWhileOutputIsThere)
+{
+    // Output waiting in a pipe far wider than one read: a step reads on while more is there,
+    // instead of one read per step (a flood on a pseudo terminal comes a few KiB at a time).
+    HANDLE OutRead = nullptr, OutWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&OutRead, &OutWrite, nullptr, 0));
+    constexpr int32 PipeBytes = 1024 * 1024;
+    if (::fcntl(static_cast<FPlatformHandle*>(OutWrite)->GetDescriptor(), F_SETPIPE_SZ, PipeBytes) < PipeBytes)
+    {
+        CloseHandle(OutRead);
+        CloseHandle(OutWrite);
+        GTEST_SKIP() << "pipes cannot hold " << PipeBytes << " bytes here";
+    }
+    {
+        FQVChildProcessPipeWorker Worker(OutRead, nullptr);
+        FSingleThreadRunnable* Pass = Worker.GetSingleThreadInterface();
+        std::string Output;
+        for (int32 Line = 0; Output.size() < 900 * 1024; ++Line)
+        {
+            Output += std::to_string(Line) + "\r\n";
+        }
+        ASSERT_GT(Output.size(), 8u * FPlatformProcess::MaxPipeReadBytes);
+        DWORD Written = 0;
+        ASSERT_TRUE(WriteFile(OutWrite, Output.data(), static_cast<DWORD>(Output.size()), &Written, nullptr));
+        ASSERT_EQ(Written, Output.size());
+
+        Pass->Tick();
+        EXPECT_EQ(Worker.GetQueuedOutputChars(), static_cast<int32>(Output.size()));
+        FString Taken;
+        for (FString Text; Worker.DequeueStandardOutput(Text);)
+        {
+            Taken += Text;
+        }
+        EXPECT_TRUE(Taken == FString::FromUTF8(Output)) << "the output arrives whole and in order";
     }
     CloseHandle(OutRead);
     CloseHandle(OutWrite);

@@ -9,8 +9,16 @@
 
 namespace
 {
-/** History rows a store keeps, per position outside the window it may hold (heads are 4 bytes). */
-constexpr int64 HistoryHeadsPerOuterPosition = 16;
+/**
+ * History rows a store keeps, per position outside the window it may hold (heads are 4 bytes).
+ * Rows past this bound go to the map one position at a time until the position bound trims them
+ * away, which costs far more than keeping them as rows: the bound lets a history of short lines
+ * (down to Width / 24 positions a row, such as numbered lines on a terminal of 116 columns) meet
+ * the position bound first, so its rows never pass through the map.
+ */
+constexpr int64 HistoryHeadsPerOuterPosition = 24;
+/** How many rows ahead the trim asks for the heads of the rows it drops. */
+constexpr int32 TrimPrefetchRows = 8;
 } // namespace
 
 int32 FQVCellStore::ComputeMaxHistoryRows() const
@@ -171,8 +179,9 @@ void FQVCellStore::FreeHistoryRow(int32 Ring, bool bRowStays)
     }
     else
     {
-        // Lists of one slot: the heads are the slots, freed without reading them.
-        FreeSlots.Reserve(FreeSlots.Num() + Count);
+        // Lists of one slot: the heads are the slots, freed without reading them. The free list
+        // grows by its own rule: a trim frees many rows one after another, and an exact reserve
+        // per row would copy the whole list each time.
         for (int32 X = 0, Left = Count; Left > 0; ++X)
         {
             if (Heads[X] != INDEX_NONE)
@@ -212,6 +221,12 @@ void FQVCellStore::TrimOuterPositions(const FIntPoint& KeepMin, const FIntPoint&
         int32 Dropped = 0;
         while (Left > Keep)
         {
+            // The rows dropped here were written long ago: their heads are asked for a few rows
+            // ahead, so that the misses overlap.
+            if (Dropped + TrimPrefetchRows < HistoryRows)
+            {
+                __builtin_prefetch(HistoryHeads.GetData() + HistoryRingRow(Dropped + TrimPrefetchRows) * Width);
+            }
             const int32 Ring = HistoryRingRow(Dropped++);
             Left -= HistoryCounts[Ring];
             // The top rows emptied here are dropped right after: their heads are never read again.

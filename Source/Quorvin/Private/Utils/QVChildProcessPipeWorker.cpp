@@ -1,7 +1,11 @@
 #include "Utils/QVChildProcessPipeWorker.h"
 
+#include "HAL/PlatformHandle.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+
+#include <cerrno>
+#include <poll.h>
 
 namespace
 {
@@ -20,6 +24,24 @@ int32 CompleteUtf8Length(const uint8* Bytes, int32 Num)
         return Needed > Back ? Num - Back : Num;
     }
     return Num;
+}
+
+// Waits up to Seconds for Pipe to have output (or its end); false when the time ran out first.
+bool WaitForOutput(void* Pipe, double Seconds)
+{
+    const int32 Descriptor = Pipe ? static_cast<FPlatformHandle*>(Pipe)->GetDescriptor() : -1;
+    if (Descriptor < 0 || Seconds <= 0.0)
+    {
+        return false;
+    }
+    pollfd Poll{Descriptor, POLLIN, 0};
+    const int TimeoutMilliseconds = FMath::Max(1, static_cast<int>(Seconds * 1000.0 + 0.5));
+    int Result;
+    do
+    {
+        Result = ::poll(&Poll, 1, TimeoutMilliseconds);
+    } while (Result < 0 && errno == EINTR);
+    return Result > 0 && (Poll.revents & POLLIN) != 0;
 }
 } // namespace
 
@@ -142,10 +164,24 @@ void FQVChildProcessPipeWorker::DoWork()
     if (QueuedOutputChars.load() < MaxQueuedOutputChars)
     {
         FString Text;
-        const bool bRead = ReadText(StdOutPipe, StdOutCarry, Text);
+        bool bRead = ReadText(StdOutPipe, StdOutCarry, Text);
+        int32 StepChars = Text.Len();
         if (!Text.IsEmpty())
         {
             QueueOutput(MoveTemp(Text));
+        }
+        // A pseudo terminal hands over a few KiB per read, and its writer waits for room: while
+        // output keeps coming (each next piece within BurstWaitSeconds), the step reads on instead
+        // of sleeping through its loop's step, up to the queue's bound and one bound's worth.
+        while (bRead && QueuedOutputChars.load() < MaxQueuedOutputChars && StepChars < MaxQueuedOutputChars &&
+               bDrainRequested.load() == 0 && !IsStopRequested() && WaitForOutput(StdOutPipe, BurstWaitSeconds))
+        {
+            bRead = ReadText(StdOutPipe, StdOutCarry, Text);
+            StepChars += Text.Len();
+            if (!Text.IsEmpty())
+            {
+                QueueOutput(MoveTemp(Text));
+            }
         }
         if (!bRead && bProcessExitSeen.load() != 0 && FPlatformTime::Seconds() - ProcessExitTime > ExitGraceTime)
         {

@@ -17,25 +17,26 @@ void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSecond
     if (LastTickSeconds >= 0.0)
     {
         const double FrameSeconds = NowSeconds - LastTickSeconds;
-        if (!bTookLastTick || FrameSeconds <= Period * OverrunTolerance)
+        const double OverrunSeconds = FrameSeconds - Period;
+        // Only an overrun the intake's own time accounts for is its doing. A frame that was late
+        // without it is not: taking less would only make the output last longer, not the frame
+        // shorter, so the share stays as it is, or grows back as on time when so asked.
+        const bool bOwnTimeBlamed = Blame != EQVIntakeOverrunBlame::WholeFrame;
+        const bool bNotItsDoing = bOwnTimeBlamed && OverrunSeconds > TickSeconds;
+        if (!bTookLastTick || FrameSeconds <= Period * OverrunTolerance ||
+            (bNotItsDoing && Blame == EQVIntakeOverrunBlame::OwnTimeRecovering))
         {
             FrameShare = FMath::Min(MaxShare, FrameShare + ShareRecoveryPerFrame * MaxShare);
         }
-        else if (Blame == EQVIntakeOverrunBlame::WholeFrame)
+        else if (!bOwnTimeBlamed)
         {
             // The share shrinks as much as the frame outgrew its period.
             FrameShare = FMath::Max(MinFrameShare, FrameShare * Period / FrameSeconds);
         }
-        else
+        else if (!bNotItsDoing)
         {
-            // Only an overrun the intake's own time accounts for is its doing: the share gives up
-            // that much. A frame that was late without it stays as it is: taking less would only
-            // make the output last longer, not the frame shorter.
-            const double OverrunSeconds = FrameSeconds - Period;
-            if (OverrunSeconds <= TickSeconds)
-            {
-                FrameShare = FMath::Max(MinFrameShare, FrameShare - OverrunSeconds / Period);
-            }
+            // The share gives up as much as the intake made the frame late.
+            FrameShare = FMath::Max(MinFrameShare, FrameShare - OverrunSeconds / Period);
         }
     }
     LastTickSeconds = NowSeconds;

@@ -16,7 +16,9 @@
  * reads what the terminal holds into a held text instead of the queue and reports bDrained; once
  * the owner resized the console and resumed (ResumeAfterDrain), the held text is queued first, so no
  * output is lost or reordered. Output is queued only while less than MaxQueuedOutputChars wait, so
- * a program that prints without pause is held back by its terminal instead of filling memory. After
+ * a program that prints without pause is held back by its terminal instead of filling memory. A
+ * step reads on for as long as output keeps coming, waiting on the pipe between reads, so that a
+ * flood is not read one pseudo-terminal buffer per step. After
  * the exit notice, the first read that finds nothing more than ExitGraceTime seconds later stops the
  * thread: the output has ended.
  */
@@ -25,6 +27,8 @@ class QUORVIN_API FQVChildProcessPipeWorker : public FQVBaseWorker
 public:
     /** Output waiting in the queue above which the pipe is not read. */
     static constexpr int32 MaxQueuedOutputChars = 1024 * 1024;
+    /** How long a step that read output waits on the pipe for the next piece before it ends. */
+    static constexpr double BurstWaitSeconds = 0.001;
 
     FQVChildProcessPipeWorker(void* InStdOutPipe, void* InStdErrPipe);
     virtual ~FQVChildProcessPipeWorker() override;

@@ -16,6 +16,12 @@ enum class EQVIntakeOverrunBlame : uint8
      * or painting that overruns by itself does not slow the output down.
      */
     OwnTime,
+    /**
+     * As OwnTime, and a late frame its own time does not explain gives the share back as a frame
+     * on time does: on a machine whose load makes most frames late, one overrun of its own would
+     * otherwise keep the share small for as long as the load lasts, and the output with it.
+     */
+    OwnTimeRecovering,
 };
 
 /**
@@ -32,7 +38,8 @@ enum class EQVIntakeOverrunBlame : uint8
  * length, so the rest of the frame's path (the worker replaying what was parsed, flattening,
  * rendering) keeps its room whatever it costs on this machine; with OwnTime only the part of the
  * overrun the intake's own time accounts for is given up, and a frame that would have overrun
- * without any output taken leaves the share as it was.
+ * without any output taken leaves the share as it was (OwnTime) or gives it back as a frame on
+ * time does (OwnTimeRecovering).
  */
 class QUORVIN_API FQVTimedOutputIntake
 {

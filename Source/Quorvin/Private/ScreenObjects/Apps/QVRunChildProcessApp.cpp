@@ -15,6 +15,7 @@
 #include "Utils/QVWinChildProcess.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,18 +44,6 @@ const FKey* const LetterKeys[] = {&EKeys::A, &EKeys::B, &EKeys::C, &EKeys::D, &E
                                   &EKeys::H, &EKeys::I, &EKeys::J, &EKeys::K, &EKeys::L, &EKeys::M, &EKeys::N,
                                   &EKeys::O, &EKeys::P, &EKeys::Q, &EKeys::R, &EKeys::S, &EKeys::T, &EKeys::U,
                                   &EKeys::V, &EKeys::W, &EKeys::X, &EKeys::Y, &EKeys::Z};
-
-bool HasSurrogateHalf(const FString& Text)
-{
-    for (const TCHAR Character : Text)
-    {
-        if (StringConv::IsHighSurrogate(Character) || StringConv::IsLowSurrogate(Character))
-        {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool IsFolder(const char* Path)
 {
@@ -131,16 +120,74 @@ void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& R
     {
         // Text without surrogate halves goes in as UTF-8, whose runs of printable ASCII the
         // emulator prints in one step each; the rest goes character by character, as it came.
-        if (!HasSurrogateHalf(Read))
+        if (EncodeOutputAsUTF8(Read, OutputBytes))
         {
-            const FTCHARToUTF8 Bytes(*Read, Read.Len());
-            TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Bytes.Get()), Bytes.Length());
+            TermEmu->ParseUTF8(OutputBytes.GetData(), OutputBytes.Num());
         }
         else
         {
             TermEmu->Parse(Read);
         }
     }
+}
+
+bool UQVRunChildProcessApp::EncodeOutputAsUTF8(const FString& Text, TArray<uint8>& OutBytes)
+{
+    const int32 Num = Text.Len();
+    OutBytes.Reset();
+    // At most three bytes for each 16-bit character outside the surrogates.
+    OutBytes.SetNumUninitialized(Num * 3, false);
+    const TCHAR* In = *Text;
+    uint8* Out = OutBytes.GetData();
+    int32 Index = 0;
+    while (Index < Num)
+    {
+        // Eight characters at once while all of them are ASCII.
+        constexpr uint64 NotASCII = 0xFF80FF80FF80FF80ull;
+        for (; Index + 8 <= Num; Index += 8)
+        {
+            uint64 Low;
+            uint64 High;
+            std::memcpy(&Low, In + Index, sizeof(Low));
+            std::memcpy(&High, In + Index + 4, sizeof(High));
+            if (((Low | High) & NotASCII) != 0)
+            {
+                break;
+            }
+            for (int32 Offset = 0; Offset < 8; ++Offset)
+            {
+                Out[Offset] = static_cast<uint8>(In[Index + Offset]);
+            }
+            Out += 8;
+        }
+        if (Index >= Num)
+        {
+            break;
+        }
+        const uint32 Character = static_cast<uint16>(In[Index++]);
+        if (Character < 0x80)
+        {
+            *Out++ = static_cast<uint8>(Character);
+        }
+        else if (Character < 0x800)
+        {
+            *Out++ = static_cast<uint8>(0xC0 | (Character >> 6));
+            *Out++ = static_cast<uint8>(0x80 | (Character & 0x3F));
+        }
+        else if (StringConv::IsHighSurrogate(static_cast<TCHAR>(Character)) || StringConv::IsLowSurrogate(static_cast<TCHAR>(Character)))
+        {
+            OutBytes.Reset();
+            return false;
+        }
+        else
+        {
+            *Out++ = static_cast<uint8>(0xE0 | (Character >> 12));
+            *Out++ = static_cast<uint8>(0x80 | ((Character >> 6) & 0x3F));
+            *Out++ = static_cast<uint8>(0x80 | (Character & 0x3F));
+        }
+    }
+    OutBytes.SetNumUninitialized(static_cast<int32>(Out - OutBytes.GetData()), false);
+    return true;
 }
 
 void UQVRunChildProcessApp::OnReadStandardError_Implementation(const FString& Read)

@@ -31,7 +31,8 @@ public:
     /**
      * The share of a frame the program's output may take at most. Output is taken only in frames
      * that draw no new image, so such a frame can give it most of its time; its own overruns
-     * shrink it (the intake blames its own time only: the worker's replay runs off the frame).
+     * shrink it (the intake blames its own time only: the worker's replay runs off the frame),
+     * and frames late for other reasons (a loaded machine) give it back as frames on time do.
      */
     static constexpr double OutputFrameShare = 0.6;
 
@@ -42,6 +43,13 @@ public:
      * terminal, whose images nobody builds) never holds output back twice.
      */
     static bool ShouldHoldOutputForImage(bool bImageDue, int32 ResultsTaken, int32& ResultsTakenAtLastHold);
+
+    /**
+     * Puts Text into OutBytes as UTF-8 (emptied first, its memory kept for the next text); false
+     * when Text holds a surrogate half, which the emulator joins only from 16-bit text. Runs of
+     * ASCII, a flood's usual text, are narrowed eight characters at a time.
+     */
+    static bool EncodeOutputAsUTF8(const FString& Text, TArray<uint8>& OutBytes);
 
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
               meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
@@ -103,6 +111,8 @@ private:
     int32 ResultsTakenAtLastHold = -1;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
+    /** The output being fed to the emulator as UTF-8; kept, so that slices reuse its memory. */
+    TArray<uint8> OutputBytes;
     /** Hands the program's output to the emulator within a time budget per frame. */
-    FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTime, OutputFrameShare};
+    FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTimeRecovering, OutputFrameShare};
 };
