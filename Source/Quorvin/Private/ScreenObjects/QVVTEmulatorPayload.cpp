@@ -174,6 +174,12 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     };
     const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
     const int32 NumEdits = Edits.Num();
+    // A cell drawn over again later in the frame (a program repainting its screen by cursor
+    // addressing) is stored once, as it is left.
+    TArray<uint64> Superseded;
+    FindSupersededCells(*Layer, Origin, Superseded);
+    const auto IsSuperseded = [&Superseded](int32 Index)
+    { return Superseded.Num() > 0 && (Superseded[Index >> 6] >> (Index & 63) & 1) != 0; };
     for (int32 Index = 0; Index < NumEdits; ++Index)
     {
         const FQVVTEmulatorEdit& Edit = Edits[Index];
@@ -181,6 +187,10 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
+            if (IsSuperseded(Index))
+            {
+                break;
+            }
             const FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
             const FQuorvinCell& Style = Operations.GetStyle(Edit.GetStyle());
             if (Style.bEmpty)
@@ -202,6 +212,7 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
                 // the lone cells without passing through the run.
                 const bool bNextContinues =
                     Index + 1 < NumEdits && Edits[Index + 1].GetType() == EQVVTEmulatorOperationType::SetCell &&
+                    !IsSuperseded(Index + 1) &&
                     AddClamped(Edits[Index + 1].Y, Origin.Y) == Coord.Y &&
                     static_cast<int64>(AddClamped(Edits[Index + 1].X, Origin.X)) == static_cast<int64>(Coord.X) + 1;
                 if (!bNextContinues)
@@ -217,7 +228,7 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             int32 Last = Index;
             int64 NextX = static_cast<int64>(Coord.X) + 1;
             while (Last + 1 < NumEdits && Last + 1 - Index < Room && Edits[Last + 1].TypeAndStyle == Edit.TypeAndStyle &&
-                   Edits[Last + 1].Y == Edit.Y && AddClamped(Edits[Last + 1].X, Origin.X) == NextX)
+                   Edits[Last + 1].Y == Edit.Y && AddClamped(Edits[Last + 1].X, Origin.X) == NextX && !IsSuperseded(Last + 1))
             {
                 ++Last;
                 ++NextX;
@@ -255,6 +266,65 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     FlushAll();
 }
 
+void FQVVTEmulatorPayload::FindSupersededCells(const FQVCellBufLayerBase& Layer, const FIntPoint& Origin,
+                                               TArray<uint64>& OutBits) const
+{
+    // Text printed along its rows seldom draws a cell twice between two scrolls: the search pays
+    // only when most cells are placed by a cursor move, and when the cells are not few against the
+    // terminal's (a table of its positions is cleared for it).
+    const int32 NumEdits = Operations.Num();
+    const int64 Area = static_cast<int64>(Layer.Width) * Layer.Height;
+    if (NumSetCells < 2 || 2 * static_cast<int64>(NumCellJumps) <= NumSetCells || Layer.Width <= 0 || Layer.Height <= 0 ||
+        Area > 16 * static_cast<int64>(NumSetCells) || (Layer.LentFilterPayloads != nullptr && Layer.LentFilterPayloads->Num() > 0))
+    {
+        return;
+    }
+    OutBits.SetNumZeroed((NumEdits + 63) / 64);
+    // From the last edit back: each terminal position holds the number of the stretch of plain
+    // cell edits it was last seen in, and an edit whose position its own stretch has seen since
+    // (later in the payload) is superseded. Anything else ends the stretch: a scroll moves the
+    // positions, an erase or an empty cell clears them, a cell off the terminal may meet the
+    // store's off-screen bound, whose outcome depends on what was stored before it, and a store
+    // replaces only the cell of its own z-index (the stretches keep to that of the last cell).
+    const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
+    const int64 Width = Layer.Width;
+    const int64 Height = Layer.Height;
+    TArray<uint32> Seen;
+    Seen.SetNumZeroed(static_cast<int32>(Area));
+    uint32 Stretch = 1;
+    int32 ZIndex = 0;
+    // The bits of one word gather in a register, without a branch on the outcome (which is as
+    // likely one way as the other).
+    uint64 Bits = 0;
+    for (int32 Index = NumEdits - 1; Index >= 0; --Index)
+    {
+        const FQVVTEmulatorEdit& Edit = Edits[Index];
+        const FQuorvinCell* Style = Edit.GetType() == EQVVTEmulatorOperationType::SetCell ? &Operations.GetStyle(Edit.GetStyle()) : nullptr;
+        if (Style != nullptr && Style->ZIndex != ZIndex)
+        {
+            ZIndex = Style->ZIndex;
+            ++Stretch;
+        }
+        const int64 X = static_cast<int64>(Edit.X) + Origin.X;
+        const int64 Y = static_cast<int64>(Edit.Y) + Origin.Y;
+        if (Style != nullptr && !Style->bEmpty && X >= 0 && X < Width && Y >= 0 && Y < Height)
+        {
+            uint32& Mark = Seen.GetData()[Y * Width + X];
+            Bits |= static_cast<uint64>(Mark == Stretch) << (Index & 63);
+            Mark = Stretch;
+        }
+        else
+        {
+            ++Stretch;
+        }
+        if ((Index & 63) == 0)
+        {
+            OutBits[Index >> 6] = Bits;
+            Bits = 0;
+        }
+    }
+}
+
 TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const
 {
     return MakeShared<FQVVTEmulatorPayload>(*this);
@@ -265,7 +335,7 @@ void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCe
     FQuorvinCell Style = Cell;
     Style.Glyph = 0;
     Operations.AddSetCell(Coord, Cell.Glyph, Operations.FindOrAddStyle(Style));
-    ++NumSetCells;
+    NoteCellsAt(Coord, 1);
 }
 
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
