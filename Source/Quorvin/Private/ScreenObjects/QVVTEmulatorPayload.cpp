@@ -5,9 +5,12 @@
 #include "ScreenObjects/QVVTColorPairHash.h"
 
 #include <cstring>
+#include <type_traits>
 
 // -------------------------------------------------------------------------------------------------
 // The compact edit list
+
+static_assert(std::is_trivially_copyable_v<FQuorvinCell>, "the replay copies cells as bytes");
 
 namespace
 {
@@ -66,11 +69,16 @@ int32 FQVVTEmulatorOperationList::FindOrAddStyle(const FQuorvinCell& Cell)
     int32& Index = StyleIndices.FindOrAdd(FStyleKey{Cell}, INDEX_NONE);
     if (Index == INDEX_NONE)
     {
-        // The index shares its word with the type: a table this large would not fit in memory anyway.
-        checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
-        Index = Styles.Add(Cell);
+        Index = AddStyle(Cell);
     }
     return Index;
+}
+
+int32 FQVVTEmulatorOperationList::AddStyle(const FQuorvinCell& Cell)
+{
+    // The index shares its word with the type: a table this large would not fit in memory anyway.
+    checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
+    return Styles.Add(Cell);
 }
 
 void FQVVTEmulatorOperationList::AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle)
@@ -237,7 +245,9 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             FQuorvinCell* Cells = Run.GetData() + First;
             for (int32 Taken = Index; Taken <= Last; ++Taken, ++Cells)
             {
-                new (Cells) FQuorvinCell(Style);
+                // Copied as bytes of a known size, which become a few vector moves; the copy
+                // constructor compiled to a rep movs, whose start-up cost exceeded the copy.
+                std::memcpy(static_cast<void*>(Cells), &Style, sizeof(FQuorvinCell));
                 Cells->Glyph = Edits[Taken].Value;
             }
             Index = Last;
@@ -340,20 +350,82 @@ void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCe
 
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
-    FDrawStyleCacheEntry& Entry = DrawStyleCache[QVVTColorPairHash::Of(FGColor, BGColor, DrawStyleCacheBits)];
-    if (Entry.Style == INDEX_NONE || !SameColor(Entry.FGColor, FGColor) || !SameColor(Entry.BGColor, BGColor))
+    if (DrawStyles.Num() == 0)
     {
-        FQuorvinCell Style;
-        Style.bEmpty = false;
-        Style.FGColor = FGColor;
-        Style.BGColor = BGColor;
-        Entry.FGColor = FGColor;
-        Entry.BGColor = BGColor;
-        Entry.Style = Operations.FindOrAddStyle(Style);
+        GrowDrawStyles();
     }
-    LastDrawStyle = Entry.Style;
+    const uint32 Mask = static_cast<uint32>(DrawStyles.Num() - 1);
+    int32 Style = INDEX_NONE;
+    for (uint32 Slot = QVVTColorPairHash::Of(FGColor, BGColor, DrawStyleBits);; Slot = (Slot + 1) & Mask)
+    {
+        FDrawStyleEntry& Entry = DrawStyles.GetData()[Slot];
+        if (Entry.Style == INDEX_NONE)
+        {
+            FQuorvinCell Cell;
+            Cell.bEmpty = false;
+            Cell.FGColor = FGColor;
+            Cell.BGColor = BGColor;
+            Style = Operations.AddStyle(Cell);
+            Entry.FGColor = FGColor;
+            Entry.BGColor = BGColor;
+            Entry.Style = Style;
+            if (2 * ++NumDrawStyles > DrawStyles.Num())
+            {
+                GrowDrawStyles();
+            }
+            break;
+        }
+        if (SameColor(Entry.FGColor, FGColor) && SameColor(Entry.BGColor, BGColor))
+        {
+            Style = Entry.Style;
+            break;
+        }
+    }
+    LastDrawStyle = Style;
     LastDrawFG = FGColor;
     LastDrawBG = BGColor;
+}
+
+void FQVVTEmulatorPayload::GrowDrawStyles()
+{
+    RehashDrawStyles(DrawStyles.Num() == 0 ? FirstDrawStyleBits : DrawStyleBits + 1);
+}
+
+void FQVVTEmulatorPayload::ReserveDrawStyles(int32 NumPairs)
+{
+    // At most half of the entries used; a bound keeps a table made from a bad hint small.
+    constexpr int32 MaxReservedBits = 16;
+    int32 Bits = FirstDrawStyleBits;
+    while (Bits < MaxReservedBits && (int64{1} << Bits) < 2 * static_cast<int64>(NumPairs))
+    {
+        ++Bits;
+    }
+    if (Bits > DrawStyleBits || DrawStyles.Num() == 0)
+    {
+        RehashDrawStyles(Bits);
+    }
+}
+
+void FQVVTEmulatorPayload::RehashDrawStyles(int32 Bits)
+{
+    TArray<FDrawStyleEntry> Old = MoveTemp(DrawStyles);
+    DrawStyleBits = Bits;
+    DrawStyles.Reset();
+    DrawStyles.SetNum(1 << DrawStyleBits);
+    const uint32 Mask = static_cast<uint32>(DrawStyles.Num() - 1);
+    for (const FDrawStyleEntry& Moved : Old)
+    {
+        if (Moved.Style == INDEX_NONE)
+        {
+            continue;
+        }
+        uint32 Slot = QVVTColorPairHash::Of(Moved.FGColor, Moved.BGColor, DrawStyleBits);
+        while (DrawStyles[Slot].Style != INDEX_NONE)
+        {
+            Slot = (Slot + 1) & Mask;
+        }
+        DrawStyles[Slot] = Moved;
+    }
 }
 
 void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)

@@ -384,6 +384,17 @@ int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParam
         return Length;
     }
     ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
+    if (Final == 'm' && !bCSIParamsOverflow)
+    {
+        // So does a change of colours, the most frequent sequence of coloured output: what
+        // DispatchReadCSI would do for it (there are no intermediates here).
+        if (!SelectGraphicRendition())
+        {
+            ReportUnhandledCSI(Final);
+        }
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
     DispatchReadCSI(Final);
     TransitionState(EQuorvinVTState::Ground);
     return Length;

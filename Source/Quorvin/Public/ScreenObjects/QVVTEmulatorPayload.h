@@ -112,6 +112,12 @@ public:
 
     /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */
     int32 FindOrAddStyle(const FQuorvinCell& Cell);
+    /**
+     * Adds Cell's style to the table without looking for it (the caller knows it is new to it, or
+     * keeps its own index of what it added): a style may then stand in the table twice, which
+     * changes no cell an edit gives back.
+     */
+    int32 AddStyle(const FQuorvinCell& Cell);
 
     const TArray<FQVVTEmulatorEdit>& GetEdits() const { return Edits; }
     const FQuorvinCell& GetStyle(int32 Index) const { return Styles[Index]; }
@@ -197,6 +203,11 @@ public:
     void RecordScroll(const FQVCoord& Delta);
     void RecordSetScroll(const FQVCoord& Offset);
 
+    /** Makes room for NumPairs colour pairs drawn in (DrawStyle) before the first is drawn. */
+    void ReserveDrawStyles(int32 NumPairs);
+    /** The colour pairs drawn in so far. */
+    int32 NumDrawStylePairs() const { return NumDrawStyles; }
+
     FQVVTEmulatorOperationList Operations;
     int32 NumSetCells = 0;
     /** Recorded cells that do not continue the row of the cell recorded before them (cursor moves). */
@@ -232,14 +243,24 @@ private:
     int32 LastDrawStyle = INDEX_NONE;
     FLinearColor LastDrawFG;
     FLinearColor LastDrawBG;
-    /** Recently used colour pairs by a hash of their bits: a colour change rarely needs the table's map. */
-    struct FDrawStyleCacheEntry
+    /**
+     * Every colour pair drawn in this payload with its style, by a hash of their bits: an open
+     * table (the next entry taken on a collision), a power of two entries, at most half of them
+     * used. A program that draws in ever new colours adds each pair once, without the style
+     * table's map, and finds every pair again however many came since.
+     */
+    struct FDrawStyleEntry
     {
         FLinearColor FGColor;
         FLinearColor BGColor;
         int32 Style = INDEX_NONE;
     };
-    // Large enough that the 256 pairs of the 16 palette colours rarely evict each other.
-    static constexpr int32 DrawStyleCacheBits = 9;
-    FDrawStyleCacheEntry DrawStyleCache[1 << DrawStyleCacheBits];
+    static constexpr int32 FirstDrawStyleBits = 9;
+    TArray<FDrawStyleEntry> DrawStyles;
+    int32 DrawStyleBits = 0;
+    int32 NumDrawStyles = 0;
+    /** Doubles DrawStyles, or makes it when there is none. */
+    void GrowDrawStyles();
+    /** Lays DrawStyles out anew with 1 << Bits entries. */
+    void RehashDrawStyles(int32 Bits);
 };
