@@ -227,7 +227,7 @@ void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32
             continue;
         }
         // A new position (new output below a scrolling terminal): one slot, no list to walk.
-        Heads[Index] = AllocateSlot(Cells[Index], INDEX_NONE);
+        Heads[Index] = AllocateSlotInline(Cells[Index], INDEX_NONE);
         WindowOccupancy.Add(FIntPoint(First.X + Index, First.Y));
         ++NumUsedPositions;
     }

@@ -218,9 +218,18 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         else if (Byte < 0x80)
         {
             // A whole control sequence in the buffer is dispatched without the state machine.
-            const int32 Used = Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0)
-                                   ? DispatchWholeCSI(Bytes + Index, Count - Index)
-                                   : 0;
+            int32 Used = 0;
+            if (Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
+            {
+#if defined(__SSE2__)
+                // A short one (most are) straight to its reading, a call less per sequence.
+                Used = Count - Index >= 2 + ShortParamsWidth && Bytes[Index + 1] == '[' ? DispatchShortCSI(Bytes + Index) : -1;
+                if (Used < 0)
+#endif
+                {
+                    Used = DispatchWholeCSI(Bytes + Index, Count - Index);
+                }
+            }
             if (Used > 0)
             {
                 Index += Used - 1;
