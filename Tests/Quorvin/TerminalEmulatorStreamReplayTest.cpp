@@ -7,6 +7,7 @@
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinMultiLayer.h"
+#include "Support/QVCellByCellEmulatorPayload.h"
 #include "Support/QVTestCellBufferOwner.h"
 #include "Support/TerminalOutputStreams.h"
 #include "TerminalEmulatorFixture.h"
@@ -19,57 +20,6 @@ constexpr int32 StreamRootID = 7;
 /** Enough for every stream to scroll its history past the layer's off-screen bound several times. */
 constexpr size_t StreamBytes = 320 * 1024;
 constexpr size_t FrameBytes = 16 * 1024;
-
-/** The emulator's payload replayed one operation and one cell at a time through the layer's filtered store. */
-class FCellByCellPayload : public FQVVTEmulatorPayload
-{
-public:
-    explicit FCellByCellPayload(const FQVVTEmulatorPayload& Recorded) : FQVVTEmulatorPayload(Recorded) {}
-
-    virtual void OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer) override
-    {
-        const TArray<FQVVTEmulatorOperation>& All = Operations;
-        for (const FQVVTEmulatorOperation& Operation : All)
-        {
-            const FIntPoint From = ToTerminal(Operation.Coord.ToIntPoint());
-            const FIntPoint To = ToTerminal(Operation.ToCoord.ToIntPoint());
-            switch (Operation.Type)
-            {
-            case EQVVTEmulatorOperationType::SetCell:
-                Put(Layer, Operation.Cell, From.X, From.Y);
-                break;
-            case EQVVTEmulatorOperationType::EraseInLine:
-                // Reading order: the rest of the first row, whole rows between, the last row's start.
-                for (int64 Y = From.Y; Y <= To.Y; ++Y)
-                {
-                    const int64 X0 = Y == From.Y ? From.X : 0;
-                    const int64 X1 = Y == To.Y ? To.X : Buffer.GetWidth() - 1;
-                    for (int64 X = X0; X <= X1; ++X)
-                    {
-                        Put(Layer, Operation.Cell, static_cast<int32>(X), static_cast<int32>(Y));
-                    }
-                }
-                break;
-            case EQVVTEmulatorOperationType::Scroll:
-                Layer->AddOffset(Operation.Coord.ToIntPoint());
-                Buffer.MarkLayerChanged(Layer);
-                break;
-            case EQVVTEmulatorOperationType::SetScroll:
-                Layer->SetOffset(Operation.Coord.ToIntPoint());
-                Buffer.MarkLayerChanged(Layer);
-                break;
-            }
-        }
-    }
-
-private:
-    static void Put(FQVCellBufLayerBase* Layer, const FQuorvinCell& Recorded, int32 X, int32 Y)
-    {
-        FQuorvinCell Cell = Recorded;
-        FIntPoint At(X, Y);
-        Layer->SetCellFiltered(Cell, At);
-    }
-};
 
 /** A cell buffer of the emulator's size with the emulator's layer in it. */
 struct FReplayTarget
@@ -191,7 +141,7 @@ void FQVTerminalEmulatorStreamReplayTest::ExpectStreamsReplayAlike(
             Emulator->ResetForTest();
             Twin->ResetForTest();
             Fast.Deploy(Recorded);
-            Plain.Deploy(MakeShared<FCellByCellPayload>(*TwinRecorded));
+            Plain.Deploy(MakeShared<FQVCellByCellEmulatorPayload>(*TwinRecorded));
 
             ExpectSameLayers(Fast, Plain);
             ASSERT_FALSE(HasFailure()) << "frame " << NumFrames;

@@ -210,6 +210,18 @@ void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32
     check(Count == 0 || (IsInWindow(P) && IsInWindow(PositionAt(Count - 1))));
     const FIntPoint First = WindowCell(P);
     int32* Heads = WindowHeads.GetData() + First.Y * Width + First.X;
+    if (Count > 1 && Heads[0] == INDEX_NONE)
+    {
+        // A run that starts on a new position (new output below a scrolling terminal) takes freed
+        // slots, whose memory went cold long ago: asked for together, their misses overlap.
+        const int32* Free = FreeSlots.GetData();
+        for (int32 Taken = 1; Taken <= FMath::Min(Count, FreeSlots.Num()); ++Taken)
+        {
+            const uint8* Slot = reinterpret_cast<const uint8*>(SlotAt(Free[FreeSlots.Num() - Taken]));
+            __builtin_prefetch(Slot, 1);
+            __builtin_prefetch(Slot + sizeof(FQVCellSlot) - 1, 1);
+        }
+    }
     for (int32 Index = 0; Index < Count; ++Index)
     {
         // The usual case, a position whose top cell has the new cell's z-index, is a copy; the
@@ -227,7 +239,7 @@ void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32
             continue;
         }
         // A new position (new output below a scrolling terminal): one slot, no list to walk.
-        Heads[Index] = AllocateSlot(Cells[Index], INDEX_NONE);
+        Heads[Index] = AllocateSlotInline(Cells[Index], INDEX_NONE);
         WindowOccupancy.Add(FIntPoint(First.X + Index, First.Y));
         ++NumUsedPositions;
     }

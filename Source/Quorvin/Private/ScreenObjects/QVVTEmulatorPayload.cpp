@@ -5,9 +5,12 @@
 #include "ScreenObjects/QVVTColorPairHash.h"
 
 #include <cstring>
+#include <type_traits>
 
 // -------------------------------------------------------------------------------------------------
 // The compact edit list
+
+static_assert(std::is_trivially_copyable_v<FQuorvinCell>, "the replay copies cells as bytes");
 
 namespace
 {
@@ -66,11 +69,16 @@ int32 FQVVTEmulatorOperationList::FindOrAddStyle(const FQuorvinCell& Cell)
     int32& Index = StyleIndices.FindOrAdd(FStyleKey{Cell}, INDEX_NONE);
     if (Index == INDEX_NONE)
     {
-        // The index shares its word with the type: a table this large would not fit in memory anyway.
-        checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
-        Index = Styles.Add(Cell);
+        Index = AddStyle(Cell);
     }
     return Index;
+}
+
+int32 FQVVTEmulatorOperationList::AddStyle(const FQuorvinCell& Cell)
+{
+    // The index shares its word with the type: a table this large would not fit in memory anyway.
+    checkf(Styles.Num() < static_cast<int32>(FQVVTEmulatorEdit::StyleMask), TEXT("emulator payload style table is full"));
+    return Styles.Add(Cell);
 }
 
 void FQVVTEmulatorOperationList::AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle)
@@ -174,6 +182,12 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     };
     const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
     const int32 NumEdits = Edits.Num();
+    // A cell drawn over again later in the frame (a program repainting its screen by cursor
+    // addressing) is stored once, as it is left.
+    TArray<uint64> Superseded;
+    FindSupersededCells(*Layer, Origin, Superseded);
+    const auto IsSuperseded = [&Superseded](int32 Index)
+    { return Superseded.Num() > 0 && (Superseded[Index >> 6] >> (Index & 63) & 1) != 0; };
     for (int32 Index = 0; Index < NumEdits; ++Index)
     {
         const FQVVTEmulatorEdit& Edit = Edits[Index];
@@ -181,6 +195,10 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
+            if (IsSuperseded(Index))
+            {
+                break;
+            }
             const FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
             const FQuorvinCell& Style = Operations.GetStyle(Edit.GetStyle());
             if (Style.bEmpty)
@@ -202,6 +220,7 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
                 // the lone cells without passing through the run.
                 const bool bNextContinues =
                     Index + 1 < NumEdits && Edits[Index + 1].GetType() == EQVVTEmulatorOperationType::SetCell &&
+                    !IsSuperseded(Index + 1) &&
                     AddClamped(Edits[Index + 1].Y, Origin.Y) == Coord.Y &&
                     static_cast<int64>(AddClamped(Edits[Index + 1].X, Origin.X)) == static_cast<int64>(Coord.X) + 1;
                 if (!bNextContinues)
@@ -217,7 +236,7 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             int32 Last = Index;
             int64 NextX = static_cast<int64>(Coord.X) + 1;
             while (Last + 1 < NumEdits && Last + 1 - Index < Room && Edits[Last + 1].TypeAndStyle == Edit.TypeAndStyle &&
-                   Edits[Last + 1].Y == Edit.Y && AddClamped(Edits[Last + 1].X, Origin.X) == NextX)
+                   Edits[Last + 1].Y == Edit.Y && AddClamped(Edits[Last + 1].X, Origin.X) == NextX && !IsSuperseded(Last + 1))
             {
                 ++Last;
                 ++NextX;
@@ -226,7 +245,9 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             FQuorvinCell* Cells = Run.GetData() + First;
             for (int32 Taken = Index; Taken <= Last; ++Taken, ++Cells)
             {
-                new (Cells) FQuorvinCell(Style);
+                // Copied as bytes of a known size, which become a few vector moves; the copy
+                // constructor compiled to a rep movs, whose start-up cost exceeded the copy.
+                std::memcpy(static_cast<void*>(Cells), &Style, sizeof(FQuorvinCell));
                 Cells->Glyph = Edits[Taken].Value;
             }
             Index = Last;
@@ -255,6 +276,65 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     FlushAll();
 }
 
+void FQVVTEmulatorPayload::FindSupersededCells(const FQVCellBufLayerBase& Layer, const FIntPoint& Origin,
+                                               TArray<uint64>& OutBits) const
+{
+    // Text printed along its rows seldom draws a cell twice between two scrolls: the search pays
+    // only when most cells are placed by a cursor move, and when the cells are not few against the
+    // terminal's (a table of its positions is cleared for it).
+    const int32 NumEdits = Operations.Num();
+    const int64 Area = static_cast<int64>(Layer.Width) * Layer.Height;
+    if (NumSetCells < 2 || 2 * static_cast<int64>(NumCellJumps) <= NumSetCells || Layer.Width <= 0 || Layer.Height <= 0 ||
+        Area > 16 * static_cast<int64>(NumSetCells) || (Layer.LentFilterPayloads != nullptr && Layer.LentFilterPayloads->Num() > 0))
+    {
+        return;
+    }
+    OutBits.SetNumZeroed((NumEdits + 63) / 64);
+    // From the last edit back: each terminal position holds the number of the stretch of plain
+    // cell edits it was last seen in, and an edit whose position its own stretch has seen since
+    // (later in the payload) is superseded. Anything else ends the stretch: a scroll moves the
+    // positions, an erase or an empty cell clears them, a cell off the terminal may meet the
+    // store's off-screen bound, whose outcome depends on what was stored before it, and a store
+    // replaces only the cell of its own z-index (the stretches keep to that of the last cell).
+    const TArray<FQVVTEmulatorEdit>& Edits = Operations.GetEdits();
+    const int64 Width = Layer.Width;
+    const int64 Height = Layer.Height;
+    TArray<uint32> Seen;
+    Seen.SetNumZeroed(static_cast<int32>(Area));
+    uint32 Stretch = 1;
+    int32 ZIndex = 0;
+    // The bits of one word gather in a register, without a branch on the outcome (which is as
+    // likely one way as the other).
+    uint64 Bits = 0;
+    for (int32 Index = NumEdits - 1; Index >= 0; --Index)
+    {
+        const FQVVTEmulatorEdit& Edit = Edits[Index];
+        const FQuorvinCell* Style = Edit.GetType() == EQVVTEmulatorOperationType::SetCell ? &Operations.GetStyle(Edit.GetStyle()) : nullptr;
+        if (Style != nullptr && Style->ZIndex != ZIndex)
+        {
+            ZIndex = Style->ZIndex;
+            ++Stretch;
+        }
+        const int64 X = static_cast<int64>(Edit.X) + Origin.X;
+        const int64 Y = static_cast<int64>(Edit.Y) + Origin.Y;
+        if (Style != nullptr && !Style->bEmpty && X >= 0 && X < Width && Y >= 0 && Y < Height)
+        {
+            uint32& Mark = Seen.GetData()[Y * Width + X];
+            Bits |= static_cast<uint64>(Mark == Stretch) << (Index & 63);
+            Mark = Stretch;
+        }
+        else
+        {
+            ++Stretch;
+        }
+        if ((Index & 63) == 0)
+        {
+            OutBits[Index >> 6] = Bits;
+            Bits = 0;
+        }
+    }
+}
+
 TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const
 {
     return MakeShared<FQVVTEmulatorPayload>(*this);
@@ -265,25 +345,87 @@ void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCe
     FQuorvinCell Style = Cell;
     Style.Glyph = 0;
     Operations.AddSetCell(Coord, Cell.Glyph, Operations.FindOrAddStyle(Style));
-    ++NumSetCells;
+    NoteCellsAt(Coord, 1);
 }
 
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
-    FDrawStyleCacheEntry& Entry = DrawStyleCache[QVVTColorPairHash::Of(FGColor, BGColor, DrawStyleCacheBits)];
-    if (Entry.Style == INDEX_NONE || !SameColor(Entry.FGColor, FGColor) || !SameColor(Entry.BGColor, BGColor))
+    if (DrawStyles.Num() == 0)
     {
-        FQuorvinCell Style;
-        Style.bEmpty = false;
-        Style.FGColor = FGColor;
-        Style.BGColor = BGColor;
-        Entry.FGColor = FGColor;
-        Entry.BGColor = BGColor;
-        Entry.Style = Operations.FindOrAddStyle(Style);
+        GrowDrawStyles();
     }
-    LastDrawStyle = Entry.Style;
+    const uint32 Mask = static_cast<uint32>(DrawStyles.Num() - 1);
+    int32 Style = INDEX_NONE;
+    for (uint32 Slot = QVVTColorPairHash::Of(FGColor, BGColor, DrawStyleBits);; Slot = (Slot + 1) & Mask)
+    {
+        FDrawStyleEntry& Entry = DrawStyles.GetData()[Slot];
+        if (Entry.Style == INDEX_NONE)
+        {
+            FQuorvinCell Cell;
+            Cell.bEmpty = false;
+            Cell.FGColor = FGColor;
+            Cell.BGColor = BGColor;
+            Style = Operations.AddStyle(Cell);
+            Entry.FGColor = FGColor;
+            Entry.BGColor = BGColor;
+            Entry.Style = Style;
+            if (2 * ++NumDrawStyles > DrawStyles.Num())
+            {
+                GrowDrawStyles();
+            }
+            break;
+        }
+        if (SameColor(Entry.FGColor, FGColor) && SameColor(Entry.BGColor, BGColor))
+        {
+            Style = Entry.Style;
+            break;
+        }
+    }
+    LastDrawStyle = Style;
     LastDrawFG = FGColor;
     LastDrawBG = BGColor;
+}
+
+void FQVVTEmulatorPayload::GrowDrawStyles()
+{
+    RehashDrawStyles(DrawStyles.Num() == 0 ? FirstDrawStyleBits : DrawStyleBits + 1);
+}
+
+void FQVVTEmulatorPayload::ReserveDrawStyles(int32 NumPairs)
+{
+    // At most half of the entries used; a bound keeps a table made from a bad hint small.
+    constexpr int32 MaxReservedBits = 16;
+    int32 Bits = FirstDrawStyleBits;
+    while (Bits < MaxReservedBits && (int64{1} << Bits) < 2 * static_cast<int64>(NumPairs))
+    {
+        ++Bits;
+    }
+    if (Bits > DrawStyleBits || DrawStyles.Num() == 0)
+    {
+        RehashDrawStyles(Bits);
+    }
+}
+
+void FQVVTEmulatorPayload::RehashDrawStyles(int32 Bits)
+{
+    TArray<FDrawStyleEntry> Old = MoveTemp(DrawStyles);
+    DrawStyleBits = Bits;
+    DrawStyles.Reset();
+    DrawStyles.SetNum(1 << DrawStyleBits);
+    const uint32 Mask = static_cast<uint32>(DrawStyles.Num() - 1);
+    for (const FDrawStyleEntry& Moved : Old)
+    {
+        if (Moved.Style == INDEX_NONE)
+        {
+            continue;
+        }
+        uint32 Slot = QVVTColorPairHash::Of(Moved.FGColor, Moved.BGColor, DrawStyleBits);
+        while (DrawStyles[Slot].Style != INDEX_NONE)
+        {
+            Slot = (Slot + 1) & Mask;
+        }
+        DrawStyles[Slot] = Moved;
+    }
 }
 
 void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)

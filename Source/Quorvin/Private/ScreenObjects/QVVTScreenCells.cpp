@@ -48,7 +48,6 @@ void FQVVTScreenCells::Clear()
 {
     ClearCells(Cells.GetData(), Cells.Num());
     Colors.Reset();
-    ColorIndices.Reset();
     ForgetCachedIndices();
 }
 
@@ -77,8 +76,11 @@ bool FQVVTScreenCells::ClipRun(int32 Y, int32& X, int32& Count) const
 
 uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color, const FColorKey& Key)
 {
-    // A screen mostly repeats a handful of colours: those skip the table.
-    const int32 Slot = static_cast<int32>(GetTypeHash(Key) % NumCachedColors);
+    // A screen mostly repeats a handful of colours: those are found in the cache. A colour it
+    // does not hold is added, even when an entry of the table holds it already: a search of the
+    // whole table would cost more, for a program that draws in ever new colours, than the entries
+    // it spares, and those are dropped when the table is compacted.
+    const int32 Slot = static_cast<int32>(Key.CacheSlot(NumCachedColors));
     if (CachedIndices[Slot] != 0 && CachedKeys[Slot] == Key)
     {
         return CachedIndices[Slot];
@@ -87,12 +89,8 @@ uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color, const FColorKey& 
     {
         Colors.Add(FLinearColor::Transparent);
     }
-    uint32& Index = ColorIndices.FindOrAdd(Key, 0u);
-    if (Index == 0)
-    {
-        Index = static_cast<uint32>(Colors.Num());
-        Colors.Add(Color);
-    }
+    const uint32 Index = static_cast<uint32>(Colors.Num());
+    Colors.Add(Color);
     CachedKeys[Slot] = Key;
     CachedIndices[Slot] = Index;
     return Index;
@@ -102,7 +100,6 @@ void FQVVTScreenCells::CompactColors()
 {
     TArray<FLinearColor> OldColors = MoveTemp(Colors);
     Colors.Reset();
-    ColorIndices.Reset();
     ForgetCachedIndices();
     for (FPackedCell& Cell : Cells)
     {

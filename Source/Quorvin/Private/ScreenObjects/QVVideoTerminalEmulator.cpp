@@ -135,6 +135,7 @@ TSharedRef<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::GetVTEmuPayload()
         Payload->bDiscardIfLate = false;
         constexpr int32 MaxReservedOperations = 1 << 16;
         Payload->Operations.Reserve(FMath::Min(LastPayloadOperations, MaxReservedOperations));
+        Payload->ReserveDrawStyles(LastPayloadDrawStylePairs);
         VTEmuPayload = Payload;
         // 0 marks a colour pair whose style is not known.
         PayloadSerial = PayloadSerial + 1 == 0 ? 1 : PayloadSerial + 1;
@@ -163,6 +164,7 @@ TSharedPtr<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::TakeVTEmuPayload()
     if (Payload.IsValid())
     {
         LastPayloadOperations = Payload->Operations.Num();
+        LastPayloadDrawStylePairs = Payload->NumDrawStylePairs();
     }
     return Payload;
 }
@@ -179,7 +181,12 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
     // Glyph after glyph with the same palette rendition skips resolving the colours: the entry of
     // the last pen holds them still.
     const uint32 PenKey = PaletteRenditionKey();
-    if (PenKey == 0 || PenKey != LastPenKey)
+    if (PenKey != 0 && PenKey != LastPenKey && PenCache[PenByRendition[RenditionSlot(PenKey)]].RenditionKey == PenKey)
+    {
+        LastPen = PenByRendition[RenditionSlot(PenKey)];
+        LastPenKey = PenKey;
+    }
+    else if (PenKey == 0 || PenKey != LastPenKey)
     {
         FLinearColor Foreground = GetCursorFGColor();
         FLinearColor Background = GetCursorBGColor();
@@ -204,6 +211,13 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
                 Entry.PayloadSerial = 0;
                 Entry.ScreenGeneration = 0;
             }
+        }
+        // The entry stands for this rendition now (an entry given other colours stands for none
+        // it stood for before).
+        PenCache[LastPen].RenditionKey = PenKey;
+        if (PenKey != 0)
+        {
+            PenByRendition[RenditionSlot(PenKey)] = static_cast<uint8>(LastPen);
         }
         LastPenKey = PenKey;
     }
@@ -231,6 +245,15 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
 }
 template void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun<uint8>(const uint8*, int32, const FQVCoord&);
 template void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun<TCHAR>(const TCHAR*, int32, const FQVCoord&);
+
+void UQVVideoTerminalEmulator::ForgetPenRenditions()
+{
+    for (FPenEntry& Entry : PenCache)
+    {
+        Entry.RenditionKey = 0;
+    }
+    LastPenKey = 0;
+}
 
 void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
 {

@@ -4,6 +4,7 @@
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
 #if defined(__SSE2__)
+#include <cstring>
 #include <emmintrin.h>
 #endif
 
@@ -217,9 +218,18 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         else if (Byte < 0x80)
         {
             // A whole control sequence in the buffer is dispatched without the state machine.
-            const int32 Used = Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0)
-                                   ? DispatchWholeCSI(Bytes + Index, Count - Index)
-                                   : 0;
+            int32 Used = 0;
+            if (Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
+            {
+#if defined(__SSE2__)
+                // A short one (most are) straight to its reading, a call less per sequence.
+                Used = Count - Index >= 2 + ShortParamsWidth && Bytes[Index + 1] == '[' ? DispatchShortCSI(Bytes + Index) : -1;
+                if (Used < 0)
+#endif
+                {
+                    Used = DispatchWholeCSI(Bytes + Index, Count - Index);
+                }
+            }
             if (Used > 0)
             {
                 Index += Used - 1;
@@ -313,6 +323,28 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
 }
 
 #if defined(__SSE2__)
+namespace
+{
+/**
+ * The decimal value of the Length digits (at most seven) in the low bytes of DigitValues, the
+ * first digit in the lowest byte, each byte a digit's value 0..9: the digits are moved to the top
+ * of the word, behind zeros, and their pairs, quadruples and halves combined by multiplies.
+ */
+FORCEINLINE int32 ParseShortDecimal(uint64 DigitValues, int32 Length)
+{
+    if (Length == 0)
+    {
+        return 0;
+    }
+    uint64 Value = DigitValues << (8 * (8 - Length));
+    Value = Value * 10 + (Value >> 8);
+    Value = (((Value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((Value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+            32;
+    return static_cast<int32>(Value);
+}
+} // namespace
+
 int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
 {
     // The parameter characters among the eight bytes after ESC [: their count is the number of
@@ -332,24 +364,34 @@ int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
     {
         return 0;
     }
-    // The numbers as FCSINumberReader reads them: at most seven digits, so none overflows. Every
-    // position is visited; those past the parameters change nothing.
+    // The numbers as FCSINumberReader reads them: the pieces between the semicolons, each of at
+    // most seven digits (so none overflows), read without a branch per digit.
+    uint64 Word;
+    std::memcpy(&Word, Chars + 2, sizeof(Word));
+    const uint64 DigitValues = Word - 0x3030303030303030ull;
+    uint32 Semicolons = static_cast<uint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(';')))) &
+                        ((1u << NumParams) - 1u);
+    const bool bSeparator = Semicolons != 0;
     int32 Num = 0;
+    int32 Start = 0;
     int32 Value = 0;
-    bool bDigits = false;
-    bool bSeparator = false;
-    for (int32 Index = 0; Index < ShortParamsWidth - 1; ++Index)
+    int32 Length = 0;
+    for (;;)
     {
-        const uint32 Character = Chars[2 + Index];
-        const bool bActive = Index < NumParams;
-        const bool bSemicolon = bActive && Character == ';';
-        const bool bDigit = bActive && !bSemicolon;
-        CSINumbers[Num] = Value;
-        Num += bSemicolon ? 1 : 0;
-        Value = bSemicolon ? 0 : (bDigit ? Value * 10 + static_cast<int32>(Character - '0') : Value);
-        bDigits = !bSemicolon && (bDigits || bDigit);
-        bSeparator = bSeparator || bSemicolon;
+        const int32 PieceEnd = Semicolons != 0 ? static_cast<int32>(FMath::CountTrailingZeros(Semicolons)) : NumParams;
+        Length = PieceEnd - Start;
+        Value = ParseShortDecimal(DigitValues >> (8 * Start), Length);
+        if (Semicolons == 0)
+        {
+            break;
+        }
+        // An empty piece before a semicolon is 0.
+        CSINumbers[Num++] = Value;
+        Start = PieceEnd + 1;
+        Semicolons &= Semicolons - 1;
     }
+    // An empty last piece adds none.
+    const bool bDigits = Length > 0;
     if (bDigits)
     {
         CSINumbers[Num++] = Value;
@@ -384,6 +426,17 @@ int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParam
         return Length;
     }
     ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
+    if (Final == 'm' && !bCSIParamsOverflow)
+    {
+        // So does a change of colours, the most frequent sequence of coloured output: what
+        // DispatchReadCSI would do for it (there are no intermediates here).
+        if (!SelectGraphicRendition())
+        {
+            ReportUnhandledCSI(Final);
+        }
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
     DispatchReadCSI(Final);
     TransitionState(EQuorvinVTState::Ground);
     return Length;

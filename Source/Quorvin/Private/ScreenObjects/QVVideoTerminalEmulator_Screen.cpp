@@ -547,7 +547,7 @@ void UQVVideoTerminalEmulator::SetColorPalette(const TMap<FName, FLinearColor>& 
     }
     ColorPalette = MoveTemp(Palette);
     // The same indices now stand for other colours.
-    LastPenKey = 0;
+    ForgetPenRenditions();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -16,8 +16,21 @@ const TCHAR* const CSI = TEXT("\x1b[");
  */
 float SRGBByteToLinear(int32 Value)
 {
-    const uint8 Byte = static_cast<uint8>(FMath::Clamp(Value, 0, 255));
-    return FLinearColor::FromSRGBColor(FColor(Byte, Byte, Byte)).R;
+    // Every channel of a direct colour comes here: the 256 answers are worked out once.
+    struct FTable
+    {
+        float Channels[256];
+        FTable()
+        {
+            for (int32 Byte = 0; Byte < 256; ++Byte)
+            {
+                const uint8 Channel = static_cast<uint8>(Byte);
+                Channels[Byte] = FLinearColor::FromSRGBColor(FColor(Channel, Channel, Channel)).R;
+            }
+        }
+    };
+    static const FTable Table;
+    return Table.Channels[FMath::Clamp(Value, 0, 255)];
 }
 } // namespace
 
@@ -44,9 +57,14 @@ void UQVVideoTerminalEmulator::DispatchReadCSI(TCHAR Final)
     }
     if (!bHandled)
     {
-        ReportUnhandled([this, Final]
-        { return FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") + FString::Chr(Final); });
+        ReportUnhandledCSI(Final);
     }
+}
+
+void UQVVideoTerminalEmulator::ReportUnhandledCSI(TCHAR Final)
+{
+    ReportUnhandled([this, Final]
+    { return FString(TEXT("UNHANDLED CSI DISPATCH: ")) + Intermediates + Params + TEXT(" ") + FString::Chr(Final); });
 }
 
 bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)

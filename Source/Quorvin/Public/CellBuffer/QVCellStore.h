@@ -272,6 +272,17 @@ private:
         return Table[Chunk] + (Index - FirstSlotOf(Chunk));
     }
     int32 AllocateSlot(const FQuorvinCell& Cell, int32 Next);
+    /** AllocateSlot with a freed slot taken inline (new output reuses the slots of old output). */
+    FORCEINLINE int32 AllocateSlotInline(const FQuorvinCell& Cell, int32 Next)
+    {
+        if (FreeSlots.Num() == 0)
+        {
+            return AllocateSlot(Cell, Next);
+        }
+        const int32 Index = FreeSlots.Pop(false);
+        new (SlotAt(Index)) FQVCellSlot{Cell, Next};
+        return Index;
+    }
     void FreeSlot(int32 Index);
     /** Frees every slot of the list that starts at Head. */
     void FreeList(int32 Head);

@@ -112,9 +112,16 @@ public:
 
     /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */
     int32 FindOrAddStyle(const FQuorvinCell& Cell);
+    /**
+     * Adds Cell's style to the table without looking for it (the caller knows it is new to it, or
+     * keeps its own index of what it added): a style may then stand in the table twice, which
+     * changes no cell an edit gives back.
+     */
+    int32 AddStyle(const FQuorvinCell& Cell);
 
     const TArray<FQVVTEmulatorEdit>& GetEdits() const { return Edits; }
     const FQuorvinCell& GetStyle(int32 Index) const { return Styles[Index]; }
+    int32 NumStyles() const { return Styles.Num(); }
     const FQVCoord& GetRangeEnd(int32 Index) const { return RangeEnds[Index]; }
 
     /** A style as a map key: the cell, compared field by field (colours bit for bit). */
@@ -179,7 +186,7 @@ public:
     FORCEINLINE void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor)
     {
         Operations.AddSetCell(Coord, Glyph, DrawStyle(FGColor, BGColor));
-        ++NumSetCells;
+        NoteCellsAt(Coord, 1);
     }
     /**
      * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in Style (from
@@ -189,17 +196,43 @@ public:
     FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
     {
         Operations.AddSetCellRun(Coord, Glyphs, Count, Style);
-        NumSetCells += Count;
+        NoteCellsAt(Coord, Count);
     }
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
     void RecordSetScroll(const FQVCoord& Offset);
 
+    /** Makes room for NumPairs colour pairs drawn in (DrawStyle) before the first is drawn. */
+    void ReserveDrawStyles(int32 NumPairs);
+    /** The colour pairs drawn in so far. */
+    int32 NumDrawStylePairs() const { return NumDrawStyles; }
+
     FQVVTEmulatorOperationList Operations;
     int32 NumSetCells = 0;
+    /** Recorded cells that do not continue the row of the cell recorded before them (cursor moves). */
+    int32 NumCellJumps = 0;
 
 private:
+    /** Counts Count cells recorded from Coord rightwards, and whether they jump. */
+    FORCEINLINE void NoteCellsAt(const FQVCoord& Coord, int32 Count)
+    {
+        NumCellJumps += Coord != NextCellCoord;
+        // Wrapping as unsigned numbers: a cell at the end of the coordinate range is no fault.
+        NextCellCoord = FQVCoord(static_cast<int32>(static_cast<uint32>(Coord.X) + static_cast<uint32>(Count)), Coord.Y);
+        NumSetCells += Count;
+    }
+    /**
+     * Finds the SetCell edits whose cell a later edit of this payload sets again at the same
+     * z-index with nothing between them that could tell the two stores apart (a scroll, an erase,
+     * a cell off the terminal): bit Index of OutBits is set for such an edit, which the replay may
+     * leave out. OutBits stays empty where looking does not pay (few cursor moves) or is not safe
+     * (filters, which see every cell, or styles of more than one z-index).
+     */
+    void FindSupersededCells(const FQVCellBufLayerBase& Layer, const FIntPoint& Origin, TArray<uint64>& OutBits) const;
+    /** Where a cell continuing the last recorded run would go. */
+    FQVCoord NextCellCoord = FQVCoord(MIN_int32, MIN_int32);
+
     /** Bit for bit, so that every colour (not-a-number ones too) finds its own style again. */
     static FORCEINLINE bool SameColor(const FLinearColor& A, const FLinearColor& B)
     {
@@ -210,14 +243,24 @@ private:
     int32 LastDrawStyle = INDEX_NONE;
     FLinearColor LastDrawFG;
     FLinearColor LastDrawBG;
-    /** Recently used colour pairs by a hash of their bits: a colour change rarely needs the table's map. */
-    struct FDrawStyleCacheEntry
+    /**
+     * Every colour pair drawn in this payload with its style, by a hash of their bits: an open
+     * table (the next entry taken on a collision), a power of two entries, at most half of them
+     * used. A program that draws in ever new colours adds each pair once, without the style
+     * table's map, and finds every pair again however many came since.
+     */
+    struct FDrawStyleEntry
     {
         FLinearColor FGColor;
         FLinearColor BGColor;
         int32 Style = INDEX_NONE;
     };
-    // Large enough that the 256 pairs of the 16 palette colours rarely evict each other.
-    static constexpr int32 DrawStyleCacheBits = 9;
-    FDrawStyleCacheEntry DrawStyleCache[1 << DrawStyleCacheBits];
+    static constexpr int32 FirstDrawStyleBits = 9;
+    TArray<FDrawStyleEntry> DrawStyles;
+    int32 DrawStyleBits = 0;
+    int32 NumDrawStyles = 0;
+    /** Doubles DrawStyles, or makes it when there is none. */
+    void GrowDrawStyles();
+    /** Lays DrawStyles out anew with 1 << Bits entries. */
+    void RehashDrawStyles(int32 Bits);
 };

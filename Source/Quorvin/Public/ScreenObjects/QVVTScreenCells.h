@@ -49,13 +49,18 @@ public:
     template <typename GlyphType>
     FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
     {
-        // Inline for one glyph on the screen (cursor addressing draws one glyph per sequence).
-        if (Count == 1 && X >= 0 && X < Columns && Y >= 0 && Y < Rows)
+        // Inline for a short run on the screen (cursor addressing draws one glyph per sequence,
+        // dense colour changes a few).
+        constexpr int32 MaxInlineRun = 4;
+        if (Count > 0 && Count <= MaxInlineRun && X >= 0 && X <= Columns - Count && Y >= 0 && Y < Rows)
         {
-            FPackedCell& Cell = RowData(Y)[X];
-            Cell.Glyph = Glyphs[0];
-            Cell.Foreground = static_cast<uint32>(Indices);
-            Cell.Background = static_cast<uint32>(Indices >> 32);
+            FPackedCell* Cell = RowData(Y) + X;
+            for (int32 Index = 0; Index < Count; ++Index)
+            {
+                Cell[Index].Glyph = Glyphs[Index];
+                Cell[Index].Foreground = static_cast<uint32>(Indices);
+                Cell[Index].Background = static_cast<uint32>(Indices >> 32);
+            }
             return;
         }
         SetClippedRun(X, Y, Glyphs, Count, Indices);
@@ -96,9 +101,15 @@ private:
             return Key;
         }
         bool operator==(const FColorKey& Other) const { return std::memcmp(Bits, Other.Bits, sizeof(Bits)) == 0; }
-        friend uint32 GetTypeHash(const FColorKey& Key)
+        /** The key's entry among Count cached colours (a power of two): two multiplies and a mix. */
+        uint32 CacheSlot(uint32 Count) const
         {
-            return HashCombine(HashCombine(Key.Bits[0], Key.Bits[1]), HashCombine(Key.Bits[2], Key.Bits[3]));
+            uint64 Words[2];
+            std::memcpy(Words, Bits, sizeof(Words));
+            uint64 Hash = (Words[0] * 0x9E3779B97F4A7C15ull) ^ (Words[1] * 0xC2B2AE3D27D4EB4Full);
+            Hash ^= Hash >> 29;
+            Hash *= 0xBF58476D1CE4E5B9ull;
+            return static_cast<uint32>(Hash >> 32) & (Count - 1);
         }
     };
 
@@ -114,7 +125,7 @@ private:
     const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + RingRow(Y) * Columns; }
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
-    /** The table index of Color (from 1), added when new. */
+    /** A table index of Color (from 1): the cached one, or a new entry. */
     uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
     /**
      * Writes Glyph and the colours' indices into Cell. The indices come in one register, not a cell
@@ -144,9 +155,9 @@ private:
     TArray<FPackedCell> Cells;
     /** The colours by index; entry 0 is unused (an unset cell). */
     TArray<FLinearColor> Colors;
-    TMap<FColorKey, uint32> ColorIndices;
-    /** Colours recently looked up, by hash (an index of 0 is an empty entry): skip the table. */
-    static constexpr int32 NumCachedColors = 64;
+    /** Colours recently used, by hash (an index of 0 is an empty entry): their table indices. */
+    static constexpr int32 NumCachedColors = 256;
+    static_assert((NumCachedColors & (NumCachedColors - 1)) == 0, "the cache's size is a power of two");
     FColorKey CachedKeys[NumCachedColors] = {};
     uint32 CachedIndices[NumCachedColors] = {};
     /** The colours of the last cell packed, which the next one mostly shares (0: none yet). */

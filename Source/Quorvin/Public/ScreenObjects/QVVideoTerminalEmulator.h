@@ -228,6 +228,8 @@ protected:
      * that is shown whole.
      */
     void ReportUnhandled(TFunctionRef<FString()> MakeMessage);
+    /** ReportUnhandled for the control sequence being dispatched, ending in Final. */
+    void ReportUnhandledCSI(TCHAR Final);
 
     // Screen model (QVVideoTerminalEmulator_Screen.cpp) --------------------------------------------
     void CarriageReturn();
@@ -406,6 +408,8 @@ protected:
      * many (up to a bound), so a busy stream does not regrow and copy its edits frame after frame.
      */
     int32 LastPayloadOperations = 0;
+    /** The colour pairs the last payload was drawn in: the next one makes room for as many. */
+    int32 LastPayloadDrawStylePairs = 0;
     /** Hands the pending payload over (null when there is none), remembering its size. */
     TSharedPtr<FQVVTEmulatorPayload> TakeVTEmuPayload();
 
@@ -471,9 +475,20 @@ private:
         int32 Style;
         uint32 ScreenGeneration;
         uint64 ScreenIndices;
+        /** The palette rendition (PaletteRenditionKey) last resolved to these colours, 0 for none. */
+        uint32 RenditionKey;
     };
     static constexpr int32 PenCacheBits = 8;
     FPenEntry PenCache[1 << PenCacheBits] = {};
+    /**
+     * The entries of palette renditions drawn in, by a hash of the rendition: a rendition whose
+     * entry still names it skips resolving and hashing its colours (a program that switches among
+     * a few palette colours every few glyphs).
+     */
+    uint8 PenByRendition[1 << PenCacheBits] = {};
+    static uint32 RenditionSlot(uint32 Key) { return (Key * 0x9E3779B1u) >> (32 - PenCacheBits); }
+    /** Forgets which renditions the entries stand for (the palette changed). */
+    void ForgetPenRenditions();
     /** The entry of the colours drawn in last. */
     uint32 LastPen = 0;
     /**

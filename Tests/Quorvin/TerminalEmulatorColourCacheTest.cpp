@@ -1,0 +1,107 @@
+// The colours a glyph is drawn in, through the caches that spare resolving them: a palette
+// rendition drawn in before, a palette changed between two glyphs of one rendition, more
+// renditions than the caches hold, and the payload's table of colour pairs as it grows.
+
+#include "Colors/QuorvinColorPalettes.h"
+#include "TerminalEmulatorFixture.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
+
+/** The bytes in one buffer, as a host program writes them (whole sequences dispatched at once). */
+void FeedWhole(UQVTestTerminalEmulator& Emulator, const std::string& Bytes)
+{
+    Emulator.ParseUTF8(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+}
+
+/** A direct colour's channel byte as the colour it stands for. */
+float Channel(int32 Byte)
+{
+    const uint8 Value = static_cast<uint8>(Byte);
+    return FLinearColor::FromSRGBColor(FColor(Value, Value, Value)).R;
+}
+} // namespace
+
+TEST_F(FQVTerminalEmulatorTest, APaletteChangeRecoloursTheNextGlyphOfTheSameRendition)
+{
+    FeedWhole(*Emulator, "\x1b[31;44mA");
+    TMap<FName, FLinearColor> Custom;
+    Custom.Add(FName(TEXT("Red")), FLinearColor(0.5f, 0.25f, 0.125f, 1.0f));
+    Emulator->SetColorPalette(Custom);
+    FeedWhole(*Emulator, "B\x1b[32mC\x1b[31mD");
+    const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
+    ASSERT_EQ(Cells.Num(), 4);
+    const FLinearColor OldRed = UQuorvinColorPalettes::GetColorPalette(EQuorvinColorPalette::CGA)[FName(TEXT("Red"))];
+    EXPECT_TRUE(SameBits(Cells[0].FGColor, OldRed));
+    for (const int32 Index : {1, 3})
+    {
+        EXPECT_TRUE(SameBits(Cells[Index].FGColor, FLinearColor(0.5f, 0.25f, 0.125f, 1.0f))) << Index;
+        EXPECT_TRUE(SameBits(Cells[Index].BGColor, Emulator->GetColor(4, false))) << Index;
+    }
+    EXPECT_TRUE(SameBits(Cells[2].FGColor, Emulator->GetColor(2, false)));
+}
+
+// Every palette rendition (16 x 16 colours, bold, inverse: more than the caches' entries, so they
+// evict each other) and true colours between them, in several payloads: each glyph is recorded in
+// the colours its rendition stands for.
+TEST_F(FQVTerminalEmulatorTest, EveryRenditionDrawsInItsOwnColoursThroughTheCaches)
+{
+    struct FExpected
+    {
+        FLinearColor Foreground;
+        FLinearColor Background;
+    };
+    for (int32 Payload = 0; Payload < 3; ++Payload)
+    {
+        std::string Output;
+        TArray<FExpected> Expected;
+        for (int32 Step = 0; Step < 2500; ++Step)
+        {
+            // A walk that returns to renditions after others have taken their entries.
+            const int32 Rendition = (Step * 97 + Payload * 13) % 1024;
+            const int32 Foreground = Rendition % 16;
+            const int32 Background = (Rendition / 16) % 16;
+            const bool bBold = (Rendition / 256) % 2 != 0;
+            const bool bInverse = (Rendition / 512) % 2 != 0;
+            Output += "\x1b[0;" + std::to_string(Foreground < 8 ? 30 + Foreground : 90 + Foreground - 8) + ";" +
+                      std::to_string(Background < 8 ? 40 + Background : 100 + Background - 8) + (bBold ? ";1" : "") +
+                      (bInverse ? ";7" : "") + "mx";
+            FLinearColor Fore = Emulator->GetColor(Foreground, bBold);
+            FLinearColor Back = Emulator->GetColor(Background, false);
+            if (bInverse)
+            {
+                Swap(Fore, Back);
+            }
+            Expected.Add({Fore, Back});
+            if (Step % 5 == 4)
+            {
+                // A true colour foreground over the rendition's background.
+                const int32 Red = Step % 256;
+                const int32 Green = Step / 256 % 256;
+                Output += "\x1b[38;2;" + std::to_string(Red) + ";" + std::to_string(Green) + ";7my";
+                if (!bInverse)
+                {
+                    Expected.Add({FLinearColor(Channel(Red), Channel(Green), Channel(7), 1.0f), Back});
+                }
+                else
+                {
+                    Expected.Add({FLinearColor(Channel(Red), Channel(Green), Channel(7), 1.0f), Fore});
+                    Swap(Expected.Last().Foreground, Expected.Last().Background);
+                }
+            }
+        }
+        Emulator->ResetForTest();
+        FeedWhole(*Emulator, Output);
+        const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
+        ASSERT_EQ(Cells.Num(), Expected.Num());
+        for (int32 Index = 0; Index < Cells.Num(); ++Index)
+        {
+            ASSERT_TRUE(SameBits(Cells[Index].FGColor, Expected[Index].Foreground)) << "payload " << Payload << " glyph " << Index;
+            ASSERT_TRUE(SameBits(Cells[Index].BGColor, Expected[Index].Background)) << "payload " << Payload << " glyph " << Index;
+        }
+    }
+}

@@ -1,0 +1,192 @@
+// A frame that draws cells over again before it ends (a program repainting its screen by cursor
+// addressing): the payload's replay stores such a cell once, as it is left, and must leave the
+// layer exactly as the cell-by-cell replay of every edit does, whatever lies between the two
+// draws: a scroll, an erase, an emptied cell, a cell off the terminal, another z-index, a run.
+
+#include "CellBuffer/QuorvinCellBuffer.h"
+#include "CellBuffer/QuorvinMultiLayer.h"
+#include "Support/QVCellByCellEmulatorPayload.h"
+#include "Support/QVTestCellBufferOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+constexpr int32 RootID = 7;
+// Small, so that a few edits are enough for the replay to look for cells drawn again.
+constexpr int32 Width = 8;
+constexpr int32 Height = 4;
+
+const FLinearColor Red(1.0f, 0.0f, 0.0f, 1.0f);
+const FLinearColor Blue(0.0f, 0.0f, 1.0f, 1.0f);
+const FLinearColor Black(0.0f, 0.0f, 0.0f, 1.0f);
+
+struct FTarget
+{
+    FTarget() : Owner(RootID), Buffer(&Owner, nullptr)
+    {
+        Chain = FQVLayerKeyChain(FQVLayerKeyLink(RootID, RootID, 0));
+        Chain.AddKey(FQVLayerKeyLink(RootID, 11, 0));
+        Buffer.Resize(Width, Height);
+    }
+
+    void Deploy(const TSharedRef<FQVVTEmulatorPayload>& Payload)
+    {
+        Payload->RootID = FQuorvinID(RootID);
+        Payload->LayerKeyChain = Chain;
+        Payload->Deploy(Buffer);
+    }
+
+    FQVCellBufMultiLayer* Layer() { return static_cast<FQVCellBufMultiLayer*>(Buffer.GetRootLayer()->GetLayer(Chain)); }
+
+    FQVTestCellBufferOwner Owner;
+    FQuorvinCellBuffer Buffer;
+    FQVLayerKeyChain Chain;
+};
+
+TSharedRef<FQVVTEmulatorPayload> MakePayload()
+{
+    TSharedRef<FQVVTEmulatorPayload> Payload = MakeShared<FQVVTEmulatorPayload>();
+    Payload->DrawRect = FQVIntRect(0, 0, Width, Height);
+    Payload->ClippedDrawRect = Payload->DrawRect;
+    Payload->LayerSettings.DrawRect = Payload->DrawRect;
+    Payload->LayerSettings.ClippedDrawRect = Payload->DrawRect;
+    Payload->LayerSettings.LayerWriteMode = EQuorvinLayerWriteMode::Overwrite;
+    return Payload;
+}
+
+FQuorvinCell MakeCell(int32 Glyph, int32 ZIndex, bool bEmpty = false)
+{
+    FQuorvinCell Cell;
+    Cell.bEmpty = bEmpty;
+    Cell.Glyph = Glyph;
+    Cell.FGColor = Red;
+    Cell.ZIndex = ZIndex;
+    return Cell;
+}
+
+bool SameCell(const FQuorvinCell& A, const FQuorvinCell& B)
+{
+    return A.bEmpty == B.bEmpty && A.Glyph == B.Glyph && A.ZIndex == B.ZIndex &&
+           std::memcmp(&A.FGColor, &B.FGColor, sizeof(FLinearColor)) == 0 &&
+           std::memcmp(&A.BGColor, &B.BGColor, sizeof(FLinearColor)) == 0;
+}
+
+/** Lone cells spread over the rows: enough cursor moves for the replay to look for cells drawn again. */
+void Scatter(FQVVTEmulatorPayload& Payload, int32 Seed)
+{
+    for (int32 Index = 0; Index < 12; ++Index)
+    {
+        Payload.RecordSetCell(FQVCoord((Index * 3 + Seed) % Width, (Index + Seed) % Height), 'a' + Index, Blue, Black);
+    }
+}
+
+struct FRedrawCase
+{
+    const char* Name;
+    std::function<void(FQVVTEmulatorPayload&)> Record;
+};
+} // namespace
+
+TEST(VTEmulatorRedrawReplay, CellsDrawnAgainLeaveTheLayerAsTheCellByCellReplay)
+{
+    const FRedrawCase Cases[] = {
+        {"the same cell in new glyphs and colours",
+         [](FQVVTEmulatorPayload& P)
+         {
+             P.RecordSetCell(FQVCoord(2, 1), 'A', Red, Black);
+             Scatter(P, 0);
+             P.RecordSetCell(FQVCoord(2, 1), 'B', Blue, Red);
+             P.RecordSetCell(FQVCoord(2, 1), 'C', Red, Blue);
+         }},
+        {"a scroll between the draws",
+         [](FQVVTEmulatorPayload& P)
+         {
+             Scatter(P, 1);
+             P.RecordScroll(FQVCoord(0, -1));
+             Scatter(P, 2);
+             P.RecordScroll(FQVCoord(0, 2));
+             Scatter(P, 1);
+         }},
+        {"an erase between the draws",
+         [](FQVVTEmulatorPayload& P)
+         {
+             Scatter(P, 3);
+             P.RecordEraseInLine(FQVCoord(2, 1), FQVCoord(5, 2), Blue);
+             Scatter(P, 3);
+             P.RecordEraseInLine(FQVCoord(0, 0), FQVCoord(Width - 1, 0), Red);
+         }},
+        {"an emptied cell between the draws",
+         [](FQVVTEmulatorPayload& P)
+         {
+             Scatter(P, 4);
+             P.RecordSetCell(FQVCoord(4, 0), MakeCell(0, 0, true));
+             Scatter(P, 4);
+             P.RecordSetCell(FQVCoord(7, 0), MakeCell(0, 0, true));
+         }},
+        {"another z-index at the same cell",
+         [](FQVVTEmulatorPayload& P)
+         {
+             Scatter(P, 5);
+             P.RecordSetCell(FQVCoord(5, 2), MakeCell('Z', 1));
+             Scatter(P, 5);
+             P.RecordSetCell(FQVCoord(5, 2), MakeCell('Y', 1));
+             P.RecordSetCell(FQVCoord(5, 2), MakeCell('X', 0));
+         }},
+        {"cells off the terminal between the draws",
+         [](FQVVTEmulatorPayload& P)
+         {
+             Scatter(P, 6);
+             P.RecordSetCell(FQVCoord(-1, 2), 'L', Red, Blue);
+             P.RecordSetCell(FQVCoord(3, Height), 'U', Red, Blue);
+             Scatter(P, 6);
+             P.RecordSetCell(FQVCoord(-1, 2), 'M', Blue, Red);
+         }},
+        {"runs drawn over in part by lone cells and lone cells by runs",
+         [](FQVVTEmulatorPayload& P)
+         {
+             const uint8 Run[] = {'r', 'u', 'n', 's', '!'};
+             const int32 Style = P.DrawStyle(Red, Blue);
+             P.RecordSetCellRun(FQVCoord(1, 3), Run, 5, Style);
+             Scatter(P, 7);
+             P.RecordSetCellRun(FQVCoord(0, 0), Run, 5, Style);
+             P.RecordSetCell(FQVCoord(3, 3), 'X', Blue, Red);
+             P.RecordSetCell(FQVCoord(1, 0), 'Y', Blue, Red);
+             Scatter(P, 8);
+         }},
+    };
+    for (const FRedrawCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FTarget Fast;
+        FTarget Plain;
+        // Two frames: the second draws over what the first left.
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            TSharedRef<FQVVTEmulatorPayload> Recorded = MakePayload();
+            Case.Record(*Recorded);
+            ASSERT_GT(2 * Recorded->NumCellJumps, Recorded->NumSetCells) << "the cells must be mostly placed by cursor moves";
+            Plain.Deploy(MakeShared<FQVCellByCellEmulatorPayload>(*Recorded));
+            Fast.Deploy(Recorded);
+        }
+        FQVCellBufMultiLayer* FastLayer = Fast.Layer();
+        FQVCellBufMultiLayer* PlainLayer = Plain.Layer();
+        ASSERT_TRUE(FastLayer != nullptr && PlainLayer != nullptr);
+        ASSERT_EQ(FastLayer->GetOffset(), PlainLayer->GetOffset());
+        ASSERT_EQ(FastLayer->GetNumCells(), PlainLayer->GetNumCells());
+        const TSet<FIntPoint> Positions = PlainLayer->GetOccupiedPositions();
+        ASSERT_EQ(FastLayer->GetOccupiedPositions().Num(), Positions.Num());
+        for (const FIntPoint& P : Positions)
+        {
+            const FIntPoint Shown = P + PlainLayer->GetOffset();
+            const FQuorvinCell* A = FastLayer->GetCell(Shown, false);
+            const FQuorvinCell* B = PlainLayer->GetCell(Shown, false);
+            ASSERT_TRUE(A != nullptr && B != nullptr) << "at " << Shown.X << "," << Shown.Y;
+            EXPECT_TRUE(SameCell(*A, *B)) << "at " << Shown.X << "," << Shown.Y << ": glyph " << A->Glyph << " against "
+                                          << B->Glyph;
+        }
+    }
+}
