@@ -111,6 +111,41 @@ TEST(RenderFastKernels, EveryMaterialShadesRandomDrawsAsItsReferenceKernelDoes)
     }
 }
 
+TEST(RenderFastKernels, HalfRowsStoredThroughTheCachesHoldTheBitsOfStreamedRows)
+{
+    // A half row kernel stores plainly into a target small enough to stay in the caches and past
+    // the caches into a large one; both must hold the same picture, whole rows or pieces of rows
+    // starting at any column (an odd one leaves the row's stores unaligned).
+    if (!FPlatformCPUFeatures::HasAVX2())
+    {
+        GTEST_SKIP() << "only the AVX2 build writes half rows itself";
+    }
+    FScopedTestClock Clock([] { return 2718.5; });
+    for (int32 KindIndex = static_cast<int32>(EKind::Cells); KindIndex < static_cast<int32>(EKind::Num); ++KindIndex)
+    {
+        const EKind Kind = static_cast<EKind>(KindIndex);
+        const QVMaterialKernels::FKernels Fast = QVMaterialKernels::Fast(Kind);
+        ASSERT_NE(Fast.HalfKernel, nullptr) << TCHAR_TO_UTF8(KindName(Kind));
+        for (uint32 Seed = 1; Seed <= 24; ++Seed)
+        {
+            const FDrawSetup Draw = RandomDraw(Kind, Seed * 104729u + KindIndex);
+            const int32 Start = static_cast<int32>(Seed % 3);
+            const auto ShadeHalves = [&Draw, &Fast, Start](bool bRowIsTarget) {
+                FMaterialShadeContext Context = Draw.Prepared(Fast);
+                Context.bOutRowIsTarget = bRowIsTarget;
+                TArray<FFloat16Color> Pixels;
+                Pixels.SetNumZeroed(Draw.TargetX * Draw.TargetY);
+                for (int32 Y = 0; Y < Draw.TargetY; ++Y)
+                {
+                    Fast.HalfKernel(Context, Y, Start, Draw.TargetX, Pixels.GetData() + int64(Y) * Draw.TargetX + Start);
+                }
+                return Pixels;
+            };
+            ASSERT_TRUE(SameBits(ShadeHalves(false), ShadeHalves(true))) << TCHAR_TO_UTF8(KindName(Kind)) << " seed " << Seed;
+        }
+    }
+}
+
 TEST(RenderFastKernels, GlyphsOnAPageThatWrapsAreReadAsItsSamplerReadsThem)
 {
     // The fast kernels read plain glyphs straight from a byte page and clamp a glyph rectangle

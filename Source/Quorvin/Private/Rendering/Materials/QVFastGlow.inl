@@ -62,11 +62,82 @@ void PutTwo(FRowWriter& Out, int32 Index, __m256 Sum, float Opacity)
     Out.PutTwo(Index, _mm256_blend_ps(Sum, _mm256_set1_ps(Opacity), 0x88));
 }
 
+/** Pairs of blurred pixels stored as halves straight into a row (FRowWriter::PlainHalves). */
+struct FPlainHalfPairs
+{
+    FFloat16Color* Row;
+    __m256 Opacity;
+
+    FORCEINLINE void operator()(int32 Index, __m256 Sum) const
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + Index), _mm256_cvtps_ph(_mm256_blend_ps(Sum, Opacity, 0x88), _MM_FROUND_TO_NEAREST_INT));
+    }
+};
+
+/** Pairs of blurred pixels through the row's writer. */
+struct FWriterPairs
+{
+    FRowWriter& Out;
+    float Opacity;
+
+    FORCEINLINE void operator()(int32 Index, __m256 Sum) const { PutTwo(Out, Index, Sum, Opacity); }
+};
+
+/**
+ * Body(Pairs) with what stores pairs of blurred pixels into Out: plain half stores where Out
+ * takes them (the loops then make no choice per pair), else Out itself.
+ */
+template <typename FBody>
+FORCEINLINE void WithPairs(FRowWriter& Out, float Opacity, FBody&& Body)
+{
+    if (FFloat16Color* Plain = Out.PlainHalves())
+    {
+        Body(FPlainHalfPairs{Plain, _mm256_set1_ps(Opacity)});
+        return;
+    }
+    Body(FWriterPairs{Out, Opacity});
+}
+
 /** Texels At and At + 1 of a half row, as eight floats. */
 FORCEINLINE __m256 HalfPair(const FFloat16Color* Row, int32 At) { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At))); }
 
 /** The high half of A and the low half of B: the texel pair between two pairs. */
 FORCEINLINE __m256 Between(__m256 A, __m256 B) { return _mm256_permute2f128_ps(A, B, 0x21); }
+
+/**
+ * The horizontal blur's window of texel pairs: six pairs at odd offsets and five at even ones (a
+ * sixth slot free), kept in slots that turn around instead of moving.
+ */
+struct FSlidingPairs
+{
+    __m256 Odd[6];
+    __m256 Even[6];
+};
+
+/**
+ * One step of the horizontal blur at turn R of the window: the pair at X (written through Pairs),
+ * then X moved on by two and, unless that passes Inner1 (false), the next texel pair loaded into
+ * the slot of the oldest odd pair and the next even pair made into the free slot. At turn R the
+ * Jth odd pair (J = 0 the oldest) is in slot (R + J) % 6 and so is the Jth even pair.
+ */
+template <int32 R, typename FPairs>
+FORCEINLINE bool SlideStep(FSlidingPairs& Window, const FFloat16Color* Row, int32 X0, int32& X, int32 Inner1, const FWeights8& W, const FPairs& Pairs)
+{
+    auto Tap = [&Window](int32 Offset) __attribute__((always_inline)) {
+        // Offset 2J - 5 is odd pair J, offset 2J - 4 even pair J.
+        const int32 J = (Offset + 5) >> 1;
+        return ((Offset + 5) & 1) == 0 ? Window.Odd[(R + J) % 6] : Window.Even[(R + J) % 6];
+    };
+    Pairs(X - X0, BlurTwo(Tap, W));
+    X += 2;
+    if (X + 2 > Inner1)
+    {
+        return false;
+    }
+    Window.Odd[R] = HalfPair(Row, X + 5);
+    Window.Even[(R + 5) % 6] = Between(Window.Odd[(R + 5) % 6], Window.Odd[R]);
+    return true;
+}
 
 /**
  * The horizontal blur of pixels X0 .. X1 - 1 of a half row of Width texels. Inside the row it
@@ -97,56 +168,27 @@ void HorizontalBlurOfHalves(const FFloat16Color* Row, int32 Width, int32 X0, int
     if (X + 2 <= Inner1)
     {
         // Odd[J]: texels X - 5 + 2J and the next, both pixels' taps at offset 2J - 5; Even[J]:
-        // texels X - 4 + 2J and the next, the taps at offset 2J - 4.
-        __m256 Odd0 = HalfPair(Row, X - 5);
-        __m256 Odd1 = HalfPair(Row, X - 3);
-        __m256 Odd2 = HalfPair(Row, X - 1);
-        __m256 Odd3 = HalfPair(Row, X + 1);
-        __m256 Odd4 = HalfPair(Row, X + 3);
-        __m256 Odd5 = HalfPair(Row, X + 5);
-        __m256 Even0 = Between(Odd0, Odd1);
-        __m256 Even1 = Between(Odd1, Odd2);
-        __m256 Even2 = Between(Odd2, Odd3);
-        __m256 Even3 = Between(Odd3, Odd4);
-        __m256 Even4 = Between(Odd4, Odd5);
-        const FWeights8 W(Weights);
-        // The taps at each offset, odd and even texel pairs in turn (offsets are constants once inlined).
-        auto Tap = [&](int32 Offset) __attribute__((always_inline)) {
-            switch (Offset)
-            {
-            case -5: return Odd0;
-            case -4: return Even0;
-            case -3: return Odd1;
-            case -2: return Even1;
-            case -1: return Odd2;
-            case 0: return Even2;
-            case 1: return Odd3;
-            case 2: return Even3;
-            case 3: return Odd4;
-            case 4: return Even4;
-            default: return Odd5;
-            }
-        };
-        for (;;)
+        // texels X - 4 + 2J and the next, the taps at offset 2J - 4 (Even[5] is the window's
+        // free slot).
+        FSlidingPairs Window;
+        for (int32 J = 0; J < 6; ++J)
         {
-            PutTwo(Out, X - X0, BlurTwo(Tap, W), Opacity);
-            X += 2;
-            if (X + 2 > Inner1)
-            {
-                break;
-            }
-            Odd0 = Odd1;
-            Odd1 = Odd2;
-            Odd2 = Odd3;
-            Odd3 = Odd4;
-            Odd4 = Odd5;
-            Odd5 = HalfPair(Row, X + 5);
-            Even0 = Even1;
-            Even1 = Even2;
-            Even2 = Even3;
-            Even3 = Even4;
-            Even4 = Between(Odd4, Odd5);
+            Window.Odd[J] = HalfPair(Row, X - 5 + 2 * J);
         }
+        for (int32 J = 0; J < 5; ++J)
+        {
+            Window.Even[J] = Between(Window.Odd[J], Window.Odd[J + 1]);
+        }
+        Window.Even[5] = _mm256_setzero_ps();
+        const FWeights8 W(Weights);
+        WithPairs(Out, Opacity, [&](const auto& Pairs) __attribute__((always_inline)) {
+            // Six steps a turn, each with the window's slots named anew: no register is moved.
+            while (SlideStep<0>(Window, Row, X0, X, Inner1, W, Pairs) && SlideStep<1>(Window, Row, X0, X, Inner1, W, Pairs) &&
+                   SlideStep<2>(Window, Row, X0, X, Inner1, W, Pairs) && SlideStep<3>(Window, Row, X0, X, Inner1, W, Pairs) &&
+                   SlideStep<4>(Window, Row, X0, X, Inner1, W, Pairs) && SlideStep<5>(Window, Row, X0, X, Inner1, W, Pairs))
+            {
+            }
+        });
     }
     for (; X < X1; ++X)
     {
@@ -165,10 +207,12 @@ void VerticalBlurOfHalves(const FTextureImage& Source, int32 SY, int32 X0, int32
     }
     const FWeights8 W(Weights);
     int32 X = X0;
-    for (; X + 2 <= X1; X += 2)
-    {
-        PutTwo(Out, X - X0, BlurTwo([&Rows, X](int32 Offset) { return HalfPair(Rows[Offset + GlowRadius], X); }, W), Opacity);
-    }
+    WithPairs(Out, Opacity, [&](const auto& Pairs) __attribute__((always_inline)) {
+        for (; X + 2 <= X1; X += 2)
+        {
+            Pairs(X - X0, BlurTwo([&Rows, X](int32 Offset) __attribute__((always_inline)) { return HalfPair(Rows[Offset + GlowRadius], X); }, W));
+        }
+    });
     for (; X < X1; ++X)
     {
         auto Tap = [&Rows, X](int32 Offset) {

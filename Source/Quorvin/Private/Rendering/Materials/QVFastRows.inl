@@ -65,6 +65,13 @@ public:
         }
     }
 
+    /**
+     * The half target's row that pixels are stored into as they are (not streamed), or null where
+     * they take another way: a kernel may then store its pixels there itself, with no choice to
+     * make per pixel.
+     */
+    FFloat16Color* PlainHalves() const { return bStream ? nullptr : Halves; }
+
     /** Two neighbouring pixels (their eight channels) from Index on. */
     void PutTwo(int32 Index, __m256 C)
     {
