@@ -4,12 +4,18 @@
 #include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QuorvinCell.h"
 
-/** One stored cell and the slot of the next cell at its position, of a lower z-index. */
+/**
+ * One stored cell and the slot of the next cell at its position, of a lower z-index. A slot is
+ * one cache line, and the store's chunks start on a line: compositing a slot reads one line.
+ */
 struct QUORVIN_API FQVCellSlot
 {
+    static constexpr SIZE_T LineSize = 64;
+
     FQuorvinCell Cell;
     int32 Next = INDEX_NONE;
 };
+static_assert(sizeof(FQVCellSlot) == FQVCellSlot::LineSize, "a stored cell fills exactly one cache line");
 
 /**
  * The cells of one layer, in layer coordinates, at most one per position and z-index. Each
