@@ -538,8 +538,10 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
         // in registers and written once.
         const int32* SpanHeads = Heads + Span.X0;
         const float Opacity = Step.Value;
+        const uint64 GlyphShown = Span.GlyphShown;
         uint64 ContributedBits = 0;
         uint64 OpaqueBits = 0;
+        uint64 NewGlyphShown = 0;
         for (; Bits != 0; Bits &= Bits - 1)
         {
             const int32 Bit = FMath::CountTrailingZeros64(Bits);
@@ -552,7 +554,8 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
             {
                 bContributed = CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, Opacity);
             }
-            else if (First.Cell.CellStyle != EQuorvinCellStyle::Invert && IsGlyphVisible(Composite.GlyphCell))
+            else if (First.Cell.CellStyle != EQuorvinCellStyle::Invert &&
+                     (((GlyphShown >> Bit) & 1) != 0 || IsGlyphVisible(Composite.GlyphCell)))
             {
                 // Most positions hold one cell, and below the top layer a glyph shows already.
                 bContributed = CompositeBackgroundOnly(First.Cell, Composite, Opacity);
@@ -563,9 +566,11 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
             }
             ContributedBits |= static_cast<uint64>(bContributed) << Bit;
             OpaqueBits |= static_cast<uint64>(Composite.IsOpaque()) << Bit;
+            NewGlyphShown |= static_cast<uint64>(((GlyphShown >> Bit) & 1) == 0 && IsGlyphVisible(Composite.GlyphCell)) << Bit;
         }
         *Contributed |= ContributedBits;
         Span.Open &= ~OpaqueBits;
+        Span.GlyphShown = GlyphShown | NewGlyphShown;
         Span.PrefetchLine = PrefetchLine;
         return;
     }
@@ -626,6 +631,7 @@ void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, 
         }
     }
     Span.Contributed[0] = 0;
+    Span.GlyphShown = 0;
     const int32 NumSteps = Steps.Num();
     int32 FirstOwnStep = 0;
     while (FirstOwnStep < NumSteps && Steps[FirstOwnStep].Kind != FQVCompositeStep::EKind::Own)
