@@ -22,6 +22,7 @@
 extern "C" void* __libc_malloc(size_t Size);
 extern "C" void* __libc_calloc(size_t Count, size_t Size);
 extern "C" void* __libc_realloc(void* Block, size_t Size);
+extern "C" void* __libc_memalign(size_t Alignment, size_t Size);
 extern "C" void __libc_free(void* Block);
 
 namespace
@@ -67,6 +68,14 @@ extern "C" void* realloc(void* Block, size_t Size)
     void* Moved = __libc_realloc(Block, Size);
     CountAllocation(Moved);
     return Moved;
+}
+
+// The cell store's chunks are line-aligned blocks.
+extern "C" void* aligned_alloc(size_t Alignment, size_t Size)
+{
+    void* Block = __libc_memalign(Alignment, Size);
+    CountAllocation(Block);
+    return Block;
 }
 
 extern "C" void free(void* Block)

@@ -147,6 +147,28 @@ TEST(CellStore, ZOrderReplaceEraseAndSlotReuse)
     EXPECT_EQ(GlyphsAt(Store, FIntPoint(3, 3)), TArray<int32>({'r'}));
 }
 
+TEST(CellStore, EverySlotIsOneCacheLineThroughGrowingAndFixedChunks)
+{
+    // Compositing reads a stored cell with one line fetch only when its slot starts on a line.
+    FQVCellStore Store;
+    Store.SetWindowSize(4, 4);
+    constexpr int32 Count = 20000;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Store.Store(FIntPoint(I, 50), StoreCell(1000 + I));
+    }
+    int32 NumMisplaced = 0;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const int32 Head = Store.FindHead(FIntPoint(I, 50));
+        ASSERT_NE(Head, INDEX_NONE);
+        const FQVCellSlot& Slot = Store.GetSlot(Head);
+        EXPECT_EQ(Slot.Cell.Glyph, 1000 + I) << "position " << I;
+        NumMisplaced += reinterpret_cast<UPTRINT>(&Slot) % FQVCellSlot::LineSize != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(NumMisplaced, 0);
+}
+
 TEST(CellStore, NewWindowSizeKeepsEveryCell)
 {
     FQVCellStore Store;

@@ -461,6 +461,8 @@ TEST(CellBufferFlatten, LayerStacksSharedOverThePoolMatchCompositingEachPosition
         {"offset layers", 4, 0.4f, 1.0f, 0, FIntPoint(3, -2), INDEX_NONE, INDEX_NONE},
         {"opaque upper layers cover the rest", 6, 1.0f, 1.0f, 5, FIntPoint(-1, 1), INDEX_NONE, INDEX_NONE},
         {"hidden and soft-hidden layers", 5, 0.3f, 0.8f, 4, FIntPoint(2, 0), 3, 2},
+        {"a deep stack of faint layers", 24, 0.1f, 0.9f, 7, FIntPoint(0, 0), INDEX_NONE, INDEX_NONE},
+        {"glyphs over clear backgrounds", 12, 0.0f, 0.5f, 5, FIntPoint(0, 0), INDEX_NONE, INDEX_NONE},
     };
     for (const FLayerStack& Stack : Stacks)
     {

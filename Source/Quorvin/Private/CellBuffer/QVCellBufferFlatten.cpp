@@ -192,7 +192,8 @@ void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, FQV
     FQVFlattenSliceResult& Result = SliceResults[Slice];
     FQVSpanPixels Pixels;
     const int32 WordsPerRow = DirtyCells.GetWordsPerRow();
-    for (int32 Y = SliceRows[Slice]; Y < SliceRows[Slice + 1]; ++Y)
+    const int32 EndRow = SliceRows[Slice + 1];
+    for (int32 Y = SliceRows[Slice]; Y < EndRow; ++Y)
     {
         for (int32 Word = 0; Word < WordsPerRow; ++Word)
         {
@@ -204,6 +205,11 @@ void FQuorvinCellBuffer::FlattenRows(FQVCellBufLayerBase* Root, int32 Slice, FQV
             Span.X0 = Word * FQVCompositeSpan::NumPositions;
             Span.Y = Y;
             Span.Open = Dirty;
+            // The word after this one in the slice, whose cells the span asks for ahead.
+            const bool bRowGoesOn = Word + 1 < WordsPerRow;
+            Span.NextX0 = bRowGoesOn ? Span.X0 + FQVCompositeSpan::NumPositions : 0;
+            Span.NextY = bRowGoesOn ? Y : Y + 1;
+            Span.NextOpen = bRowGoesOn || Y + 1 < EndRow ? DirtyCells.GetWord(Span.NextY, bRowGoesOn ? Word + 1 : 0) : 0;
             if (Dirty != 0 && Root)
             {
                 FQVCellBufMultiLayer::CompositeSpan(CompositeSteps, Span);

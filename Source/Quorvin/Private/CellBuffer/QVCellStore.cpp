@@ -62,7 +62,10 @@ int32 FQVCellStore::AllocateSlot(const FQuorvinCell& Cell, int32 Next)
         if (NumSlots == FirstSlotOf(Chunks.Num()))
         {
             const SIZE_T Count = static_cast<SIZE_T>(FirstSlotOf(Chunks.Num() + 1) - FirstSlotOf(Chunks.Num()));
-            FQVCellSlot* Chunk = static_cast<FQVCellSlot*>(std::malloc(Count * sizeof(FQVCellSlot)));
+            // On a line boundary, so that no slot straddles two lines (a chunk's size is a whole
+            // number of lines, as aligned_alloc asks).
+            FQVCellSlot* Chunk =
+                static_cast<FQVCellSlot*>(std::aligned_alloc(FQVCellSlot::LineSize, Count * sizeof(FQVCellSlot)));
             check(Chunk);
             Chunks.Add(Chunk);
         }

@@ -309,6 +309,23 @@ FORCEINLINE bool CompositeSingleCell(const FQuorvinCell& Cell, const FLinearColo
     BlendEntry(Entry, Composite, bGlyphVisible, bOwnGlyph, bBlendForeground);
     return true;
 }
+
+/**
+ * CompositeSingleCell for a cell that is not inverted, under a glyph of a layer above: only its
+ * background and brightness count. The same operations in the same order, without the rest.
+ */
+FORCEINLINE bool CompositeBackgroundOnly(const FQuorvinCell& Cell, FQVCellComposite& Composite, float Opacity)
+{
+    if (!(Cell.FGColor.A > 0.0f || Cell.BGColor.A > 0.0f))
+    {
+        return false;
+    }
+    FLinearColor Background = Cell.BGColor;
+    QVCellBlend::Premultiply(Background, Opacity);
+    Composite.BGColor = QVCellBlend::AlphaComposite(Composite.BGColor, Background);
+    Composite.Brightness *= Cell.Brightness;
+    return true;
+}
 } // namespace
 
 FORCEINLINE bool FQVCellBufMultiLayer::CompositeOwnAt(const FIntPoint& Local, int32 Head, FQVCellComposite& Composite,
@@ -398,11 +415,10 @@ void FQVCellBufMultiLayer::AddCompositeSteps(TArray<FQVCompositeStep>& Out, floa
     Exit.Value = Brightness;
 }
 
-const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Step, const FQVCompositeSpan& Span,
-                                                     uint64& Bits) const
+const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Step, int32 X0, int32 Y, uint64& Bits) const
 {
     // The window's row of the span, when the window's columns line up with the terminal's.
-    const int64 WindowY = static_cast<int64>(Span.Y) - Step.Offset.Y - Cells.GetWindowOrigin().Y;
+    const int64 WindowY = static_cast<int64>(Y) - Step.Offset.Y - Cells.GetWindowOrigin().Y;
     if (HasOwnRects() || !Cells.HasDenseWindow() || static_cast<int64>(Step.Offset.X) + Cells.GetWindowOrigin().X != 0 ||
         WindowY < 0 || WindowY >= Cells.GetWindowHeight())
     {
@@ -410,43 +426,80 @@ const int32* FQVCellBufMultiLayer::FindDenseRowHeads(const FQVCompositeStep& Ste
     }
     // Only occupied positions can contribute, and the window's occupancy has them word for word;
     // positions past the window's width are in the map, if anywhere.
-    const bool bAllInWindow = Span.X0 + FQVCompositeSpan::NumPositions <= Cells.GetWindowWidth();
+    const bool bAllInWindow = X0 + FQVCompositeSpan::NumPositions <= Cells.GetWindowWidth();
     if (!bAllInWindow && Cells.HasMappedPositions())
     {
         return nullptr;
     }
-    const int32 Word = Span.X0 >> 6;
+    const int32 Word = X0 >> 6;
     Bits &= Word < Cells.GetWindowOccupancy().GetWordsPerRow() ? Cells.GetWindowOccupancyWord(static_cast<int32>(WindowY), Word) : 0;
     return Cells.GetWindowRowHeads(static_cast<int32>(WindowY));
 }
 
-void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const
+void FQVCellBufMultiLayer::PrefetchOwnSpan(const FQVCompositeStep& Step, int32 X0, int32 Y, uint64 Open,
+                                           FQVCompositeSpan& Span) const
 {
-    uint64 Bits = Span.Open;
-    const int32* Heads = FindDenseRowHeads(Step, Span, Bits);
-    if (!Heads || Bits == 0)
+    uint64 Bits = Open;
+    const int32* Heads = FindDenseRowHeads(Step, X0, Y, Bits);
+    if (!Heads)
+    {
+        return;
+    }
+    // The layer's heads of the next span (on this row, else at the start of the ring's next row,
+    // where the next window row mostly lies) are read a whole span from now: asked for now.
+    // (Addresses as numbers: past the last ring row the address may lie outside the heads.)
+    constexpr UPTRINT HeadsLineSize = 64;
+    const int32 NextX0 = X0 + FQVCompositeSpan::NumPositions;
+    const UPTRINT NextHeads = reinterpret_cast<UPTRINT>(Heads) +
+                              sizeof(int32) * static_cast<UPTRINT>(NextX0 < Cells.GetWindowWidth() ? NextX0 : Cells.GetWindowWidth());
+    for (UPTRINT Line = NextHeads & ~(HeadsLineSize - 1); Line < NextHeads + FQVCompositeSpan::NumPositions * sizeof(int32);
+         Line += HeadsLineSize)
+    {
+        __builtin_prefetch(reinterpret_cast<const void*>(Line));
+    }
+    if (Bits == 0)
     {
         return;
     }
     // Cells stored in row order lie one after another: then the lines from the first position's
-    // slot to the last one's are asked for in one sweep, without finding every slot.
-    // (Addresses as numbers: the two slots may lie in different chunks.)
-    constexpr UPTRINT LineSize = 64;
-    const UPTRINT First = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
-    const UPTRINT Last = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[Span.X0 + 63 - FMath::CountLeadingZeros64(Bits)]));
+    // slot to the last one's (a slot is a line) are left to the layer compositing now, which asks
+    // for them one by one as it goes. (Addresses as numbers: the two slots may lie in different
+    // chunks.)
+    const UPTRINT First = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[X0 + FMath::CountTrailingZeros64(Bits)]));
+    const UPTRINT Last = reinterpret_cast<UPTRINT>(&Cells.GetSlot(Heads[X0 + 63 - FMath::CountLeadingZeros64(Bits)]));
     if (First <= Last && Last - First < FQVCompositeSpan::NumPositions * sizeof(FQVCellSlot))
     {
-        for (UPTRINT Line = First; Line < Last + sizeof(FQVCellSlot); Line += LineSize)
-        {
-            __builtin_prefetch(reinterpret_cast<const void*>(Line));
-        }
+        Span.PrefetchLine = First;
+        Span.PrefetchEnd = Last + sizeof(FQVCellSlot);
         return;
     }
     for (; Bits != 0; Bits &= Bits - 1)
     {
-        __builtin_prefetch(&Cells.GetSlot(Heads[Span.X0 + FMath::CountTrailingZeros64(Bits)]));
+        __builtin_prefetch(&Cells.GetSlot(Heads[X0 + FMath::CountTrailingZeros64(Bits)]));
     }
 }
+
+namespace
+{
+/** Asks the memory for the line at Line and moves on to the next one, unless End is reached. */
+FORCEINLINE void PrefetchNextLine(UPTRINT& Line, UPTRINT End)
+{
+    if (Line < End)
+    {
+        __builtin_prefetch(reinterpret_cast<const void*>(Line));
+        Line += sizeof(FQVCellSlot);
+    }
+}
+
+/** Asks the memory for every prefetch line of the span still left. */
+void PrefetchRemainingLines(FQVCompositeSpan& Span)
+{
+    for (; Span.PrefetchLine < Span.PrefetchEnd; Span.PrefetchLine += sizeof(FQVCellSlot))
+    {
+        __builtin_prefetch(reinterpret_cast<const void*>(Span.PrefetchLine));
+    }
+}
+} // namespace
 
 void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCompositeSpan& Span) const
 {
@@ -475,28 +528,50 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
     const int32 LocalY = Span.Y - Step.Offset.Y;
     const bool bHasRects = HasOwnRects();
     uint64* Contributed = Span.Contributed.GetData() + Step.Depth;
-    if (const int32* Heads = FindDenseRowHeads(Step, Span, Bits))
+    // Held here, where the composites' stores cannot be taken to change them.
+    UPTRINT PrefetchLine = Span.PrefetchLine;
+    const UPTRINT PrefetchEnd = Span.PrefetchEnd;
+    if (const int32* Heads = FindDenseRowHeads(Step, Span.X0, Span.Y, Bits))
     {
         // Every position left holds a cell in the window's row: its heads are read straight from
-        // the row, and the cells composited without the rectangle path.
+        // the row, and the cells composited without the rectangle path. The masks are gathered
+        // in registers and written once.
+        const int32* SpanHeads = Heads + Span.X0;
+        const float Opacity = Step.Value;
+        const uint64 GlyphShown = Span.GlyphShown;
+        uint64 ContributedBits = 0;
+        uint64 OpaqueBits = 0;
+        uint64 NewGlyphShown = 0;
         for (; Bits != 0; Bits &= Bits - 1)
         {
             const int32 Bit = FMath::CountTrailingZeros64(Bits);
+            PrefetchNextLine(PrefetchLine, PrefetchEnd);
             FQVCellComposite& Composite = Span.Composites[Bit];
-            const int32 Head = Heads[Span.X0 + Bit];
+            const int32 Head = SpanHeads[Bit];
             const FQVCellSlot& First = Cells.GetSlot(Head);
-            // Most positions hold one cell: it is composited without walking a list.
-            if (First.Next == INDEX_NONE
-                    ? CompositeSingleCell(First.Cell, BGColor, bBlendForegroundColors, Composite, Step.Value)
-                    : CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, Step.Value))
+            bool bContributed;
+            if (First.Next != INDEX_NONE)
             {
-                *Contributed |= 1ull << Bit;
+                bContributed = CompositeCellList(Cells, Head, BGColor, bBlendForegroundColors, Composite, Opacity);
             }
-            if (Composite.IsOpaque())
+            else if (First.Cell.CellStyle != EQuorvinCellStyle::Invert &&
+                     (((GlyphShown >> Bit) & 1) != 0 || IsGlyphVisible(Composite.GlyphCell)))
             {
-                Span.Open &= ~(1ull << Bit);
+                // Most positions hold one cell, and below the top layer a glyph shows already.
+                bContributed = CompositeBackgroundOnly(First.Cell, Composite, Opacity);
             }
+            else
+            {
+                bContributed = CompositeSingleCell(First.Cell, BGColor, bBlendForegroundColors, Composite, Opacity);
+            }
+            ContributedBits |= static_cast<uint64>(bContributed) << Bit;
+            OpaqueBits |= static_cast<uint64>(Composite.IsOpaque()) << Bit;
+            NewGlyphShown |= static_cast<uint64>(((GlyphShown >> Bit) & 1) == 0 && IsGlyphVisible(Composite.GlyphCell)) << Bit;
         }
+        *Contributed |= ContributedBits;
+        Span.Open &= ~OpaqueBits;
+        Span.GlyphShown = GlyphShown | NewGlyphShown;
+        Span.PrefetchLine = PrefetchLine;
         return;
     }
     if (!bHasRects && Cells.HasDenseWindow() && !Cells.HasMappedPositions() &&
@@ -519,6 +594,7 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
             // Slots stored one after another are read one after another: ask for the next ones early.
             __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<UPTRINT>(&Cells.GetSlot(Head)) + 4 * sizeof(FQVCellSlot)));
         }
+        PrefetchNextLine(PrefetchLine, PrefetchEnd);
         FQVCellComposite& Composite = Span.Composites[Bit];
         if (CompositeOwnAt(Local, Head, Composite, Step.Value))
         {
@@ -529,6 +605,7 @@ void FQVCellBufMultiLayer::CompositeOwnSpan(const FQVCompositeStep& Step, FQVCom
             Span.Open &= ~(1ull << Bit);
         }
     }
+    Span.PrefetchLine = PrefetchLine;
 }
 
 namespace
@@ -554,7 +631,13 @@ void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, 
         }
     }
     Span.Contributed[0] = 0;
+    Span.GlyphShown = 0;
     const int32 NumSteps = Steps.Num();
+    int32 FirstOwnStep = 0;
+    while (FirstOwnStep < NumSteps && Steps[FirstOwnStep].Kind != FQVCompositeStep::EKind::Own)
+    {
+        ++FirstOwnStep;
+    }
     for (int32 Index = 0; Index < NumSteps; ++Index)
     {
         const FQVCompositeStep& Step = Steps[Index];
@@ -565,18 +648,28 @@ void FQVCellBufMultiLayer::CompositeSpan(const TArray<FQVCompositeStep>& Steps, 
             Contributed = 0;
             break;
         case FQVCompositeStep::EKind::Own:
+        {
             // The next layer's cells of the span are mostly out of cache: they are asked for
-            // while this layer composites.
-            for (int32 Next = Index + 1; Next < NumSteps; ++Next)
+            // while this layer composites; after the last layer, the next span's first ones.
+            int32 Next = Index + 1;
+            while (Next < NumSteps && Steps[Next].Kind != FQVCompositeStep::EKind::Own)
             {
-                if (Steps[Next].Kind == FQVCompositeStep::EKind::Own)
-                {
-                    Steps[Next].Layer->PrefetchOwnSpan(Steps[Next], Span);
-                    break;
-                }
+                ++Next;
+            }
+            if (Next < NumSteps)
+            {
+                Steps[Next].Layer->PrefetchOwnSpan(Steps[Next], Span.X0, Span.Y, Span.Open, Span);
+            }
+            else if (Span.NextOpen != 0)
+            {
+                const FQVCompositeStep& FirstOwn = Steps[FirstOwnStep];
+                FirstOwn.Layer->PrefetchOwnSpan(FirstOwn, Span.NextX0, Span.NextY, Span.NextOpen, Span);
             }
             Step.Layer->CompositeOwnSpan(Step, Span);
+            // Lines of the next layer this one had too few positions to ask for.
+            PrefetchRemainingLines(Span);
             break;
+        }
         case FQVCompositeStep::EKind::Exit:
             // A layer that contributed multiplies its brightness in after everything below it,
             // and counts as contributing for its parent. A brightness of 1 changes nothing.

@@ -74,4 +74,25 @@ struct QUORVIN_API FQVCompositeSpan
     uint64 Open = 0;
     /** Per depth, the positions the layer entered last at that depth contributed to. */
     TArray<uint64> Contributed;
+    /**
+     * Positions known to show a glyph already (a composite's glyph, once shown, stays): a layer
+     * below tests the bit instead of reading the glyph cell, which is mostly out of the cache by
+     * then. A position may show a glyph without its bit.
+     */
+    uint64 GlyphShown = 0;
+    /**
+     * The cache lines of the next layer's cells still to be asked for, addresses PrefetchLine ..
+     * PrefetchEnd: a layer asks for one as it composites each position, so the requests go out
+     * spread over its work rather than all at once.
+     */
+    UPTRINT PrefetchLine = 0;
+    UPTRINT PrefetchEnd = 0;
+    /**
+     * The span composited next by the same thread, its positions NextOpen from (NextX0, NextY);
+     * its first layer's cells are asked for while this span's last layer composites. None when
+     * NextOpen is 0.
+     */
+    int32 NextX0 = 0;
+    int32 NextY = 0;
+    uint64 NextOpen = 0;
 };

@@ -4,12 +4,18 @@
 #include "CellBuffer/QVCellBitmap.h"
 #include "CellBuffer/QuorvinCell.h"
 
-/** One stored cell and the slot of the next cell at its position, of a lower z-index. */
+/**
+ * One stored cell and the slot of the next cell at its position, of a lower z-index. A slot is
+ * one cache line, and the store's chunks start on a line: compositing a slot reads one line.
+ */
 struct QUORVIN_API FQVCellSlot
 {
+    static constexpr SIZE_T LineSize = 64;
+
     FQuorvinCell Cell;
     int32 Next = INDEX_NONE;
 };
+static_assert(sizeof(FQVCellSlot) == FQVCellSlot::LineSize, "a stored cell fills exactly one cache line");
 
 /**
  * The cells of one layer, in layer coordinates, at most one per position and z-index. Each
@@ -260,16 +266,18 @@ private:
     }
     // The chunk table is read through its raw data: every composited cell comes here, and a
     // slot index names an allocated slot by construction.
+    // (Unsigned arithmetic: a slot index is never negative, and the divisions become shifts.)
     FORCEINLINE FQVCellSlot* SlotAt(int32 Index) const
     {
         FQVCellSlot* const* Table = Chunks.GetData();
-        if (Index >= NumGrowingSlots)
+        const uint32 Slot = static_cast<uint32>(Index);
+        if (Slot >= static_cast<uint32>(NumGrowingSlots))
         {
-            const int32 Beyond = Index - NumGrowingSlots;
+            const uint32 Beyond = Slot - static_cast<uint32>(NumGrowingSlots);
             return Table[NumGrowingChunks + Beyond / MaxChunkSlots] + Beyond % MaxChunkSlots;
         }
-        const int32 Chunk = static_cast<int32>(FMath::FloorLog2(static_cast<uint32>(Index / FirstChunkSlots + 1)));
-        return Table[Chunk] + (Index - FirstSlotOf(Chunk));
+        const uint32 Chunk = FMath::FloorLog2(Slot / FirstChunkSlots + 1);
+        return Table[Chunk] + (Slot - static_cast<uint32>(FirstSlotOf(static_cast<int32>(Chunk))));
     }
     int32 AllocateSlot(const FQuorvinCell& Cell, int32 Next);
     /** AllocateSlot with a freed slot taken inline (new output reuses the slots of old output). */

@@ -24,11 +24,13 @@ public:
     UPROPERTY(BlueprintReadOnly, Category = "QuorvinCell")
     bool bEmpty = true;
 
-    /** Glyph code: a 16-bit character unit of text, or any other code a tileset or custom glyph uses. */
-    int32 Glyph = 0;
-
+    // The style sits beside bEmpty so the two bytes share one word: the cell is 60 bytes, and a
+    // stored cell with its list link exactly one cache line.
     UPROPERTY(BlueprintReadOnly, Category = "QuorvinCell")
     EQuorvinCellStyle CellStyle = EQuorvinCellStyle::Normal;
+
+    /** Glyph code: a 16-bit character unit of text, or any other code a tileset or custom glyph uses. */
+    int32 Glyph = 0;
 
     UPROPERTY(BlueprintReadOnly, Category = "QuorvinCell")
     FName FontName = GetDefaultCellFontName();

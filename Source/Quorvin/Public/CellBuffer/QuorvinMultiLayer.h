@@ -132,13 +132,17 @@ protected:
     /** The own-content step of CompositeSpan. */
     void CompositeOwnSpan(const FQVCompositeStep& Step, FQVCompositeSpan& Span) const;
     /**
-     * The dense window's head slots of the span's row for Step, with the positions of Bits that
+     * The dense window's head slots of row Y for Step, with the positions of Bits (from X0) that
      * may hold cells in it narrowed to those that do; null where the row is not in the window or
      * positions of the span may lie in the map (or the layer has rectangles).
      */
-    const int32* FindDenseRowHeads(const FQVCompositeStep& Step, const FQVCompositeSpan& Span, uint64& Bits) const;
-    /** Asks the memory for the cells CompositeOwnSpan will read for Step, ahead of time. */
-    void PrefetchOwnSpan(const FQVCompositeStep& Step, const FQVCompositeSpan& Span) const;
+    const int32* FindDenseRowHeads(const FQVCompositeStep& Step, int32 X0, int32 Y, uint64& Bits) const;
+    /**
+     * Asks the memory for the cells CompositeOwnSpan will read for Step in the span of the
+     * positions Open from (X0, Y), ahead of time; cells stored one after another are left in
+     * Span's prefetch lines, for the layer compositing now to ask for as it goes.
+     */
+    void PrefetchOwnSpan(const FQVCompositeStep& Step, int32 X0, int32 Y, uint64 Open, FQVCompositeSpan& Span) const;
     /** GetCompositeEntries for layer position Local. */
     void GatherCompositeEntries(const FIntPoint& Local, bool bSort, TArray<FQVCompositeEntry>& Out) const;
     /** Cell (with invert applied) as a composite entry; false when it shows no colour at all. */
