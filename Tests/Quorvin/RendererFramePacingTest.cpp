@@ -34,6 +34,8 @@ protected:
         ASSERT_NE(Renderer, nullptr);
         Renderer->OnMasterScreenRenderedDelegate.BindLambda([this](UQuorvinRenderer* From, UTextureRenderTarget2D* Target, bool bTheme) {
             ++NumPublished;
+            // What this drawing cost, as the clock shows it from now on in this frame.
+            Extra += DrawingCost;
             Screen->OnMasterScreenRendered(From, Target, bTheme);
         });
     }
@@ -56,11 +58,27 @@ protected:
     {
         FrameStart += Period;
         Work = WorkSeconds;
+        Extra = 0.0;
         EventsAtFrameStart = Log.Events.Num();
         Frame();
     }
 
-    double Now() const { return FrameStart + (Log.Events.Num() > EventsAtFrameStart ? Work : 0.0); }
+    double Now() const { return FrameStart + Extra + (Log.Events.Num() > EventsAtFrameStart ? Work : 0.0); }
+
+    /** Frames of WorkSeconds each until a new image is published (at most 12); how many, or -1. */
+    int32 TimedFramesUntilPublished(double WorkSeconds)
+    {
+        const int32 Before = NumPublished;
+        for (int32 Count = 1; Count <= 12; ++Count)
+        {
+            TimedFrame(WorkSeconds);
+            if (NumPublished > Before)
+            {
+                return Count;
+            }
+        }
+        return -1;
+    }
 
     FEngineLoop Loop;
     UWorld* World = nullptr;
@@ -68,6 +86,9 @@ protected:
     int32 NumPublished = 0;
     double FrameStart = 1000.0;
     double Work = 0.0;
+    double Extra = 0.0;
+    /** The clock's time a publishing drawing takes. */
+    double DrawingCost = 0.0;
     int32 EventsAtFrameStart = 0;
     FScopedTestClock Clock{[this]() { return Now(); }};
 };
@@ -107,5 +128,29 @@ TEST_F(RendererFramePacingTest, AnImageIsLeftToTheNextFrameOnlyOnceUnderWorkPast
             ++Frames;
         }
         EXPECT_LE(Frames, 3) << char(Glyph) << ": one frame for the worker, one that leaves the image, one that shows it";
+    }
+}
+
+TEST_F(RendererFramePacingTest, OneSlowDrawingLeavesTheImagesOfAnIdleTerminalOnTime)
+{
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(TimedFramesUntilPublished(0.0), 0);
+    TimedFrame(0.0);
+
+    // One drawing that took two periods (a page fault, a busy machine for a moment).
+    Child->Glyph = 'B';
+    Child->MarkRenderDirty();
+    DrawingCost = 2 * Period;
+    ASSERT_GT(TimedFramesUntilPublished(0.0), 0);
+    DrawingCost = 0.0;
+
+    // Then keys typed one at a time into an idle terminal, each frame's own work a fifth of its
+    // period and its drawing instant: each image shows in the frame after the worker's, as
+    // without a period.
+    for (const int32 Glyph : {'C', 'D', 'E'})
+    {
+        Child->Glyph = Glyph;
+        Child->MarkRenderDirty();
+        EXPECT_EQ(TimedFramesUntilPublished(Period / 5.0), 2) << char(Glyph);
     }
 }
