@@ -153,8 +153,8 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     {
         ProcessChainAt(0);
         // What a new image costs this frame: the budget of later frames expects as much (a
-        // drawing paused at the deadline tells only a part).
-        if (NumFrameResultsTaken != ResultsBefore && !Chain->WasPaused())
+        // drawing paused at the deadline tells a part, the least it costs).
+        if (NumFrameResultsTaken != ResultsBefore)
         {
             DrawBudget.NoteDrawing(FPlatformTime::Seconds() - DrawingStartSeconds);
         }
@@ -194,10 +194,16 @@ void UQuorvinRenderer::ProcessChainAt(int32 Index)
         return;
     }
     // A frame whose start was noted stops starting links at its deadline: the drawing goes on
-    // in the next frame, and the chain's image is published when it is whole.
-    Chain->PauseAfterSeconds = IsFrameBudgeted() ? DrawBudget.GetDeadlineSeconds() : 0.0;
+    // in the next frame, and the chain's image is published when it is whole. A frame that must
+    // draw (the one before left its image or paused) runs its chains to the end.
+    Chain->PauseAfterSeconds = IsFrameBudgeted() && !DrawBudget.MustDraw() ? DrawBudget.GetDeadlineSeconds() : 0.0;
     if (!Chain->Process())
     {
+        // A paused drawing leaves its image to the next frame, which then must draw.
+        if (Chain->WasPaused())
+        {
+            DrawBudget.NotePause();
+        }
         return;
     }
     ProcessingChains.RemoveAt(Index);
@@ -261,6 +267,9 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
             return nullptr;
         }
     }
+    // Whether the frame spent its share is judged once, before the wait: a frame that waits for
+    // the worker draws what it waited for.
+    const bool bSpentShare = bBudgeted && DrawBudget.HasSpentShare(FPlatformTime::Seconds());
     if (Worker->ExpectsFrameResultWithin(FrameResultWaitSeconds))
     {
         const double Wait =
@@ -270,7 +279,7 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
             Worker->WaitForSubmittedFrame(Wait);
         }
     }
-    if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds()))
+    if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds(), bSpentShare))
     {
         return nullptr;
     }
