@@ -154,3 +154,34 @@ TEST_F(RendererFramePacingTest, OneSlowDrawingLeavesTheImagesOfAnIdleTerminalOnT
         EXPECT_EQ(TimedFramesUntilPublished(Period / 5.0), 2) << char(Glyph);
     }
 }
+
+TEST_F(RendererFramePacingTest, AnImageLeftToTheNextFrameIsCountedAsADeferredDrawing)
+{
+    // The run applet holds its output once per image taken or deferred: a left image must count.
+    UQVRootTestChild* Child = AddChild(TEXT("C"), 1);
+    ASSERT_GT(TimedFramesUntilPublished(0.0), 0);
+    TimedFrame(0.0);
+    EXPECT_EQ(Renderer->GetNumDrawingsDeferred(), 0) << "frames with room for their drawing defer none";
+
+    // A drawing expected to take most of a period, and a frame whose own work ends past its deadline.
+    DrawingCost = Period / 2;
+    Child->Glyph = 'B';
+    Child->MarkRenderDirty();
+    ASSERT_GT(TimedFramesUntilPublished(0.0), 0);
+    DrawingCost = 0.0;
+    const double PastDeadline = Period * (FQVFrameDrawBudget::DeadlineShare + 1.0) / 2.0;
+    Child->Glyph = 'C';
+    Child->MarkRenderDirty();
+    const int32 Before = NumPublished;
+    int32 Frames = 0;
+    while (Frames < 12 && Renderer->GetNumDrawingsDeferred() == 0)
+    {
+        TimedFrame(PastDeadline);
+        ++Frames;
+    }
+    ASSERT_EQ(Renderer->GetNumDrawingsDeferred(), 1);
+    EXPECT_EQ(NumPublished, Before) << "the deferring frame shows no new image";
+    TimedFrame(PastDeadline);
+    EXPECT_EQ(NumPublished, Before + 1) << "the next frame must draw it";
+    EXPECT_EQ(Renderer->GetNumDrawingsDeferred(), 1);
+}

@@ -172,6 +172,22 @@ void UQuorvinRenderer::BeginFrame()
 
 bool UQuorvinRenderer::IsFrameBudgeted() const { return bBudgetNoted && BudgetFrame == GFrameCounter.load(); }
 
+bool UQuorvinRenderer::IsDrawingOwed() const
+{
+    if (IsFrameBudgeted() && DrawBudget.MustDraw())
+    {
+        return true;
+    }
+    for (const UQVRenderChain* InFlight : ProcessingChains)
+    {
+        if (InFlight != nullptr && InFlight->WasPaused())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void UQuorvinRenderer::ProcessRenderChains()
 {
     for (int32 Index = ProcessingChains.Num() - 1; Index >= 0; --Index)
@@ -203,6 +219,7 @@ void UQuorvinRenderer::ProcessChainAt(int32 Index)
         if (Chain->WasPaused())
         {
             DrawBudget.NotePause();
+            ++NumDrawingsDeferred;
         }
         return;
     }
@@ -281,6 +298,7 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
     }
     if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds(), bSpentShare))
     {
+        ++NumDrawingsDeferred;
         return nullptr;
     }
     DrawingStartSeconds = FPlatformTime::Seconds();
