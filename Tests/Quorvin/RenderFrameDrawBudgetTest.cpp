@@ -34,11 +34,12 @@ TEST(RenderFrameDrawBudgetTest, WaitIsShortenedToLeaveRoomForTheDrawing)
     };
     const FCase Cases[] = {
         {"room for all of the wait", 2 * Ms, 2 * Ms, 8 * Ms, 8 * Ms},
-        {"wait cut to the room left", 7 * Ms, 2 * Ms, 8 * Ms, Deadline - 9 * Ms},
+        {"wait cut to the room left", 3 * Ms, 7 * Ms, 8 * Ms, Deadline - 10 * Ms},
         {"no room left: no wait", 7 * Ms, 10 * Ms, 8 * Ms, 0.0},
         {"past the deadline: no wait", 1 * Ms, Deadline + 1 * Ms, 8 * Ms, 0.0},
         // A frame that did nothing else yet waits in full: the next frame would be no better off.
         {"a fresh frame waits whatever the drawing costs", 20 * Ms, 0.5 * Ms, 8 * Ms, 8 * Ms},
+        {"a frame that spent little waits in full", 7 * Ms, Period / 5, 8 * Ms, 8 * Ms},
         {"a negative wait stays none", 0.0, 0.0, -1 * Ms, 0.0},
     };
     FQVFrameDrawBudget Later = MakeBudget(0.0);
@@ -81,7 +82,9 @@ TEST(RenderFrameDrawBudgetTest, AFrameLeavesItsImageOnlyWhenItsOwnWorkCrowdsTheD
         {"the tick's work leaves no room", 7 * Ms, 10 * Ms, true},
         // A drawing longer than the deadline gains nothing from a frame that starts as empty.
         {"a fresh frame draws whatever it costs", 20 * Ms, 0.5 * Ms, false},
-        {"a frame that spent a share defers even a long drawing", 20 * Ms, 3 * Ms, true},
+        {"a frame that spent a share defers even a long drawing", 20 * Ms, 7 * Ms, true},
+        // An idle frame whose own work is little gains nothing from leaving its image.
+        {"a frame that spent little draws", 20 * Ms, Period / 5, false},
     };
     for (const FCase& Case : Cases)
     {
@@ -102,21 +105,49 @@ TEST(RenderFrameDrawBudgetTest, NeverTwoFramesInARowLeaveTheirImage)
     EXPECT_TRUE(Budget.ShouldLeaveToNextFrame(2 * Period + 8 * Ms));
 }
 
-TEST(RenderFrameDrawBudgetTest, ExpectedDrawingFollowsTheCostliestRecentOneAndDecays)
+TEST(RenderFrameDrawBudgetTest, ExpectedDrawingIsTheMedianOfTheRecentOnes)
 {
     FQVFrameDrawBudget Budget;
     Budget.NoteDrawing(10 * Ms);
     EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 10 * Ms);
-    // A cheap drawing lowers the expectation only by the decay: one fast frame does not make the next.
-    Budget.NoteDrawing(1 * Ms);
-    EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 10 * Ms * FQVFrameDrawBudget::CostDecay);
-    // A costlier one raises it at once.
-    Budget.NoteDrawing(12 * Ms);
-    EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 12 * Ms);
-    for (int32 Drawing = 0; Drawing < 40; ++Drawing)
-    {
-        Budget.NoteDrawing(2 * Ms);
-    }
+    // Of two the cheaper: a single slow drawing is not expected again.
+    Budget.NoteDrawing(2 * Ms);
     EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 2 * Ms);
+    Budget.NoteDrawing(40 * Ms);
+    EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 10 * Ms);
+    // Drawings that keep costing more are expected once they are most of the recent ones.
+    Budget.NoteDrawing(30 * Ms);
+    Budget.NoteDrawing(30 * Ms);
+    EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 30 * Ms);
+    // Only the latest few count: the old costly ones drop out.
+    for (int32 Drawing = 0; Drawing < FQVFrameDrawBudget::NumCostSamples / 2 + 1; ++Drawing)
+    {
+        Budget.NoteDrawing(3 * Ms);
+    }
+    EXPECT_DOUBLE_EQ(Budget.GetExpectedDrawingSeconds(), 3 * Ms);
+}
+
+TEST(RenderFrameDrawBudgetTest, AFrameThatWaitedJudgesItsShareAsBeforeTheWait)
+{
+    // Fresh before its wait for the worker, past its share after it: it draws what it waited for.
+    FQVFrameDrawBudget Budget = MakeBudget(10 * Ms);
+    EXPECT_FALSE(Budget.ShouldLeaveToNextFrame(9 * Ms, Budget.HasSpentShare(1 * Ms)));
+    EXPECT_TRUE(Budget.ShouldLeaveToNextFrame(9 * Ms, Budget.HasSpentShare(8 * Ms)));
+}
+
+TEST(RenderFrameDrawBudgetTest, APausedDrawingMakesTheNextFrameDraw)
+{
+    FQVFrameDrawBudget Budget = MakeBudget(10 * Ms);
+    EXPECT_FALSE(Budget.MustDraw());
+    Budget.NotePause();
+    Budget.BeginFrame(Period, Period);
+    EXPECT_TRUE(Budget.MustDraw());
+    EXPECT_FALSE(Budget.ShouldLeaveToNextFrame(Period + 8 * Ms)) << "a frame after a pause does not also leave its image";
+    Budget.BeginFrame(Period, 2 * Period);
+    EXPECT_FALSE(Budget.MustDraw());
+    EXPECT_TRUE(Budget.ShouldLeaveToNextFrame(2 * Period + 8 * Ms));
+    // Leaving an image makes the next frame draw as well.
+    Budget.BeginFrame(Period, 3 * Period);
+    EXPECT_TRUE(Budget.MustDraw());
 }
 } // namespace

@@ -322,10 +322,12 @@ TEST(FQVTimedOutputIntakeTest, RecoveringFromItsOwnOverrunsALateFrameNotOfItsDoi
     };
     const FStep Steps[] = {
         {"4 ms late, within its 11.4 ms: its doing", Period + 0.004, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period},
-        {"8 ms late, past its 7.6 ms", Period + 0.008, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period + 0.03},
-        {"10 ms late, past its 7.6 ms", Period + 0.010, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period + 0.06},
-        {"5 ms late, within its 7.6 ms: its doing", Period + 0.005, 0.6 - 0.009 / Period, 0.6 - 0.009 / Period + 0.06},
-        {"on time", Period, 0.6 - 0.009 / Period + 0.03, 0.6 - 0.009 / Period + 0.09},
+        // Without its 7.6 ms the frame would have been 0.4 ms late, within the tolerance: it
+        // neither shrinks nor comes back.
+        {"8 ms late, past its 7.6 ms but on time without it", Period + 0.008, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period},
+        {"10 ms late, late by 2.4 ms without its 7.6 ms", Period + 0.010, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period + 0.03},
+        {"5 ms late, within its 7.6 ms: its doing", Period + 0.005, 0.6 - 0.009 / Period, 0.6 - 0.009 / Period + 0.03},
+        {"on time", Period, 0.6 - 0.009 / Period + 0.03, 0.6 - 0.009 / Period + 0.06},
     };
     for (const EQVIntakeOverrunBlame Blame : {EQVIntakeOverrunBlame::OwnTime, EQVIntakeOverrunBlame::OwnTimeRecovering})
     {

@@ -43,14 +43,15 @@ double FQVFrameDrawBudget::LimitWait(double WaitSeconds, double NowSeconds) cons
     return std::clamp(GetSecondsLeft(NowSeconds) - ExpectedDrawingSeconds, 0.0, Wait);
 }
 
-bool FQVFrameDrawBudget::ShouldLeaveToNextFrame(double NowSeconds)
+bool FQVFrameDrawBudget::MustDraw() const
 {
     // Frame 0 is before the first BeginFrame: no frame left its image yet.
-    if (LeftInFrame != 0 && LeftInFrame + 1 == FrameIndex)
-    {
-        return false;
-    }
-    if (!HasSpentShare(NowSeconds) || GetSecondsLeft(NowSeconds) >= ExpectedDrawingSeconds)
+    return LeftInFrame != 0 && LeftInFrame + 1 == FrameIndex;
+}
+
+bool FQVFrameDrawBudget::ShouldLeaveToNextFrame(double NowSeconds, bool bSpentShare)
+{
+    if (MustDraw() || !bSpentShare || GetSecondsLeft(NowSeconds) >= ExpectedDrawingSeconds)
     {
         return false;
     }
@@ -60,5 +61,14 @@ bool FQVFrameDrawBudget::ShouldLeaveToNextFrame(double NowSeconds)
 
 void FQVFrameDrawBudget::NoteDrawing(double Seconds)
 {
-    ExpectedDrawingSeconds = std::max(std::max(Seconds, 0.0), ExpectedDrawingSeconds * CostDecay);
+    CostSamples[NextCostSample] = std::max(Seconds, 0.0);
+    NextCostSample = (NextCostSample + 1) % NumCostSamples;
+    NumCostsNoted = std::min(NumCostsNoted + 1, NumCostSamples);
+    double Sorted[NumCostSamples];
+    std::copy(CostSamples, CostSamples + NumCostsNoted, Sorted);
+    std::sort(Sorted, Sorted + NumCostsNoted);
+    // Of an even count the cheaper middle one: a single slow drawing among two is not expected again.
+    ExpectedDrawingSeconds = Sorted[(NumCostsNoted - 1) / 2];
 }
+
+void FQVFrameDrawBudget::NotePause() { LeftInFrame = FrameIndex; }

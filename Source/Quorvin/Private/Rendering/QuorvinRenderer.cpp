@@ -153,8 +153,8 @@ bool UQuorvinRenderer::RenderTick(float DeltaSeconds, TSet<EQuorvinScreenEffect>
     {
         ProcessChainAt(0);
         // What a new image costs this frame: the budget of later frames expects as much (a
-        // drawing paused at the deadline tells only a part).
-        if (NumFrameResultsTaken != ResultsBefore && !Chain->WasPaused())
+        // drawing paused at the deadline tells a part, the least it costs).
+        if (NumFrameResultsTaken != ResultsBefore)
         {
             DrawBudget.NoteDrawing(FPlatformTime::Seconds() - DrawingStartSeconds);
         }
@@ -171,6 +171,22 @@ void UQuorvinRenderer::BeginFrame()
 }
 
 bool UQuorvinRenderer::IsFrameBudgeted() const { return bBudgetNoted && BudgetFrame == GFrameCounter.load(); }
+
+bool UQuorvinRenderer::IsDrawingOwed() const
+{
+    if (IsFrameBudgeted() && DrawBudget.MustDraw())
+    {
+        return true;
+    }
+    for (const UQVRenderChain* InFlight : ProcessingChains)
+    {
+        if (InFlight != nullptr && InFlight->WasPaused())
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 void UQuorvinRenderer::ProcessRenderChains()
 {
@@ -194,10 +210,17 @@ void UQuorvinRenderer::ProcessChainAt(int32 Index)
         return;
     }
     // A frame whose start was noted stops starting links at its deadline: the drawing goes on
-    // in the next frame, and the chain's image is published when it is whole.
-    Chain->PauseAfterSeconds = IsFrameBudgeted() ? DrawBudget.GetDeadlineSeconds() : 0.0;
+    // in the next frame, and the chain's image is published when it is whole. A frame that must
+    // draw (the one before left its image or paused) runs its chains to the end.
+    Chain->PauseAfterSeconds = IsFrameBudgeted() && !DrawBudget.MustDraw() ? DrawBudget.GetDeadlineSeconds() : 0.0;
     if (!Chain->Process())
     {
+        // A paused drawing leaves its image to the next frame, which then must draw.
+        if (Chain->WasPaused())
+        {
+            DrawBudget.NotePause();
+            ++NumDrawingsDeferred;
+        }
         return;
     }
     ProcessingChains.RemoveAt(Index);
@@ -261,6 +284,9 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
             return nullptr;
         }
     }
+    // Whether the frame spent its share is judged once, before the wait: a frame that waits for
+    // the worker draws what it waited for.
+    const bool bSpentShare = bBudgeted && DrawBudget.HasSpentShare(FPlatformTime::Seconds());
     if (Worker->ExpectsFrameResultWithin(FrameResultWaitSeconds))
     {
         const double Wait =
@@ -270,8 +296,9 @@ UQVRenderChain* UQuorvinRenderer::BuildRenderChain(TSet<EQuorvinScreenEffect>& T
             Worker->WaitForSubmittedFrame(Wait);
         }
     }
-    if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds()))
+    if (bBudgeted && Worker->HasFrameResult() && DrawBudget.ShouldLeaveToNextFrame(FPlatformTime::Seconds(), bSpentShare))
     {
+        ++NumDrawingsDeferred;
         return nullptr;
     }
     DrawingStartSeconds = FPlatformTime::Seconds();

@@ -176,6 +176,8 @@ void FQVChildProcessPipeWorker::DoWork()
         while (bRead && QueuedOutputChars.load() < MaxQueuedOutputChars && StepChars < MaxQueuedOutputChars &&
                bDrainRequested.load() == 0 && !IsStopRequested() && WaitForOutput(StdOutPipe, BurstWaitSeconds))
         {
+            // A failed read leaves Text as it was: emptied here, as a moved-from string need not be.
+            Text.Reset();
             bRead = ReadText(StdOutPipe, StdOutCarry, Text);
             StepChars += Text.Len();
             if (!Text.IsEmpty())

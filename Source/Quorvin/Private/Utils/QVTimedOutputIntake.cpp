@@ -23,8 +23,11 @@ void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSecond
         // shorter, so the share stays as it is, or grows back as on time when so asked.
         const bool bOwnTimeBlamed = Blame != EQVIntakeOverrunBlame::WholeFrame;
         const bool bNotItsDoing = bOwnTimeBlamed && OverrunSeconds > TickSeconds;
+        // The share comes back from a late frame only when the frame, without the intake's time,
+        // would have been late beyond the tolerance too.
+        const bool bLateWithoutIt = FrameSeconds - TickSeconds > Period * OverrunTolerance;
         if (!bTookLastTick || FrameSeconds <= Period * OverrunTolerance ||
-            (bNotItsDoing && Blame == EQVIntakeOverrunBlame::OwnTimeRecovering))
+            (bNotItsDoing && bLateWithoutIt && Blame == EQVIntakeOverrunBlame::OwnTimeRecovering))
         {
             FrameShare = FMath::Min(MaxShare, FrameShare + ShareRecoveryPerFrame * MaxShare);
         }

@@ -24,11 +24,12 @@ public:
     /**
      * The share of the period a frame must have spent before its drawing for the budget to cut its
      * wait or leave its new image to the next frame: a frame that spent less would start the next
-     * one no better off, and its image would only come a frame later.
+     * one no better off, and its image would only come a frame later. Only a frame with much
+     * other work (output taken) gains from leaving its image: an idle one never does.
      */
-    static constexpr double LeaveAfterShare = 0.1;
-    /** How much of the costliest recent drawing is still expected of the next one, per drawing since. */
-    static constexpr double CostDecay = 0.8;
+    static constexpr double LeaveAfterShare = 0.4;
+    /** How many recent drawings the expected cost is the median of: one slow drawing moves it not. */
+    static constexpr int32 NumCostSamples = 5;
 
     /** At the start of a frame: its period (0 or less: none) and the clock's time now. */
     void BeginFrame(double PeriodSeconds, double NowSeconds);
@@ -39,6 +40,15 @@ public:
     /** The time left before the deadline; unbounded without a period or before the first frame. */
     double GetSecondsLeft(double NowSeconds) const;
 
+    /** Whether the frame, under a period, spent its share (LeaveAfterShare) of it by NowSeconds. */
+    bool HasSpentShare(double NowSeconds) const;
+
+    /**
+     * Whether this frame must draw what is due: the frame before left its image to it or paused
+     * a drawing, and deferring again would keep the screen a second frame without an image.
+     */
+    bool MustDraw() const;
+
     /**
      * Wait, shortened so that a drawing begun when it ends still fits before the deadline (0 when
      * none would), in a frame that spent its share (LeaveAfterShare) already.
@@ -46,24 +56,35 @@ public:
     double LimitWait(double WaitSeconds, double NowSeconds) const;
 
     /**
-     * Whether a new image due now is left to the next frame: the frame spent a share of its period
-     * already (LeaveAfterShare), the drawing expected would end past the deadline, and the frame
-     * before did not leave one already.
+     * Whether a new image due now is left to the next frame: the frame had spent its share
+     * (bSpentShare, judged once before any wait for the worker, so that the wait itself never makes
+     * the frame leave the image it waited for), the drawing expected would end past the deadline,
+     * and the frame need not draw (MustDraw).
      */
-    bool ShouldLeaveToNextFrame(double NowSeconds);
+    bool ShouldLeaveToNextFrame(double NowSeconds, bool bSpentShare);
 
-    /** The time one drawing of a new image took: what the next one is expected to cost. */
+    /** As above, for a frame judged at NowSeconds alone (one that did not wait for the worker). */
+    bool ShouldLeaveToNextFrame(double NowSeconds) { return ShouldLeaveToNextFrame(NowSeconds, HasSpentShare(NowSeconds)); }
+
+    /** The time one drawing of a new image took: the next one is expected to cost the recent median. */
     void NoteDrawing(double Seconds);
+
+    /**
+     * A drawing stopped at the deadline, to go on in the next frame: counts as the frame leaving
+     * its image, so the next one must draw (MustDraw) and neither defers twice in a row.
+     */
+    void NotePause();
 
     double GetExpectedDrawingSeconds() const { return ExpectedDrawingSeconds; }
 
 private:
-    /** Whether the frame, under a period, spent LeaveAfterShare of it by NowSeconds. */
-    bool HasSpentShare(double NowSeconds) const;
-
     double FrameStartSeconds = -1.0;
     double PeriodSeconds = 0.0;
     double ExpectedDrawingSeconds = 0.0;
+    /** The latest drawings' times, oldest overwritten first; NextCostSample is where the next goes. */
+    double CostSamples[NumCostSamples] = {};
+    int32 NumCostsNoted = 0;
+    int32 NextCostSample = 0;
     /** The frame numbered FrameIndex left its image to the next; frames are counted by BeginFrame. */
     uint64 FrameIndex = 0;
     uint64 LeftInFrame = 0;

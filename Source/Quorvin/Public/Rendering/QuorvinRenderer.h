@@ -175,6 +175,13 @@ public:
     bool bRunBuiltChainAtOnce = true;
     /** Frame results taken since creation. */
     int32 GetNumFrameResultsTaken() const { return NumFrameResultsTaken; }
+    /** New images left to the next frame, and drawings paused at a deadline, since creation. */
+    int32 GetNumDrawingsDeferred() const { return NumDrawingsDeferred; }
+    /**
+     * This frame owes a drawing: the frame before left its image to it or paused a drawing, or a
+     * chain waits paused. Output taken now would crowd the drawing the frame must do.
+     */
+    bool IsDrawingOwed() const;
     /** GFrameCounter of the last theme change or viewport resize. */
     uint64 GetLastRenderResetFrame() const { return LastRenderResetFrame; }
     /** A theme change waits to be reported with the next published image. */
@@ -238,6 +245,7 @@ protected:
     TSharedPtr<FQVRenderData> CurrentFrameResult;
     TSet<EQuorvinScreenEffect> CurrentEffects;
     int32 NumFrameResultsTaken = 0;
+    int32 NumDrawingsDeferred = 0;
 
     FQVFrameDrawBudget DrawBudget;
     /** GFrameCounter when BeginFrame was last called: the budget holds only for that frame's RenderTick. */

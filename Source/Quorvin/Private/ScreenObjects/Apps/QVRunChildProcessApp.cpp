@@ -321,8 +321,11 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     const bool bImageDue = IsImageDue();
     const UQuorvinScreen* Root = FindParentScreenObjectOfClass<UQuorvinScreen>();
     const UQuorvinRenderer* Renderer = Root != nullptr ? Root->GetRenderer() : nullptr;
-    const int32 ResultsTaken = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() : 0;
-    const bool bYield = ShouldHoldOutputForImage(bImageDue, ResultsTaken, ResultsTakenAtLastHold);
+    // A frame that owes a drawing (the one before left its image or paused one) is held for too,
+    // once per deferral, as it must draw whatever its output costs.
+    const bool bDrawingOwed = Renderer != nullptr && Renderer->IsDrawingOwed();
+    const int32 ImagesSeen = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() + Renderer->GetNumDrawingsDeferred() : 0;
+    const bool bYield = ShouldHoldOutputForImage(bImageDue || bDrawingOwed, ImagesSeen, ResultsTakenAtLastHold);
     if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker && !bYield))
     {
         OutputIntake.Take(

@@ -38,9 +38,10 @@ public:
 
     /**
      * Whether a tick holds the program's output back for the worker's image that waits to be
-     * drawn (bImageDue), given the renderer's count of frame results taken so far. Output waits
-     * once per image the renderer takes: a renderer that took none since the last hold (a hidden
-     * terminal, whose images nobody builds) never holds output back twice.
+     * drawn or owed by the frame (bImageDue), given the renderer's count of frame results taken
+     * and drawings deferred so far. Output waits once per image the renderer takes or defers: a
+     * renderer that did neither since the last hold (a hidden terminal, whose images nobody
+     * builds) never holds output back twice.
      */
     static bool ShouldHoldOutputForImage(bool bImageDue, int32 ResultsTaken, int32& ResultsTakenAtLastHold);
 
