@@ -1,10 +1,12 @@
 // A frame that draws cells over again before it ends (a program repainting its screen by cursor
 // addressing): the payload's replay stores such a cell once, as it is left, and must leave the
 // layer exactly as the cell-by-cell replay of every edit does, whatever lies between the two
-// draws: a scroll, an erase, an emptied cell, a cell off the terminal, another z-index, a run.
+// draws: a scroll, an erase, an emptied cell, a cell off the terminal, another z-index, a run,
+// and with it what the layer's filters see.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinMultiLayer.h"
+#include "Filters/QVFilterPayload.h"
 #include "Support/QVCellByCellEmulatorPayload.h"
 #include "Support/QVTestCellBufferOwner.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -88,6 +91,24 @@ struct FRedrawCase
 {
     const char* Name;
     std::function<void(FQVVTEmulatorPayload&)> Record;
+    /** Drawn through a filter that records every cell it is given. */
+    bool bFiltered = false;
+};
+
+/** A filter that changes nothing and records the cells it is given, in order. */
+struct FRecordingFilter : public FQVFilterPayload
+{
+    struct FSeen
+    {
+        FQVCoord Coord;
+        int32 Glyph;
+        bool operator==(const FSeen& Other) const { return Coord == Other.Coord && Glyph == Other.Glyph; }
+    };
+    virtual void FilterCell(FQuorvinCellBuffer*, FQuorvinCell& Cell, const FQVCoord& Coord) override
+    {
+        Seen.push_back({Coord, Cell.Glyph});
+    }
+    std::vector<FSeen> Seen;
 };
 } // namespace
 
@@ -157,21 +178,64 @@ TEST(VTEmulatorRedrawReplay, CellsDrawnAgainLeaveTheLayerAsTheCellByCellReplay)
              P.RecordSetCell(FQVCoord(1, 0), 'Y', Blue, Red);
              Scatter(P, 8);
          }},
+        {"a cell off the terminal while the off-screen positions are at their bound",
+         [](FQVVTEmulatorPayload& P)
+         {
+             // More positions off the terminal than the layer keeps, farther than the probe's.
+             for (int32 Index = 0; Index < 70000; ++Index)
+             {
+                 P.RecordSetCell(FQVCoord(Index % Width, -10000 - Index), 'o', Red, Blue);
+             }
+             // The cell on the terminal makes room off it, which the cell off it then takes.
+             P.RecordSetCell(FQVCoord(2, 1), 'A', Red, Blue);
+             P.RecordSetCell(FQVCoord(5, -7000), 'Q', Red, Blue);
+             P.RecordSetCell(FQVCoord(2, 1), 'B', Red, Blue);
+             P.RecordSetCell(FQVCoord(6, 3), 'C', Red, Blue);
+         }},
+        {"an erase clipped to the emulator's rect",
+         [](FQVVTEmulatorPayload& P)
+         {
+             FQVDrawOverflowData Level;
+             Level.Rect = FQVIntRect(0, 0, Width - 2, Height);
+             P.OverflowData.Add(Level);
+             Scatter(P, 9);
+             P.RecordEraseInLine(FQVCoord(1, 1), FQVCoord(Width - 1, 2), Blue);
+             Scatter(P, 9);
+         }},
+        {"the same cell drawn again through a filter",
+         [](FQVVTEmulatorPayload& P)
+         {
+             P.RecordSetCell(FQVCoord(2, 1), 'A', Red, Black);
+             Scatter(P, 0);
+             P.RecordSetCell(FQVCoord(2, 1), 'B', Blue, Red);
+         },
+         true},
     };
     for (const FRedrawCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         FTarget Fast;
         FTarget Plain;
+        const TSharedRef<FRecordingFilter> FastFilter = MakeShared<FRecordingFilter>();
+        const TSharedRef<FRecordingFilter> PlainFilter = MakeShared<FRecordingFilter>();
         // Two frames: the second draws over what the first left.
         for (int32 Frame = 0; Frame < 2; ++Frame)
         {
             TSharedRef<FQVVTEmulatorPayload> Recorded = MakePayload();
             Case.Record(*Recorded);
             ASSERT_GT(2 * Recorded->NumCellJumps, Recorded->NumSetCells) << "the cells must be mostly placed by cursor moves";
-            Plain.Deploy(MakeShared<FQVCellByCellEmulatorPayload>(*Recorded));
+            const TSharedRef<FQVCellByCellEmulatorPayload> PlainPayload = MakeShared<FQVCellByCellEmulatorPayload>(*Recorded);
+            if (Case.bFiltered)
+            {
+                PlainPayload->AddFilterPayload(PlainFilter);
+                Recorded->AddFilterPayload(FastFilter);
+            }
+            Plain.Deploy(PlainPayload);
             Fast.Deploy(Recorded);
         }
+        EXPECT_EQ(FastFilter->Seen.size(), PlainFilter->Seen.size());
+        EXPECT_TRUE(FastFilter->Seen == PlainFilter->Seen);
+        EXPECT_EQ(Case.bFiltered, !PlainFilter->Seen.empty());
         FQVCellBufMultiLayer* FastLayer = Fast.Layer();
         FQVCellBufMultiLayer* PlainLayer = Plain.Layer();
         ASSERT_TRUE(FastLayer != nullptr && PlainLayer != nullptr);

@@ -149,6 +149,27 @@ protected:
         EXPECT_EQ(Emulator->LineFeedMode, Twin->LineFeedMode);
         EXPECT_EQ(Emulator->ColumnMode, Twin->ColumnMode);
         EXPECT_EQ(Emulator->GetWindowTitle(), Twin->GetWindowTitle());
+        ExpectSameScreenCopies();
+    }
+
+    /** The kept screen copies (which a resize redraws from) hold the same cells. */
+    void ExpectSameScreenCopies()
+    {
+        const FQVVTScreenCells& A = Emulator->ScreenCells;
+        const FQVVTScreenCells& B = Twin->ScreenCells;
+        ASSERT_EQ(A.GetColumns(), B.GetColumns());
+        ASSERT_EQ(A.GetRows(), B.GetRows());
+        for (int32 Y = 0; Y < A.GetRows(); ++Y)
+        {
+            for (int32 X = 0; X < A.GetColumns(); ++X)
+            {
+                const FQVVTScreenCells::FCell CA = A.Get(X, Y);
+                const FQVVTScreenCells::FCell CB = B.Get(X, Y);
+                ASSERT_TRUE(CA.bSet == CB.bSet && CA.Glyph == CB.Glyph && SameBits(CA.Foreground, CB.Foreground) &&
+                            SameBits(CA.Background, CB.Background))
+                    << "kept cell " << X << "," << Y << ": glyph " << CA.Glyph << " against " << CB.Glyph;
+            }
+        }
     }
 
     UQVTestTerminalEmulator* Twin = nullptr;
@@ -159,6 +180,17 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
 {
     const std::string Overlong(256, '1');
     const std::string Semicolons(256, ';');
+    // Right margin at column 132 (132-column mode, margins set to its width) on the 80 columns of
+    // the screen: runs of 1 to 8 glyphs from two columns before its last on, one a row, so that
+    // every row of the kept screen copy has one.
+    std::string PastTheEdge = "\x1b[?3h\x1b[?69h\x1b[s";
+    for (int32 Count = 1, Row = 1; Count <= 8; ++Count)
+    {
+        for (int32 Start = Columns - 2; Start <= Columns; ++Start, ++Row)
+        {
+            PastTheEdge += "\x1b[" + std::to_string(Row) + ";" + std::to_string(Start) + "H" + std::string(Count, 'a' + Count);
+        }
+    }
     const struct
     {
         const char* Name;
@@ -185,6 +217,7 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
         {"runs from a cursor restored outside the margins",
          "\x1b[1;3H\x1b" "7\x1b[?69h\x1b[10;30s\x1b[?6h\x1b" "8abc\x1b[20;5H\x1b" "7\x1b[3;10r\x1b" "8def\x1b[2;5H\x1b" "7\x1b[5;9r"
          "\x1b" "8ghi\xe2\x94\x80jk"},
+        {"runs past the screen's last column", PastTheEdge},
         {"runs to the margin", "\x1b[1;70H\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
                                "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80xyz"},
     };

@@ -32,7 +32,7 @@ public:
                     const int64 X1 = Y == To.Y ? To.X : Buffer.GetWidth() - 1;
                     for (int64 X = X0; X <= X1; ++X)
                     {
-                        Put(Layer, Operation.Cell, static_cast<int32>(X), static_cast<int32>(Y));
+                        PutErase(Layer, Operation.Cell, static_cast<int32>(X), static_cast<int32>(Y));
                     }
                 }
                 break;
@@ -54,5 +54,18 @@ private:
         FQuorvinCell Cell = Recorded;
         FIntPoint At(X, Y);
         Layer->SetCellFiltered(Cell, At);
+    }
+
+    /** An erased cell goes through the payload's overflow levels when it has any, as its own replay sends it. */
+    void PutErase(FQVCellBufLayerBase* Layer, const FQuorvinCell& Recorded, int32 X, int32 Y) const
+    {
+        if (OverflowData.Num() == 0)
+        {
+            Put(Layer, Recorded, X, Y);
+            return;
+        }
+        FQuorvinCell Cell = Recorded;
+        FIntPoint At(X, Y);
+        Layer->SetCell(Cell, At, OverflowData);
     }
 };
