@@ -10,7 +10,7 @@
 #include "Rendering/QVFrameDrawBudget.h"
 #include "Rendering/QVRenderChain.h"
 #include "RenderingThread.h"
-#include "RootScreenTestFixture.h"
+#include "RendererScreenTestFixture.h"
 
 using namespace QVRootScreenTest;
 
@@ -18,7 +18,7 @@ namespace
 {
 constexpr double Period = 1.0 / 60.0;
 
-class RendererFramePacingTest : public FQVRootScreenTest
+class RendererFramePacingTest : public FQVRendererScreenTest
 {
 protected:
     void SetUp() override
@@ -26,26 +26,19 @@ protected:
         ASSERT_EQ(Loop.PreInit(), 0);
         ASSERT_EQ(Loop.Init(), 0);
         IConsoleManager::Get().FindConsoleVariable(TEXT("t.MaxFPS"))->Set(60.0f);
-        World = UWorld::CreateWorld(EWorldType::Game);
-        World->AddToRoot();
-        WidgetOuter = World;
-        FQVRootScreenTest::SetUp();
-        Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
-        ASSERT_NE(Renderer, nullptr);
-        Renderer->OnMasterScreenRenderedDelegate.BindLambda([this](UQuorvinRenderer* From, UTextureRenderTarget2D* Target, bool bTheme) {
-            ++NumPublished;
-            // What this drawing cost, as the clock shows it from now on in this frame.
-            Extra += DrawingCost;
-            Screen->OnMasterScreenRendered(From, Target, bTheme);
-        });
+        FQVRendererScreenTest::SetUp();
+    }
+
+    void OnPublished(UTextureRenderTarget2D*, bool) override
+    {
+        ++NumPublished;
+        // What this drawing cost, as the clock shows it from now on in this frame.
+        Extra += DrawingCost;
     }
 
     void TearDown() override
     {
-        FlushRenderingCommands();
-        FQVRootScreenTest::TearDown();
-        World->RemoveFromRoot();
-        World->DestroyWorld();
+        FQVRendererScreenTest::TearDown();
         IConsoleManager::Get().FindConsoleVariable(TEXT("t.MaxFPS"))->Set(0.0f);
         Loop.Exit();
     }
@@ -81,8 +74,6 @@ protected:
     }
 
     FEngineLoop Loop;
-    UWorld* World = nullptr;
-    UQuorvinRenderer* Renderer = nullptr;
     int32 NumPublished = 0;
     double FrameStart = 1000.0;
     double Work = 0.0;

@@ -11,7 +11,7 @@
 #include "Rendering/QVRenderChain.h"
 #include "Rendering/QVRenderChainLink.h"
 #include "RenderingThread.h"
-#include "RootScreenTestFixture.h"
+#include "RendererScreenTestFixture.h"
 #include "Support/RenderChainTestSupport.h"
 #include "TextureImage.h"
 #include "TextureResource.h"
@@ -29,31 +29,11 @@ struct FPublished
     bool bThemeChanged = false;
 };
 
-class RendererTest : public FQVRootScreenTest
+class RendererTest : public FQVRendererScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game);
-        World->AddToRoot();
-        WidgetOuter = World;
-        FQVRootScreenTest::SetUp();
-        Renderer = const_cast<UQuorvinRenderer*>(Screen->GetRenderer());
-        ASSERT_NE(Renderer, nullptr);
-        // Every publish is recorded, then passed on as the screen would receive it.
-        Renderer->OnMasterScreenRenderedDelegate.BindLambda([this](UQuorvinRenderer* From, UTextureRenderTarget2D* Target, bool bTheme) {
-            Published.Add({Target, bTheme});
-            Screen->OnMasterScreenRendered(From, Target, bTheme);
-        });
-    }
-
-    void TearDown() override
-    {
-        FlushRenderingCommands();
-        FQVRootScreenTest::TearDown();
-        World->RemoveFromRoot();
-        World->DestroyWorld();
-    }
+    // Every publish is recorded.
+    void OnPublished(UTextureRenderTarget2D* Target, bool bTheme) override { Published.Add({Target, bTheme}); }
 
     /** Frames until a new image is published (at most MaxFrames); the frames it took, or -1. */
     int32 FramesUntilPublished(FIntPoint Size = FIntPoint(Width, Height), int32 MaxFrames = 12)
@@ -73,8 +53,6 @@ protected:
     /** The chains the screen's frames have built, judged from the pool. */
     int32 PoolSize() const { return Renderer->GetRenderChainPool().Num(); }
 
-    UWorld* World = nullptr;
-    UQuorvinRenderer* Renderer = nullptr;
     TArray<FPublished> Published;
 };
 
