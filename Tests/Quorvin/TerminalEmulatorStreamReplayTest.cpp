@@ -100,6 +100,8 @@ protected:
     void ExpectStreamsReplayAlike(TFunctionRef<void(UQVTestTerminalEmulator&, const std::string&)> FeedFrame);
 
     UQVTestTerminalEmulator* Twin = nullptr;
+    /** Payloads the emulator handed over before the end of their frame, over every stream. */
+    int32 NumHandedEarly = 0;
 };
 
 /**
@@ -137,10 +139,20 @@ void FQVTerminalEmulatorStreamReplayTest::ExpectStreamsReplayAlike(
             }
             const TSharedPtr<FQVVTEmulatorPayload> Recorded = Emulator->GetPendingVTEmuPayload();
             const TSharedPtr<FQVVTEmulatorPayload> TwinRecorded = Twin->GetPendingVTEmuPayload();
-            ASSERT_TRUE(Recorded.IsValid() && TwinRecorded.IsValid());
+            ASSERT_TRUE((Recorded.IsValid() || !Emulator->KeptDispatched.IsEmpty()) && TwinRecorded.IsValid());
             Emulator->ResetForTest();
             Twin->ResetForTest();
-            Fast.Deploy(Recorded);
+            // Edits handed over early in the frame go first, as the worker takes them.
+            NumHandedEarly += Emulator->KeptDispatched.Num();
+            for (const TSharedPtr<FQVVTEmulatorPayload>& Early : Emulator->KeptDispatched)
+            {
+                Fast.Deploy(Early);
+            }
+            Emulator->KeptDispatched.Reset();
+            if (Recorded.IsValid())
+            {
+                Fast.Deploy(Recorded);
+            }
             Plain.Deploy(MakeShared<FQVCellByCellEmulatorPayload>(*TwinRecorded));
 
             ExpectSameLayers(Fast, Plain);
@@ -172,4 +184,28 @@ TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamParsedAsTextReplaysAsItsC
 {
     ExpectStreamsReplayAlike([](UQVTestTerminalEmulator& Target, const std::string& Frame)
                              { Target.Parse(FString(UTF8_TO_TCHAR(Frame.c_str()))); });
+}
+
+// The same streams handed over as the applet that runs programs hands a flood over: in slices, the
+// edits going to the worker whenever more than a bound of them are recorded, mid-frame.
+TEST_F(FQVTerminalEmulatorStreamReplayTest, EveryStreamHandedOverInPiecesReplaysAsItsCellByCellReplay)
+{
+    Emulator->bKeepDispatched = true;
+    ExpectStreamsReplayAlike(
+        [](UQVTestTerminalEmulator& Target, const std::string& Frame)
+        {
+            constexpr size_t SliceBytes = 1500;
+            constexpr int32 MaxEdits = 700;
+            for (size_t Start = 0, End = 0; Start < Frame.size(); Start = End)
+            {
+                End = FMath::Min(Start + SliceBytes, Frame.size());
+                while (End < Frame.size() && (static_cast<uint8>(Frame[End]) & 0xC0) == 0x80)
+                {
+                    ++End;
+                }
+                Target.ParseUTF8(reinterpret_cast<const uint8*>(Frame.data() + Start), static_cast<int32>(End - Start));
+                Target.DispatchEditsBeyond(MaxEdits);
+            }
+        });
+    EXPECT_GT(NumHandedEarly, 100);
 }

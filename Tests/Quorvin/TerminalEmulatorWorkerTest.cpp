@@ -66,3 +66,27 @@ TEST_F(FQVRootScreenTest, EmulatorEditsReachItsLayerInOrderAndScrollMovesTheLaye
     EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 1, 0)));
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 1, 4)));
 }
+
+// Edits handed to the worker mid-frame, before the frame's render, reach the layer in the order
+// they were recorded with those recorded after them; a payload within the bound stays pending.
+TEST_F(FQVRootScreenTest, EditsHandedOverMidFrameReachTheLayerBeforeTheFramesLaterEdits)
+{
+    UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+    ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+    Frames(3);
+    ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+
+    Emulator->Parse(FString(TEXT("\x1b[41mAAAA")));
+    EXPECT_FALSE(Emulator->DispatchEditsBeyond(4)) << "four edits are within a bound of four";
+    ASSERT_TRUE(Emulator->GetPendingVTEmuPayload().IsValid());
+    Emulator->Parse(FString(TEXT("\x1b[42mB")));
+    EXPECT_TRUE(Emulator->DispatchEditsBeyond(4));
+    EXPECT_FALSE(Emulator->GetPendingVTEmuPayload().IsValid());
+    // The same cells again, later in the frame, in another colour.
+    Emulator->Parse(FString(TEXT("\x1b[1;1H\x1b[44mCC")));
+    Frames(3);
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_TRUE(IsBluish(QVRootScreenTest::BackgroundAt(*Result(), 1, 0)));
+    EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
+    EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 4, 0)));
+}

@@ -46,10 +46,14 @@ public:
     using UQVVideoTerminalEmulator::MoveCursorUp;
     using UQVVideoTerminalEmulator::CursorNextLine;
     using UQVVideoTerminalEmulator::DispatchVTEmulatorPayload;
+    using UQVVideoTerminalEmulator::EditRecycler;
 
     int32 NumDrawCompletes = 0;
     /** The payload dispatched last. */
     TSharedPtr<FQVVTEmulatorPayload> LastDispatched;
+    /** With bKeepDispatched, every payload dispatched, in order, until the test takes them. */
+    bool bKeepDispatched = false;
+    TArray<TSharedPtr<FQVVTEmulatorPayload>> KeptDispatched;
     int32 NumPayloadsInitialised = 0;
 
     /** Drops the edits recorded so far without dispatching them. */
@@ -61,5 +65,12 @@ public:
 protected:
     void OnBaudRateLimitDrawComplete() override { ++NumDrawCompletes; }
     void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) override { ++NumPayloadsInitialised; }
-    void OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload) override { LastDispatched = Payload; }
+    void OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulatorPayload> Payload) override
+    {
+        LastDispatched = Payload;
+        if (bKeepDispatched)
+        {
+            KeptDispatched.Add(Payload);
+        }
+    }
 };

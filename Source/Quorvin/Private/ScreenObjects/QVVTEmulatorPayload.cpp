@@ -335,6 +335,14 @@ void FQVVTEmulatorPayload::FindSupersededCells(const FQVCellBufLayerBase& Layer,
     }
 }
 
+FQVVTEmulatorPayload::~FQVVTEmulatorPayload()
+{
+    if (EditRecycler.IsValid())
+    {
+        EditRecycler->Give(Operations.TakeEditStorage());
+    }
+}
+
 TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const
 {
     return MakeShared<FQVVTEmulatorPayload>(*this);

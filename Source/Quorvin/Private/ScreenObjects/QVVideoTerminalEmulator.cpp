@@ -133,6 +133,13 @@ TSharedRef<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::GetVTEmuPayload()
         InitCellBufPayload(Payload, 0, false);
         // Each payload carries only the edits made after the previous one: none may be skipped.
         Payload->bDiscardIfLate = false;
+        // The edits go into the memory of a payload already replayed, when one is back.
+        Payload->EditRecycler = EditRecycler;
+        TArray<FQVVTEmulatorEdit> KeptEdits;
+        if (EditRecycler->Take(KeptEdits))
+        {
+            Payload->Operations.AdoptEditStorage(MoveTemp(KeptEdits));
+        }
         constexpr int32 MaxReservedOperations = 1 << 16;
         Payload->Operations.Reserve(FMath::Min(LastPayloadOperations, MaxReservedOperations));
         Payload->ReserveDrawStyles(LastPayloadDrawStylePairs);
@@ -155,6 +162,16 @@ void UQVVideoTerminalEmulator::DispatchVTEmulatorPayload()
     TSharedRef<FQVVTEmulatorPayload> Payload = TakeVTEmuPayload().ToSharedRef();
     OnDispatchVTEmulatorPayload(Payload);
     DispatchPayload(Payload);
+}
+
+bool UQVVideoTerminalEmulator::DispatchEditsBeyond(int32 MaxEdits)
+{
+    if (!VTEmuPayload.IsValid() || VTEmuPayload->Operations.Num() <= MaxEdits)
+    {
+        return false;
+    }
+    DispatchVTEmulatorPayload();
+    return true;
 }
 
 TSharedPtr<FQVVTEmulatorPayload> UQVVideoTerminalEmulator::TakeVTEmuPayload()

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
+#include "ScreenObjects/QVVTEditStorageRecycler.h"
 
 #include <cstring>
 
@@ -60,6 +61,15 @@ public:
     int32 Num() const { return Edits.Num(); }
     bool IsEmpty() const { return Edits.Num() == 0; }
     void Reserve(int32 NumEdits) { Edits.Reserve(NumEdits); }
+    /** Records into Storage's memory from now on; only while no edit is recorded (Storage's edits go). */
+    void AdoptEditStorage(TArray<FQVVTEmulatorEdit>&& Storage)
+    {
+        check(Edits.IsEmpty());
+        Edits = MoveTemp(Storage);
+        Edits.Reset();
+    }
+    /** Takes the edits' memory away: the list is empty afterwards. */
+    TArray<FQVVTEmulatorEdit> TakeEditStorage() { return MoveTemp(Edits); }
 
     /** The edit at Index as a whole operation. */
     FQVVTEmulatorOperation operator[](int32 Index) const;
@@ -161,6 +171,8 @@ class QUORVIN_API FQVVTEmulatorPayload : public FQVCellBufferPayload
 public:
     FQVVTEmulatorPayload() = default;
     FQVVTEmulatorPayload(const FQVVTEmulatorPayload& Other) = default;
+    /** Gives the edits' memory to EditRecycler, when it has one. */
+    virtual ~FQVVTEmulatorPayload() override;
 
     /** Replays the operations in order. */
     virtual void OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer) override;
@@ -209,6 +221,8 @@ public:
     int32 NumDrawStylePairs() const { return NumDrawStyles; }
 
     FQVVTEmulatorOperationList Operations;
+    /** Where the edits' memory goes when the payload is done with (none: back to the heap). */
+    TSharedPtr<FQVVTEditStorageRecycler> EditRecycler;
     int32 NumSetCells = 0;
     /** Recorded cells that do not continue the row of the cell recorded before them (cursor moves). */
     int32 NumCellJumps = 0;

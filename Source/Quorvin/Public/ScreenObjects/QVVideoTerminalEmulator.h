@@ -139,6 +139,13 @@ public:
     const TArray<FLinearColor>& GetColorPaletteColors() const { return ColorPalette; }
     /** The edits recorded since the last dispatch; null when there are none. */
     const TSharedPtr<FQVVTEmulatorPayload>& GetPendingVTEmuPayload() const { return VTEmuPayload; }
+    /**
+     * Hands the recorded edits to the screen worker now, before the frame's render, when there are
+     * more than MaxEdits of them (the worker applies them with the frame's): during a flood of
+     * output no payload then outgrows the memory kept for the next ones, whose growth would copy
+     * every edit into fresh pages. Returns whether it did.
+     */
+    bool DispatchEditsBeyond(int32 MaxEdits);
 
     virtual bool CanBeOccluded() const override { return false; }
     virtual void OnDispatchPayload(TSharedRef<FQVCellBufferPayload> Payload) override;
@@ -399,6 +406,8 @@ protected:
     }
 
     TSharedPtr<FQVVTEmulatorPayload> VTEmuPayload;
+    /** Edit arrays of the payloads replayed, handed to new payloads with their memory. */
+    TSharedRef<FQVVTEditStorageRecycler> EditRecycler = MakeShared<FQVVTEditStorageRecycler>();
     /** The live screen as drawn, kept for RepaintScreen. */
     FQVVTScreenCells ScreenCells;
     /** The terminal was resized: the next render draws the screen again first. */

@@ -326,8 +326,9 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     const bool bDrawingOwed = Renderer != nullptr && Renderer->IsDrawingOwed();
     const int32 ImagesSeen = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() + Renderer->GetNumDrawingsDeferred() : 0;
     const bool bYield = ShouldHoldOutputForImage(bImageDue || bDrawingOwed, ImagesSeen, ResultsTakenAtLastHold);
-    if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker && !bYield))
+    if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker + PayloadsHandedEarly && !bYield))
     {
+        int64 HandedEarly = 0;
         OutputIntake.Take(
             [this, &bPipeClosed](FString& OutText)
             {
@@ -335,7 +336,16 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
                 OutText = ChildProcess ? ChildProcess->DequeueStandardOutput(bPipeClosed) : FString();
                 return !OutText.IsEmpty();
             },
-            [this](const FString& Slice) { OnReadStandardOutput(Slice); }, [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
+            [this, &HandedEarly](const FString& Slice)
+            {
+                OnReadStandardOutput(Slice);
+                if (TermEmu && TermEmu->DispatchEditsBeyond(MaxEditsPerPayload))
+                {
+                    ++HandedEarly;
+                }
+            },
+            [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
+        PayloadsHandedEarly = HandedEarly;
     }
     if (bPipeClosed)
     {

@@ -25,9 +25,15 @@ public:
     /**
      * Drawing payloads the screen worker may have left to take before the program's output waits:
      * the worker always has the next frame's drawing at hand, and output beyond that stays in the
-     * reader's bounded queue rather than piling up as drawing.
+     * reader's bounded queue rather than piling up as drawing. The payloads the last intake handed
+     * over early (MaxEditsPerPayload) count as part of that frame's one.
      */
     static constexpr int64 MaxPayloadsAwaitingWorker = 2;
+    /**
+     * Edits the emulator records of the program's output before they go to the worker, mid-frame
+     * if need be: no payload outgrows the edit memory the emulator keeps for the next ones.
+     */
+    static constexpr int32 MaxEditsPerPayload = 1 << 15;
     /**
      * The share of a frame the program's output may take at most. Output is taken only in frames
      * that draw no new image, so such a frame can give it most of its time; its own overruns
@@ -110,6 +116,8 @@ private:
     bool bCloseRequested = false;
     /** The renderer's count of frame results taken when output last waited for an image; -1: never. */
     int32 ResultsTakenAtLastHold = -1;
+    /** Payloads the last tick that took output handed to the worker before the frame's render. */
+    int64 PayloadsHandedEarly = 0;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
     /** The output being fed to the emulator as UTF-8; kept, so that slices reuse its memory. */
