@@ -18,10 +18,13 @@ struct FQVVTEmulatorEdit;
 class QUORVIN_API FQVVTEditStorageRecycler
 {
 public:
-    /** Arrays kept at most: the one being recorded, those waiting for the worker and one replaying. */
-    static constexpr int32 MaxKept = 8;
-    /** An array with more room than this (in edits, 4 MiB) goes back to the heap. */
-    static constexpr int32 MaxKeptEdits = 1 << 18;
+    /**
+     * Arrays kept at most: enough for the pieces of a flood in flight (the one being recorded,
+     * a frame's or two's handed over early and waiting for the worker, those replaying).
+     */
+    static constexpr int32 MaxKept = 32;
+    /** An array with more room than this (in edits, 1 MiB) goes back to the heap: 32 MiB kept at most. */
+    static constexpr int32 MaxKeptEdits = 1 << 16;
 
     /** Keeps Edits' storage for a later Take, or frees it when enough are kept. */
     void Give(TArray<FQVVTEmulatorEdit>&& Edits);

@@ -141,9 +141,10 @@ public:
     const TSharedPtr<FQVVTEmulatorPayload>& GetPendingVTEmuPayload() const { return VTEmuPayload; }
     /**
      * Hands the recorded edits to the screen worker now, before the frame's render, when there are
-     * more than MaxEdits of them (the worker applies them with the frame's): during a flood of
-     * output no payload then outgrows the memory kept for the next ones, whose growth would copy
-     * every edit into fresh pages. Returns whether it did.
+     * more than MaxEdits of them (the worker applies them with the frame's): asked between slices
+     * of a flood of output, it keeps the payloads about that size, so that they record into the
+     * memory kept for the next ones instead of growing, which copies every edit into fresh pages.
+     * Returns whether it did.
      */
     bool DispatchEditsBeyond(int32 MaxEdits);
 

@@ -128,6 +128,10 @@ void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& R
         {
             TermEmu->Parse(Read);
         }
+        if (TermEmu->DispatchEditsBeyond(MaxEditsPerPayload))
+        {
+            ++PayloadsHandedEarlyThisTick;
+        }
     }
 }
 
@@ -326,9 +330,9 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     const bool bDrawingOwed = Renderer != nullptr && Renderer->IsDrawingOwed();
     const int32 ImagesSeen = Renderer != nullptr ? Renderer->GetNumFrameResultsTaken() + Renderer->GetNumDrawingsDeferred() : 0;
     const bool bYield = ShouldHoldOutputForImage(bImageDue || bDrawingOwed, ImagesSeen, ResultsTakenAtLastHold);
-    if (Worker == nullptr || (Worker->GetNumQueuedPayloads() <= MaxPayloadsAwaitingWorker + PayloadsHandedEarly && !bYield))
+    if (Worker == nullptr || (Backlog.MayTake(Worker->GetNumQueuedPayloads()) && !bYield))
     {
-        int64 HandedEarly = 0;
+        PayloadsHandedEarlyThisTick = 0;
         OutputIntake.Take(
             [this, &bPipeClosed](FString& OutText)
             {
@@ -336,16 +340,8 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
                 OutText = ChildProcess ? ChildProcess->DequeueStandardOutput(bPipeClosed) : FString();
                 return !OutText.IsEmpty();
             },
-            [this, &HandedEarly](const FString& Slice)
-            {
-                OnReadStandardOutput(Slice);
-                if (TermEmu && TermEmu->DispatchEditsBeyond(MaxEditsPerPayload))
-                {
-                    ++HandedEarly;
-                }
-            },
-            [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
-        PayloadsHandedEarly = HandedEarly;
+            [this](const FString& Slice) { OnReadStandardOutput(Slice); }, [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
+        Backlog.NoteTaken(PayloadsHandedEarlyThisTick);
     }
     if (bPipeClosed)
     {

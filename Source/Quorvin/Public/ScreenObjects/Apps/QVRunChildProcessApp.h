@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "ScreenObjects/Apps/QuorvinApp.h"
+#include "Utils/QVOutputBacklogRule.h"
 #include "Utils/QVTimedOutputIntake.h"
 #include "QVRunChildProcessApp.generated.h"
 
@@ -25,13 +26,14 @@ public:
     /**
      * Drawing payloads the screen worker may have left to take before the program's output waits:
      * the worker always has the next frame's drawing at hand, and output beyond that stays in the
-     * reader's bounded queue rather than piling up as drawing. The payloads the last intake handed
-     * over early (MaxEditsPerPayload) count as part of that frame's one.
+     * reader's bounded queue rather than piling up as drawing (FQVOutputBacklogRule: the payloads
+     * the last intake handed over early count as part of that frame's one).
      */
     static constexpr int64 MaxPayloadsAwaitingWorker = 2;
     /**
      * Edits the emulator records of the program's output before they go to the worker, mid-frame
-     * if need be: no payload outgrows the edit memory the emulator keeps for the next ones.
+     * if need be, checked after each slice of output: a flood's payloads then stay about this size
+     * and record into the edit memory the emulator keeps for the next ones.
      */
     static constexpr int32 MaxEditsPerPayload = 1 << 15;
     /**
@@ -73,6 +75,7 @@ public:
 
     UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stdout"))
     void OnReadStandardOutput(const FString& Read);
+    /** Feeds the emulator, and hands its edits to the worker once more than MaxEditsPerPayload wait. */
     virtual void OnReadStandardOutput_Implementation(const FString& Read);
 
     UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stderr"))
@@ -94,6 +97,8 @@ public:
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
     bool IsProcessEnded() const { return bProcessEnded; }
     const FQVTimedOutputIntake& GetOutputIntake() const { return OutputIntake; }
+    /** Payloads handed to the worker before the frame's render in the last (or running) intake. */
+    int64 GetPayloadsHandedEarlyThisTick() const { return PayloadsHandedEarlyThisTick; }
 
 protected:
     virtual void ReceiveSystemClipboardPaste_Implementation(const FString& PasteData) override;
@@ -116,8 +121,9 @@ private:
     bool bCloseRequested = false;
     /** The renderer's count of frame results taken when output last waited for an image; -1: never. */
     int32 ResultsTakenAtLastHold = -1;
-    /** Payloads the last tick that took output handed to the worker before the frame's render. */
-    int64 PayloadsHandedEarly = 0;
+    FQVOutputBacklogRule Backlog{MaxPayloadsAwaitingWorker};
+    /** Payloads handed to the worker before the frame's render in the running tick's intake. */
+    int64 PayloadsHandedEarlyThisTick = 0;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
     /** The output being fed to the emulator as UTF-8; kept, so that slices reuse its memory. */
