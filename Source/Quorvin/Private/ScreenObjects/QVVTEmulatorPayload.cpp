@@ -188,8 +188,29 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
     FindSupersededCells(*Layer, Origin, Superseded);
     const auto IsSuperseded = [&Superseded](int32 Index)
     { return Superseded.Num() > 0 && (Superseded[Index >> 6] >> (Index & 63) & 1) != 0; };
+    // The next edit at or after Index that is not superseded: the words of the bits are read for
+    // it, since the edits left out are as likely as not, and a branch on each would be mispredicted.
+    const int32 NumWords = Superseded.Num();
+    const auto NextKept = [&Superseded, NumWords, NumEdits](int32 Index)
+    {
+        int32 Word = Index >> 6;
+        uint64 Kept = Word < NumWords ? ~Superseded[Word] & (~0ull << (Index & 63)) : 0;
+        while (Kept == 0 && ++Word < NumWords)
+        {
+            Kept = ~Superseded[Word];
+        }
+        return Word < NumWords ? FMath::Min(Word * 64 + static_cast<int32>(FMath::CountTrailingZeros64(Kept)), NumEdits) : NumEdits;
+    };
     for (int32 Index = 0; Index < NumEdits; ++Index)
     {
+        if (NumWords > 0)
+        {
+            Index = NextKept(Index);
+            if (Index >= NumEdits)
+            {
+                break;
+            }
+        }
         const FQVVTEmulatorEdit& Edit = Edits[Index];
         switch (Edit.GetType())
         {

@@ -233,6 +233,13 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             if (Used > 0)
             {
                 Index += Used - 1;
+                // The glyphs after the sequence (a cursor move and what is drawn there), printed
+                // here as the next pass through the loop would print them, without that pass.
+                if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableASCII(Bytes[Index + 1]) &&
+                    ParserState == EQuorvinVTState::Ground && ManualScroll == FIntPoint(0, 0))
+                {
+                    Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
+                }
             }
             else
             {
@@ -372,6 +379,28 @@ int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
     uint32 Semicolons = static_cast<uint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(';')))) &
                         ((1u << NumParams) - 1u);
     const bool bSeparator = Semicolons != 0;
+    if (Semicolons != 0 && (Semicolons & (Semicolons - 1)) == 0 && Chars[End] == 'H')
+    {
+        // Cursor addressing (row ; column): both numbers read at once, placed without the
+        // general dispatch; what is left behind is what the steps below would leave.
+        const int32 Split = static_cast<int32>(FMath::CountTrailingZeros(Semicolons));
+        const int32 ColumnLength = NumParams - Split - 1;
+        CSINumbers[0] = ParseShortDecimal(DigitValues, Split);
+        CSINumbers[1] = ParseShortDecimal(DigitValues >> (8 * (Split + 1)), ColumnLength);
+        NumCSINumbers = ColumnLength > 0 ? 2 : 1;
+        bCSIParamsNumeric = false;
+        bCSIParamsOverflow = false;
+        Intermediates.GetCharArray().Reset();
+        TArray<TCHAR>& ParamChars = Params.GetCharArray();
+        ParamChars.Reset(2 * ShortParamsWidth);
+        ParamChars.SetNumUninitialized(NumParams + 1);
+        TCHAR* Collected = ParamChars.GetData();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
+        Collected[NumParams] = 0;
+        PositionCursorFromNumbers();
+        ParserState = EQuorvinVTState::Ground;
+        return End + 1;
+    }
     int32 Num = 0;
     int32 Start = 0;
     int32 Value = 0;

@@ -40,77 +40,8 @@ void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
     bPendingWrap = CursorPos.X == Column;
 }
 
-int32 UQVVideoTerminalEmulator::GlyphRunRoom() const
-{
-    // PrintGlyph draws at the cursor and, left of the right margin, places it one column right.
-    // PlaceCursor leaves that place as it is when the next column is not left of the minimum and
-    // the row lies where its clamps keep it; then every glyph up to the right margin goes to the
-    // next column of the same row. Right after a PrintGlyph that moved the cursor, all of this
-    // holds already.
-    if (bPendingWrap || CursorPos.X >= RightMargin)
-    {
-        return 0;
-    }
-    const int64 MinColumn = bOriginMode ? LeftMargin : 1;
-    if (static_cast<int64>(CursorPos.X) + 1 < MinColumn)
-    {
-        return 0;
-    }
-    const int64 MinRow = bCanScroll && bOriginMode ? TopMargin : 1;
-    if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > BottomMargin))
-    {
-        return 0;
-    }
-    return static_cast<int32>(FMath::Min<int64>(TNumericLimits<int32>::Max(), static_cast<int64>(RightMargin) - CursorPos.X));
-}
-
-template <typename GlyphType>
-void UQVVideoTerminalEmulator::PrintGlyphRun(const GlyphType* Glyphs, int32 Count)
-{
-    CellBuffer_DrawGlyphRun(Glyphs, Count, CursorPos);
-    const int32 LastColumn = CursorPos.X + Count - 1;
-    CursorPrintMagnitude.X = FMath::Max(CursorPrintMagnitude.X, LastColumn);
-    CursorPrintMagnitude.Y = FMath::Max(CursorPrintMagnitude.Y, CursorPos.Y);
-    CursorPos.X = LastColumn + 1;
-    UpdateCursorPosition();
-}
-template void UQVVideoTerminalEmulator::PrintGlyphRun<uint8>(const uint8*, int32);
-template void UQVVideoTerminalEmulator::PrintGlyphRun<TCHAR>(const TCHAR*, int32);
-
 // -------------------------------------------------------------------------------------------------
 // Placing and moving the cursor
-
-void UQVVideoTerminalEmulator::PlaceCursor(int64 X, int64 Y)
-{
-    const int64 MinColumn = bOriginMode ? LeftMargin : 1;
-    const int64 MinRow = bOriginMode ? TopMargin : 1;
-    X = FMath::Min<int64>(X, RightMargin);
-    X = FMath::Max<int64>(X, MinColumn);
-    if (bCanScroll)
-    {
-        Y = FMath::Min<int64>(Y, BottomMargin);
-        Y = FMath::Max<int64>(Y, MinRow);
-    }
-    else
-    {
-        Y = FMath::Max<int64>(Y, 1);
-    }
-    CursorPos = FQVCoord(ClampToInt32(X), ClampToInt32(Y));
-    bPendingWrap = false;
-    UpdateCursorPosition();
-}
-
-void UQVVideoTerminalEmulator::SetCursorPosition(int32 X, int32 Y)
-{
-    int64 Column = X;
-    int64 Row = Y;
-    if (bOriginMode)
-    {
-        Column = Column - 1 + LeftMargin;
-        Row = Row - 1 + TopMargin;
-    }
-    PlaceCursor(Column, Row);
-}
 
 void UQVVideoTerminalEmulator::SetCursorColumn(int32 X)
 {

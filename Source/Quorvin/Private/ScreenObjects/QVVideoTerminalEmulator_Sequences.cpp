@@ -205,14 +205,6 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     }
 }
 
-void UQVVideoTerminalEmulator::PositionCursorFromNumbers()
-{
-    // No numbers (Params empty, or only semicolons past the first) leave row and column at 1.
-    const int32 Row = NumCSINumbers >= 1 && CSINumbers[0] >= 1 ? CSINumbers[0] : 1;
-    const int32 Column = NumCSINumbers >= 2 && CSINumbers[1] >= 1 ? CSINumbers[1] : 1;
-    SetCursorPosition(Column, Row);
-}
-
 bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
 {
     if (Intermediate == '>')

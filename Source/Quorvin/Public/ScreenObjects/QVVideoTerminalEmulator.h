@@ -215,7 +215,14 @@ protected:
     void DispatchReadCSI(TCHAR Final);
     bool CSI_Dispatch_ZERO(TCHAR Final);
     /** Cursor position (CSI row ; column H) from the sequence's numbers, 1 where one is missing or below 1. */
-    void PositionCursorFromNumbers();
+    void PositionCursorFromNumbers()
+    {
+        // Inline: cursor addressing is the most frequent sequence of full-screen programs.
+        // No numbers (Params empty, or only semicolons past the first) leave row and column at 1.
+        const int32 Row = NumCSINumbers >= 1 && CSINumbers[0] >= 1 ? CSINumbers[0] : 1;
+        const int32 Column = NumCSINumbers >= 2 && CSINumbers[1] >= 1 ? CSINumbers[1] : 1;
+        SetCursorPosition(Column, Row);
+    }
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
@@ -250,12 +257,43 @@ protected:
     void MoveCursorBackward(int32 N);
     void MoveCursorToOrigin();
     /** Addressed placement: origin mode offsets the values by the margins, then absolute placement. */
-    void SetCursorPosition(int32 X, int32 Y);
+    void SetCursorPosition(int32 X, int32 Y)
+    {
+        int64 Column = X;
+        int64 Row = Y;
+        if (bOriginMode)
+        {
+            Column = Column - 1 + LeftMargin;
+            Row = Row - 1 + TopMargin;
+        }
+        PlaceCursor(Column, Row);
+    }
     void SetCursorPosition(const FQVCoord& Position) { SetCursorPosition(Position.X, Position.Y); }
     void SetCursorColumn(int32 X);
     void SetCursorRow(int32 Y);
     /** Absolute placement, clamped to the margins (rows unbounded below when scrolling is off). */
-    void PlaceCursor(int64 X, int64 Y);
+    void PlaceCursor(int64 X, int64 Y)
+    {
+        // Inline: every cursor move and every printed glyph places the cursor.
+        const int64 MinColumn = bOriginMode ? LeftMargin : 1;
+        const int64 MinRow = bOriginMode ? TopMargin : 1;
+        X = FMath::Min<int64>(X, RightMargin);
+        X = FMath::Max<int64>(X, MinColumn);
+        if (bCanScroll)
+        {
+            Y = FMath::Min<int64>(Y, BottomMargin);
+            Y = FMath::Max<int64>(Y, MinRow);
+        }
+        else
+        {
+            Y = FMath::Max<int64>(Y, 1);
+        }
+        const auto ClampToInt32 = [](int64 Value)
+        { return static_cast<int32>(FMath::Clamp<int64>(Value, TNumericLimits<int32>::Min(), TNumericLimits<int32>::Max())); };
+        CursorPos = FQVCoord(ClampToInt32(X), ClampToInt32(Y));
+        bPendingWrap = false;
+        UpdateCursorPosition();
+    }
     void SaveCursor();
     void RestoreCursor();
     void ResetCursor();
@@ -438,10 +476,42 @@ private:
      * row, leaving the cursor right of the last (0 while a wrap is pending, at the right margin, or
      * where PlaceCursor would move the cursor elsewhere).
      */
-    int32 GlyphRunRoom() const;
+    int32 GlyphRunRoom() const
+    {
+        // Inline: asked before every run printed, which is one glyph under cursor addressing.
+        // PrintGlyph draws at the cursor and, left of the right margin, places it one column right.
+        // PlaceCursor leaves that place as it is when the next column is not left of the minimum and
+        // the row lies where its clamps keep it; then every glyph up to the right margin goes to the
+        // next column of the same row. Right after a PrintGlyph that moved the cursor, all of this
+        // holds already.
+        if (bPendingWrap || CursorPos.X >= RightMargin)
+        {
+            return 0;
+        }
+        const int64 MinColumn = bOriginMode ? LeftMargin : 1;
+        if (static_cast<int64>(CursorPos.X) + 1 < MinColumn)
+        {
+            return 0;
+        }
+        const int64 MinRow = bCanScroll && bOriginMode ? TopMargin : 1;
+        if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > BottomMargin))
+        {
+            return 0;
+        }
+        return static_cast<int32>(FMath::Min<int64>(TNumericLimits<int32>::Max(), static_cast<int64>(RightMargin) - CursorPos.X));
+    }
     /** Prints Count glyphs (at most GlyphRunRoom) exactly as that many PrintGlyph calls would. */
     template <typename GlyphType>
-    void PrintGlyphRun(const GlyphType* Glyphs, int32 Count);
+    void PrintGlyphRun(const GlyphType* Glyphs, int32 Count)
+    {
+        // Inline: a call less per run, which is one glyph under cursor addressing.
+        CellBuffer_DrawGlyphRun(Glyphs, Count, CursorPos);
+        const int32 LastColumn = CursorPos.X + Count - 1;
+        CursorPrintMagnitude.X = FMath::Max(CursorPrintMagnitude.X, LastColumn);
+        CursorPrintMagnitude.Y = FMath::Max(CursorPrintMagnitude.Y, CursorPos.Y);
+        CursorPos.X = LastColumn + 1;
+        UpdateCursorPosition();
+    }
     /**
      * On the ground state: prints, as one run, the glyphs at the start of Bytes (at most Count
      * bytes) that ParseUTF8 would print one by one (printable ASCII, and whole UTF-8 characters
