@@ -236,7 +236,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 // The glyphs after the sequence (a cursor move and what is drawn there), printed
                 // here as the next pass through the loop would print them, without that pass.
                 if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableASCII(Bytes[Index + 1]) &&
-                    ParserState == EQuorvinVTState::Ground && ManualScroll == FIntPoint(0, 0))
+                    ParserState == EQuorvinVTState::Ground && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
                 {
                     Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
                 }
