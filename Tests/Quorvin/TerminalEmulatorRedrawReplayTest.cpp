@@ -87,6 +87,16 @@ void Scatter(FQVVTEmulatorPayload& Payload, int32 Seed)
     }
 }
 
+/** Count lone cells over every position of the terminal, in a different glyph each round. */
+void ScatterMany(FQVVTEmulatorPayload& Payload, int32 Count, int32 Seed)
+{
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        Payload.RecordSetCell(FQVCoord((Index * 3 + Seed) % Width, (Index * 5 / Width + Seed) % Height), 'A' + Index % 50,
+                              Index % 2 ? Blue : Red, Black);
+    }
+}
+
 struct FRedrawCase
 {
     const char* Name;
@@ -201,6 +211,28 @@ TEST(VTEmulatorRedrawReplay, CellsDrawnAgainLeaveTheLayerAsTheCellByCellReplay)
              Scatter(P, 9);
              P.RecordEraseInLine(FQVCoord(1, 1), FQVCoord(Width - 1, 2), Blue);
              Scatter(P, 9);
+         }},
+        // Edit counts around the words the replay reads its marks in, the last kept edit at, before
+        // and after a word's end, and edits after it that are never marked.
+        {"63 lone cells", [](FQVVTEmulatorPayload& P) { ScatterMany(P, 63, 0); }},
+        {"64 lone cells", [](FQVVTEmulatorPayload& P) { ScatterMany(P, 64, 1); }},
+        {"65 lone cells", [](FQVVTEmulatorPayload& P) { ScatterMany(P, 65, 2); }},
+        {"128 lone cells", [](FQVVTEmulatorPayload& P) { ScatterMany(P, 128, 3); }},
+        {"129 lone cells", [](FQVVTEmulatorPayload& P) { ScatterMany(P, 129, 4); }},
+        {"a whole word drawn over, then a scroll and an erase",
+         [](FQVVTEmulatorPayload& P)
+         {
+             ScatterMany(P, 64, 5);
+             ScatterMany(P, 64, 5);
+             P.RecordScroll(FQVCoord(0, -1));
+             P.RecordEraseInLine(FQVCoord(1, 1), FQVCoord(3, 1), Blue);
+         }},
+        {"the cells of the last word drawn over within it",
+         [](FQVVTEmulatorPayload& P)
+         {
+             ScatterMany(P, 96, 6);
+             P.RecordSetCell(FQVCoord(0, 0), 'Q', Red, Blue);
+             P.RecordSetCell(FQVCoord(0, 0), 'R', Red, Blue);
          }},
         {"the same cell drawn again through a filter",
          [](FQVVTEmulatorPayload& P)

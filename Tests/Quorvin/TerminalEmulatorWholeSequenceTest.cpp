@@ -368,3 +368,113 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, ColoursStayRightAcrossPayloadsAndTh
         ASSERT_EQ(bPalette, SameBits(Entry.Value.FGColor, Emulator->GetColor(3, false))) << Entry.Key.X << "," << Entry.Key.Y;
     }
 }
+
+// Row ; column addressing read at once, and the glyphs printed right after a sequence: empty and
+// zero pieces, origin mode inside margins, the biggest numbers that fit the short read, a second
+// semicolon, the sequence ending exactly at the buffer's end, a pending wrap at the right margin.
+TEST_F(FQVTerminalEmulatorWholeSequenceTest, AddressingShortcutActsAsFedByteByByte)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+    } Cases[] = {
+        {"empty pieces", "\x1b[;5Hab\x1b[5;Hcd\x1b[;Hef\x1b[;0Hgh\x1b[0;Hij"},
+        {"zeros", "\x1b[0;0Hab\x1b[00;000Hcd\x1b[000000;7He"},
+        {"biggest short numbers", "\x1b[999999;1Ha\x1b[1;999999Hb\x1b[12345;6Hc\x1b[6;12345Hd"},
+        {"two semicolons", "\x1b[1;2;3Ha\x1b[;;Hb\x1b[4;;Hc\x1b[;;5Hd"},
+        {"origin mode in margins", "\x1b[5;10r\x1b[?6h\x1b[;Ha\x1b[3;4Hb\x1b[99;99Hc\x1b[0;0Hd\x1b[?69h\x1b[20;30s\x1b[2;3He"
+                                   "\x1b[;99Hfg\x1b[99;Hhi"},
+        {"pending wrap after addressing", "\x1b[1;79Hab\x1b[2;80Hcd\x1b[3;80Hx\x1b[3;80Hyz\x1b[?7l\x1b[4;80Hpq"},
+        {"at the right margin", "\x1b[?69h\x1b[10;20s\x1b[1;20Habc\x1b[2;19Habc\x1b[3;25Habc"},
+        {"ends at the buffer's end", "\x1b[12;34H"},
+        {"glyphs at the buffer's end", "\x1b[1;2Hx"},
+        {"then a sequence", "\x1b[3;4H\x1b[5;6Ha\x1b[7;8H\xc3\xa9"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ResetBoth();
+        FRandom Random{11};
+        FeedBytes(Case.Bytes, 1 << 20, Random);
+        ExpectSameState();
+        if (HasFailure())
+        {
+            return;
+        }
+    }
+    // The same pieces shuffled, cut into buffers of every size.
+    const char* const Pieces[] = {"\x1b[;5H", "\x1b[5;H", "\x1b[0;0H", "\x1b[24;80H", "\x1b[1;79H", "\x1b[3;4H",
+                                  "\x1b[5;10r", "\x1b[r", "\x1b[?6h", "\x1b[?6l", "\x1b[?69h", "\x1b[?69l",
+                                  "\x1b[10;30s", "\x1b[?7l", "\x1b[?7h", "ab", "xyz", "\xe2\x94\x80", "\n", "\x1b[;H"};
+    FRandom Random{5};
+    for (int32 Round = 0; Round < 200; ++Round)
+    {
+        ResetBoth();
+        std::string Bytes;
+        for (int32 Index = 0; Index < 40; ++Index)
+        {
+            Bytes += Pieces[Random.Next(static_cast<uint32>(std::size(Pieces)))];
+        }
+        FeedBytes(Bytes, 1 + Round % 24, Random);
+        ExpectSameState();
+        if (HasFailure())
+        {
+            return;
+        }
+    }
+}
+
+// A reply's handler may pace the output or scroll the view by hand: the glyphs after the sequence
+// that replied then go the way the state machine takes them (cached, or with the view put back),
+// not straight to the screen; and addressing inside other strings acts as fed byte by byte.
+TEST_F(FQVTerminalEmulatorWholeSequenceTest, GlyphsAfterASequenceHeedWhatItsReplyChanged)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+        bool bPace;
+    } Cases[] = {
+        {"paced by the reply", "\x1b[3;4H\x1b[6nabc\x1b[5;6Hde", true},
+        {"scrolled by hand by the reply", std::string(30, '\n') + "\x1b[3;4H\x1b[6nabc\x1b[5;6Hde", false},
+        {"inside other strings", "\x1bPq\x1b[5;5Hab\x1b\\\x1b]0;t\x1b[2;3Hxy\x07z\x1b]0;u\x1b[;Hw", false},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ResetBoth();
+        for (UQVTestTerminalEmulator* Target : {Emulator, Twin})
+        {
+            Target->LimitBaudRate(0);
+            Target->ResetBaudRateToParseCache();
+        }
+        const bool bPace = Case.bPace;
+        Emulator->StandardInputDelegate.BindLambda(
+            [this, bPace](const FString& Text)
+            {
+                Replies += TCHAR_TO_UTF8(*Text);
+                bPace ? Emulator->LimitBaudRate(300) : Emulator->ManuallyScrollScreenVertically(3);
+            });
+        Twin->StandardInputDelegate.BindLambda(
+            [this, bPace](const FString& Text)
+            {
+                TwinReplies += TCHAR_TO_UTF8(*Text);
+                bPace ? Twin->LimitBaudRate(300) : Twin->ManuallyScrollScreenVertically(3);
+            });
+        FRandom Random{3};
+        FeedBytes(Case.Bytes, 1 << 20, Random);
+        ExpectSameState();
+        EXPECT_EQ(Emulator->ManualScroll, Twin->ManualScroll);
+        EXPECT_EQ(Emulator->HasPendingPacedOutput(), Twin->HasPendingPacedOutput());
+        for (UQVTestTerminalEmulator* Target : {Emulator, Twin})
+        {
+            Target->LimitBaudRate(0);
+            Target->ResetBaudRateToParseCache();
+        }
+        if (HasFailure())
+        {
+            return;
+        }
+    }
+}
