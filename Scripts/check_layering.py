@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Checks that the sources include one another in the order the tree is layered.
 
-Two rules, each a failure when broken:
+Three rules, each a failure when broken:
 
+0. Every include in Source/Platform and Source/Quorvin names its header literally, in quotes or
+   angle brackets on one line, so that the rules below see every include. An include through a
+   macro, or one that a backslash or a comment continues over lines, fails; only the font
+   library's header macros (ALLOWED_MACRO_INCLUDES below) may be included by name.
 1. The engine layer (Source/Platform) never includes the runtime module (Source/Quorvin) or the
    editor module (Source/QuorvinEditor), and the runtime module never includes the editor module.
 2. Inside the runtime module (Source/Quorvin, its Public and Private halves alike) a file includes
@@ -18,6 +22,7 @@ fault (file:line: what) and exits 1 when there is any, else prints a summary and
 """
 
 import argparse
+import bisect
 import os
 import re
 import sys
@@ -62,9 +67,27 @@ EXCEPTIONS = [
      "ending the use of a terminal shown on an actor ends the actor's use (EndUseTerminal)"),
 ]
 
+# Macros that name a header of the font library: its headers are included through them (its
+# ft2build.h defines them), and what they name lies outside the plugin.
+ALLOWED_MACRO_INCLUDES = ("FT_FREETYPE_H", "FT_TRUETYPE_TABLES_H")
+
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
+# A directive that pulls in a file ("%:" is the other spelling of "#"), and what follows it.
+INCLUDE_DIRECTIVE = re.compile(
+    r"^[ \t\f\v\r]*(?:#|%:)[ \t\f\v\r]*(?:include_next|include|import)\b[ \t\f\v\r]*(.*?)[ \t\f\v\r]*$", re.MULTILINE)
 # Quoted and angled includes alike: the module's folders are on the include path for both.
-INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+LITERAL_HEADER = re.compile(r'"([^"]+)"|<([^>]+)>')
+# A backslash that ends a line joins the next line to it (blanks may stand between the two).
+LINE_SPLICE = re.compile(r"\\[ \t\f\v]*\r?\n")
+# What can hold a comment opener, a quote or a line that is not one: comments themselves, raw,
+# string and character literals, and numbers (whose digit separators are quotes).
+LEXEME = re.compile(r"""
+    (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
+  | (?P<raw>(?<!\w)(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)")
+  | (?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*"?
+  | (?:u8|u|U|L)?'(?:[^'\\\n]|\\.)*'?
+  | (?<![\w.])\.?\d(?:[eEpP][+-]|'\w|[\w.])*
+""", re.VERBOSE | re.DOTALL)
 PLUGIN_MODULES = ("Quorvin", "QuorvinEditor")
 
 
@@ -76,14 +99,71 @@ def source_files(top):
                 yield os.path.join(folder, name)
 
 
-def includes_of(path):
-    """(line number, included path) of each include, generated headers left out."""
+def blank_comments(text):
+    """Text with each comment's characters but its line feeds turned into spaces, so that what
+    remains of a line is what the compiler reads there and every offset stays where it was. Raw
+    string literals are blanked too: a line inside one is no directive."""
+    def blank(match):
+        if match.group("comment") or match.group("raw"):
+            return re.sub(r"[^\n]", " ", match.group(0))
+        return match.group(0)
+    return LEXEME.sub(blank, text)
+
+
+# Each source's scan, kept for the length of one check: every rule reads the same includes.
+SCANNED = {}
+
+
+def scan_includes(path):
+    """Reads the include directives of a source as the compiler does: backslash-continued lines
+    joined and comments blanked out. Returns (includes, unreadable): (line number, included path)
+    of each include named literally on one line, generated headers left out, and (line number,
+    what is wrong) of each include that cannot be read that way."""
+    if path in SCANNED:
+        return SCANNED[path]
     with open(path, encoding="utf-8", errors="replace") as stream:
-        for number, line in enumerate(stream, 1):
-            match = INCLUDE.match(line)
-            included = match and (match.group(1) or match.group(2))
-            if included and not included.endswith(".generated.h"):
-                yield number, included
+        raw = stream.read()
+    # Offsets in the joined text where a line was joined to the one before it.
+    splices = []
+    pieces = []
+    joined_length = last = 0
+    for match in LINE_SPLICE.finditer(raw):
+        pieces.append(raw[last:match.start()])
+        joined_length += match.start() - last
+        splices.append(joined_length)
+        last = match.end()
+    pieces.append(raw[last:])
+    text = blank_comments("".join(pieces))
+
+    def line_at(offset):
+        return 1 + text.count("\n", 0, offset) + bisect.bisect_right(splices, offset)
+
+    includes, unreadable = [], []
+    for directive in INCLUDE_DIRECTIVE.finditer(text):
+        operand = directive.group(1)
+        start = directive.start() + len(directive.group(0)) - len(directive.group(0).lstrip())
+        literal = LITERAL_HEADER.match(operand)
+        end = directive.start(1) + (literal.end() if literal else len(operand))
+        number = line_at(start)
+        if not operand:
+            unreadable.append((number, "include names no header on its line: write it on one line"))
+        elif line_at(end - 1) != number:
+            unreadable.append((number, "include continued over lines: write it on one line"))
+        elif literal:
+            included = literal.group(1) or literal.group(2)
+            if not included.endswith(".generated.h"):
+                includes.append((number, included))
+        elif operand not in ALLOWED_MACRO_INCLUDES:
+            unreadable.append((number, "include of %s, not of a header named in quotes or angle brackets: name the "
+                                       "header (of macros only the font library's %s may be included)" % (
+                                           operand, ", ".join(ALLOWED_MACRO_INCLUDES))))
+    SCANNED[path] = includes, unreadable
+    return SCANNED[path]
+
+
+def includes_of(path):
+    """(line number, included path) of each include named literally, generated headers left out."""
+    return scan_includes(path)[0]
 
 
 def module_header(root, module, included):
@@ -105,6 +185,14 @@ def platform_headers(root):
             for path in source_files(top):
                 known.add(os.path.relpath(path, top).replace(os.sep, "/"))
     return known
+
+
+def check_includes_readable(root, faults):
+    """Rule 0: every include of the engine layer and the runtime module can be read literally."""
+    for source in ("Platform", "Quorvin"):
+        for path in source_files(os.path.join(root, "Source", source)):
+            for number, problem in scan_includes(path)[1]:
+                faults.append("%s:%d: %s" % (relative(root, path), number, problem))
 
 
 def check_plugin_not_included(root, faults):
@@ -207,7 +295,9 @@ def relative(root, path):
 
 def check(root):
     """The faults found under the repository root, and how many module includes were checked."""
+    SCANNED.clear()
     faults = []
+    check_includes_readable(root, faults)
     check_plugin_not_included(root, faults)
     count = check_tiers(root, faults)
     return faults, count
