@@ -52,9 +52,6 @@ TIERS = [
 EXCEPTIONS = [
     ("Private/Utils/QuorvinConsole.cpp", "ScreenObjects/QuorvinScreenObject.h",
      "the console hub delivers each line to the screen objects hooked under a root, on the game thread"),
-    ("Private/Utils/QVInputUtils.cpp", "Controllers/QuorvinPlayerController.h",
-     "the input mode and focus saved for a player is also given to the plugin's controller, which restores it "
-     "when play ends"),
     ("Private/CellBuffer/QuorvinCellBuffer.cpp", "ScreenObjects/QVScreenWorker.h",
      "the cell buffer asks its owning worker whether it is stopping and which iteration it is on"),
     ("Private/Filters/QuorvinFilter.cpp", "ScreenObjects/QuorvinScreenObject.h",
