@@ -53,13 +53,14 @@ EXCEPTIONS = [
     ("Private/Utils/QuorvinConsole.cpp", "ScreenObjects/QuorvinScreenObject.h",
      "the console hub delivers each line to the screen objects hooked under a root, on the game thread"),
     ("Private/CellBuffer/QuorvinCellBuffer.cpp", "ScreenObjects/QVScreenWorker.h",
-     "the cell buffer asks its owning worker whether it is stopping and which iteration it is on"),
+     "the cell buffer reads its owning worker's root identifier, theme, stop request and iteration"),
     ("Private/Filters/QuorvinFilter.cpp", "ScreenObjects/QuorvinScreenObject.h",
      "a filter reaches its widget and theme through the screen object whose stack it is on"),
     ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QVScreenWorker.h",
-     "the renderer is the root screen's part: it takes each frame result from the screen's worker"),
+     "the renderer is the root screen's part: it waits for and takes each frame result from the screen's worker"),
     ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QuorvinScreen.h",
-     "as above: a finished chain is published to its root screen"),
+     "the renderer reads its root screen's worker, theme, screen effects and reverse-video mode (a finished image "
+     "goes back through the renderer's delegate, not through this include)"),
     ("Private/UserWidgets/QuorvinWidgetInput.cpp", "Actors/QuorvinActor.h",
      "ending the use of a terminal shown on an actor ends the actor's use (EndUseTerminal)"),
 ]
