@@ -12,10 +12,11 @@ Three rules, each a failure when broken:
 2. Inside the runtime module (Source/Quorvin, its Public and Private halves alike) a file includes
    headers of its own tier or of a lower one only. A file's folder is the first folder under
    Public/ or Private/ (files directly there, such as QuorvinEnums.h, are the module's own, at the
-   bottom). Folders of one tier may include one another. An include that reaches up is allowed
-   only when it is listed in EXCEPTIONS below with its reason; an exception that no longer matches
-   an include fails too, so the list only shrinks. A folder missing from TIERS fails: a new folder
-   takes its place in the order when it is made.
+   bottom); a file listed in PLACED_FILES below takes the tier of the folder named there. Folders
+   of one tier may include one another. An include that reaches up is allowed only when it is
+   listed in EXCEPTIONS below with its reason; an exception that no longer matches an include
+   fails too, so the list only shrinks. A folder missing from TIERS fails: a new folder takes its
+   place in the order when it is made.
 
 Run from anywhere: python3 Scripts/check_layering.py [--root <repository>]. Prints one line per
 fault (file:line: what) and exits 1 when there is any, else prints a summary and exits 0.
@@ -45,6 +46,14 @@ TIERS = [
      "terminal widget that hosts the root screen and whose focus stack and registries the objects use"),
     ("world", ["Actors", "Controllers", "Pawns"],
      "the terminal actor with its screen materials, the player controller and the spectator pawn: they host widgets"),
+]
+
+# Files that stand in one folder but belong to another folder's tier: (file under Public/ or
+# Private/, the folder whose tier it takes, reason). Including one counts as including that tier.
+PLACED_FILES = [
+    ("Structs/QuorvinShellCommand.h", "ScreenObjects",
+     "the shell command record is declared among the plain structs, but it refers to the shell that owns it and its "
+     "operations are the shell's (they print through it)"),
 ]
 
 # Includes that reach up a tier on purpose: (including file under Source/Quorvin, included header
@@ -214,8 +223,13 @@ def check_plugin_not_included(root, faults):
 
 
 def folder_of(path_under_half):
-    """The folder a path under Public/ or Private/ belongs to ("" for the module's own files)."""
-    parts = path_under_half.replace(os.sep, "/").split("/")
+    """The folder whose tier a path under Public/ or Private/ belongs to: its first folder ("" for
+    the module's own files), or the one PLACED_FILES gives it."""
+    path = path_under_half.replace(os.sep, "/")
+    for placed, folder, _ in PLACED_FILES:
+        if path == placed:
+            return folder
+    parts = path.split("/")
     return parts[0] if len(parts) > 1 else ""
 
 
@@ -281,6 +295,10 @@ def check_tiers(root, faults):
                     describe(target_folder, tiers[target_folder])))
     for folder in sorted(unplaced):
         faults.append("Source/Quorvin: folder %s has no tier: add it to TIERS in Scripts/check_layering.py" % folder)
+    for placed, _, _ in PLACED_FILES:
+        if not module_header(root, "Quorvin", placed):
+            faults.append("Scripts/check_layering.py: the placed file %s is not in Source/Quorvin: remove it from "
+                          "PLACED_FILES" % placed)
     for source, included in sorted(unused):
         faults.append("Scripts/check_layering.py: the exception for Source/Quorvin/%s including %s matches no include: "
                       "remove it" % (source, included))

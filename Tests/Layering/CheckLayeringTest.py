@@ -36,7 +36,7 @@ class TreeTestCase(unittest.TestCase):
 
 
 class SmallTreeTestCase(TreeTestCase):
-    """A tree of a few files per rule; the real order applies, without exceptions."""
+    """A tree of a few files per rule; the real order applies, no exceptions or placed files."""
 
     def setUp(self):
         super().setUp()
@@ -47,9 +47,11 @@ class SmallTreeTestCase(TreeTestCase):
         self.write("Source/Quorvin/Public/ScreenObjects/QuorvinScreen.h", "CellBuffer/QuorvinCell.h")
         self.write("Source/Quorvin/Public/UserWidgets/QuorvinWidget.h", "ScreenObjects/QuorvinScreen.h")
         self.write("Source/QuorvinEditor/Public/QuorvinEditor.h")
-        # Without the files its exceptions name, the real list would be reported as unused.
-        self.addCleanup(setattr, check_layering, "EXCEPTIONS", check_layering.EXCEPTIONS)
-        check_layering.EXCEPTIONS = []
+        # Without the files its exceptions and placed files name, the real lists would be reported
+        # as unused.
+        for name in ("EXCEPTIONS", "PLACED_FILES"):
+            self.addCleanup(setattr, check_layering, name, getattr(check_layering, name))
+            setattr(check_layering, name, [])
 
 
 class SmallTreeTest(SmallTreeTestCase):
@@ -204,6 +206,25 @@ class UnreadableIncludeTest(SmallTreeTestCase):
         self.assertEqual(self.faults(), [])
 
 
+class PlacedFileTest(SmallTreeTestCase):
+    """A file placed in another folder's tier is checked as that tier's."""
+
+    def test_a_placed_file_counts_as_its_tier(self):
+        check_layering.PLACED_FILES = [("Structs/QVShellRecord.h", "ScreenObjects", "reason")]
+        self.write("Source/Quorvin/Public/Structs/QVShellRecord.h", "ScreenObjects/QuorvinScreen.h")
+        self.write("Source/Quorvin/Private/ScreenObjects/QVShell.cpp", "Structs/QVShellRecord.h")
+        self.write("Source/Quorvin/Private/Structs/QVIntRect.cpp", "Structs/QVShellRecord.h")
+        self.assertEqual(self.faults(), [
+            "Source/Quorvin/Private/Structs/QVIntRect.cpp:2: Structs (foundation) includes Structs/QVShellRecord.h "
+            "of ScreenObjects (screens and widgets), a higher tier"])
+
+    def test_a_placed_file_that_is_gone_fails(self):
+        check_layering.PLACED_FILES = [("Structs/QVGone.h", "ScreenObjects", "reason")]
+        faults = self.faults()
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("the placed file Structs/QVGone.h is not in Source/Quorvin", faults[0])
+
+
 class RepositoryTest(TreeTestCase):
     """This repository passes, and fails once a bad include is put into a copy of it."""
 
@@ -237,6 +258,12 @@ class RepositoryTest(TreeTestCase):
         self.assertEqual(len(faults), 2, faults)
         self.assertRegex(faults[0], r"^%s:\d+: include of QV_SCREEN_OBJECT" % re.escape(path))
         self.assertRegex(faults[1], r"^%s:\d+: include continued over lines" % re.escape(path))
+
+    def test_the_shell_command_record_counts_as_the_shell_s_tier(self):
+        faults = self.inject("Source/Quorvin/Private/Utils/QVUtils.cpp", "Structs/QuorvinShellCommand.h")
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("includes Structs/QuorvinShellCommand.h of ScreenObjects (screens and widgets), a higher tier",
+                      faults[0])
 
     def test_an_injected_plugin_include_in_the_engine_layer_fails(self):
         faults = self.inject("Source/Platform/Engine/Private/Materials/Material.cpp", "Rendering/QVTerminalMaterials.h")
