@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
 """Checks that the sources include one another in the order the tree is layered.
 
-Two rules, each a failure when broken:
+Three rules, each a failure when broken:
 
+0. Every include in Source/Platform and Source/Quorvin names its header literally, in quotes or
+   angle brackets on one line, so that the rules below see every include. An include through a
+   macro, or one that a backslash or a comment continues over lines, fails; only the font
+   library's header macros (ALLOWED_MACRO_INCLUDES below) may be included by name.
 1. The engine layer (Source/Platform) never includes the runtime module (Source/Quorvin) or the
    editor module (Source/QuorvinEditor), and the runtime module never includes the editor module.
 2. Inside the runtime module (Source/Quorvin, its Public and Private halves alike) a file includes
    headers of its own tier or of a lower one only. A file's folder is the first folder under
    Public/ or Private/ (files directly there, such as QuorvinEnums.h, are the module's own, at the
-   bottom). Folders of one tier may include one another. An include that reaches up is allowed
-   only when it is listed in EXCEPTIONS below with its reason; an exception that no longer matches
-   an include fails too, so the list only shrinks. A folder missing from TIERS fails: a new folder
-   takes its place in the order when it is made.
+   bottom); a file listed in PLACED_FILES below takes the tier of the folder named there. Folders
+   of one tier may include one another. An include that reaches up is allowed only when it is
+   listed in EXCEPTIONS below with its reason; an exception that no longer matches an include
+   fails too, so the list only shrinks. A folder missing from TIERS fails: a new folder takes its
+   place in the order when it is made.
 
 Run from anywhere: python3 Scripts/check_layering.py [--root <repository>]. Prints one line per
 fault (file:line: what) and exits 1 when there is any, else prints a summary and exits 0.
 """
 
 import argparse
+import bisect
 import os
 import re
 import sys
@@ -42,29 +48,53 @@ TIERS = [
      "the terminal actor with its screen materials, the player controller and the spectator pawn: they host widgets"),
 ]
 
+# Files that stand in one folder but belong to another folder's tier: (file under Public/ or
+# Private/, the folder whose tier it takes, reason). Including one counts as including that tier.
+PLACED_FILES = [
+    ("Structs/QuorvinShellCommand.h", "ScreenObjects",
+     "the shell command record is declared among the plain structs, but it refers to the shell that owns it and its "
+     "operations are the shell's (they print through it)"),
+]
+
 # Includes that reach up a tier on purpose: (including file under Source/Quorvin, included header
 # as written, reason).
 EXCEPTIONS = [
     ("Private/Utils/QuorvinConsole.cpp", "ScreenObjects/QuorvinScreenObject.h",
      "the console hub delivers each line to the screen objects hooked under a root, on the game thread"),
-    ("Private/Utils/QVInputUtils.cpp", "Controllers/QuorvinPlayerController.h",
-     "the input mode and focus saved for a player is also given to the plugin's controller, which restores it "
-     "when play ends"),
     ("Private/CellBuffer/QuorvinCellBuffer.cpp", "ScreenObjects/QVScreenWorker.h",
-     "the cell buffer asks its owning worker whether it is stopping and which iteration it is on"),
+     "the cell buffer reads its owning worker's root identifier, theme, stop request and iteration"),
     ("Private/Filters/QuorvinFilter.cpp", "ScreenObjects/QuorvinScreenObject.h",
      "a filter reaches its widget and theme through the screen object whose stack it is on"),
     ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QVScreenWorker.h",
-     "the renderer is the root screen's part: it takes each frame result from the screen's worker"),
+     "the renderer is the root screen's part: it waits for and takes each frame result from the screen's worker"),
     ("Private/Rendering/QuorvinRenderer.cpp", "ScreenObjects/QuorvinScreen.h",
-     "as above: a finished chain is published to its root screen"),
+     "the renderer reads its root screen's worker, theme, screen effects and reverse-video mode (a finished image "
+     "goes back through the renderer's delegate, not through this include)"),
     ("Private/UserWidgets/QuorvinWidgetInput.cpp", "Actors/QuorvinActor.h",
      "ending the use of a terminal shown on an actor ends the actor's use (EndUseTerminal)"),
 ]
 
+# Macros that name a header of the font library: its headers are included through them (its
+# ft2build.h defines them), and what they name lies outside the plugin.
+ALLOWED_MACRO_INCLUDES = ("FT_FREETYPE_H", "FT_TRUETYPE_TABLES_H")
+
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
+# A directive that pulls in a file ("%:" is the other spelling of "#"), and what follows it.
+INCLUDE_DIRECTIVE = re.compile(
+    r"^[ \t\f\v\r]*(?:#|%:)[ \t\f\v\r]*(?:include_next|include|import)\b[ \t\f\v\r]*(.*?)[ \t\f\v\r]*$", re.MULTILINE)
 # Quoted and angled includes alike: the module's folders are on the include path for both.
-INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+LITERAL_HEADER = re.compile(r'"([^"]+)"|<([^>]+)>')
+# A backslash that ends a line joins the next line to it (blanks may stand between the two).
+LINE_SPLICE = re.compile(r"\\[ \t\f\v]*\r?\n")
+# What can hold a comment opener, a quote or a line that is not one: comments themselves, raw,
+# string and character literals, and numbers (whose digit separators are quotes).
+LEXEME = re.compile(r"""
+    (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
+  | (?P<raw>(?<!\w)(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)")
+  | (?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*"?
+  | (?:u8|u|U|L)?'(?:[^'\\\n]|\\.)*'?
+  | (?<![\w.])\.?\d(?:[eEpP][+-]|'\w|[\w.])*
+""", re.VERBOSE | re.DOTALL)
 PLUGIN_MODULES = ("Quorvin", "QuorvinEditor")
 
 
@@ -76,14 +106,71 @@ def source_files(top):
                 yield os.path.join(folder, name)
 
 
-def includes_of(path):
-    """(line number, included path) of each include, generated headers left out."""
+def blank_comments(text):
+    """Text with each comment's characters but its line feeds turned into spaces, so that what
+    remains of a line is what the compiler reads there and every offset stays where it was. Raw
+    string literals are blanked too: a line inside one is no directive."""
+    def blank(match):
+        if match.group("comment") or match.group("raw"):
+            return re.sub(r"[^\n]", " ", match.group(0))
+        return match.group(0)
+    return LEXEME.sub(blank, text)
+
+
+# Each source's scan, kept for the length of one check: every rule reads the same includes.
+SCANNED = {}
+
+
+def scan_includes(path):
+    """Reads the include directives of a source as the compiler does: backslash-continued lines
+    joined and comments blanked out. Returns (includes, unreadable): (line number, included path)
+    of each include named literally on one line, generated headers left out, and (line number,
+    what is wrong) of each include that cannot be read that way."""
+    if path in SCANNED:
+        return SCANNED[path]
     with open(path, encoding="utf-8", errors="replace") as stream:
-        for number, line in enumerate(stream, 1):
-            match = INCLUDE.match(line)
-            included = match and (match.group(1) or match.group(2))
-            if included and not included.endswith(".generated.h"):
-                yield number, included
+        raw = stream.read()
+    # Offsets in the joined text where a line was joined to the one before it.
+    splices = []
+    pieces = []
+    joined_length = last = 0
+    for match in LINE_SPLICE.finditer(raw):
+        pieces.append(raw[last:match.start()])
+        joined_length += match.start() - last
+        splices.append(joined_length)
+        last = match.end()
+    pieces.append(raw[last:])
+    text = blank_comments("".join(pieces))
+
+    def line_at(offset):
+        return 1 + text.count("\n", 0, offset) + bisect.bisect_right(splices, offset)
+
+    includes, unreadable = [], []
+    for directive in INCLUDE_DIRECTIVE.finditer(text):
+        operand = directive.group(1)
+        start = directive.start() + len(directive.group(0)) - len(directive.group(0).lstrip())
+        literal = LITERAL_HEADER.match(operand)
+        end = directive.start(1) + (literal.end() if literal else len(operand))
+        number = line_at(start)
+        if not operand:
+            unreadable.append((number, "include names no header on its line: write it on one line"))
+        elif line_at(end - 1) != number:
+            unreadable.append((number, "include continued over lines: write it on one line"))
+        elif literal:
+            included = literal.group(1) or literal.group(2)
+            if not included.endswith(".generated.h"):
+                includes.append((number, included))
+        elif operand not in ALLOWED_MACRO_INCLUDES:
+            unreadable.append((number, "include of %s, not of a header named in quotes or angle brackets: name the "
+                                       "header (of macros only the font library's %s may be included)" % (
+                                           operand, ", ".join(ALLOWED_MACRO_INCLUDES))))
+    SCANNED[path] = includes, unreadable
+    return SCANNED[path]
+
+
+def includes_of(path):
+    """(line number, included path) of each include named literally, generated headers left out."""
+    return scan_includes(path)[0]
 
 
 def module_header(root, module, included):
@@ -107,6 +194,14 @@ def platform_headers(root):
     return known
 
 
+def check_includes_readable(root, faults):
+    """Rule 0: every include of the engine layer and the runtime module can be read literally."""
+    for source in ("Platform", "Quorvin"):
+        for path in source_files(os.path.join(root, "Source", source)):
+            for number, problem in scan_includes(path)[1]:
+                faults.append("%s:%d: %s" % (relative(root, path), number, problem))
+
+
 def check_plugin_not_included(root, faults):
     """Rule 1: the engine layer never reaches the plugin's modules, the runtime never the editor."""
     own_platform = platform_headers(root)
@@ -128,8 +223,13 @@ def check_plugin_not_included(root, faults):
 
 
 def folder_of(path_under_half):
-    """The folder a path under Public/ or Private/ belongs to ("" for the module's own files)."""
-    parts = path_under_half.replace(os.sep, "/").split("/")
+    """The folder whose tier a path under Public/ or Private/ belongs to: its first folder ("" for
+    the module's own files), or the one PLACED_FILES gives it."""
+    path = path_under_half.replace(os.sep, "/")
+    for placed, folder, _ in PLACED_FILES:
+        if path == placed:
+            return folder
+    parts = path.split("/")
     return parts[0] if len(parts) > 1 else ""
 
 
@@ -195,6 +295,10 @@ def check_tiers(root, faults):
                     describe(target_folder, tiers[target_folder])))
     for folder in sorted(unplaced):
         faults.append("Source/Quorvin: folder %s has no tier: add it to TIERS in Scripts/check_layering.py" % folder)
+    for placed, _, _ in PLACED_FILES:
+        if not module_header(root, "Quorvin", placed):
+            faults.append("Scripts/check_layering.py: the placed file %s is not in Source/Quorvin: remove it from "
+                          "PLACED_FILES" % placed)
     for source, included in sorted(unused):
         faults.append("Scripts/check_layering.py: the exception for Source/Quorvin/%s including %s matches no include: "
                       "remove it" % (source, included))
@@ -207,7 +311,9 @@ def relative(root, path):
 
 def check(root):
     """The faults found under the repository root, and how many module includes were checked."""
+    SCANNED.clear()
     faults = []
+    check_includes_readable(root, faults)
     check_plugin_not_included(root, faults)
     count = check_tiers(root, faults)
     return faults, count

@@ -1,6 +1,7 @@
 """The layering check finds includes against the tree's order and lets the rest through."""
 
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -24,12 +25,18 @@ class TreeTestCase(unittest.TestCase):
             stream.write("#pragma once\n")
             stream.writelines('#include "%s"\n' % included for included in includes)
 
+    def write_text(self, path, text):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as stream:
+            stream.write(text)
+
     def faults(self):
         return check_layering.check(self.root)[0]
 
 
-class SmallTreeTest(TreeTestCase):
-    """A tree of a few files per rule; the real order and exceptions apply."""
+class SmallTreeTestCase(TreeTestCase):
+    """A tree of a few files per rule; the real order applies, no exceptions or placed files."""
 
     def setUp(self):
         super().setUp()
@@ -40,10 +47,15 @@ class SmallTreeTest(TreeTestCase):
         self.write("Source/Quorvin/Public/ScreenObjects/QuorvinScreen.h", "CellBuffer/QuorvinCell.h")
         self.write("Source/Quorvin/Public/UserWidgets/QuorvinWidget.h", "ScreenObjects/QuorvinScreen.h")
         self.write("Source/QuorvinEditor/Public/QuorvinEditor.h")
-        # Without the files its exceptions name, the real list would be reported as unused.
-        self.exceptions = check_layering.EXCEPTIONS
-        check_layering.EXCEPTIONS = []
-        self.addCleanup(setattr, check_layering, "EXCEPTIONS", self.exceptions)
+        # Without the files its exceptions and placed files name, the real lists would be reported
+        # as unused.
+        for name in ("EXCEPTIONS", "PLACED_FILES"):
+            self.addCleanup(setattr, check_layering, name, getattr(check_layering, name))
+            setattr(check_layering, name, [])
+
+
+class SmallTreeTest(SmallTreeTestCase):
+    """The order, the exceptions and the module boundaries on the small tree."""
 
     def test_includes_down_and_across_a_tier_pass(self):
         self.write("Source/Quorvin/Private/ScreenObjects/QuorvinScreen.cpp",
@@ -123,6 +135,96 @@ class SmallTreeTest(TreeTestCase):
             "Source/QuorvinEditor"])
 
 
+class UnreadableIncludeTest(SmallTreeTestCase):
+    """Every include is read as the compiler reads it, or fails when it cannot be."""
+
+    CELL = "Source/Quorvin/Private/CellBuffer/QuorvinCell.cpp"
+    UP_A_TIER = "CellBuffer (cells) includes ScreenObjects/QuorvinScreen.h of ScreenObjects (screens and widgets), " \
+                "a higher tier"
+
+    def test_an_include_through_a_macro_or_over_lines_fails(self):
+        # A lower tier's header continued over lines fails too: the check cannot vouch for it.
+        cell, engine = self.CELL, "Source/Platform/Engine/Private/Bad.cpp"
+        cases = [
+            (cell, '#define QV_SCREEN "ScreenObjects/QuorvinScreen.h"\n#include QV_SCREEN\n', 2,
+             "include of QV_SCREEN, not of a header named in quotes or angle brackets"),
+            (cell, "#include QV_HEADER(ScreenObjects/QuorvinScreen.h)\n", 1,
+             "include of QV_HEADER(ScreenObjects/QuorvinScreen.h), not of a header"),
+            (cell, '#include \\\n    "Structs/QVIntRect.h"\n', 1, "include continued over lines"),
+            (cell, '#inc\\\nlude "ScreenObjects/QuorvinScreen.h"\n', 1, "include continued over lines"),
+            (cell, '#include /* the screen,\n   for its worker */ "ScreenObjects/QuorvinScreen.h"\n', 1,
+             "include names no header on its line"),
+            (engine, "#define QV_ENUMS <QuorvinEnums.h>\n#include QV_ENUMS\n", 2,
+             "include of QV_ENUMS, not of a header"),
+        ]
+        for path, text, line, problem in cases:
+            with self.subTest(text=text):
+                self.write_text(path, text)
+                faults = self.faults()
+                self.assertEqual(len(faults), 1, faults)
+                self.assertTrue(faults[0].startswith("%s:%d: %s" % (path, line, problem)), faults[0])
+                os.remove(os.path.join(self.root, path))
+
+    def test_an_include_a_line_scan_would_miss_is_checked(self):
+        # A comment counts as a space, "%:" is "#", and a comment opener in a string opens none.
+        cases = [
+            ('/**/ #include "ScreenObjects/QuorvinScreen.h"\n', 1),
+            ('/* Reaches up:\n   */ #include "ScreenObjects/QuorvinScreen.h"\n', 2),
+            ('%:include "ScreenObjects/QuorvinScreen.h"\n', 1),
+            ("#include_next <ScreenObjects/QuorvinScreen.h>\n", 1),
+            ('const char* Opener = "/*";\n#include "ScreenObjects/QuorvinScreen.h"\n', 2),
+            ('return"/*";\n#include "ScreenObjects/QuorvinScreen.h"\n', 2),
+        ]
+        for text, line in cases:
+            with self.subTest(text=text):
+                self.write_text(self.CELL, text)
+                self.assertEqual(self.faults(), ["%s:%d: %s" % (self.CELL, line, self.UP_A_TIER)])
+
+    def test_what_is_no_include_or_an_allowed_macro_passes(self):
+        # Lines that a comment, a continued line comment or a raw string holds are no directives; a
+        # quote in a character literal or a digit separator opens no string that would hide a comment.
+        self.write_text(self.CELL, "\n".join([
+            "#include <ft2build.h>",
+            "#include FT_FREETYPE_H",
+            "#include FT_TRUETYPE_TABLES_H",
+            "// #include QV_SCREEN",
+            "/* #include QV_SCREEN",
+            "#include QV_SCREEN */",
+            "// A line comment continued by a backslash hides the next line: \\",
+            "#include QV_SCREEN",
+            'const char* Snippet = R"cpp(',
+            "#include QV_SCREEN",
+            ')cpp";',
+            "switch (Glyph) { case'\"': break; } /* the next line is commented out:",
+            "#include QV_SCREEN */",
+            "const int Thousand = 1'000; /* and so is this one:",
+            "#include QV_SCREEN */",
+            '#include "Structs/QVIntRect.h" /* a comment that goes on',
+            "   over lines after it */",
+            "",
+        ]))
+        self.assertEqual(self.faults(), [])
+
+
+class PlacedFileTest(SmallTreeTestCase):
+    """A file placed in another folder's tier is checked as that tier's."""
+
+    def test_a_placed_file_counts_as_its_tier(self):
+        check_layering.PLACED_FILES = [("Structs/QVShellRecord.h", "ScreenObjects", "reason")]
+        self.write("Source/Quorvin/Public/Structs/QVShellRecord.h", "ScreenObjects/QuorvinScreen.h")
+        self.write("Source/Quorvin/Private/ScreenObjects/QVShell.cpp", "Structs/QVShellRecord.h")
+        self.write("Source/Quorvin/Private/Structs/QVIntRect.cpp", "Structs/QVShellRecord.h")
+        self.assertEqual(self.faults(), [
+            "Source/Quorvin/Private/Structs/QVIntRect.cpp:2: Structs (foundation) includes Structs/QVShellRecord.h "
+            "of ScreenObjects (screens and widgets), a higher tier"])
+
+    def test_a_placed_file_that_is_gone_fails(self):
+        check_layering.PLACED_FILES = [("Structs/QVGone.h", "ScreenObjects", "reason")]
+        faults = self.faults()
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("the placed file Structs/QVGone.h is not in Source/Quorvin", faults[0])
+
+
 class RepositoryTest(TreeTestCase):
     """This repository passes, and fails once a bad include is put into a copy of it."""
 
@@ -146,6 +248,22 @@ class RepositoryTest(TreeTestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertRegex(faults[0], r"^Source/Quorvin/Private/CellBuffer/QVCellStore\.cpp:\d+: CellBuffer \(cells\) "
                                     r"includes UserWidgets/QuorvinWidget\.h of UserWidgets")
+
+    def test_a_cell_buffer_file_reaching_the_screen_objects_through_a_macro_or_over_lines_fails(self):
+        path = "Source/Quorvin/Private/CellBuffer/QVCellStore.cpp"
+        with open(os.path.join(self.root, path), "a", encoding="utf-8") as stream:
+            stream.write('#define QV_SCREEN_OBJECT "ScreenObjects/QuorvinScreenObject.h"\n#include QV_SCREEN_OBJECT\n'
+                         '#include \\\n"ScreenObjects/QuorvinScreen.h"\n')
+        faults = check_layering.check(self.root)[0]
+        self.assertEqual(len(faults), 2, faults)
+        self.assertRegex(faults[0], r"^%s:\d+: include of QV_SCREEN_OBJECT" % re.escape(path))
+        self.assertRegex(faults[1], r"^%s:\d+: include continued over lines" % re.escape(path))
+
+    def test_the_shell_command_record_counts_as_the_shell_s_tier(self):
+        faults = self.inject("Source/Quorvin/Private/Utils/QVUtils.cpp", "Structs/QuorvinShellCommand.h")
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("includes Structs/QuorvinShellCommand.h of ScreenObjects (screens and widgets), a higher tier",
+                      faults[0])
 
     def test_an_injected_plugin_include_in_the_engine_layer_fails(self):
         faults = self.inject("Source/Platform/Engine/Private/Materials/Material.cpp", "Rendering/QVTerminalMaterials.h")

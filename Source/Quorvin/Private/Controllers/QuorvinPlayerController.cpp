@@ -17,3 +17,11 @@ void AQuorvinPlayerController::EndPlay(const EEndPlayReason::Type EndPlayReason)
     QVInputUtils::RevertInputModeAndFocus(CachedInputModeAndFocus);
     Super::EndPlay(EndPlayReason);
 }
+
+void AQuorvinPlayerController::KeepInputModeAndFocus(const FQVCachedInputModeAndFocus& Record)
+{
+    if (&Record != &CachedInputModeAndFocus)
+    {
+        CachedInputModeAndFocus = Record;
+    }
+}

@@ -1,11 +1,11 @@
 #include "Utils/QVInputUtils.h"
 
-#include "Controllers/QuorvinPlayerController.h"
 #include "Blueprint/UserWidget.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
+#include "Utils/QVInputModeAndFocusKeeper.h"
 
 namespace QVInputUtils
 {
@@ -64,11 +64,11 @@ void FocusWidgetAndCachePrevious(FQVCachedInputModeAndFocus& Cache, UUserWidget*
         Cache.InputMode = InputModeFromCaptureMode(Viewport->GetMouseCaptureMode(), Cache.InputMode);
     }
     FocusWidget(Cache, Widget, bShowMouseCursor, Controller);
-    // The controller keeps a copy, so that it gives the player's input back when it leaves play.
-    if (AQuorvinPlayerController* Quorvin = Cast<AQuorvinPlayerController>(Controller);
-        Quorvin != nullptr && &Quorvin->CachedInputModeAndFocus != &Cache)
+    // A controller that keeps a copy gives the player's input back itself (the plugin's controller
+    // when it leaves play).
+    if (IQVInputModeAndFocusKeeper* Keeper = dynamic_cast<IQVInputModeAndFocusKeeper*>(Controller))
     {
-        Quorvin->CachedInputModeAndFocus = Cache;
+        Keeper->KeepInputModeAndFocus(Cache);
     }
 }
 

@@ -7,10 +7,11 @@
 #include "CoreMinimal.h"
 #include "GameFramework/PlayerController.h"
 #include "Structs/QVCachedInputModeAndFocus.h"
+#include "Utils/QVInputModeAndFocusKeeper.h"
 #include "QuorvinPlayerController.generated.h"
 
 UCLASS(NotPlaceable, Config = Game, HideCategories = (Collision, Rendering, Transformation))
-class QUORVIN_API AQuorvinPlayerController : public APlayerController
+class QUORVIN_API AQuorvinPlayerController : public APlayerController, public IQVInputModeAndFocusKeeper
 {
     GENERATED_BODY()
 
@@ -22,4 +23,7 @@ public:
 
     /** Copy of the terminal widget's record, written when a terminal takes the focus for this controller. */
     FQVCachedInputModeAndFocus CachedInputModeAndFocus;
+
+    // IQVInputModeAndFocusKeeper
+    void KeepInputModeAndFocus(const FQVCachedInputModeAndFocus& Record) override;
 };

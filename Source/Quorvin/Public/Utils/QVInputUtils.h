@@ -18,7 +18,8 @@ namespace QVInputUtils
  * Nothing unless Widget is given and PlayerController is valid. Gives Widget the player's focus,
  * sets Widget's cursor (the default one when bShowMouseCursor, none otherwise), switches the
  * controller to Game-and-UI input with the default settings and sets its show-cursor flag.
- * Cache is not touched.
+ * Cache is not touched: it is taken so that a caller picks this or FocusWidgetAndCachePrevious
+ * with the same arguments.
  */
 QUORVIN_API void FocusWidget(FQVCachedInputModeAndFocus& Cache, UUserWidget* Widget, bool bShowMouseCursor,
                              TWeakObjectPtr<APlayerController> PlayerController);
@@ -27,7 +28,9 @@ QUORVIN_API void FocusWidget(FQVCachedInputModeAndFocus& Cache, UUserWidget* Wid
  * As FocusWidget, after recording in Cache the state to give back: the Slate widget that has the
  * keyboard focus now, the controller's show-cursor flag and the input mode read from the game
  * viewport's mouse-capture mode. Nothing when Widget is missing or has no world, the controller is
- * invalid, or Widget already has the keyboard focus (the earlier record stays).
+ * invalid, or Widget already has the keyboard focus (the earlier record stays). A controller that
+ * keeps its own copy (IQVInputModeAndFocusKeeper, as the plugin's controller does) is given the
+ * new record.
  */
 QUORVIN_API void FocusWidgetAndCachePrevious(FQVCachedInputModeAndFocus& Cache, UUserWidget* Widget, bool bShowMouseCursor,
                                              TWeakObjectPtr<APlayerController> PlayerController);
