@@ -11,10 +11,11 @@ read by these rules:
    upper-case letter, must be a word of a source file (SOURCE_SUFFIXES) or the name of a file without
    its extension (programs and tests are named after their files). A qualified name A::B is found
    when a source file writes A::B, or a file that declares A (class, struct, enum or namespace) has
-   the word B. All-lower-case words are not checked: they are commands of the shell or the system
-   (`help`, `run`, `poll()`) as often as names of the code, and nor are hexadecimal numbers
-   (`AA0000`, a colour). A span NAME=value is checked as NAME.
-   Names of other programs that the documents mention are listed in OUTSIDE_NAMES.
+   the word B. All-lower-case words are not checked, as they are commands of the shell or the system
+   (`help`, `run`, `poll()`) as often as names of the code; nor are hexadecimal numbers (`AA0000`, a
+   colour). A span NAME=value is checked as NAME. Names of other programs that the documents
+   mention are listed in OUTSIDE_NAMES. This check and its tests (SKIPPED_SOURCES) are not read as
+   sources: they name made-up and outside names on purpose.
 2. Paths. A word with a slash (in the text or alone in backticks) or a file name with one of
    FILE_SUFFIXES is a path:
    - one that begins with a folder or file at the top of the tree is read from the top;
@@ -66,6 +67,9 @@ OUTSIDE_NAMES = [
     ("LP_NUM_THREADS", "the environment variable that sets the thread count of Mesa's llvmpipe rasterizer"),
 ]
 
+# Sources whose words are not the tree's names, from the top.
+SKIPPED_SOURCES = ["Scripts/check_doc_names.py", "Tests/DocNames/CheckDocNamesTest.py"]
+
 # Top-level folders that are not the tree: what builds and tools write.
 SKIPPED_TOP = re.compile(r"^(build.*|out|__pycache__)$")
 
@@ -85,7 +89,7 @@ TABLE_OPTION = re.compile(r'\{\s*TEXT\("(--[A-Za-z0-9-]+)"\)')
 class Tree:
     """The tree's paths, folders and source words, read once."""
 
-    def __init__(self, root, skip_files=()):
+    def __init__(self, root):
         self.root = root
         self.paths = []
         self.folder_names = set()
@@ -94,7 +98,6 @@ class Tree:
         self.stems = set()
         self.qualified = set()
         self.declared_in = {}
-        skipped = {os.path.abspath(path) for path in skip_files}
         for entry in os.listdir(root):
             if not entry.startswith(".") and not SKIPPED_TOP.match(entry):
                 self.top.add(entry)
@@ -111,10 +114,10 @@ class Tree:
                 self.paths.append(path)
                 self.stems.add(os.path.splitext(name)[0])
                 full = os.path.join(top, name)
-                if name.endswith(SOURCE_SUFFIXES) and os.path.abspath(full) not in skipped:
-                    self.read_source(path, full)
+                if name.endswith(SOURCE_SUFFIXES) and path not in SKIPPED_SOURCES:
+                    self.read_source(full)
 
-    def read_source(self, path, full):
+    def read_source(self, full):
         with open(full, encoding="utf-8", errors="replace") as stream:
             text = stream.read()
         words = set(WORD.findall(text))
@@ -292,13 +295,13 @@ def check_document(tree, document, options, faults):
     return checked
 
 
-def check(root, documents=None):
+def check(root):
     """(faults, the number of names read)."""
-    tree = Tree(root, skip_files=[os.path.abspath(__file__)])
+    tree = Tree(root)
     options = host_options(tree)
     faults = []
     checked = 0
-    for document in documents or DOCUMENTS:
+    for document in DOCUMENTS:
         if not os.path.exists(os.path.join(root, document)):
             faults.append("%s: the document is missing" % document)
             continue

@@ -11,7 +11,8 @@ sys.path.insert(0, os.path.join(REPOSITORY, "Scripts"))
 
 import check_doc_names  # noqa: E402
 
-# A small tree: a plugin header and its body, an engine header, a test folder, the host's options.
+# A small tree: a plugin header and its body, an engine header, a test folder, a benchmark, the
+# check itself and the host's options.
 TREE = {
     "Source/Quorvin/Public/Rendering/QVThing.h":
         "#pragma once\nclass QUORVIN_API FQVThing\n{\n    void Draw();\n    int32 Count() const { return 0; }\n};\n",
@@ -21,6 +22,8 @@ TREE = {
     "Source/Platform/Engine/Private/WorldView.cpp": "void Gather();\n",
     "Tests/Quorvin/Threaded/WorkerTest.cpp": "// waits\n",
     "Benchmarks/FlattenBenchmark.cpp": "// BM_Flatten\n",
+    # The check's own words are not the tree's.
+    "Scripts/check_doc_names.py": "OUTSIDE_NAMES = [('FQVListedByTheCheck', 'made up')]\n",
     "Programs/QuorvinHost/HostOptions.cpp":
         '{TEXT("--frames"), TEXT("N"), TEXT("run N frames"), nullptr},\n{TEXT("--project"), TEXT("DIR"), nullptr},\n',
 }
@@ -68,6 +71,7 @@ class CheckDocNamesTest(unittest.TestCase):
             ("`FQVGone`", "`FQVGone`: not a name in the sources"),
             ("`FQVThing::Erase`", "`FQVThing::Erase`: not a name in the sources"),
             ("`FQVBuilt`", "`FQVBuilt`: not a name in the sources"),
+            ("`FQVListedByTheCheck`", "`FQVListedByTheCheck`: not a name in the sources"),
             ("`FWorldView::Gather`", "`FWorldView::Gather`: not a name in the sources"),
             ("Engine/WorldView.h", "`Engine/WorldView.h`: no Source/Quorvin/Public/Engine/WorldView.h"),
             ("Source/Quorvin/Private/Rendering/QVGone.cpp", "`Source/Quorvin/Private/Rendering/QVGone.cpp`: no such path"),
