@@ -2,6 +2,8 @@
 
 #include "HostOutput.h"
 
+#include "Containers/StringConv.h"
+
 namespace
 {
 FKey KeyForCharacter(TCHAR Char)
@@ -139,6 +141,13 @@ bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FStrin
             else
             {
                 Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(Char, FModifierKeysState(), 0, false)});
+                // A character beyond 16 bits is one step: its two halves go in the same frame, as
+                // the desktop sends them.
+                if (StringConv::IsHighSurrogate(Char) && Index + 1 < Script.Len() && StringConv::IsLowSurrogate(Script[Index + 1]))
+                {
+                    ++Index;
+                    Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(Script[Index], FModifierKeysState(), 0, false)});
+                }
             }
         }
         OutScript.Steps.Add(MoveTemp(Step));

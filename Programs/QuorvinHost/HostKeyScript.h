@@ -1,7 +1,8 @@
 #pragma once
 
 // Scripted typing for the offscreen mode: "abc{Enter}{Ctrl+Alt+F12}". Plain characters are typed
-// (a key press, the character, the release; characters without a key only send the character);
+// (a key press, the character, the release; characters without a key only send the character, a
+// character beyond 16 bits its two UTF-16 halves);
 // a name in braces presses and releases that key, after optional Ctrl+, Alt+ and Shift+ prefixes;
 // "{{" types a "{". Each step is what one frame sends.
 

@@ -140,6 +140,95 @@ TEST_F(FTextInputTest, PastingInsertsThePrintableCharactersAtTheCursor)
     EXPECT_EQ(Input->GetInputBuffer(), TEXT("<abcdef12>"));
 }
 
+// A keyboard types a character beyond 16 bits as two character events, one UTF-16 half each
+// (here U+1F600 and U+10437): the buffer keeps it as one character that every key takes whole.
+TEST_F(FTextInputTest, ACharacterBeyondSixteenBitsIsOneCharacterForEveryKey)
+{
+    UQVTextInputElement* Input = MakeInput(10);
+    struct FStep
+    {
+        const TCHAR* Name;
+        FQVKeyEvent Event;
+        const TCHAR* Buffer;
+        int32 Index;
+    };
+    const FStep Steps[] = {
+        {TEXT("a"), Char('a'), TEXT("a"), 1},
+        {TEXT("b"), Char('b'), TEXT("ab"), 2},
+        {TEXT("first half waits"), Char(TCHAR(0xD83D)), TEXT("ab"), 2},
+        {TEXT("second half completes it"), Char(TCHAR(0xDE00)), TEXT("ab\U0001F600"), 3},
+        {TEXT("Left steps over it"), Key(EKeys::Left), TEXT("ab\U0001F600"), 2},
+        {TEXT("Right steps over it"), Key(EKeys::Right), TEXT("ab\U0001F600"), 3},
+        {TEXT("Backspace removes it whole"), Key(EKeys::BackSpace), TEXT("ab"), 2},
+        {TEXT("c"), Char('c'), TEXT("abc"), 3},
+        {TEXT("Home"), Key(EKeys::Home), TEXT("abc"), 0},
+        {TEXT("first half at 0"), Char(TCHAR(0xD801)), TEXT("abc"), 0},
+        {TEXT("second half at 0"), Char(TCHAR(0xDC37)), TEXT("\U00010437abc"), 1},
+        {TEXT("Left to 0"), Key(EKeys::Left), TEXT("\U00010437abc"), 0},
+        {TEXT("Delete removes it whole"), Key(EKeys::Delete), TEXT("abc"), 0},
+        {TEXT("End"), Key(EKeys::End), TEXT("abc"), 3},
+    };
+    for (const FStep& Step : Steps)
+    {
+        EXPECT_TRUE(Input->ReceiveKeyDown(Step.Event, nullptr)) << FString(Step.Name).ToUTF8();
+        EXPECT_EQ(Input->GetInputBuffer(), FString(Step.Buffer)) << FString(Step.Name).ToUTF8();
+        EXPECT_EQ(Input->GetCursorIndex(), Step.Index) << FString(Step.Name).ToUTF8();
+    }
+
+    // The limit counts characters: a pair is one.
+    Input->SetMaxCharacters(3);
+    Input->SetBuf(TEXT("a\U0001F600bc"));
+    EXPECT_EQ(Input->GetInputBuffer(), FString(TEXT("a\U0001F600b")));
+}
+
+// A half that comes without its partner never stays in the line as a half: it is one U+FFFD, put
+// where it was typed, and a key pressed after a first half finds it there.
+TEST_F(FTextInputTest, AHalfWithoutItsPartnerBecomesOneReplacementCharacter)
+{
+    const TCHAR High = 0xD83D, Low = 0xDE00;
+    struct FCase
+    {
+        const TCHAR* Name;
+        TArray<FQVKeyEvent> Events;
+        const TCHAR* Buffer;
+        int32 Index;
+    };
+    const FCase Cases[] = {
+        {TEXT("a second half alone"), {Char('a'), Char(Low), Char('b')}, TEXT("a\uFFFDb"), 3},
+        {TEXT("a first half before a letter"), {Char(High), Char('x')}, TEXT("\uFFFDx"), 2},
+        {TEXT("a first half before another pair"), {Char(High), Char(High), Char(Low)}, TEXT("\uFFFD\U0001F600"), 2},
+        {TEXT("a first half, then Backspace"), {Char('a'), Char(High), Key(EKeys::BackSpace)}, TEXT("a"), 1},
+        {TEXT("a first half, then Left and a letter"), {Char('a'), Char(High), Key(EKeys::Left), Char('x')}, TEXT("ax\uFFFD"), 2},
+        {TEXT("a first half, then a control character"), {Char(High), Char(TCHAR(9))}, TEXT("\uFFFD"), 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UQVTextInputElement* Input = MakeInput(10);
+        for (const FQVKeyEvent& Event : Case.Events)
+        {
+            Input->ReceiveKeyDown(Event, nullptr);
+        }
+        EXPECT_EQ(Input->GetInputBuffer(), FString(Case.Buffer)) << FString(Case.Name).ToUTF8();
+        EXPECT_EQ(Input->GetCursorIndex(), Case.Index) << FString(Case.Name).ToUTF8();
+        Input->MakeOrphan();
+    }
+
+    // Enter hands on a waiting first half as U+FFFD, not as a half.
+    UQVTextInputElement* Input = MakeInput(10);
+    FString Handed;
+    Input->NativeEnterKeyDelegate.BindLambda([&Handed, Input] { Handed = Input->GetInputBuffer(); });
+    Input->ReceiveKeyDown(Char('a'), nullptr);
+    Input->ReceiveKeyDown(Char(High), nullptr);
+    Input->ReceiveKeyDown(Char(TCHAR(13)), nullptr);
+    EXPECT_EQ(Handed, FString(TEXT("a\uFFFD")));
+
+    // Pasted and set texts: a pair is one character, a half at the end one U+FFFD.
+    Input->SetBuf(TEXT("x"));
+    Input->ReceiveSystemClipboardPaste(FString(TEXT("\U0001F600y")) + FString::Chr(High));
+    EXPECT_EQ(Input->GetInputBuffer(), FString(TEXT("x\U0001F600y\uFFFD")));
+    EXPECT_EQ(Input->GetCursorIndex(), 4);
+}
+
 TEST_F(FTextInputTest, TheCursorStaysInsideTheMeasuredHeightForEveryLength)
 {
     for (const int32 Width : {2, 3, 4})
@@ -183,6 +272,23 @@ TEST_F(FTextInputTest, DrawsHeaderInputAndFooterWithTheCursorWhenFocused)
 
     Input->LoseFocus();
     EXPECT_TRUE(Input->GetCursor()->IsHidden());
+}
+
+// A character beyond 16 bits takes one cell, showing U+FFFD as the emulator shows it; the text
+// read back keeps it whole.
+TEST_F(FTextInputTest, DrawsACharacterBeyondSixteenBitsInOneCell)
+{
+    UQVTextInputElement* Input = MakeInput(7);
+    Input->SetHeader(TEXT("\U0001F600>"));
+    for (const TCHAR Unit : FString(TEXT("a\U0001F600b")))
+    {
+        Input->ReceiveKeyDown(Char(Unit), nullptr);
+    }
+    Frame();
+    EXPECT_EQ(Grid(7, 1), FString(TEXT("\uFFFD>a\uFFFDb  |")));
+    EXPECT_EQ(Input->GetCursor()->GetCursorPosition(), FQVCoord(5, 0)) << "after the fifth cell";
+    EXPECT_EQ(Input->GetTextAsString(), FString(TEXT("\U0001F600>a\U0001F600b")));
+    EXPECT_EQ(Input->ToGlyphString().Glyphs, (TArray<int32>{0xFFFD, '>', 'a', 0xFFFD, 'b'}));
 }
 
 TEST_F(FTextInputTest, TheCursorBlinksByTheClockUnlessTurnedOff)

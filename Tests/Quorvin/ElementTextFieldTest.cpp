@@ -63,6 +63,24 @@ TEST_F(FTextFieldTest, FocusGoesToTheInputAndEnterIsReported)
     EXPECT_EQ(Field->GetFieldText(), TEXT("ls"));
 }
 
+// The field's text keeps a character beyond 16 bits whole, shown in one cell, typed or set.
+TEST_F(FTextFieldTest, ACharacterBeyondSixteenBitsIsOneCharacterOfTheField)
+{
+    UQVTextField* Field = MakeField(TEXT("F"), TEXT("\U0001F600x"));
+    ASSERT_TRUE(Field->Focus());
+    UQuorvinScreenObject* Focused = Widget->GetFocusedScreenObject();
+    ASSERT_EQ(Focused, Field->GetInputText());
+    for (const TCHAR Unit : FString(TEXT("\U00010437")))
+    {
+        EXPECT_TRUE(Focused->ReceiveKeyDown(FQVKeyEvent(Unit, false, FQVModifierKeys()), nullptr));
+    }
+    Frame();
+    EXPECT_EQ(Grid(6, 1), FString(TEXT("F.\uFFFDx\uFFFD#|"))) << "one cell each, the cursor ('#') right after them";
+    EXPECT_EQ(Field->GetFieldText(), FString(TEXT("\U0001F600x\U00010437")));
+    EXPECT_TRUE(Focused->ReceiveKeyDown(FQVKeyEvent(EKeys::BackSpace, 0, 0, false, FQVModifierKeys()), nullptr));
+    EXPECT_EQ(Field->GetFieldText(), FString(TEXT("\U0001F600x")));
+}
+
 TEST_F(FTextFieldTest, NumericConversions)
 {
     struct FCase

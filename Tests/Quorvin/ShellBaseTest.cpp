@@ -162,6 +162,30 @@ TEST_F(FBaseShellTest, HistoryWalksUpAndDownBetweenItsEnds)
     EXPECT_FALSE(Press(Key(EKeys::Up))) << "without history Up is not handled";
 }
 
+// Typed as a keyboard types it (two character events), a character beyond 16 bits is one
+// character of the line: Backspace takes it whole, the command gets it whole, the echo shows it in
+// one glyph and the history keeps it.
+TEST_F(FBaseShellTest, ACharacterBeyondSixteenBitsIsOneCharacterOfTheLine)
+{
+    Shell->bEnableHistory = true;
+    for (const TCHAR Unit : FString(TEXT("ab\U0001F600")))
+    {
+        EXPECT_TRUE(Press(Char(Unit)));
+    }
+    EXPECT_TRUE(Press(Key(EKeys::BackSpace)));
+    int32 Mark = Output().Num();
+    Enter(TEXT("c"));
+    EXPECT_EQ(Join(OutputSince(Mark)), FString(TEXT("quorvin $ abc|Command not found: 'abc'")));
+
+    Mark = Output().Num();
+    QVShellTest::Record().Reset();
+    Enter(TEXT("cmd \U0001F600"));
+    EXPECT_EQ(FString::Join(QVShellTest::Record(), TEXT("|")), FString(TEXT("cmd:cmd cmd \U0001F600")));
+    EXPECT_EQ(Join(OutputSince(Mark)), FString(TEXT("quorvin $ cmd \uFFFD")));
+    EXPECT_TRUE(Press(Key(EKeys::Up)));
+    EXPECT_EQ(Shell->InputElem->GetInputBuffer(), FString(TEXT("cmd \U0001F600")));
+}
+
 TEST_F(FBaseShellTest, CtrlCAbandonsTheLineAndCtrlAltKeysAreLeftToTheWidget)
 {
     Press(Char('a'));

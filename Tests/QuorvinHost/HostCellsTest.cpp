@@ -55,3 +55,31 @@ TEST(HostCellsTest, ReadingTheCellsLeavesTheirChangesForTheNextFrameResult)
     EXPECT_EQ(Again->Glyphs, Snapshot->Glyphs);
     EXPECT_TRUE(Buffer.Flatten());
 }
+
+// The cells written never hold a lone UTF-16 half: a cell that holds one (text that put each half
+// of a pair in a cell of its own) is written as U+FFFD; codes beyond 16 bits stay as they are.
+TEST(HostCellsTest, TheJsonWritesALoneHalfAsAReplacementCharacter)
+{
+    struct FCase
+    {
+        int32 Glyph;
+        int32 Written;
+    };
+    const FCase Cases[] = {
+        {'a', 'a'},       {0xD7FF, 0xD7FF}, {0xD800, 0xFFFD}, {0xD83D, 0xFFFD}, {0xDBFF, 0xFFFD},   {0xDC00, 0xFFFD},
+        {0xDE00, 0xFFFD}, {0xDFFF, 0xFFFD}, {0xE000, 0xE000}, {0xFFFD, 0xFFFD}, {0x1F600, 0x1F600},
+    };
+    FQVCellSnapshot Snapshot;
+    Snapshot.Rows = 1;
+    FString Cells;
+    for (const FCase& Case : Cases)
+    {
+        Cells += FString::Printf(TEXT("%s[%d,\"123456\",\"000000\"]"), Snapshot.Glyphs.IsEmpty() ? TEXT("") : TEXT(","), Case.Written);
+        Snapshot.Glyphs.Add(Case.Glyph);
+        Snapshot.Foreground.Add(FColor(0x12, 0x34, 0x56));
+        Snapshot.Background.Add(FColor(0, 0, 0));
+    }
+    Snapshot.Columns = Snapshot.Glyphs.Num();
+    const FString Expected = FString::Printf(TEXT("{\"columns\":%d,\"rows\":1,\"cursor\":[0,2],\"cells\":[[%s]]}\n"), Snapshot.Columns, *Cells);
+    EXPECT_EQ(Snapshot.ToJson(FIntPoint(2, 0)), Expected);
+}

@@ -18,10 +18,15 @@ FString DescribeStep(const TArray<FHostEvent>& Step)
         case EHostEventType::KeyDown: Parts.Add(TEXT("v") + Event.Key.GetKey().ToString() + Mods); break;
         case EHostEventType::KeyUp: Parts.Add(TEXT("^") + Event.Key.GetKey().ToString() + Mods); break;
         case EHostEventType::Char:
-            Parts.Add((Event.Char.GetCharacter() < 32 ? FString::Printf(TEXT("#%d"), int32(Event.Char.GetCharacter()))
-                                                      : FString::Printf(TEXT("'%c'"), static_cast<char>(Event.Char.GetCharacter()))) +
-                      Mods);
+        {
+            // Control characters by number, characters past ASCII by code point.
+            const int32 Code = Event.Char.GetCharacter();
+            const FString Shown = Code < 32    ? FString::Printf(TEXT("#%d"), Code)
+                                  : Code > 126 ? FString::Printf(TEXT("U+%04X"), Code)
+                                               : FString::Printf(TEXT("'%c'"), static_cast<char>(Code));
+            Parts.Add(Shown + Mods);
             break;
+        }
         default: Parts.Add(TEXT("?")); break;
         }
     }
@@ -45,6 +50,8 @@ TEST(HostKeyScriptTest, ScriptsBecomeOneStepPerCharacterOrKey)
         {TEXT("{Ctrl+Alt+F12}{Shift+Up}"), {TEXT("vF12CA ^F12CA"), TEXT("vUpS ^UpS")}},
         {TEXT("{Ctrl+Alt+v}"), {TEXT("vVCA ^VCA")}}, // named keys type no character
         {TEXT("{{x"), {TEXT("'{'"), TEXT("vX 'x' ^X")}},
+        // A character beyond 16 bits: both halves in one step, as the desktop sends them.
+        {TEXT("\U0001F600a\U00010437"), {TEXT("U+D83D U+DE00"), TEXT("vA 'a' ^A"), TEXT("U+D801 U+DC37")}},
     };
     for (const FCase& Case : Cases)
     {

@@ -54,14 +54,14 @@ FShellRun RunShell(const std::string& Name, const std::vector<std::string>& Extr
     return Run;
 }
 
-/** The rows of a --cells-out file as text (characters past ASCII as '?'). */
-std::vector<std::string> ReadCellRows(const std::string& Path)
+/** The glyph codes of a --cells-out file, row by row. */
+std::vector<std::vector<int>> ReadCellCodes(const std::string& Path)
 {
     const std::string Json = FTestProcess::ReadFile(Path);
     int Columns = 0;
     std::sscanf(Json.c_str(), "{\"columns\":%d", &Columns);
-    std::vector<std::string> Rows;
-    std::string Row;
+    std::vector<std::vector<int>> Rows;
+    std::vector<int> Row;
     for (size_t At = Json.find("\"cells\""); Columns > 0 && (At = Json.find('[', At + 1)) != std::string::npos;)
     {
         int Code = 0;
@@ -69,7 +69,7 @@ std::vector<std::string> ReadCellRows(const std::string& Path)
         {
             continue;
         }
-        Row += Code >= 32 && Code < 127 ? static_cast<char>(Code) : (Code == 0 ? ' ' : '?');
+        Row.push_back(Code);
         if (static_cast<int>(Row.size()) == Columns)
         {
             Rows.push_back(Row);
@@ -77,6 +77,64 @@ std::vector<std::string> ReadCellRows(const std::string& Path)
         }
     }
     return Rows;
+}
+
+/** The rows of a --cells-out file as text (U+FFFD as '~', other characters past ASCII as '?'). */
+std::vector<std::string> ReadCellRows(const std::string& Path)
+{
+    std::vector<std::string> Rows;
+    for (const std::vector<int>& Codes : ReadCellCodes(Path))
+    {
+        std::string Row;
+        for (const int Code : Codes)
+        {
+            Row += Code >= 32 && Code < 127 ? static_cast<char>(Code) : Code == 0 ? ' ' : Code == 0xFFFD ? '~' : '?';
+        }
+        Rows.push_back(Row);
+    }
+    return Rows;
+}
+
+/** Whether some cell of the file holds a lone UTF-16 half. */
+bool HasLoneHalf(const std::string& Path)
+{
+    for (const std::vector<int>& Codes : ReadCellCodes(Path))
+    {
+        for (const int Code : Codes)
+        {
+            if (Code >= 0xD800 && Code <= 0xDFFF)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/** The index of the first row that reads Text between blanks, or -1. */
+int FindRow(const std::vector<std::string>& Rows, const std::string& Text)
+{
+    for (size_t Index = 0; Index < Rows.size(); ++Index)
+    {
+        const std::string& Row = Rows[Index];
+        const size_t Start = Row.find_first_not_of(' ');
+        if (Start != std::string::npos && Row.compare(Start, Text.size(), Text) == 0 &&
+            Row.find_first_not_of(' ', Start + Text.size()) == std::string::npos)
+        {
+            return static_cast<int>(Index);
+        }
+    }
+    return -1;
+}
+
+std::string Join(const std::vector<std::string>& Rows)
+{
+    std::string Screen;
+    for (const std::string& Row : Rows)
+    {
+        Screen += Row + "\n";
+    }
+    return Screen;
 }
 } // namespace
 
@@ -124,11 +182,7 @@ TEST(HostShellTest, AProgramThatIsNotFoundSaysSoOnTheScreen)
     std::remove(Cells.c_str());
     ASSERT_EQ(Run.Status, 0) << Run.Output;
     ASSERT_FALSE(Rows.empty()) << Run.Output;
-    std::string Screen;
-    for (const std::string& Row : Rows)
-    {
-        Screen += Row + "\n";
-    }
+    const std::string Screen = Join(Rows);
     // The shell shows the program's not-found message under the echoed line, then its prompt again.
     const size_t Echo = Screen.find("quorvin $ run no-such-program-xyz");
     const size_t Message = Screen.find("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: no-such-program-xyz");
@@ -136,4 +190,52 @@ TEST(HostShellTest, AProgramThatIsNotFoundSaysSoOnTheScreen)
     ASSERT_NE(Message, std::string::npos) << Screen;
     EXPECT_LT(Echo, Message);
     EXPECT_EQ(Screen.find("Launching"), std::string::npos) << Screen;
+}
+
+// A character beyond 16 bits typed into the shell's line (--keys types both its halves in one
+// step, as the desktop does) is one character: Backspace takes it whole, the echo shows it in one
+// cell, and the cells written hold no lone half, not even where an output line holds the pair.
+TEST(HostShellTest, ACharacterBeyondSixteenBitsIsOneCharacterOfTheLine)
+{
+    const std::string Cells = TempPath("pair.json");
+    const FShellRun Run = RunShell("pair", {"--keys", "ab\U0001F600{Backspace}c{Enter}x\U0001F600y{Enter}", "--cells-out", Cells}, "1000x400");
+    const std::vector<std::string> Rows = ReadCellRows(Cells);
+    const bool bLoneHalf = HasLoneHalf(Cells);
+    std::remove(Cells.c_str());
+    ASSERT_EQ(Run.Status, 0) << Run.Output;
+    ASSERT_FALSE(Rows.empty()) << Run.Output;
+    const std::string Screen = Join(Rows);
+    EXPECT_FALSE(bLoneHalf) << Screen;
+    const int Echo = FindRow(Rows, "quorvin $ abc");
+    ASSERT_GE(Echo, 0) << Screen;
+    EXPECT_GT(FindRow(Rows, "Command not found: 'abc'"), Echo) << Screen;
+    EXPECT_GT(FindRow(Rows, "quorvin $ x~y"), Echo) << Screen;
+}
+
+// The line hands the pair on whole: a program run from it gets the character and prints it, and
+// the emulator shows it in one cell. The program's output comes on its own time: a run that ends
+// before the program has is made again with more frames.
+TEST(HostShellTest, AProgramGetsACharacterBeyondSixteenBitsWhole)
+{
+    const std::string Cells = TempPath("echo.json");
+    std::vector<std::string> Rows;
+    FShellRun Run;
+    for (const int Frames : {60, 240, 960})
+    {
+        Run = RunShell("echo", {"--max-fps", "60", "--frames", std::to_string(Frames), "--keys", "run echo a\U0001F600b{Enter}", "--cells-out", Cells},
+                       "1000x400");
+        Rows = ReadCellRows(Cells);
+        if (Run.Status != 0 || Join(Rows).find("PROCESS TERMINATED") != std::string::npos)
+        {
+            break;
+        }
+    }
+    const bool bLoneHalf = HasLoneHalf(Cells);
+    std::remove(Cells.c_str());
+    ASSERT_EQ(Run.Status, 0) << Run.Output;
+    ASSERT_FALSE(Rows.empty()) << Run.Output;
+    const std::string Screen = Join(Rows);
+    ASSERT_NE(Screen.find("PROCESS TERMINATED"), std::string::npos) << Screen;
+    EXPECT_EQ(FindRow(Rows, "a~b"), 0) << Screen;
+    EXPECT_FALSE(bLoneHalf) << Screen;
 }

@@ -2,6 +2,7 @@
 
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QuorvinCellBuffer.h"
+#include "Containers/StringConv.h"
 
 namespace
 {
@@ -36,6 +37,16 @@ FColor Shown(const FColor& Linear)
 FString Hex(const FColor& Color)
 {
     return FString::Printf(TEXT("%02X%02X%02X"), Color.R, Color.G, Color.B);
+}
+
+/**
+ * The code written for a cell's glyph: a half of a UTF-16 pair alone in a cell is no character
+ * and is written as U+FFFD; every other code, one beyond 16 bits included, as it is.
+ */
+int32 WrittenCode(int32 Glyph)
+{
+    const bool bHalf = StringConv::IsHighSurrogate(static_cast<uint32>(Glyph)) || StringConv::IsLowSurrogate(static_cast<uint32>(Glyph));
+    return bHalf ? static_cast<int32>(StringConv::ReplacementChar) : Glyph;
 }
 } // namespace
 
@@ -74,7 +85,7 @@ FString FQVCellSnapshot::ToJson(const FIntPoint& Cursor) const
         for (int32 X = 0; X < Columns; ++X)
         {
             const int32 Index = Y * Columns + X;
-            Json += FString::Printf(TEXT("%s[%d,\"%s\",\"%s\"]"), X == 0 ? TEXT("") : TEXT(","), Glyphs[Index],
+            Json += FString::Printf(TEXT("%s[%d,\"%s\",\"%s\"]"), X == 0 ? TEXT("") : TEXT(","), WrittenCode(Glyphs[Index]),
                                     *Hex(Foreground[Index]), *Hex(Background[Index]));
         }
         Json += TEXT("]");

@@ -29,6 +29,9 @@ struct QUORVIN_API FQVCellSnapshot
 
     /** Fills the snapshot from a flattened buffer and sets bReady (the buffer's thread). */
     void Fill(FQuorvinCellBuffer& Buffer, const FLinearColor& ThemeBackground);
-    /** The snapshot as JSON: {"columns":C,"rows":R,"cursor":[row,column],"cells":[[[code,"RRGGBB","RRGGBB"],...],...]}. */
+    /**
+     * The snapshot as JSON: {"columns":C,"rows":R,"cursor":[row,column],"cells":[[[code,"RRGGBB","RRGGBB"],...],...]}.
+     * A code is never a lone UTF-16 half: such a glyph is written as U+FFFD.
+     */
     FString ToJson(const FIntPoint& Cursor) const;
 };

@@ -1,5 +1,6 @@
 #include "ScreenObjects/Elements/QVTextInputElement.h"
 
+#include "Containers/StringConv.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "Structs/QVKeyEvent.h"
@@ -12,6 +13,32 @@ bool IsPrintable(int32 Code)
 }
 
 constexpr int32 CarriageReturn = 13;
+
+/** Replaces the glyphs by the characters of Text, one glyph per code point. */
+void SetCharacters(FQVGlyphArray& Glyphs, const FString& Text)
+{
+    Glyphs.Reset();
+    const TCHAR* It = *Text;
+    const TCHAR* const End = It + Text.Len();
+    while (It < End)
+    {
+        Glyphs.Append(static_cast<int32>(StringConv::DecodeUtf16(It, End)));
+    }
+}
+
+/**
+ * Appends the glyphs as text: a code point beyond 16 bits as its two halves; a glyph that is no
+ * character, and 0, which a string cannot hold, as U+FFFD.
+ */
+void AppendCharacters(FString& Text, const FQVGlyphArray& Glyphs)
+{
+    for (const int32 Glyph : Glyphs.Glyphs)
+    {
+        TCHAR Units[2];
+        const uint32 Code = Glyph != 0 ? static_cast<uint32>(Glyph) : StringConv::ReplacementChar;
+        Text.AppendChars(Units, StringConv::EncodeUtf16(Code, Units));
+    }
+}
 }
 
 UQVTextInputElement::UQVTextInputElement()
@@ -33,17 +60,44 @@ bool UQVTextInputElement::AddChar(int32 Code)
 {
     if (!IsPrintable(Code))
     {
+        SettleHeldHalf();
         return false;
     }
+    if (Code > 0xFFFF)
+    {
+        SettleHeldHalf();
+        InsertCharacter(Code);
+        return true;
+    }
+    // Keyboards type a character beyond 16 bits as two units, one event each.
+    uint32 Characters[2];
+    const int32 Count = SurrogateJoiner.Feed(static_cast<TCHAR>(Code), Characters);
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        InsertCharacter(static_cast<int32>(Characters[Index]));
+    }
+    return true;
+}
+
+void UQVTextInputElement::InsertCharacter(int32 Code)
+{
     if (IsFull())
     {
-        return true;
+        return;
     }
     ClampCursorIndex();
     InputBuf.Glyphs.Insert(Code, CursorIndex);
     MoveCursorForward();
     MarkRenderDirty();
-    return true;
+}
+
+void UQVTextInputElement::SettleHeldHalf()
+{
+    if (SurrogateJoiner.IsHolding())
+    {
+        SurrogateJoiner.Reset();
+        InsertCharacter(static_cast<int32>(StringConv::ReplacementChar));
+    }
 }
 
 void UQVTextInputElement::BackSpaceKey()
@@ -103,6 +157,7 @@ void UQVTextInputElement::SetCursorIndexPos(int32 Index)
 
 void UQVTextInputElement::Reset()
 {
+    SurrogateJoiner.Reset();
     InputBuf.Reset();
     SetCursorIndexPos(0);
     MarkRenderDirty();
@@ -116,11 +171,10 @@ void UQVTextInputElement::InsertPrintable(const FString& Text)
         {
             break;
         }
-        if (IsPrintable(Character))
-        {
-            AddChar(Character);
-        }
+        AddChar(Character);
     }
+    // A text that ends in a first half has no second half to come.
+    SettleHeldHalf();
 }
 
 void UQVTextInputElement::SetBuf(const FString& Text)
@@ -131,14 +185,14 @@ void UQVTextInputElement::SetBuf(const FString& Text)
 
 void UQVTextInputElement::SetHeader(FString _Header)
 {
-    Header.Set(_Header);
+    SetCharacters(Header, _Header);
     UpdateCursorObject(true);
     MarkRenderDirty();
 }
 
 void UQVTextInputElement::SetFooter(FString _Footer)
 {
-    Footer.Set(_Footer);
+    SetCharacters(Footer, _Footer);
     UpdateCursorObject(true);
     MarkRenderDirty();
 }
@@ -156,15 +210,27 @@ FQVGlyphString UQVTextInputElement::ToGlyphString() const
     {
         for (const int32 Glyph : Part->Glyphs)
         {
-            Result.Append(Glyph);
+            Result.Append(Glyph > 0xFFFF ? static_cast<int32>(StringConv::ReplacementChar) : Glyph);
         }
     }
     return Result;
 }
 
+FString UQVTextInputElement::GetInputBuffer() const
+{
+    FString Text;
+    AppendCharacters(Text, InputBuf);
+    return Text;
+}
+
 FString UQVTextInputElement::GetTextAsString() const
 {
-    return Header.ToString() + InputBuf.ToString() + Footer.ToString();
+    FString Text;
+    for (const FQVGlyphArray* Part : {&Header, &InputBuf, &Footer})
+    {
+        AppendCharacters(Text, *Part);
+    }
+    return Text;
 }
 
 void UQVTextInputElement::Invert()
@@ -316,6 +382,7 @@ bool UQVTextInputElement::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)
     {
         if (KeyEvent.CharacterCode == CarriageReturn)
         {
+            SettleHeldHalf();
             _EnterKeyDelegate.ExecuteIfBound();
             NativeEnterKeyDelegate.ExecuteIfBound();
             return true;
@@ -328,33 +395,37 @@ bool UQVTextInputElement::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)
         // Their character events do the work.
         return true;
     }
+    void (UQVTextInputElement::*Edit)() = nullptr;
     if (Key == EKeys::Home)
     {
-        MoveCursorToBeginning();
+        Edit = &UQVTextInputElement::MoveCursorToBeginning;
     }
     else if (Key == EKeys::End)
     {
-        MoveCursorToEnd();
+        Edit = &UQVTextInputElement::MoveCursorToEnd;
     }
     else if (Key == EKeys::BackSpace)
     {
-        BackSpaceKey();
+        Edit = &UQVTextInputElement::BackSpaceKey;
     }
     else if (Key == EKeys::Delete)
     {
-        DeleteKey();
+        Edit = &UQVTextInputElement::DeleteKey;
     }
     else if (Key == EKeys::Left)
     {
-        MoveCursorBackward();
+        Edit = &UQVTextInputElement::MoveCursorBackward;
     }
     else if (Key == EKeys::Right)
     {
-        MoveCursorForward();
+        Edit = &UQVTextInputElement::MoveCursorForward;
     }
     else
     {
         return false;
     }
+    // A first half left waiting goes in where it was typed before the key acts.
+    SettleHeldHalf();
+    (this->*Edit)();
     return true;
 }

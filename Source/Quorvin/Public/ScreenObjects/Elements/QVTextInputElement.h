@@ -5,6 +5,7 @@
 #include "ScreenObjects/Elements/QVTextElementBase.h"
 #include "String/QVGlyphArray.h"
 #include "String/QVGlyphString.h"
+#include "Utils/QVSurrogateJoiner.h"
 #include "QVTextInputElement.generated.h"
 
 class UQVCursor;
@@ -13,6 +14,10 @@ class UQVCursor;
  * The one-line editor: an input buffer of glyphs with an insertion index, a fixed header before it
  * (a prompt) and a fixed footer after it, a blinking block cursor child at the insertion point,
  * and the Enter key reported through two callbacks. Enter does not clear the buffer.
+ *
+ * Each glyph of the buffer, the header and the footer is one whole character: a character beyond
+ * 16 bits, which arrives as two UTF-16 halves, is one glyph holding its code point. It takes one
+ * cell, drawn as U+FFFD since a cell shows 16-bit characters; the text handed on keeps its pair.
  */
 UCLASS(BlueprintType, Blueprintable, meta = (ToolTip = "Element that accepts text input and displays a cursor."))
 class QUORVIN_API UQVTextInputElement : public UQVTextElementBase
@@ -31,6 +36,7 @@ public:
     bool bInverted = false;
 
 protected:
+    /** One glyph per character, code points beyond 16 bits included. */
     FQVGlyphArray InputBuf;
     FQVGlyphArray Header;
     FQVGlyphArray Footer;
@@ -49,7 +55,7 @@ protected:
 
 public:
     UFUNCTION(BlueprintPure, Category = "Quorvin|Elements|TextInputElement", meta = (ToolTip = "Returns the contents of the input buffer (does not include Header and Footer)"))
-    FString GetInputBuffer() const { return InputBuf.ToString(); }
+    FString GetInputBuffer() const;
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Elements|TextInputElement", meta = (ToolTip = "Resets the input buffer"))
     void Reset();
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Elements|TextInputElement")
@@ -60,7 +66,11 @@ public:
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Elements|TextInputElement")
     void SetMaxCharacters(int32 Max);
 
-    /** Inserts a printable character at the index; false for others, true (nothing added) when full. */
+    /**
+     * Inserts a printable character at the index; false for others, true (nothing added) when
+     * full. Code is a code point or one UTF-16 unit: a first half is held (true) until the next
+     * unit, and with its second half makes one character; a half without its partner is U+FFFD.
+     */
     bool AddChar(int32 Code);
     void BackSpaceKey();
     void DeleteKey();
@@ -76,11 +86,12 @@ public:
     void PasteFromSystemClipboard();
     /** Empties the buffer, then inserts every printable character of Text while there is room. */
     void SetBuf(const FString& Text);
+    /** The typed characters, one glyph each: a glyph above 0xFFFF is a whole code point. */
     const FQVGlyphArray& GetInputBuf() const { return InputBuf; }
     int32 GetCursorIndex() const { return CursorIndex; }
     int32 GetMaxCharacters() const { return MaxCharacters; }
     UQVCursor* GetCursor() const { return Cursor; }
-    /** Header, input and footer. */
+    /** Header, input and footer as drawn: a character beyond 16 bits is one U+FFFD glyph. */
     FQVGlyphString ToGlyphString() const;
     /** Whether the buffer holds MaxCharacters glyphs (never with no limit). */
     bool IsFull() const;
@@ -109,4 +120,11 @@ private:
     void ClampCursorIndex();
     /** Inserts the printable characters of Text at the index while there is room. */
     void InsertPrintable(const FString& Text);
+    /** Inserts one whole character at the index unless the buffer is full. */
+    void InsertCharacter(int32 Code);
+    /** A first half still waiting when something else than a unit comes is one U+FFFD. */
+    void SettleHeldHalf();
+
+    /** Holds the first half of a character beyond 16 bits until its second half is typed. */
+    FQVSurrogateJoiner SurrogateJoiner;
 };
