@@ -105,6 +105,8 @@ TEST(HostOptionsTest, BadValuesUnknownOptionsAndMissingValuesAreRefusedByName)
         {{"--nope"}, "unknown option '--nope'"},
         {{"frames"}, "unknown option 'frames'"},
         {{"--keys"}, "--keys needs a value (--keys TEXT)"},
+        {{"--keys", "ab{Nope}"}, "--keys: unknown key 'Nope'"},
+        {{"--keys", "ab{Enter"}, "--keys: unclosed '{' at position 2"},
         {{"--plain", "--png"}, "--png needs a value (--png PATH)"},
     };
     for (const FCase& Case : Cases)
@@ -129,6 +131,7 @@ TEST(HostOptionsTest, OptionsAskingForDifferentModesAreRefused)
         {{"--terminal", "--world"}, "--terminal and --world ask for different modes"},
         {{"--demo-widget", "--terminal"}, "--terminal and --demo-widget ask for different modes"},
         {{"--cells", "80x24"}, "--cells sizes the replay terminal: it needs --vt-replay"},
+        {{"--cells-out", "c.json", "--world"}, "--cells-out writes the cells of the terminal modes, not of --world"},
     };
     for (const FCase& Case : Cases)
     {
@@ -149,6 +152,12 @@ TEST(HostOptionsTest, TheHostExitsWithStatusTwoOnABadCommandLine)
     std::string Output = FTestProcess::ReadFile(Log);
     EXPECT_NE(Output.find("Quorvin host: --size: 'big' is not WxH, each a whole number from 1 to 8192."), std::string::npos) << Output;
     EXPECT_NE(Output.find("  --vt-replay FILE"), std::string::npos) << Output;
+    EXPECT_EQ(Output.find("engine layer up"), std::string::npos) << Output;
+
+    // A key script with a key name nobody knows is refused with the rest, before the engine starts.
+    EXPECT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--keys", "ab{Nope}"}, {}, Log, 120.0), 2);
+    Output = FTestProcess::ReadFile(Log);
+    EXPECT_NE(Output.find("Quorvin host: --keys: unknown key 'Nope'."), std::string::npos) << Output;
     EXPECT_EQ(Output.find("engine layer up"), std::string::npos) << Output;
 
     EXPECT_EQ(FTestProcess::Run({QV_HOST_EXE, "--help"}, {}, Log, 120.0), 0);

@@ -104,13 +104,7 @@ TEST(HostProgramTest, OffscreenScriptedKeysChangeTheFrameWhereTheFocusedObjectsD
     EXPECT_FALSE(After.DiffersIn(Before, BoxX0, BoxY(2), BoxX1, BoxY(2) + 70));
     EXPECT_FALSE(After.DiffersIn(Before, 0, 0, 800, 30));
     EXPECT_FALSE(After.DiffersIn(Before, 40, 40, 424, 280));
-
-    const std::string BadLog = TempPath("bad.log");
-    std::vector<std::string> BadArgs = Common;
-    BadArgs.insert(BadArgs.end(), {"--keys", "{Nope}"});
-    EXPECT_EQ(FTestProcess::Run(BadArgs, {}, BadLog, 300.0), 1);
-    EXPECT_NE(FTestProcess::ReadFile(BadLog).find("--keys: unknown key 'Nope'"), std::string::npos);
-    for (const std::string& Path : {Plain, Typed, PlainLog, TypedLog, BadLog})
+    for (const std::string& Path : {Plain, Typed, PlainLog, TypedLog})
     {
         std::remove(Path.c_str());
     }
