@@ -11,6 +11,7 @@
 #include "HostReplay.h"
 #include "HostReplayScreen.h"
 #include "HostScene.h"
+#include "HostStartupApps.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
 #include "HostWindow.h"
@@ -32,7 +33,16 @@ FHostSessionRun::~FHostSessionRun() = default;
 
 int32 FHostSessionRun::Run()
 {
-    if (!ReadInputs() || !StartScene() || !OpenWindowWhileTerminalStarts() || !DrawAnsiFile() || !ReplayFile())
+    if (!ReadInputs() || !StartScene())
+    {
+        return 1;
+    }
+    // An applet name the terminal does not know is a bad value of the command line.
+    if (!KnowsStartupApps())
+    {
+        return 2;
+    }
+    if (!OpenWindowWhileTerminalStarts() || !DrawAnsiFile() || !ReplayFile())
     {
         return 1;
     }
@@ -79,6 +89,21 @@ bool FHostSessionRun::StartScene()
     if (!Options.AnsiPath.IsEmpty() && !Scene->Terminal->ShowAnsiFile(Options.AnsiPath))
     {
         HostSay(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
+        return false;
+    }
+    return true;
+}
+
+bool FHostSessionRun::KnowsStartupApps() const
+{
+    if (!Scene->Terminal)
+    {
+        return true;
+    }
+    const FString Unknown = FindUnknownStartupApp(*Scene->Terminal->GetWidget(), Options.Apps);
+    if (!Unknown.IsEmpty())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: %s."), *Unknown));
         return false;
     }
     return true;

@@ -166,3 +166,42 @@ TEST(HostOptionsTest, TheHostExitsWithStatusTwoOnABadCommandLine)
     EXPECT_EQ(Output.find("engine layer up"), std::string::npos) << Output;
     std::remove(Log.c_str());
 }
+
+// An applet name is known only once the terminal has built its registry: the host then refuses a
+// name it does not know on standard error, lists the names it knows, runs no frame and exits with
+// status 2, as for any bad value. A name the registry holds opens, with any letter case.
+TEST(HostOptionsTest, TheHostRefusesAnAppletNameItDoesNotKnow)
+{
+    const std::string Log = testing::TempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".log";
+    const std::string Errors = testing::TempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".err";
+    // Standard error apart from standard output.
+    const auto Run = [&](std::vector<std::string> Options)
+    {
+        std::vector<std::string> Args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$QV_ERRORS\"", QV_HOST_EXE, "--offscreen", "--plain"};
+        Args.insert(Args.end(), Options.begin(), Options.end());
+        return FTestProcess::Run(Args, {"QV_ERRORS=" + Errors}, Log, 300.0);
+    };
+    EXPECT_EQ(Run({"--app", "ABOUT", "--app", "nosuchapp 80", "--terminal-png", Log + ".png"}), 2) << FTestProcess::ReadFile(Log);
+    const std::string Said = FTestProcess::ReadFile(Errors);
+    const std::string Known = "Quorvin host: --app: no applet is named 'nosuchapp'; the applets are ";
+    const size_t At = Said.find(Known);
+    ASSERT_NE(At, std::string::npos) << Said;
+    // "a, b, c." as ", a, b, c,": each name between a comma and a blank and a comma.
+    std::string List = Said.substr(At + Known.size(), Said.find('\n', At) - At - Known.size());
+    ASSERT_TRUE(!List.empty() && List.back() == '.') << Said;
+    List = ", " + List.substr(0, List.size() - 1) + ",";
+    for (const char* Name : {"about", "ANSICat", "QUORSHELL", "rain", "run"})
+    {
+        EXPECT_NE(List.find(std::string(", ") + Name + ","), std::string::npos) << Name << " in " << List;
+    }
+    const std::string Output = FTestProcess::ReadFile(Log);
+    EXPECT_EQ(Output.find("frames shown"), std::string::npos) << Output;
+    EXPECT_FALSE(std::filesystem::exists(Log + ".png")) << "nothing is written";
+
+    EXPECT_EQ(Run({"--app", ""}), 2);
+    EXPECT_NE(FTestProcess::ReadFile(Errors).find("--app: no applet is named ''"), std::string::npos) << FTestProcess::ReadFile(Errors);
+    for (const std::string& Path : {Log, Errors})
+    {
+        std::remove(Path.c_str());
+    }
+}
