@@ -74,7 +74,7 @@ inline float HostFixedStep(const FHostWindow* Window)
  * runs one engine frame (game-thread tasks, engine tick, Slate tick, garbage collection), paced
  * under the frame-rate cap, with the fixed step given, or for 0 with the real time since the last.
  * Returns 0; 2 when an applet named (--app) is not one the terminal knows; 1 when the key script,
- * the terminal or a PNG fails.
+ * the terminal, the ANSI file or a PNG fails.
  * ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation
  * (HostProcessStartSeconds).
  */

@@ -53,7 +53,7 @@ int32 FHostSessionRun::Run()
     {
         HostSay(FormatHostStats(Stats));
     }
-    return bDescribed && bWritten ? 0 : 1;
+    return bDescribed && bWritten && !bAnsiFailed ? 0 : 1;
 }
 
 bool FHostSessionRun::ReadInputs()
@@ -90,6 +90,13 @@ bool FHostSessionRun::StartScene()
     {
         HostSay(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return false;
+    }
+    // A file that cannot be read leaves the applet on its dialog: the run goes on and writes what
+    // it shows, and fails.
+    if (!Options.AnsiPath.IsEmpty() && !Scene->Terminal->IsAnsiFileLoaded())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: --ansi: could not open %s."), *Options.AnsiPath));
+        bAnsiFailed = true;
     }
     return true;
 }
@@ -157,8 +164,9 @@ bool FHostSessionRun::DrawAnsiFile()
     };
     if (!FramesUntil(DrawingFrame, [&Terminal] { return !Terminal.IsAnsiDrawing(); }))
     {
-        HostSay(TEXT("Quorvin host: --ansi: the picture was not drawn in time."));
-        return false;
+        // The run goes on: the pictures and cells written show as much as was drawn.
+        HostSayError(TEXT("Quorvin host: --ansi: the picture was not drawn in full in time; it is written as it stands."));
+        bAnsiFailed = true;
     }
     return true;
 }
