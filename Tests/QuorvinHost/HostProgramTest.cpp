@@ -375,6 +375,42 @@ TEST(HostProgramTest, AnAnsiFileTooLongToDrawInTimeIsWrittenAsItStands)
     }
 }
 
+// While a program run from the shell is on screen, --cells-out gives its emulator's cursor, 1-based
+// as the replay's: right after the text the program printed last. A program whose output has not
+// come yet has its emulator's cursor at the start.
+TEST(HostProgramTest, TheCellsOfAProgramOnScreenCarryItsEmulatorsCursor)
+{
+    const std::string Cells = TempPath("program.json"), Log = TempPath("program.log");
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--max-fps", "30", "--frames", "60",
+                                           "--keys", "run sh -c \"printf '\\033[2J\\033[5;7H\\132\\132'; exec sleep 600\"{Enter}",
+                                           "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    int CursorRow = 0, CursorColumn = 0;
+    const std::string Json = FTestProcess::ReadFile(Cells);
+    ASSERT_EQ(std::sscanf(Json.c_str(), "{\"columns\":%*d,\"rows\":%*d,\"cursor\":[%d,%d]", &CursorRow, &CursorColumn), 2) << Json.substr(0, 80);
+    int Row = 0, Column = 0;
+    // "ZZ", written in octal so that the echoed command line does not hold it.
+    if (FindInCells(File, "ZZ", Row, Column))
+    {
+        EXPECT_EQ(Row, 4);
+        EXPECT_EQ(Column, 6);
+        EXPECT_EQ(CursorRow, Row + 1);
+        EXPECT_EQ(CursorColumn, Column + 3);
+    }
+    else
+    {
+        EXPECT_EQ(CursorRow, 1);
+        EXPECT_EQ(CursorColumn, 1);
+    }
+    for (const std::string& Path : {Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // A terminal that shows no new image after the last key (an applet that draws nothing, a program
 // that is missing, a replay that only moves the cursor) is written as it stands, at once: the run
 // neither waits for an image that never comes nor fails.
