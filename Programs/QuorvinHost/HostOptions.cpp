@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "HostKeyScript.h"
+
 namespace
 {
 /** One option: its name, its value's name (null for a switch), its help, and what it sets. */
@@ -12,7 +14,17 @@ struct FHostOptionEntry
     bool (*Apply)(FHostCommandLine& Out, const FString& Value);
     /** What a good value is, for the error message; null when any value will do. */
     const TCHAR* Expected;
+    /** For a value whose faults need their own words: what is wrong with Value, empty when nothing. */
+    FString (*Check)(const FString& Value) = nullptr;
 };
+
+/** What is wrong with a key script (an unclosed brace, a key name nobody knows); empty when nothing. */
+FString CheckKeyScript(const FString& Value)
+{
+    FHostKeyScript Script;
+    FString Error;
+    return ParseHostKeyScript(Value, Script, Error) ? FString() : Error;
+}
 
 /** A whole number from Min to Max. */
 bool ParseWhole(const FString& Text, int32 Min, int32 Max, int32& Out)
@@ -84,7 +96,8 @@ const FHostOptionEntry OptionTable[] = {
      TEXT("a whole number from 0 to 1000000")},
     {TEXT("--plain"), nullptr, TEXT("print the start-up scene without colours"), &SetLineFlag<&FHostCommandLine::bColors, false>, nullptr},
     {TEXT("--offscreen"), nullptr, TEXT("no window even when a display is there"), &SetSwitch<&FHostOptions::bOffscreen>, nullptr},
-    {TEXT("--keys"), TEXT("TEXT"), TEXT("type TEXT, one step per frame (\"abc{Enter}{Ctrl+Alt+F12}\", \"{{\" for \"{\")"), &SetText<&FHostOptions::Keys>, nullptr},
+    {TEXT("--keys"), TEXT("TEXT"), TEXT("type TEXT, one step per frame (\"abc{Enter}{Ctrl+Alt+F12}\", \"{{\" for \"{\")"), &SetText<&FHostOptions::Keys>, nullptr,
+     &CheckKeyScript},
     {TEXT("--png"), TEXT("PATH"), TEXT("write the last painted frame as a PNG"), &SetText<&FHostOptions::PngPath>, nullptr},
     {TEXT("--terminal"), nullptr, TEXT("show the terminal with the command shell (the default)"), &SetSwitch<&FHostOptions::bTerminal>, nullptr},
     {TEXT("--demo-scene"), nullptr, TEXT("the terminal shows the host's demonstration scene instead of the shell"),
@@ -195,6 +208,10 @@ FString FindConflict(const TArray<FString>& Given, const FHostCommandLine& Line)
     {
         return TEXT("--cells sizes the replay terminal: it needs --vt-replay");
     }
+    if (Given.Contains(TEXT("--cells-out")) && Line.Session.bWorld)
+    {
+        return TEXT("--cells-out writes the cells of the terminal modes, not of --world");
+    }
     return FString();
 }
 } // namespace
@@ -219,6 +236,14 @@ bool ParseHostCommandLine(const TArray<FString>& Args, FHostCommandLine& Out, FS
                 return false;
             }
             Value = Args[++Index];
+        }
+        if (Entry->Check != nullptr)
+        {
+            if (const FString Why = Entry->Check(Value); !Why.IsEmpty())
+            {
+                OutError = FString::Printf(TEXT("%s: %s"), Entry->Name, *Why);
+                return false;
+            }
         }
         if (!Entry->Apply(Out, Value))
         {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The host's command line: one table of options, each with its value, its help line and how it
-// sets the parsed options, from which the parser and --help are both made. A bad value, an
-// unknown option, a missing value or two options that ask for different modes is an error with a
-// clear message (the host then exits with status 2).
+// sets the parsed options, from which the parser and --help are both made. A bad value (a key
+// script with an unknown key name among them), an unknown option, a missing value, or two options
+// that ask for different modes or do not go together is an error with a clear message (the host
+// then exits with status 2).
 
 #include "CoreMinimal.h"
 #include "HostSession.h"

@@ -5,3 +5,6 @@
 #include "CoreMinimal.h"
 
 void HostSay(const FString& Line);
+
+/** A line on standard error, for a fault that makes the run fail (flushed like HostSay's). */
+void HostSayError(const FString& Line);

@@ -5,6 +5,8 @@
 #include "HostPictures.h"
 #include "HostReplayScreen.h"
 #include "HostTerminal.h"
+#include "HostTerminalWidget.h"
+#include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
@@ -44,17 +46,29 @@ bool IsFontApplied(const UQuorvinScreen& Screen)
 
 namespace
 {
-UQVVideoTerminalEmulator* FindEmulator(const FHostTerminal& Terminal)
+UQVVideoTerminalEmulator* FindReplayEmulator(const FHostTerminal& Terminal)
 {
     const UQuorvinHostReplayScreen* Screen = Cast<UQuorvinHostReplayScreen>(Terminal.GetRootScreen());
     return Screen != nullptr ? Screen->GetEmulator() : nullptr;
+}
+
+/** The emulator on screen: the replay's, else that of the program run from the shell that has the keyboard. */
+const UQVVideoTerminalEmulator* FindEmulatorOnScreen(const FHostTerminal& Terminal)
+{
+    if (const UQVVideoTerminalEmulator* Replay = FindReplayEmulator(Terminal))
+    {
+        return Replay;
+    }
+    const UQVRunChildProcessApp* Program =
+        Terminal.GetWidget() != nullptr ? Cast<UQVRunChildProcessApp>(Terminal.GetWidget()->GetFocusedApplet()) : nullptr;
+    return Program != nullptr ? Program->TermEmu : nullptr;
 }
 } // namespace
 
 bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
                      TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError)
 {
-    UQVVideoTerminalEmulator* Emulator = FindEmulator(Terminal);
+    UQVVideoTerminalEmulator* Emulator = FindReplayEmulator(Terminal);
     const UQuorvinScreen* Screen = Terminal.GetRootScreen();
     if (Emulator == nullptr || Screen == nullptr)
     {
@@ -113,7 +127,7 @@ bool ReadHostCellsJson(FHostTerminal& Terminal, TFunctionRef<void()> Frame, FStr
         OutError = TEXT("the worker did not hand over the cells in time");
         return false;
     }
-    const UQVVideoTerminalEmulator* Emulator = FindEmulator(Terminal);
+    const UQVVideoTerminalEmulator* Emulator = FindEmulatorOnScreen(Terminal);
     const FIntPoint Cursor = Emulator != nullptr ? FIntPoint(Emulator->GetCursorPos().X, Emulator->GetCursorPos().Y) : FIntPoint(0, 0);
     OutJson = Snapshot->ToJson(Cursor);
     return true;

@@ -34,6 +34,7 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
 /**
  * Asks the terminal's worker for its visible cells, runs Frame until they arrive and gives them as
  * JSON: {"columns":C,"rows":R,"cursor":[row,column],"cells":[[[code,"RRGGBB","RRGGBB"],...],...]}.
- * The cursor is the replay emulator's, 1-based; [0,0] without one.
+ * The cursor is that of the emulator on screen, 1-based: the replay's, or the one of a program run
+ * from the shell that has the keyboard; [0,0] without one.
  */
 bool ReadHostCellsJson(FHostTerminal& Terminal, TFunctionRef<void()> Frame, FString& OutJson, FString& OutError);

@@ -72,7 +72,9 @@ inline float HostFixedStep(const FHostWindow* Window)
  * Runs the frames. Window is the window BeginHostWindow started opening for Options (null
  * offscreen); the session finishes opening it while the terminal's first frames run. TickEngine
  * runs one engine frame (game-thread tasks, engine tick, Slate tick, garbage collection), paced
- * under the frame-rate cap, with the fixed step given, or for 0 with the real time since the last. Returns 0, or 1 when the key script, the terminal or a PNG fails.
+ * under the frame-rate cap, with the fixed step given, or for 0 with the real time since the last.
+ * Returns 0; 2 when an applet named (--app) is not one the terminal knows; 1 when the key script,
+ * the terminal, the ANSI file or a PNG fails.
  * ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation
  * (HostProcessStartSeconds).
  */

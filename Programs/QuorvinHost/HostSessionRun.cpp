@@ -11,6 +11,7 @@
 #include "HostReplay.h"
 #include "HostReplayScreen.h"
 #include "HostScene.h"
+#include "HostStartupApps.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
 #include "HostWindow.h"
@@ -32,7 +33,16 @@ FHostSessionRun::~FHostSessionRun() = default;
 
 int32 FHostSessionRun::Run()
 {
-    if (!ReadInputs() || !StartScene() || !OpenWindowWhileTerminalStarts() || !DrawAnsiFile() || !ReplayFile())
+    if (!ReadInputs() || !StartScene())
+    {
+        return 1;
+    }
+    // An applet name the terminal does not know is a bad value of the command line.
+    if (!KnowsStartupApps())
+    {
+        return 2;
+    }
+    if (!OpenWindowWhileTerminalStarts() || !DrawAnsiFile() || !ReplayFile())
     {
         return 1;
     }
@@ -43,7 +53,7 @@ int32 FHostSessionRun::Run()
     {
         HostSay(FormatHostStats(Stats));
     }
-    return bDescribed && bWritten ? 0 : 1;
+    return bDescribed && bWritten && !bAnsiFailed ? 0 : 1;
 }
 
 bool FHostSessionRun::ReadInputs()
@@ -79,6 +89,28 @@ bool FHostSessionRun::StartScene()
     if (!Options.AnsiPath.IsEmpty() && !Scene->Terminal->ShowAnsiFile(Options.AnsiPath))
     {
         HostSay(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
+        return false;
+    }
+    // A file that cannot be read leaves the applet on its dialog: the run goes on and writes what
+    // it shows, and fails.
+    if (!Options.AnsiPath.IsEmpty() && !Scene->Terminal->IsAnsiFileLoaded())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: --ansi: could not open %s."), *Options.AnsiPath));
+        bAnsiFailed = true;
+    }
+    return true;
+}
+
+bool FHostSessionRun::KnowsStartupApps() const
+{
+    if (!Scene->Terminal)
+    {
+        return true;
+    }
+    const FString Unknown = FindUnknownStartupApp(*Scene->Terminal->GetWidget(), Options.Apps);
+    if (!Unknown.IsEmpty())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: %s."), *Unknown));
         return false;
     }
     return true;
@@ -132,8 +164,9 @@ bool FHostSessionRun::DrawAnsiFile()
     };
     if (!FramesUntil(DrawingFrame, [&Terminal] { return !Terminal.IsAnsiDrawing(); }))
     {
-        HostSay(TEXT("Quorvin host: --ansi: the picture was not drawn in time."));
-        return false;
+        // The run goes on: the pictures and cells written show as much as was drawn.
+        HostSayError(TEXT("Quorvin host: --ansi: the picture was not drawn in full in time; it is written as it stands."));
+        bAnsiFailed = true;
     }
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // One run of RunHostSession, step by step: the key script and the replay file are read, the scene
-// starts (the terminal or the demonstration widget), the window finishes opening while the
+// starts (the terminal or the demonstration widget) and the applets named are checked against the
+// terminal's, the window finishes opening while the
 // terminal's first frames run, an ANSI file is drawn in full, a replay is fed, the frames asked for
 // run (desktop events, scripted keys, vertical sync, frame statistics), the terminal is described,
 // the pictures and cells are written, and the statistics printed.
@@ -26,13 +27,15 @@ public:
                     double ProcessStartSeconds);
     ~FHostSessionRun();
 
-    /** Runs every step; 0, or 1 when one fails (said). */
+    /** Runs every step; 0, 2 for an applet name the terminal does not know, or 1 when another step fails (said). */
     int32 Run();
 
 private:
     // The steps, in order; each says why it fails.
     bool ReadInputs();
     bool StartScene();
+    /** Every applet the options name is one the terminal knows; false (said) when one is not. */
+    bool KnowsStartupApps() const;
     bool OpenWindowWhileTerminalStarts();
     bool DrawAnsiFile();
     bool ReplayFile();
@@ -72,6 +75,8 @@ private:
     bool bReplay = false;
     TArray<uint8> ReplayBytes;
     TUniquePtr<FHostScene> Scene;
+    /** The ANSI file could not be opened, or was not drawn in full in time: the run writes what shows, and fails. */
+    bool bAnsiFailed = false;
 
     /** The window opens on a thread of its own while the terminal's first frames run here. */
     bool bWindowPending = false;

@@ -109,6 +109,18 @@ bool FHostTerminal::ShowAnsiFile(const FString& Path) const
 
 bool FHostTerminal::IsAnsiDrawing() const
 {
+    return AnyAnsiRenderer([](const UQVANSICatApp&, const UQVANSIFileRenderer& Renderer) { return Renderer.IsDrawing(); });
+}
+
+bool FHostTerminal::IsAnsiFileLoaded() const
+{
+    // The applet puts its renderer on screen once a load succeeded, and takes it away when one fails.
+    return AnyAnsiRenderer([](const UQVANSICatApp& App, const UQVANSIFileRenderer& Renderer)
+                           { return Renderer.GetParentScreenObject() == &App; });
+}
+
+bool FHostTerminal::AnyAnsiRenderer(TFunctionRef<bool(const UQVANSICatApp&, const UQVANSIFileRenderer&)> Predicate) const
+{
     const UQuorvinScreen* Screen = GetRootScreen();
     if (Screen == nullptr)
     {
@@ -117,7 +129,7 @@ bool FHostTerminal::IsAnsiDrawing() const
     for (const UQuorvinScreenObject* Child : Screen->GetChildScreenObjects())
     {
         const UQVANSICatApp* App = Cast<UQVANSICatApp>(Child);
-        if (App != nullptr && App->GetRenderer() != nullptr && App->GetRenderer()->IsDrawing())
+        if (App != nullptr && App->GetRenderer() != nullptr && Predicate(*App, *App->GetRenderer()))
         {
             return true;
         }

@@ -7,6 +7,7 @@
 // gives it. This class makes it and answers the host's questions about the image.
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 
 class APlayerController;
 struct FQVCellSnapshot;
@@ -14,6 +15,8 @@ class UClass;
 class UQuorvinHostTerminalScreen;
 class UQuorvinScreen;
 class UQuorvinHostTerminalWidget;
+class UQVANSICatApp;
+class UQVANSIFileRenderer;
 class UTextureRenderTarget2D;
 
 class FHostTerminal
@@ -74,6 +77,11 @@ public:
     bool ShowAnsiFile(const FString& Path) const;
     /** An ANSICat applet of the terminal still draws its file (a redraw is due or paced output waits). */
     bool IsAnsiDrawing() const;
+    /**
+     * An ANSICat applet of the terminal shows its picture: the file was read (or a URL's request
+     * started). After a load that failed the applet shows its dialog instead.
+     */
+    bool IsAnsiFileLoaded() const;
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
 
@@ -90,6 +98,9 @@ public:
     FString Describe() const;
 
 private:
+    /** Predicate holds for an ANSICat applet of the terminal and its renderer. */
+    bool AnyAnsiRenderer(TFunctionRef<bool(const UQVANSICatApp&, const UQVANSIFileRenderer&)> Predicate) const;
+
     UQuorvinHostTerminalWidget* Widget = nullptr;
     /** The engine frame the terminal started in: the first image must show the scene of then on. */
     uint64 StartFrame = 0;

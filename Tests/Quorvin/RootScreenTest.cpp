@@ -345,7 +345,7 @@ TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
     Screen->AddFontSize(2);
     Screen->AddFontSize(2);
     Frames(2);
-    EXPECT_EQ(Screen->GetFontSize(), 30) << "both requests start from the same size";
+    EXPECT_EQ(Screen->GetFontSize(), 32) << "each request steps from the one before";
     Screen->AddFontSize(MAX_int32);
     Screen->AddFontSize(MIN_int32);
     EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{MAX_int32}) << "a sum beyond the range is limited, not wrapped";
@@ -381,6 +381,27 @@ TEST_F(FQVRootScreenTest, FontSizeRequestsAreCoalescedAndConfirmedByTheWorker)
     EXPECT_EQ(Screen->GetLastAppliedFontSize(), 24);
     EXPECT_FLOAT_EQ(Screen->GetLastAppliedFontScale(), 1.25f);
     ASSERT_TRUE(Worker->Step());
+}
+
+// A font-size step starts from the newest request: a size sent and not yet confirmed by the
+// worker, unless a theme staged after it brings a size of its own.
+TEST_F(FQVRootScreenTest, AFontSizeStepStartsFromTheNewestRequest)
+{
+    Screen->SetTermTheme(ThemeRow(Screen, TEXT("Free")), true);
+    Frames(3);
+    ASSERT_EQ(Screen->GetFontSize(), 14);
+    Screen->AddFontSize(4);
+    TickOnly();
+    Screen->AddFontSize(1);
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{19}) << "from the size sent";
+    TickOnly();
+    FQuorvinTheme Theme = ThemeRow(Screen, TEXT("Free"));
+    Theme.DefaultFontSize = 10;
+    Screen->SetTermTheme(Theme, true);
+    Screen->AddFontSize(1);
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{11}) << "from the theme staged after it";
+    Frames(3);
+    EXPECT_EQ(Screen->GetFontSize(), 11);
 }
 
 TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)

@@ -102,6 +102,42 @@ TEST_F(FQVWidgetKeysTest, HotkeysActAndCountAsHandled)
     }
 }
 
+// Key repeat presses the font-size hotkeys faster than the worker answers: each press is one step
+// from the size asked for last, in the same frame or in the next while the worker has not run. Once
+// the worker has answered, a step starts from the size it accepted (here the theme's forced cell
+// size makes it keep its own).
+TEST_F(FQVWidgetKeysTest, EachFontSizeHotkeyPressIsOneStep)
+{
+    const FModifierKeysState CtrlAltShift = Mods(true, true, true);
+    const auto TickWithoutWorker = [this]
+    {
+        GFrameCounter.fetch_add(1);
+        Screen->RootTick(1.0f / 60.0f, FIntPoint(QVRootScreenTest::Width, QVRootScreenTest::Height), EQuorvinFontScalingMode::Fixed);
+    };
+    const int32 Start = Screen->GetFontSize();
+    EXPECT_TRUE(KeyDown(EKeys::Up, CtrlAltShift));
+    EXPECT_TRUE(KeyDown(EKeys::Up, CtrlAltShift));
+    EXPECT_EQ(Screen->GetPendingFontSizes(), (TArray<int32>{Start + 1, Start + 2})) << "two presses in one frame";
+    TickWithoutWorker();
+    EXPECT_EQ(Screen->GetLastAppliedFontSize(), Start + 2);
+    EXPECT_TRUE(KeyDown(EKeys::Up, CtrlAltShift));
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{Start + 3}) << "a press while the worker has not applied the last";
+    TickWithoutWorker();
+    EXPECT_TRUE(KeyDown(EKeys::Down, CtrlAltShift));
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{Start + 2});
+
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        TermFrame();
+    }
+    ASSERT_TRUE(Screen->GetPendingFontSizes().IsEmpty());
+    EXPECT_EQ(Screen->GetLastAppliedFontSize(), Start + 2);
+    const int32 Accepted = Worker->GetFontSize();
+    EXPECT_EQ(Screen->GetFontSize(), Accepted);
+    EXPECT_TRUE(KeyDown(EKeys::Down, CtrlAltShift));
+    EXPECT_EQ(Screen->GetPendingFontSizes(), TArray<int32>{Accepted - 1}) << "a step from the size the worker accepted";
+}
+
 TEST_F(FQVWidgetKeysTest, ToggledFlagsReportTheirNewState)
 {
     const FModifierKeysState CtrlAlt = Mods(true, true, false);

@@ -105,6 +105,8 @@ TEST(HostOptionsTest, BadValuesUnknownOptionsAndMissingValuesAreRefusedByName)
         {{"--nope"}, "unknown option '--nope'"},
         {{"frames"}, "unknown option 'frames'"},
         {{"--keys"}, "--keys needs a value (--keys TEXT)"},
+        {{"--keys", "ab{Nope}"}, "--keys: unknown key 'Nope'"},
+        {{"--keys", "ab{Enter"}, "--keys: unclosed '{' at position 2"},
         {{"--plain", "--png"}, "--png needs a value (--png PATH)"},
     };
     for (const FCase& Case : Cases)
@@ -129,6 +131,7 @@ TEST(HostOptionsTest, OptionsAskingForDifferentModesAreRefused)
         {{"--terminal", "--world"}, "--terminal and --world ask for different modes"},
         {{"--demo-widget", "--terminal"}, "--terminal and --demo-widget ask for different modes"},
         {{"--cells", "80x24"}, "--cells sizes the replay terminal: it needs --vt-replay"},
+        {{"--cells-out", "c.json", "--world"}, "--cells-out writes the cells of the terminal modes, not of --world"},
     };
     for (const FCase& Case : Cases)
     {
@@ -151,9 +154,54 @@ TEST(HostOptionsTest, TheHostExitsWithStatusTwoOnABadCommandLine)
     EXPECT_NE(Output.find("  --vt-replay FILE"), std::string::npos) << Output;
     EXPECT_EQ(Output.find("engine layer up"), std::string::npos) << Output;
 
+    // A key script with a key name nobody knows is refused with the rest, before the engine starts.
+    EXPECT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--keys", "ab{Nope}"}, {}, Log, 120.0), 2);
+    Output = FTestProcess::ReadFile(Log);
+    EXPECT_NE(Output.find("Quorvin host: --keys: unknown key 'Nope'."), std::string::npos) << Output;
+    EXPECT_EQ(Output.find("engine layer up"), std::string::npos) << Output;
+
     EXPECT_EQ(FTestProcess::Run({QV_HOST_EXE, "--help"}, {}, Log, 120.0), 0);
     Output = FTestProcess::ReadFile(Log);
     EXPECT_NE(Output.find("  --cells-out PATH"), std::string::npos) << Output;
     EXPECT_EQ(Output.find("engine layer up"), std::string::npos) << Output;
     std::remove(Log.c_str());
+}
+
+// An applet name is known only once the terminal has built its registry: the host then refuses a
+// name it does not know on standard error, lists the names it knows, runs no frame and exits with
+// status 2, as for any bad value. A name the registry holds opens, with any letter case.
+TEST(HostOptionsTest, TheHostRefusesAnAppletNameItDoesNotKnow)
+{
+    const std::string Log = testing::TempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".log";
+    const std::string Errors = testing::TempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".err";
+    // Standard error apart from standard output.
+    const auto Run = [&](std::vector<std::string> Options)
+    {
+        std::vector<std::string> Args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$QV_ERRORS\"", QV_HOST_EXE, "--offscreen", "--plain"};
+        Args.insert(Args.end(), Options.begin(), Options.end());
+        return FTestProcess::Run(Args, {"QV_ERRORS=" + Errors}, Log, 300.0);
+    };
+    EXPECT_EQ(Run({"--app", "ABOUT", "--app", "nosuchapp 80", "--terminal-png", Log + ".png"}), 2) << FTestProcess::ReadFile(Log);
+    const std::string Said = FTestProcess::ReadFile(Errors);
+    const std::string Known = "Quorvin host: --app: no applet is named 'nosuchapp'; the applets are ";
+    const size_t At = Said.find(Known);
+    ASSERT_NE(At, std::string::npos) << Said;
+    // "a, b, c." as ", a, b, c,": each name between a comma and a blank and a comma.
+    std::string List = Said.substr(At + Known.size(), Said.find('\n', At) - At - Known.size());
+    ASSERT_TRUE(!List.empty() && List.back() == '.') << Said;
+    List = ", " + List.substr(0, List.size() - 1) + ",";
+    for (const char* Name : {"about", "ANSICat", "QUORSHELL", "rain", "run"})
+    {
+        EXPECT_NE(List.find(std::string(", ") + Name + ","), std::string::npos) << Name << " in " << List;
+    }
+    const std::string Output = FTestProcess::ReadFile(Log);
+    EXPECT_EQ(Output.find("frames shown"), std::string::npos) << Output;
+    EXPECT_FALSE(std::filesystem::exists(Log + ".png")) << "nothing is written";
+
+    EXPECT_EQ(Run({"--app", ""}), 2);
+    EXPECT_NE(FTestProcess::ReadFile(Errors).find("--app: no applet is named ''"), std::string::npos) << FTestProcess::ReadFile(Errors);
+    for (const std::string& Path : {Log, Errors})
+    {
+        std::remove(Path.c_str());
+    }
 }

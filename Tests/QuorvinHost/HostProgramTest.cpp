@@ -66,6 +66,35 @@ void ReadCellsFile(const std::string& Path, FCellsFile& Out)
     ASSERT_EQ(Out.Grid.size(), static_cast<size_t>(Out.Columns * Out.Rows));
 }
 
+/** Whether Text stands in one row of the cells, and where (row and column, 0-based). */
+bool FindInCells(const FCellsFile& File, const std::string& Text, int& OutRow, int& OutColumn)
+{
+    for (int Row = 0; Row < File.Rows; ++Row)
+    {
+        std::string Line;
+        for (int Column = 0; Column < File.Columns; ++Column)
+        {
+            const int Code = File.Grid[static_cast<size_t>(Row * File.Columns + Column)].Code;
+            Line += Code >= 32 && Code < 127 ? static_cast<char>(Code) : '?';
+        }
+        if (const size_t At = Line.find(Text); At != std::string::npos)
+        {
+            OutRow = Row;
+            OutColumn = static_cast<int>(At);
+            return true;
+        }
+    }
+    return false;
+}
+
+/** The host's arguments run through the shell so that its standard error goes to ErrorsPath. */
+std::vector<std::string> WithErrorsTo(const std::string& ErrorsPath, const std::vector<std::string>& HostArgs)
+{
+    std::vector<std::string> Args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>'" + ErrorsPath + "'"};
+    Args.insert(Args.end(), HostArgs.begin(), HostArgs.end());
+    return Args;
+}
+
 bool HasTool(const char* Path)
 {
     return access(Path, X_OK) == 0;
@@ -104,13 +133,7 @@ TEST(HostProgramTest, OffscreenScriptedKeysChangeTheFrameWhereTheFocusedObjectsD
     EXPECT_FALSE(After.DiffersIn(Before, BoxX0, BoxY(2), BoxX1, BoxY(2) + 70));
     EXPECT_FALSE(After.DiffersIn(Before, 0, 0, 800, 30));
     EXPECT_FALSE(After.DiffersIn(Before, 40, 40, 424, 280));
-
-    const std::string BadLog = TempPath("bad.log");
-    std::vector<std::string> BadArgs = Common;
-    BadArgs.insert(BadArgs.end(), {"--keys", "{Nope}"});
-    EXPECT_EQ(FTestProcess::Run(BadArgs, {}, BadLog, 300.0), 1);
-    EXPECT_NE(FTestProcess::ReadFile(BadLog).find("--keys: unknown key 'Nope'"), std::string::npos);
-    for (const std::string& Path : {Plain, Typed, PlainLog, TypedLog, BadLog})
+    for (const std::string& Path : {Plain, Typed, PlainLog, TypedLog})
     {
         std::remove(Path.c_str());
     }
@@ -285,6 +308,104 @@ TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
     }
     EXPECT_GT(Cyan, 500);
     for (const std::string& Path : {Cells, Image, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// --ansi of a file that cannot be opened leaves the applet on its dialog: the host says so on
+// standard error, still writes the dialog's cells and picture, and exits with status 1.
+TEST(HostProgramTest, AnAnsiFileThatCannotBeOpenedFailsTheRunAndTheDialogIsWritten)
+{
+    const std::string Missing = TempPath("missing.ans"), Cells = TempPath("missing.json"), Image = TempPath("missing.png");
+    const std::string Log = TempPath("missing.log"), Errors = TempPath("missing.err");
+    const std::vector<std::string> Args =
+        WithErrorsTo(Errors, {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", Missing, "--cells-out", Cells, "--terminal-png", Image});
+    EXPECT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 1) << FTestProcess::ReadFile(Log);
+    EXPECT_NE(FTestProcess::ReadFile(Errors).find("Quorvin host: --ansi: could not open " + Missing + "."), std::string::npos)
+        << FTestProcess::ReadFile(Errors);
+
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    int Row = 0, Column = 0;
+    EXPECT_TRUE(FindInCells(File, "Enter file path or URL of ANSI file:", Row, Column));
+    EXPECT_TRUE(FindInCells(File, "COULD NOT OPEN FILE:", Row, Column));
+    FTestImage Picture;
+    EXPECT_TRUE(Picture.Load(Image));
+    for (const std::string& Path : {Cells, Image, Log, Errors})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// A picture too long to draw in the time the host waits for it is written as far as it was drawn,
+// said on standard error, and the run exits with status 1. At four frames a second the applet's
+// pacing (57600 baud, 120 characters a frame) draws at most about 58,000 characters in the two
+// minutes the host waits, on any machine: the file holds more than three times as many.
+TEST(HostProgramTest, AnAnsiFileTooLongToDrawInTimeIsWrittenAsItStands)
+{
+    const std::string Art = TempPath("long.ans"), Cells = TempPath("long.json"), Image = TempPath("long.png");
+    const std::string Log = TempPath("long.log"), Errors = TempPath("long.err");
+    {
+        std::ofstream File(Art, std::ios::binary);
+        for (int Line = 1; Line <= 3000; ++Line)
+        {
+            char Number[16];
+            std::snprintf(Number, sizeof(Number), "line %05d ", Line);
+            File << Number << std::string(60, 'x') << "\r\n";
+        }
+    }
+    const std::vector<std::string> Args = WithErrorsTo(
+        Errors, {QV_HOST_EXE, "--offscreen", "--plain", "--max-fps", "4", "--ansi", Art, "--cells-out", Cells, "--terminal-png", Image});
+    EXPECT_EQ(FTestProcess::Run(Args, {}, Log, 900.0), 1) << FTestProcess::ReadFile(Log);
+    EXPECT_NE(FTestProcess::ReadFile(Errors).find("Quorvin host: --ansi: the picture was not drawn in full in time; it is written as it stands."),
+              std::string::npos)
+        << FTestProcess::ReadFile(Errors);
+
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    int Row = 0, Column = 0;
+    EXPECT_TRUE(FindInCells(File, " xxxxxxxxxx", Row, Column)) << "the lines drawn so far";
+    EXPECT_FALSE(FindInCells(File, "line 03000", Row, Column)) << "the last line was not drawn";
+    FTestImage Picture;
+    EXPECT_TRUE(Picture.Load(Image));
+    for (const std::string& Path : {Art, Cells, Image, Log, Errors})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// While a program run from the shell is on screen, --cells-out gives its emulator's cursor, 1-based
+// as the replay's: right after the text the program printed last. A program whose output has not
+// come yet has its emulator's cursor at the start.
+TEST(HostProgramTest, TheCellsOfAProgramOnScreenCarryItsEmulatorsCursor)
+{
+    const std::string Cells = TempPath("program.json"), Log = TempPath("program.log");
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--max-fps", "30", "--frames", "60",
+                                           "--keys", "run sh -c \"printf '\\033[2J\\033[5;7H\\132\\132'; exec sleep 600\"{Enter}",
+                                           "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    int CursorRow = 0, CursorColumn = 0;
+    const std::string Json = FTestProcess::ReadFile(Cells);
+    ASSERT_EQ(std::sscanf(Json.c_str(), "{\"columns\":%*d,\"rows\":%*d,\"cursor\":[%d,%d]", &CursorRow, &CursorColumn), 2) << Json.substr(0, 80);
+    int Row = 0, Column = 0;
+    // "ZZ", written in octal so that the echoed command line does not hold it.
+    if (FindInCells(File, "ZZ", Row, Column))
+    {
+        EXPECT_EQ(Row, 4);
+        EXPECT_EQ(Column, 6);
+        EXPECT_EQ(CursorRow, Row + 1);
+        EXPECT_EQ(CursorColumn, Column + 3);
+    }
+    else
+    {
+        EXPECT_EQ(CursorRow, 1);
+        EXPECT_EQ(CursorColumn, 1);
+    }
+    for (const std::string& Path : {Cells, Log})
     {
         std::remove(Path.c_str());
     }

@@ -149,7 +149,7 @@ void FQVScreenWorker::SetTermTheme(const FQuorvinTheme& Theme, float FontScale, 
     QueueCommand(Command);
 }
 
-void FQVScreenWorker::SetFontSize(int32 InFontSize, float FontScale)
+void FQVScreenWorker::SetFontSize(int32 InFontSize, float FontScale, uint64 Sequence)
 {
     if (!IsInGameThread())
     {
@@ -158,6 +158,7 @@ void FQVScreenWorker::SetFontSize(int32 InFontSize, float FontScale)
     TSharedPtr<FQVScreenWorkerCommand> Command = MakeCommand(EQuorvinEvent::FontSizeChanged);
     Command->FontSize = InFontSize;
     Command->FontScale = FontScale;
+    Command->FontSizeSequence = Sequence;
     QueueCommand(Command);
 }
 
@@ -596,7 +597,7 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
         AppliedThemeSequence.store(Command.ThemeSequence);
         break;
     case EQuorvinEvent::FontSizeChanged:
-        ApplyFontSize(Command.FontSize, Command.FontScale);
+        ApplyFontSize(Command.FontSize, Command.FontScale, Command.FontSizeSequence);
         break;
     case EQuorvinEvent::SetSpecialScreenMode:
         CellBuffer.SetSpecialScreenMode(Command.SpecialScreenMode);
@@ -618,13 +619,18 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
     }
 }
 
-void FQVScreenWorker::ApplyFontSize(int32 Size, float Scale)
+void FQVScreenWorker::ApplyFontSize(int32 Size, float Scale, uint64 Sequence)
 {
     if (Size < 1)
     {
         return;
     }
     FontSize.exchange(FontAtlas.UpdateFontSize(Size, Scale));
+    // Whoever sees the tag sees the size it gave, and the flag raised after it leads there.
+    if (Sequence != 0)
+    {
+        AppliedFontSizeSequence.store(Sequence);
+    }
     bFontSizeChanged.exchange(1);
 }
 

@@ -288,8 +288,10 @@ void UQuorvinScreen::SetFontSize(int32 _FontSize)
 
 void UQuorvinScreen::AddFontSize(int32 Add)
 {
+    // A step starts from the newest request, not from the size the worker applied: presses that
+    // come faster than the worker answers (key repeat) each count.
     // Summed in 64 bits: a sum beyond the int32 range is limited to it instead of wrapping around.
-    const int64 Sum = static_cast<int64>(GetFontSize()) + Add;
+    const int64 Sum = static_cast<int64>(GetRequestedFontSize()) + Add;
     SetFontSize(static_cast<int32>(FMath::Clamp<int64>(Sum, MIN_int32, MAX_int32)));
 }
 
@@ -322,7 +324,7 @@ void UQuorvinScreen::UpdateFontSize()
     if (ParentSizeInPixels.X > 0 && ParentSizeInPixels.Y > 0 && Size > 0)
     {
         const float Scale = GetFontScale();
-        Worker->SetFontSize(Size, Scale);
+        Worker->SetFontSize(Size, Scale, ++SentFontSizeSequence);
         LastAppliedFontScale = Scale;
         LastAppliedFontSize = Size;
         PendingFontSizes.Empty();
@@ -334,9 +336,18 @@ void UQuorvinScreen::UpdateFontSizeFromCache()
     if (Worker.IsValid() && LastAppliedFontSize > 0 && ParentSizeInPixels.X > 0 && ParentSizeInPixels.Y > 0)
     {
         const float Scale = GetFontScale();
-        Worker->SetFontSize(LastAppliedFontSize, Scale);
+        Worker->SetFontSize(LastAppliedFontSize, Scale, ++SentFontSizeSequence);
         LastAppliedFontScale = Scale;
     }
+}
+
+int32 UQuorvinScreen::GetRequestedFontSize() const
+{
+    if (PendingFontSizes.Num() > 0)
+    {
+        return PendingFontSizes.Last();
+    }
+    return SentFontSizeSequence > SettledFontSizeSequence ? LastAppliedFontSize : GetFontSize();
 }
 
 void UQuorvinScreen::OnParentSizeInPixelsChanged()
@@ -351,6 +362,8 @@ void UQuorvinScreen::ExtraOnFontSizeChanged_Implementation()
 {
     if (Worker.IsValid())
     {
+        // The tag first: the size read after it is the one that tag gave, or a newer one.
+        SettledFontSizeSequence = FMath::Max(SettledFontSizeSequence, Worker->GetAppliedFontSizeSequence());
         TermTheme.DefaultFontSize = Worker->GetFontSize();
     }
 }

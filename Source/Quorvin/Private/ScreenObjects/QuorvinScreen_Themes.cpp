@@ -21,6 +21,8 @@ void UQuorvinScreen::SetTermTheme(const FQuorvinTheme& NewTheme, bool bHardUpdat
         return;
     }
     TermTheme.DefaultFontSize = NewTheme.DefaultFontSize;
+    // The theme's size goes to the worker after the sizes sent so far: they are no longer the newest request.
+    SettledFontSizeSequence = SentFontSizeSequence;
     PendingTheme = MakeShared<FQuorvinTheme>(NewTheme);
     // The import refreshes rows it brought in before, so a theme staged again keeps one copy of each.
     QVGlyphUtils::ImportGlyphOverrides(*PendingTheme);

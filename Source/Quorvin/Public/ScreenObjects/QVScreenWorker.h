@@ -63,8 +63,11 @@ public:
      * the theme: once applied, GetAppliedThemeSequence returns it.
      */
     void SetTermTheme(const FQuorvinTheme& Theme, float FontScale, uint64 Sequence = 0);
-    /** Game thread. */
-    void SetFontSize(int32 InFontSize, float FontScale);
+    /**
+     * Game thread. Sequence tags the size: once applied, GetAppliedFontSizeSequence returns it
+     * (0 leaves the tag as it is).
+     */
+    void SetFontSize(int32 InFontSize, float FontScale, uint64 Sequence = 0);
     /** Game thread. */
     void SetSpecialScreenMode(EQuorvinSpecialScreenMode Mode);
     /** Game thread, and only with a path: adds a font file to the atlas under FontName. */
@@ -139,6 +142,11 @@ public:
     bool ConsumeThemeChanged(bool bClear) { return ConsumeFlag(bThemeChanged, bClear); }
     /** The tag of the theme applied last (0 before any); stored before the theme-changed flag is raised. */
     uint64 GetAppliedThemeSequence() const { return AppliedThemeSequence.load(); }
+    /**
+     * The tag of the font size applied last (0 before any); stored after GetFontSize holds that
+     * size and before the font-size-changed flag is raised.
+     */
+    uint64 GetAppliedFontSizeSequence() const { return AppliedFontSizeSequence.load(); }
     bool ConsumeFontSizeChanged(bool bClear) { return ConsumeFlag(bFontSizeChanged, bClear); }
     bool ConsumeHoveredCellChanged(bool bClear) { return ConsumeFlag(bHoveredCellChanged, bClear); }
     /** True, clearing the requests, when a late payload was discarded since the last call. */
@@ -191,7 +199,8 @@ private:
     void RunIteration();
     void ProcessCommands();
     void HandleCommand(const FQVScreenWorkerCommand& Command);
-    void ApplyFontSize(int32 Size, float Scale);
+    /** Sequence, when not 0, is published as the applied font size's tag. */
+    void ApplyFontSize(int32 Size, float Scale, uint64 Sequence = 0);
     void PublishCellSize();
     void ApplyQueuedPayloads();
     /** Asks the cell buffer for TermSize cells unless it refused the last size and would refuse this one too. */
@@ -235,6 +244,7 @@ private:
 
     std::atomic<int32> bThemeChanged{0};
     std::atomic<uint64> AppliedThemeSequence{0};
+    std::atomic<uint64> AppliedFontSizeSequence{0};
     std::atomic<int32> bFontSizeChanged{0};
     std::atomic<int32> bPayloadsPending{0};
     std::atomic<int32> CellSizeX{-1};

@@ -22,6 +22,8 @@ struct QUORVIN_API FQVScreenWorkerCommand
     uint64 Frame = 0;
     /** FontSizeChanged. */
     int32 FontSize = 1;
+    /** FontSizeChanged: the sender's tag for the size, published by the worker once it applied it (0: none). */
+    uint64 FontSizeSequence = 0;
     /** ThemeChanged and FontSizeChanged. */
     float FontScale = 1.0f;
     /** ThemeChanged: a copy of the theme made with the command. */

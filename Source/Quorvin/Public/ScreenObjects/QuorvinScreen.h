@@ -64,6 +64,13 @@ public:
 protected:
     int32 LastAppliedFontSize = 0;
     float LastAppliedFontScale = 0.0f;
+    /** The tag of the font size sent to the worker last. */
+    uint64 SentFontSizeSequence = 0;
+    /**
+     * Sizes sent with tags up to this one are settled: the worker confirmed them (seen together
+     * with the size it gave), or a theme staged after them replaced them.
+     */
+    uint64 SettledFontSizeSequence = 0;
 
 public:
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Screen", meta = (ExposeOnSpawn = "true", ToolTip = "Terminal theme name (corresponds to datatable row name in TermThemesDataTable)."))
@@ -315,6 +322,11 @@ private:
     void UpdateTermTheme();
     void UpdateFontSize();
     void UpdateFontSizeFromCache();
+    /**
+     * The size the newest request gives: the last one pending, else the one sent that the worker
+     * has not confirmed yet, else the current size.
+     */
+    int32 GetRequestedFontSize() const;
     /** The staged theme has been sent and awaits confirmation. */
     bool IsPendingThemeSent() const;
     /**
