@@ -578,9 +578,15 @@ bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
     }
     BaudRateLimit = FMath::Max(BaudRateLimit, 8);
     BaudParseIndex = FMath::Max(BaudParseIndex, 0);
-    const int64 Count = EarnPacedCharacters(DeltaTime);
+    const int64 Count = EarnPacedCharacters(FMath::Min(DeltaTime, MaxPacedTickSeconds));
     for (int64 Step = 0; Step < Count; ++Step)
     {
+        if (VTEmuPayload.IsValid() && VTEmuPayload->Operations.Num() >= MaxOperationsPerPayload)
+        {
+            // The frame's edits are at their bound: the rest is parsed after they are handed over,
+            // and the time this tick earned beyond them is not kept.
+            break;
+        }
         if (BaudParseIndex < BaudParseCache.Num())
         {
             Parse_Internal(BaudParseCache[BaudParseIndex++]);
