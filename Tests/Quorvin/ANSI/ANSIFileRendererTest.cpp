@@ -48,7 +48,7 @@ TEST_F(FQVANSIRendererTest, ControlOptionsChooseBetweenControlAndGlyph)
         std::string Expected;
     };
     const FCase Cases[] = {
-        {"tab parsed (does not move)", "A\tB", [](FQVCodePage437Options&) {}, "S(0,0)'AB'"},
+        {"tab parsed (to the next multiple of 8 columns)", "A\tB", [](FQVCodePage437Options&) {}, "S(0,0)'A' S(8,0)'B'"},
         {"tab as glyph", "A\tB", [](FQVCodePage437Options& O) { O.bParseTab = false; }, "S(0,0)'A?B'"},
         {"line feed parsed", "A\nB", [](FQVCodePage437Options&) {}, "S(0,0)'A' S(1,1)'B'"},
         {"line feed as glyph", "A\nB", [](FQVCodePage437Options& O) { O.bParseLinefeed = false; }, "S(0,0)'A?B'"},
