@@ -1,5 +1,6 @@
 // Pacing: characters handed over at once are parsed at the baud rate, as many whole characters a
-// tick as the time earned pays for, and each one (a NUL among them) exactly as without pacing.
+// tick as the time earned pays for (a long frame earning a second at most), and each one (a NUL
+// among them) exactly as without pacing.
 
 #include "TerminalEmulatorFixture.h"
 
@@ -61,6 +62,9 @@ TEST_F(FQVTerminalEmulatorTest, PacingParsesEveryWholeCharacterThatIsDue)
         {4, {1.0f}, 1},
         // A tick of no time or of negative time earns nothing.
         {80, {0.0f, -1.0f}, 0},
+        // A long frame earns one second at most, and the time after it is earned as usual.
+        {80, {3600.0f}, 10},
+        {80, {30.0f, 0.5f}, 15},
     };
     for (const FCase& Case : Cases)
     {

@@ -17,7 +17,7 @@ struct FParserCase
     std::string Input;
     /** "column,row", 1-based. */
     const char* Cursor;
-    const char* Operations;
+    std::string Operations;
     /** A text every report line must hold together (joined by "|"); empty: no report at all. */
     const char* Report = "";
     std::string Reply = std::string();
@@ -47,7 +47,17 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"line feed keeps the column", "A\n", "2,2", "S(0,0)'A'"},
         {"vertical tab and form feed index", "\x0b\x0c", "1,3", ""},
         {"carriage return", "AB\r", "1,1", "S(0,0)'AB'"},
-        {"horizontal tab does not move", "\tA", "2,1", "S(0,0)'A'"},
+        // Horizontal tab: stops every 8 columns; escape sequences take no columns.
+        {"tab to column 9", "A\tB", "10,1", "S(0,0)'A' S(8,0)'B'"},
+        {"tab after a colour change", Esc + "[31mA" + Esc + "[0m\tB", "10,1", "S(0,0)'A' S(8,0)'B'"},
+        {"tab after bold colour", Esc + "[1;31mAB" + Esc + "[0m\tC", "10,1", "S(0,0)'AB' S(8,0)'C'"},
+        {"tab from a stop goes to the next", "\t\tA", "18,1", "S(16,0)'A'"},
+        {"tab inside a sequence", Esc + "[3\t1mA", "10,1", "S(8,0)'A'", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->FGIndex, 1); }},
+        {"tab stops at the last column", Esc + "[1;75H\tA", "80,1", "S(79,0)'A'"},
+        {"tab at the right margin stays", Esc + "[?69h" + Esc + "[1;20s" + Esc + "[1;19H\t\tA", "20,1", "S(19,0)'A'"},
+        {"tab does not wrap a full line", std::string(80, 'x') + "\tA", "80,1", "S(0,0)'" + std::string(80, 'x') + "' S(79,0)'A'", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bPendingWrap); }},
         {"NUL prints glyph 0", std::string(1, '\0'), "2,1", "S(0,0)'?'",
          "", "", [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.Glyph, 0); }},
         {"DEL in text is dropped", "A\x7f" "B", "3,1", "S(0,0)'AB'"},

@@ -88,6 +88,8 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         {"a line that wraps and scrolls", Letters(200) + "\r\n" + Letters(79) + "\r\n" + Letters(81)},
         {"left and right margins", "\x1b[?69h\x1b[5;20s" + Letters(40) + "\r\n" + Letters(3)},
         {"auto-wrap off", "\x1b[?7l" + Letters(100) + "\r" + Letters(5)},
+        {"tabs after colour changes and between runs",
+         "A\tB\r\n\x1b[31mA\x1b[0m\tB\r\n\x1b[1;31mAB\x1b[0m\tC\t" + Letters(90) + "\t\x1b[1;75H\tx\t\ty\x1b[3\t1mz"},
         {"origin mode in a band of rows", "\x1b[3;6r\x1b[?6h" + Letters(30) + "\n" + Letters(300)},
         {"cursor restored right of the margin", "\x1b[1;30H\x1b" "7\x1b[?69h\x1b[5;20s\x1b" "8" + Letters(12)},
         {"on the last column", "\x1b[24;79H" + Letters(6)},

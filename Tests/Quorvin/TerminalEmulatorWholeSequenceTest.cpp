@@ -30,7 +30,7 @@ struct FRandom
 /** Pieces hostile output is made of: control sequences whole and in parts, controls, UTF-8 whole and broken. */
 const char* const BytePieces[] = {
     "\x1b[", "\x1b", "[", "1", "2", "5", "0", ";", ";;", "?", ">", " ", "m", "H", "r", "s", "J", "K", "X",
-    "n", "c", "h", "l", "A", "B", "C", "D", "E", "F", "d", "e", "`", "a", "@", "u", "q", "\x7f", "\n", "\r",
+    "n", "c", "h", "l", "A", "B", "C", "D", "E", "F", "d", "e", "`", "a", "@", "u", "q", "\x7f", "\n", "\r", "\t",
     "\b", "\x18", "\x1a", "\x9b", "\x9c", "\x90", "\x1b]0;title", "\x07", "\x1bP", "\x1b" "7", "\x1b" "8",
     "38;2;", "48;2;", "99999999999", "2147483647", "2147483648", "0000000000012", "?69h", "?6h", "?7l", "?25h",
     "xyz", "Hello", "\xc3\xa9", "\xe2\x94\x80", "\xe2\x94", "\xf0\x9f\x98\x80", "\xc2\x9b", "\xc0\xaf", ":",

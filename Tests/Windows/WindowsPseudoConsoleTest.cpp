@@ -90,8 +90,8 @@ TEST(WindowsPseudoConsoleTest, ProgramRunsOnTheConsoleWithItsSizeAsControllingTe
     ASSERT_TRUE(Run.Start(u"sh -c \"stty size; tty; printf 'a\\tb|'; : < /dev/tty && echo has-ctty\"", COORD{80, 25}));
     const std::string Text = Run.ReadUntil("has-ctty");
     EXPECT_NE(Text.find("25 80\r\n"), std::string::npos) << Text;
-    // A tab reaches the reader as blanks to the next multiple of 8 columns.
-    EXPECT_NE(Text.find("a       b|"), std::string::npos) << Text;
+    // A tab reaches the reader as a tab: the terminal that shows the output keeps the tab stops.
+    EXPECT_NE(Text.find("a\tb|"), std::string::npos) << Text;
     EXPECT_NE(Text.find("/dev/pts/"), std::string::npos) << Text;
     // /dev/tty opens only for a process that has a controlling terminal.
     EXPECT_NE(Text.find("has-ctty"), std::string::npos) << Text;

@@ -48,7 +48,7 @@ TEST_F(FQVANSIRendererTest, ControlOptionsChooseBetweenControlAndGlyph)
         std::string Expected;
     };
     const FCase Cases[] = {
-        {"tab parsed (does not move)", "A\tB", [](FQVCodePage437Options&) {}, "S(0,0)'AB'"},
+        {"tab parsed (to the next multiple of 8 columns)", "A\tB", [](FQVCodePage437Options&) {}, "S(0,0)'A' S(8,0)'B'"},
         {"tab as glyph", "A\tB", [](FQVCodePage437Options& O) { O.bParseTab = false; }, "S(0,0)'A?B'"},
         {"line feed parsed", "A\nB", [](FQVCodePage437Options&) {}, "S(0,0)'A' S(1,1)'B'"},
         {"line feed as glyph", "A\nB", [](FQVCodePage437Options& O) { O.bParseLinefeed = false; }, "S(0,0)'A?B'"},
@@ -222,6 +222,43 @@ TEST_F(FQVANSIRendererTest, PacedDrawingOfNulBytesDrawsWhatUnpacedDrawingDraws)
     EXPECT_EQ(Renderer->CursorPos, FQVCoord(6, 1));
     // The unpaced drawing completed at once, the paced one once its last character was parsed.
     EXPECT_EQ(Renderer->DrawCompletes, 2);
+}
+
+// A paced frame, however long, records no more edits than a payload may carry; the rest of the
+// picture waits for the frames that follow, and all of it is drawn once.
+TEST_F(FQVANSIRendererTest, PacedDrawingKeepsTheEditBoundAndDrawsTheRestLater)
+{
+    // 13,200 erasures of 80 cells: more edits than one payload may carry.
+    constexpr int32 NumErasures = 13200;
+    std::string Art;
+    for (int32 Index = 0; Index < NumErasures; ++Index)
+    {
+        Art += "\x1b[80X";
+    }
+    static_assert(int64{NumErasures} * 80 > UQVANSIFileRenderer::MaxOperationsPerPayload);
+    Renderer->LimitBaudRate(100000000);
+    ASSERT_TRUE(Renderer->LoadFile(WriteTempFile(Art)));
+    Renderer->Render();
+
+    // An hour-long frame: one second of it would pay for the whole picture many times over.
+    Renderer->Tick(3600.0f);
+    const int32 FirstFrame = Renderer->GetPendingVTEmuPayload()->Operations.Num();
+    EXPECT_GE(FirstFrame, UQVANSIFileRenderer::MaxOperationsPerPayload);
+    // The sequence that reached the bound is finished: at most one erasure beyond it.
+    EXPECT_LE(FirstFrame, UQVANSIFileRenderer::MaxOperationsPerPayload + 80);
+    EXPECT_TRUE(Renderer->HasPendingPacedOutput());
+    EXPECT_EQ(Renderer->DrawCompletes, 0);
+
+    // The same frame's render hands the edits over; the next frames draw the rest.
+    Renderer->Render();
+    for (int32 Frame = 0; Frame < 10 && Renderer->HasPendingPacedOutput(); ++Frame)
+    {
+        Renderer->Tick(1.0f / 60.0f);
+        Renderer->Render();
+    }
+    EXPECT_FALSE(Renderer->HasPendingPacedOutput());
+    EXPECT_EQ(Renderer->DrawCompletes, 1);
+    EXPECT_EQ(Renderer->DispatchedOperations, int64{NumErasures} * 80);
 }
 
 TEST_F(FQVANSIRendererTest, FilesThatCannotBeReadSafelyAreRefused)

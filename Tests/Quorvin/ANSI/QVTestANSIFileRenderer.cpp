@@ -36,5 +36,6 @@ void UQVTestANSIFileRenderer::OnDispatchVTEmulatorPayload(TSharedRef<FQVVTEmulat
     if (bCanDispatchPayloadsToCellBuffer)
     {
         Dispatched.Add(QVTerminalEmulatorTest::Describe(&Payload.Get()));
+        DispatchedOperations += Payload->Operations.Num();
     }
 }

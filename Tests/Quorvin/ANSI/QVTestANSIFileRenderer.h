@@ -26,6 +26,8 @@ public:
 
     /** The payloads dispatched to the cell buffer, as text. */
     TArray<std::string> Dispatched;
+    /** The edits those payloads carried, all together. */
+    int64 DispatchedOperations = 0;
     int32 DrawCompletes = 0;
 
     UFUNCTION()

@@ -1,7 +1,10 @@
 // libFuzzer target for the ANSI file renderer's parse: any bytes, read as code page 437 with the
 // options the first byte chooses, leave the cursor inside the terminal and the recorded edits
 // within their bound, or the run fails loudly. Bit 6 of the first byte paces the drawing at
-// 9600 bit/s, as ANSI cat does, and one long tick parses it.
+// 9600 bit/s, as ANSI cat does, and bit 7 with it at 100 Mbit/s, where one frame's characters can
+// make more edits than a payload may carry. A first frame as many seconds long as the input has
+// bytes, then frames of a second, parse it: each frame's edits stay within the bound, and the
+// drawing ends within as many frames as it has characters.
 //
 //   ./ANSIRendererFuzz Tests/Quorvin/Fuzz/Corpus/ANSIRenderer/
 
@@ -29,6 +32,25 @@ UQVANSIFileRenderer* MakeRenderer()
     Renderer->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
     return Renderer;
 }
+
+// The cursor stays on the grid, and a drawing stops once the edits of one payload reach their
+// bound, give or take the edits of one byte.
+void CheckCursorAndEdits(const UQVANSIFileRenderer& Renderer)
+{
+    const FQVCoord& Cursor = Renderer.GetCursorPos();
+    // 132 columns is the widest column mode a file can select.
+    if (Cursor.X < 1 || Cursor.X > 132 || Cursor.Y < 1)
+    {
+        std::abort();
+    }
+    if (const FQVVTEmulatorPayload* Payload = Renderer.GetPendingVTEmuPayload().Get())
+    {
+        if (Payload->Operations.Num() > UQVANSIFileRenderer::MaxOperationsPerPayload + 2 * Columns)
+        {
+            std::abort();
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -50,31 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Bytes.Append(Data + 1, static_cast<int32>(Size - 1));
     Renderer->ResetEmulator();
     const bool bPaced = (Data[0] & 64) != 0;
-    Renderer->LimitBaudRate(bPaced ? 9600 : 0);
+    Renderer->LimitBaudRate(bPaced ? ((Data[0] & 128) != 0 ? 100000000 : 9600) : 0);
     Renderer->ParseCodePage437(Bytes, Options);
+    CheckCursorAndEdits(*Renderer);
     if (bPaced)
     {
-        GFrameCounter.fetch_add(1);
-        Renderer->ScreenObjectTick(static_cast<float>(Size), FQVIntRect(0, 0, Columns, Rows));
-        if (Renderer->HasPendingPacedOutput())
+        for (size_t Frame = 0; Renderer->HasPendingPacedOutput(); ++Frame)
         {
-            std::abort();
-        }
-    }
-
-    // The cursor stays on the grid, and the
-    // drawing stops once its edits reach their bound, give or take the edits of one byte.
-    const FQVCoord& Cursor = Renderer->GetCursorPos();
-    // 132 columns is the widest column mode a file can select.
-    if (Cursor.X < 1 || Cursor.X > 132 || Cursor.Y < 1)
-    {
-        std::abort();
-    }
-    if (const FQVVTEmulatorPayload* Payload = Renderer->GetPendingVTEmuPayload().Get())
-    {
-        if (Payload->Operations.Num() > UQVANSIFileRenderer::MaxOperationsPerPayload + 2 * Columns)
-        {
-            std::abort();
+            // A frame that starts with no edits parses at least one character, and a byte makes
+            // at most two (a line feed with its forced carriage return).
+            if (Frame > 2 * Size)
+            {
+                std::abort();
+            }
+            GFrameCounter.fetch_add(1);
+            Renderer->ScreenObjectTick(Frame == 0 ? static_cast<float>(Size) : 1.0f, FQVIntRect(0, 0, Columns, Rows));
+            CheckCursorAndEdits(*Renderer);
+            // The frame's render hands its edits over.
+            Renderer->DispatchEditsBeyond(0);
         }
     }
     return 0;

@@ -53,8 +53,8 @@ TEST(ChildProcessThreadTest, OutputExitCodeAndTerminalSettingsReachTheOwner)
         {TEXT("/bin/echo"), TEXT("hello world"), TEXT("hello world\n"), 0},
         {TEXT("sh"), TEXT("-c \"echo $TERM $COLUMNS $LINES; pwd; stty size\""), TEXT("quorvin-color 80 25\n/tmp\n25 80\n"), 0},
         // The terminal description is found and asks only for sequences the emulator carries out;
-        // a tab arrives as blanks.
-        {TEXT("sh"), TEXT("-c \"tput cup 2 3; tput clear; tput il1 || printf '\\n\\tx'\""), TEXT("\x1b[3;4H\x1b[H\x1b[2J\n        x"), 0},
+        // a tab arrives as a tab, which the emulator moves by.
+        {TEXT("sh"), TEXT("-c \"tput cup 2 3; tput clear; tput il1 || printf '\\n\\tx'\""), TEXT("\x1b[3;4H\x1b[H\x1b[2J\n\tx"), 0},
         {TEXT("sh"), TEXT("-c \"printf out; exit 3\""), TEXT("out"), 3},
         {TEXT("sh"), TEXT("-c \"kill -9 $$\""), TEXT(""), 128 + SIGKILL},
         // Ends before anyone looks: still a started process whose output and exit are reported.

@@ -271,6 +271,35 @@ TEST_F(FQVRunAppThreadTest, OutputAfterAResizeGoesOnBelowTheEarlierLines)
     Frame();
 }
 
+// A program's tabs reach the emulator as tabs and land on the next multiple of 8 columns: the
+// escape sequences of coloured output before a tab take no columns. The message the applet shows
+// when the program has ended still starts at the first column.
+TEST_F(FQVRunAppThreadTest, TabsAfterColourSequencesLandOnMultiplesOfEightColumns)
+{
+    ASSERT_TRUE(ShowAtSize(60, 12));
+    Run(TEXT("testrun sh -c \"printf 'A\\tB\\n\\033[31mA\\033[0m\\tB\\n\\033[1;31mAB\\033[0m\\tC\\n'\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); }));
+    EXPECT_TRUE(App->Output.Contains(TEXT("A\tB\r\n"))) << "the pseudo terminal passes tabs on: " << App->Output.ToUTF8();
+    Frame();
+
+    TArray<FString> Rows = ScreenRows();
+    const int32 Left = App->TermEmu->GetDrawOffset().X;
+    for (FString& Row : Rows)
+    {
+        Row.MidInline(Left);
+    }
+    const int32 First = Rows.IndexOfByKey(FString(TEXT("A       B")));
+    ASSERT_NE(First, INDEX_NONE) << Join(Rows).ToUTF8();
+    ASSERT_LT(First + 5, Rows.Num()) << Join(Rows).ToUTF8();
+    EXPECT_EQ(Rows[First + 1], FString(TEXT("A       B")));
+    EXPECT_EQ(Rows[First + 2], FString(TEXT("AB      C")));
+    EXPECT_EQ(Rows[First + 5], FString(TEXT("PROCESS TERMINATED. PRESS ANY KEY TO EXIT."))) << Join(Rows).ToUTF8();
+    Press(Char(TEXT('x')));
+    Frame();
+}
+
 // A character beyond 16 bits comes as its two halves both ways: typed, as two character events
 // (the program gets its UTF-8 bytes once), and printed, as the two halves of the decoded output
 // (the screen shows one cell).

@@ -29,8 +29,8 @@ bool SetWindowSize(int32 Master, COORD Size)
 // Opens the master side (non-blocking, so that reads never wait) and the slave side of a new
 // pseudo terminal. Input is taken as UTF-8, so that erasing removes whole characters, and, as in a
 // Windows console, Backspace (8) is the erase character. Tabs written by programs reach the reader
-// as blanks up to the next multiple of 8 columns (tab expansion), since the terminal that shows the
-// output has no tab stops.
+// as tabs (no tab expansion): the terminal that shows the output moves to its tab stops itself,
+// where expansion here would count the bytes of escape sequences as columns.
 bool OpenTerminal(FWindowsPseudoConsole& Console)
 {
     Console.Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -54,7 +54,7 @@ bool OpenTerminal(FWindowsPseudoConsole& Console)
     {
         Settings.c_iflag |= IUTF8;
         Settings.c_cc[VERASE] = 8;
-        Settings.c_oflag = (Settings.c_oflag & ~TABDLY) | TAB3;
+        Settings.c_oflag = (Settings.c_oflag & ~TABDLY) | TAB0;
         ::tcsetattr(Console.Slave, TCSANOW, &Settings);
     }
     return ::fcntl(Console.Master, F_SETFL, ::fcntl(Console.Master, F_GETFL) | O_NONBLOCK) == 0;

@@ -578,9 +578,15 @@ bool UQVVideoTerminalEmulator::OnTickStart_Implementation(float DeltaTime)
     }
     BaudRateLimit = FMath::Max(BaudRateLimit, 8);
     BaudParseIndex = FMath::Max(BaudParseIndex, 0);
-    const int64 Count = EarnPacedCharacters(DeltaTime);
+    const int64 Count = EarnPacedCharacters(FMath::Min(DeltaTime, MaxPacedTickSeconds));
     for (int64 Step = 0; Step < Count; ++Step)
     {
+        if (VTEmuPayload.IsValid() && VTEmuPayload->Operations.Num() >= MaxOperationsPerPayload)
+        {
+            // The frame's edits are at their bound: the rest is parsed after they are handed over,
+            // and the time this tick earned beyond them is not kept.
+            break;
+        }
         if (BaudParseIndex < BaudParseCache.Num())
         {
             Parse_Internal(BaudParseCache[BaudParseIndex++]);
@@ -1001,7 +1007,8 @@ void UQVVideoTerminalEmulator::Execute(TCHAR Character)
     case 0x08: MoveCursorBackward(1); return;
     case 0x0A: case 0x0B: case 0x0C: CursorIndex(1); return;
     case 0x0D: CarriageReturn(); return;
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x07: case 0x09:
+    case 0x09: MoveCursorToNextTabStop(); return;
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x07:
     case 0x19: case 0x1A: case 0x80: case 0x94: case 0x99:
         return;
     default:
@@ -1012,6 +1019,14 @@ void UQVVideoTerminalEmulator::Execute(TCHAR Character)
         });
         return;
     }
+}
+
+void UQVVideoTerminalEmulator::MoveCursorToNextTabStop()
+{
+    // The stops are fixed, counted from column 1 whatever the margins. Placing the cursor keeps it
+    // within the right margin, so past the last stop a tab goes to the margin and stays there.
+    const int64 Column = FMath::Max(CursorPos.X, 1);
+    PlaceCursor((Column - 1) / TabStopWidth * TabStopWidth + TabStopWidth + 1, CursorPos.Y);
 }
 
 void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)

@@ -17,7 +17,8 @@ class IHttpResponse;
  * measures the picture in a silent pass first.
  *
  * Hostile input stays bounded: files over MaxFileSize bytes (and bodies over it) are refused, only
- * regular files are opened, and one drawing stops after MaxOperationsPerPayload recorded edits.
+ * regular files are opened, and a drawing stops after MaxOperationsPerPayload recorded edits (a paced
+ * one goes on in the next frames, the emulator's pacing keeping each frame within the same bound).
  */
 UCLASS()
 class QUORVIN_API UQVANSIFileRenderer : public UQVVideoTerminalEmulator
@@ -29,8 +30,6 @@ public:
 
     /** Largest file or response body drawn. */
     static constexpr int64 MaxFileSize = 8ll * 1024 * 1024;
-    /** Cell edits one payload may carry before the drawing feeding it stops. */
-    static constexpr int32 MaxOperationsPerPayload = 1 << 20;
 
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ANSIFileRenderer",
               meta = (ExposeOnSpawn = "true", ToolTip = "Path to the ANSI file"))

@@ -72,6 +72,17 @@ public:
     static constexpr int32 MaxParamsLength = 256;
     static constexpr int32 MaxIntermediatesLength = 8;
     static constexpr int32 MaxOSCLength = 4096;
+    /** Tab stops stand every TabStopWidth columns: at columns 1 + TabStopWidth, 1 + 2 x TabStopWidth, ... */
+    static constexpr int32 TabStopWidth = 8;
+    /**
+     * Bounds on paced parsing. A tick stops once the edits not yet handed over reach
+     * MaxOperationsPerPayload (the rest waits for the ticks after the render; the ANSI renderer
+     * ends an unpaced drawing there), and earns pacing time for MaxPacedTickSeconds at most: a
+     * frame that ran long, often because of what it parsed, does not release more text into the
+     * next one, which would run longer still.
+     */
+    static constexpr int32 MaxOperationsPerPayload = 1 << 20;
+    static constexpr float MaxPacedTickSeconds = 1.0f;
 
     // Input (QVVideoTerminalEmulator_Parser.cpp) -----------------------------------------------------
 
@@ -207,6 +218,8 @@ protected:
     void OSC_End();
     void Execute(TCHAR Character);
     void ESC_Dispatch(TCHAR Final);
+    /** Horizontal tab: the cursor to the next tab stop, the right margin at most; it never wraps. */
+    void MoveCursorToNextTabStop();
 
     // Control sequences (QVVideoTerminalEmulator_Sequences.cpp) ------------------------------------
     /** Reads Params (ReadCSIParameters), then DispatchReadCSI. */

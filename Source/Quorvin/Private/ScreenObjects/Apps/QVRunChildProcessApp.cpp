@@ -373,7 +373,8 @@ void UQVRunChildProcessApp::OnReadPipeShutdown()
     }
     if (TermEmu)
     {
-        TermEmu->Parse(TEXT("\n\r\n\r\t\t\t\t\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+        // Two lines down, then the message at the start of the line in bright cyan.
+        TermEmu->Parse(TEXT("\n\r\n\r\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
     }
 }
 
