@@ -212,6 +212,15 @@ FString FindConflict(const TArray<FString>& Given, const FHostCommandLine& Line)
     {
         return TEXT("--cells-out writes the cells of the terminal modes, not of --world");
     }
+    // The world's terminals and the demonstration widget open no start-up applets and keep their own effects.
+    for (const TCHAR* TerminalOption : {TEXT("--app"), TEXT("--all-effects")})
+    {
+        if (Given.Contains(FString(TerminalOption)) && (Line.Session.bWorld || Given.Contains(TEXT("--demo-widget"))))
+        {
+            return FString::Printf(TEXT("%s acts on the host's terminal, which %s does not show"), TerminalOption,
+                                   Line.Session.bWorld ? TEXT("--world") : TEXT("--demo-widget"));
+        }
+    }
     return FString();
 }
 } // namespace

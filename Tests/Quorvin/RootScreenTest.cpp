@@ -404,6 +404,21 @@ TEST_F(FQVRootScreenTest, AFontSizeStepStartsFromTheNewestRequest)
     EXPECT_EQ(Screen->GetFontSize(), 11);
 }
 
+TEST_F(FQVRootScreenTest, AResizeWhileAFontSizeStepIsOnItsWayKeepsTheStep)
+{
+    Screen->SetTermTheme(ThemeRow(Screen, TEXT("Free")), true);
+    Frames(3);
+    ASSERT_EQ(Screen->GetFontSize(), 14);
+    // The step is sent but not applied when the window changes size: the new size keeps it.
+    Screen->AddFontSize(2);
+    TickOnly();
+    ASSERT_TRUE(Screen->GetPendingFontSizes().IsEmpty()) << "the step went to the worker";
+    const FIntPoint Resized(QVRootScreenTest::Width + 40, QVRootScreenTest::Height + 20);
+    TickOnly(Resized);
+    Frames(3, Resized);
+    EXPECT_EQ(Screen->GetFontSize(), 16);
+}
+
 TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)
 {
     AddChild(TEXT("C"), 0);

@@ -132,6 +132,8 @@ TEST(HostOptionsTest, OptionsAskingForDifferentModesAreRefused)
         {{"--demo-widget", "--terminal"}, "--terminal and --demo-widget ask for different modes"},
         {{"--cells", "80x24"}, "--cells sizes the replay terminal: it needs --vt-replay"},
         {{"--cells-out", "c.json", "--world"}, "--cells-out writes the cells of the terminal modes, not of --world"},
+        {{"--world", "--app", "about"}, "--app acts on the host's terminal, which --world does not show"},
+        {{"--all-effects", "--demo-widget"}, "--all-effects acts on the host's terminal, which --demo-widget does not show"},
     };
     for (const FCase& Case : Cases)
     {

@@ -588,13 +588,14 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
         TermTheme = *Command.Theme;
         TermThemeFont = Command.ThemeFont;
         FontAtlas.UpdateSettings(TermTheme);
-        bThemeChanged.exchange(1);
         ThemeFrame = Command.Frame;
         CellBuffer.OnThemeChanged(TermTheme);
         ApplyFontSize(TermTheme.DefaultFontSize, Command.FontScale);
         // Whoever sees the theme applied also sees the cell size of its font.
         PublishCellSize();
         AppliedThemeSequence.store(Command.ThemeSequence);
+        // Raised last: the game thread that sees the flag reads this theme's tag, not the one before.
+        bThemeChanged.exchange(1);
         break;
     case EQuorvinEvent::FontSizeChanged:
         ApplyFontSize(Command.FontSize, Command.FontScale, Command.FontSizeSequence);

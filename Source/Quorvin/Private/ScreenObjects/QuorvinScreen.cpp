@@ -354,7 +354,9 @@ void UQuorvinScreen::OnParentSizeInPixelsChanged()
 {
     if (PendingFontSizes.Num() == 0)
     {
-        SetFontSize(TermTheme.DefaultFontSize);
+        // The size asked for last, which a step still on its way to the worker has changed: the
+        // applied size would undo that step.
+        SetFontSize(GetRequestedFontSize());
     }
 }
 
