@@ -22,8 +22,6 @@ function(quorvin_add_fuzzer NAME)
     add_executable(${NAME} ${ARG_SOURCE})
     target_link_libraries(${NAME} PRIVATE ${ARG_DEPS})
     target_link_options(${NAME} PRIVATE -fsanitize=fuzzer)
-    # clang leaves wide atomics to libatomic, which gcc links by itself.
-    target_link_libraries(${NAME} PRIVATE atomic)
     return()
   endif()
   if(QV_THREADED_TESTS_ONLY OR NOT QV_BUILD_TESTS)
