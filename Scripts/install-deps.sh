@@ -2,8 +2,10 @@
 # Installs the Debian packages the build and the host need; quick when all are present (the EGL
 # and GL headers and libraries, with Mesa's EGL and its drivers, llvmpipe among them, serve the
 # OpenGL backend with or without a GPU, the tests included). With --test also what the tests need
-# beyond the build (a virtual X server and a key sender for the test that opens a real window, and
-# libvterm, which the terminal emulator benchmark compares itself with; the product never uses it).
+# beyond the build (a virtual X server and a key sender for the test that opens a real window;
+# libvterm, which the terminal emulator benchmark compares itself with, the product never uses it;
+# clang's runtime libraries, libFuzzer's among them, for the fuzzing tree, which clang itself only
+# recommends).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,7 +18,7 @@ PACKAGES=(
   libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(xvfb xauth xdotool libvterm-dev)
+  PACKAGES+=(xvfb xauth xdotool libvterm-dev libclang-rt-dev)
 fi
 
 missing=()

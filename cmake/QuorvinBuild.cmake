@@ -48,6 +48,34 @@ if(QV_SANITIZE AND NOT "thread" IN_LIST QV_SANITIZE)
   set(QV_TEST_CODE_OPTIONS -O0)
 endif()
 
+# Atomics wider than their type's alignment (a std::atomic_ref of a two-int struct, as the debug
+# statistics keep) are calls into libatomic under clang, which gcc makes inline. A module that uses
+# them links QV_ATOMIC_LIBRARIES (empty where none is needed).
+include(CheckCXXSourceCompiles)
+set(_qv_wide_atomic_probe [=[
+#include <atomic>
+#include <cstdint>
+struct FPair { std::int32_t X = 0; std::int32_t Y = 0; };
+int main()
+{
+    alignas(8) FPair Pair;
+    std::atomic_ref<FPair> Ref(Pair);
+    Ref.store(FPair{1, 2});
+    return Ref.load().X;
+}
+]=])
+check_cxx_source_compiles("${_qv_wide_atomic_probe}" QV_WIDE_ATOMICS_INLINE)
+set(QV_ATOMIC_LIBRARIES)
+if(NOT QV_WIDE_ATOMICS_INLINE)
+  set(CMAKE_REQUIRED_LIBRARIES atomic)
+  check_cxx_source_compiles("${_qv_wide_atomic_probe}" QV_WIDE_ATOMICS_WITH_LIBATOMIC)
+  unset(CMAKE_REQUIRED_LIBRARIES)
+  if(NOT QV_WIDE_ATOMICS_WITH_LIBATOMIC)
+    message(FATAL_ERROR "Wide atomics need libatomic with ${CMAKE_CXX_COMPILER_ID}, and it cannot be linked")
+  endif()
+  set(QV_ATOMIC_LIBRARIES atomic)
+endif()
+
 # A faster linker when there is one: the test executables are many and large.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" QV_HAS_LLD)

@@ -92,5 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             Renderer->DispatchEditsBeyond(0);
         }
     }
+    // The recorded edits go before the input ends: libFuzzer scans the whole heap for leaks after
+    // every input that ends with more allocations than frees, which a payload kept until the next
+    // input's reset made of every input that drew more than the one before.
+    Renderer->ResetEmulator();
     return 0;
 }

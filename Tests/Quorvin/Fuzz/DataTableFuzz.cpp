@@ -7,6 +7,7 @@
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
 #include "Themes/QuorvinTheme.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static int32 Runs = 0;
     static const bool bInitialised = []
     {
         // Asset references in the input resolve against an empty folder.
@@ -47,10 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     {
         std::abort();
     }
+    // The table is freed before the input ends: libFuzzer scans the whole heap for leaks after every
+    // input that ends with more allocations than frees, so what an input makes must go with it.
+    const TWeakObjectPtr<UDataTable> Made(Table);
     Table->MarkAsGarbage();
-    if (++Runs % 256 == 0)
+    CollectGarbage();
+    if (Made.IsValid(true))
     {
-        CollectGarbage();
+        std::abort();
     }
     return 0;
 }

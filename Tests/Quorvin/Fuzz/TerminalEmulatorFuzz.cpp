@@ -16,6 +16,7 @@
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 #include <cstdint>
@@ -77,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     static FQuorvinCellBuffer Buffer(&Owner, nullptr);
     static const bool bSized = Buffer.Resize(Columns, Rows);
     Require(bSized);
-    static int32 Runs = 0;
     if (Size == 0)
     {
         return 0;
@@ -147,10 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
 
+    // The emulator is freed before the input ends: libFuzzer scans the whole heap for leaks after
+    // every input that ends with more allocations than frees, so what an input makes must go with it.
+    const TWeakObjectPtr<UQVVideoTerminalEmulator> Made(Emulator);
     Emulator->RemoveFromRoot();
-    if (++Runs % 256 == 0)
-    {
-        CollectGarbage();
-    }
+    CollectGarbage();
+    Require(!Made.IsValid(true));
     return 0;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "ScreenObjects/QVVTEmulatorEdit.h"
 
 #include <mutex>
-
-struct FQVVTEmulatorEdit;
 
 /**
  * Edit arrays of payloads that are done with, kept for the emulator's next payloads. A flood of

@@ -3,17 +3,9 @@
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
 #include "ScreenObjects/QVVTEditStorageRecycler.h"
+#include "ScreenObjects/QVVTEmulatorEdit.h"
 
 #include <cstring>
-
-/** What one recorded edit of the video-terminal emulator does. */
-enum class EQVVTEmulatorOperationType : uint8
-{
-    SetCell = 0,
-    EraseInLine = 1,
-    Scroll = 2,
-    SetScroll = 3,
-};
 
 /** One recorded edit of the video-terminal emulator, with its whole cell. */
 struct QUORVIN_API FQVVTEmulatorOperation
@@ -26,28 +18,6 @@ struct QUORVIN_API FQVVTEmulatorOperation
     /** SetCell: the cell to store; EraseInLine: the fill cell. */
     FQuorvinCell Cell;
 };
-
-/**
- * One recorded edit as it is kept: 16 bytes. Everything of the cell but its glyph lives once per
- * payload in the style table, which the edit names by index.
- */
-struct FQVVTEmulatorEdit
-{
-    static constexpr int32 TypeShift = 30;
-    static constexpr uint32 StyleMask = (1u << TypeShift) - 1;
-
-    /** SetCell: the cell; EraseInLine: the first cell; Scroll: the delta; SetScroll: the new offset. */
-    int32 X = 0;
-    int32 Y = 0;
-    /** SetCell: the glyph; EraseInLine: the index of the last cell in the range-end table. */
-    int32 Value = 0;
-    /** The type in the top two bits, the style index (SetCell, EraseInLine) below them. */
-    uint32 TypeAndStyle = 0;
-
-    EQVVTEmulatorOperationType GetType() const { return static_cast<EQVVTEmulatorOperationType>(TypeAndStyle >> TypeShift); }
-    int32 GetStyle() const { return static_cast<int32>(TypeAndStyle & StyleMask); }
-};
-static_assert(sizeof(FQVVTEmulatorEdit) == 16, "an emulator edit is meant to stay small");
 
 /**
  * The recorded edits of one payload, in recording order, in compact form: the edits, the table of
