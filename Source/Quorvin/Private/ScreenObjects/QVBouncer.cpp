@@ -13,7 +13,6 @@ bool CornerInClip(const FQVIntRect& Rect, const FQVIntRect& Clipped)
 
 void FQVBouncer::Step(const FQVIntRect& DrawRect, const FQVIntRect& ClippedRect, TArray<FQVBouncerRect>& Out)
 {
-    const FLinearColor Transparent(0.0f, 0.0f, 0.0f, 0.0f);
     // The tail, newest first; the oldest entry of a full tail has faded to nothing and goes.
     const int32 TailNum = Tail.Num();
     for (int32 Index = TailNum - 1; Index >= 0; --Index)

@@ -143,7 +143,7 @@ void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const F
     TSharedPtr<FTextureImage> Image = TextureResource->GetImage();
     FRenderCounters::AddUpload();
     ENQUEUE_RENDER_COMMAND(UpdateTextureRegionsData)
-    ([Image, NumRegions, Regions, SrcPitch, SrcBpp, SrcData, Cleanup = MoveTemp(DataCleanupFunc)](FRHICommandListImmediate&) {
+    ([Image, NumRegions, Regions, SrcPitch, SrcData, Cleanup = MoveTemp(DataCleanupFunc)](FRHICommandListImmediate&) {
         // A GPU copy that held the image as it was before these regions takes only the regions.
         const uint64 RevisionBefore = Image->GetRevision();
         const FPixelFormatInfo& Info = GPixelFormats[Image->Format];
