@@ -179,7 +179,8 @@ TEST(HostGLWindowTest, AForcedGLWindowShowsTheTerminalAndTypedTextWithoutReading
     // The desktop libraries SDL and EGL load leave blocks behind at exit that are not ours.
     const std::vector<std::string> Env = {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--renderer", "gl", "--size", "640x400", "--stats"}, Env, HostLog);
-    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
+    // The window once it is mapped: only then can it take the focus and be read back.
+    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--onlyvisible", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
     std::string WindowId = FTestProcess::ReadFile(ToolLog);
     WindowId = WindowId.substr(0, WindowId.find('\n'));
     ASSERT_EQ(Found, 0) << "no window appeared: " << FTestProcess::ReadFile(HostLog);
