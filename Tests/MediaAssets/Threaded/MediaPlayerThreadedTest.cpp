@@ -120,9 +120,17 @@ TEST(MediaPlayerThreadedTest, PauseThenPlayAfterAnUnseenEndStartsOver)
     ASSERT_TRUE(Rig.Open(Path));
     ASSERT_TRUE(WaitWithoutPumping([&] { return Rig.Player->HasPlaybackReachedEnd(); }));
     EXPECT_TRUE(Rig.Player->IsPlaying());
-    EXPECT_TRUE(Rig.Player->Pause());
-    EXPECT_TRUE(Rig.Player->Play());
-    ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) >= 1; }));
+    {
+        // The clock stands still until the game thread has taken what the thread left, so the
+        // pass that the Play starts cannot get past its first frame meanwhile, however slow the
+        // machine. The end is waiting already: one pump hands it over.
+        const double Now = FPlatformTime::Seconds();
+        FScopedTestClock Still([Now] { return Now; });
+        EXPECT_TRUE(Rig.Player->Pause());
+        EXPECT_TRUE(Rig.Player->Play());
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+    ASSERT_EQ(Rig.Events->Count(TEXT("EndReached")), 1);
     const int32 End = Rig.Events->Entries.IndexOfByKey(FString(TEXT("EndReached")));
     const int32 Suspended = Rig.Events->Entries.IndexOfByKey(FString(TEXT("Suspended")));
     EXPECT_LT(End, Suspended) << "the end was left for the game thread before the pause";
