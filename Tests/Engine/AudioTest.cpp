@@ -37,11 +37,13 @@ protected:
         World->DestroyWorld();
         Loop.Exit();
     }
-    // Pumps game-thread tasks until Condition holds; false when it never does within a generous bound.
+    // Pumps game-thread tasks until Condition holds; false when it never does within a minute, a
+    // bound that only catches a hang.
     template <typename ConditionType>
     bool PumpUntil(ConditionType&& Condition)
     {
-        for (int32 Round = 0; Round < 20000; ++Round)
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < Deadline)
         {
             FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
             if (Condition())

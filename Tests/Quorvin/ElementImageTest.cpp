@@ -16,6 +16,7 @@
 #include "Support/TestVideoWriter.h"
 #include "UserWidgets/QuorvinMediaLibrary.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace
@@ -83,6 +84,35 @@ void PaintTarget(UTextureRenderTarget2D* Target, FColor Top, FColor Bottom)
         }
     });
 }
+
+// The real clock, installed as the test clock, which the test can stop and move on by a time of
+// its own: a stopped stretch lasts exactly that long to everything that reads the time, however
+// long the machine takes meanwhile. Read from any thread.
+class FStoppableClock
+{
+public:
+    void Stop()
+    {
+        StoppedAt.store(Now());
+        bStopped.store(true);
+    }
+    void Advance(double Seconds) { StoppedAt.store(StoppedAt.load() + Seconds); }
+    /** Runs on from where it was stopped. */
+    void Resume()
+    {
+        Offset.store(StoppedAt.load() - Real());
+        bStopped.store(false);
+    }
+
+private:
+    static double Real() { return FPlatformTime::ToSeconds64(FPlatformTime::Cycles64()); }
+    double Now() const { return bStopped.load() ? StoppedAt.load() : Real() + Offset.load(); }
+
+    std::atomic<bool> bStopped{false};
+    std::atomic<double> StoppedAt{0.0};
+    std::atomic<double> Offset{0.0};
+    FScopedTestClock Installed{[this] { return Now(); }};
+};
 } // namespace
 
 // A 20 x 5 terminal of 10 x 20 cells with an image element filling it.
@@ -103,7 +133,8 @@ protected:
     FColor Cell(int32 X, int32 Y) const { return QVRootScreenTest::BackgroundAt(*Result(), X, Y); }
 
     // Pumps the game thread (the player's frames and events) and runs terminal frames until Done.
-    bool RunUntil(TFunction<bool()> Done, double TimeoutSeconds = 10.0)
+    // The time-out only catches a hang.
+    bool RunUntil(TFunction<bool()> Done, double TimeoutSeconds = 60.0)
     {
         const double End = FPlatformTime::Seconds() + TimeoutSeconds;
         while (FPlatformTime::Seconds() < End)
@@ -355,6 +386,8 @@ TEST_F(ElementImage, VideoIsRecordedWhilePlayingThenReplayed)
     UFileMediaSource* Source = WriteVideo(Colors, 10, &Yellow);
     ASSERT_NE(Source, nullptr);
     UMediaTexture* Texture = NewObject<UMediaTexture>(Element);
+    // Installed before the player starts, so that the player and the element read one clock.
+    FStoppableClock Clock;
 
     Element->LoadVideo(Source, Texture);
     UMediaPlayer* First = Element->GetMediaPlayer();
@@ -370,14 +403,16 @@ TEST_F(ElementImage, VideoIsRecordedWhilePlayingThenReplayed)
 
     ASSERT_TRUE(RunUntil([&] { return Element->GetNumVideoFrames() >= 2; }));
     // A pause of the host's ticking pauses the player; the next tick resumes it and moves the
-    // recording's start forward by the pause.
+    // recording's start forward by the pause, 0.3 s on the clock.
+    Clock.Stop();
     Element->OnTickPaused();
     EXPECT_TRUE(Player->IsPaused());
     const double StartBefore = Field(Element, &FImageElementAccess::VideoDuration);
-    FPlatformProcess::Sleep(0.3f);
+    Clock.Advance(0.3);
     Tick(Element);
+    Clock.Resume();
     EXPECT_TRUE(Player->IsPlaying());
-    EXPECT_GE(Field(Element, &FImageElementAccess::VideoDuration) - StartBefore, 0.29);
+    EXPECT_NEAR(Field(Element, &FImageElementAccess::VideoDuration) - StartBefore, 0.3, 1e-9);
 
     ASSERT_TRUE(RunUntil([&] { return Element->IsReplayingVideo(); }));
     EXPECT_TRUE(Element->MediaPlayerIsStopped());

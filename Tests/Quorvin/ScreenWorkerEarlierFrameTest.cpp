@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 
 using namespace QVScreenWorkerTest;
 
@@ -77,11 +76,10 @@ TEST_F(ScreenWorkerEarlierFrame, BehindOnlyWhileAMarkerOfAnEarlierFrameWaitsForA
 
 TEST_F(ScreenWorkerEarlierFrame, AResultIsExpectedWithinAWaitOnlyWhenTheLastFrameTookNoLonger)
 {
-    // The real clock, pushed on by a payload that stands for a long frame's drawing.
+    // A clock that stands still but for a payload that stands for a long frame's drawing and
+    // pushes it on: the other frames take no time at all, however slow the machine.
     std::atomic<double> Pushed{0.0};
-    const auto Origin = std::chrono::steady_clock::now();
-    FScopedTestClock Clock([&Pushed, Origin]()
-                           { return std::chrono::duration<double>(std::chrono::steady_clock::now() - Origin).count() + Pushed.load(); });
+    FScopedTestClock Clock([&Pushed]() { return 1000.0 + Pushed.load(); });
     const auto DrawFrame = [this](TSharedRef<FQVCellBufferPayload> Payload)
     {
         NextFrame();

@@ -441,11 +441,11 @@ TEST_F(ScreenWorker, FontCommandsReachTheTerminalsConsole)
 TEST_F(ScreenWorker, EachStepRunsExactlyOneIterationAndNoneRunsBetweenSteps)
 {
     const uint64 Before = Worker->GetCellBufferIteration();
-    // Producers do not release a stepped worker: the work waits for the step.
+    // Producers do not release a stepped worker: the work waits for the step. An iteration they
+    // let run would show in the count, here or after the granted steps below.
     Draw({Paint(10, 0, 0)});
     Submit();
     Worker->EnqueueHoverPosition(FIntPoint(0, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(Take().IsValid());
     EXPECT_FALSE(Worker->ConsumeHoveredCellChanged(false));
     EXPECT_EQ(Worker->GetCellBufferIteration(), Before);

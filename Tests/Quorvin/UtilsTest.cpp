@@ -163,7 +163,9 @@ void ReleaseLastReferenceOnTheWorkerThread()
     // Set while the thread is blocked; the wake below publishes it to the thread.
     Raw->OnStep = [&Kept] { Kept.Reset(); };
     Raw->Wake();
-    FPlatformProcess::Sleep(10.0f);
+    // The failed check ends the process from the worker thread while this one sleeps; the sleep
+    // only keeps a worker that never fails from hanging the run.
+    FPlatformProcess::Sleep(120.0f);
 }
 } // namespace
 

@@ -66,7 +66,10 @@ TEST(FQVVTScreenCellsTest, ColoursAreToldApartByTheirBits)
 TEST(FQVVTScreenCellsTest, TheColourTableStaysBoundedAndKeepsTheColoursInUse)
 {
     // One cell keeps an early colour while another is drawn in ever new ones: the table is
-    // compacted on the way, and both cells still show exactly what was drawn last.
+    // compacted on the way, and both cells still show exactly what was drawn last. A screen this
+    // small is compacted once the table holds more than 1024 entries; the cell drawn after that
+    // adds at most its two colours.
+    constexpr int32 MaxTableColors = 1024 + 2;
     FQVVTScreenCells Screen;
     Screen.Resize(4, 2);
     Screen.Set(3, 1, 'k', ColorNumber(-1), ColorNumber(-2));
@@ -77,7 +80,7 @@ TEST(FQVVTScreenCellsTest, TheColourTableStaysBoundedAndKeepsTheColoursInUse)
         Screen.Set(0, 0, 'a' + N % 26, ColorNumber(N), ColorNumber(N + 1));
         MostColors = FMath::Max(MostColors, Screen.NumTableColors());
     }
-    EXPECT_LT(MostColors, 70000);
+    EXPECT_LE(MostColors, MaxTableColors);
     ExpectCell(Screen, 3, 1, 'k', ColorNumber(-1), ColorNumber(-2));
     ExpectCell(Screen, 0, 0, 'a' + (Draws - 1) % 26, ColorNumber(Draws - 1), ColorNumber(Draws));
 }

@@ -143,11 +143,12 @@ bool Grab(::Display* Server, unsigned long Window, FGrab& Out)
     return true;
 }
 
-/** Grabs the window until Condition holds of its pixels (true), or a minute passes (false). */
+/** Grabs the window until Condition holds of its pixels (true), or two minutes pass (false: a hang). */
 template <typename TCondition>
 bool GrabUntil(::Display* Server, unsigned long Window, FGrab& Out, TCondition Condition)
 {
-    for (int Try = 0; Try < 600; ++Try)
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < Deadline)
     {
         if (Grab(Server, Window, Out) && Condition(Out))
         {
@@ -178,7 +179,8 @@ TEST(HostGLWindowTest, AForcedGLWindowShowsTheTerminalAndTypedTextWithoutReading
     // The desktop libraries SDL and EGL load leave blocks behind at exit that are not ours.
     const std::vector<std::string> Env = {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--renderer", "gl", "--size", "640x400", "--stats"}, Env, HostLog);
-    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
+    // The window once it is mapped: only then can it take the focus and be read back.
+    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--onlyvisible", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
     std::string WindowId = FTestProcess::ReadFile(ToolLog);
     WindowId = WindowId.substr(0, WindowId.find('\n'));
     ASSERT_EQ(Found, 0) << "no window appeared: " << FTestProcess::ReadFile(HostLog);
@@ -240,9 +242,12 @@ TEST(HostGLWindowTest, AStillGLWindowIsNeitherDrawnNorPresented)
     {
         GTEST_SKIP() << Server.Error;
     }
-    // The demonstration scene is still once its first images are shown (frames paced at 60 a
-    // second, so that a loaded machine's late last image still comes well before the last 60).
-    const int ExitStatus = FTestProcess::Run({QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", "150", "--max-fps", "60", "--size", "640x400", "--stats"},
+    // The demonstration scene is still once its first images are shown, which its worker draws in
+    // its own time: the frames are paced at 30 a second, and the 20 s of them before the last 60
+    // only bound a hang, so that a loaded machine's late last image still comes before those.
+    constexpr int SettledFrames = 60;
+    const std::string Frames = std::to_string(20 * 30 + SettledFrames);
+    const int ExitStatus = FTestProcess::Run({QV_HOST_EXE, "--plain", "--demo-scene", "--renderer", "gl", "--frames", Frames, "--max-fps", "30", "--size", "640x400", "--stats"},
                                              {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}, Log, 600.0);
     const std::string Output = FTestProcess::ReadFile(Log);
     const std::string ServerLog = FTestProcess::ReadFile(XLog);
@@ -252,7 +257,7 @@ TEST(HostGLWindowTest, AStillGLWindowIsNeitherDrawnNorPresented)
     ASSERT_NE(Output.find("window open (640 x 400), drawn with OpenGL"), std::string::npos) << Output;
     FWork Work;
     ASSERT_TRUE(ReadWork(Output, Work)) << Output;
-    EXPECT_GE(Work.TrailingIdleFrames, 60) << "a still window's frames draw no pass, upload nothing, and neither draw nor present\n" << Output;
+    EXPECT_GE(Work.TrailingIdleFrames, SettledFrames) << "a still window's frames draw no pass, upload nothing, and neither draw nor present\n" << Output;
     EXPECT_GE(Work.Presents, 1u) << Output;
     EXPECT_LE(Work.Presents, Work.Repaints + 3) << "the window is presented only when its picture changed\n" << Output;
     EXPECT_EQ(Work.ReadBacks, 0u) << Output;

@@ -62,13 +62,15 @@ bool HasTool(const char* Path)
 }
 
 // The demonstration scene is still (the shell's cursor blinks, which is a change to draw). It settles
-// within the first frames (its first images; more frames under the sanitizers); every frame after
-// that is idle while nothing changes. The frames are paced at 60 a second: uncapped, 150 idle frames
-// pass in a few tens of milliseconds, less than a loaded machine may take to hand over the settled
-// terminal's last image.
-constexpr int Frames = 150;
+// once its first images (and those of the keys typed) are shown, which its worker draws in its own
+// time; every frame after that is idle while nothing changes, and the last SettledFrames must be.
+// The frames are paced, so that the run lasts long enough for a loaded machine to hand over the
+// settled terminal's last images: SettleSeconds of frames before the settled ones only bound a hang
+// (uncapped, idle frames pass in a blink).
 constexpr int SettledFrames = 60;
-constexpr const char* FramesPerSecond = "60";
+constexpr int FramesPerSecond = 30;
+constexpr int SettleSeconds = 20;
+constexpr int Frames = SettleSeconds * FramesPerSecond + SettledFrames;
 } // namespace
 
 TEST(HostIdleTest, AStillTerminalsFramesDrawUploadRepaintAndPresentNothing)
@@ -76,12 +78,12 @@ TEST(HostIdleTest, AStillTerminalsFramesDrawUploadRepaintAndPresentNothing)
     FHostStats Stats;
     std::string Log;
     ASSERT_TRUE(RunWithStats(
-        {QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", FramesPerSecond, "--size", "640x400"}, "still", Stats,
+        {QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", std::to_string(FramesPerSecond), "--size", "640x400"}, "still", Stats,
         Log))
         << Log;
     EXPECT_EQ(Stats.Frames, Frames);
     EXPECT_GE(Stats.TrailingIdleFrames, SettledFrames) << "a settled, still terminal's frames do no drawing work\n" << Log;
-    EXPECT_LT(Stats.Repaints, static_cast<unsigned long long>(Frames - SettledFrames)) << Log;
+    EXPECT_LT(Stats.Repaints, static_cast<unsigned long long>(SettledFrames)) << "only a changed picture is repainted\n" << Log;
     EXPECT_EQ(Stats.Presents, 0u) << "offscreen nothing is presented";
     EXPECT_GT(Stats.FirstImageMilliseconds, 0.0) << Log;
 }
@@ -90,7 +92,7 @@ TEST(HostIdleTest, KeysWakeTheTerminalUntilTheirImageIsShownThenItIsIdleAgain)
 {
     FHostStats Stats;
     std::string Log;
-    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", FramesPerSecond, "--size",
+    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--offscreen", "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", std::to_string(FramesPerSecond), "--size",
                               "640x400", "--keys", "abc"},
                              "keys", Stats, Log))
         << Log;
@@ -113,7 +115,7 @@ TEST(HostIdleTest, AWindowUnderAVirtualXServerIsPresentedOnlyWhenItChanged)
     FHostStats Stats;
     std::string Log;
     // Leak checking is off: the desktop libraries SDL loads leave blocks behind at exit that are not ours.
-    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", FramesPerSecond, "--size", "640x400"}, "window",
+    ASSERT_TRUE(RunWithStats({QV_HOST_EXE, "--plain", "--demo-scene", "--frames", std::to_string(Frames), "--max-fps", std::to_string(FramesPerSecond), "--size", "640x400"}, "window",
                              Stats, Log,
                              {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software"}))
         << Log;

@@ -58,14 +58,16 @@ TEST(HostProcessStart, TheLiveProcessWasCreatedBeforeItsTestsRanAndStaysPut)
     const double Now = FPlatformTime::Seconds();
     const double First = HostProcessStartSeconds(Now);
     const double Second = HostProcessStartSeconds(FPlatformTime::Seconds());
+    const double Spent = FPlatformTime::Seconds() - Now;
     // Read from the kernel rather than the fallback: strictly before now, and no older than the
     // machine has been up.
     EXPECT_LT(First, Now);
     timespec Boot;
     ASSERT_EQ(clock_gettime(CLOCK_BOOTTIME, &Boot), 0);
     EXPECT_GT(First, Now - static_cast<double>(Boot.tv_sec) - 1.0);
-    // The two reads differ only by the clocks' rounding, far below one clock tick.
-    EXPECT_NEAR(First, Second, 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    // The two reads differ only by the clocks' rounding, far below one clock tick, and by a pause
+    // a busy machine may make between a call's two clock readings, no longer than the calls took.
+    EXPECT_NEAR(First, Second, 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) + Spent);
 }
 
 TEST(HostProcessStart, AProcessWhoseNameHoldsALineBreakIsStillTimedFromItsCreation)

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <cstdio>
 
+// Xlib last: its macros would clash with other names.
+#include "HostX11Pixels.h"
+
 namespace
 {
 std::string TempPath(const std::string& Name)
@@ -99,6 +102,27 @@ bool HasTool(const char* Path)
 {
     return access(Path, X_OK) == 0;
 }
+
+/** Errors of requests on a window that is not (yet) viewable are answers here, not the end of the test. */
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The demonstration scene in an 800 x 480 window: its three boxes side by side between the title
+// and status lines. The focused box draws a heavy frame in its bright accent: green for SYSTEM,
+// which has the focus at first, yellow for NOTES, which no other box draws in.
+constexpr int BoxesTop = 48, BoxesHeight = 384;
+constexpr int SystemX = 0, NotesX = 272, SceneBoxWidth = 256;
+bool IsBrightGreen(unsigned long Rgb)
+{
+    const int R = static_cast<int>(Rgb >> 16 & 0xFF), G = static_cast<int>(Rgb >> 8 & 0xFF);
+    return G >= 200 && R <= 200 && G - R >= 30;
+}
+bool IsBrightYellow(unsigned long Rgb)
+{
+    return (Rgb >> 16 & 0xFF) >= 200 && (Rgb >> 8 & 0xFF) >= 160 && (Rgb & 0xFF) <= 150;
+}
 } // namespace
 
 TEST(HostProgramTest, OffscreenScriptedKeysChangeTheFrameWhereTheFocusedObjectsDraw)
@@ -158,20 +182,29 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
     const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--demo-scene", "--size", "800x480", "--png", Png}, Env, HostLog);
     // The demonstration scene: the keys typed into the window reach its focused box.
 
-    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
+    // The window once it is mapped: only then can it take the focus and be read back.
+    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--onlyvisible", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
     std::string WindowId = FTestProcess::ReadFile(ToolLog);
     WindowId = WindowId.substr(0, WindowId.find('\n'));
     EXPECT_EQ(Found, 0) << "no window appeared: " << FTestProcess::ReadFile(HostLog);
-    if (Found == 0)
+    Display* XDisplay = Found == 0 ? XOpenDisplay(Server.DisplayName.c_str()) : nullptr;
+    EXPECT_TRUE(Found != 0 || XDisplay != nullptr) << "the X server takes no connection";
+    if (XDisplay != nullptr)
     {
+        XSetErrorHandler(&IgnoreXError);
+        const unsigned long XWindow = std::stoul(WindowId);
         // The terminal's first frames (root screen, worker, fonts, render chains) are slow under the
-        // sanitizers: let it come up before the keys are typed.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        // sanitizers: the keys are typed once its image shows, with the SYSTEM box focused.
+        const bool bShown = WaitForX11Pixels(XDisplay, XWindow, SystemX, BoxesTop, SceneBoxWidth, BoxesHeight, 5000, IsBrightGreen);
+        EXPECT_TRUE(bShown) << "the window never showed the scene's focused SYSTEM box\n" << FTestProcess::ReadFile(HostLog);
         EXPECT_EQ(FTestProcess::Run({"xdotool", "windowfocus", "--sync", WindowId}, Env, ToolLog, 30.0), 0);
         EXPECT_EQ(FTestProcess::Run({"xdotool", "type", "--delay", "60", "hey"}, Env, ToolLog, 30.0), 0);
         EXPECT_EQ(FTestProcess::Run({"xdotool", "key", "Tab"}, Env, ToolLog, 30.0), 0);
-        // Frames come a few times a second under the sanitizers: give the keys time to land.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        // The keys land in order: once the last one, Tab, has moved the focus to the NOTES box and
+        // its frame shows, every key has.
+        EXPECT_TRUE(bShown && WaitForX11Pixels(XDisplay, XWindow, NotesX, BoxesTop, SceneBoxWidth, BoxesHeight, 3000, IsBrightYellow))
+            << "the window never showed the focus moved to NOTES\n" << FTestProcess::ReadFile(HostLog);
+        XCloseDisplay(XDisplay);
     }
     kill(Host, SIGTERM);
     EXPECT_EQ(FTestProcess::Wait(Host, 120.0), 0) << FTestProcess::ReadFile(HostLog);

@@ -62,7 +62,9 @@ TEST(HostStatsTest, TheDrainsFramesAreFiguredApartFromTheFramesAroundThem)
 TEST(HostStatsTest, TheDrainAfterTheLastKeyCoversAProgramsOutput)
 {
     const std::string Log = testing::TempDir() + "qvstats_" + std::to_string(getpid()) + ".log";
-    ASSERT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--plain", "--max-fps", "60", "--frames", "240", "--keys",
+    // The program and its drain take their own time (a second or two on a loaded machine): the
+    // run's 30 s of frames at 60 a second only bound a hang, so that idle frames end it.
+    ASSERT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--plain", "--max-fps", "60", "--frames", "1800", "--keys",
                                  "run seq 1 3000{Enter}", "--stats"},
                                 {}, Log, 600.0),
               0)

@@ -152,9 +152,12 @@ TEST(HostTerminalTest, TypedKeysMoveTheFocusAndWriteIntoTheFocusedBoxOfThePublis
 
 TEST(HostTerminalTest, CtrlAltShiftUpAndDownChangeTheFontSizeAndLeaveTheFocus)
 {
+    // The worker applies a font size asked for in its own time, and the host describes the
+    // terminal whose font matches its worker's, which it also does while the request is still on
+    // its way: the frames after the keys are paced, and their 20 s only bound a hang.
     FTerminalRun Larger, Smaller;
-    RunTerminal("larger", {"--keys", "{Ctrl+Alt+Shift+Up}{Ctrl+Alt+Shift+Up}"}, Larger);
-    RunTerminal("smaller", {"--keys", "{Ctrl+Alt+Shift+Down}{Ctrl+Alt+Shift+Down}"}, Smaller);
+    RunTerminal("larger", {"--keys", "{Ctrl+Alt+Shift+Up}{Ctrl+Alt+Shift+Up}", "--frames", "600", "--max-fps", "30"}, Larger);
+    RunTerminal("smaller", {"--keys", "{Ctrl+Alt+Shift+Down}{Ctrl+Alt+Shift+Down}", "--frames", "600", "--max-fps", "30"}, Smaller);
     if (HasFatalFailure())
     {
         return;

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 /** The 0xRRGGBB pixels of a rectangle of Target, row by row; empty when it cannot be read. */
@@ -36,4 +38,23 @@ int CountX11Pixels(Display* XDisplay, Drawable Target, int X, int Y, int Width, 
 {
     const std::vector<unsigned long> Pixels = ReadX11Pixels(XDisplay, Target, X, Y, Width, Height);
     return Pixels.empty() ? -1 : static_cast<int>(std::count_if(Pixels.begin(), Pixels.end(), Matches));
+}
+
+/**
+ * Reads a rectangle of Target until more than Least of its pixels satisfy Matches(0xRRGGBB): true
+ * then, false when two minutes pass (a hang). A window that cannot be read yet counts none.
+ */
+template <typename FMatches>
+bool WaitForX11Pixels(Display* XDisplay, Drawable Target, int X, int Y, int Width, int Height, int Least, FMatches Matches)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (CountX11Pixels(XDisplay, Target, X, Y, Width, Height, Matches) <= Least)
+    {
+        if (std::chrono::steady_clock::now() > Deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }

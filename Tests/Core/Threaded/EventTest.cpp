@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -36,10 +37,11 @@ struct FWaiters
         }
     }
 
-    // Waits (bounded) until Count waiters have been released.
+    // Waits until Count waiters have been released; the bound only catches a hang.
     bool WaitForReleased(int32 Count) const
     {
-        for (int32 Attempt = 0; Attempt < 2000 && NumReleased.load() < Count; ++Attempt)
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (NumReleased.load() < Count && std::chrono::steady_clock::now() < Deadline)
         {
             FPlatformProcess::Sleep(0.001f);
         }
@@ -53,16 +55,22 @@ TEST(EventTest, AutoResetReleasesExactlyOneWaiterPerTrigger)
     FEventRef Event(EEventMode::AutoReset);
     EXPECT_FALSE(Event->IsManualReset());
     FWaiters Waiters(*Event, 2);
-    FPlatformProcess::Sleep(0.05f); // let both block
+    // Gives both a chance to block first; a trigger before a waiter arrives is kept for it, so
+    // what follows holds either way.
+    FPlatformProcess::Sleep(0.05f);
 
+    // Each trigger is taken by exactly one wait: after one release the event is reset, so a
+    // wait here finds nothing, and the second trigger is taken by the second waiter rather than
+    // left for a later wait.
     Event->Trigger();
     ASSERT_TRUE(Waiters.WaitForReleased(1));
-    FPlatformProcess::Sleep(0.05f); // a second release would show up here
+    EXPECT_FALSE(Event->Wait(0)) << "the trigger released a waiter and stayed signalled";
     EXPECT_EQ(Waiters.NumReleased.load(), 1);
 
     Event->Trigger();
     ASSERT_TRUE(Waiters.WaitForReleased(2));
     EXPECT_EQ(Waiters.NumReleased.load(), 2);
+    EXPECT_FALSE(Event->Wait(0)) << "the second trigger was left for a later wait: the first released both waiters";
 }
 
 TEST(EventTest, ManualResetReleasesAllUntilReset)

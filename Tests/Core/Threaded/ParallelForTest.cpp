@@ -63,11 +63,23 @@ TEST(ParallelForTest, UsesSeveralThreadsAndSingleThreadStaysOnCaller)
 {
     std::mutex Mutex;
     std::set<uint32> Threads;
-    ParallelFor(64, [&](int32) {
-        // Slow bodies give the workers time to join in.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto NumThreads = [&] {
         std::lock_guard Lock(Mutex);
-        Threads.insert(FPlatformTLS::GetCurrentThreadId());
+        return Threads.size();
+    };
+    // Each body waits until a second thread has run one, so that a busy machine cannot finish the
+    // loop on the calling thread before a worker wakes; the deadline only ends a loop that never
+    // hands a body to a worker.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ParallelFor(64, [&](int32) {
+        {
+            std::lock_guard Lock(Mutex);
+            Threads.insert(FPlatformTLS::GetCurrentThreadId());
+        }
+        while (NumThreads() < 2 && std::chrono::steady_clock::now() < Deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }, EParallelForFlags::Unbalanced);
     EXPECT_GT(Threads.size(), 1u);
 
@@ -117,8 +129,9 @@ TEST(ParallelForTest, NestedParallelForVisitsEveryPairOnceWithoutDeadlock)
         else
         {
             // On a busy machine the calling thread could finish every body before a worker wakes;
-            // wait (bounded) so that some outer bodies, and their nested loops, run on workers.
-            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            // wait so that some outer bodies, and their nested loops, run on workers (the bound
+            // only catches a hang).
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (NestedOnWorker.load() == 0 && std::chrono::steady_clock::now() < Deadline)
             {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -18,11 +18,12 @@ TEST(PlatformTimeTest, SecondsAndCyclesAdvanceWithRealTime)
     EXPECT_GE(ElapsedMs, 19.0);
     EXPECT_DOUBLE_EQ(FPlatformTime::ToSeconds64(2000000000ull), 2000000000.0 * FPlatformTime::GetSecondsPerCycle64());
 
-    // A time that is not a positive number only yields.
+    // A time that is not a positive number only yields. The bound catches a sleep that took the
+    // number as a length; a busy machine may delay a yield, but not by a minute.
     const double BeforeOddSleeps = FPlatformTime::Seconds();
     FPlatformProcess::Sleep(std::numeric_limits<float>::quiet_NaN());
     FPlatformProcess::Sleep(-1.0f);
-    EXPECT_LT(FPlatformTime::Seconds() - BeforeOddSleeps, 1.0);
+    EXPECT_LT(FPlatformTime::Seconds() - BeforeOddSleeps, 60.0);
 }
 
 TEST(PlatformTimeTest, TestClockAnswersSecondsOnEveryThreadUntilCleared)

@@ -40,8 +40,8 @@ public:
 namespace QvMediaTest
 {
 // Runs the game thread's tasks until Done() is true (checked after each pump) or TimeoutSeconds
-// pass; returns whether Done() became true.
-bool PumpUntil(TFunction<bool()> Done, double TimeoutSeconds = 10.0);
+// pass; returns whether Done() became true. The time-out only catches a hang.
+bool PumpUntil(TFunction<bool()> Done, double TimeoutSeconds = 60.0);
 // Runs the game thread's tasks for Seconds.
 void PumpFor(double Seconds);
 // The colour of the media texture's first pixel, or transparent black before its first frame.

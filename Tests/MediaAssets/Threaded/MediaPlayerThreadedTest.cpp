@@ -3,6 +3,7 @@
 // and playing again when the thread has stopped at the end or on a decoding error that the game
 // thread has not heard of yet.
 
+#include "Async/TaskGraphInterfaces.h"
 #include "FileMediaSource.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -91,7 +92,8 @@ const FColor Blue(0, 0, 255);
 const FColor White(255, 255, 255);
 
 // Waits without running the game thread's tasks, so that what the playback thread leaves waits.
-bool WaitWithoutPumping(TFunction<bool()> Done, double TimeoutSeconds = 10.0)
+// The time-out only catches a hang.
+bool WaitWithoutPumping(TFunction<bool()> Done, double TimeoutSeconds = 60.0)
 {
     const double End = FPlatformTime::Seconds() + TimeoutSeconds;
     while (!Done())
@@ -112,47 +114,47 @@ TEST(MediaPlayerThreadedTest, PauseThenPlayAfterAnUnseenEndStartsOver)
     FString Error;
     ASSERT_TRUE(QvTestVideo::WriteSolidColorVideo(Path, 8, 6, {Red, Green, Blue}, 10, Error)) << Error.ToUTF8();
 
-    // The thread plays the three frames and stops at the end while the game thread sleeps; the
-    // player still says Playing when Pause and Play come. A machine too slow to reach the end in
-    // the sleep shows in the order of the events, and the round is tried again.
-    bool bEndCameFirst = false;
-    for (int32 Attempt = 0; Attempt < 5 && !bEndCameFirst; ++Attempt)
+    // The thread plays the three frames and stops at the end while the game thread runs none of
+    // its tasks: the player still says Playing when Pause and Play come.
+    QvMediaTest::FPlayerRig Rig;
+    ASSERT_TRUE(Rig.Open(Path));
+    ASSERT_TRUE(WaitWithoutPumping([&] { return Rig.Player->HasPlaybackReachedEnd(); }));
+    EXPECT_TRUE(Rig.Player->IsPlaying());
     {
-        QvMediaTest::FPlayerRig Rig;
-        ASSERT_TRUE(Rig.Open(Path));
-        FPlatformProcess::Sleep(1.0f);
+        // The clock stands still until the game thread has taken what the thread left, so the
+        // pass that the Play starts cannot get past its first frame meanwhile, however slow the
+        // machine. The end is waiting already: one pump hands it over.
+        const double Now = FPlatformTime::Seconds();
+        FScopedTestClock Still([Now] { return Now; });
         EXPECT_TRUE(Rig.Player->Pause());
         EXPECT_TRUE(Rig.Player->Play());
-        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) >= 1; }));
-        const int32 End = Rig.Events->Entries.IndexOfByKey(FString(TEXT("EndReached")));
-        const int32 Suspended = Rig.Events->Entries.IndexOfByKey(FString(TEXT("Suspended")));
-        bEndCameFirst = End < Suspended;
-        if (!bEndCameFirst)
-        {
-            continue;
-        }
-        // The Play came after the end, so the player plays again from the first frame, and stops
-        // only at the end of that pass.
-        EXPECT_TRUE(Rig.Player->IsPlaying());
-        TArray<FColor> Seen;
-        ASSERT_TRUE(QvMediaTest::PumpUntil([&] {
-            const FColor Now = QvMediaTest::CurrentColor(Rig.Texture);
-            if (Seen.IsEmpty() || Seen.Last() != Now)
-            {
-                Seen.Add(Now);
-            }
-            return Rig.Events->Count(TEXT("EndReached")) == 2;
-        }));
-        EXPECT_TRUE(Seen.Contains(Red)) << "the second pass starts at the first frame";
-        EXPECT_EQ(Seen.Last(), Blue);
-        EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
-        // Still not stuck: playing once more starts over again.
-        const int32 Delivered = Rig.Player->GetFramesDelivered();
-        ASSERT_TRUE(Rig.Player->Play());
-        EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() > Delivered; }));
-        EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 3; }));
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
     }
-    EXPECT_TRUE(bEndCameFirst) << "the playback thread never reached the end within a second";
+    ASSERT_EQ(Rig.Events->Count(TEXT("EndReached")), 1);
+    const int32 End = Rig.Events->Entries.IndexOfByKey(FString(TEXT("EndReached")));
+    const int32 Suspended = Rig.Events->Entries.IndexOfByKey(FString(TEXT("Suspended")));
+    EXPECT_LT(End, Suspended) << "the end was left for the game thread before the pause";
+
+    // The Play came after the end, so the player plays again from the first frame, and stops
+    // only at the end of that pass.
+    EXPECT_TRUE(Rig.Player->IsPlaying());
+    TArray<FColor> Seen;
+    ASSERT_TRUE(QvMediaTest::PumpUntil([&] {
+        const FColor Now = QvMediaTest::CurrentColor(Rig.Texture);
+        if (Seen.IsEmpty() || Seen.Last() != Now)
+        {
+            Seen.Add(Now);
+        }
+        return Rig.Events->Count(TEXT("EndReached")) == 2;
+    }));
+    EXPECT_TRUE(Seen.Contains(Red)) << "the second pass starts at the first frame";
+    EXPECT_EQ(Seen.Last(), Blue);
+    EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
+    // Still not stuck: playing once more starts over again.
+    const int32 Delivered = Rig.Player->GetFramesDelivered();
+    ASSERT_TRUE(Rig.Player->Play());
+    EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() > Delivered; }));
+    EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 3; }));
     std::remove(Path.ToUTF8().c_str());
 }
 
@@ -234,12 +236,14 @@ TEST(MediaPlayerThreadedTest, WhatTheThreadLeftBeforeACloseNeverArrives)
     ASSERT_TRUE(QvTestVideo::WriteSolidColorVideo(Path, 8, 6, {Red, Green, Blue}, 10, Error)) << Error.ToUTF8();
     QvMediaTest::FPlayerRig Rig;
 
-    // The thread plays the three frames and stops at the end while the game thread sleeps, so its
-    // last frame and its end wait for the game thread when Close comes.
+    // The thread plays the three frames and stops at the end while the game thread runs none of
+    // its tasks, so its last frame and its end wait for the game thread when Close comes.
     ASSERT_TRUE(Rig.Open(Path));
-    FPlatformProcess::Sleep(1.0f);
+    ASSERT_TRUE(WaitWithoutPumping([&] { return Rig.Player->HasPlaybackReachedEnd(); }));
     Rig.Player->Close();
-    QvMediaTest::PumpFor(0.2);
+    // The close ended the thread: what it left is all there is, and one pump hands it over.
+    EXPECT_FALSE(Rig.Player->HasNativePlayer());
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
     EXPECT_TRUE(Rig.Player->IsClosed());
     EXPECT_EQ(Rig.Player->GetFramesDelivered(), 0) << "no frame of the closed media reaches the texture";
     EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);

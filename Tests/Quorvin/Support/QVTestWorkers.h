@@ -26,8 +26,8 @@ private:
     bool bOpen = true;
 };
 
-/** Polls Condition until it holds or Seconds pass; true when it held. */
-bool QVWaitFor(const std::function<bool()>& Condition, double Seconds = 10.0);
+/** Polls Condition until it holds or Seconds pass; true when it held. The bound only catches a hang. */
+bool QVWaitFor(const std::function<bool()>& Condition, double Seconds = 60.0);
 
 class FQVCountingWorker : public FQVBaseWorker
 {

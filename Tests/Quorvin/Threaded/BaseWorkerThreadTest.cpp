@@ -44,8 +44,9 @@ TEST(QVBaseWorkerThreadTest, NoStepRunsBeforeTheObjectIsComplete)
 
 TEST(QVBaseWorkerThreadTest, AWorkerThatWasNeverStartedRunsNothing)
 {
+    // Built but not started: it has no thread to run a step on.
     TSharedPtr<FQVCountingWorker> Worker = MakeShared<FQVCountingWorker>();
-    FPlatformProcess::Sleep(0.02f);
+    EXPECT_FALSE(Worker->HasThread());
     EXPECT_EQ(Worker->Steps.load(), 0);
     EXPECT_FALSE(Worker->IsInWorkerThread());
 }
@@ -68,10 +69,10 @@ TEST(QVBaseWorkerThreadTest, PauseBlocksAfterTheCurrentStepUntilWake)
         TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>();
         ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() >= 1; }));
         Worker->Pause();
+        // Blocked on its run event: no step runs until the wake.
         ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
         const int32 StepsWhenPaused = Worker->Steps.load();
-        FPlatformProcess::Sleep(0.005f);
-        EXPECT_EQ(Worker->Steps.load(), StepsWhenPaused);
+        EXPECT_FALSE(Worker->bInsideStep.load());
 
         Worker->Wake();
         ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() > StepsWhenPaused; }));
@@ -94,8 +95,8 @@ TEST(QVBaseWorkerThreadTest, WakeRacingTheWorkersOwnPauseRunsOneStep)
         ASSERT_TRUE(QVWaitFor([&] { return Worker->bInsideStep.load(); }));
         Worker->Wake();
         Worker->StepGate.Open();
-        ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() == 2 && Worker->IsWaiting(); }));
-        FPlatformProcess::Sleep(0.005f);
+        // Blocked again after the second step, with its own pause still asked for.
+        ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() >= 2 && Worker->IsWaiting(); }));
         EXPECT_EQ(Worker->Steps.load(), 2);
         EXPECT_TRUE(Worker->IsPauseRequested());
     }

@@ -141,6 +141,7 @@ void FMediaPlaybackThread::RestartFromFirstFrame(double Now)
     Pending = FMediaVideoFrame();
     bHavePending = false;
     bEnded = false;
+    bEndReported.store(false);
     LastFrameTime = -1.0;
     FramesThisPass = 0;
     SeekSeconds = 0.0;
@@ -222,6 +223,7 @@ void FMediaPlaybackThread::DecodeAhead()
         bEnded = true;
         bPlaying = false;
         FMediaPlayerShared::PushEvent(Shared, Session, EMediaPlayerEvent::EndReached, FString(), PlaysTaken);
+        bEndReported.store(true);
         return;
     case EMediaDecodeResult::Error:
         UE_LOG(LogMediaAssets, Error, TEXT("UMediaPlayer: playback stopped: %s"), *Error);

@@ -11,6 +11,8 @@
 #include "Templates/UniquePtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <atomic>
+
 class UMediaPlayer;
 
 enum class EMediaPlayerEvent : uint8
@@ -85,6 +87,9 @@ public:
     void Pause();
     void SetLooping(bool bLooping);
     void RequestRewind();
+    // Any thread: the thread stopped at the end of the media and has left its EndReached for the
+    // game thread, which may not have taken it yet.
+    bool HasReportedEnd() const { return bEndReported.load(); }
 
     uint32 Run() override;
     void Stop() override;
@@ -126,6 +131,8 @@ private:
     bool bLooping;
     // Stopped at the end of the media: the next Play starts over.
     bool bEnded = false;
+    // Set once the end has been pushed to the game thread, cleared when playing starts over.
+    std::atomic<bool> bEndReported{false};
     // Stopped by a decoding error for good.
     bool bFailed = false;
     uint32 PlaysTaken = 0;

@@ -123,6 +123,11 @@ bool UMediaPlayer::Reopen()
     return OpenSourceWithOptions(LastSource, LastOptions);
 }
 
+bool UMediaPlayer::HasPlaybackReachedEnd() const
+{
+    return Playback != nullptr && Playback->HasReportedEnd();
+}
+
 void UMediaPlayer::Close()
 {
     const bool bWasOpen = State != EMediaState::Closed;

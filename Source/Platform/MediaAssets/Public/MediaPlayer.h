@@ -72,6 +72,9 @@ public:
     bool IsReady() const { return State == EMediaState::Paused || State == EMediaState::Playing || State == EMediaState::Stopped; }
     // Whether a playback thread exists (media is open).
     bool HasNativePlayer() const { return Playback != nullptr; }
+    // Whether the playback thread has stopped at the end of the media, also while its
+    // OnEndReached still waits for the game thread.
+    bool HasPlaybackReachedEnd() const;
 
     FString GetUrl() const { return OpenedUrl; }
     FIntPoint GetVideoDimensions() const { return VideoDimensions; }
