@@ -90,3 +90,48 @@ TEST_F(FQVRootScreenTest, EditsHandedOverMidFrameReachTheLayerBeforeTheFramesLat
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
     EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 4, 0)));
 }
+
+// The worker a frame or two behind a terminal resize: the frames drawn for the old size are
+// applied to the buffer at that size, so nothing they drew outlives the resize. A word below the
+// new bottom must not stay in the emulator's layer, where line feeds would scroll it into view,
+// nor come back when the terminal grows again before the worker caught up.
+TEST_F(FQVRootScreenTest, EditsDrawnBeforeAResizeTheWorkerIsBehindDoNotComeBack)
+{
+    const FIntPoint Tall(QVRootScreenTest::Width, 2 * QVRootScreenTest::Height);
+    const FIntPoint Short(QVRootScreenTest::Width, QVRootScreenTest::Height);
+    struct FCase
+    {
+        const char* Name;
+        TArray<FIntPoint> SizesWhileBehind;
+        FIntPoint SizeCaughtUp;
+    };
+    const FCase Cases[] = {
+        {"shrunk", {Tall}, Short},
+        {"shrunk and grown back", {Tall, Short}, Tall},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+        ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+        Frames(3, Tall);
+        ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 10));
+
+        // A red word on row 8, the cursor home: a shorter screen drops the word's row.
+        Emulator->Parse(FString(TEXT("\x1b[8;1H\x1b[41mWORD\x1b[0m\x1b[H")));
+        for (const FIntPoint& Size : Case.SizesWhileBehind)
+        {
+            TickOnly(Size);
+        }
+        Frame(Case.SizeCaughtUp);
+        Emulator->Parse(FString(TEXT("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")));
+        Frames(3, Case.SizeCaughtUp);
+        ASSERT_NE(Result(), nullptr);
+        const int32 Rows = Emulator->GetTermSize().Y;
+        for (int32 Y = 0; Y < Rows; ++Y)
+        {
+            EXPECT_EQ(QVRootScreenTest::Row(*Result(), Y, 20), std::string(20, '.')) << Case.Name << ", row " << Y;
+        }
+        Emulator->Kill();
+        Frames(2, Tall);
+    }
+}
