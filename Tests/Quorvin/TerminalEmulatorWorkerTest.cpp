@@ -135,3 +135,57 @@ TEST_F(FQVRootScreenTest, EditsDrawnBeforeAResizeTheWorkerIsBehindDoNotComeBack)
         Frames(2, Tall);
     }
 }
+
+// The history goes through a terminal resize, whether the worker keeps up or not: the mouse wheel
+// scrolls back over the rows output scrolled off before it, and over those a shorter screen
+// pushed off its top on top of them.
+TEST_F(FQVRootScreenTest, ScrollbackOutlivesAResizeWithTheRowsAShrinkPushedOff)
+{
+    const FIntPoint Five(QVRootScreenTest::Width, QVRootScreenTest::Height);
+    const FIntPoint Three(QVRootScreenTest::Width, 3 * QVRootScreenTest::Height / 5);
+    // Line N is N red cells: a row of the result tells which line it shows.
+    const auto LineRow = [](int32 N) { return std::string(N, '#') + std::string(20 - N, '.'); };
+    for (const bool bWorkerBehind : {false, true})
+    {
+        UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+        ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+        Frames(3, Five);
+        ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+        // Eight lines on five rows: lines 1 to 4 scroll off, 5 to 8 stay above the cursor.
+        FString Output;
+        for (int32 N = 1; N <= 8; ++N)
+        {
+            Output += TEXT("\x1b[41m") + FString::ChrN(N, TEXT('x')) + TEXT("\x1b[0m\r\n");
+        }
+        Emulator->Parse(Output);
+        if (bWorkerBehind)
+        {
+            TickOnly(Five);
+        }
+        else
+        {
+            Frame(Five);
+        }
+        // Three rows keep the cursor's: lines 5 and 6 leave at the top, on top of the history.
+        Frames(3, Three);
+        ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 3));
+        ASSERT_NE(Result(), nullptr);
+        EXPECT_EQ(QVRootScreenTest::Row(*Result(), 0, 20), LineRow(7)) << bWorkerBehind;
+        EXPECT_EQ(QVRootScreenTest::Row(*Result(), 1, 20), LineRow(8)) << bWorkerBehind;
+
+        Emulator->ManuallyScrollScreenVertically(6);
+        Frames(3, Three);
+        for (int32 Y = 0; Y < 3; ++Y)
+        {
+            EXPECT_EQ(QVRootScreenTest::Row(*Result(), Y, 20), LineRow(Y + 1)) << bWorkerBehind << ", row " << Y;
+        }
+        Emulator->ManuallyScrollScreenVertically(-3);
+        Frames(3, Three);
+        for (int32 Y = 0; Y < 3; ++Y)
+        {
+            EXPECT_EQ(QVRootScreenTest::Row(*Result(), Y, 20), LineRow(Y + 4)) << bWorkerBehind << ", row " << Y;
+        }
+        Emulator->Kill();
+        Frames(2, Five);
+    }
+}
