@@ -2,6 +2,8 @@
 // handshake, late and stale payloads, commands, hover, the frame-result hand-over, console lines.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "CellBuffer/QVCellSnapshot.h"
 #include "CellBuffer/QVGlyphDump.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CoreGlobals.h"
@@ -480,6 +482,57 @@ TEST_F(ScreenWorker, MarkerSizesTheBufferAndTheResult)
         EXPECT_EQ(Buffer->Height, Larger.Y);
     }
     EXPECT_EQ(Row(*Result), "#.......");
+}
+
+// Frames the worker takes in one iteration are applied each at the terminal size it was laid out
+// for, in turn: a resize between them empties the buffer after the earlier frames, whose payloads
+// (those never dropped as late) neither outlive it nor meet the buffer at the later size.
+TEST_F(ScreenWorker, FramesTakenTogetherAreAppliedAtTheSizeEachWasLaidOutFor)
+{
+    const FIntPoint Tall(Columns, Rows);
+    const FIntPoint Short(Columns, 3);
+    const auto Kept = [](TSharedRef<FQVSetCellsPayload> Payload)
+    {
+        Payload->LayerSettings.LayerWriteMode = EQuorvinLayerWriteMode::Overwrite;
+        Payload->bDiscardIfLate = false;
+        return Payload;
+    };
+    // A layer that keeps its cells, drawn in three frames: the terminal shrinks and grows back.
+    Draw({Kept(Paint(10, 0, 4))});
+    Worker->SubmitFrame(Metrics(CellSize, Tall));
+    Draw({Kept(Paint(10, 1, 0))});
+    Worker->SubmitFrame(Metrics(CellSize, Short));
+    Draw({Kept(Paint(10, 2, 0))});
+    Worker->SubmitFrame(Metrics(CellSize, Tall));
+    ASSERT_TRUE(Worker->Step());
+    TSharedPtr<FQVRenderData> Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result, 0), "..#.....");
+    EXPECT_EQ(Row(*Result, 4), "........") << "drawn before the shrink emptied the buffer";
+
+    // A read of the cells asked for in a frame before a resize reads that frame's screen.
+    ASSERT_TRUE(DrawFrame({Paint(11, 3, 1, 'Q')}).IsValid());
+    TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+    Draw({MakeShared<FQVCellSnapshotPayload>(Snapshot, FLinearColor::Transparent)});
+    Worker->SubmitFrame(Metrics(CellSize, Tall));
+    Draw({Paint(11, 0, 0)});
+    Worker->SubmitFrame(Metrics(CellSize, Short));
+    ASSERT_TRUE(Worker->Step());
+    ASSERT_TRUE(Snapshot->bReady.load());
+    ASSERT_EQ(FIntPoint(Snapshot->Columns, Snapshot->Rows), Tall);
+    EXPECT_EQ(Snapshot->Glyphs[1 * Columns + 3], 'Q');
+
+    // A frame laid out with a cell size the worker no longer has takes no size of its own: its
+    // payloads go with the frames before it, and a size the terminal never had empties nothing.
+    ASSERT_TRUE(DrawFrame({Kept(Paint(12, 7, 0))}).IsValid());
+    Draw({Kept(Paint(13, 5, 0))});
+    Worker->SubmitFrame(Metrics(FIntPoint(CellSize.X + 1, CellSize.Y), Short));
+    Draw({Paint(14, 6, 0)});
+    Worker->SubmitFrame(Metrics(CellSize, Tall));
+    ASSERT_TRUE(Worker->Step());
+    Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Row(*Result, 0), ".....###");
 }
 
 TEST_F(ScreenWorker, ARefusedSizeKeepsTheBuffersSizeInTheResultAndIsReportedOnce)

@@ -90,3 +90,102 @@ TEST_F(FQVRootScreenTest, EditsHandedOverMidFrameReachTheLayerBeforeTheFramesLat
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 3, 0)));
     EXPECT_TRUE(IsGreenish(QVRootScreenTest::BackgroundAt(*Result(), 4, 0)));
 }
+
+// The worker a frame or two behind a terminal resize: the frames drawn for the old size are
+// applied to the buffer at that size, so nothing they drew outlives the resize. A word below the
+// new bottom must not stay in the emulator's layer, where line feeds would scroll it into view,
+// nor come back when the terminal grows again before the worker caught up.
+TEST_F(FQVRootScreenTest, EditsDrawnBeforeAResizeTheWorkerIsBehindDoNotComeBack)
+{
+    const FIntPoint Tall(QVRootScreenTest::Width, 2 * QVRootScreenTest::Height);
+    const FIntPoint Short(QVRootScreenTest::Width, QVRootScreenTest::Height);
+    struct FCase
+    {
+        const char* Name;
+        TArray<FIntPoint> SizesWhileBehind;
+        FIntPoint SizeCaughtUp;
+    };
+    const FCase Cases[] = {
+        {"shrunk", {Tall}, Short},
+        {"shrunk and grown back", {Tall, Short}, Tall},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+        ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+        Frames(3, Tall);
+        ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 10));
+
+        // A red word on row 8, the cursor home: a shorter screen drops the word's row.
+        Emulator->Parse(FString(TEXT("\x1b[8;1H\x1b[41mWORD\x1b[0m\x1b[H")));
+        for (const FIntPoint& Size : Case.SizesWhileBehind)
+        {
+            TickOnly(Size);
+        }
+        Frame(Case.SizeCaughtUp);
+        Emulator->Parse(FString(TEXT("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")));
+        Frames(3, Case.SizeCaughtUp);
+        ASSERT_NE(Result(), nullptr);
+        const int32 Rows = Emulator->GetTermSize().Y;
+        for (int32 Y = 0; Y < Rows; ++Y)
+        {
+            EXPECT_EQ(QVRootScreenTest::Row(*Result(), Y, 20), std::string(20, '.')) << Case.Name << ", row " << Y;
+        }
+        Emulator->Kill();
+        Frames(2, Tall);
+    }
+}
+
+// The history goes through a terminal resize, whether the worker keeps up or not: the mouse wheel
+// scrolls back over the rows output scrolled off before it, and over those a shorter screen
+// pushed off its top on top of them.
+TEST_F(FQVRootScreenTest, ScrollbackOutlivesAResizeWithTheRowsAShrinkPushedOff)
+{
+    const FIntPoint Five(QVRootScreenTest::Width, QVRootScreenTest::Height);
+    const FIntPoint Three(QVRootScreenTest::Width, 3 * QVRootScreenTest::Height / 5);
+    // Line N is N red cells: a row of the result tells which line it shows.
+    const auto LineRow = [](int32 N) { return std::string(N, '#') + std::string(20 - N, '.'); };
+    for (const bool bWorkerBehind : {false, true})
+    {
+        UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+        ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+        Frames(3, Five);
+        ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+        // Eight lines on five rows: lines 1 to 4 scroll off, 5 to 8 stay above the cursor.
+        FString Output;
+        for (int32 N = 1; N <= 8; ++N)
+        {
+            Output += TEXT("\x1b[41m") + FString::ChrN(N, TEXT('x')) + TEXT("\x1b[0m\r\n");
+        }
+        Emulator->Parse(Output);
+        if (bWorkerBehind)
+        {
+            TickOnly(Five);
+        }
+        else
+        {
+            Frame(Five);
+        }
+        // Three rows keep the cursor's: lines 5 and 6 leave at the top, on top of the history.
+        Frames(3, Three);
+        ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 3));
+        ASSERT_NE(Result(), nullptr);
+        EXPECT_EQ(QVRootScreenTest::Row(*Result(), 0, 20), LineRow(7)) << bWorkerBehind;
+        EXPECT_EQ(QVRootScreenTest::Row(*Result(), 1, 20), LineRow(8)) << bWorkerBehind;
+
+        Emulator->ManuallyScrollScreenVertically(6);
+        Frames(3, Three);
+        for (int32 Y = 0; Y < 3; ++Y)
+        {
+            EXPECT_EQ(QVRootScreenTest::Row(*Result(), Y, 20), LineRow(Y + 1)) << bWorkerBehind << ", row " << Y;
+        }
+        Emulator->ManuallyScrollScreenVertically(-3);
+        Frames(3, Three);
+        for (int32 Y = 0; Y < 3; ++Y)
+        {
+            EXPECT_EQ(QVRootScreenTest::Row(*Result(), Y, 20), LineRow(Y + 4)) << bWorkerBehind << ", row " << Y;
+        }
+        Emulator->Kill();
+        Frames(2, Five);
+    }
+}

@@ -33,10 +33,12 @@ void FQVCellStore::FreeChunks()
     FreeSlots = TArray<int32>();
 }
 
-int32 FQVCellStore::ComputeMaxOuterPositions() const
+int32 FQVCellStore::ComputeMaxOuterPositions() const { return MaxOuterPositionsFor(Width, Height); }
+
+int32 FQVCellStore::MaxOuterPositionsFor(int32 WindowWidth, int32 WindowHeight)
 {
     // W x H fits in 64 bits, 16 x W x H may not: past the int32 range the bound is MAX_int32 anyway.
-    const int64 WindowCells = static_cast<int64>(FMath::Max(Width, 0)) * FMath::Max(Height, 0);
+    const int64 WindowCells = static_cast<int64>(FMath::Max(WindowWidth, 0)) * FMath::Max(WindowHeight, 0);
     if (WindowCells > MAX_int32 / OuterPositionsPerWindowCell)
     {
         return MAX_int32;

@@ -651,6 +651,7 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         NumQueuedWork.fetch_sub(1);
         if (Next.IsValid())
         {
+            NoteFrameSize(*Next);
             Marker = Next;
         }
     });
@@ -673,7 +674,8 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         }
         return;
     }
-    SizeCellBuffer(TermSize);
+    // The size of the oldest frames that may still have payloads queued; the later ones follow.
+    SizeCellBuffer(FrameSizes[0].TermSize);
 
     // Only what was queued when the marker was taken (the marker's own frame is all in it): payloads
     // that other threads keep queueing wait for the next iteration, so this one ends and publishes.
@@ -720,6 +722,7 @@ void FQVScreenWorker::ApplyQueuedPayloads()
             }
             else
             {
+                SizeCellBufferForFrame(Payload->FrameNumber);
                 Payload->Deploy(CellBuffer);
             }
         }
@@ -728,6 +731,8 @@ void FQVScreenWorker::ApplyQueuedPayloads()
         ++NumTaken;
         NumPayloadsTaken.store(Taken + NumTaken);
     }
+    // The marker's own size, also when no payload after an earlier size was applied.
+    SizeCellBufferForFrame(MAX_uint64);
     if (NumTaken > 0)
     {
         // Progress: producers that find the queue full wait for room again.
@@ -756,6 +761,36 @@ void FQVScreenWorker::SizeCellBuffer(const FIntPoint& TermSize)
     }
     CellBuffer.Resize(TermSize.X, TermSize.Y);
     bSizeRefused = CellBuffer.GetWidth() != TermSize.X || CellBuffer.GetHeight() != TermSize.Y;
+}
+
+void FQVScreenWorker::NoteFrameSize(const FQVFrameMarker& Marker)
+{
+    const FIntPoint& TermSize = Marker.Metrics.TermSize;
+    // A frame without cells, or laid out with a cell size this worker no longer has, is laid out
+    // for no size the buffer is to take (the game thread draws it again): its payloads go with
+    // those of the frames before it.
+    const bool bHasOwnSize = TermSize.X > 0 && TermSize.Y > 0 && Marker.Metrics.CellSize == GetCellSize();
+    if (FrameSizes.Num() > 0 && (!bHasOwnSize || FrameSizes.Last().TermSize == TermSize))
+    {
+        FrameSizes.Last().LastFrame = Marker.Frame;
+        return;
+    }
+    if (bHasOwnSize)
+    {
+        FrameSizes.Add({Marker.Frame, TermSize});
+    }
+}
+
+void FQVScreenWorker::SizeCellBufferForFrame(uint64 Frame)
+{
+    // The newest size stays: payloads of a frame still to come are laid out for it until a marker
+    // says otherwise.
+    while (FrameSizes.Num() > 1 && FrameSizes[0].LastFrame < Frame)
+    {
+        FrameSizes.RemoveAt(0);
+        // The size of the oldest frames that may still have payloads queued; the later ones follow.
+    SizeCellBuffer(FrameSizes[0].TermSize);
+    }
 }
 
 void FQVScreenWorker::UpdateHoveredCell()

@@ -1,5 +1,7 @@
 #include "ScreenObjects/QVVTScreenCells.h"
 
+#include "CellBuffer/QVCellStore.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -8,6 +10,22 @@ namespace
 /** The colour table is compacted once it holds this many entries, or four per cell when more:
  * kept small, the table stays in cache for a program that draws in ever new colours. */
 constexpr int32 MinColorsBeforeCompacting = 1 << 10;
+/** The ring's history rows are made as the history grows: this many first, then twice as many. */
+constexpr int32 FirstHistorySlots = 16;
+
+/**
+ * The history rows of a screen of Columns x Rows: as many full rows as the emulator's layer, at
+ * least as large, keeps off screen whatever its trim drops (the nearest half of its bound), so
+ * that a layer emptied and drawn again from the copy holds all of it.
+ */
+int32 HistoryCapacityFor(int32 Columns, int32 Rows)
+{
+    if (Columns < 1 || Rows < 1)
+    {
+        return 0;
+    }
+    return FQVCellStore::MaxOuterPositionsFor(Columns, Rows) / 2 / Columns;
+}
 } // namespace
 
 void FQVVTScreenCells::ClearCells(FPackedCell* Row, int32 Count)
@@ -26,27 +44,52 @@ void FQVVTScreenCells::Resize(int32 InColumns, int32 InRows)
     {
         return;
     }
+    HistoryCapacity = HistoryCapacityFor(InColumns, InRows);
+    const int32 Kept = FMath::Min(HistoryRows, HistoryCapacity);
+    Relayout(InColumns, InRows, Kept, Kept);
+}
+
+void FQVVTScreenCells::Relayout(int32 InColumns, int32 InRows, int32 NumHistorySlots, int32 KeptHistoryRows)
+{
+    // Laid out from the oldest history row kept: row Y goes to ring row KeptHistoryRows + Y.
+    const int32 InRingRows = InRows + NumHistorySlots;
     TArray<FPackedCell> Resized;
-    Resized.SetNumUninitialized(InColumns * InRows);
+    Resized.SetNumUninitialized(InColumns * InRingRows);
     ClearCells(Resized.GetData(), Resized.Num());
     const int32 KeptColumns = FMath::Min(Columns, InColumns);
-    for (int32 Y = 0; Y < FMath::Min(Rows, InRows); ++Y)
+    for (int32 Y = -KeptHistoryRows; Y < FMath::Min(Rows, InRows); ++Y)
     {
-        const FPackedCell* From = RowData(Y);
+        const FPackedCell* From = AnyRowData(Y);
+        FPackedCell* To = Resized.GetData() + (KeptHistoryRows + Y) * InColumns;
         for (int32 X = 0; X < KeptColumns; ++X)
         {
-            Resized[Y * InColumns + X] = From[X];
+            To[X] = From[X];
         }
     }
     Cells = MoveTemp(Resized);
     Columns = InColumns;
     Rows = InRows;
-    RingStart = 0;
+    RingRows = InRingRows;
+    RingStart = KeptHistoryRows;
+    HistoryRows = KeptHistoryRows;
+}
+
+void FQVVTScreenCells::ReserveHistory(int32 NeededHistoryRows)
+{
+    const int32 Slots = RingRows - Rows;
+    if (Slots >= NeededHistoryRows)
+    {
+        return;
+    }
+    const int64 Doubled = FMath::Max<int64>(2 * static_cast<int64>(Slots), FirstHistorySlots);
+    const int32 Grown = static_cast<int32>(FMath::Min<int64>(Doubled, HistoryCapacity));
+    Relayout(Columns, Rows, FMath::Max(Grown, NeededHistoryRows), HistoryRows);
 }
 
 void FQVVTScreenCells::Clear()
 {
     ClearCells(Cells.GetData(), Cells.Num());
+    HistoryRows = 0;
     Colors.Reset();
     ForgetCachedIndices();
 }
@@ -116,7 +159,7 @@ void FQVVTScreenCells::CompactColors()
 uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinearColor& Background)
 {
     // Kept bounded: a program that draws in ever new colours leaves unused entries behind.
-    if (Colors.Num() > FMath::Max(MinColorsBeforeCompacting, 4 * Columns * Rows))
+    if (Colors.Num() > FMath::Max(MinColorsBeforeCompacting, 4 * Cells.Num()))
     {
         CompactColors();
     }
@@ -218,15 +261,38 @@ void FQVVTScreenCells::Scroll(int32 Delta)
     {
         return;
     }
-    if (Delta <= -Rows || Delta >= Rows)
+    if (Delta < 0)
     {
-        ClearCells(Cells.GetData(), Cells.Num());
-        return;
+        ScrollUp(-static_cast<int64>(Delta));
     }
-    // Up: the top rows leave and come back empty at the bottom; down the other way round.
-    RingStart = ((RingStart - Delta) % Rows + Rows) % Rows;
-    const int32 First = Delta < 0 ? Rows + Delta : 0;
-    for (int32 Y = First; Y < First + FMath::Abs(Delta); ++Y)
+    else
+    {
+        ScrollDown(Delta);
+    }
+}
+
+void FQVVTScreenCells::ScrollUp(int64 Count)
+{
+    const int32 NewHistoryRows = static_cast<int32>(FMath::Min<int64>(HistoryRows + Count, HistoryCapacity));
+    ReserveHistory(NewHistoryRows);
+    // Row Y now holds what row Y + Count held: the top rows join the history, and the ring rows
+    // that come in below them (oldest history rows, or rows not used yet) are emptied.
+    RingStart = static_cast<int32>((RingStart + Count) % RingRows);
+    HistoryRows = NewHistoryRows;
+    for (int64 Y = FMath::Max<int64>(Rows - Count, -HistoryRows); Y < Rows; ++Y)
+    {
+        ClearCells(AnyRowData(static_cast<int32>(Y)), Columns);
+    }
+}
+
+void FQVVTScreenCells::ScrollDown(int64 Count)
+{
+    // Row Y now holds what row Y - Count held: the latest history rows come back on top, and
+    // rows beyond the history come in empty.
+    const int64 Empty = FMath::Min<int64>(Count - HistoryRows, Rows);
+    RingStart = static_cast<int32>(((RingStart - Count) % RingRows + RingRows) % RingRows);
+    HistoryRows = static_cast<int32>(FMath::Max<int64>(HistoryRows - Count, 0));
+    for (int32 Y = 0; Y < Empty; ++Y)
     {
         ClearCells(RowData(Y), Columns);
     }
@@ -235,11 +301,11 @@ void FQVVTScreenCells::Scroll(int32 Delta)
 FQVVTScreenCells::FCell FQVVTScreenCells::Get(int32 X, int32 Y) const
 {
     FCell Cell;
-    if (X < 0 || X >= Columns || Y < 0 || Y >= Rows)
+    if (X < 0 || X >= Columns || Y < -HistoryRows || Y >= Rows)
     {
         return Cell;
     }
-    const FPackedCell& Packed = RowData(Y)[X];
+    const FPackedCell& Packed = AnyRowData(Y)[X];
     if (Packed.Foreground != 0)
     {
         Cell.Glyph = Packed.Glyph;

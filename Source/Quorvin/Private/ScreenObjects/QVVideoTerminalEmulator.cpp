@@ -55,11 +55,18 @@ void UQVVideoTerminalEmulator::OnRender_Implementation()
 
 void UQVVideoTerminalEmulator::RepaintScreen()
 {
-    // The emptied layer's offset is set to what the emulator takes it to be, so that what it
-    // records from now on (relative scrolls, cells at screen positions) lands where it did before.
+    // What reached the emptied layer since it was emptied went there under another offset (edits
+    // recorded before the resize, output before this render), and is in the kept copy anyway: the
+    // layer is cleared, so that it holds the kept copy and nothing else.
+    bClearingForRepaint = true;
+    ClearLayer_();
+    bClearingForRepaint = false;
+    // The layer's offset is set to what the emulator takes it to be, so that what it records from
+    // now on (relative scrolls, cells at screen positions) lands where it did before.
     CellBuffer_SetScroll(FQVCoord(NaturalScroll.X + ManualScroll.X, NaturalScroll.Y + ManualScroll.Y));
+    // The history too, above the live screen: what scrolled off can still be scrolled back to.
     FQVVTEmulatorPayload& Payload = RecordingPayload();
-    for (int32 Y = 0; Y < ScreenCells.GetRows(); ++Y)
+    for (int32 Y = -ScreenCells.GetHistoryRows(); Y < ScreenCells.GetRows(); ++Y)
     {
         for (int32 X = 0; X < ScreenCells.GetColumns(); ++X)
         {
@@ -82,7 +89,7 @@ void UQVVideoTerminalEmulator::OnDispatchPayload(TSharedRef<FQVCellBufferPayload
     }
     // A cleared layer shows nothing: a later repaint must not bring back what was on it.
     const auto* Operation = dynamic_cast<const FQVCellBufferOperationPayload*>(&Payload.Get());
-    if (Operation != nullptr && Operation->Operation == EQuorvinCellBufferOperation::ClearLayer)
+    if (Operation != nullptr && Operation->Operation == EQuorvinCellBufferOperation::ClearLayer && !bClearingForRepaint)
     {
         ScreenCells.Clear();
     }

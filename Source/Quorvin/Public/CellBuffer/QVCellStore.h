@@ -82,6 +82,11 @@ public:
     }
     /** How many positions outside the window a layer keeps: 16 windows' worth, and at least 65536. */
     int32 GetMaxOuterPositions() const { return MaxOuterPositions; }
+    /**
+     * GetMaxOuterPositions of a store whose window is WindowWidth x WindowHeight. A trim leaves at
+     * most half of them, those nearest the window.
+     */
+    static int32 MaxOuterPositionsFor(int32 WindowWidth, int32 WindowHeight);
 
     /** Stores Cell at P, replacing the cell of the same z-index; true when none had that z-index. */
     bool Store(const FIntPoint& P, const FQuorvinCell& Cell);

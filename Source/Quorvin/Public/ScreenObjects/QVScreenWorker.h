@@ -205,6 +205,13 @@ private:
     void ApplyQueuedPayloads();
     /** Asks the cell buffer for TermSize cells unless it refused the last size and would refuse this one too. */
     void SizeCellBuffer(const FIntPoint& TermSize);
+    /** Notes the terminal size of a marker taken, for the frames up to its own. */
+    void NoteFrameSize(const FQVFrameMarker& Marker);
+    /**
+     * Gives the cell buffer the size the frame was laid out for before a payload of that frame is
+     * applied: each size that frames before it had, in turn, and then theirs.
+     */
+    void SizeCellBufferForFrame(uint64 Frame);
     void UpdateHoveredCell();
     void BuildFrameResult();
     void PublishFrameResult(const TSharedPtr<FQVRenderData>& Result);
@@ -237,6 +244,18 @@ private:
     FQVTermMetrics LastMetrics;
     /** The cell buffer refused the size asked for last. */
     bool bSizeRefused = false;
+    /** A run of frames laid out for one terminal size, by the last frame of the run. */
+    struct FFrameSize
+    {
+        uint64 LastFrame = 0;
+        FIntPoint TermSize = FIntPoint(0, 0);
+    };
+    /**
+     * The sizes of the frames whose payloads may still be queued, oldest first, one entry per run
+     * of frames of one size. A resize empties the buffer, so every frame's payloads are applied at
+     * the size of that frame: what a frame drew for an earlier size cannot outlive the resize.
+     */
+    TArray<FFrameSize> FrameSizes;
     /** The terminal's identifier and console channel; set before the cell buffer, which copies it. */
     FQuorvinID RootID;
     FQuorvinFontAtlas FontAtlas;

@@ -6,11 +6,14 @@
 
 /**
  * What the video-terminal emulator's live screen shows, cell by cell (0-based, the top row of the
- * live screen is row 0). The emulator draws into a layer that keeps its cells, and never again from
+ * live screen is row 0), and the history above it: the rows scrolled off its top, row -1 the
+ * latest. The emulator draws into a layer that keeps its cells, history too, and never again from
  * a model of its own; but a terminal resize empties the whole cell buffer, and a program under a
- * pseudo terminal repaints nothing after it. This copy lets the emulator draw its screen again.
- * Rows form a ring, so a line feed at the bottom moves no cells. Cells outside the screen are not
- * kept.
+ * pseudo terminal repaints nothing after it. This copy lets the emulator draw its screen and its
+ * history again.
+ * Live rows and history rows form one ring, so a line feed at the bottom moves no cells. Other
+ * cells outside the screen are not kept. The history keeps as many rows as a layer of the
+ * screen's size keeps off screen for sure, each of them full, and its oldest rows go first.
  * The copy is written for every cell the emulator draws, so it is kept small: a cell holds its
  * glyph and two indices into a table of the colours in use, and an unset cell is all zeros.
  */
@@ -28,10 +31,11 @@ public:
 
     /**
      * Takes a new size; the cells keep their places from the top left, and those beyond the new
-     * size are dropped.
+     * size are dropped. The history stays above the screen, as wide as the screen now, its
+     * oldest rows dropped beyond the new size's bound.
      */
     void Resize(int32 InColumns, int32 InRows);
-    /** Forgets every cell. */
+    /** Forgets every cell, the history's too. */
     void Clear();
 
     void Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
@@ -70,12 +74,20 @@ public:
      * of From's row, every row between, To's row up to To.X; nothing when From is below To.
      */
     void Erase(const FIntPoint& From, const FIntPoint& To, const FLinearColor& Background);
-    /** Moves the content by Delta rows (up when negative); rows that come in are empty. */
+    /**
+     * Moves the content by Delta rows. Up (Delta negative) the top rows join the history and the
+     * rows that come in at the bottom are empty; down the latest history rows come back at the
+     * top, empty ones beyond the history, and the bottom rows are dropped.
+     */
     void Scroll(int32 Delta);
 
     int32 GetColumns() const { return Columns; }
     int32 GetRows() const { return Rows; }
-    /** The cell at (X, Y); an unset cell outside the screen. */
+    /** Rows kept above the screen, rows -1 to -GetHistoryRows(). */
+    int32 GetHistoryRows() const { return HistoryRows; }
+    /** The most rows the history keeps at this size. */
+    int32 GetHistoryCapacity() const { return HistoryCapacity; }
+    /** The cell at (X, Y), Y from -GetHistoryRows() to GetRows() - 1; an unset cell elsewhere. */
     FCell Get(int32 X, int32 Y) const;
 
     /** Entries of the colour table: those in use, and those left since it was last compacted. */
@@ -114,15 +126,27 @@ private:
     };
 
     // Y must lie on the screen (so Rows > 0); a screen without columns has rows of no cells.
-    // Both RingStart and Y lie below Rows: one subtraction wraps their sum, where a division would
-    // cost more than the rest of a cell's store.
+    // Both RingStart and Y lie below RingRows: one subtraction wraps their sum, where a division
+    // would cost more than the rest of a cell's store.
     int32 RingRow(int32 Y) const
     {
         const int32 Row = RingStart + Y;
-        return Row >= Rows ? Row - Rows : Row;
+        return Row >= RingRows ? Row - RingRows : Row;
     }
     FPackedCell* RowData(int32 Y) { return Cells.GetData() + RingRow(Y) * Columns; }
     const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + RingRow(Y) * Columns; }
+    /** RowData for any row of the ring, Y from -RingRows + 1 to RingRows - 1: history rows too. */
+    FPackedCell* AnyRowData(int32 Y) { return Y >= 0 ? RowData(Y) : Cells.GetData() + RingRow(Y + RingRows) * Columns; }
+    const FPackedCell* AnyRowData(int32 Y) const
+    {
+        return Y >= 0 ? RowData(Y) : Cells.GetData() + RingRow(Y + RingRows) * Columns;
+    }
+    /** Makes the ring hold at least NeededHistoryRows history rows besides the screen's. */
+    void ReserveHistory(int32 NeededHistoryRows);
+    /** Lays the kept rows out anew in a ring of InRows + NumHistorySlots rows of InColumns cells. */
+    void Relayout(int32 InColumns, int32 InRows, int32 NumHistorySlots, int32 KeptHistoryRows);
+    void ScrollUp(int64 Count);
+    void ScrollDown(int64 Count);
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
     /** A table index of Color (from 1): the cached one, or a new entry. */
@@ -150,8 +174,12 @@ private:
 
     int32 Columns = 0;
     int32 Rows = 0;
+    /** Rows of the ring: the screen's and those made for the history so far. */
+    int32 RingRows = 0;
     /** The ring index of the live screen's top row. */
     int32 RingStart = 0;
+    int32 HistoryRows = 0;
+    int32 HistoryCapacity = 0;
     TArray<FPackedCell> Cells;
     /** The colours by index; entry 0 is unused (an unset cell). */
     TArray<FLinearColor> Colors;

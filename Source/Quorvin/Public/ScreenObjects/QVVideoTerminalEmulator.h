@@ -396,8 +396,9 @@ protected:
     TSharedRef<FQVVTEmulatorPayload> GetVTEmuPayload();
     void DispatchVTEmulatorPayload();
     /**
-     * Records the live screen again (ScreenCells) after the layer's offset, for a cell buffer that
-     * was emptied: the text a program printed stays through a terminal resize.
+     * Clears the layer and records the live screen and its history again (ScreenCells) under the
+     * offset the emulator takes the layer to have, for a cell buffer that was emptied: the text a
+     * program printed stays through a terminal resize, and so does what scrolled off.
      */
     void RepaintScreen();
 
@@ -464,6 +465,8 @@ protected:
     FQVVTScreenCells ScreenCells;
     /** The terminal was resized: the next render draws the screen again first. */
     bool bRepaintScreen = false;
+    /** RepaintScreen clears the layer itself: the kept copy stays. */
+    bool bClearingForRepaint = false;
     /**
      * Edits the last payload carried when it was handed over: the next one reserves room for as
      * many (up to a bound), so a busy stream does not regrow and copy its edits frame after frame.

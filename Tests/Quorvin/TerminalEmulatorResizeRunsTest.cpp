@@ -1,0 +1,263 @@
+// Terminal resizes while a program's output flows, with the real screen worker keeping up or held
+// a frame or two behind: whatever the order in which the worker meets the frames, the terminal
+// shows the emulator's kept screen at the new size, and the mouse wheel scrolls back over its
+// kept history. Output reaches the emulator in the tick walk, after the resize walk of the same
+// frame, as the run applet hands it over.
+
+#include "RootScreenTestFixture.h"
+
+#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "CellBuffer/QVCellSnapshot.h"
+#include "Support/QVRecordingScreenObject.h"
+#include "Support/QVTestTerminalEmulator.h"
+
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace
+{
+/** Cells of 10 x 20 pixels: the host size of a terminal of Cells. */
+FIntPoint PixelsOf(FIntPoint Cells)
+{
+    return FIntPoint(Cells.X * 10, Cells.Y * 20);
+}
+
+/** A child of the screen that hands the emulator what was written for it at the next tick. */
+class FOutputFeeder
+{
+public:
+    void Attach(UQuorvinScreenObject& Screen, UQVVideoTerminalEmulator& Emulator)
+    {
+        Object = NewObject<UQVRecordingScreenObject>();
+        Object->Log = &Log;
+        Object->bRecordFrames = true;
+        Object->OnEvent = [this, &Emulator](const FString& Event)
+        {
+            Log.Clear();
+            if (Event.EndsWith(TEXT(".OnTickStart")) && !Pending.IsEmpty())
+            {
+                Emulator.Parse(Pending);
+                Pending.Reset();
+            }
+        };
+        EXPECT_TRUE(Screen.AddScreenObject(Object));
+    }
+
+    void Detach()
+    {
+        if (Object != nullptr)
+        {
+            Object->Kill();
+            Object = nullptr;
+        }
+    }
+
+    FString Pending;
+
+private:
+    FQVScreenObjectLog Log;
+    UQVRecordingScreenObject* Object = nullptr;
+};
+
+/** A background as the snapshot shows it over the fixture's transparent theme: sRGB, black where none. */
+FColor ShownBackground(const FQVVTScreenCells::FCell& Cell)
+{
+    if (!Cell.bSet)
+    {
+        return FColor(0, 0, 0, 255);
+    }
+    const FColor Linear = Cell.Background.QuantizeRound();
+    return FLinearColor(Linear.R / 255.0f, Linear.G / 255.0f, Linear.B / 255.0f, 1.0f).ToFColor(true);
+}
+
+class FQVEmulatorResizeTest : public FQVRootScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        Feeder.Detach();
+        FQVRootScreenTest::TearDown();
+    }
+
+    UQVTestTerminalEmulator* AddEmulator(FIntPoint Cells)
+    {
+        UQVTestTerminalEmulator* Emulator = NewObject<UQVTestTerminalEmulator>();
+        EXPECT_TRUE(Screen->AddScreenObject(Emulator));
+        Feeder.Attach(*Screen, *Emulator);
+        Frames(3, PixelsOf(Cells));
+        EXPECT_EQ(Emulator->GetTermSize(), Cells);
+        return Emulator;
+    }
+
+    /**
+     * The cells the terminal shows once what was drawn last (a manual scroll) reached the worker:
+     * read by the worker before the following frame, which draws nothing new.
+     */
+    TSharedPtr<FQVCellSnapshot> Shown(FIntPoint Cells)
+    {
+        Frame(PixelsOf(Cells));
+        TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+        Worker->EnqueuePayload(MakeShared<FQVCellSnapshotPayload>(Snapshot, FLinearColor::Transparent));
+        Frame(PixelsOf(Cells));
+        EXPECT_TRUE(Snapshot->bReady.load());
+        return Snapshot;
+    }
+
+    /**
+     * Where the shown cells differ from the emulator's kept screen seen through its manual scroll
+     * (history rows above the live ones), as "(x,y) shown 'a' #RRGGBB, kept 'b' #RRGGBB" lines.
+     */
+    static std::string Differences(const FQVCellSnapshot& Snapshot, const UQVTestTerminalEmulator& Emulator)
+    {
+        std::ostringstream Text;
+        const FQVVTScreenCells& Kept = Emulator.ScreenCells;
+        if (Snapshot.Columns != Kept.GetColumns() || Snapshot.Rows != Kept.GetRows())
+        {
+            Text << "shown " << Snapshot.Columns << "x" << Snapshot.Rows << ", kept " << Kept.GetColumns() << "x"
+                 << Kept.GetRows() << "\n";
+            return Text.str();
+        }
+        const auto Describe = [](int32 Glyph, const FColor& Color)
+        {
+            return std::string("'") + static_cast<char>(Glyph >= 32 && Glyph < 127 ? Glyph : '?') + "' #" +
+                   TCHAR_TO_UTF8(*FString::Printf(TEXT("%02X%02X%02X"), Color.R, Color.G, Color.B));
+        };
+        for (int32 Y = 0; Y < Snapshot.Rows; ++Y)
+        {
+            for (int32 X = 0; X < Snapshot.Columns; ++X)
+            {
+                const FQVVTScreenCells::FCell Cell = Kept.Get(X, Y - Emulator.ManualScroll.Y);
+                const int32 Glyph = Cell.bSet ? Cell.Glyph : 32;
+                const FColor Background = ShownBackground(Cell);
+                const int32 Index = Y * Snapshot.Columns + X;
+                if (Snapshot.Glyphs[Index] != Glyph || Snapshot.Background[Index] != Background)
+                {
+                    Text << "(" << X << "," << Y << ") shown "
+                         << Describe(Snapshot.Glyphs[Index], Snapshot.Background[Index]) << ", kept "
+                         << Describe(Glyph, Background) << "\n";
+                }
+            }
+        }
+        return Text.str();
+    }
+
+    FOutputFeeder Feeder;
+};
+
+/** Output of a program that writes words in colours, moves the cursor, erases and scrolls. */
+FString RandomOutput(std::mt19937& Random)
+{
+    const auto Pick = [&Random](int32 Count) { return static_cast<int32>(Random() % static_cast<uint32>(Count)); };
+    FString Output;
+    const int32 Pieces = 1 + Pick(12);
+    for (int32 Piece = 0; Piece < Pieces; ++Piece)
+    {
+        switch (Pick(10))
+        {
+        case 0:
+        case 1:
+        case 2:
+            for (int32 Letter = Pick(7); Letter >= 0; --Letter)
+            {
+                Output.AppendChar(static_cast<TCHAR>('a' + Pick(26)));
+            }
+            break;
+        case 3:
+        case 4:
+            Output += FString::ChrN(1 + Pick(4), TEXT('\n'));
+            Output += TEXT("\r");
+            break;
+        case 5: Output += FString::Printf(TEXT("\x1b[%dm"), Pick(3) == 0 ? 0 : 40 + Pick(8)); break;
+        case 6: Output += FString::Printf(TEXT("\x1b[%d;%dH"), 1 + Pick(12), 1 + Pick(22)); break;
+        case 7: Output += Pick(2) == 0 ? TEXT("\x1b[K") : TEXT("\x1b[1K"); break;
+        case 8: Output += Pick(3) == 0 ? TEXT("\x1b[2J") : TEXT("\x1b[J"); break;
+        default: Output += TEXT(" "); break;
+        }
+    }
+    return Output;
+}
+} // namespace
+
+// Output the emulator takes in the frame of a resize, before it draws again, or before the resize
+// walk of that frame: it shows where the cursor was, and no copy of it lands anywhere else in the
+// layer, on the screen or in the history.
+TEST_F(FQVEmulatorResizeTest, OutputAroundAResizeShowsAtTheCursorAndNowhereElse)
+{
+    for (const bool bInTheTick : {true, false})
+    {
+        UQVTestTerminalEmulator* Emulator = AddEmulator(FIntPoint(20, 5));
+        Feeder.Pending = TEXT("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+        Frames(2, PixelsOf(FIntPoint(20, 5)));
+        ASSERT_EQ(Emulator->NaturalScroll.Y, -2);
+        // One row shorter; a red Z on row 4, column 11.
+        const FString Z = TEXT("\x1b[4;11H\x1b[41mZ");
+        if (bInTheTick)
+        {
+            Feeder.Pending = Z;
+        }
+        else
+        {
+            Emulator->Parse(Z);
+        }
+        Frames(3, PixelsOf(FIntPoint(20, 4)));
+        EXPECT_EQ(Differences(*Shown(FIntPoint(20, 4)), *Emulator), "") << bInTheTick;
+        Emulator->ManuallyScrollScreenVertically(3);
+        EXPECT_EQ(Differences(*Shown(FIntPoint(20, 4)), *Emulator), "") << bInTheTick << ", scrolled back";
+        Feeder.Detach();
+        Emulator->Kill();
+    }
+}
+
+class FQVEmulatorResizeRunTest : public FQVEmulatorResizeTest, public ::testing::WithParamInterface<int32>
+{
+};
+
+// A run of frames with output, resizes and the worker behind by up to two frames at random; at the
+// end, and scrolled back by the wheel, the terminal shows exactly what the emulator keeps.
+TEST_P(FQVEmulatorResizeRunTest, TheTerminalShowsTheKeptScreenAfterResizesWhateverTheWorkersLag)
+{
+    std::mt19937 Random(static_cast<uint32>(GetParam()));
+    const auto Pick = [&Random](int32 Count) { return static_cast<int32>(Random() % static_cast<uint32>(Count)); };
+    const FIntPoint Sizes[] = {{20, 10}, {20, 5}, {14, 8}, {9, 6}, {20, 3}, {16, 12}};
+    FIntPoint Size = Sizes[0];
+    UQVTestTerminalEmulator* Emulator = AddEmulator(Size);
+    std::string Steps;
+    int32 Behind = 0;
+    for (int32 Step = 0; Step < 40; ++Step)
+    {
+        if (Pick(3) != 0)
+        {
+            Feeder.Pending += RandomOutput(Random);
+        }
+        if (Pick(4) == 0)
+        {
+            Size = Sizes[Pick(static_cast<int32>(std::size(Sizes)))];
+            Steps += " " + std::to_string(Size.X) + "x" + std::to_string(Size.Y);
+        }
+        if (Behind < 2 && Pick(3) == 0)
+        {
+            TickOnly(PixelsOf(Size));
+            ++Behind;
+            Steps += " lag";
+        }
+        else
+        {
+            Frame(PixelsOf(Size));
+            Behind = 0;
+        }
+        if (Step % 10 == 9)
+        {
+            EXPECT_EQ(Differences(*Shown(Size), *Emulator), "") << "step " << Step << ", steps:" << Steps;
+        }
+    }
+    Frames(2, PixelsOf(Size));
+    ASSERT_EQ(Emulator->GetTermSize(), Size);
+    EXPECT_EQ(Differences(*Shown(Size), *Emulator), "") << "steps:" << Steps;
+
+    const int32 Back = FMath::Min(1 + Pick(Size.Y + 6), Emulator->ScreenCells.GetHistoryRows());
+    Emulator->ManuallyScrollScreenVertically(Back);
+    EXPECT_EQ(Differences(*Shown(Size), *Emulator), "") << "scrolled back " << Back << ", steps:" << Steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FQVEmulatorResizeRunTest, ::testing::Range(1, 61));
