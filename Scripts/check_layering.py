@@ -6,9 +6,9 @@ Three rules, each a failure when broken:
 0. Every include in Source/Platform and Source/Quorvin names its header literally, in quotes or
    angle brackets on one line, so that the rules below see every include. An include through a
    macro, or one that a backslash or a comment continues over lines, fails; only the font
-   library's header macros (ALLOWED_MACRO_INCLUDES below) may be included by name. A file of the
-   runtime module that is included has a suffix the check reads (SOURCE_SUFFIXES), so that its own
-   includes are checked too.
+   library's header macros (ALLOWED_MACRO_INCLUDES below) may be included by name, and no file
+   here defines or undefines them. A file of the runtime module that is included has a suffix the
+   check reads (SOURCE_SUFFIXES), so that its own includes are checked too.
 1. The engine layer (Source/Platform) never includes the runtime module (Source/Quorvin) or the
    editor module (Source/QuorvinEditor), and the runtime module never includes the editor module.
 2. Inside the runtime module (Source/Quorvin, its Public and Private halves alike) a file includes
@@ -85,6 +85,8 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
 # A directive that pulls in a file ("%:" is the other spelling of "#"), and what follows it.
 INCLUDE_DIRECTIVE = re.compile(
     r"^[ \t\f\v\r]*(?:#|%:)[ \t\f\v\r]*(?:include_next|include|import)\b[ \t\f\v\r]*(.*?)[ \t\f\v\r]*$", re.MULTILINE)
+# A directive that defines or undefines a macro, and the macro's name.
+MACRO_DIRECTIVE = re.compile(r"^[ \t\f\v\r]*(?:#|%:)[ \t\f\v\r]*(define|undef)[ \t\f\v\r]+(\w+)", re.MULTILINE)
 # Quoted and angled includes alike: the module's folders are on the include path for both.
 LITERAL_HEADER = re.compile(r'"([^"]+)"|<([^>]+)>')
 # A backslash that ends a line joins the next line to it (blanks may stand between the two).
@@ -168,6 +170,15 @@ def scan_includes(path):
             unreadable.append((number, "include of %s, not of a header named in quotes or angle brackets: name the "
                                        "header (of macros only the font library's %s may be included)" % (
                                            operand, ", ".join(ALLOWED_MACRO_INCLUDES))))
+    # The allowed macros name the font library's headers only as long as no file here makes them
+    # name another.
+    for directive in MACRO_DIRECTIVE.finditer(text):
+        if directive.group(2) in ALLOWED_MACRO_INCLUDES:
+            verb = "defines" if directive.group(1) == "define" else "undefines"
+            unreadable.append((line_at(directive.start(1)), "%s %s, the font library's header macro: it may be "
+                                                            "included only as the library defines it" % (
+                                                                verb, directive.group(2))))
+    unreadable.sort()
     SCANNED[path] = includes, unreadable
     return SCANNED[path]
 

@@ -156,6 +156,11 @@ class UnreadableIncludeTest(SmallTreeTestCase):
              "include names no header on its line"),
             (engine, "#define QV_ENUMS <QuorvinEnums.h>\n#include QV_ENUMS\n", 2,
              "include of QV_ENUMS, not of a header"),
+            # An allowed macro is allowed as the font library defines it, not as a file makes it.
+            (cell, '#define FT_FREETYPE_H "ScreenObjects/QuorvinScreen.h"\n#include FT_FREETYPE_H\n', 1,
+             "defines FT_FREETYPE_H, the font library's header macro"),
+            (cell, "#include <ft2build.h>\n# undef FT_TRUETYPE_TABLES_H\n", 2,
+             "undefines FT_TRUETYPE_TABLES_H, the font library's header macro"),
         ]
         for path, text, line, problem in cases:
             with self.subTest(text=text):
