@@ -181,6 +181,8 @@ class UnreadableIncludeTest(SmallTreeTestCase):
             ('return"/*";\n#include "ScreenObjects/QuorvinScreen.h"\n', 2),
             # A byte order mark at the start of the file is skipped, as the compiler skips it.
             ('\ufeff#include "ScreenObjects/QuorvinScreen.h"\n', 1),
+            # A name that ends in R before a string is no raw string's prefix.
+            ('#define BAR\nconst char* Open = BAR"(";\n#include "ScreenObjects/QuorvinScreen.h"\nconst char* Close = ")";\n', 3),
         ]
         for text, line in cases:
             with self.subTest(text=text):
@@ -190,8 +192,10 @@ class UnreadableIncludeTest(SmallTreeTestCase):
     def test_a_path_through_other_folders_counts_where_it_ends(self):
         # The compiler finds a path with "." or ".." through the folders it names: the header it
         # reaches decides the tier, not the first folder written.
+        self.write("Source/Quorvin/Private/ScreenObjects/QVScreenPart.h")
         for included in ("CellBuffer/../ScreenObjects/QuorvinScreen.h", "Structs/../ScreenObjects/QuorvinScreen.h",
-                         "./ScreenObjects/QuorvinScreen.h", "../Public/ScreenObjects/QuorvinScreen.h"):
+                         "./ScreenObjects/QuorvinScreen.h", "../Public/ScreenObjects/QuorvinScreen.h",
+                         "../Private/ScreenObjects/QVScreenPart.h"):
             with self.subTest(included=included):
                 self.write_text(self.CELL, '#include "%s"\n' % included)
                 self.assertEqual(self.faults(), [
