@@ -6,17 +6,20 @@ Three rules, each a failure when broken:
 0. Every include in Source/Platform and Source/Quorvin names its header literally, in quotes or
    angle brackets on one line, so that the rules below see every include. An include through a
    macro, or one that a backslash or a comment continues over lines, fails; only the font
-   library's header macros (ALLOWED_MACRO_INCLUDES below) may be included by name.
+   library's header macros (ALLOWED_MACRO_INCLUDES below) may be included by name, and no file
+   here defines or undefines them. A file of the runtime module that is included has a suffix the
+   check reads (SOURCE_SUFFIXES), so that its own includes are checked too.
 1. The engine layer (Source/Platform) never includes the runtime module (Source/Quorvin) or the
    editor module (Source/QuorvinEditor), and the runtime module never includes the editor module.
 2. Inside the runtime module (Source/Quorvin, its Public and Private halves alike) a file includes
    headers of its own tier or of a lower one only. A file's folder is the first folder under
    Public/ or Private/ (files directly there, such as QuorvinEnums.h, are the module's own, at the
    bottom); a file listed in PLACED_FILES below takes the tier of the folder named there. Folders
-   of one tier may include one another. An include that reaches up is allowed only when it is
-   listed in EXCEPTIONS below with its reason; an exception that no longer matches an include
-   fails too, so the list only shrinks. A folder missing from TIERS fails: a new folder takes its
-   place in the order when it is made.
+   of one tier may include one another. An included header counts where its path ends: one
+   reached through "." or ".." belongs to the folder it lands in. An include that reaches up is
+   allowed only when it is listed in EXCEPTIONS below with its reason; an exception that no longer
+   matches an include fails too, so the list only shrinks. A folder missing from TIERS fails: a
+   new folder takes its place in the order when it is made.
 
 Run from anywhere: python3 Scripts/check_layering.py [--root <repository>]. Prints one line per
 fault (file:line: what) and exits 1 when there is any, else prints a summary and exits 0.
@@ -82,6 +85,8 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl", ".c")
 # A directive that pulls in a file ("%:" is the other spelling of "#"), and what follows it.
 INCLUDE_DIRECTIVE = re.compile(
     r"^[ \t\f\v\r]*(?:#|%:)[ \t\f\v\r]*(?:include_next|include|import)\b[ \t\f\v\r]*(.*?)[ \t\f\v\r]*$", re.MULTILINE)
+# A directive that defines or undefines a macro, and the macro's name.
+MACRO_DIRECTIVE = re.compile(r"^[ \t\f\v\r]*(?:#|%:)[ \t\f\v\r]*(define|undef)[ \t\f\v\r]+(\w+)", re.MULTILINE)
 # Quoted and angled includes alike: the module's folders are on the include path for both.
 LITERAL_HEADER = re.compile(r'"([^"]+)"|<([^>]+)>')
 # A backslash that ends a line joins the next line to it (blanks may stand between the two).
@@ -128,7 +133,8 @@ def scan_includes(path):
     what is wrong) of each include that cannot be read that way."""
     if path in SCANNED:
         return SCANNED[path]
-    with open(path, encoding="utf-8", errors="replace") as stream:
+    # A byte order mark that starts the file is no character of its first line to the compiler.
+    with open(path, encoding="utf-8-sig", errors="replace") as stream:
         raw = stream.read()
     # Offsets in the joined text where a line was joined to the one before it.
     splices = []
@@ -164,6 +170,15 @@ def scan_includes(path):
             unreadable.append((number, "include of %s, not of a header named in quotes or angle brackets: name the "
                                        "header (of macros only the font library's %s may be included)" % (
                                            operand, ", ".join(ALLOWED_MACRO_INCLUDES))))
+    # The allowed macros name the font library's headers only as long as no file here makes them
+    # name another.
+    for directive in MACRO_DIRECTIVE.finditer(text):
+        if directive.group(2) in ALLOWED_MACRO_INCLUDES:
+            verb = "defines" if directive.group(1) == "define" else "undefines"
+            unreadable.append((line_at(directive.start(1)), "%s %s, the font library's header macro: it may be "
+                                                            "included only as the library defines it" % (
+                                                                verb, directive.group(2))))
+    unreadable.sort()
     SCANNED[path] = includes, unreadable
     return SCANNED[path]
 
@@ -233,19 +248,24 @@ def folder_of(path_under_half):
     return parts[0] if len(parts) > 1 else ""
 
 
-def module_folder_of(root, path, included):
-    """The folder of the module's header that `path` includes as `included`, or None when the header
-    is not the module's. A header beside the including file (a folder's own private header, or one
-    reached by a path that climbs with "..") is found first, as the compiler does for a quoted
-    include; else the one under the module's Public or Private folder."""
-    beside = os.path.normpath(os.path.join(os.path.dirname(path), included))
-    if os.path.isfile(beside):
-        for half in ("Public", "Private"):
-            top = os.path.join(root, "Source", "Quorvin", half) + os.sep
-            if beside.startswith(top):
-                return folder_of(os.path.relpath(beside, top))
-        return None
-    return folder_of(included) if module_header(root, "Quorvin", included) else None
+def module_file_of(root, path, included):
+    """The module's file that `path` includes as `included`, as (its path, its path under Public/ or
+    Private/), or None when the file is not the module's. A file beside the including one (a
+    folder's own private header, or one reached by a path that climbs with "..") is found first, as
+    the compiler does for a quoted include; else the one under the module's Public or Private
+    folder. Either is taken where its path ends: "CellBuffer/../ScreenObjects/X.h" is a file of
+    ScreenObjects."""
+    found = os.path.normpath(os.path.join(os.path.dirname(path), included))
+    if not os.path.isfile(found):
+        found = module_header(root, "Quorvin", included)
+        if found is None:
+            return None
+        found = os.path.normpath(found)
+    for half in ("Public", "Private"):
+        top = os.path.join(root, "Source", "Quorvin", half) + os.sep
+        if found.startswith(top):
+            return found, os.path.relpath(found, top)
+    return None
 
 
 def tier_index():
@@ -277,11 +297,15 @@ def check_tiers(root, faults):
                 unplaced.add(folder)
                 continue
             for number, included in includes_of(path):
-                target_folder = module_folder_of(root, path, included)
-                if target_folder is None:
+                target = module_file_of(root, path, included)
+                if target is None:
                     # Not the module's.
                     continue
                 count += 1
+                if not target[0].endswith(SOURCE_SUFFIXES):
+                    faults.append("%s:%d: includes %s, a file whose includes are not checked: give it one of the "
+                                  "suffixes %s" % (relative(root, path), number, included, ", ".join(SOURCE_SUFFIXES)))
+                target_folder = folder_of(target[1])
                 if target_folder not in tiers:
                     unplaced.add(target_folder)
                     continue

@@ -156,6 +156,11 @@ class UnreadableIncludeTest(SmallTreeTestCase):
              "include names no header on its line"),
             (engine, "#define QV_ENUMS <QuorvinEnums.h>\n#include QV_ENUMS\n", 2,
              "include of QV_ENUMS, not of a header"),
+            # An allowed macro is allowed as the font library defines it, not as a file makes it.
+            (cell, '#define FT_FREETYPE_H "ScreenObjects/QuorvinScreen.h"\n#include FT_FREETYPE_H\n', 1,
+             "defines FT_FREETYPE_H, the font library's header macro"),
+            (cell, "#include <ft2build.h>\n# undef FT_TRUETYPE_TABLES_H\n", 2,
+             "undefines FT_TRUETYPE_TABLES_H, the font library's header macro"),
         ]
         for path, text, line, problem in cases:
             with self.subTest(text=text):
@@ -174,11 +179,37 @@ class UnreadableIncludeTest(SmallTreeTestCase):
             ("#include_next <ScreenObjects/QuorvinScreen.h>\n", 1),
             ('const char* Opener = "/*";\n#include "ScreenObjects/QuorvinScreen.h"\n', 2),
             ('return"/*";\n#include "ScreenObjects/QuorvinScreen.h"\n', 2),
+            # A byte order mark at the start of the file is skipped, as the compiler skips it.
+            ('\ufeff#include "ScreenObjects/QuorvinScreen.h"\n', 1),
+            # A name that ends in R before a string is no raw string's prefix.
+            ('#define BAR\nconst char* Open = BAR"(";\n#include "ScreenObjects/QuorvinScreen.h"\nconst char* Close = ")";\n', 3),
         ]
         for text, line in cases:
             with self.subTest(text=text):
                 self.write_text(self.CELL, text)
                 self.assertEqual(self.faults(), ["%s:%d: %s" % (self.CELL, line, self.UP_A_TIER)])
+
+    def test_a_path_through_other_folders_counts_where_it_ends(self):
+        # The compiler finds a path with "." or ".." through the folders it names: the header it
+        # reaches decides the tier, not the first folder written.
+        self.write("Source/Quorvin/Private/ScreenObjects/QVScreenPart.h")
+        for included in ("CellBuffer/../ScreenObjects/QuorvinScreen.h", "Structs/../ScreenObjects/QuorvinScreen.h",
+                         "./ScreenObjects/QuorvinScreen.h", "../Public/ScreenObjects/QuorvinScreen.h",
+                         "../Private/ScreenObjects/QVScreenPart.h"):
+            with self.subTest(included=included):
+                self.write_text(self.CELL, '#include "%s"\n' % included)
+                self.assertEqual(self.faults(), [
+                    "%s:1: CellBuffer (cells) includes %s of ScreenObjects (screens and widgets), a higher tier" % (
+                        self.CELL, included)])
+
+    def test_an_included_file_the_check_does_not_read_fails(self):
+        # Its own includes would go unchecked: a file of a suffix the check reads says what it holds.
+        self.write_text("Source/Quorvin/Private/CellBuffer/QVCellRows.ipp", '#include "ScreenObjects/QuorvinScreen.h"\n')
+        self.write_text(self.CELL, '#include "QVCellRows.ipp"\n#include "CellBuffer/QuorvinCell.h"\n')
+        faults = self.faults()
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith("%s:1: includes QVCellRows.ipp, a file whose includes are not checked" % self.CELL),
+                        faults[0])
 
     def test_what_is_no_include_or_an_allowed_macro_passes(self):
         # Lines that a comment, a continued line comment or a raw string holds are no directives; a
@@ -216,6 +247,14 @@ class PlacedFileTest(SmallTreeTestCase):
         self.write("Source/Quorvin/Private/Structs/QVIntRect.cpp", "Structs/QVShellRecord.h")
         self.assertEqual(self.faults(), [
             "Source/Quorvin/Private/Structs/QVIntRect.cpp:2: Structs (foundation) includes Structs/QVShellRecord.h "
+            "of ScreenObjects (screens and widgets), a higher tier"])
+
+    def test_a_placed_file_reached_through_other_folders_counts_as_its_tier(self):
+        check_layering.PLACED_FILES = [("Structs/QVShellRecord.h", "ScreenObjects", "reason")]
+        self.write("Source/Quorvin/Public/Structs/QVShellRecord.h")
+        self.write("Source/Quorvin/Private/Structs/QVIntRect.cpp", "Structs/./QVShellRecord.h")
+        self.assertEqual(self.faults(), [
+            "Source/Quorvin/Private/Structs/QVIntRect.cpp:2: Structs (foundation) includes Structs/./QVShellRecord.h "
             "of ScreenObjects (screens and widgets), a higher tier"])
 
     def test_a_placed_file_that_is_gone_fails(self):

@@ -227,6 +227,17 @@ TEST_F(FTextInputTest, AHalfWithoutItsPartnerBecomesOneReplacementCharacter)
     Input->ReceiveSystemClipboardPaste(FString(TEXT("\U0001F600y")) + FString::Chr(High));
     EXPECT_EQ(Input->GetInputBuffer(), FString(TEXT("x\U0001F600y\uFFFD")));
     EXPECT_EQ(Input->GetCursorIndex(), 4);
+
+    // A whole code point after a first half comes after the half's U+FFFD; an emptied buffer
+    // forgets a waiting half.
+    Input->Reset();
+    EXPECT_TRUE(Input->AddChar(High));
+    EXPECT_TRUE(Input->AddChar(0x10437));
+    EXPECT_EQ(Input->GetInputBuffer(), FString(TEXT("\uFFFD\U00010437")));
+    EXPECT_TRUE(Input->AddChar(High));
+    Input->Reset();
+    EXPECT_TRUE(Input->AddChar('x'));
+    EXPECT_EQ(Input->GetInputBuffer(), FString(TEXT("x")));
 }
 
 TEST_F(FTextInputTest, TheCursorStaysInsideTheMeasuredHeightForEveryLength)

@@ -292,6 +292,25 @@ TEST_F(FBaseShellTest, ArgumentsAreReadByIndexWithOrWithoutCase)
     EXPECT_TRUE(Shell->ArgMatches(2, TEXT("LEVELS"), true));
 }
 
+// A paste (the widget's hotkey, which no key of the line sees) changes the line: the shell scrolls
+// back to its end, where the line is, as it does for a typed key.
+TEST_F(FBaseShellTest, APasteIntoTheLineScrollsTheShellToItsEnd)
+{
+    for (int32 Index = 0; Index < 100; ++Index)
+    {
+        Shell->AddLine(FString::Printf(TEXT("line %d"), Index));
+    }
+    Frame();
+    EXPECT_TRUE(Press(Key(EKeys::Home, true)));
+    Frame();
+    ASSERT_FALSE(Shell->VertElem->IsScrolledToBottom()) << "Ctrl+Home shows the first lines";
+
+    Shell->InputElem->ReceiveSystemClipboardPaste(TEXT("pasted"));
+    Frame();
+    EXPECT_EQ(Shell->InputElem->GetInputBuffer(), FString(TEXT("pasted")));
+    EXPECT_TRUE(Shell->VertElem->IsScrolledToBottom());
+}
+
 TEST_F(FBaseShellTest, HostileInputNeitherCrashesNorReachesTheLine)
 {
     // Pasted control characters are dropped; printable ones stay.

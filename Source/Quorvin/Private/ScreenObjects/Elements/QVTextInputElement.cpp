@@ -2,6 +2,7 @@
 
 #include "Containers/StringConv.h"
 #include "HAL/PlatformApplicationMisc.h"
+#include "ScreenObjects/Apps/QVBaseShellApp.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "Structs/QVKeyEvent.h"
 
@@ -298,6 +299,12 @@ void UQVTextInputElement::UpdateCursorObject(bool bResetBlink)
 void UQVTextInputElement::ReceiveSystemClipboardPaste_Implementation(const FString& PasteData)
 {
     InsertPrintable(PasteData);
+    // No key of the line saw the paste, so the shell does not scroll by itself: the line it
+    // changed comes back into view.
+    if (UQVBaseShellApp* Shell = GetParentShell())
+    {
+        Shell->ScrollToBottom();
+    }
 }
 
 void UQVTextInputElement::PasteFromSystemClipboard()

@@ -107,6 +107,7 @@ protected:
     /** Moves the cursor child to the insertion point, growing the element by a row when the cursor would be below its text. */
     void UpdateCursorObject(bool bResetBlink);
 
+    /** Inserts the printable characters at the index while there is room; a shell above scrolls to its end. */
     virtual void ReceiveSystemClipboardPaste_Implementation(const FString& PasteData) override;
     virtual void ExtraScreenObjectInit_Implementation() override;
     virtual void OnReceiveFocus_Implementation() override;
