@@ -57,24 +57,15 @@ FShellRun RunShell(const std::string& Name, const std::vector<std::string>& Extr
 /** The rows of a --cells-out file as text (characters past ASCII as '?'). */
 std::vector<std::string> ReadCellRows(const std::string& Path)
 {
-    const std::string Json = FTestProcess::ReadFile(Path);
-    int Columns = 0;
-    std::sscanf(Json.c_str(), "{\"columns\":%d", &Columns);
     std::vector<std::string> Rows;
-    std::string Row;
-    for (size_t At = Json.find("\"cells\""); Columns > 0 && (At = Json.find('[', At + 1)) != std::string::npos;)
+    for (const std::vector<int>& Codes : ReadCellGlyphRows(FTestProcess::ReadFile(Path)))
     {
-        int Code = 0;
-        if (std::sscanf(Json.c_str() + At, "[%d,\"", &Code) != 1)
+        std::string Row;
+        for (const int Code : Codes)
         {
-            continue;
+            Row += Code >= 32 && Code < 127 ? static_cast<char>(Code) : (Code == 0 ? ' ' : '?');
         }
-        Row += Code >= 32 && Code < 127 ? static_cast<char>(Code) : (Code == 0 ? ' ' : '?');
-        if (static_cast<int>(Row.size()) == Columns)
-        {
-            Rows.push_back(Row);
-            Row.clear();
-        }
+        Rows.push_back(Row);
     }
     return Rows;
 }
