@@ -40,8 +40,11 @@ bool IsFontApplied(const UQuorvinScreen& Screen)
 {
     const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
     const FIntPoint CellSize = Screen.GetCellSize();
-    return Worker.IsValid() && Worker->GetFontSize() > 0 && Worker->GetFontSize() == Screen.GetFontSize() && CellSize.X > 0 &&
-           CellSize.Y > 0 && CellSize == Worker->GetCellSize();
+    // A size or theme asked for may still wait in the worker's queue, or its notice for the screen:
+    // until then the two agree on the size from before.
+    return Worker.IsValid() && !Screen.IsPendingHardUpdate() && !Worker->HasCommandsInFlight() && !Worker->ConsumeThemeChanged(false) &&
+           !Worker->ConsumeFontSizeChanged(false) && Worker->GetFontSize() > 0 && Worker->GetFontSize() == Screen.GetFontSize() &&
+           CellSize.X > 0 && CellSize.Y > 0 && CellSize == Worker->GetCellSize();
 }
 
 namespace

@@ -17,7 +17,8 @@ bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done);
 bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Condition);
 
 /**
- * The worker applied the screen's font size and the screen took the cell size the worker
+ * The worker applied the screen's font size and theme, with nothing asked for still on its way
+ * (a size or theme queued, a notice not yet taken), and the screen took the cell size the worker
  * published for it (before that, the cell size is a placeholder).
  */
 bool IsFontApplied(const UQuorvinScreen& Screen);

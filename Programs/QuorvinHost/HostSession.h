@@ -62,17 +62,21 @@ struct FHostOptions
 /** The frame time of one offscreen frame: offscreen runs step by it, whatever the machine's speed. */
 constexpr float HostOffscreenStep = 1.0f / 60.0f;
 
-/** The fixed step TickEngine is given: HostOffscreenStep without a window, 0 (real time) with one. */
+/** The step that asks TickEngine for a frame of the real time since the last. */
+constexpr float HostRealTimeStep = -1.0f;
+
+/** The step TickEngine is given for a frame that steps the game: HostOffscreenStep without a window, the real time with one. */
 inline float HostFixedStep(const FHostWindow* Window)
 {
-    return Window != nullptr ? 0.0f : HostOffscreenStep;
+    return Window != nullptr ? HostRealTimeStep : HostOffscreenStep;
 }
 
 /**
  * Runs the frames. Window is the window BeginHostWindow started opening for Options (null
  * offscreen); the session finishes opening it while the terminal's first frames run. TickEngine
  * runs one engine frame (game-thread tasks, engine tick, Slate tick, garbage collection), paced
- * under the frame-rate cap, with the fixed step given, or for 0 with the real time since the last.
+ * under the frame-rate cap, with the step given (0: a frame in which no time passes, while the
+ * host waits for the terminal), or for HostRealTimeStep with the real time since the last.
  * Returns 0; 2 when an applet named (--app) is not one the terminal knows; 1 when the key script,
  * the terminal, the ANSI file or a PNG fails.
  * ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation

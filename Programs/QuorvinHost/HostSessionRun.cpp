@@ -151,8 +151,9 @@ bool FHostSessionRun::DrawAnsiFile()
         return true;
     }
     // The picture is drawn in full (the applet paces it) before the frames asked for, so the
-    // images and cells written at the end show all of it. Each frame that draws some of it is
-    // a change the terminal's image must show.
+    // images and cells written at the end show all of it: its drawing takes game time, so these
+    // frames step the game. Each frame that draws some of it is a change the terminal's image must
+    // show.
     FHostTerminal& Terminal = *Scene->Terminal;
     const auto DrawingFrame = [this, &Terminal]
     {
@@ -160,7 +161,7 @@ bool FHostSessionRun::DrawAnsiFile()
         {
             Terminal.MarkChanged();
         }
-        SettleFrame();
+        StepFrame();
     };
     if (!FramesUntil(DrawingFrame, [&Terminal] { return !Terminal.IsAnsiDrawing(); }))
     {
@@ -378,7 +379,7 @@ bool FHostSessionRun::WritePictures()
         // The last painted frame (--png, the window) shows the image written too.
         const auto Paint = [this, &bImagesReady]
         {
-            FSlateApplication::Get().Tick(0.0f);
+            HeldSlateTick();
             ShowFrame();
             bImagesReady = true;
         };
@@ -396,11 +397,33 @@ bool FHostSessionRun::WritePictures()
     return WritePaintedPNG(Painter.GetImage(), Options.PngPath) && bWritten;
 }
 
-void FHostSessionRun::SettleFrame()
+void FHostSessionRun::StepFrame()
 {
     FSlateApplication::Get().Tick(HostOffscreenStep);
     TickEngine(HostFixedStep(Window.Get()));
     FPlatformProcess::Sleep(0.002f);
+}
+
+void FHostSessionRun::SettleFrame()
+{
+    HeldSlateTick();
+    TickEngine(0.0f);
+    FPlatformProcess::Sleep(0.002f);
+}
+
+void FHostSessionRun::HeldSlateTick()
+{
+    // The terminal's frame is one in which no time passes: waiting for its worker and renderer
+    // moves neither the game time, nor the frames its objects count, nor its cursor's blink on.
+    if (Scene->Terminal)
+    {
+        Scene->Terminal->SetTimeHeld(true);
+    }
+    FSlateApplication::Get().Tick(0.0f);
+    if (Scene->Terminal)
+    {
+        Scene->Terminal->SetTimeHeld(false);
+    }
 }
 
 void FHostSessionRun::SettleAndShowFrame()

@@ -44,8 +44,17 @@ private:
     bool WritePictures();
 
     // One frame of each kind.
-    /** One frame of the terminal while nothing else happens: the worker draws meanwhile. */
+    /**
+     * A frame in which no time passes, while the host waits for the terminal (its font, its
+     * image, its cells): the terminal lays out and draws what it holds, its worker and renderer go
+     * on, and nothing that moves with time or counts frames moves on, so the waiting, however
+     * long a loaded machine makes it, changes nothing the run shows.
+     */
     void SettleFrame();
+    /** The Slate tick of a SettleFrame: the terminal's widget runs its frame with time held. */
+    void HeldSlateTick();
+    /** One game step outside the frames asked for (the paced drawing of an ANSI picture). */
+    void StepFrame();
     /** A settling frame, with the window made ready once it opened and shown. */
     void SettleAndShowFrame();
     /** One of the frames asked for: desktop events, the scripted step, the engine, the window. */

@@ -147,6 +147,14 @@ UQuorvinScreen* FHostTerminal::GetRootScreen() const
     return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
 }
 
+void FHostTerminal::SetTimeHeld(bool bHeld) const
+{
+    if (Widget != nullptr)
+    {
+        Widget->bTimeHeld = bHeld;
+    }
+}
+
 void FHostTerminal::EnableAllEffects() const
 {
     // On the theme the terminal is about to apply, so the switches hold once it is current.

@@ -85,6 +85,12 @@ public:
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
 
+    /**
+     * While held, the widget's ticks are the terminal's frames in which no time passes
+     * (UQuorvinWidget::TermSettleTick).
+     */
+    void SetTimeHeld(bool bHeld) const;
+
     /** Switches every screen effect on: static, glow, afterimage, jitter, scan lines, barrel distortion, roll and flicker. */
     void EnableAllEffects() const;
 

@@ -310,22 +310,24 @@ int32 RunFrames(FEngineLoop& EngineLoop, const FHostOptions& Options, TUniquePtr
     const TSharedRef<bool> bTaskRan = MakeShared<bool>(false);
     AsyncTask(ENamedThreads::GameThread, [bTaskRan]() { *bTaskRan = true; });
     int32 Frames = 0;
+    int32 HeldFrames = 0;
     const double Start = FPlatformTime::Seconds();
     // Each frame waits as the engine loop's real-time frame does, which holds the frame rate under
-    // its cap, and ticks with the real time, or with the fixed step a session gives (offscreen).
-    const auto TickEngine = [&EngineLoop, &Frames](float FixedStep)
+    // its cap, and ticks with the real time, or with the step a session gives (offscreen, or 0
+    // while it waits for the terminal: those frames step no game and are counted apart).
+    const auto TickEngine = [&EngineLoop, &Frames, &HeldFrames](float Step)
     {
         const float RealTime = EngineLoop.PaceFrame();
-        EngineLoop.Tick(FixedStep > 0.0f ? FixedStep : RealTime);
-        ++Frames;
+        EngineLoop.Tick(Step >= 0.0f ? Step : RealTime);
+        ++(Step == 0.0f ? HeldFrames : Frames);
     };
     // Start-up counts from the process's creation, so the loader's work before main is in it.
     const double ProcessStartSeconds = HostProcessStartSeconds(StartSeconds);
     const int32 Result = Options.bWorld ? RunHostWorldSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds)
                                         : RunHostSession(Options, MoveTemp(Window), TickEngine, ProcessStartSeconds);
-    HostSay(FString::Printf(TEXT("Ran %d frames in %.3f s (frame rate cap %g, 0 uncapped; VSync %s); the frame counter is %llu; "
-                                 "the queued game-thread task %s."),
-                            Frames, FPlatformTime::Seconds() - Start, double(EngineLoop.GetMaxFPS()),
+    HostSay(FString::Printf(TEXT("Ran %d frames, and %d in which no time passed, in %.3f s (frame rate cap %g, 0 uncapped; "
+                                 "VSync %s); the frame counter is %llu; the queued game-thread task %s."),
+                            Frames, HeldFrames, FPlatformTime::Seconds() - Start, double(EngineLoop.GetMaxFPS()),
                             EngineLoop.IsVSyncEnabled() ? TEXT("on") : TEXT("off"), static_cast<unsigned long long>(GFrameCounter.load()),
                             *bTaskRan ? TEXT("ran") : TEXT("did not run")));
     return Result;

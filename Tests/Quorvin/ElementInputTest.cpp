@@ -1,5 +1,5 @@
 // The text input element in a scene: its key table, the length limit, pasting, where its cursor
-// sits for every input length, and the cursor's blink on an injected clock.
+// sits for every input length, and the cursor's blink on its frame time.
 
 #include "ElementTextTestFixture.h"
 #include "HAL/PlatformApplicationMisc.h"
@@ -302,7 +302,9 @@ TEST_F(FTextInputTest, DrawsACharacterBeyondSixteenBitsInOneCell)
     EXPECT_EQ(Input->ToGlyphString().Glyphs, (TArray<int32>{0xFFFD, '>', 'a', 0xFFFD, 'b'}));
 }
 
-TEST_F(FTextInputTest, TheCursorBlinksByTheClockUnlessTurnedOff)
+// The blink runs on the frame time the cursor is ticked with; the wall clock (moved here by a test
+// clock) does not move it, so frames in which no time passes leave it where it is.
+TEST_F(FTextInputTest, TheCursorBlinksWithItsFrameTimeUnlessTurnedOff)
 {
     double Now = 100.0;
     FScopedTestClock Clock([&Now] { return Now; });
@@ -312,27 +314,33 @@ TEST_F(FTextInputTest, TheCursorBlinksByTheClockUnlessTurnedOff)
     Cursor->SetBlinkRate(0.5f);
     Cursor->SetShouldBlink(true);
     Cursor->ResetCursorBlink();
-    Walk();
-    EXPECT_FALSE(Cursor->bBlinkedOut);
-    Now += 0.25;
-    Walk();
-    EXPECT_FALSE(Cursor->bBlinkedOut);
-    Now += 0.25;
-    Walk();
-    EXPECT_TRUE(Cursor->bBlinkedOut);
-    Now += 0.5;
-    Walk();
-    EXPECT_FALSE(Cursor->bBlinkedOut);
+    struct FStep
+    {
+        const char* Name;
+        float FrameTime;
+        double WallTime;
+        bool bBlinkedOut;
+    };
+    const FStep Steps[] = {
+        {"a frame without time", 0.0f, 0.0, false},
+        {"half the rate", 0.25f, 0.0, false},
+        {"the rate", 0.25f, 0.0, true},
+        {"the wall clock alone", 0.0f, 10.0, true},
+        {"the rate again", 0.5f, 0.0, false},
+        {"and again", 0.5f, 0.0, true},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Now += Step.WallTime;
+        Tick(Step.FrameTime);
+        EXPECT_EQ(Cursor->bBlinkedOut, Step.bBlinkedOut) << Step.Name;
+    }
 
     // Typing restarts the blink in its visible half.
-    Now += 0.5;
-    Walk();
-    EXPECT_TRUE(Cursor->bBlinkedOut);
     Input->AddChar('a');
     EXPECT_FALSE(Cursor->bBlinkedOut);
 
     Cursor->SetShouldBlink(false);
-    Now += 5.0;
-    Walk();
+    Tick(5.0f);
     EXPECT_FALSE(Cursor->bBlinkedOut);
 }

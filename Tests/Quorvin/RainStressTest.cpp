@@ -3,6 +3,8 @@
 // stress test's pattern, mode toggle and focus.
 
 #include "AppletTestInput.h"
+#include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "CellBuffer/QVCellSnapshot.h"
 #include "GameFramework/GameUserSettings.h"
 #include "HAL/IConsoleManager.h"
 #include "InputCoreTypes.h"
@@ -194,5 +196,52 @@ TEST_F(RainStressTest, AStressAreaBelowTwoCellsEitherWayDrawsNothing)
     for (int32 X = 0; X < 3; ++X)
     {
         EXPECT_EQ(QVRootScreenTest::BackgroundAt(*Data, X, 0).A, 0) << X;
+    }
+}
+
+// A request for the visible cells names no layer. With the stress test focused the buffer is a
+// single layer, to which every layer's key chain leads: the request must still be served (within
+// the frame it was queued for, while the applet draws on every frame) and must leave that layer
+// as the applet drew it.
+TEST_F(RainStressTest, CellsAskedForWhileTheStressTestDrawsAreServedAndLeaveItsLayerAlone)
+{
+    UQVStressTestApp* Stress = NewObject<UQVStressTestApp>();
+    ASSERT_TRUE(Screen->AddScreenObject(Stress));
+    ASSERT_TRUE(Stress->Focus());
+    // 40 x 10 cells: the statistics text covers the first six rows.
+    const FIntPoint Size(400, 200);
+    Frames(3, Size);
+
+    TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
+    TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, FLinearColor::Black);
+    Request->RootID = Screen->GetRootID();
+    Worker->EnqueuePayload(Request);
+    int32 FramesRun = 0;
+    while (!Snapshot->bReady.load() && FramesRun < 3)
+    {
+        Frame(Size);
+        ++FramesRun;
+    }
+    ASSERT_TRUE(Snapshot->bReady.load()) << "not served in " << FramesRun << " frames of the stress test";
+    EXPECT_EQ(FramesRun, 1) << "served by the frame that carried it";
+    ASSERT_EQ(Snapshot->Columns, 40);
+    ASSERT_EQ(Snapshot->Rows, 10);
+    // The rows below the statistics text hold stress glyphs only.
+    for (int32 Index = 6 * 40; Index < 10 * 40; ++Index)
+    {
+        const int32 Glyph = Snapshot->Glyphs[Index];
+        EXPECT_TRUE(Glyph >= 33 && Glyph <= 122) << Index << ": " << Glyph;
+    }
+
+    // The next frame result still shows the stress area drawn below the text.
+    Frame(Size);
+    const FQVRenderData* Data = Result();
+    ASSERT_NE(Data, nullptr);
+    for (int32 Y = 6; Y < 10; ++Y)
+    {
+        for (int32 X = 0; X < 40; ++X)
+        {
+            ASSERT_GT(QVRootScreenTest::BackgroundAt(*Data, X, Y).A, 0) << X << ", " << Y;
+        }
     }
 }

@@ -457,6 +457,51 @@ TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)
     EXPECT_EQ(FQVDebugStats::Load(Screen->DebugStats->FontSize), Worker->GetFontSize());
 }
 
+// A frame in which no time passes (a host waiting for the terminal's image): a new host size still
+// reaches the tree, which is laid out and draws what changed, but no tick hook, gadget or effect
+// runs, so nothing that moves with time or counts frames moves on.
+TEST_F(FQVRootScreenTest, ASettleTickLaysOutAndDrawsButTicksNothing)
+{
+    // The child sits 17 columns in, inside its parent's padding; the resize walk gives it the
+    // whole terminal until the tree is laid out again.
+    UQVRootTestChild* Parent = AddChild(TEXT("P"), 0);
+    Parent->Width = 0;
+    Parent->SetPadding(FQVIntMargin(17, 0, 0, 0));
+    UQVRootTestChild* Child = NewObject<UQVRootTestChild>();
+    Child->Log = &Log;
+    Child->Label = TEXT("C");
+    ASSERT_TRUE(Parent->AddScreenObject(Child));
+    UQVRecordingEffect* Effect = NewObject<UQVRecordingEffect>(Screen);
+    Effect->Log = &Log;
+    Effect->Init(Screen);
+    Screen->AddEffectForTest(Effect);
+    Frames(3);
+    ASSERT_EQ(Child->GetScreenRect(), FQVIntRect(17, 0, 20, 5));
+
+    const auto SettleFrame = [this](FIntPoint Size)
+    {
+        GFrameCounter.fetch_add(1);
+        Screen->RootSettleTick(Size, EQuorvinFontScalingMode::Fixed);
+        ASSERT_TRUE(Worker->Step());
+    };
+    Log.Events.Empty();
+    SettleFrame(FIntPoint(300, 100));
+    EXPECT_EQ(EventsText(), "P.TermResize, C.TermResize, C.Render, P.Render");
+    EXPECT_EQ(Child->GetScreenRect(), FQVIntRect(17, 0, 30, 5)) << "laid out in the new terminal";
+    // The worker's notice of the font size applied for the new host size reaches the tree too.
+    SettleFrame(FIntPoint(300, 100));
+    EXPECT_TRUE(Log.Events.Contains(TEXT("C.FontSizeChanged")));
+    Log.Events.Empty();
+    SettleFrame(FIntPoint(300, 100));
+    EXPECT_EQ(EventsText(), "") << "a still terminal: nothing ticks, nothing renders";
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_EQ(Row(*Result(), 0, 30), std::string(17, '.') + "###" + std::string(10, '.')) << "the renderer took the frame drawn";
+
+    Log.Events.Empty();
+    Frame(FIntPoint(300, 100));
+    EXPECT_EQ(EventsText(), "P.TickStart, C.TickStart, Effect.Tick") << "time passes again";
+}
+
 TEST_F(FQVRootScreenTest, AFrameOvertakenBeforeTheWorkerRanMakesTheWholeTreeRedraw)
 {
     UQVRootTestChild* Child = AddChild(TEXT("C"), 0);

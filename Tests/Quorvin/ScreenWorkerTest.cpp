@@ -216,7 +216,9 @@ TEST_F(ScreenWorker, FontSizeChangePublishesTheNewCellSizeAndRefusesTheOldLayout
     Draw({Paint(10, 0, 0)});
     Submit(); // laid out with the old cell size
     Worker->SetFontSize(32, 1.0f);
+    EXPECT_TRUE(Worker->HasCommandsInFlight()) << "asked for, not applied";
     ASSERT_TRUE(Worker->Step());
+    EXPECT_FALSE(Worker->HasCommandsInFlight());
     EXPECT_TRUE(Worker->ConsumeFontSizeChanged(true));
     EXPECT_EQ(Worker->GetFontSize(), 32);
     const FIntPoint NewCellSize = Worker->GetCellSize();

@@ -162,6 +162,28 @@ TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)
     EXPECT_EQ(Widget->NumAllAppsClosed, Before + 4) << "the screen still ticks every frame";
 }
 
+// A frame in which no time passes (a host waiting for the terminal's image) runs no frame-delayed
+// action and takes no step of frame-at-a-time mode: only the frames that pass time count.
+TEST_F(FQVWidgetTest, ASettleTickCountsNoFrame)
+{
+    Frame();
+    int32 NumRun = 0;
+    Widget->FrameDelayedActions.Add(1, [&NumRun] { ++NumRun; });
+    Widget->bFrameAtATime = true;
+    Widget->FrameStepCounter = 1;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Loop.Tick(0.0f);
+        Widget->TermSettleTick();
+        StepWorker();
+    }
+    EXPECT_EQ(NumRun, 0);
+    EXPECT_EQ(Widget->FrameStepCounter, 1);
+    Frame();
+    EXPECT_EQ(NumRun, 1);
+    EXPECT_EQ(Widget->FrameStepCounter, 0);
+}
+
 TEST_F(FQVWidgetTest, HardResetWaitsForALaterFrameAndTheNextTickInitialisesAgain)
 {
     Widget->SetStartupAppList({TEXT("paint")});

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -207,3 +208,27 @@ struct FTestImage
         return false;
     }
 };
+
+/** The glyph codes of a --cells-out file's text, row by row, top row first. */
+inline std::vector<std::vector<int>> ReadCellGlyphRows(const std::string& Json)
+{
+    int Columns = 0;
+    std::sscanf(Json.c_str(), "{\"columns\":%d", &Columns);
+    std::vector<std::vector<int>> Rows;
+    std::vector<int> Row;
+    for (size_t At = Json.find("\"cells\""); Columns > 0 && (At = Json.find('[', At + 1)) != std::string::npos;)
+    {
+        int Code = 0;
+        if (std::sscanf(Json.c_str() + At, "[%d,\"", &Code) != 1)
+        {
+            continue;
+        }
+        Row.push_back(Code);
+        if (static_cast<int>(Row.size()) == Columns)
+        {
+            Rows.push_back(Row);
+            Row.clear();
+        }
+    }
+    return Rows;
+}

@@ -57,26 +57,7 @@ FShellRun RunShell(const std::string& Name, const std::vector<std::string>& Extr
 /** The glyph codes of a --cells-out file, row by row. */
 std::vector<std::vector<int>> ReadCellCodes(const std::string& Path)
 {
-    const std::string Json = FTestProcess::ReadFile(Path);
-    int Columns = 0;
-    std::sscanf(Json.c_str(), "{\"columns\":%d", &Columns);
-    std::vector<std::vector<int>> Rows;
-    std::vector<int> Row;
-    for (size_t At = Json.find("\"cells\""); Columns > 0 && (At = Json.find('[', At + 1)) != std::string::npos;)
-    {
-        int Code = 0;
-        if (std::sscanf(Json.c_str() + At, "[%d,\"", &Code) != 1)
-        {
-            continue;
-        }
-        Row.push_back(Code);
-        if (static_cast<int>(Row.size()) == Columns)
-        {
-            Rows.push_back(Row);
-            Row.clear();
-        }
-    }
-    return Rows;
+    return ReadCellGlyphRows(FTestProcess::ReadFile(Path));
 }
 
 /** The rows of a --cells-out file as text (U+FFFD as '~', other characters past ASCII as '?'). */

@@ -34,6 +34,19 @@ FColor Shown(const FColor& Linear)
     return FLinearColor(Linear.R / 255.0f, Linear.G / 255.0f, Linear.B / 255.0f, 1.0f).ToFColor(true);
 }
 
+/** The glyph code of a top cell; 32 where nothing is drawn. */
+int32 TopGlyph(const FQuorvinCell& Top)
+{
+    return Top.bEmpty || Top.Glyph == 0 ? 32 : Top.Glyph;
+}
+
+/** The code of the glyph the flattened buffer shows at Cell; 32 where it shows none. */
+int32 ShownGlyph(const FQuorvinCellBuffer& Buffer, const FIntPoint& Cell)
+{
+    const FQVGlyphKey* Key = Buffer.GetCellGlyphs().Find(Cell);
+    return Key != nullptr && Key->Code != 0 ? static_cast<int32>(Key->Code) : 32;
+}
+
 FString Hex(const FColor& Color)
 {
     return FString::Printf(TEXT("%02X%02X%02X"), Color.R, Color.G, Color.B);
@@ -58,6 +71,8 @@ void FQVCellSnapshot::Fill(FQuorvinCellBuffer& Buffer, const FLinearColor& Theme
     Glyphs.SetNum(Count);
     Foreground.SetNum(Count);
     Background.SetNum(Count);
+    // A single-layer buffer keeps no cells to ask, only which glyph each position shows.
+    const bool bSingleLayer = Buffer.GetMode() == EQuorvinCellBufferMode::SingleLayer;
     const FColor Theme = FLinearColor(ThemeBackground.R, ThemeBackground.G, ThemeBackground.B, 1.0f).QuantizeRound();
     for (int32 Y = 0; Y < Rows; ++Y)
     {
@@ -65,8 +80,7 @@ void FQVCellSnapshot::Fill(FQuorvinCellBuffer& Buffer, const FLinearColor& Theme
         {
             const int32 Index = Y * Columns + X;
             const FIntPoint Cell(X, Y);
-            const FQuorvinCell Top = Buffer.GetTopCell(Cell, {});
-            Glyphs[Index] = Top.bEmpty || Top.Glyph == 0 ? 32 : Top.Glyph;
+            Glyphs[Index] = bSingleLayer ? ShownGlyph(Buffer, Cell) : TopGlyph(Buffer.GetTopCell(Cell, {}));
             const FColor Under = Over(ReadPixel(Buffer.BackgroundColors.Get(), Cell, Theme), Theme);
             Background[Index] = Shown(Under);
             Foreground[Index] = Shown(Over(ReadPixel(Buffer.ForegroundColors.Get(), Cell, Under), Under));

@@ -370,8 +370,11 @@ FQVCellBufLayerBase* FQuorvinCellBuffer::GetPayloadLayer(const FQVLayerKeyChain&
     {
         Layer = GetOrCreateLayer(Chain, Settings);
     }
-    else if (RootLayer.IsValid())
+    else if (RootLayer.IsValid() && Chain.IsValid())
     {
+        // A chain that names no layer finds none, in either mode: a single layer, to which every
+        // layer's chain leads, would otherwise take over (and with it clear or hide) the whole
+        // screen for a payload that targets no layer.
         Layer = RootLayer->GetLayer(Chain);
     }
     if (Layer)

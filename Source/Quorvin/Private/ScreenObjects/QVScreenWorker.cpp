@@ -114,6 +114,7 @@ TSharedPtr<FQVScreenWorkerCommand> FQVScreenWorker::MakeCommand(EQuorvinEvent Ty
 
 void FQVScreenWorker::QueueCommand(const TSharedPtr<FQVScreenWorkerCommand>& Command)
 {
+    NumCommandsInFlight.fetch_add(1);
     NumQueuedWork.fetch_add(1);
     CommandQueue.Enqueue(Command);
     WakeForWork();
@@ -565,6 +566,8 @@ void FQVScreenWorker::ProcessCommands()
         {
             HandleCommand(*Command);
         }
+        // After its notices are up: whoever sees none in flight sees them.
+        NumCommandsInFlight.fetch_sub(1);
     });
     if (bDone && Stats.IsValid())
     {

@@ -99,6 +99,17 @@ void UQuorvinScreen::ExtraReleaseResources()
 void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPixels,
                               EQuorvinFontScalingMode InFontScalingMode)
 {
+    RunRootFrame(DeltaTime, InParentSizeInPixels, InFontScalingMode, true);
+}
+
+void UQuorvinScreen::RootSettleTick(const FIntPoint& InParentSizeInPixels, EQuorvinFontScalingMode InFontScalingMode)
+{
+    RunRootFrame(0.0f, InParentSizeInPixels, InFontScalingMode, false);
+}
+
+void UQuorvinScreen::RunRootFrame(float DeltaTime, const FIntPoint& InParentSizeInPixels,
+                                  EQuorvinFontScalingMode InFontScalingMode, bool bTimePasses)
+{
     if (!Worker.IsValid() || Renderer == nullptr)
     {
         return;
@@ -106,7 +117,10 @@ void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPi
     Renderer->BeginFrame();
     if (DebugStats.IsValid())
     {
-        DebugStats->Tick(DeltaTime);
+        if (bTimePasses)
+        {
+            DebugStats->Tick(DeltaTime);
+        }
         FQVDebugStats::Store(DebugStats->TermSize, TermMetrics.TermSize);
         FQVDebugStats::Store(DebugStats->FontSize, GetFontSize());
         FQVDebugStats::Store(DebugStats->AppTickTime, 0.0f);
@@ -146,7 +160,15 @@ void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPi
         return;
     }
     double Start = FPlatformTime::Seconds();
-    ScreenObjectTick(DeltaTime, FQVIntRect(0, 0, Size.X, Size.Y));
+    const FQVIntRect TermRect(0, 0, Size.X, Size.Y);
+    if (bTimePasses)
+    {
+        ScreenObjectTick(DeltaTime, TermRect);
+    }
+    else
+    {
+        ScreenObjectHeldTick(TermRect);
+    }
     if (DebugStats.IsValid())
     {
         AddMilliseconds(DebugStats->AppTickTime, Start);
@@ -172,7 +194,7 @@ void UQuorvinScreen::RootTick(float DeltaTime, const FIntPoint& InParentSizeInPi
     }
     Worker->SubmitFrame(TermMetrics);
 
-    for (UQuorvinEffect* Effect : TArray<UQuorvinEffect*>(EffectsArray))
+    for (UQuorvinEffect* Effect : bTimePasses ? TArray<UQuorvinEffect*>(EffectsArray) : TArray<UQuorvinEffect*>())
     {
         if (Effect != nullptr && Effect->TickEffect(DeltaTime))
         {

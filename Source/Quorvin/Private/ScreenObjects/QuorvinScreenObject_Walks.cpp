@@ -326,6 +326,16 @@ bool UQuorvinScreenObject::UpdateOcclusion(const TArray<FQVIntRect>& Pieces, con
 
 bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& InScreenRect)
 {
+    return TickWalk(DeltaTime, InScreenRect, true);
+}
+
+bool UQuorvinScreenObject::ScreenObjectHeldTick(const FQVIntRect& InScreenRect)
+{
+    return TickWalk(0.0f, InScreenRect, false);
+}
+
+bool UQuorvinScreenObject::TickWalk(float DeltaTime, const FQVIntRect& InScreenRect, bool bTimePasses)
+{
     QV_STACK_GATE(false);
     if (const UQuorvinScreenObject* Parent = GetParentScreenObject())
     {
@@ -338,7 +348,8 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
     }
     LastTickFrame = Frame;
     ScreenObjectInit(ParentWidget);
-    const bool bShouldTick = ShouldTick();
+    // A held frame lays the object out but runs none of its ticks.
+    const bool bShouldTick = bTimePasses && ShouldTick();
 
     bool bChanged = UpdateScreenRect(InScreenRect, true);
     // A hook that takes the object off the screen (a gadget, OnAddedToScreen, OnTickStart) ends its
@@ -347,7 +358,7 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
     const UQuorvinScreenObject* const ParentBefore = GetParentScreenObject();
     const auto LeftTheTree = [this, ParentBefore] { return ParentBefore != nullptr && GetParentScreenObject() != ParentBefore; };
     // Gadgets tick whether or not the object is visible.
-    for (UQuorvinGadget* Gadget : TArray<UQuorvinGadget*>(Gadgets))
+    for (UQuorvinGadget* Gadget : bTimePasses ? TArray<UQuorvinGadget*>(Gadgets) : TArray<UQuorvinGadget*>())
     {
         if (Gadget != nullptr)
         {
@@ -383,7 +394,7 @@ bool UQuorvinScreenObject::ScreenObjectTick(float DeltaTime, const FQVIntRect& I
     for (int32 Index = Sorted.Num() - 1; Index >= 0; --Index)
     {
         UQuorvinScreenObject* Child = Sorted[Index].Get();
-        Child->ScreenObjectTick(DeltaTime, GetScreenRectForChildScreenObject(Child));
+        Child->TickWalk(DeltaTime, GetScreenRectForChildScreenObject(Child), bTimePasses);
     }
 
     if (bShouldTick)

@@ -363,10 +363,25 @@ void UQuorvinWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
     {
         CachedGeometryScale = MyGeometry.Scale;
     }
+    if (bTimeHeld)
+    {
+        TermSettleTick();
+        return;
+    }
     TermTick(InDeltaTime);
 }
 
 void UQuorvinWidget::TermTick(float InDeltaTime)
+{
+    RunTermFrame(InDeltaTime, true);
+}
+
+void UQuorvinWidget::TermSettleTick()
+{
+    RunTermFrame(0.0f, false);
+}
+
+void UQuorvinWidget::RunTermFrame(float InDeltaTime, bool bTimePasses)
 {
     const uint64 Frame = GFrameCounter;
     // A reset asked for in an earlier frame is carried out now, asleep or not: the task it posted
@@ -389,21 +404,26 @@ void UQuorvinWidget::TermTick(float InDeltaTime)
         bTermThemeChangedPending = false;
         OnTermThemeChanged_(CachedTermTheme);
     }
-    if (UWorld* World = GetWorld())
+    // Time and counted frames: the tick-paused timer, the frame-delayed actions, the steps of
+    // frame-at-a-time mode. A frame in which no time passes moves none of them on.
+    if (bTimePasses)
     {
-        World->GetTimerManager().SetTimer(TickPausedTimerHandle, FTimerDelegate::CreateUObject(this, &UQuorvinWidget::OnTickPaused),
-                                          1.0f, false, TickPausedTimerDelay);
+        if (UWorld* World = GetWorld())
+        {
+            World->GetTimerManager().SetTimer(TickPausedTimerHandle, FTimerDelegate::CreateUObject(this, &UQuorvinWidget::OnTickPaused),
+                                              1.0f, false, TickPausedTimerDelay);
+        }
+        FrameDelayedActions.Tick();
     }
-    FrameDelayedActions.Tick();
     UpdateParentModeAndSize();
 
-    if (RootScreen == nullptr || (bFrameAtATime && FrameStepCounter <= 0))
+    if (RootScreen == nullptr || (bTimePasses && bFrameAtATime && FrameStepCounter <= 0))
     {
         return;
     }
     // Outside frame-at-a-time mode the counter keeps falling; it stops at the lowest value
     // instead of overflowing on a terminal that runs for a very long time.
-    if (FrameStepCounter > MIN_int32)
+    if (bTimePasses && FrameStepCounter > MIN_int32)
     {
         --FrameStepCounter;
     }
@@ -416,7 +436,14 @@ void UQuorvinWidget::TermTick(float InDeltaTime)
     {
         return;
     }
-    RootScreen->RootTick(InDeltaTime, ParentSize, FontScalingMode);
+    if (bTimePasses)
+    {
+        RootScreen->RootTick(InDeltaTime, ParentSize, FontScalingMode);
+    }
+    else
+    {
+        RootScreen->RootSettleTick(ParentSize, FontScalingMode);
+    }
     if (RootScreen != nullptr && FocusStack.Num() == 0)
     {
         RootScreen->Focus();

@@ -8,7 +8,8 @@ class FQuorvinCellBuffer;
 
 /**
  * A request for the visible cells of a terminal as shown: for each cell the glyph code of the top
- * cell (32 where nothing is drawn) and its foreground and background colours after flattening,
+ * cell, or in a single-layer buffer (which keeps no cells) of the glyph shown there (32 where
+ * nothing is drawn), and its foreground and background colours after flattening,
  * over the theme's background where they are not opaque, sRGB encoded as the screen shows them
  * (the buffer holds them linear). The requester queues it on the screen
  * worker inside an FQVCellSnapshotPayload; the worker fills it and then sets bReady; only then may

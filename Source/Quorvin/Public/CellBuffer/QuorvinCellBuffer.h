@@ -146,6 +146,10 @@ public:
     bool DeleteLayer(const FQVLayerKeyChain& Chain);
     /** Moves the layer at From, with everything below it, to To. */
     void MoveLayer(const FQVLayerKeyChain& From, const FQVLayerKeyChain& To);
+    /**
+     * The layer a payload draws into, created when bCreate, with Settings applied; null when there
+     * is none, and always for a chain that names no layer (invalid).
+     */
     FQVCellBufLayerBase* GetPayloadLayer(const FQVLayerKeyChain& Chain, uint64 FrameNumber,
                                          const FQVCellBufLayerSettings& Settings, bool bCreate, bool bAllowClear);
     int32 GetNumLayers() const;

@@ -102,6 +102,11 @@ public:
     /** Any thread: payloads queued and not yet taken by the worker. */
     int64 GetNumQueuedPayloads() const;
     /**
+     * Any thread: a command (theme, font size, font, atlas reset, screen mode) is queued or being
+     * applied; once none is, every notice the applied ones raise is up. Read after the requests.
+     */
+    bool HasCommandsInFlight() const { return NumCommandsInFlight.load() > 0; }
+    /**
      * Game thread, when its terminal stops ticking: pauses the worker. While producers wait for
      * room, whose waits end only with the worker's iterations, the worker runs on until the last
      * of them stops waiting and then pauses; the game thread's next wake-up ends this.
@@ -274,6 +279,8 @@ private:
      * queues: raised before an item is queued and lowered after it is taken, so never too low.
      */
     std::atomic<int32> NumQueuedWork{0};
+    /** Commands queued and not yet applied: raised before one is queued, lowered once it was handled. */
+    std::atomic<int32> NumCommandsInFlight{0};
     std::atomic<uint64> NumCompletedIterations{0};
     /**
      * Payloads ever queued, raised before each is queued; with NumPayloadsTaken (worker thread) it

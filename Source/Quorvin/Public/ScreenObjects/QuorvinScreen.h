@@ -139,6 +139,14 @@ public:
 
     /** Once per frame from the host widget. */
     void RootTick(float DeltaTime, const FIntPoint& InParentSizeInPixels, EQuorvinFontScalingMode InFontScalingMode);
+    /**
+     * A frame in which no time passes, in place of RootTick, for a host that waits for the terminal
+     * to show what it holds: theme, font and size reach the worker and the tree as in RootTick,
+     * the tree is laid out (ScreenObjectHeldTick) and what is dirty renders, the frame goes to the
+     * worker and the renderer draws; no tick hook, gadget, filter or effect ticks and the
+     * statistics count no frame, so nothing that moves with time or counts frames moves on.
+     */
+    void RootSettleTick(const FIntPoint& InParentSizeInPixels, EQuorvinFontScalingMode InFontScalingMode);
 
     /** A copy of the worker pointer; null before the worker is made and after it is gone. */
     TSharedPtr<FQVScreenWorker> GetWorker() const { return Worker; }
@@ -316,6 +324,9 @@ protected:
     void OnParentSizeInPixelsChanged();
 
 private:
+    /** RootTick's frame; without bTimePasses RootSettleTick's. */
+    void RunRootFrame(float DeltaTime, const FIntPoint& InParentSizeInPixels, EQuorvinFontScalingMode InFontScalingMode,
+                      bool bTimePasses);
     void CreateWorker();
     void DestroyWorker();
     void UpdateTermMetrics();

@@ -894,6 +894,12 @@ public:
     // Walks (QuorvinScreenObject_Walks.cpp).
     /** The tick walk of this object and its subtree, once per engine frame; true when this object changed. */
     bool ScreenObjectTick(float DeltaTime, const FQVIntRect& InScreenRect);
+    /**
+     * The tick walk of a frame in which no time passes, in place of ScreenObjectTick: objects are
+     * initialised, announced and laid out as there, but no gadget, tick hook or filter ticks, so
+     * nothing that moves with time or counts frames moves on. True when this object changed.
+     */
+    bool ScreenObjectHeldTick(const FQVIntRect& InScreenRect);
     /** The render walk, front to back with occlusion, once per engine frame; false when skipped. */
     bool Render(bool bForceRender, FQVIntRectQuadTree& OcclusionTree);
     void OnTermResize(const FQVIntRect& TermRect);
@@ -901,6 +907,11 @@ public:
     void OnFontSizeChanged();
     void OnTickPaused();
 
+private:
+    /** The tick walk; without bTimePasses only its initialisation and layout. */
+    bool TickWalk(float DeltaTime, const FQVIntRect& InScreenRect, bool bTimePasses);
+
+public:
     // Debug drawing.
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
     void SetDrawDebugOutline(bool bShouldDraw) { bDrawDebugOutline = bShouldDraw; }

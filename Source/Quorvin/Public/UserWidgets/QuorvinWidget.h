@@ -346,6 +346,21 @@ public:
     void TermTick(float InDeltaTime);
 
     /**
+     * The terminal's frame in which no time passes, in place of TermTick: the same steps, with the
+     * root screen's RootSettleTick for its RootTick, but it re-arms no timer, runs no frame-delayed
+     * action and takes no step of frame-at-a-time mode, so nothing that moves with time or counts
+     * frames moves on.
+     */
+    void TermSettleTick();
+
+    /**
+     * The widget's own ticks run TermSettleTick instead of TermTick. A host that waits for the
+     * terminal to show what it holds (to take its picture or its cells) holds time meanwhile, so
+     * that the waiting moves nothing on.
+     */
+    bool bTimeHeld = false;
+
+    /**
      * The first call in an engine frame defers the reset to the next game-thread pump; the first
      * call in a later frame releases the root screen's tree and clears the widget, so that its
      * next tick initialises it again.
@@ -565,6 +580,8 @@ protected:
 private:
     /** The initialisation that QuorvinInit, NativeConstruct and the first tick or applet opening run. */
     void Initialize();
+    /** TermTick's frame; without bTimePasses TermSettleTick's. */
+    void RunTermFrame(float InDeltaTime, bool bTimePasses);
     /** Parent mode and host size, once per tick. */
     void UpdateParentModeAndSize();
     /** The parent actor as a terminal host, or null. */

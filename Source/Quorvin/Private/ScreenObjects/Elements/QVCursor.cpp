@@ -1,6 +1,5 @@
 #include "ScreenObjects/Elements/QVCursor.h"
 
-#include "HAL/PlatformTime.h"
 #include "ScreenObjects/Elements/QVCursorPayload.h"
 #include "Themes/QuorvinTheme.h"
 
@@ -18,7 +17,7 @@ void UQVCursor::ExtraScreenObjectInit_Implementation()
 void UQVCursor::ResetCursorBlink()
 {
     bBlinkedOut = false;
-    LastToggleTime = FPlatformTime::Seconds();
+    LastToggleTime = BlinkClock;
     MarkRenderDirty();
 }
 
@@ -82,14 +81,14 @@ FLinearColor UQVCursor::GetGlyphColor() const
 
 bool UQVCursor::OnTickStart_Implementation(float DeltaTime)
 {
+    BlinkClock += DeltaTime;
     if (!ShouldBlink())
     {
         return false;
     }
-    const double Now = FPlatformTime::Seconds();
-    if (Now - LastToggleTime >= GetBlinkRate())
+    if (BlinkClock - LastToggleTime >= GetBlinkRate())
     {
-        LastToggleTime = Now;
+        LastToggleTime = BlinkClock;
         bBlinkedOut = !bBlinkedOut;
         return true;
     }

@@ -6,8 +6,10 @@
 #include "QVCursor.generated.h"
 
 /**
- * A block cursor: one cell in the cursor colour that blinks by wall-clock time. Blink switch,
- * blink rate, cursor colour and glyph colour come from the theme unless set explicitly.
+ * A block cursor: one cell in the cursor colour that blinks with the frame time it is ticked with
+ * (the real time of a terminal's frames, or the fixed steps of a host that steps its frames), so a
+ * frame in which no time passes never moves the blink on. Blink switch, blink rate, cursor colour
+ * and glyph colour come from the theme unless set explicitly.
  */
 UCLASS(NotBlueprintType)
 class QUORVIN_API UQVCursor : public UQuorvinScreenObject
@@ -29,7 +31,9 @@ public:
     FLinearColor GlyphColor = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
     /** In the hidden half of the blink. */
     bool bBlinkedOut = false;
-    /** Platform seconds of the last toggle or reset. */
+    /** The seconds of frame time the cursor has been ticked with: the clock of its blink. */
+    double BlinkClock = 0.0;
+    /** BlinkClock at the last toggle or reset. */
     double LastToggleTime = 0.0;
 
     UFUNCTION(BlueprintPure, Category = "Quorvin|App")
