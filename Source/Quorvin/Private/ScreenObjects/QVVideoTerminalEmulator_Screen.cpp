@@ -199,6 +199,14 @@ void UQVVideoTerminalEmulator::CursorIndex(int32 N)
     }
 }
 
+void UQVVideoTerminalEmulator::PlaceCursorKeepingPendingWrap(int64 X, int64 Y)
+{
+    const int32 Column = CursorPos.X;
+    const bool bWrapWasPending = bPendingWrap;
+    PlaceCursor(X, Y);
+    bPendingWrap = bWrapWasPending && CursorPos.X == Column;
+}
+
 void UQVVideoTerminalEmulator::SaveCursor()
 {
     SavedCursorPos = CursorPos;
@@ -442,10 +450,7 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     }
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
-    const int32 Column = CursorPos.X;
-    const bool bWrapWasPending = bPendingWrap;
-    PlaceCursor(CursorPos.X, CursorPos.Y);
-    bPendingWrap = bWrapWasPending && CursorPos.X == Column;
+    PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
 }
 
 // -------------------------------------------------------------------------------------------------

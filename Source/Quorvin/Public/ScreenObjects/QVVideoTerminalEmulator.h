@@ -307,6 +307,11 @@ protected:
         bPendingWrap = false;
         UpdateCursorPosition();
     }
+    /**
+     * PlaceCursor, except that a wrap still pending stays pending when the cursor keeps its column:
+     * the next glyph then goes to the next line rather than over the last one printed.
+     */
+    void PlaceCursorKeepingPendingWrap(int64 X, int64 Y);
     void SaveCursor();
     void RestoreCursor();
     void ResetCursor();
