@@ -451,6 +451,11 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
     PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
+    // The layer is drawn again from the kept screen. A terminal resize empties it; a change of the
+    // emulator's own rect in a terminal that kept its size does not, and the rows below a shorter
+    // screen would stay in it for line feeds to scroll back into view.
+    bRepaintScreen = true;
+    MarkRenderDirty();
 }
 
 // -------------------------------------------------------------------------------------------------

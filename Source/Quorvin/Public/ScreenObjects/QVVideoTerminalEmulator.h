@@ -468,7 +468,7 @@ protected:
     TSharedRef<FQVVTEditStorageRecycler> EditRecycler = MakeShared<FQVVTEditStorageRecycler>();
     /** The live screen as drawn, kept for RepaintScreen. */
     FQVVTScreenCells ScreenCells;
-    /** The terminal was resized: the next render draws the screen again first. */
+    /** The terminal or the emulator was resized: the next render draws the screen again first. */
     bool bRepaintScreen = false;
     /** RepaintScreen clears the layer itself: the kept copy stays. */
     bool bClearingForRepaint = false;
