@@ -230,6 +230,7 @@ void UQVVideoTerminalEmulator::ScrollScreenVertically(int32 Delta)
     }
     CellBuffer_Scroll(FQVCoord(0, Delta));
     ScreenCells.Scroll(Delta);
+    RowsDrawnAboveScreen = FMath::Max<int64>(RowsDrawnAboveScreen - Delta, 0);
     CursorPos.Y += Delta;
     SavedCursorPos.Y += Delta;
     NaturalScroll.Y += Delta;
@@ -259,10 +260,12 @@ void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
         {
             return;
         }
-        // The view never moves above the first row drawn: Natural + Manual + Delta <= 0.
-        Delta = FMath::Min<int64>(ScrollDelta, -(Natural + Manual));
+        // The view never moves above the first row drawn (Natural + Manual + Delta <= 0), nor above
+        // the oldest the layer still holds since it was drawn again from the kept history.
+        const int64 Above = FMath::Min<int64>(-Natural, RowsDrawnAboveScreen);
+        Delta = FMath::Min<int64>(ScrollDelta, Above - Manual);
     }
-    if (Delta == 0)
+    if (Delta == 0 || (ScrollDelta > 0) != (Delta > 0))
     {
         return;
     }

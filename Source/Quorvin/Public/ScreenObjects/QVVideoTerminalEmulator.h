@@ -411,6 +411,12 @@ protected:
     TArray<FLinearColor> ColorPalette;
     FIntPoint NaturalScroll = FIntPoint(0, 0);
     FIntPoint ManualScroll = FIntPoint(0, 0);
+    /**
+     * Rows above the live screen that the layer holds, as far as the emulator drew them: each row
+     * output scrolls off adds one, and a repaint leaves those of the kept history alone. The mouse
+     * wheel goes no further up, so it never scrolls over rows a repaint did not draw again.
+     */
+    int64 RowsDrawnAboveScreen = 0;
     bool bHideCursorUntilNextDraw = false;
     bool bCursorVisible = false;
     FQVCoord CursorPos = FQVCoord(1, 1);
