@@ -535,6 +535,24 @@ TEST_F(ScreenWorker, FramesTakenTogetherAreAppliedAtTheSizeEachWasLaidOutFor)
     Result = Take();
     ASSERT_TRUE(Result.IsValid());
     EXPECT_EQ(Row(*Result, 0), ".....###");
+
+    // A payload queued in a frame whose marker was taken already (from another thread, after the
+    // frame was submitted) goes with the next marker, at its own frame's size; the buffer then
+    // takes the next marker's size even though nothing of that frame was applied after it: no
+    // image of the taller terminal is published any more.
+    Worker->EnqueuePayload(Kept(Paint(15, 1, 1)));
+    NextFrame();
+    Worker->SubmitFrame(Metrics(CellSize, Short));
+    ASSERT_TRUE(Worker->Step());
+    Result = Take();
+    EXPECT_TRUE(!Result.IsValid() || Result->Metrics.TermSize == Short) << "an image of the terminal before it shrank";
+    Draw({Paint(16, 0, 0)});
+    Worker->SubmitFrame(Metrics(CellSize, Short));
+    ASSERT_TRUE(Worker->Step());
+    Result = Take();
+    ASSERT_TRUE(Result.IsValid());
+    EXPECT_EQ(Result->Metrics.TermSize, Short);
+    EXPECT_EQ(Row(*Result, 1), "........") << "drawn for the taller terminal before it shrank";
 }
 
 TEST_F(ScreenWorker, ARefusedSizeKeepsTheBuffersSizeInTheResultAndIsReportedOnce)

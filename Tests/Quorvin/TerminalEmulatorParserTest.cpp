@@ -56,8 +56,13 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
          [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->FGIndex, 1); }},
         {"tab stops at the last column", Esc + "[1;75H\tA", "80,1", "S(79,0)'A'"},
         {"tab at the right margin stays", Esc + "[?69h" + Esc + "[1;20s" + Esc + "[1;19H\t\tA", "20,1", "S(19,0)'A'"},
-        {"tab does not wrap a full line", std::string(80, 'x') + "\tA", "80,1", "S(0,0)'" + std::string(80, 'x') + "' S(79,0)'A'", "", "",
-         [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bPendingWrap); }},
+        // A full line's wrap stays due through a tab: what follows starts the next line and the
+        // last glyph of the full one stays.
+        {"tab after a full line keeps its wrap", std::string(80, 'x') + "\tA", "2,2",
+         "S(0,0)'" + std::string(80, 'x') + "' S(0,1)'A'", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bPendingWrap); }},
+        {"tab after a full line without auto-wrap", Esc + "[?7l" + std::string(80, 'x') + "\tA", "80,1",
+         "S(0,0)'" + std::string(80, 'x') + "' S(79,0)'A'"},
         {"NUL prints glyph 0", std::string(1, '\0'), "2,1", "S(0,0)'?'",
          "", "", [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.Glyph, 0); }},
         {"DEL in text is dropped", "A\x7f" "B", "3,1", "S(0,0)'AB'"},

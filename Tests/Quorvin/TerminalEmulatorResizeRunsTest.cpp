@@ -209,6 +209,83 @@ TEST_F(FQVEmulatorResizeTest, OutputAroundAResizeShowsAtTheCursorAndNowhereElse)
     }
 }
 
+// More output than the history keeps: before a resize the wheel scrolls back to the first line
+// drawn, which the layer still holds; after it, which drew the layer again from the kept history,
+// it stops at the oldest row kept rather than scrolling on over blank rows.
+TEST_F(FQVEmulatorResizeTest, AfterAResizeTheWheelStopsAtTheOldestRowKept)
+{
+    UQVTestTerminalEmulator* Emulator = AddEmulator(FIntPoint(20, 5));
+    for (int32 Line = 1; Line <= 5000; ++Line)
+    {
+        Feeder.Pending += FString::Printf(TEXT("%d\r\n"), Line);
+    }
+    Frames(2, PixelsOf(FIntPoint(20, 5)));
+    ASSERT_LT(Emulator->ScreenCells.GetHistoryRows(), -Emulator->NaturalScroll.Y);
+    const auto TopRow = [](const FQVCellSnapshot& Snapshot)
+    {
+        std::string Row;
+        for (int32 X = 0; X < Snapshot.Columns; ++X)
+        {
+            Row += static_cast<char>(Snapshot.Glyphs[X]);
+        }
+        return Row.substr(0, Row.find_last_not_of(' ') + 1);
+    };
+    Emulator->ManuallyScrollScreenVertically(100000);
+    EXPECT_EQ(Emulator->ManualScroll.Y, -Emulator->NaturalScroll.Y);
+    EXPECT_EQ(TopRow(*Shown(FIntPoint(20, 5))), "1");
+    Emulator->ResetManualScreenScroll();
+
+    Frames(2, PixelsOf(FIntPoint(20, 4)));
+    Emulator->ManuallyScrollScreenVertically(100000);
+    const int32 Kept = Emulator->ScreenCells.GetHistoryRows();
+    EXPECT_EQ(Emulator->ManualScroll.Y, Kept);
+    const TSharedPtr<FQVCellSnapshot> Snapshot = Shown(FIntPoint(20, 4));
+    EXPECT_EQ(Differences(*Snapshot, *Emulator), "");
+    // Row 1 of the 4 kept was line 4998 before the shrink pushed it off.
+    EXPECT_EQ(TopRow(*Snapshot), std::to_string(4998 - Kept));
+}
+
+// The emulator's own rect shrinks in a terminal that keeps its size, so nothing empties the
+// layer: the rows below the new bottom must still go, or line feeds scroll them into view.
+TEST_F(FQVEmulatorResizeTest, RowsBelowAShorterEmulatorInAnUnchangedTerminalDoNotComeBack)
+{
+    const FIntPoint Terminal(20, 10);
+    UQVRecordingScreenObject* Holder = NewObject<UQVRecordingScreenObject>();
+    ASSERT_TRUE(Screen->AddScreenObject(Holder));
+    Holder->SetHorizontalSizingMode(EQuorvinSizingMode::Fixed);
+    Holder->SetVerticalSizingMode(EQuorvinSizingMode::Fixed);
+    Holder->SetHorizontalAlign(EQuorvinHorizontalAlign::Left);
+    Holder->SetVerticalAlign(EQuorvinVerticalAlign::Top);
+    Holder->SetFixedSize(Terminal);
+    UQVTestTerminalEmulator* Emulator = NewObject<UQVTestTerminalEmulator>();
+    ASSERT_TRUE(Holder->AddScreenObject(Emulator));
+    Feeder.Attach(*Screen, *Emulator);
+    Frames(3, PixelsOf(Terminal));
+    ASSERT_EQ(Emulator->GetTermSize(), Terminal);
+
+    // A red word on row 8, the cursor home; then the emulator is given 5 rows.
+    Feeder.Pending = TEXT("\x1b[8;1H\x1b[41mWORD\x1b[0m\x1b[H");
+    Frames(2, PixelsOf(Terminal));
+    Holder->SetFixedSize(FIntPoint(20, 5));
+    Frames(2, PixelsOf(Terminal));
+    ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+    Feeder.Pending = TEXT("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    Frames(2, PixelsOf(Terminal));
+
+    const TSharedPtr<FQVCellSnapshot> Snapshot = Shown(Terminal);
+    for (int32 Y = 0; Y < Snapshot->Rows; ++Y)
+    {
+        std::string Row;
+        for (int32 X = 0; X < Snapshot->Columns; ++X)
+        {
+            Row += static_cast<char>(Snapshot->Glyphs[Y * Snapshot->Columns + X]);
+        }
+        EXPECT_EQ(Row, std::string(20, ' ')) << "row " << Y;
+    }
+    Feeder.Detach();
+    Holder->Kill();
+}
+
 class FQVEmulatorResizeRunTest : public FQVEmulatorResizeTest, public ::testing::WithParamInterface<int32>
 {
 };

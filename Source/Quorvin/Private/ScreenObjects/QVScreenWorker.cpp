@@ -791,8 +791,7 @@ void FQVScreenWorker::SizeCellBufferForFrame(uint64 Frame)
     while (FrameSizes.Num() > 1 && FrameSizes[0].LastFrame < Frame)
     {
         FrameSizes.RemoveAt(0);
-        // The size of the oldest frames that may still have payloads queued; the later ones follow.
-    SizeCellBuffer(FrameSizes[0].TermSize);
+        SizeCellBuffer(FrameSizes[0].TermSize);
     }
 }
 

@@ -64,7 +64,9 @@ void UQVVideoTerminalEmulator::RepaintScreen()
     // The layer's offset is set to what the emulator takes it to be, so that what it records from
     // now on (relative scrolls, cells at screen positions) lands where it did before.
     CellBuffer_SetScroll(FQVCoord(NaturalScroll.X + ManualScroll.X, NaturalScroll.Y + ManualScroll.Y));
-    // The history too, above the live screen: what scrolled off can still be scrolled back to.
+    // The history too, above the live screen: what scrolled off can still be scrolled back to, and
+    // no further.
+    RowsDrawnAboveScreen = ScreenCells.GetHistoryRows();
     FQVVTEmulatorPayload& Payload = RecordingPayload();
     for (int32 Y = -ScreenCells.GetHistoryRows(); Y < ScreenCells.GetRows(); ++Y)
     {

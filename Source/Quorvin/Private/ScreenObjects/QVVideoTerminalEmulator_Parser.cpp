@@ -1024,9 +1024,11 @@ void UQVVideoTerminalEmulator::Execute(TCHAR Character)
 void UQVVideoTerminalEmulator::MoveCursorToNextTabStop()
 {
     // The stops are fixed, counted from column 1 whatever the margins. Placing the cursor keeps it
-    // within the right margin, so past the last stop a tab goes to the margin and stays there.
+    // within the right margin, so past the last stop a tab goes to the margin and stays there. A
+    // tab after a glyph printed on the margin moves nothing, and the line's wrap stays due: the next
+    // glyph starts the next line instead of overwriting that one.
     const int64 Column = FMath::Max(CursorPos.X, 1);
-    PlaceCursor((Column - 1) / TabStopWidth * TabStopWidth + TabStopWidth + 1, CursorPos.Y);
+    PlaceCursorKeepingPendingWrap((Column - 1) / TabStopWidth * TabStopWidth + TabStopWidth + 1, CursorPos.Y);
 }
 
 void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)

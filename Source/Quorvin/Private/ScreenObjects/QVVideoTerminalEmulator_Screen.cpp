@@ -199,6 +199,14 @@ void UQVVideoTerminalEmulator::CursorIndex(int32 N)
     }
 }
 
+void UQVVideoTerminalEmulator::PlaceCursorKeepingPendingWrap(int64 X, int64 Y)
+{
+    const int32 Column = CursorPos.X;
+    const bool bWrapWasPending = bPendingWrap;
+    PlaceCursor(X, Y);
+    bPendingWrap = bWrapWasPending && CursorPos.X == Column;
+}
+
 void UQVVideoTerminalEmulator::SaveCursor()
 {
     SavedCursorPos = CursorPos;
@@ -222,6 +230,7 @@ void UQVVideoTerminalEmulator::ScrollScreenVertically(int32 Delta)
     }
     CellBuffer_Scroll(FQVCoord(0, Delta));
     ScreenCells.Scroll(Delta);
+    RowsDrawnAboveScreen = FMath::Max<int64>(RowsDrawnAboveScreen - Delta, 0);
     CursorPos.Y += Delta;
     SavedCursorPos.Y += Delta;
     NaturalScroll.Y += Delta;
@@ -251,10 +260,12 @@ void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
         {
             return;
         }
-        // The view never moves above the first row drawn: Natural + Manual + Delta <= 0.
-        Delta = FMath::Min<int64>(ScrollDelta, -(Natural + Manual));
+        // The view never moves above the first row drawn (Natural + Manual + Delta <= 0), nor above
+        // the oldest the layer still holds since it was drawn again from the kept history.
+        const int64 Above = FMath::Min<int64>(-Natural, RowsDrawnAboveScreen);
+        Delta = FMath::Min<int64>(ScrollDelta, Above - Manual);
     }
-    if (Delta == 0)
+    if (Delta == 0 || (ScrollDelta > 0) != (Delta > 0))
     {
         return;
     }
@@ -442,10 +453,12 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     }
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
-    const int32 Column = CursorPos.X;
-    const bool bWrapWasPending = bPendingWrap;
-    PlaceCursor(CursorPos.X, CursorPos.Y);
-    bPendingWrap = bWrapWasPending && CursorPos.X == Column;
+    PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
+    // The layer is drawn again from the kept screen. A terminal resize empties it; a change of the
+    // emulator's own rect in a terminal that kept its size does not, and the rows below a shorter
+    // screen would stay in it for line feeds to scroll back into view.
+    bRepaintScreen = true;
+    MarkRenderDirty();
 }
 
 // -------------------------------------------------------------------------------------------------

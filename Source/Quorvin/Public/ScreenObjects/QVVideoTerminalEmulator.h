@@ -307,6 +307,11 @@ protected:
         bPendingWrap = false;
         UpdateCursorPosition();
     }
+    /**
+     * PlaceCursor, except that a wrap still pending stays pending when the cursor keeps its column:
+     * the next glyph then goes to the next line rather than over the last one printed.
+     */
+    void PlaceCursorKeepingPendingWrap(int64 X, int64 Y);
     void SaveCursor();
     void RestoreCursor();
     void ResetCursor();
@@ -406,6 +411,12 @@ protected:
     TArray<FLinearColor> ColorPalette;
     FIntPoint NaturalScroll = FIntPoint(0, 0);
     FIntPoint ManualScroll = FIntPoint(0, 0);
+    /**
+     * Rows above the live screen that the layer holds, as far as the emulator drew them: each row
+     * output scrolls off adds one, and a repaint leaves those of the kept history alone. The mouse
+     * wheel goes no further up, so it never scrolls over rows a repaint did not draw again.
+     */
+    int64 RowsDrawnAboveScreen = 0;
     bool bHideCursorUntilNextDraw = false;
     bool bCursorVisible = false;
     FQVCoord CursorPos = FQVCoord(1, 1);
@@ -463,7 +474,7 @@ protected:
     TSharedRef<FQVVTEditStorageRecycler> EditRecycler = MakeShared<FQVVTEditStorageRecycler>();
     /** The live screen as drawn, kept for RepaintScreen. */
     FQVVTScreenCells ScreenCells;
-    /** The terminal was resized: the next render draws the screen again first. */
+    /** The terminal or the emulator was resized: the next render draws the screen again first. */
     bool bRepaintScreen = false;
     /** RepaintScreen clears the layer itself: the kept copy stays. */
     bool bClearingForRepaint = false;
