@@ -221,6 +221,15 @@ FString FindConflict(const TArray<FString>& Given, const FHostCommandLine& Line)
                                    Line.Session.bWorld ? TEXT("--world") : TEXT("--demo-widget"));
         }
     }
+    // The demonstration scene, a replay and ANSI art each take the terminal's screen in place of
+    // the start-up applets: an applet opened besides would hide them or be hidden.
+    for (const TCHAR* Screen : {TEXT("--demo-scene"), TEXT("--vt-replay"), TEXT("--ansi")})
+    {
+        if (Given.Contains(TEXT("--app")) && Given.Contains(FString(Screen)))
+        {
+            return FString::Printf(TEXT("--app and %s ask for different modes"), Screen);
+        }
+    }
     return FString();
 }
 } // namespace

@@ -150,10 +150,10 @@ bool FHostSessionRun::DrawAnsiFile()
     {
         return true;
     }
-    // The picture is drawn in full (the applet paces it) before the frames asked for, so the
-    // images and cells written at the end show all of it: its drawing takes game time, so these
-    // frames step the game. Each frame that draws some of it is a change the terminal's image must
-    // show.
+    // The picture (a URL's once its answer came) is drawn in full (the applet paces it) before
+    // the frames asked for, so the images and cells written at the end show all of it: its drawing
+    // takes game time, so these frames step the game. Each frame that draws some of it is a change
+    // the terminal's image must show.
     FHostTerminal& Terminal = *Scene->Terminal;
     const auto DrawingFrame = [this, &Terminal]
     {
@@ -163,10 +163,17 @@ bool FHostSessionRun::DrawAnsiFile()
         }
         StepFrame();
     };
-    if (!FramesUntil(DrawingFrame, [&Terminal] { return !Terminal.IsAnsiDrawing(); }))
+    if (!FramesUntil(DrawingFrame, [&Terminal] { return !Terminal.IsAnsiFetching() && !Terminal.IsAnsiDrawing(); }))
     {
         // The run goes on: the pictures and cells written show as much as was drawn.
         HostSayError(TEXT("Quorvin host: --ansi: the picture was not drawn in full in time; it is written as it stands."));
+        bAnsiFailed = true;
+    }
+    // A URL that could not be fetched leaves what came of it (nothing, or the page of a status
+    // other than success): written, and the run fails.
+    if (const FString FetchError = Terminal.GetAnsiFetchError(); !FetchError.IsEmpty())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: --ansi: could not fetch %s: %s."), *Options.AnsiPath, *FetchError));
         bAnsiFailed = true;
     }
     return true;

@@ -84,7 +84,7 @@ private:
     bool bReplay = false;
     TArray<uint8> ReplayBytes;
     TUniquePtr<FHostScene> Scene;
-    /** The ANSI file could not be opened, or was not drawn in full in time: the run writes what shows, and fails. */
+    /** The ANSI file could not be opened or fetched, or was not drawn in full in time: the run writes what shows, and fails. */
     bool bAnsiFailed = false;
 
     /** The window opens on a thread of its own while the terminal's first frames run here. */

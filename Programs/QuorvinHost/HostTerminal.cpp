@@ -112,6 +112,23 @@ bool FHostTerminal::IsAnsiDrawing() const
     return AnyAnsiRenderer([](const UQVANSICatApp&, const UQVANSIFileRenderer& Renderer) { return Renderer.IsDrawing(); });
 }
 
+bool FHostTerminal::IsAnsiFetching() const
+{
+    return AnyAnsiRenderer([](const UQVANSICatApp&, const UQVANSIFileRenderer& Renderer) { return Renderer.IsFetching(); });
+}
+
+FString FHostTerminal::GetAnsiFetchError() const
+{
+    FString Error;
+    AnyAnsiRenderer(
+        [&Error](const UQVANSICatApp&, const UQVANSIFileRenderer& Renderer)
+        {
+            Error = Renderer.GetFetchError();
+            return !Error.IsEmpty();
+        });
+    return Error;
+}
+
 bool FHostTerminal::IsAnsiFileLoaded() const
 {
     // The applet puts its renderer on screen once a load succeeded, and takes it away when one fails.

@@ -77,6 +77,10 @@ public:
     bool ShowAnsiFile(const FString& Path) const;
     /** An ANSICat applet of the terminal still draws its file (a redraw is due or paced output waits). */
     bool IsAnsiDrawing() const;
+    /** An ANSICat applet of the terminal waits for the answer to its URL. */
+    bool IsAnsiFetching() const;
+    /** Why an ANSICat applet of the terminal could not fetch its URL; empty when none failed. */
+    FString GetAnsiFetchError() const;
     /**
      * An ANSICat applet of the terminal shows its picture: the file was read (or a URL's request
      * started). After a load that failed the applet shows its dialog instead.

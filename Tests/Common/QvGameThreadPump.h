@@ -4,17 +4,18 @@
 // other threads and completes on the game thread.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Common/QvRealClock.h"
 #include "HAL/PlatformProcess.h"
-#include "HAL/PlatformTime.h"
 #include "Templates/Function.h"
 
 namespace QvTest
 {
 // Pumps until Done() is true (checked after each pump) or TimeoutSeconds pass; returns whether
-// Done() became true. The time-out only keeps a fault from hanging the run.
+// Done() became true. The time-out only keeps a fault from hanging the run: it is counted in real
+// time, so it runs out also while a test clock stands still.
 inline bool PumpGameThreadUntil(TFunctionRef<bool()> Done, double TimeoutSeconds)
 {
-    const double End = FPlatformTime::Seconds() + TimeoutSeconds;
+    const double End = RealSeconds() + TimeoutSeconds;
     for (;;)
     {
         FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
@@ -22,7 +23,7 @@ inline bool PumpGameThreadUntil(TFunctionRef<bool()> Done, double TimeoutSeconds
         {
             return true;
         }
-        if (FPlatformTime::Seconds() > End)
+        if (RealSeconds() > End)
         {
             return false;
         }

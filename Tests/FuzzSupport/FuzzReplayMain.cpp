@@ -3,10 +3,11 @@
 // corpus of every fuzz target under the sanitizers, so a crash found once stays fixed.
 //
 // Under a sanitizer's allocator the corpus is then replayed a second time, counting allocations:
-// an input that ends with more allocations than frees fails. libFuzzer scans the whole heap for
-// leaks after every such input, which slows fuzzing to a crawl when a target keeps what each input
-// makes (objects left for a later collection, a result held until the next input). The first pass
-// warms what is made once and kept on purpose (interned names, caches, kept buffers).
+// an input that ends with more allocations than frees, on that run and on one more, fails.
+// libFuzzer scans the whole heap for leaks after every such input, which slows fuzzing to a crawl
+// when a target keeps what each input makes (objects left for a later collection, a result held
+// until the next input). The first pass warms what is made once and kept on purpose (interned
+// names, caches, kept buffers).
 
 #include <algorithm>
 #include <atomic>
@@ -62,20 +63,35 @@ void Run(const std::vector<char>& Bytes)
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
 }
 
-/** Runs the input counting allocations; false (and a report) when it keeps some past its run. */
-bool RunReleasingAll(const std::filesystem::path& Path, const std::vector<char>& Bytes)
+/** Runs the input once; how many more allocations than frees it made. */
+int64_t CountKept(const std::vector<char>& Bytes)
 {
     GMallocs = 0;
     GFrees = 0;
     GCounting = true;
     Run(Bytes);
     GCounting = false;
-    const int64_t Kept = GMallocs - GFrees;
+    return GMallocs - GFrees;
+}
+
+/**
+ * Runs the input counting allocations; false (and a report) when it keeps some past its run, and
+ * again on a second run. A container of the code under test that steps up its storage (a new
+ * block kept, or the first block of a table) keeps one allocation on whichever input reaches the
+ * step, and not on the next run: that costs libFuzzer one heap scan, not one per input.
+ */
+bool RunReleasingAll(const std::filesystem::path& Path, const std::vector<char>& Bytes)
+{
+    if (CountKept(Bytes) <= 0)
+    {
+        return true;
+    }
+    const int64_t Kept = CountKept(Bytes);
     if (Kept > 0)
     {
         std::fprintf(stderr,
-                     "FuzzReplay: %s ends with %lld more allocations than frees (run again after the whole corpus): "
-                     "libFuzzer scans the heap for leaks after every such input\n",
+                     "FuzzReplay: %s ends with %lld more allocations than frees (run again after the whole corpus, "
+                     "twice): libFuzzer scans the heap for leaks after every such input\n",
                      Path.c_str(), static_cast<long long>(Kept));
         return false;
     }

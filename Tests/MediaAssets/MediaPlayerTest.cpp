@@ -245,7 +245,10 @@ TEST(MediaPlayerTest, PlaysToTheEndShowingEachFrameInOrder)
     EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
     EXPECT_FALSE(Rig.Player->IsPlaying());
 
-    // Playing after the end starts over from the first frame.
+    // Playing after the end starts over from the first frame. The clock stands still until that
+    // frame is in: a game thread that pumps late would otherwise find a later one on the texture.
+    const double Now = FPlatformTime::Seconds();
+    FScopedTestClock Still([Now] { return Now; });
     ASSERT_TRUE(Rig.Player->Play());
     EXPECT_EQ(Rig.NextColor(), Red);
 }
@@ -268,9 +271,14 @@ TEST(MediaPlayerTest, PauseHoldsTheFrameAndRewindReturnsToTheStart)
     EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Held);
     EXPECT_EQ(Rig.Events->Count(TEXT("Suspended")), 1);
 
-    ASSERT_TRUE(Rig.Player->Rewind());
-    ASSERT_TRUE(Rig.Player->Play());
-    EXPECT_EQ(Rig.NextColor(), Red);
+    {
+        // The clock stands still until the first frame is in, so that a late pump finds no later one.
+        const double Now = FPlatformTime::Seconds();
+        FScopedTestClock Still([Now] { return Now; });
+        ASSERT_TRUE(Rig.Player->Rewind());
+        ASSERT_TRUE(Rig.Player->Play());
+        EXPECT_EQ(Rig.NextColor(), Red);
+    }
     EXPECT_EQ(Rig.Events->Count(TEXT("Resumed")), 2);
     EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 1; }));
 }

@@ -1,10 +1,9 @@
-#include "Async/TaskGraphInterfaces.h"
+#include "Common/QvGameThreadPump.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/DataTable.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "FileMediaSource.h"
-#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Logging/LogCapture.h"
 #include "MediaPlayer.h"
@@ -105,7 +104,7 @@ public:
     }
 
 private:
-    static double Real() { return FPlatformTime::ToSeconds64(FPlatformTime::Cycles64()); }
+    static double Real() { return QvTest::RealSeconds(); }
     double Now() const { return bStopped.load() ? StoppedAt.load() : Real() + Offset.load(); }
 
     std::atomic<bool> bStopped{false};
@@ -133,21 +132,16 @@ protected:
     FColor Cell(int32 X, int32 Y) const { return QVRootScreenTest::BackgroundAt(*Result(), X, Y); }
 
     // Pumps the game thread (the player's frames and events) and runs terminal frames until Done.
-    // The time-out only catches a hang.
+    // The time-out only catches a hang (in real time, also while the test's clock stands still).
     bool RunUntil(TFunction<bool()> Done, double TimeoutSeconds = 60.0)
     {
-        const double End = FPlatformTime::Seconds() + TimeoutSeconds;
-        while (FPlatformTime::Seconds() < End)
-        {
-            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-            Frame();
-            if (Done())
+        return QvTest::PumpGameThreadUntil(
+            [&]
             {
-                return true;
-            }
-            FPlatformProcess::Sleep(0.005f);
-        }
-        return false;
+                Frame();
+                return Done();
+            },
+            TimeoutSeconds);
     }
 
     void TearDown() override
@@ -453,6 +447,10 @@ TEST_F(ElementImage, VideoRecordingStopsAtItsBudget)
     UFileMediaSource* Source = WriteVideo(Colors, 30);
     ASSERT_NE(Source, nullptr);
     UMediaTexture* Texture = NewObject<UMediaTexture>(Element);
+    // The clock stands still: each player shows its first frame and plays on, however few frames
+    // the terminal gets to run meanwhile, so the video cannot end before the budget is reached.
+    FStoppableClock Clock;
+    Clock.Stop();
 
     struct FCase
     {

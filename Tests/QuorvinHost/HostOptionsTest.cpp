@@ -134,6 +134,9 @@ TEST(HostOptionsTest, OptionsAskingForDifferentModesAreRefused)
         {{"--cells-out", "c.json", "--world"}, "--cells-out writes the cells of the terminal modes, not of --world"},
         {{"--world", "--app", "about"}, "--app acts on the host's terminal, which --world does not show"},
         {{"--all-effects", "--demo-widget"}, "--all-effects acts on the host's terminal, which --demo-widget does not show"},
+        {{"--demo-scene", "--app", "about"}, "--app and --demo-scene ask for different modes"},
+        {{"--vt-replay", "s.vt", "--app", "about"}, "--app and --vt-replay ask for different modes"},
+        {{"--app", "about", "--ansi", "x.ans"}, "--app and --ansi ask for different modes"},
     };
     for (const FCase& Case : Cases)
     {

@@ -1,8 +1,13 @@
+#include "HTTP/Support/QvLocalHttpServer.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -403,6 +408,70 @@ TEST(HostProgramTest, AnAnsiFileTooLongToDrawInTimeIsWrittenAsItStands)
     FTestImage Picture;
     EXPECT_TRUE(Picture.Load(Image));
     for (const std::string& Path : {Art, Cells, Image, Log, Errors})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// --ansi of a URL waits for the answer. One that cannot be fetched leaves what came of it (the
+// page of a status other than success, or nothing when the request failed): the host says why on
+// standard error, writes the cells and exits with status 1. A good answer is drawn in full.
+TEST(HostProgramTest, AnAnsiUrlIsFetchedFirstAndOneThatCannotBeFailsTheRun)
+{
+    FQvLocalHttpServer Server;
+    ASSERT_TRUE(Server.IsListening()) << Server.Error();
+    Server.SetRoute("/art.ans", {FQvLocalHttpServer::ERouteKind::Whole, 200, "\x1b[1;33mFETCHED ART", ""});
+    Server.SetRoute("/missing.ans", {FQvLocalHttpServer::ERouteKind::Whole, 404, "NOT HERE", ""});
+    // A port bound and not listened on refuses every connection, and stays so while it is held.
+    const int Refusing = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(Refusing, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof(Address);
+    ASSERT_EQ(bind(Refusing, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+    ASSERT_EQ(getsockname(Refusing, reinterpret_cast<sockaddr*>(&Address), &Length), 0);
+    const std::string RefusedUrl = "http://127.0.0.1:" + std::to_string(ntohs(Address.sin_port)) + "/art.ans";
+
+    struct FCase
+    {
+        std::string Url;
+        int ExitStatus;
+        const char* Why;
+        const char* Shown;
+    };
+    const FCase Cases[] = {
+        {Server.Url("/art.ans"), 0, nullptr, "FETCHED ART"},
+        {Server.Url("/missing.ans"), 1, "the server answered with status 404", "NOT HERE"},
+        {RefusedUrl, 1, "the request failed", nullptr},
+    };
+    const std::string Cells = TempPath("url.json"), Log = TempPath("url.log"), Errors = TempPath("url.err");
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Url);
+        const std::vector<std::string> Args =
+            WithErrorsTo(Errors, {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", Case.Url, "--cells-out", Cells});
+        EXPECT_EQ(FTestProcess::Run(Args, {"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"}, Log, 300.0), Case.ExitStatus)
+            << FTestProcess::ReadFile(Log);
+        const std::string Said = FTestProcess::ReadFile(Errors);
+        if (Case.Why != nullptr)
+        {
+            EXPECT_NE(Said.find("Quorvin host: --ansi: could not fetch " + Case.Url + ": " + Case.Why + "."), std::string::npos) << Said;
+        }
+        else
+        {
+            EXPECT_EQ(Said.find("could not fetch"), std::string::npos) << Said;
+        }
+        FCellsFile File;
+        ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+        int Row = 0, Column = 0;
+        if (Case.Shown != nullptr)
+        {
+            EXPECT_TRUE(FindInCells(File, Case.Shown, Row, Column));
+        }
+    }
+    close(Refusing);
+    for (const std::string& Path : {Cells, Log, Errors})
     {
         std::remove(Path.c_str());
     }

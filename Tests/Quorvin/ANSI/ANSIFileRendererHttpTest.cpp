@@ -1,6 +1,7 @@
 // The ANSI file renderer fetching over HTTP from a server the test runs on 127.0.0.1: bodies of
-// any status are drawn, failed transfers draw nothing, a URL is fetched once while cached, and a
-// response that arrives after another file was loaded goes to its own URL's entry.
+// any status are drawn, failed transfers draw nothing, and the renderer tells a fetch under way and
+// why one failed; a URL is fetched once while cached, and a response that arrives after another
+// file was loaded goes to its own URL's entry.
 
 #include "ANSI/ANSIFileRendererFixture.h"
 #include "HTTP/Support/QvHttpTestSupport.h"
@@ -21,20 +22,24 @@ protected:
         ASSERT_TRUE(Server.IsListening()) << Server.Error();
     }
 
-    // Loads Url and pumps until its transfer ended (a log line when it failed).
+    // Loads Url and pumps until its transfer ended (a log line when it failed); the fetch is under
+    // way until then, and over after.
     void LoadAndWait(const std::string& Url, bool bExpectBody)
     {
         ASSERT_TRUE(Renderer->LoadFile(FString::FromUTF8(Url)));
         EXPECT_FALSE(Renderer->FileIsLoaded()) << "nothing can have arrived before the game thread pumps";
+        EXPECT_TRUE(Renderer->IsFetching());
+        EXPECT_EQ(Renderer->GetFetchError(), FString());
         ASSERT_TRUE(QvHttpTest::PumpUntil(
             [&] { return bExpectBody ? Renderer->FileIsLoaded() : Log.Contains(TEXT("LogHttp: Warning: HTTP: GET")); }));
+        EXPECT_FALSE(Renderer->IsFetching());
     }
 
     FQvLocalHttpServer Server;
 };
 } // namespace
 
-TEST_F(FQVANSIRendererHttpTest, BodiesOfAnyStatusAreDrawnAndFailuresDrawNothing)
+TEST_F(FQVANSIRendererHttpTest, BodiesOfAnyStatusAreDrawnAndFailuresDrawNothingAndSayWhy)
 {
     Server.SetRoute("/art.ans", {ERoute::Whole, 200, "\x1b[1;33mART", ""});
     Server.SetRoute("/missing.ans", {ERoute::Whole, 404, "Not here", ""});
@@ -45,10 +50,12 @@ TEST_F(FQVANSIRendererHttpTest, BodiesOfAnyStatusAreDrawnAndFailuresDrawNothing)
     LoadAndWait(Server.Url("/art.ans"), true);
     Renderer->Render();
     EXPECT_EQ(Renderer->Dispatched.Last(), "S(0,0)'ART'");
+    EXPECT_EQ(Renderer->GetFetchError(), FString());
 
     LoadAndWait(Server.Url("/missing.ans"), true);
     Renderer->Render();
     EXPECT_EQ(Renderer->Dispatched.Last(), "S(0,0)'Not here'");
+    EXPECT_EQ(Renderer->GetFetchError(), FString(TEXT("the server answered with status 404")));
 
     FHttpModule::Get().SetHttpTimeout(0.3f);
     for (const char* Path : {"/cut.ans", "/loop.ans", "/slow.ans"})
@@ -58,9 +65,14 @@ TEST_F(FQVANSIRendererHttpTest, BodiesOfAnyStatusAreDrawnAndFailuresDrawNothing)
         const int32 Before = Renderer->Dispatched.Num();
         LoadAndWait(Server.Url(Path), false);
         EXPECT_FALSE(Renderer->FileIsLoaded());
+        EXPECT_EQ(Renderer->GetFetchError(), FString(TEXT("the request failed")));
         Renderer->Render();
         EXPECT_EQ(Renderer->Dispatched.Num(), Before) << "a failed transfer draws nothing";
     }
+    // A file from disk has no fetch to tell of.
+    ASSERT_TRUE(Renderer->LoadFile(WriteTempFile("disk")));
+    EXPECT_FALSE(Renderer->IsFetching());
+    EXPECT_EQ(Renderer->GetFetchError(), FString());
     FHttpModule::Get().SetHttpTimeout(FHttpModule::DefaultHttpTimeout);
 }
 

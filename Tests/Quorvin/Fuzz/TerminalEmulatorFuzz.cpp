@@ -6,7 +6,7 @@
 //
 // The first byte picks the options: bit 0 turns scrolling off, bits 1-2 the column mode, bit 3
 // feeds the rest as UTF-8 instead of one code per byte, bit 4 paces the input at 9600 bit/s (each
-// chunk is followed by a tick of a frame, and the end by a tick long enough for the rest), bit 5
+// chunk is followed by a tick of a frame, and the end by ticks of a second until all is parsed), bit 5
 // (when bit 3 is clear) feeds it as text, each two bytes one 16-bit code unit, lone surrogate
 // halves included and NULs left out, as a child's decoded output reaches the emulator.
 
@@ -142,8 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     if (bPaced)
     {
-        Tick(static_cast<float>(Size));
-        Require(!Emulator->HasPendingPacedOutput());
+        // The rest is parsed in frames of the longest tick the pacing counts. Each earns 1200
+        // characters at 9600 bit/s unless the frame's edits reach their bound, when they are
+        // checked and handed over as a render would; every frame parses at least one character.
+        for (size_t Frame = 0; Emulator->HasPendingPacedOutput(); ++Frame)
+        {
+            Require(Frame <= Size);
+            if (Emulator->GetPendingVTEmuPayload().IsValid() &&
+                Emulator->GetPendingVTEmuPayload()->Operations.Num() >= UQVVideoTerminalEmulator::MaxOperationsPerPayload)
+            {
+                CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
+                Emulator->DispatchEditsBeyond(0);
+            }
+            Tick(UQVVideoTerminalEmulator::MaxPacedTickSeconds);
+        }
     }
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
 

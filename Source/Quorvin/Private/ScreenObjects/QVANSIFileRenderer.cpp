@@ -102,6 +102,9 @@ bool UQVANSIFileRenderer::LoadFile(FString _FilePath)
         FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
         Request->SetURL(FilePath);
         Request->OnProcessRequestComplete().BindUObject(this, &UQVANSIFileRenderer::OnHTTPRequestComplete);
+        // Every request completes, a refused one too: the completion ends the fetch.
+        URLsFetching.Add(FilePath);
+        FetchErrors.Remove(FilePath);
         Request->ProcessRequest();
         InitRenderData(FilePath);
         return true;
@@ -138,21 +141,36 @@ void UQVANSIFileRenderer::InitRenderData(const FString& Key)
 
 void UQVANSIFileRenderer::OnHTTPRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded)
 {
-    if (!Response.IsValid() || !Request.IsValid())
+    if (!Request.IsValid())
+    {
+        return;
+    }
+    const FString URL = Request->GetURL();
+    URLsFetching.Remove(URL);
+    if (!bSucceeded || !Response.IsValid())
+    {
+        FetchErrors.Add(URL, TEXT("the request failed"));
+    }
+    else if (Response->GetResponseCode() < 200 || Response->GetResponseCode() > 299)
+    {
+        FetchErrors.Add(URL, FString::Printf(TEXT("the server answered with status %d"), Response->GetResponseCode()));
+    }
+    if (!Response.IsValid())
     {
         return;
     }
     // The body belongs to the entry of the URL it was asked for, whichever file is shown now; an
     // entry dropped meanwhile (caching off, or the cache emptied) takes nothing.
-    const TSharedPtr<TArray<uint8>>* Entry = ANSIFileCache.Find(Request->GetURL());
+    const TSharedPtr<TArray<uint8>>* Entry = ANSIFileCache.Find(URL);
     if (Entry == nullptr || !Entry->IsValid())
     {
         return;
     }
     if (Response->GetContent().Num() > MaxFileSize)
     {
-        UE_LOG(LogQuorvin, Warning, TEXT("QVANSIFileRenderer: the body of %s is larger than %lld bytes and is not drawn"),
-               *Request->GetURL(), static_cast<long long>(MaxFileSize));
+        UE_LOG(LogQuorvin, Warning, TEXT("QVANSIFileRenderer: the body of %s is larger than %lld bytes and is not drawn"), *URL,
+               static_cast<long long>(MaxFileSize));
+        FetchErrors.Add(URL, FString::Printf(TEXT("its body is larger than %lld bytes"), static_cast<long long>(MaxFileSize)));
         return;
     }
     **Entry = Response->GetContent();
@@ -186,6 +204,7 @@ void UQVANSIFileRenderer::Reset(bool bIncludeCache)
     if (bIncludeCache)
     {
         ANSIFileCache.Empty();
+        FetchErrors.Empty();
         CurrentFileData.Reset();
     }
 }

@@ -75,6 +75,14 @@ public:
 
     /** A loaded file still has to be drawn: a redraw is due or paced output is waiting. */
     bool IsDrawing() const { return FileIsLoaded() && (bNeedsRedraw || HasPendingPacedOutput()); }
+    /** The file loaded last is a URL whose answer has not come yet. */
+    bool IsFetching() const { return URLsFetching.Contains(FilePath); }
+    /**
+     * Why the URL loaded last could not be fetched: the request failed, the server answered with a
+     * status other than success (the body it sent is drawn all the same), or the body was too
+     * large. Empty while the answer is on its way, once a good one came, and for a file from disk.
+     */
+    FString GetFetchError() const { return FetchErrors.FindRef(FilePath); }
 
     /** Read access for hosts and tests. */
     FIntPoint GetContentSize() const { return ContentSize; }
@@ -98,6 +106,9 @@ protected:
 
     /** Bytes by path or URL; an entry is shared with CurrentFileData while it is shown. */
     TMap<FString, TSharedPtr<TArray<uint8>>> ANSIFileCache;
+    /** URLs whose request is on its way, and why those whose request ended badly did. */
+    TSet<FString> URLsFetching;
+    TMap<FString, FString> FetchErrors;
     TSharedPtr<TArray<uint8>> CurrentFileData;
     bool bNeedsRedraw = false;
     FIntPoint ContentSize = FIntPoint(0, 0);
