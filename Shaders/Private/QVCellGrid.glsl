@@ -33,6 +33,14 @@ float qvJitterShift(float PY)
     return Derived_JitterAmplitude * sin(Derived_JitterPhase + PY * (2.0 * QV_PI) / Period);
 }
 
+// The texel place Frac (0..1) of a cell reads of a glyph Size texels large from texel Origin of its
+// page, as the CPU kernels find it: counted from the glyph's own first texel, a place a hair short
+// of a texel's edge counted as on it, never past the glyph's last texel.
+ivec2 qvGlyphTexel(vec2 Origin, vec2 Frac, vec2 Size)
+{
+    return ivec2(Origin) + ivec2(min(Frac * Size + 1.0 / 1024.0, Size - 1.0));
+}
+
 // Background (premultiplied, rectangles included) and the glyph's premultiplied ink at (Frac) of
 // cell (CellX, CellY), a cell of the grid (so of the pre-pass's result).
 void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
@@ -43,7 +51,7 @@ void qvCell(int CellX, int CellY, vec2 Frac, out vec4 Background, out vec4 Ink)
     vec4 Rect = qvNearest(qv_PrePass2, Cells, C);
     // With one page set, every glyph lies on it: its page need not be fetched.
     int Page = qvFlag(Derived_AtlasMultiPage) ? int(qvNearest(qv_PrePass3, Cells, C).x) : int(Derived_AtlasFirstPage);
-    vec4 Texel = qvPageTexel(Page, ivec2(int(Rect.r + Frac.x * Rect.b), int(Rect.g + Frac.y * abs(Rect.a))));
+    vec4 Texel = qvPageTexel(Page, qvGlyphTexel(Rect.rg, Frac, vec2(Rect.b, abs(Rect.a))));
     vec4 Colored = qvPremultiplied(Texel);
     vec4 Plain = qvNearest(qv_PrePass1, Cells, C) * Texel.a;
     Ink = Rect.b > 0.0 ? (Rect.a < 0.0 ? Colored : Plain) : vec4(0.0);

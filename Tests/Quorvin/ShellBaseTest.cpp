@@ -364,3 +364,37 @@ TEST_F(FBaseShellTest, TenThousandHistoryEntriesStayBrowsable)
     EXPECT_EQ(Shell->InputElem->GetInputBuffer(), FString(TEXT("bp 1")));
     Frame();
 }
+
+// A bigger font makes the lines wrap into more rows. Whether the worker applies it within the
+// frames the terminal steps or only while a host waits for it (frames in which no time passes, which
+// run no tick hook), the shell keeps its end, and the input line there, in view.
+TEST_F(FBaseShellTest, AFontSizeKeepsTheEndInViewWhicheverFrameItIsAppliedIn)
+{
+    AQVTestTerminalHostActor* Host = World->SpawnActor<AQVTestTerminalHostActor>();
+    Host->Resolution = FVector2D(400.0, 240.0);
+    Widget->SetParentActor(Host);
+    // A theme whose cells follow the font size.
+    ASSERT_TRUE(Widget->GetRootScreen()->LoadTermTheme(FName(TEXT("Free"))));
+    for (int32 Index = 0; Index < 60; ++Index)
+    {
+        Shell->AddLine(FString::Printf(TEXT("line %d of the output, long enough to wrap at a larger font size"), Index));
+    }
+    Frame();
+    Frame();
+    ASSERT_TRUE(Shell->VertElem->IsScrolledToBottom());
+
+    for (const bool bTimePasses : {true, false})
+    {
+        const FIntPoint SizeBefore = Widget->GetRootScreen()->GetTermSize();
+        Widget->AddFontSize(4);
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            Loop.Tick(bTimePasses ? 1.0f / 60.0f : 0.0f);
+            bTimePasses ? Widget->TermTick(1.0f / 60.0f) : Widget->TermSettleTick();
+            StepWorker();
+        }
+        const char* Frames = bTimePasses ? "frames that step" : "frames without time";
+        ASSERT_NE(Widget->GetRootScreen()->GetTermSize(), SizeBefore) << Frames << ": the font size is applied";
+        EXPECT_TRUE(Shell->VertElem->IsScrolledToBottom()) << Frames << ": offset " << Shell->VertElem->GetScrollOffset();
+    }
+}

@@ -44,14 +44,6 @@ FOffscreenRun RunOffscreen(const std::string& Name, const std::vector<std::strin
     return Run;
 }
 
-/**
- * How far two pictures of the same cells may differ: on a loaded machine the glow's halos can differ
- * by a few levels with the intermediate images the renderer happened to draw on the way. What a
- * step more or less changes (a cursor cell shown or hidden, a hill a column further on) differs by
- * nearly the whole range.
- */
-constexpr int MaxGlowDifference = 48;
-
 /** The host's description of the terminal: its size in cells, the cell size, the focus. */
 std::string DescribedTerminal(const std::string& Output)
 {
@@ -100,7 +92,9 @@ TEST(HostOffscreenRunTest, ARunGivesTheSamePictureAndCellsAtAnyPace)
         ASSERT_GT(Fast.Image.Width, 0) << Case.Name;
         ASSERT_EQ(Fast.Image.Width, Paced.Image.Width) << Case.Name;
         ASSERT_EQ(Fast.Image.Height, Paced.Image.Height) << Case.Name;
-        EXPECT_LE(Fast.Image.MaxDifference(Paced.Image), MaxGlowDifference) << Case.Name;
+        // The same cells give the same picture to the last level, however the font atlas came to
+        // be filled on the way (which follows the frames the worker happened to apply).
+        EXPECT_EQ(Fast.Image.MaxDifference(Paced.Image), 0) << Case.Name;
         ASSERT_FALSE(Fast.Cells.empty()) << Case.Name;
         EXPECT_TRUE(Fast.Cells == Paced.Cells) << Case.Name << ": the cells differ";
     }

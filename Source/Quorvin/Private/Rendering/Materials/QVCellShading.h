@@ -30,6 +30,25 @@ inline FLinearColor Premultiplied(const FLinearColor& C) { return FLinearColor(C
 FLinearColor CompositeRectangles(const FTextureSampler& Coords, const FTextureSampler& Colors, int32 NumRectangles, int32 CellX,
                                  int32 CellY);
 
+/**
+ * A place that falls this little short of a texel's edge counts as on it: a pixel centre that
+ * lies on a texel boundary (a cell grid half a pixel off the target's, as a centred grid is) comes
+ * out of the arithmetic a hair either side of it.
+ */
+constexpr float GlyphTexelSnap = 1.0f / 1024.0f;
+
+/**
+ * The texel of a glyph that place Frac (0..1) of its cell reads, along one axis of a glyph Size
+ * texels long starting at texel Origin of its page. It is counted from the glyph's own first texel
+ * and never passes its last, so a glyph shows the same texels wherever the atlas put it (the atlas
+ * fills its slots in the order glyphs are first drawn); adding the place to the origin first would
+ * round it by the origin's magnitude.
+ */
+inline int32 GlyphTexel(float Origin, float Frac, float Size)
+{
+    return static_cast<int32>(Origin) + static_cast<int32>(FMath::Min(Frac * Size + GlyphTexelSnap, Size - 1.0f));
+}
+
 /** What one cell shows: its background and, when it has a glyph, where the glyph lies in its atlas page. */
 struct FCellData
 {
@@ -92,8 +111,7 @@ public:
         {
             return FLinearColor::Transparent;
         }
-        const FLinearColor Texel = Cell.Page->Texel(static_cast<int32>(Cell.GlyphX + FracX * Cell.GlyphW),
-                                                    static_cast<int32>(Cell.GlyphY + FracY * Cell.GlyphH));
+        const FLinearColor Texel = Cell.Page->Texel(GlyphTexel(Cell.GlyphX, FracX, Cell.GlyphW), GlyphTexel(Cell.GlyphY, FracY, Cell.GlyphH));
         if (Cell.bColoredGlyph)
         {
             return Premultiplied(Texel);

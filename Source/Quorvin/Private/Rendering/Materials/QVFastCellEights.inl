@@ -206,8 +206,7 @@ public:
             }
             // The texel columns as FInkRow::Ink finds them, clamped to the page as its sampler
             // clamps them (the table takes only pages that clamp).
-            const __m256i TX =
-                _mm256_cvttps_epi32(_mm256_add_ps(Pick(Table.GlyphX, Start, Lanes), _mm256_mul_ps(Frac, Pick(Table.GlyphW, Start, Lanes))));
+            const __m256i TX = GlyphTexels8(Pick(Table.GlyphX, Start, Lanes), Frac, Pick(Table.GlyphW, Start, Lanes));
             const __m256i LastColumn = _mm256_permutevar8x32_epi32(
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Table.LastColumn + Start)), Lanes);
             const __m256i Column = _mm256_min_epi32(_mm256_max_epi32(TX, _mm256_setzero_si256()), LastColumn);
@@ -339,8 +338,7 @@ private:
         {
             const int32 At = RowStart + Column;
             auto Ints = [At](const int32* Field) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Field + At)); };
-            const __m256i TY = _mm256_cvttps_epi32(
-                _mm256_add_ps(_mm256_loadu_ps(Table.GlyphY + At), _mm256_mul_ps(FracYV, _mm256_loadu_ps(Table.GlyphH + At))));
+            const __m256i TY = GlyphTexels8(_mm256_loadu_ps(Table.GlyphY + At), FracYV, _mm256_loadu_ps(Table.GlyphH + At));
             const __m256i Kind = Ints(Table.Kind);
             // The glyph's row clamped to the page, as its sampler clamps it.
             const __m256i Row = _mm256_min_epi32(_mm256_max_epi32(TY, _mm256_setzero_si256()), Ints(Table.LastRow));

@@ -27,7 +27,7 @@ public:
         {
             return;
         }
-        TY = static_cast<int32>(InCell.GlyphY + FracY * InCell.GlyphH);
+        TY = QVCellShading::GlyphTexel(InCell.GlyphY, FracY, InCell.GlyphH);
         SizeX = Page->GetSizeX();
         if (InCell.bColoredGlyph || TY < 0 || TY >= Page->GetSizeY())
         {
@@ -48,7 +48,7 @@ public:
     /** The premultiplied ink at FracX of the cell (HasInk must hold). */
     FColor4 Ink(float FracX) const
     {
-        const int32 TX = static_cast<int32>(Cell->GlyphX + FracX * Cell->GlyphW);
+        const int32 TX = QVCellShading::GlyphTexel(Cell->GlyphX, FracX, Cell->GlyphW);
         const bool bOnRow = TX >= 0 && TX < SizeX;
         float Coverage;
         if (Bytes != nullptr && bOnRow)
@@ -83,7 +83,11 @@ public:
         {
             return false;
         }
-        const __m128i TX = _mm_cvttps_epi32(_mm_add_ps(_mm_set1_ps(Cell->GlyphX), _mm_mul_ps(Frac, _mm_set1_ps(Cell->GlyphW))));
+        // QVCellShading::GlyphTexel of each place.
+        const __m128 Size = _mm_set1_ps(Cell->GlyphW);
+        const __m128 Place = _mm_min_ps(_mm_add_ps(_mm_mul_ps(Frac, Size), _mm_set1_ps(QVCellShading::GlyphTexelSnap)),
+                                        _mm_sub_ps(Size, _mm_set1_ps(1.0f)));
+        const __m128i TX = _mm_add_epi32(_mm_set1_epi32(static_cast<int32>(Cell->GlyphX)), _mm_cvttps_epi32(Place));
         const __m128i OnRow = _mm_and_si128(_mm_cmpgt_epi32(TX, _mm_set1_epi32(-1)), _mm_cmplt_epi32(TX, _mm_set1_epi32(SizeX)));
         if (_mm_movemask_epi8(OnRow) != 0xFFFF)
         {

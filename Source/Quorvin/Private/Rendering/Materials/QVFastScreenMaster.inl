@@ -8,6 +8,7 @@
 namespace
 {
 #include "Rendering/Materials/QVFastRows.inl"
+#include "Rendering/Materials/QVFastGlyphTexels.inl"
 
 const FColor4 Clear = QVColorVector::Splat(0.0f);
 

@@ -278,8 +278,8 @@ bool WideCells(const FMasterShader& Shader, __m256 PX, __m256 PY, FColor8& OutBa
         return true;
     }
     // The glyph texel of each pixel, as FInkRow::Set and Ink find it; all on the page.
-    const __m256i TX = _mm256_cvttps_epi32(_mm256_add_ps(Field(Table.GlyphX), _mm256_mul_ps(FracX, Field(Table.GlyphW))));
-    const __m256i TY = _mm256_cvttps_epi32(_mm256_add_ps(Field(Table.GlyphY), _mm256_mul_ps(FracY, Field(Table.GlyphH))));
+    const __m256i TX = GlyphTexels8(Field(Table.GlyphX), FracX, Field(Table.GlyphW));
+    const __m256i TY = GlyphTexels8(Field(Table.GlyphY), FracY, Field(Table.GlyphH));
     auto IntField = [&InLast, A, B](const int32* Values) __attribute__((always_inline)) {
         return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(Values[A])), _mm256_castsi256_ps(_mm256_set1_epi32(Values[B])), InLast));
     };

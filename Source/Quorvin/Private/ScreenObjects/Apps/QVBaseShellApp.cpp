@@ -352,6 +352,13 @@ void UQVBaseShellApp::ScrollToBottom()
 void UQVBaseShellApp::OnScreenRectChanged_Implementation()
 {
     bScrollToBottomPending = true;
+    // The column's own layout pass also runs in frames in which no time passes (a host waiting for
+    // a font size to be applied), which end no tick: it takes the end into view there too, so where
+    // the view ends up does not depend on the frame in which the new size arrived.
+    if (VertElem != nullptr)
+    {
+        VertElem->ScrollToBottom();
+    }
 }
 
 bool UQVBaseShellApp::OnTickEnd_Implementation(float DeltaTime)
