@@ -46,7 +46,10 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     const bool bWantsCells = !Request.CellsOutPath.IsEmpty();
     FString Cells;
     FString Error;
-    const uint64 ChangeFrame = Request.TerminalPngPath.IsEmpty() ? 0 : Terminal.GetLastChangeFrame();
+    // Any picture shows the terminal after the run's last frame: a key typed or a frame an applet
+    // drew last may still be on its way through the worker, and an image published before it
+    // arrives would show an earlier state on a machine that happens to be busy.
+    const uint64 ChangeFrame = FMath::Max(Terminal.GetLastChangeFrame(), GFrameCounter.load());
     if (bWantsPicture && !SettleTerminalImage(Terminal, Frame, ChangeFrame))
     {
         HostSay(TEXT("Quorvin host: the terminal's image did not settle in time; no picture written."));

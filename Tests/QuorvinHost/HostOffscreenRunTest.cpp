@@ -24,20 +24,25 @@ struct FOffscreenRun
     std::string Output;
     std::string Cells;
     FTestImage Image;
+    /** The painted window (--png). */
+    FTestImage Painted;
 };
 
-/** One offscreen run of the host that writes the terminal image and the cells. */
+/** One offscreen run of the host that writes the terminal image, the painted window and the cells. */
 FOffscreenRun RunOffscreen(const std::string& Name, const std::vector<std::string>& Extra)
 {
     FOffscreenRun Run;
     const std::string Png = TempPath(Name + ".png"), Json = TempPath(Name + ".json"), Log = TempPath(Name + ".log");
-    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--terminal-png", Png, "--cells-out", Json};
+    const std::string Window = TempPath(Name + "_window.png");
+    std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--terminal-png", Png,
+                                     "--cells-out", Json, "--png", Window};
     Args.insert(Args.end(), Extra.begin(), Extra.end());
     Run.Status = FTestProcess::Run(Args, {}, Log, 600.0);
     Run.Output = FTestProcess::ReadFile(Log);
     Run.Cells = FTestProcess::ReadFile(Json);
     Run.Image.Load(Png);
-    for (const std::string& Path : {Png, Json, Log})
+    Run.Painted.Load(Window);
+    for (const std::string& Path : {Png, Json, Log, Window})
     {
         std::remove(Path.c_str());
     }
@@ -95,6 +100,9 @@ TEST(HostOffscreenRunTest, ARunGivesTheSamePictureAndCellsAtAnyPace)
         // The same cells give the same picture to the last level, however the font atlas came to
         // be filled on the way (which follows the frames the worker happened to apply).
         EXPECT_EQ(Fast.Image.MaxDifference(Paced.Image), 0) << Case.Name;
+        ASSERT_EQ(Fast.Painted.Width, Paced.Painted.Width) << Case.Name;
+        ASSERT_GT(Fast.Painted.Width, 0) << Case.Name;
+        EXPECT_EQ(Fast.Painted.MaxDifference(Paced.Painted), 0) << Case.Name << ": the painted windows differ";
         ASSERT_FALSE(Fast.Cells.empty()) << Case.Name;
         EXPECT_TRUE(Fast.Cells == Paced.Cells) << Case.Name << ": the cells differ";
     }
