@@ -216,10 +216,6 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
-            if (IsSuperseded(Index))
-            {
-                break;
-            }
             const FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
             const FQuorvinCell& Style = Operations.GetStyle(Edit.GetStyle());
             if (Style.bEmpty)
