@@ -365,14 +365,6 @@ TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const
     return MakeShared<FQVVTEmulatorPayload>(*this);
 }
 
-void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell)
-{
-    FQuorvinCell Style = Cell;
-    Style.Glyph = 0;
-    Operations.AddSetCell(Coord, Cell.Glyph, Operations.FindOrAddStyle(Style));
-    NoteCellsAt(Coord, 1);
-}
-
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
     if (DrawStyles.Num() == 0)

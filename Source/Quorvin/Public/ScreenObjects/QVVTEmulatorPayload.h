@@ -45,7 +45,6 @@ public:
     FQVVTEmulatorOperation operator[](int32 Index) const;
     /** Every edit as a whole operation; the array lives until the next call. */
     const TArray<FQVVTEmulatorOperation>& Expanded() const;
-    operator const TArray<FQVVTEmulatorOperation>&() const { return Expanded(); }
 
     class FIterator
     {
@@ -150,7 +149,6 @@ public:
     virtual int32 GetCost() const override { return NumSetCells; }
     virtual TSharedPtr<FQVCellBufferPayload> Clone() const override;
 
-    void RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
     /**
      * The style of a drawn cell in FGColor and BGColor: the Normal style, "DEFAULT" font, brightness
      * 1, z-index 0, no object. Stays valid for this payload.
@@ -171,8 +169,9 @@ public:
         NoteCellsAt(Coord, 1);
     }
     /**
-     * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in Style (from
-     * DrawStyle): what Count calls of RecordSetCell with consecutive columns record.
+     * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in Style (an
+     * index of Operations' style table, such as DrawStyle gives): what Count calls of RecordSetCell
+     * with consecutive columns record.
      */
     template <typename GlyphType>
     FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
