@@ -2,10 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
+#include "Colors/QVColorUtils.h"
 #include "ScreenObjects/QVVTEditStorageRecycler.h"
 #include "ScreenObjects/QVVTEmulatorEdit.h"
-
-#include <cstring>
 
 /** One recorded edit of the video-terminal emulator, with its whole cell. */
 struct QUORVIN_API FQVVTEmulatorOperation
@@ -155,8 +154,11 @@ public:
      */
     FORCEINLINE int32 DrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
     {
-        // Runs of glyphs share their colours: the last style is found without the table.
-        if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))
+        // Runs of glyphs share their colours: the last style is found without the table. The
+        // colours are compared bit for bit, so that every colour (not-a-number ones too) finds
+        // its own style again.
+        if (LastDrawStyle == INDEX_NONE || !QVColorUtils::SameBits(FGColor, LastDrawFG) ||
+            !QVColorUtils::SameBits(BGColor, LastDrawBG))
         {
             NoteDrawStyle(FGColor, BGColor);
         }
@@ -216,11 +218,6 @@ private:
     /** Where a cell continuing the last recorded run would go. */
     FQVCoord NextCellCoord = FQVCoord(MIN_int32, MIN_int32);
 
-    /** Bit for bit, so that every colour (not-a-number ones too) finds its own style again. */
-    static FORCEINLINE bool SameColor(const FLinearColor& A, const FLinearColor& B)
-    {
-        return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
-    }
     void NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor);
 
     int32 LastDrawStyle = INDEX_NONE;
