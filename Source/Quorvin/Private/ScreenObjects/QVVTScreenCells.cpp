@@ -182,26 +182,6 @@ uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinea
     return static_cast<uint64>(ForegroundIndex) | (static_cast<uint64>(BackgroundIndex) << 32);
 }
 
-void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
-{
-    int32 Count = 1;
-    if (ClipRun(Y, X, Count))
-    {
-        Pack(RowData(Y)[X], Glyph, Foreground, Background);
-    }
-}
-
-void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
-                              const FLinearColor& Background)
-{
-    int32 ClippedX = X;
-    int32 ClippedCount = Count;
-    if (ClipRun(Y, ClippedX, ClippedCount))
-    {
-        SetClippedRunOf(X, Y, Glyphs, Count, PackColors(Foreground, Background));
-    }
-}
-
 void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)
 {
     SetClippedRunOf(X, Y, Glyphs, Count, Indices);

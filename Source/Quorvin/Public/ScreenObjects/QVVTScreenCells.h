@@ -36,10 +36,6 @@ public:
     /** Forgets every cell, the history's too. */
     void Clear();
 
-    void Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
-    /** Set for Count glyphs (the bytes of Glyphs) from (X, Y) rightwards. */
-    void SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
-                const FLinearColor& Background);
     /**
      * The table indices of the colours, foreground in the low half, compacting the table first
      * when it has grown: valid for SetPackedRun while GetIndexGeneration stays the same.
@@ -47,7 +43,10 @@ public:
     uint64 PackColors(const FLinearColor& Foreground, const FLinearColor& Background);
     /** Changes whenever indices from PackColors stop being valid (the table was emptied or rebuilt). */
     uint32 GetIndexGeneration() const { return IndexGeneration; }
-    /** SetRun with the colours' indices from PackColors, for byte and 16-bit glyphs. */
+    /**
+     * Sets Count glyphs from (X, Y) rightwards (byte or 16-bit glyphs), drawn in the colours whose
+     * indices PackColors gave; what lies off the screen is left out.
+     */
     template <typename GlyphType>
     FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
     {
