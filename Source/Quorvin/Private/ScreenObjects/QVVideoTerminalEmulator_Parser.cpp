@@ -40,6 +40,53 @@ bool IsPrintableUnit(uint32 C)
     return IsPrintableASCII(C) || (C >= 0xA0 && (C < 0xD800 || C > 0xDFFF));
 }
 
+// UTF-8, as ParseUTF8 decodes it, whole in a buffer (DecodePrintableUTF8) or split across calls.
+
+/** Whether Byte can start a sequence of two to four bytes (not an overlong two-byte form). */
+bool IsUTF8Lead(uint32 Byte)
+{
+    return IsWithin(Byte, 0xC2, 0xF4);
+}
+
+bool IsUTF8Continuation(uint32 Byte)
+{
+    return IsWithin(Byte, 0x80, 0xBF);
+}
+
+/** The length of the sequence a lead byte starts. */
+int32 UTF8SequenceLength(uint8 Lead)
+{
+    return Lead < 0xE0 ? 2 : (Lead < 0xF0 ? 3 : 4);
+}
+
+/** The bits of the code point that a lead byte carries. */
+uint32 UTF8LeadBits(uint8 Lead)
+{
+    return Lead & (Lead < 0xE0 ? 0x1F : (Lead < 0xF0 ? 0x0F : 0x07));
+}
+
+/** CodePoint with the bits of a continuation byte added. */
+uint32 WithUTF8Continuation(uint32 CodePoint, uint8 Byte)
+{
+    return (CodePoint << 6) | (Byte & 0x3F);
+}
+
+/** The glyph a cell shows for a character: a cell holds one 16-bit character, U+FFFD for those beyond. */
+TCHAR CellGlyphOf(uint32 CodePoint)
+{
+    return static_cast<TCHAR>(CodePoint > 0xFFFF ? StringConv::ReplacementChar : CodePoint);
+}
+
+/**
+ * Whether CodePoint, decoded from a sequence of Length bytes (two to four), is a character: not
+ * in an overlong form, not a surrogate, within Unicode.
+ */
+bool IsUTF8Character(uint32 CodePoint, int32 Length)
+{
+    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return CodePoint >= Smallest[Length] && !IsWithin(CodePoint, 0xD800, 0xDFFF) && CodePoint <= 0x10FFFF;
+}
+
 /**
  * The whole UTF-8 character at the start of Bytes (at most Count of them) when ParseUTF8 would
  * print it on the ground state: its cell glyph in Glyph and its length; 0 for anything else (an
@@ -48,31 +95,29 @@ bool IsPrintableUnit(uint32 C)
 int32 DecodePrintableUTF8(const uint8* Bytes, int32 Count, TCHAR& Glyph)
 {
     const uint8 Lead = Bytes[0];
-    if (!IsWithin(Lead, 0xC2, 0xF4))
+    if (!IsUTF8Lead(Lead))
     {
         return 0;
     }
-    const int32 Length = Lead < 0xE0 ? 2 : (Lead < 0xF0 ? 3 : 4);
+    const int32 Length = UTF8SequenceLength(Lead);
     if (Count < Length)
     {
         return 0;
     }
-    uint32 CodePoint = Lead & (Lead < 0xE0 ? 0x1F : (Lead < 0xF0 ? 0x0F : 0x07));
+    uint32 CodePoint = UTF8LeadBits(Lead);
     for (int32 Index = 1; Index < Length; ++Index)
     {
-        if (!IsWithin(Bytes[Index], 0x80, 0xBF))
+        if (!IsUTF8Continuation(Bytes[Index]))
         {
             return 0;
         }
-        CodePoint = (CodePoint << 6) | (Bytes[Index] & 0x3F);
+        CodePoint = WithUTF8Continuation(CodePoint, Bytes[Index]);
     }
-    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (CodePoint < Smallest[Length] || CodePoint < 0xA0 || IsWithin(CodePoint, 0xD800, 0xDFFF) || CodePoint > 0x10FFFF)
+    if (!IsUTF8Character(CodePoint, Length) || CodePoint < 0xA0)
     {
         return 0;
     }
-    // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
-    Glyph = static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint);
+    Glyph = CellGlyphOf(CodePoint);
     return Length;
 }
 } // namespace
@@ -93,9 +138,8 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
     for (int32 Index = 0; Index < Count; ++Index)
     {
         const TCHAR Character = Chars[Index];
-        // The shortcuts below take what the state machine would take the same way; they stand
-        // aside while a first half waits for its partner or the view is scrolled by hand.
-        if (!SurrogateJoiner.IsHolding() && ManualScroll == FIntPoint(0, 0))
+        // The shortcuts below take what the state machine would take the same way.
+        if (MayBypassStateMachine())
         {
             if (ParserState == EQuorvinVTState::Ground && IsPrintableUnit(Character))
             {
@@ -160,26 +204,22 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         const uint8 Byte = Bytes[Index];
         if (PendingUTF8Remaining > 0)
         {
-            if (IsWithin(Byte, 0x80, 0xBF))
+            if (IsUTF8Continuation(Byte))
             {
                 PendingUTF8Bytes[PendingUTF8Length++] = Byte;
-                PendingUTF8CodePoint = (PendingUTF8CodePoint << 6) | (Byte & 0x3F);
+                PendingUTF8CodePoint = WithUTF8Continuation(PendingUTF8CodePoint, Byte);
                 if (--PendingUTF8Remaining == 0)
                 {
-                    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
                     const uint32 CodePoint = PendingUTF8CodePoint;
-                    if (CodePoint < Smallest[PendingUTF8Length] || IsWithin(CodePoint, 0xD800, 0xDFFF) ||
-                        CodePoint > 0x10FFFF)
+                    if (!IsUTF8Character(CodePoint, PendingUTF8Length))
                     {
                         FlushPending();
                         continue;
                     }
                     PendingUTF8Length = 0;
                     PendingUTF8CodePoint = 0;
-                    // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
-                    const TCHAR Character = static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint);
-                    if (CodePoint >= 0xA0 && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
-                        ManualScroll == FIntPoint(0, 0))
+                    const TCHAR Character = CellGlyphOf(CodePoint);
+                    if (CodePoint >= 0xA0 && MayPrintDirectly())
                     {
                         // Past the C1 controls, a character on the ground state is printed, and the
                         // glyphs after it on the same line go in one step.
@@ -198,8 +238,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             }
             FlushPending();
         }
-        if (Byte >= 0x20 && Byte < 0x7F && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
-            ManualScroll == FIntPoint(0, 0))
+        if (IsPrintableASCII(Byte) && MayPrintDirectly())
         {
             // Printable ASCII on the ground state is printed, whatever else the state machine checks;
             // the glyphs from it to the end of the line go in one step.
@@ -219,7 +258,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         {
             // A whole control sequence in the buffer is dispatched without the state machine.
             int32 Used = 0;
-            if (Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
+            if (Byte == 0x1B && MayBypassStateMachine())
             {
 #if defined(__SSE2__)
                 // A short one (most are) straight to its reading, a call less per sequence.
@@ -235,8 +274,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 Index += Used - 1;
                 // The glyphs after the sequence (a cursor move and what is drawn there), printed
                 // here as the next pass through the loop would print them, without that pass.
-                if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableASCII(Bytes[Index + 1]) &&
-                    ParserState == EQuorvinVTState::Ground && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
+                if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableASCII(Bytes[Index + 1]) && MayPrintDirectly())
                 {
                     Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
                 }
@@ -246,13 +284,10 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 ParseChar(static_cast<TCHAR>(Byte));
             }
         }
-        else if (IsWithin(Byte, 0xC2, 0xF4))
+        else if (IsUTF8Lead(Byte))
         {
             // A whole character printed on the ground state starts a run like printable ASCII.
-            const int32 Used = bPrintGlyphRuns && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
-                                       ManualScroll == FIntPoint(0, 0)
-                                   ? PrintUTF8Run(Bytes + Index, Count - Index)
-                                   : 0;
+            const int32 Used = bPrintGlyphRuns && MayPrintDirectly() ? PrintUTF8Run(Bytes + Index, Count - Index) : 0;
             if (Used > 0)
             {
                 Index += Used - 1;
@@ -260,8 +295,8 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             }
             PendingUTF8Length = 1;
             PendingUTF8Bytes[0] = Byte;
-            PendingUTF8Remaining = Byte < 0xE0 ? 1 : (Byte < 0xF0 ? 2 : 3);
-            PendingUTF8CodePoint = Byte & (Byte < 0xE0 ? 0x1F : (Byte < 0xF0 ? 0x0F : 0x07));
+            PendingUTF8Remaining = UTF8SequenceLength(Byte) - 1;
+            PendingUTF8CodePoint = UTF8LeadBits(Byte);
         }
         else
         {

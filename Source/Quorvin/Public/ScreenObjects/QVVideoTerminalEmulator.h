@@ -537,6 +537,18 @@ private:
     /** PrintUTF8Run for 16-bit units, as Parse would print them; returns the units it took. */
     int32 PrintUnitRun(const TCHAR* Chars, int32 Count);
     /**
+     * Whether input may go past the state machine (a whole control sequence dispatched at once, a
+     * run of glyphs printed in one step): not while pacing holds it back, while the view is
+     * scrolled by hand (the state machine returns it to the live screen first), or while a first
+     * half waits for its partner (which goes first).
+     */
+    bool MayBypassStateMachine() const
+    {
+        return !bLimitBaudRate && ManualScroll == FIntPoint(0, 0) && !SurrogateJoiner.IsHolding();
+    }
+    /** MayBypassStateMachine on the ground state, where a printable glyph is printed at once. */
+    bool MayPrintDirectly() const { return ParserState == EQuorvinVTState::Ground && MayBypassStateMachine(); }
+    /**
      * At an ESC (Chars[0]): when Chars holds a whole control sequence of the plain form (ESC [,
      * digits and semicolons within their bound, a final), dispatches it exactly as the state
      * machine would and returns its length; otherwise 0, and nothing is done.
