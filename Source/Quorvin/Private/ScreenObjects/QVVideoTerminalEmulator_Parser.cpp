@@ -261,7 +261,8 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             if (Byte == 0x1B && MayBypassStateMachine())
             {
 #if defined(__SSE2__)
-                // A short one (most are) straight to its reading, a call less per sequence.
+                // A short one (most are) read eight bytes at a time; the others (long parameters,
+                // such as a colour given as red, green and blue) by the general reading.
                 Used = Count - Index >= 2 + ShortParamsWidth && Bytes[Index + 1] == '[' ? DispatchShortCSI(Bytes + Index) : -1;
                 if (Used < 0)
 #endif
@@ -306,6 +307,68 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
 }
 
 template <typename CharType>
+FORCEINLINE void UQVVideoTerminalEmulator::CollectPlainParams(const CharType* Chars, int32 NumParams, int32 NumReadable)
+{
+    // Written in place (with the NUL a string keeps after its characters): two library calls per
+    // sequence would cost more than the rest. The string keeps room for at least sixteen
+    // characters, so that eight widened at once always fit.
+    Intermediates.GetCharArray().Reset();
+    TArray<TCHAR>& ParamChars = Params.GetCharArray();
+    ParamChars.Reset(2 * ShortParamsWidth);
+    if (NumParams == 0)
+    {
+        return;
+    }
+    ParamChars.SetNumUninitialized(NumParams + 1);
+    TCHAR* Collected = ParamChars.GetData();
+#if defined(__SSE2__)
+    if constexpr (sizeof(CharType) == 1)
+    {
+        if (NumParams < ShortParamsWidth && NumReadable >= ShortParamsWidth)
+        {
+            // Short parameters (the usual case) widened eight bytes at once.
+            const __m128i Bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Chars));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
+            Collected[NumParams] = 0;
+            return;
+        }
+    }
+#endif
+    for (int32 Index = 0; Index < NumParams; ++Index)
+    {
+        Collected[Index] = static_cast<TCHAR>(Chars[Index]);
+    }
+    Collected[NumParams] = 0;
+}
+
+FORCEINLINE int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length)
+{
+    if (Final == 'H' && !bCSIParamsOverflow)
+    {
+        // Cursor addressing, the most frequent sequence of full-screen programs, goes straight to
+        // its action (no intermediates here, and its numbers fit).
+        PositionCursorFromNumbers();
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
+    ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
+    if (Final == 'm' && !bCSIParamsOverflow)
+    {
+        // So does a change of colours, the most frequent sequence of coloured output: what
+        // DispatchReadCSI would do for it (there are no intermediates here).
+        if (!SelectGraphicRendition())
+        {
+            ReportUnhandledCSI(Final);
+        }
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
+    DispatchReadCSI(Final);
+    TransitionState(EQuorvinVTState::Ground);
+    return Length;
+}
+
+template <typename CharType>
 int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Count)
 {
     // Chars[0] is ESC. Only the plain form, whole: ESC [, parameters of digits and semicolons
@@ -315,21 +378,6 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
     {
         return 0;
     }
-#if defined(__SSE2__)
-    if constexpr (sizeof(CharType) == 1)
-    {
-        // Bytes: short parameters (the usual case) are read eight at a time without a branch
-        // per character, where the varying number of digits would be mispredicted.
-        if (Count >= 2 + ShortParamsWidth)
-        {
-            const int32 Used = DispatchShortCSI(reinterpret_cast<const uint8*>(Chars));
-            if (Used >= 0)
-            {
-                return Used;
-            }
-        }
-    }
-#endif
     const int32 Limit = static_cast<int32>(FMath::Min<int64>(Count, MaxParamsLength + 3));
     // The numbers are read while the end is looked for; a sequence handed back leaves them unused.
     FCSINumberReader Reader{CSINumbers};
@@ -345,22 +393,9 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
     }
     Reader.Finish(*this);
     // What the state machine leaves: the sequence's collections, its state while it dispatches,
-    // then the ground state. The collections are written in place (with the NUL a string keeps
-    // after its characters): two library calls per sequence would cost more than the rest.
+    // then the ground state.
     const int32 NumParams = End - 2;
-    Intermediates.GetCharArray().Reset();
-    TArray<TCHAR>& ParamChars = Params.GetCharArray();
-    ParamChars.Reset();
-    if (NumParams > 0)
-    {
-        ParamChars.SetNumUninitialized(NumParams + 1);
-        TCHAR* Collected = ParamChars.GetData();
-        for (int32 Index = 0; Index < NumParams; ++Index)
-        {
-            Collected[Index] = static_cast<TCHAR>(Chars[2 + Index]);
-        }
-        Collected[NumParams] = 0;
-    }
+    CollectPlainParams(Chars + 2, NumParams, Count - 2);
     return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
 }
 
@@ -413,98 +448,52 @@ int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
     const uint64 DigitValues = Word - 0x3030303030303030ull;
     uint32 Semicolons = static_cast<uint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(';')))) &
                         ((1u << NumParams) - 1u);
-    const bool bSeparator = Semicolons != 0;
-    if (Semicolons != 0 && (Semicolons & (Semicolons - 1)) == 0 && Chars[End] == 'H')
+    if (Semicolons != 0 && (Semicolons & (Semicolons - 1)) == 0)
     {
-        // Cursor addressing (row ; column): both numbers read at once, placed without the
-        // general dispatch; what is left behind is what the steps below would leave.
+        // Two pieces (cursor addressing, row ; column, and many a change of colours): both read
+        // at once. An empty first piece is 0, an empty last one adds none.
         const int32 Split = static_cast<int32>(FMath::CountTrailingZeros(Semicolons));
-        const int32 ColumnLength = NumParams - Split - 1;
+        const int32 LastLength = NumParams - Split - 1;
         CSINumbers[0] = ParseShortDecimal(DigitValues, Split);
-        CSINumbers[1] = ParseShortDecimal(DigitValues >> (8 * (Split + 1)), ColumnLength);
-        NumCSINumbers = ColumnLength > 0 ? 2 : 1;
+        CSINumbers[1] = ParseShortDecimal(DigitValues >> (8 * (Split + 1)), LastLength);
+        NumCSINumbers = LastLength > 0 ? 2 : 1;
         bCSIParamsNumeric = false;
-        bCSIParamsOverflow = false;
-        Intermediates.GetCharArray().Reset();
-        TArray<TCHAR>& ParamChars = Params.GetCharArray();
-        ParamChars.Reset(2 * ShortParamsWidth);
-        ParamChars.SetNumUninitialized(NumParams + 1);
-        TCHAR* Collected = ParamChars.GetData();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
-        Collected[NumParams] = 0;
-        PositionCursorFromNumbers();
-        ParserState = EQuorvinVTState::Ground;
-        return End + 1;
     }
-    int32 Num = 0;
-    int32 Start = 0;
-    int32 Value = 0;
-    int32 Length = 0;
-    for (;;)
+    else
     {
-        const int32 PieceEnd = Semicolons != 0 ? static_cast<int32>(FMath::CountTrailingZeros(Semicolons)) : NumParams;
-        Length = PieceEnd - Start;
-        Value = ParseShortDecimal(DigitValues >> (8 * Start), Length);
-        if (Semicolons == 0)
+        const bool bSeparator = Semicolons != 0;
+        int32 Num = 0;
+        int32 Start = 0;
+        int32 Value = 0;
+        int32 Length = 0;
+        for (;;)
         {
-            break;
+            const int32 PieceEnd = Semicolons != 0 ? static_cast<int32>(FMath::CountTrailingZeros(Semicolons)) : NumParams;
+            Length = PieceEnd - Start;
+            Value = ParseShortDecimal(DigitValues >> (8 * Start), Length);
+            if (Semicolons == 0)
+            {
+                break;
+            }
+            // An empty piece before a semicolon is 0.
+            CSINumbers[Num++] = Value;
+            Start = PieceEnd + 1;
+            Semicolons &= Semicolons - 1;
         }
-        // An empty piece before a semicolon is 0.
-        CSINumbers[Num++] = Value;
-        Start = PieceEnd + 1;
-        Semicolons &= Semicolons - 1;
+        // An empty last piece adds none.
+        const bool bDigits = Length > 0;
+        if (bDigits)
+        {
+            CSINumbers[Num++] = Value;
+        }
+        NumCSINumbers = Num;
+        bCSIParamsNumeric = bDigits && !bSeparator;
     }
-    // An empty last piece adds none.
-    const bool bDigits = Length > 0;
-    if (bDigits)
-    {
-        CSINumbers[Num++] = Value;
-    }
-    NumCSINumbers = Num;
-    bCSIParamsNumeric = bDigits && !bSeparator;
     bCSIParamsOverflow = false;
-    // The collections as the state machine leaves them, the parameters widened eight at once into
-    // the string's room (it keeps at least sixteen characters, so the eight always fit).
-    Intermediates.GetCharArray().Reset();
-    TArray<TCHAR>& ParamChars = Params.GetCharArray();
-    ParamChars.Reset(2 * ShortParamsWidth);
-    if (NumParams > 0)
-    {
-        ParamChars.SetNumUninitialized(NumParams + 1);
-        TCHAR* Collected = ParamChars.GetData();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
-        Collected[NumParams] = 0;
-    }
+    CollectPlainParams(Chars + 2, NumParams, ShortParamsWidth);
     return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
 }
 #endif
-
-int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length)
-{
-    if (Final == 'H' && !bCSIParamsOverflow)
-    {
-        // Cursor addressing, the most frequent sequence of full-screen programs, goes straight to
-        // its action (no intermediates here, and its numbers fit).
-        PositionCursorFromNumbers();
-        ParserState = EQuorvinVTState::Ground;
-        return Length;
-    }
-    ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
-    if (Final == 'm' && !bCSIParamsOverflow)
-    {
-        // So does a change of colours, the most frequent sequence of coloured output: what
-        // DispatchReadCSI would do for it (there are no intermediates here).
-        if (!SelectGraphicRendition())
-        {
-            ReportUnhandledCSI(Final);
-        }
-        ParserState = EQuorvinVTState::Ground;
-        return Length;
-    }
-    DispatchReadCSI(Final);
-    TransitionState(EQuorvinVTState::Ground);
-    return Length;
-}
 
 int32 UQVVideoTerminalEmulator::PrintUTF8Run(const uint8* Bytes, int32 Count)
 {
