@@ -79,12 +79,13 @@ TCHAR CellGlyphOf(uint32 CodePoint)
 
 /**
  * Whether CodePoint, decoded from a sequence of Length bytes (two to four), is a character: not
- * in an overlong form, not a surrogate, within Unicode.
+ * in an overlong form, not a surrogate, within Unicode. The upper bound is tested first, so that
+ * a caller's own lower bound before it joins it in one range test.
  */
 bool IsUTF8Character(uint32 CodePoint, int32 Length)
 {
     static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    return CodePoint >= Smallest[Length] && !IsWithin(CodePoint, 0xD800, 0xDFFF) && CodePoint <= 0x10FFFF;
+    return CodePoint <= 0x10FFFF && CodePoint >= Smallest[Length] && !IsWithin(CodePoint, 0xD800, 0xDFFF);
 }
 
 /**
@@ -113,7 +114,7 @@ int32 DecodePrintableUTF8(const uint8* Bytes, int32 Count, TCHAR& Glyph)
         }
         CodePoint = WithUTF8Continuation(CodePoint, Bytes[Index]);
     }
-    if (!IsUTF8Character(CodePoint, Length) || CodePoint < 0xA0)
+    if (CodePoint < 0xA0 || !IsUTF8Character(CodePoint, Length))
     {
         return 0;
     }
@@ -139,7 +140,7 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
     {
         const TCHAR Character = Chars[Index];
         // The shortcuts below take what the state machine would take the same way.
-        if (MayBypassStateMachine())
+        if (!SurrogateJoiner.IsHolding() && MayBypassStateMachine())
         {
             if (ParserState == EQuorvinVTState::Ground && IsPrintableUnit(Character))
             {
@@ -238,7 +239,9 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             }
             FlushPending();
         }
-        if (IsPrintableASCII(Byte) && MayPrintDirectly())
+        // Printable ASCII, tested on the byte itself: IsPrintableASCII widens it first, and the
+        // compiler then keeps the wide copy through the loop, an instruction more on every byte.
+        if (Byte >= 0x20 && Byte < 0x7F && MayPrintDirectly())
         {
             // Printable ASCII on the ground state is printed, whatever else the state machine checks;
             // the glyphs from it to the end of the line go in one step.

@@ -538,14 +538,11 @@ private:
     int32 PrintUnitRun(const TCHAR* Chars, int32 Count);
     /**
      * Whether input may go past the state machine (a whole control sequence dispatched at once, a
-     * run of glyphs printed in one step): not while pacing holds it back, while the view is
-     * scrolled by hand (the state machine returns it to the live screen first), or while a first
-     * half waits for its partner (which goes first).
+     * run of glyphs printed in one step): not while pacing holds it back, nor while the view is
+     * scrolled by hand (the state machine returns it to the live screen first). Text given as
+     * UTF-16 (Parse) also waits while a first half waits for its partner, which goes first.
      */
-    bool MayBypassStateMachine() const
-    {
-        return !bLimitBaudRate && ManualScroll == FIntPoint(0, 0) && !SurrogateJoiner.IsHolding();
-    }
+    bool MayBypassStateMachine() const { return !bLimitBaudRate && ManualScroll == FIntPoint(0, 0); }
     /** MayBypassStateMachine on the ground state, where a printable glyph is printed at once. */
     bool MayPrintDirectly() const { return ParserState == EQuorvinVTState::Ground && MayBypassStateMachine(); }
     /**
