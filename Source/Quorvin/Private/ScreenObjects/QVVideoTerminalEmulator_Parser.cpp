@@ -79,13 +79,15 @@ TCHAR CellGlyphOf(uint32 CodePoint)
 
 /**
  * Whether CodePoint, decoded from a sequence of Length bytes (two to four), is a character: not
- * in an overlong form, not a surrogate, within Unicode. The upper bound is tested first, so that
- * a caller's own lower bound before it joins it in one range test.
+ * in an overlong form, not a surrogate, within Unicode; and, for a caller that wants fewer, not
+ * below Lowest. The tests are written in the order that compiles to the fewest instructions on
+ * the glyph runs' path.
  */
-bool IsUTF8Character(uint32 CodePoint, int32 Length)
+bool IsUTF8Character(uint32 CodePoint, int32 Length, uint32 Lowest = 0)
 {
     static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    return CodePoint <= 0x10FFFF && CodePoint >= Smallest[Length] && !IsWithin(CodePoint, 0xD800, 0xDFFF);
+    return CodePoint >= Smallest[Length] && CodePoint >= Lowest && !IsWithin(CodePoint, 0xD800, 0xDFFF) &&
+           CodePoint <= 0x10FFFF;
 }
 
 /**
@@ -114,7 +116,8 @@ int32 DecodePrintableUTF8(const uint8* Bytes, int32 Count, TCHAR& Glyph)
         }
         CodePoint = WithUTF8Continuation(CodePoint, Bytes[Index]);
     }
-    if (CodePoint < 0xA0 || !IsUTF8Character(CodePoint, Length))
+    // C1 controls (below U+00A0) are not printed here.
+    if (!IsUTF8Character(CodePoint, Length, 0xA0))
     {
         return 0;
     }
@@ -451,6 +454,9 @@ int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
     const uint64 DigitValues = Word - 0x3030303030303030ull;
     uint32 Semicolons = static_cast<uint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(';')))) &
                         ((1u << NumParams) - 1u);
+    // The collections are built while the bytes just read are still at hand: the numbers' stores
+    // below could reach them through the byte pointer, and would make the compiler read them again.
+    CollectPlainParams(Chars + 2, NumParams, ShortParamsWidth);
     if (Semicolons != 0 && (Semicolons & (Semicolons - 1)) == 0)
     {
         // Two pieces (cursor addressing, row ; column, and many a change of colours): both read
@@ -492,8 +498,8 @@ int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
         NumCSINumbers = Num;
         bCSIParamsNumeric = bDigits && !bSeparator;
     }
+    // Set last, so that the dispatch below knows it without reading it back.
     bCSIParamsOverflow = false;
-    CollectPlainParams(Chars + 2, NumParams, ShortParamsWidth);
     return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
 }
 #endif
