@@ -5,10 +5,9 @@
 #include "Colors/QVColorUtils.h"
 #include "Math/ColorQuantize.h"
 #include "Support/CellBufferTestSupport.h"
+#include "Support/QVSameBits.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace QVCellBufferTest;
 
@@ -304,9 +303,6 @@ TEST_F(Compositing, RectRenderDataCarriesNestedOpacity)
 
 namespace
 {
-bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(A)) == 0; }
-bool SameBits(const FColor& A, const FColor& B) { return std::memcmp(&A, &B, sizeof(A)) == 0; }
-
 /** The per-channel premultiply compositing uses, written out channel by channel. */
 FLinearColor ScalarPremultiplied(FLinearColor Color, float Opacity)
 {

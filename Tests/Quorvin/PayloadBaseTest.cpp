@@ -5,6 +5,7 @@
 #include "CellBuffer/Payloads/QVRectanglePayload.h"
 #include "CellBuffer/Payloads/QVSetCellsPayload.h"
 #include "ScreenObjects/QVVTEmulatorPayload.h"
+#include "Support/QVRecordWholeCell.h"
 
 #include <cmath>
 
@@ -508,10 +509,10 @@ TEST_F(FQVPayloadTest, EmulatorPayloadReplaysAnEraseAfterTheCellsRecordedBeforeI
     TSharedRef<FQVVTEmulatorPayload> Payload = Make<FQVVTEmulatorPayload>(FQVIntRect(0, 0, 20, 10));
     FQuorvinCell Erase = GlyphCell('x');
     Erase.bEmpty = true;
-    Payload->RecordSetCell(FQVCoord(1, 1), GlyphCell('h'));
-    Payload->RecordSetCell(FQVCoord(2, 1), GlyphCell('i'));
-    Payload->RecordSetCell(FQVCoord(1, 1), Erase);
-    Payload->RecordSetCell(FQVCoord(3, 1), GlyphCell('j'));
+    QVRecordWholeCell(*Payload, FQVCoord(1, 1), GlyphCell('h'));
+    QVRecordWholeCell(*Payload, FQVCoord(2, 1), GlyphCell('i'));
+    QVRecordWholeCell(*Payload, FQVCoord(1, 1), Erase);
+    QVRecordWholeCell(*Payload, FQVCoord(3, 1), GlyphCell('j'));
     Apply(*Payload);
     EXPECT_EQ(ToStd(Grid(5, 2)), ".....|..ij.|");
 }
@@ -520,8 +521,8 @@ TEST_F(FQVPayloadTest, EmulatorPayloadReplaysItsRecords)
 {
     TSharedRef<FQVVTEmulatorPayload> Payload = Make<FQVVTEmulatorPayload>(FQVIntRect(1, 1, 20, 10));
     Payload->AddFilterPayload(MakeShared<FQVRecordingFilterPayload>());
-    Payload->RecordSetCell(FQVCoord(0, 0), GlyphCell('h'));
-    Payload->RecordSetCell(FQVCoord(1, 0), GlyphCell('i'));
+    QVRecordWholeCell(*Payload, FQVCoord(0, 0), GlyphCell('h'));
+    QVRecordWholeCell(*Payload, FQVCoord(1, 0), GlyphCell('i'));
     Payload->RecordEraseInLine(FQVCoord(3, 0), FQVCoord(4, 0), FLinearColor::Blue);
     EXPECT_EQ(Payload->GetCost(), 2);
     ASSERT_EQ(Payload->Operations.Num(), 3);

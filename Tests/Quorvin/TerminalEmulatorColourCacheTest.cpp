@@ -3,15 +3,13 @@
 // renditions than the caches hold, and the payload's table of colour pairs as it grows.
 
 #include "Colors/QuorvinColorPalettes.h"
+#include "Support/QVSameBits.h"
 #include "TerminalEmulatorFixture.h"
 
-#include <cstring>
 #include <string>
 
 namespace
 {
-bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
-
 /** The bytes in one buffer, as a host program writes them (whole sequences dispatched at once). */
 void FeedWhole(UQVTestTerminalEmulator& Emulator, const std::string& Bytes)
 {

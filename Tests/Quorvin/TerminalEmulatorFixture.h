@@ -44,7 +44,7 @@ inline std::string Describe(const FQVVTEmulatorPayload* Payload)
         return std::string();
     }
     std::string Text;
-    const TArray<FQVVTEmulatorOperation>& Operations = Payload->Operations;
+    const TArray<FQVVTEmulatorOperation>& Operations = Payload->Operations.Expanded();
     for (int32 Index = 0; Index < Operations.Num(); ++Index)
     {
         const FQVVTEmulatorOperation& Operation = Operations[Index];

@@ -271,7 +271,7 @@ TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsC
     const uint8 Second[] = {0x90, 'x', 0x9B, '2', ';', '5', 'H'};
     Emulator->ParseUTF8(First, sizeof(First));
     Emulator->ParseUTF8(Second, sizeof(Second));
-    const TArray<FQVVTEmulatorOperation>& Operations = Emulator->GetPendingVTEmuPayload()->Operations;
+    const TArray<FQVVTEmulatorOperation>& Operations = Emulator->GetPendingVTEmuPayload()->Operations.Expanded();
     ASSERT_EQ(Operations.Num(), 3);
     EXPECT_EQ(Operations[0].Cell.Glyph, 0x2500);
     EXPECT_EQ(Operations[1].Cell.Glyph, 0x2510);
@@ -282,7 +282,7 @@ TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsC
     Forget();
     const uint8 Broken[] = {0xE2, 'A', 0xF0, 0x9F, 0x98, 0x80};
     Emulator->ParseUTF8(Broken, sizeof(Broken));
-    const TArray<FQVVTEmulatorOperation>& More = Emulator->GetPendingVTEmuPayload()->Operations;
+    const TArray<FQVVTEmulatorOperation>& More = Emulator->GetPendingVTEmuPayload()->Operations.Expanded();
     ASSERT_EQ(More.Num(), 3);
     EXPECT_EQ(More[0].Cell.Glyph, 0xE2);
     EXPECT_EQ(More[1].Cell.Glyph, 'A');

@@ -8,6 +8,7 @@
 #include "CellBuffer/QuorvinMultiLayer.h"
 #include "Filters/QVFilterPayload.h"
 #include "Support/QVCellByCellEmulatorPayload.h"
+#include "Support/QVRecordWholeCell.h"
 #include "Support/QVTestCellBufferOwner.h"
 
 #include <gtest/gtest.h>
@@ -154,18 +155,18 @@ TEST(VTEmulatorRedrawReplay, CellsDrawnAgainLeaveTheLayerAsTheCellByCellReplay)
          [](FQVVTEmulatorPayload& P)
          {
              Scatter(P, 4);
-             P.RecordSetCell(FQVCoord(4, 0), MakeCell(0, 0, true));
+             QVRecordWholeCell(P, FQVCoord(4, 0), MakeCell(0, 0, true));
              Scatter(P, 4);
-             P.RecordSetCell(FQVCoord(7, 0), MakeCell(0, 0, true));
+             QVRecordWholeCell(P, FQVCoord(7, 0), MakeCell(0, 0, true));
          }},
         {"another z-index at the same cell",
          [](FQVVTEmulatorPayload& P)
          {
              Scatter(P, 5);
-             P.RecordSetCell(FQVCoord(5, 2), MakeCell('Z', 1));
+             QVRecordWholeCell(P, FQVCoord(5, 2), MakeCell('Z', 1));
              Scatter(P, 5);
-             P.RecordSetCell(FQVCoord(5, 2), MakeCell('Y', 1));
-             P.RecordSetCell(FQVCoord(5, 2), MakeCell('X', 0));
+             QVRecordWholeCell(P, FQVCoord(5, 2), MakeCell('Y', 1));
+             QVRecordWholeCell(P, FQVCoord(5, 2), MakeCell('X', 0));
          }},
         {"cells off the terminal between the draws",
          [](FQVVTEmulatorPayload& P)

@@ -4,6 +4,7 @@
 // that scrolls hundreds of rows, cursor addressing, erases, colours and manual scrolling.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
+#include "Support/QVRecordWholeCell.h"
 #include "Support/QVTestCellBufferOwner.h"
 #include "TerminalEmulatorFixture.h"
 
@@ -26,7 +27,7 @@ public:
     void Apply(const FQVVTEmulatorPayload& Payload)
     {
         const FIntPoint Origin = Payload.bAbsoluteLocation ? FIntPoint(0, 0) : FIntPoint(Payload.DrawRect.X0, Payload.DrawRect.Y0);
-        const TArray<FQVVTEmulatorOperation>& Operations = Payload.Operations;
+        const TArray<FQVVTEmulatorOperation>& Operations = Payload.Operations.Expanded();
         for (const FQVVTEmulatorOperation& Operation : Operations)
         {
             const FIntPoint From = Operation.Coord.ToIntPoint() + Origin;
@@ -233,7 +234,7 @@ TEST(VTEmulatorPayload, CompactEditsGiveBackEveryFieldOfTheirCells)
     FQVVTEmulatorPayload Payload;
     for (int32 Index = 0; Index < Cells.Num(); ++Index)
     {
-        Payload.RecordSetCell(FQVCoord(Index, -Index), Cells[Index]);
+        QVRecordWholeCell(Payload, FQVCoord(Index, -Index), Cells[Index]);
         // Drawn cells between them: their colour pairs come and go.
         Payload.RecordSetCell(FQVCoord(Index, 1), 'x', Index % 2 == 0 ? FLinearColor::Red : FLinearColor::Blue, FLinearColor::Black);
     }

@@ -4,18 +4,13 @@
 // the replies, the parser's collections and state, the cursor, the rendition, the margins and the
 // modes all agree, for odd, overlong, overflowing, cut and hostile sequences as for plain ones.
 
+#include "Support/QVSameBits.h"
 #include "TerminalEmulatorFixture.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace
 {
-bool SameBits(const FLinearColor& A, const FLinearColor& B)
-{
-    return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
-}
-
 /** Deterministic pseudo-random numbers. */
 struct FRandom
 {

@@ -9,6 +9,14 @@
 namespace
 {
 constexpr double Period = 1.0 / 60.0;
+/** The share of the frame period the intakes below may spend at most, unless a test gives its own. */
+constexpr double Share = 0.3;
+
+/** Takes output until the tick's budget is spent, with no other reason to stop. */
+int32 TakeWithinBudget(FQVTimedOutputIntake& Intake, FQVTimedOutputIntake::FSource Source, FQVTimedOutputIntake::FSink Sink)
+{
+    return Intake.Take(Source, Sink, [] { return true; });
+}
 
 /** A program's queued output (texts of given lengths, with running letters) and a clock that a consumer advances. */
 class FIntakeBench
@@ -33,12 +41,12 @@ public:
     int32 Tick(FQVTimedOutputIntake& Intake, double& OutLastSliceStart)
     {
         Intake.BeginTick(Period, Now);
-        return Intake.Take([this](FString& OutText) { return Next(OutText); },
-                           [this, &OutLastSliceStart](const FString& Slice)
-                           {
-                               OutLastSliceStart = Now;
-                               Consume(Slice);
-                           });
+        return TakeWithinBudget(Intake, [this](FString& OutText) { return Next(OutText); },
+                                [this, &OutLastSliceStart](const FString& Slice)
+                                {
+                                    OutLastSliceStart = Now;
+                                    Consume(Slice);
+                                });
     }
 
     /** The intake's source: the next queued text. */
@@ -100,7 +108,7 @@ TEST(FQVTimedOutputIntakeTest, EachTickStopsOnceItsBudgetIsSpentAndEverythingArr
         FIntakeBench Bench(Case.TextLengths);
         Bench.SecondsPerChar = Case.SecondsPerChar;
         FScopedTestClock Clock([&Bench]() { return Bench.Now; });
-        FQVTimedOutputIntake Intake;
+        FQVTimedOutputIntake Intake(Share);
         int32 Ticks = 0;
         while (!Bench.IsDrained() || Intake.HasPending())
         {
@@ -133,11 +141,12 @@ TEST(FQVTimedOutputIntakeTest, ASliceNeverEndsBetweenTheHalvesOfASurrogatePair)
     Text += TEXT("tail");
     double Now = 0.0;
     FScopedTestClock Clock([&Now]() { return Now; });
-    FQVTimedOutputIntake Intake;
+    FQVTimedOutputIntake Intake(Share);
     Intake.BeginTick(Period, Now);
     bool bGiven = false;
     TArray<FString> Slices;
-    Intake.Take(
+    TakeWithinBudget(
+        Intake,
         [&](FString& OutText)
         {
             OutText = bGiven ? FString() : Text;
@@ -153,9 +162,11 @@ TEST(FQVTimedOutputIntakeTest, ASliceNeverEndsBetweenTheHalvesOfASurrogatePair)
 
 TEST(FQVTimedOutputIntakeTest, AnOverrunFrameShrinksTheBudgetAndFramesOnTimeGiveItBack)
 {
+    // Slices of 4.1 ms: the first tick's budget of 5 ms takes two, 8.2 ms of the intake's own time,
+    // and a smaller budget one.
     FIntakeBench Bench({1000000});
     FScopedTestClock Clock([&Bench]() { return Bench.Now; });
-    FQVTimedOutputIntake Intake;
+    FQVTimedOutputIntake Intake(Share);
     double Ignored = 0.0;
     // Each tick begins Seconds after the one before.
     double TickStart = Bench.Now;
@@ -167,17 +178,17 @@ TEST(FQVTimedOutputIntakeTest, AnOverrunFrameShrinksTheBudgetAndFramesOnTimeGive
     };
     TickAfter(0.0);
     const double FullBudget = Intake.GetBudgetSeconds();
-    EXPECT_NEAR(FullBudget, FQVTimedOutputIntake::MaxFrameShare * Period, 1e-12);
+    EXPECT_NEAR(FullBudget, Share * Period, 1e-12);
 
-    // A frame of 2 ms over its period shrinks the budget in proportion; jitter within the
-    // tolerance does not.
+    // A frame of 2 ms over its period, which the intake's own time accounts for, shrinks the
+    // budget by as much; jitter within the tolerance does not.
     TickAfter(Period + 0.002);
-    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget * Period / (Period + 0.002), 1e-9);
+    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget - 0.002, 1e-9);
     TickAfter(Period * 1.05);
-    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget * Period / (Period + 0.002) + FQVTimedOutputIntake::ShareRecoveryPerFrame * FQVTimedOutputIntake::MaxFrameShare * Period, 1e-9);
-    // Far longer ones leave the least share, which still moves output.
-    TickAfter(10 * Period);
-    EXPECT_GT(TickAfter(10 * Period), 0);
+    EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget - 0.002 + FQVTimedOutputIntake::ShareRecoveryPerFrame * Share * Period, 1e-9);
+    // Overruns of nearly all of its 4.1 ms leave the least share, which still moves output.
+    TickAfter(Period + 0.004);
+    EXPECT_GT(TickAfter(Period + 0.004), 0);
     EXPECT_NEAR(Intake.GetBudgetSeconds(), FQVTimedOutputIntake::MinFrameShare * Period, 1e-9);
 
     // Frames on time give the share back a step at a time, up to the maximum.
@@ -191,7 +202,7 @@ TEST(FQVTimedOutputIntakeTest, AnOverrunFrameShrinksTheBudgetAndFramesOnTimeGive
     EXPECT_NEAR(Intake.GetBudgetSeconds(), FullBudget, 1e-12);
 
     // A long frame in which no output was taken is not the intake's doing.
-    FQVTimedOutputIntake Idle;
+    FQVTimedOutputIntake Idle(Share);
     Idle.BeginTick(Period, 0.0);
     Idle.BeginTick(Period, 1.0);
     EXPECT_NEAR(Idle.GetBudgetSeconds(), FullBudget, 1e-12);
@@ -205,7 +216,7 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeOnlyAnOverrunItAccountsForShri
     // Each slice costs 2 ms: a full budget of 5 ms takes three slices, 6 ms of the intake's own time.
     constexpr double SliceSeconds = 0.002;
     constexpr double OwnSeconds = 3 * SliceSeconds;
-    constexpr double Max = FQVTimedOutputIntake::MaxFrameShare;
+    constexpr double Max = Share;
     constexpr double Min = FQVTimedOutputIntake::MinFrameShare;
     struct FCase
     {
@@ -228,7 +239,7 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeOnlyAnOverrunItAccountsForShri
         FIntakeBench Bench({1000000});
         Bench.SecondsPerChar = SliceSeconds / FQVTimedOutputIntake::SliceChars;
         FScopedTestClock Clock([&Bench]() { return Bench.Now; });
-        FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+        FQVTimedOutputIntake Intake(Share);
         const double Start = Bench.Now;
         double Ignored = 0.0;
         EXPECT_EQ(Bench.Tick(Intake, Ignored), 3 * FQVTimedOutputIntake::SliceChars);
@@ -241,34 +252,35 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeOnlyAnOverrunItAccountsForShri
     }
 }
 
-TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameNotOfItsDoingNeitherShrinksNorRestoresTheShare)
+TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameOnTimeWithoutItNeitherShrinksNorRestoresTheShare)
 {
     FIntakeBench Bench({1000000});
     // Slices of 2 ms, as above.
     Bench.SecondsPerChar = 0.002 / FQVTimedOutputIntake::SliceChars;
     FScopedTestClock Clock([&Bench]() { return Bench.Now; });
-    FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+    FQVTimedOutputIntake Intake(Share);
     const auto TickAfter = [&](double Seconds) { return Bench.TickAfter(Intake, Seconds); };
     TickAfter(0.0);
     // 2 ms over with 6 ms of its own: the share gives up 2 ms and takes two slices (4 ms) next.
     TickAfter(Period + 0.002);
-    const double Shrunk = FQVTimedOutputIntake::MaxFrameShare - 0.002 / Period;
+    const double Shrunk = Share - 0.002 / Period;
     EXPECT_NEAR(Intake.GetFrameShare(), Shrunk, 1e-9);
     EXPECT_NEAR(Intake.GetTickSeconds(), 0.004, 1e-9);
-    // Rendering makes the next frame 5 ms late: more than the intake's 4 ms, so the share stays.
+    // Rendering makes the next frame 5 ms late: more than the intake's 4 ms, and without them 1 ms
+    // late, within the tolerance: the share stays.
     TickAfter(Period + 0.005);
     EXPECT_NEAR(Intake.GetFrameShare(), Shrunk, 1e-9);
     // Frames on time give it back step by step; a tick that took nothing is never blamed.
     TickAfter(Period);
-    EXPECT_NEAR(Intake.GetFrameShare(), Shrunk + FQVTimedOutputIntake::ShareRecoveryPerFrame * FQVTimedOutputIntake::MaxFrameShare, 1e-9);
-    FQVTimedOutputIntake Idle(EQVIntakeOverrunBlame::OwnTime);
+    EXPECT_NEAR(Intake.GetFrameShare(), Shrunk + FQVTimedOutputIntake::ShareRecoveryPerFrame * Share, 1e-9);
+    FQVTimedOutputIntake Idle(Share);
     Idle.BeginTick(Period, 0.0);
     Idle.BeginTick(Period, 0.001);
     Idle.BeginTick(Period, 1.0);
-    EXPECT_NEAR(Idle.GetFrameShare(), FQVTimedOutputIntake::MaxFrameShare, 1e-12);
+    EXPECT_NEAR(Idle.GetFrameShare(), Share, 1e-12);
 
     // An intake given a wider share starts with it and gives it back up to it, not beyond.
-    FQVTimedOutputIntake Wide(EQVIntakeOverrunBlame::OwnTime, 0.6);
+    FQVTimedOutputIntake Wide(0.6);
     EXPECT_NEAR(Wide.GetMaxShare(), 0.6, 1e-12);
     FIntakeBench WideBench({1000000});
     WideBench.SecondsPerChar = Bench.SecondsPerChar;
@@ -290,7 +302,7 @@ TEST(FQVTimedOutputIntakeTest, ATickStopsTakingAsSoonAsItsCallerSaysNoAndTheRest
     // Slices of 0.1 ms: the budget alone would take everything.
     Bench.SecondsPerChar = 1e-4 / FQVTimedOutputIntake::SliceChars;
     FScopedTestClock Clock([&Bench]() { return Bench.Now; });
-    FQVTimedOutputIntake Intake(EQVIntakeOverrunBlame::OwnTime);
+    FQVTimedOutputIntake Intake(Share);
     const auto TakeWhile = [&](int32 SlicesAllowed)
     {
         Intake.BeginTick(Period, Bench.Now);
@@ -311,53 +323,37 @@ TEST(FQVTimedOutputIntakeTest, RecoveringFromItsOwnOverrunsALateFrameNotOfItsDoi
 {
     // Slices of 1.9 ms from a share of at most 0.6 (a budget of 10 ms, six slices): each step is
     // one frame, from the start of a tick that took output to the start of the next, and the
-    // share after it when only the intake's own time is blamed, then when frames late without it
-    // give it back. The intake's own time per tick: 11.4 ms, then 7.6 ms, then 1.9 ms.
+    // share after it. The intake's own time per tick: 11.4 ms, then 7.6 ms, then 1.9 ms.
     struct FStep
     {
         const char* Name;
         double FrameSeconds;
-        double OwnTimeShare;
-        double RecoveringShare;
+        double ExpectedShare;
     };
     const FStep Steps[] = {
-        {"4 ms late, within its 11.4 ms: its doing", Period + 0.004, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period},
+        {"4 ms late, within its 11.4 ms: its doing", Period + 0.004, 0.6 - 0.004 / Period},
         // Without its 7.6 ms the frame would have been 0.4 ms late, within the tolerance: it
         // neither shrinks nor comes back.
-        {"8 ms late, past its 7.6 ms but on time without it", Period + 0.008, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period},
-        {"10 ms late, late by 2.4 ms without its 7.6 ms", Period + 0.010, 0.6 - 0.004 / Period, 0.6 - 0.004 / Period + 0.03},
-        {"5 ms late, within its 7.6 ms: its doing", Period + 0.005, 0.6 - 0.009 / Period, 0.6 - 0.009 / Period + 0.03},
-        {"on time", Period, 0.6 - 0.009 / Period + 0.03, 0.6 - 0.009 / Period + 0.06},
+        {"8 ms late, past its 7.6 ms but on time without it", Period + 0.008, 0.6 - 0.004 / Period},
+        {"10 ms late, late by 2.4 ms without its 7.6 ms", Period + 0.010, 0.6 - 0.004 / Period + 0.03},
+        {"5 ms late, within its 7.6 ms: its doing", Period + 0.005, 0.6 - 0.009 / Period + 0.03},
+        {"on time", Period, 0.6 - 0.009 / Period + 0.06},
     };
-    for (const EQVIntakeOverrunBlame Blame : {EQVIntakeOverrunBlame::OwnTime, EQVIntakeOverrunBlame::OwnTimeRecovering})
+    FIntakeBench Bench({1000000});
+    Bench.SecondsPerChar = 0.0019 / FQVTimedOutputIntake::SliceChars;
+    FScopedTestClock Clock([&Bench]() { return Bench.Now; });
+    FQVTimedOutputIntake Intake(0.6);
+    EXPECT_EQ(Bench.TickAfter(Intake, 0.0), 6 * FQVTimedOutputIntake::SliceChars);
+    for (const FStep& Step : Steps)
     {
-        const bool bRecovering = Blame == EQVIntakeOverrunBlame::OwnTimeRecovering;
-        SCOPED_TRACE(bRecovering ? "recovering" : "own time");
-        FIntakeBench Bench({1000000});
-        Bench.SecondsPerChar = 0.0019 / FQVTimedOutputIntake::SliceChars;
-        FScopedTestClock Clock([&Bench]() { return Bench.Now; });
-        FQVTimedOutputIntake Intake(Blame, 0.6);
-        EXPECT_EQ(Bench.TickAfter(Intake, 0.0), 6 * FQVTimedOutputIntake::SliceChars);
-        for (const FStep& Step : Steps)
-        {
-            Bench.TickAfter(Intake, Step.FrameSeconds);
-            const double Expected = bRecovering ? Step.RecoveringShare : Step.OwnTimeShare;
-            EXPECT_NEAR(Intake.GetFrameShare(), Expected, 1e-9) << Step.Name;
-            EXPECT_NEAR(Intake.GetBudgetSeconds(), Expected * Period, 1e-9) << Step.Name;
-        }
-        // Under a load that keeps every frame late, the share comes all the way back only when
-        // it is not to blame.
-        for (int32 Frame = 0; Frame < 100; ++Frame)
-        {
-            Bench.TickAfter(Intake, 3 * Period);
-        }
-        if (bRecovering)
-        {
-            EXPECT_NEAR(Intake.GetFrameShare(), 0.6, 1e-12);
-        }
-        else
-        {
-            EXPECT_NEAR(Intake.GetFrameShare(), Steps[4].OwnTimeShare, 1e-9);
-        }
+        Bench.TickAfter(Intake, Step.FrameSeconds);
+        EXPECT_NEAR(Intake.GetFrameShare(), Step.ExpectedShare, 1e-9) << Step.Name;
+        EXPECT_NEAR(Intake.GetBudgetSeconds(), Step.ExpectedShare * Period, 1e-9) << Step.Name;
     }
+    // Under a load that keeps every frame late, the share comes all the way back.
+    for (int32 Frame = 0; Frame < 100; ++Frame)
+    {
+        Bench.TickAfter(Intake, 3 * Period);
+    }
+    EXPECT_NEAR(Intake.GetFrameShare(), 0.6, 1e-12);
 }

@@ -12,6 +12,22 @@ namespace
 {
 FLinearColor ColorNumber(int32 N) { return FLinearColor(static_cast<float>(N), 0.5f, -static_cast<float>(N), 1.0f); }
 
+/** Draws Count glyphs from (X, Y) rightwards in the given colours, as the emulator does. */
+template <typename GlyphType>
+void Draw(FQVVTScreenCells& Screen, int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, const FLinearColor& Foreground,
+          const FLinearColor& Background)
+{
+    Screen.SetPackedRun(X, Y, Glyphs, Count, Screen.PackColors(Foreground, Background));
+}
+
+/** Draws one glyph. */
+void Draw(FQVVTScreenCells& Screen, int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
+{
+    const TCHAR Character = static_cast<TCHAR>(Glyph);
+    ASSERT_EQ(static_cast<int32>(Character), Glyph) << "a cell holds a 16-bit glyph";
+    Draw(Screen, X, Y, &Character, 1, Foreground, Background);
+}
+
 void ExpectCell(const FQVVTScreenCells& Screen, int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground,
                 const FLinearColor& Background)
 {
@@ -30,8 +46,8 @@ TEST(FQVVTScreenCellsTest, CellsKeepTheirColoursThroughRunsErasesScrollsAndResiz
     const FLinearColor Red(1, 0, 0, 1);
     const FLinearColor Blue(0, 0, 1, 1);
     const uint8 Glyphs[] = {'a', 'b', 'c', 'd'};
-    Screen.SetRun(-1, 0, Glyphs, 4, Red, Blue);
-    Screen.Set(5, 1, 'z', Blue, Red);
+    Draw(Screen, -1, 0, Glyphs, 4, Red, Blue);
+    Draw(Screen, 5, 1, 'z', Blue, Red);
     Screen.Erase(FIntPoint(4, 2), FIntPoint(4, 2), Red);
     ExpectCell(Screen, 0, 0, 'b', Red, Blue);
     ExpectCell(Screen, 2, 0, 'd', Red, Blue);
@@ -49,7 +65,7 @@ TEST(FQVVTScreenCellsTest, CellsKeepTheirColoursThroughRunsErasesScrollsAndResiz
 
     Screen.Clear();
     EXPECT_FALSE(Screen.Get(4, 1).bSet);
-    Screen.Set(0, 0, 'q', Red, Red);
+    Draw(Screen, 0, 0, 'q', Red, Red);
     ExpectCell(Screen, 0, 0, 'q', Red, Red);
 }
 
@@ -57,8 +73,8 @@ TEST(FQVVTScreenCellsTest, ColoursAreToldApartByTheirBits)
 {
     FQVVTScreenCells Screen;
     Screen.Resize(2, 1);
-    Screen.Set(0, 0, 'p', FLinearColor(0.0f, 0, 0, 1), FLinearColor(0.0f, 0, 0, 1));
-    Screen.Set(1, 0, 'n', FLinearColor(-0.0f, 0, 0, 1), FLinearColor(0.0f, 0, 0, 1));
+    Draw(Screen, 0, 0, 'p', FLinearColor(0.0f, 0, 0, 1), FLinearColor(0.0f, 0, 0, 1));
+    Draw(Screen, 1, 0, 'n', FLinearColor(-0.0f, 0, 0, 1), FLinearColor(0.0f, 0, 0, 1));
     EXPECT_FALSE(std::signbit(Screen.Get(0, 0).Foreground.R));
     EXPECT_TRUE(std::signbit(Screen.Get(1, 0).Foreground.R));
 }
@@ -72,12 +88,12 @@ TEST(FQVVTScreenCellsTest, TheColourTableStaysBoundedAndKeepsTheColoursInUse)
     constexpr int32 MaxTableColors = 1024 + 2;
     FQVVTScreenCells Screen;
     Screen.Resize(4, 2);
-    Screen.Set(3, 1, 'k', ColorNumber(-1), ColorNumber(-2));
+    Draw(Screen, 3, 1, 'k', ColorNumber(-1), ColorNumber(-2));
     constexpr int32 Draws = 200000;
     int32 MostColors = 0;
     for (int32 N = 0; N < Draws; ++N)
     {
-        Screen.Set(0, 0, 'a' + N % 26, ColorNumber(N), ColorNumber(N + 1));
+        Draw(Screen, 0, 0, 'a' + N % 26, ColorNumber(N), ColorNumber(N + 1));
         MostColors = FMath::Max(MostColors, Screen.NumTableColors());
     }
     EXPECT_LE(MostColors, MaxTableColors);
@@ -100,7 +116,7 @@ TEST(FQVVTScreenCellsTest, RowsScrolledOffTheTopAreKeptAboveIt)
     const int32 Lines = Capacity + 100;
     const auto WriteLine = [&](int32 N)
     {
-        Screen.Set(N % 4, 1, 1000 + N, Red, Blue);
+        Draw(Screen, N % 4, 1, 1000 + N, Red, Blue);
         Screen.Scroll(-1);
     };
     for (int32 N = 0; N < Lines; ++N)
@@ -161,11 +177,11 @@ TEST(FQVVTScreenCellsTest, HistoryCellsKeepTheirColoursWhenTheTableIsCompacted)
 {
     FQVVTScreenCells Screen;
     Screen.Resize(4, 2);
-    Screen.Set(2, 0, 'h', ColorNumber(-1), ColorNumber(-2));
+    Draw(Screen, 2, 0, 'h', ColorNumber(-1), ColorNumber(-2));
     Screen.Scroll(-1);
     for (int32 N = 0; N < 20000; ++N)
     {
-        Screen.Set(0, 0, 'a', ColorNumber(N), ColorNumber(N + 1));
+        Draw(Screen, 0, 0, 'a', ColorNumber(N), ColorNumber(N + 1));
     }
     EXPECT_LT(Screen.NumTableColors(), 5000) << "compacted on the way";
     ExpectCell(Screen, 2, -1, 'h', ColorNumber(-1), ColorNumber(-2));

@@ -14,7 +14,7 @@ public:
 
     virtual void OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer) override
     {
-        const TArray<FQVVTEmulatorOperation>& All = Operations;
+        const TArray<FQVVTEmulatorOperation>& All = Operations.Expanded();
         for (const FQVVTEmulatorOperation& Operation : All)
         {
             const FIntPoint From = ToTerminal(Operation.Coord.ToIntPoint());

@@ -19,7 +19,7 @@ FString QVChildProcessTest::PollUntil(FQVWinChildProcess& Child, const TFunction
     {
         Child.Poll();
         bool bClosed = false;
-        const FString Text = MaxCharsPerPoll > 0 ? Child.DequeueStandardOutput(bClosed, MaxCharsPerPoll)
+        const FString Text = MaxCharsPerPoll > 0 ? DequeueOutput(Child, bClosed, MaxCharsPerPoll)
                                                  : Child.DequeueStandardOutput(bClosed);
         Output += Text;
         if (bClosed)
@@ -33,6 +33,21 @@ FString QVChildProcessTest::PollUntil(FQVWinChildProcess& Child, const TFunction
         }
     }
     return Output.Replace(TEXT("\r\n"), TEXT("\n"));
+}
+
+FString QVChildProcessTest::DequeueOutput(FQVWinChildProcess& Child, bool& bPipeClosed, int32 MaxChars)
+{
+    FString Taken;
+    do
+    {
+        const FString Text = Child.DequeueStandardOutput(bPipeClosed);
+        if (Text.IsEmpty())
+        {
+            break;
+        }
+        Taken += Text;
+    } while (Taken.Len() < MaxChars);
+    return Taken;
 }
 
 FString QVChildProcessTest::PollToEnd(FQVWinChildProcess& Child, bool& bOutEnded)

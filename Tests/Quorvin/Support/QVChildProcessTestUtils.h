@@ -18,6 +18,11 @@ FString PollUntil(FQVWinChildProcess& Child, const TFunction<bool(const FString&
                   int32 MaxCharsPerPoll = 65536);
 /** PollUntil the output ended. */
 FString PollToEnd(FQVWinChildProcess& Child, bool& bOutEnded);
+/**
+ * The child's queued output texts joined, taken one at a time as the run applet takes them until
+ * at least MaxChars characters came or none is left; bPipeClosed as the last take reported it.
+ */
+FString DequeueOutput(FQVWinChildProcess& Child, bool& bPipeClosed, int32 MaxChars);
 /** Number of open file descriptors of this process. */
 int32 CountOpenDescriptors();
 /** True when this process has a child process, running or not yet reaped. */

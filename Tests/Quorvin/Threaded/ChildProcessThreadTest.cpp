@@ -249,7 +249,7 @@ TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
     EXPECT_TRUE(QVWaitFor(IsSleeping, 60.0));
     EXPECT_LE(Worker->GetQueuedOutputChars(), FQVChildProcessPipeWorker::MaxQueuedOutputChars + FPlatformProcess::MaxPipeReadBytes);
     bool bClosed = false;
-    const FString Taken = Child->DequeueStandardOutput(bClosed, 32768);
+    const FString Taken = DequeueOutput(*Child, bClosed, 32768);
     EXPECT_GE(Taken.Len(), 32768);
     EXPECT_LT(Taken.Len(), 32768 + FPlatformProcess::MaxPipeReadBytes + 1);
     EXPECT_TRUE(Taken.StartsWith(TEXT("y\r\ny\r\n")));

@@ -199,9 +199,9 @@ bool FQVCellStore::Store(const FIntPoint& P, const FQuorvinCell& Cell)
             ++HistoryCounts[Index / Width];
             ++NumHistoryCells;
         }
-        else if (IsInWindow(P) && ++NumSparseInWindow >= FMath::Max(Width * Height / DenseShareDivisor, 1))
+        else if (IsInWindow(P))
         {
-            MakeWindowDense();
+            CountSparseInWindow();
         }
     }
     return true;
@@ -311,6 +311,14 @@ bool FQVCellStore::EraseAll(const FIntPoint& P)
     return true;
 }
 
+void FQVCellStore::CountSparseInWindow()
+{
+    if (++NumSparseInWindow >= FMath::Max(Width * Height / DenseShareDivisor, 1))
+    {
+        MakeWindowDense();
+    }
+}
+
 void FQVCellStore::MakeWindowDense()
 {
     WindowHeads.Init(INDEX_NONE, Width * Height);
@@ -379,9 +387,9 @@ void FQVCellStore::Relayout(const TArray<TPair<FIntPoint, int32>>& Heads)
         {
             WindowOccupancy.Add(WindowCell(Entry.Key));
         }
-        else if (IsInWindow(Entry.Key) && ++NumSparseInWindow >= FMath::Max(Width * Height / DenseShareDivisor, 1))
+        else if (IsInWindow(Entry.Key))
         {
-            MakeWindowDense();
+            CountSparseInWindow();
         }
     }
 }

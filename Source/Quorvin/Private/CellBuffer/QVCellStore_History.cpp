@@ -19,6 +19,24 @@ namespace
 constexpr int64 HistoryHeadsPerOuterPosition = 24;
 /** How many rows ahead the trim asks for the heads of the rows it drops. */
 constexpr int32 TrimPrefetchRows = 8;
+
+/**
+ * Calls Visit(Head) for every head of a history row (Heads) that names a slot, of which there are
+ * Count. The walk stops at the row's last position (the count is exact): a short line's row is read
+ * only as far as it reaches, which matters for rows that have gone cold in a long history.
+ */
+template <typename FVisit>
+FORCEINLINE void ForEachHeadOfRow(const int32* Heads, int32 Count, FVisit&& Visit)
+{
+    for (int32 X = 0, Left = Count; Left > 0; ++X)
+    {
+        if (Heads[X] != INDEX_NONE)
+        {
+            Visit(Heads[X]);
+            --Left;
+        }
+    }
+}
 } // namespace
 
 int32 FQVCellStore::ComputeMaxHistoryRows() const
@@ -155,41 +173,18 @@ void FQVCellStore::FreeHistoryRow(int32 Ring, bool bRowStays)
         return;
     }
     int32* Heads = HistoryHeads.GetData() + Ring * Width;
-    // The walks stop at the row's last position (the count is exact): a short line's row is read
-    // only as far as it reaches, which matters for rows that have gone cold in a long history.
     if (bStacked)
     {
         // The row's slots are cold: their reads overlap when asked for together.
-        for (int32 X = 0, Left = Count; Left > 0; ++X)
-        {
-            if (Heads[X] != INDEX_NONE)
-            {
-                __builtin_prefetch(SlotAt(Heads[X]));
-                --Left;
-            }
-        }
-        for (int32 X = 0, Left = Count; Left > 0; ++X)
-        {
-            if (Heads[X] != INDEX_NONE)
-            {
-                FreeList(Heads[X]);
-                --Left;
-            }
-        }
+        ForEachHeadOfRow(Heads, Count, [this](int32 Head) { __builtin_prefetch(SlotAt(Head)); });
+        ForEachHeadOfRow(Heads, Count, [this](int32 Head) { FreeList(Head); });
     }
     else
     {
         // Lists of one slot: the heads are the slots, freed without reading them. The free list
         // grows by its own rule: a trim frees many rows one after another, and an exact reserve
         // per row would copy the whole list each time.
-        for (int32 X = 0, Left = Count; Left > 0; ++X)
-        {
-            if (Heads[X] != INDEX_NONE)
-            {
-                FreeSlots.Add(Heads[X]);
-                --Left;
-            }
-        }
+        ForEachHeadOfRow(Heads, Count, [this](int32 Head) { FreeSlots.Add(Head); });
     }
     if (bRowStays)
     {

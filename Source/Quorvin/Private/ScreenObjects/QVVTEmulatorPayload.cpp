@@ -2,6 +2,7 @@
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinCellBufferLayer.h"
+#include "Colors/QVColorUtils.h"
 #include "ScreenObjects/QVVTColorPairHash.h"
 
 #include <cstring>
@@ -14,8 +15,6 @@ static_assert(std::is_trivially_copyable_v<FQuorvinCell>, "the replay copies cel
 
 namespace
 {
-bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
-
 /** A + B held to the int32 range, as the payload's coordinate conversion does it. */
 FORCEINLINE int32 AddClamped(int32 A, int32 B)
 {
@@ -48,7 +47,7 @@ bool FQVVTEmulatorOperationList::FStyleKey::operator==(const FStyleKey& Other) c
     const FQuorvinCell& A = Cell;
     const FQuorvinCell& B = Other.Cell;
     return A.bEmpty == B.bEmpty && A.Glyph == B.Glyph && A.CellStyle == B.CellStyle && A.FontName == B.FontName &&
-           SameBits(A.BGColor, B.BGColor) && SameBits(A.FGColor, B.FGColor) &&
+           QVColorUtils::SameBits(A.BGColor, B.BGColor) && QVColorUtils::SameBits(A.FGColor, B.FGColor) &&
            std::memcmp(&A.Brightness, &B.Brightness, sizeof(float)) == 0 && A.ZIndex == B.ZIndex &&
            A.ScreenObjectID == B.ScreenObjectID;
 }
@@ -216,10 +215,6 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
-            if (IsSuperseded(Index))
-            {
-                break;
-            }
             const FIntPoint Coord(AddClamped(Edit.X, Origin.X), AddClamped(Edit.Y, Origin.Y));
             const FQuorvinCell& Style = Operations.GetStyle(Edit.GetStyle());
             if (Style.bEmpty)
@@ -369,14 +364,6 @@ TSharedPtr<FQVCellBufferPayload> FQVVTEmulatorPayload::Clone() const
     return MakeShared<FQVVTEmulatorPayload>(*this);
 }
 
-void FQVVTEmulatorPayload::RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell)
-{
-    FQuorvinCell Style = Cell;
-    Style.Glyph = 0;
-    Operations.AddSetCell(Coord, Cell.Glyph, Operations.FindOrAddStyle(Style));
-    NoteCellsAt(Coord, 1);
-}
-
 void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
 {
     if (DrawStyles.Num() == 0)
@@ -404,7 +391,7 @@ void FQVVTEmulatorPayload::NoteDrawStyle(const FLinearColor& FGColor, const FLin
             }
             break;
         }
-        if (SameColor(Entry.FGColor, FGColor) && SameColor(Entry.BGColor, BGColor))
+        if (QVColorUtils::SameBits(Entry.FGColor, FGColor) && QVColorUtils::SameBits(Entry.BGColor, BGColor))
         {
             Style = Entry.Style;
             break;

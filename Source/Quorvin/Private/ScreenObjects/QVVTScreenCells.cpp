@@ -1,8 +1,11 @@
 #include "ScreenObjects/QVVTScreenCells.h"
 
 #include "CellBuffer/QVCellStore.h"
+#include "Colors/QVColorUtils.h"
+#include "ScreenObjects/QVVTColorPairHash.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -117,14 +120,14 @@ bool FQVVTScreenCells::ClipRun(int32 Y, int32& X, int32& Count) const
     return Count > 0;
 }
 
-uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color, const FColorKey& Key)
+uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color)
 {
     // A screen mostly repeats a handful of colours: those are found in the cache. A colour it
     // does not hold is added, even when an entry of the table holds it already: a search of the
     // whole table would cost more, for a program that draws in ever new colours, than the entries
     // it spares, and those are dropped when the table is compacted.
-    const int32 Slot = static_cast<int32>(Key.CacheSlot(NumCachedColors));
-    if (CachedIndices[Slot] != 0 && CachedKeys[Slot] == Key)
+    const int32 Slot = static_cast<int32>(QVVTColorPairHash::OfColor(Color, NumCachedColors));
+    if (CachedIndices[Slot] != 0 && QVColorUtils::SameBits(CachedColors[Slot], Color))
     {
         return CachedIndices[Slot];
     }
@@ -134,7 +137,7 @@ uint32 FQVVTScreenCells::ColorIndex(const FLinearColor& Color, const FColorKey& 
     }
     const uint32 Index = static_cast<uint32>(Colors.Num());
     Colors.Add(Color);
-    CachedKeys[Slot] = Key;
+    CachedColors[Slot] = Color;
     CachedIndices[Slot] = Index;
     return Index;
 }
@@ -150,8 +153,8 @@ void FQVVTScreenCells::CompactColors()
         {
             const FLinearColor& Foreground = OldColors[Cell.Foreground];
             const FLinearColor& Background = OldColors[Cell.Background];
-            Cell.Foreground = ColorIndex(Foreground, FColorKey::Of(Foreground));
-            Cell.Background = ColorIndex(Background, FColorKey::Of(Background));
+            Cell.Foreground = ColorIndex(Foreground);
+            Cell.Background = ColorIndex(Background);
         }
     }
 }
@@ -163,41 +166,20 @@ uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinea
     {
         CompactColors();
     }
-    const FColorKey ForegroundKey = FColorKey::Of(Foreground);
-    const FColorKey BackgroundKey = FColorKey::Of(Background);
     // Cell after cell in the same colours (a line of box drawing) skips even the caches.
-    if (LastForegroundIndex != 0 && LastForeground == ForegroundKey && LastBackground == BackgroundKey)
+    if (LastForegroundIndex != 0 && QVColorUtils::SameBits(LastForeground, Foreground) &&
+        QVColorUtils::SameBits(LastBackground, Background))
     {
         return static_cast<uint64>(LastForegroundIndex) | (static_cast<uint64>(LastBackgroundIndex) << 32);
     }
-    const uint32 ForegroundIndex = ColorIndex(Foreground, ForegroundKey);
-    const uint32 BackgroundIndex = ColorIndex(Background, BackgroundKey);
-    LastForeground = ForegroundKey;
-    LastBackground = BackgroundKey;
+    const uint32 ForegroundIndex = ColorIndex(Foreground);
+    const uint32 BackgroundIndex = ColorIndex(Background);
+    LastForeground = Foreground;
+    LastBackground = Background;
     LastForegroundIndex = ForegroundIndex;
     LastBackgroundIndex = BackgroundIndex;
     // From the locals: the members just stored, read back as one word, would stall.
     return static_cast<uint64>(ForegroundIndex) | (static_cast<uint64>(BackgroundIndex) << 32);
-}
-
-void FQVVTScreenCells::Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background)
-{
-    int32 Count = 1;
-    if (ClipRun(Y, X, Count))
-    {
-        Pack(RowData(Y)[X], Glyph, Foreground, Background);
-    }
-}
-
-void FQVVTScreenCells::SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
-                              const FLinearColor& Background)
-{
-    int32 ClippedX = X;
-    int32 ClippedCount = Count;
-    if (ClipRun(Y, ClippedX, ClippedCount))
-    {
-        SetClippedRunOf(X, Y, Glyphs, Count, PackColors(Foreground, Background));
-    }
 }
 
 void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)

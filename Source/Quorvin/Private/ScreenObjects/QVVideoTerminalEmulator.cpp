@@ -4,11 +4,10 @@
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
 #include "CellBuffer/Payloads/QVCellBufferOperationPayload.h"
+#include "Colors/QVColorUtils.h"
 #include "Colors/QuorvinColorPalettes.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QVVTColorPairHash.h"
-
-#include <cstring>
 
 const FLinearColor UQVVideoTerminalEmulator::NoCustomColor = FLinearColor(-1.0f, -1.0f, -1.0f, 1.0f);
 
@@ -222,8 +221,7 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
         }
         const auto IsPenOf = [&Foreground, &Background](const FPenEntry& Entry)
         {
-            return std::memcmp(&Entry.Foreground, &Foreground, sizeof(FLinearColor)) == 0 &&
-                   std::memcmp(&Entry.Background, &Background, sizeof(FLinearColor)) == 0;
+            return QVColorUtils::SameBits(Entry.Foreground, Foreground) && QVColorUtils::SameBits(Entry.Background, Background);
         };
         // Glyph after glyph in the same colours skips even the hash.
         if (!IsPenOf(PenCache[LastPen]))

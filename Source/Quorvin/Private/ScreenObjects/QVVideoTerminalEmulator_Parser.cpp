@@ -40,6 +40,56 @@ bool IsPrintableUnit(uint32 C)
     return IsPrintableASCII(C) || (C >= 0xA0 && (C < 0xD800 || C > 0xDFFF));
 }
 
+// UTF-8, as ParseUTF8 decodes it, whole in a buffer (DecodePrintableUTF8) or split across calls.
+
+/** Whether Byte can start a sequence of two to four bytes (not an overlong two-byte form). */
+bool IsUTF8Lead(uint32 Byte)
+{
+    return IsWithin(Byte, 0xC2, 0xF4);
+}
+
+bool IsUTF8Continuation(uint32 Byte)
+{
+    return IsWithin(Byte, 0x80, 0xBF);
+}
+
+/** The length of the sequence a lead byte starts. */
+int32 UTF8SequenceLength(uint8 Lead)
+{
+    return Lead < 0xE0 ? 2 : (Lead < 0xF0 ? 3 : 4);
+}
+
+/** The bits of the code point that a lead byte carries. */
+uint32 UTF8LeadBits(uint8 Lead)
+{
+    return Lead & (Lead < 0xE0 ? 0x1F : (Lead < 0xF0 ? 0x0F : 0x07));
+}
+
+/** CodePoint with the bits of a continuation byte added. */
+uint32 WithUTF8Continuation(uint32 CodePoint, uint8 Byte)
+{
+    return (CodePoint << 6) | (Byte & 0x3F);
+}
+
+/** The glyph a cell shows for a character: a cell holds one 16-bit character, U+FFFD for those beyond. */
+TCHAR CellGlyphOf(uint32 CodePoint)
+{
+    return static_cast<TCHAR>(CodePoint > 0xFFFF ? StringConv::ReplacementChar : CodePoint);
+}
+
+/**
+ * Whether CodePoint, decoded from a sequence of Length bytes (two to four), is a character: not
+ * in an overlong form, not a surrogate, within Unicode; and, for a caller that wants fewer, not
+ * below Lowest. The tests are written in the order that compiles to the fewest instructions on
+ * the glyph runs' path.
+ */
+bool IsUTF8Character(uint32 CodePoint, int32 Length, uint32 Lowest = 0)
+{
+    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return CodePoint >= Smallest[Length] && CodePoint >= Lowest && !IsWithin(CodePoint, 0xD800, 0xDFFF) &&
+           CodePoint <= 0x10FFFF;
+}
+
 /**
  * The whole UTF-8 character at the start of Bytes (at most Count of them) when ParseUTF8 would
  * print it on the ground state: its cell glyph in Glyph and its length; 0 for anything else (an
@@ -48,31 +98,30 @@ bool IsPrintableUnit(uint32 C)
 int32 DecodePrintableUTF8(const uint8* Bytes, int32 Count, TCHAR& Glyph)
 {
     const uint8 Lead = Bytes[0];
-    if (!IsWithin(Lead, 0xC2, 0xF4))
+    if (!IsUTF8Lead(Lead))
     {
         return 0;
     }
-    const int32 Length = Lead < 0xE0 ? 2 : (Lead < 0xF0 ? 3 : 4);
+    const int32 Length = UTF8SequenceLength(Lead);
     if (Count < Length)
     {
         return 0;
     }
-    uint32 CodePoint = Lead & (Lead < 0xE0 ? 0x1F : (Lead < 0xF0 ? 0x0F : 0x07));
+    uint32 CodePoint = UTF8LeadBits(Lead);
     for (int32 Index = 1; Index < Length; ++Index)
     {
-        if (!IsWithin(Bytes[Index], 0x80, 0xBF))
+        if (!IsUTF8Continuation(Bytes[Index]))
         {
             return 0;
         }
-        CodePoint = (CodePoint << 6) | (Bytes[Index] & 0x3F);
+        CodePoint = WithUTF8Continuation(CodePoint, Bytes[Index]);
     }
-    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (CodePoint < Smallest[Length] || CodePoint < 0xA0 || IsWithin(CodePoint, 0xD800, 0xDFFF) || CodePoint > 0x10FFFF)
+    // C1 controls (below U+00A0) are not printed here.
+    if (!IsUTF8Character(CodePoint, Length, 0xA0))
     {
         return 0;
     }
-    // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
-    Glyph = static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint);
+    Glyph = CellGlyphOf(CodePoint);
     return Length;
 }
 } // namespace
@@ -93,9 +142,8 @@ void UQVVideoTerminalEmulator::Parse(const FString& Str)
     for (int32 Index = 0; Index < Count; ++Index)
     {
         const TCHAR Character = Chars[Index];
-        // The shortcuts below take what the state machine would take the same way; they stand
-        // aside while a first half waits for its partner or the view is scrolled by hand.
-        if (!SurrogateJoiner.IsHolding() && ManualScroll == FIntPoint(0, 0))
+        // The shortcuts below take what the state machine would take the same way.
+        if (!SurrogateJoiner.IsHolding() && MayBypassStateMachine())
         {
             if (ParserState == EQuorvinVTState::Ground && IsPrintableUnit(Character))
             {
@@ -160,26 +208,22 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         const uint8 Byte = Bytes[Index];
         if (PendingUTF8Remaining > 0)
         {
-            if (IsWithin(Byte, 0x80, 0xBF))
+            if (IsUTF8Continuation(Byte))
             {
                 PendingUTF8Bytes[PendingUTF8Length++] = Byte;
-                PendingUTF8CodePoint = (PendingUTF8CodePoint << 6) | (Byte & 0x3F);
+                PendingUTF8CodePoint = WithUTF8Continuation(PendingUTF8CodePoint, Byte);
                 if (--PendingUTF8Remaining == 0)
                 {
-                    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
                     const uint32 CodePoint = PendingUTF8CodePoint;
-                    if (CodePoint < Smallest[PendingUTF8Length] || IsWithin(CodePoint, 0xD800, 0xDFFF) ||
-                        CodePoint > 0x10FFFF)
+                    if (!IsUTF8Character(CodePoint, PendingUTF8Length))
                     {
                         FlushPending();
                         continue;
                     }
                     PendingUTF8Length = 0;
                     PendingUTF8CodePoint = 0;
-                    // A cell holds one 16-bit character: code points beyond them show as U+FFFD.
-                    const TCHAR Character = static_cast<TCHAR>(CodePoint > 0xFFFF ? 0xFFFD : CodePoint);
-                    if (CodePoint >= 0xA0 && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
-                        ManualScroll == FIntPoint(0, 0))
+                    const TCHAR Character = CellGlyphOf(CodePoint);
+                    if (CodePoint >= 0xA0 && MayPrintDirectly())
                     {
                         // Past the C1 controls, a character on the ground state is printed, and the
                         // glyphs after it on the same line go in one step.
@@ -198,8 +242,9 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             }
             FlushPending();
         }
-        if (Byte >= 0x20 && Byte < 0x7F && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
-            ManualScroll == FIntPoint(0, 0))
+        // Printable ASCII, tested on the byte itself: IsPrintableASCII widens it first, and the
+        // compiler then keeps the wide copy through the loop, an instruction more on every byte.
+        if (Byte >= 0x20 && Byte < 0x7F && MayPrintDirectly())
         {
             // Printable ASCII on the ground state is printed, whatever else the state machine checks;
             // the glyphs from it to the end of the line go in one step.
@@ -219,10 +264,11 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         {
             // A whole control sequence in the buffer is dispatched without the state machine.
             int32 Used = 0;
-            if (Byte == 0x1B && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
+            if (Byte == 0x1B && MayBypassStateMachine())
             {
 #if defined(__SSE2__)
-                // A short one (most are) straight to its reading, a call less per sequence.
+                // A short one (most are) read eight bytes at a time; the others (long parameters,
+                // such as a colour given as red, green and blue) by the general reading.
                 Used = Count - Index >= 2 + ShortParamsWidth && Bytes[Index + 1] == '[' ? DispatchShortCSI(Bytes + Index) : -1;
                 if (Used < 0)
 #endif
@@ -235,8 +281,7 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 Index += Used - 1;
                 // The glyphs after the sequence (a cursor move and what is drawn there), printed
                 // here as the next pass through the loop would print them, without that pass.
-                if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableASCII(Bytes[Index + 1]) &&
-                    ParserState == EQuorvinVTState::Ground && !bLimitBaudRate && ManualScroll == FIntPoint(0, 0))
+                if (bPrintGlyphRuns && Index + 1 < Count && IsPrintableASCII(Bytes[Index + 1]) && MayPrintDirectly())
                 {
                     Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
                 }
@@ -246,13 +291,10 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 ParseChar(static_cast<TCHAR>(Byte));
             }
         }
-        else if (IsWithin(Byte, 0xC2, 0xF4))
+        else if (IsUTF8Lead(Byte))
         {
             // A whole character printed on the ground state starts a run like printable ASCII.
-            const int32 Used = bPrintGlyphRuns && ParserState == EQuorvinVTState::Ground && !bLimitBaudRate &&
-                                       ManualScroll == FIntPoint(0, 0)
-                                   ? PrintUTF8Run(Bytes + Index, Count - Index)
-                                   : 0;
+            const int32 Used = bPrintGlyphRuns && MayPrintDirectly() ? PrintUTF8Run(Bytes + Index, Count - Index) : 0;
             if (Used > 0)
             {
                 Index += Used - 1;
@@ -260,14 +302,76 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
             }
             PendingUTF8Length = 1;
             PendingUTF8Bytes[0] = Byte;
-            PendingUTF8Remaining = Byte < 0xE0 ? 1 : (Byte < 0xF0 ? 2 : 3);
-            PendingUTF8CodePoint = Byte & (Byte < 0xE0 ? 0x1F : (Byte < 0xF0 ? 0x0F : 0x07));
+            PendingUTF8Remaining = UTF8SequenceLength(Byte) - 1;
+            PendingUTF8CodePoint = UTF8LeadBits(Byte);
         }
         else
         {
             ParseChar(static_cast<TCHAR>(Byte));
         }
     }
+}
+
+template <typename CharType>
+FORCEINLINE void UQVVideoTerminalEmulator::CollectPlainParams(const CharType* Chars, int32 NumParams, int32 NumReadable)
+{
+    // Written in place (with the NUL a string keeps after its characters): two library calls per
+    // sequence would cost more than the rest. The string keeps room for at least sixteen
+    // characters, so that eight widened at once always fit.
+    Intermediates.GetCharArray().Reset();
+    TArray<TCHAR>& ParamChars = Params.GetCharArray();
+    ParamChars.Reset(2 * ShortParamsWidth);
+    if (NumParams == 0)
+    {
+        return;
+    }
+    ParamChars.SetNumUninitialized(NumParams + 1);
+    TCHAR* Collected = ParamChars.GetData();
+#if defined(__SSE2__)
+    if constexpr (sizeof(CharType) == 1)
+    {
+        if (NumParams < ShortParamsWidth && NumReadable >= ShortParamsWidth)
+        {
+            // Short parameters (the usual case) widened eight bytes at once.
+            const __m128i Bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Chars));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
+            Collected[NumParams] = 0;
+            return;
+        }
+    }
+#endif
+    for (int32 Index = 0; Index < NumParams; ++Index)
+    {
+        Collected[Index] = static_cast<TCHAR>(Chars[Index]);
+    }
+    Collected[NumParams] = 0;
+}
+
+FORCEINLINE int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length)
+{
+    if (Final == 'H' && !bCSIParamsOverflow)
+    {
+        // Cursor addressing, the most frequent sequence of full-screen programs, goes straight to
+        // its action (no intermediates here, and its numbers fit).
+        PositionCursorFromNumbers();
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
+    ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
+    if (Final == 'm' && !bCSIParamsOverflow)
+    {
+        // So does a change of colours, the most frequent sequence of coloured output: what
+        // DispatchReadCSI would do for it (there are no intermediates here).
+        if (!SelectGraphicRendition())
+        {
+            ReportUnhandledCSI(Final);
+        }
+        ParserState = EQuorvinVTState::Ground;
+        return Length;
+    }
+    DispatchReadCSI(Final);
+    TransitionState(EQuorvinVTState::Ground);
+    return Length;
 }
 
 template <typename CharType>
@@ -280,21 +384,6 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
     {
         return 0;
     }
-#if defined(__SSE2__)
-    if constexpr (sizeof(CharType) == 1)
-    {
-        // Bytes: short parameters (the usual case) are read eight at a time without a branch
-        // per character, where the varying number of digits would be mispredicted.
-        if (Count >= 2 + ShortParamsWidth)
-        {
-            const int32 Used = DispatchShortCSI(reinterpret_cast<const uint8*>(Chars));
-            if (Used >= 0)
-            {
-                return Used;
-            }
-        }
-    }
-#endif
     const int32 Limit = static_cast<int32>(FMath::Min<int64>(Count, MaxParamsLength + 3));
     // The numbers are read while the end is looked for; a sequence handed back leaves them unused.
     FCSINumberReader Reader{CSINumbers};
@@ -310,22 +399,9 @@ int32 UQVVideoTerminalEmulator::DispatchWholeCSI(const CharType* Chars, int32 Co
     }
     Reader.Finish(*this);
     // What the state machine leaves: the sequence's collections, its state while it dispatches,
-    // then the ground state. The collections are written in place (with the NUL a string keeps
-    // after its characters): two library calls per sequence would cost more than the rest.
+    // then the ground state.
     const int32 NumParams = End - 2;
-    Intermediates.GetCharArray().Reset();
-    TArray<TCHAR>& ParamChars = Params.GetCharArray();
-    ParamChars.Reset();
-    if (NumParams > 0)
-    {
-        ParamChars.SetNumUninitialized(NumParams + 1);
-        TCHAR* Collected = ParamChars.GetData();
-        for (int32 Index = 0; Index < NumParams; ++Index)
-        {
-            Collected[Index] = static_cast<TCHAR>(Chars[2 + Index]);
-        }
-        Collected[NumParams] = 0;
-    }
+    CollectPlainParams(Chars + 2, NumParams, Count - 2);
     return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
 }
 
@@ -378,98 +454,55 @@ int32 UQVVideoTerminalEmulator::DispatchShortCSI(const uint8* Chars)
     const uint64 DigitValues = Word - 0x3030303030303030ull;
     uint32 Semicolons = static_cast<uint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(';')))) &
                         ((1u << NumParams) - 1u);
-    const bool bSeparator = Semicolons != 0;
-    if (Semicolons != 0 && (Semicolons & (Semicolons - 1)) == 0 && Chars[End] == 'H')
+    // The collections are built while the bytes just read are still at hand: the numbers' stores
+    // below could reach them through the byte pointer, and would make the compiler read them again.
+    CollectPlainParams(Chars + 2, NumParams, ShortParamsWidth);
+    if (Semicolons != 0 && (Semicolons & (Semicolons - 1)) == 0)
     {
-        // Cursor addressing (row ; column): both numbers read at once, placed without the
-        // general dispatch; what is left behind is what the steps below would leave.
+        // Two pieces (cursor addressing, row ; column, and many a change of colours): both read
+        // at once. An empty first piece is 0, an empty last one adds none.
         const int32 Split = static_cast<int32>(FMath::CountTrailingZeros(Semicolons));
-        const int32 ColumnLength = NumParams - Split - 1;
+        const int32 LastLength = NumParams - Split - 1;
         CSINumbers[0] = ParseShortDecimal(DigitValues, Split);
-        CSINumbers[1] = ParseShortDecimal(DigitValues >> (8 * (Split + 1)), ColumnLength);
-        NumCSINumbers = ColumnLength > 0 ? 2 : 1;
+        CSINumbers[1] = ParseShortDecimal(DigitValues >> (8 * (Split + 1)), LastLength);
+        NumCSINumbers = LastLength > 0 ? 2 : 1;
         bCSIParamsNumeric = false;
-        bCSIParamsOverflow = false;
-        Intermediates.GetCharArray().Reset();
-        TArray<TCHAR>& ParamChars = Params.GetCharArray();
-        ParamChars.Reset(2 * ShortParamsWidth);
-        ParamChars.SetNumUninitialized(NumParams + 1);
-        TCHAR* Collected = ParamChars.GetData();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
-        Collected[NumParams] = 0;
-        PositionCursorFromNumbers();
-        ParserState = EQuorvinVTState::Ground;
-        return End + 1;
     }
-    int32 Num = 0;
-    int32 Start = 0;
-    int32 Value = 0;
-    int32 Length = 0;
-    for (;;)
+    else
     {
-        const int32 PieceEnd = Semicolons != 0 ? static_cast<int32>(FMath::CountTrailingZeros(Semicolons)) : NumParams;
-        Length = PieceEnd - Start;
-        Value = ParseShortDecimal(DigitValues >> (8 * Start), Length);
-        if (Semicolons == 0)
+        const bool bSeparator = Semicolons != 0;
+        int32 Num = 0;
+        int32 Start = 0;
+        int32 Value = 0;
+        int32 Length = 0;
+        for (;;)
         {
-            break;
+            const int32 PieceEnd = Semicolons != 0 ? static_cast<int32>(FMath::CountTrailingZeros(Semicolons)) : NumParams;
+            Length = PieceEnd - Start;
+            Value = ParseShortDecimal(DigitValues >> (8 * Start), Length);
+            if (Semicolons == 0)
+            {
+                break;
+            }
+            // An empty piece before a semicolon is 0.
+            CSINumbers[Num++] = Value;
+            Start = PieceEnd + 1;
+            Semicolons &= Semicolons - 1;
         }
-        // An empty piece before a semicolon is 0.
-        CSINumbers[Num++] = Value;
-        Start = PieceEnd + 1;
-        Semicolons &= Semicolons - 1;
+        // An empty last piece adds none.
+        const bool bDigits = Length > 0;
+        if (bDigits)
+        {
+            CSINumbers[Num++] = Value;
+        }
+        NumCSINumbers = Num;
+        bCSIParamsNumeric = bDigits && !bSeparator;
     }
-    // An empty last piece adds none.
-    const bool bDigits = Length > 0;
-    if (bDigits)
-    {
-        CSINumbers[Num++] = Value;
-    }
-    NumCSINumbers = Num;
-    bCSIParamsNumeric = bDigits && !bSeparator;
+    // Set last, so that the dispatch below knows it without reading it back.
     bCSIParamsOverflow = false;
-    // The collections as the state machine leaves them, the parameters widened eight at once into
-    // the string's room (it keeps at least sixteen characters, so the eight always fit).
-    Intermediates.GetCharArray().Reset();
-    TArray<TCHAR>& ParamChars = Params.GetCharArray();
-    ParamChars.Reset(2 * ShortParamsWidth);
-    if (NumParams > 0)
-    {
-        ParamChars.SetNumUninitialized(NumParams + 1);
-        TCHAR* Collected = ParamChars.GetData();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Collected), _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
-        Collected[NumParams] = 0;
-    }
     return DispatchCollectedCSI(static_cast<TCHAR>(Chars[End]), NumParams, End + 1);
 }
 #endif
-
-int32 UQVVideoTerminalEmulator::DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length)
-{
-    if (Final == 'H' && !bCSIParamsOverflow)
-    {
-        // Cursor addressing, the most frequent sequence of full-screen programs, goes straight to
-        // its action (no intermediates here, and its numbers fit).
-        PositionCursorFromNumbers();
-        ParserState = EQuorvinVTState::Ground;
-        return Length;
-    }
-    ParserState = NumParams > 0 ? EQuorvinVTState::CsiParam : EQuorvinVTState::CsiEntry;
-    if (Final == 'm' && !bCSIParamsOverflow)
-    {
-        // So does a change of colours, the most frequent sequence of coloured output: what
-        // DispatchReadCSI would do for it (there are no intermediates here).
-        if (!SelectGraphicRendition())
-        {
-            ReportUnhandledCSI(Final);
-        }
-        ParserState = EQuorvinVTState::Ground;
-        return Length;
-    }
-    DispatchReadCSI(Final);
-    TransitionState(EQuorvinVTState::Ground);
-    return Length;
-}
 
 int32 UQVVideoTerminalEmulator::PrintUTF8Run(const uint8* Bytes, int32 Count)
 {

@@ -3,11 +3,10 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformTime.h"
 
-FQVTimedOutputIntake::FQVTimedOutputIntake(EQVIntakeOverrunBlame InBlame, double InMaxShare)
+FQVTimedOutputIntake::FQVTimedOutputIntake(double InMaxShare)
     : MaxShare(FMath::Clamp(InMaxShare, MinFrameShare, 1.0))
     , FrameShare(MaxShare)
     , BudgetSeconds(MaxShare * UncappedFrameSeconds)
-    , Blame(InBlame)
 {
 }
 
@@ -20,21 +19,14 @@ void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSecond
         const double OverrunSeconds = FrameSeconds - Period;
         // Only an overrun the intake's own time accounts for is its doing. A frame that was late
         // without it is not: taking less would only make the output last longer, not the frame
-        // shorter, so the share stays as it is, or grows back as on time when so asked.
-        const bool bOwnTimeBlamed = Blame != EQVIntakeOverrunBlame::WholeFrame;
-        const bool bNotItsDoing = bOwnTimeBlamed && OverrunSeconds > TickSeconds;
-        // The share comes back from a late frame only when the frame, without the intake's time,
-        // would have been late beyond the tolerance too.
+        // shorter, so the share stays as it is.
+        const bool bNotItsDoing = OverrunSeconds > TickSeconds;
+        // The share comes back from a late frame as from one on time when the frame, without the
+        // intake's time, would have been late beyond the tolerance too.
         const bool bLateWithoutIt = FrameSeconds - TickSeconds > Period * OverrunTolerance;
-        if (!bTookLastTick || FrameSeconds <= Period * OverrunTolerance ||
-            (bNotItsDoing && bLateWithoutIt && Blame == EQVIntakeOverrunBlame::OwnTimeRecovering))
+        if (!bTookLastTick || FrameSeconds <= Period * OverrunTolerance || (bNotItsDoing && bLateWithoutIt))
         {
             FrameShare = FMath::Min(MaxShare, FrameShare + ShareRecoveryPerFrame * MaxShare);
-        }
-        else if (!bOwnTimeBlamed)
-        {
-            // The share shrinks as much as the frame outgrew its period.
-            FrameShare = FMath::Max(MinFrameShare, FrameShare * Period / FrameSeconds);
         }
         else if (!bNotItsDoing)
         {
@@ -71,11 +63,6 @@ FString FQVTimedOutputIntake::NextSlice()
         PendingOffset = 0;
     }
     return Slice;
-}
-
-int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink)
-{
-    return Take(Source, Sink, [] { return true; });
 }
 
 int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink, FGoOn GoOn)

@@ -362,21 +362,6 @@ FString FQVWinChildProcess::DequeueStandardOutput(bool& bPipeClosed)
     return Text;
 }
 
-FString FQVWinChildProcess::DequeueStandardOutput(bool& bPipeClosed, int32 MaxChars)
-{
-    FString Taken;
-    do
-    {
-        const FString Text = DequeueStandardOutput(bPipeClosed);
-        if (Text.IsEmpty())
-        {
-            break;
-        }
-        Taken += Text;
-    } while (Taken.Len() < MaxChars);
-    return Taken;
-}
-
 FString FQVWinChildProcess::DequeueStandardError()
 {
     FString Text;

@@ -317,6 +317,11 @@ private:
     TArray<TPair<FIntPoint, int32>> GatherHeads() const;
     /** Empties the window and the map (keeping the window's memory) and stores Heads anew. */
     void Relayout(const TArray<TPair<FIntPoint, int32>>& Heads);
+    /**
+     * Counts a new map position inside the sparse window; once the map holds its share of the
+     * window's positions, the window becomes dense.
+     */
+    void CountSparseInWindow();
     /** Moves the window's positions from the map into the dense array. */
     void MakeWindowDense();
     void FreeChunks();

@@ -6,6 +6,8 @@
 #include "CoreMinimal.h"
 #include "QuorvinEnums.h"
 
+#include <cstring>
+
 namespace QVColorUtils
 {
 /**
@@ -40,6 +42,15 @@ FORCEINLINE FLinearColor AlphaComposite(const FLinearColor& Top, const FLinearCo
     return FLinearColor((Bottom.R * BottomWeight + Top.R * Top.A) / OutAlpha,
                         (Bottom.G * BottomWeight + Top.G * Top.A) / OutAlpha,
                         (Bottom.B * BottomWeight + Top.B * Top.A) / OutAlpha, OutAlpha);
+}
+
+/**
+ * Whether A and B are the same colour bit for bit: every colour finds itself (not-a-number ones
+ * too), and 0 and -0 stay apart. For caches and tables keyed by the colours cells were drawn in.
+ */
+FORCEINLINE bool SameBits(const FLinearColor& A, const FLinearColor& B)
+{
+    return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
 }
 
 /** R, G and B become 1 - value; alpha is kept. */

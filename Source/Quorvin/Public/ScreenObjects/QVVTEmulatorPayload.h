@@ -2,10 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
+#include "Colors/QVColorUtils.h"
 #include "ScreenObjects/QVVTEditStorageRecycler.h"
 #include "ScreenObjects/QVVTEmulatorEdit.h"
-
-#include <cstring>
 
 /** One recorded edit of the video-terminal emulator, with its whole cell. */
 struct QUORVIN_API FQVVTEmulatorOperation
@@ -45,7 +44,6 @@ public:
     FQVVTEmulatorOperation operator[](int32 Index) const;
     /** Every edit as a whole operation; the array lives until the next call. */
     const TArray<FQVVTEmulatorOperation>& Expanded() const;
-    operator const TArray<FQVVTEmulatorOperation>&() const { return Expanded(); }
 
     class FIterator
     {
@@ -150,15 +148,17 @@ public:
     virtual int32 GetCost() const override { return NumSetCells; }
     virtual TSharedPtr<FQVCellBufferPayload> Clone() const override;
 
-    void RecordSetCell(const FQVCoord& Coord, const FQuorvinCell& Cell);
     /**
      * The style of a drawn cell in FGColor and BGColor: the Normal style, "DEFAULT" font, brightness
      * 1, z-index 0, no object. Stays valid for this payload.
      */
     FORCEINLINE int32 DrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor)
     {
-        // Runs of glyphs share their colours: the last style is found without the table.
-        if (LastDrawStyle == INDEX_NONE || !SameColor(FGColor, LastDrawFG) || !SameColor(BGColor, LastDrawBG))
+        // Runs of glyphs share their colours: the last style is found without the table. The
+        // colours are compared bit for bit, so that every colour (not-a-number ones too) finds
+        // its own style again.
+        if (LastDrawStyle == INDEX_NONE || !QVColorUtils::SameBits(FGColor, LastDrawFG) ||
+            !QVColorUtils::SameBits(BGColor, LastDrawBG))
         {
             NoteDrawStyle(FGColor, BGColor);
         }
@@ -171,8 +171,9 @@ public:
         NoteCellsAt(Coord, 1);
     }
     /**
-     * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in Style (from
-     * DrawStyle): what Count calls of RecordSetCell with consecutive columns record.
+     * Records Count drawn cells from Coord rightwards, one per entry of Glyphs, all in Style (an
+     * index of Operations' style table, such as DrawStyle gives): what Count calls of RecordSetCell
+     * with consecutive columns record.
      */
     template <typename GlyphType>
     FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
@@ -217,11 +218,6 @@ private:
     /** Where a cell continuing the last recorded run would go. */
     FQVCoord NextCellCoord = FQVCoord(MIN_int32, MIN_int32);
 
-    /** Bit for bit, so that every colour (not-a-number ones too) finds its own style again. */
-    static FORCEINLINE bool SameColor(const FLinearColor& A, const FLinearColor& B)
-    {
-        return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
-    }
     void NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor);
 
     int32 LastDrawStyle = INDEX_NONE;

@@ -2,8 +2,6 @@
 
 #include "CoreMinimal.h"
 
-#include <cstring>
-
 /**
  * What the video-terminal emulator's live screen shows, cell by cell (0-based, the top row of the
  * live screen is row 0), and the history above it: the rows scrolled off its top, row -1 the
@@ -38,10 +36,6 @@ public:
     /** Forgets every cell, the history's too. */
     void Clear();
 
-    void Set(int32 X, int32 Y, int32 Glyph, const FLinearColor& Foreground, const FLinearColor& Background);
-    /** Set for Count glyphs (the bytes of Glyphs) from (X, Y) rightwards. */
-    void SetRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, const FLinearColor& Foreground,
-                const FLinearColor& Background);
     /**
      * The table indices of the colours, foreground in the low half, compacting the table first
      * when it has grown: valid for SetPackedRun while GetIndexGeneration stays the same.
@@ -49,7 +43,10 @@ public:
     uint64 PackColors(const FLinearColor& Foreground, const FLinearColor& Background);
     /** Changes whenever indices from PackColors stop being valid (the table was emptied or rebuilt). */
     uint32 GetIndexGeneration() const { return IndexGeneration; }
-    /** SetRun with the colours' indices from PackColors, for byte and 16-bit glyphs. */
+    /**
+     * Sets Count glyphs from (X, Y) rightwards (byte or 16-bit glyphs), drawn in the colours whose
+     * indices PackColors gave; what lies off the screen is left out.
+     */
     template <typename GlyphType>
     FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
     {
@@ -101,30 +98,6 @@ private:
         uint32 Foreground;
         uint32 Background;
     };
-    /** A colour's bits: colours are told apart exactly, as the cells they were drawn with. */
-    struct FColorKey
-    {
-        uint32 Bits[4];
-        static FColorKey Of(const FLinearColor& Color)
-        {
-            static_assert(sizeof(Bits) == sizeof(FLinearColor), "a key holds a colour's bits");
-            FColorKey Key;
-            std::memcpy(Key.Bits, &Color, sizeof(Key.Bits));
-            return Key;
-        }
-        bool operator==(const FColorKey& Other) const { return std::memcmp(Bits, Other.Bits, sizeof(Bits)) == 0; }
-        /** The key's entry among Count cached colours (a power of two): two multiplies and a mix. */
-        uint32 CacheSlot(uint32 Count) const
-        {
-            uint64 Words[2];
-            std::memcpy(Words, Bits, sizeof(Words));
-            uint64 Hash = (Words[0] * 0x9E3779B97F4A7C15ull) ^ (Words[1] * 0xC2B2AE3D27D4EB4Full);
-            Hash ^= Hash >> 29;
-            Hash *= 0xBF58476D1CE4E5B9ull;
-            return static_cast<uint32>(Hash >> 32) & (Count - 1);
-        }
-    };
-
     // Y must lie on the screen (so Rows > 0); a screen without columns has rows of no cells.
     // Both RingStart and Y lie below RingRows: one subtraction wraps their sum, where a division
     // would cost more than the rest of a cell's store.
@@ -149,8 +122,11 @@ private:
     void ScrollDown(int64 Count);
     /** Clips a run of Count cells from (X, Y) to the screen; false when nothing of it is on it. */
     bool ClipRun(int32 Y, int32& X, int32& Count) const;
-    /** A table index of Color (from 1): the cached one, or a new entry. */
-    uint32 ColorIndex(const FLinearColor& Color, const FColorKey& Key);
+    /**
+     * A table index of Color (from 1): the cached one, or a new entry. Colours are told apart by
+     * their bits, exactly as the cells they were drawn with.
+     */
+    uint32 ColorIndex(const FLinearColor& Color);
     /**
      * Writes Glyph and the colours' indices into Cell. The indices come in one register, not a cell
      * on the stack: a cell written field by field and read back whole stalls on every store.
@@ -186,11 +162,11 @@ private:
     /** Colours recently used, by hash (an index of 0 is an empty entry): their table indices. */
     static constexpr int32 NumCachedColors = 256;
     static_assert((NumCachedColors & (NumCachedColors - 1)) == 0, "the cache's size is a power of two");
-    FColorKey CachedKeys[NumCachedColors] = {};
+    FLinearColor CachedColors[NumCachedColors] = {};
     uint32 CachedIndices[NumCachedColors] = {};
-    /** The colours of the last cell packed, which the next one mostly shares (0: none yet). */
-    FColorKey LastForeground = {};
-    FColorKey LastBackground = {};
+    /** The colours of the last cell packed, which the next one mostly shares (index 0: none yet). */
+    FLinearColor LastForeground = FLinearColor::Transparent;
+    FLinearColor LastBackground = FLinearColor::Transparent;
     uint32 LastForegroundIndex = 0;
     uint32 LastBackgroundIndex = 0;
     /** Forgets every cached index (the table was emptied or rebuilt). */

@@ -548,9 +548,19 @@ private:
     /** PrintUTF8Run for 16-bit units, as Parse would print them; returns the units it took. */
     int32 PrintUnitRun(const TCHAR* Chars, int32 Count);
     /**
+     * Whether input may go past the state machine (a whole control sequence dispatched at once, a
+     * run of glyphs printed in one step): not while pacing holds it back, nor while the view is
+     * scrolled by hand (the state machine returns it to the live screen first). Text given as
+     * UTF-16 (Parse) also waits while a first half waits for its partner, which goes first.
+     */
+    bool MayBypassStateMachine() const { return !bLimitBaudRate && ManualScroll == FIntPoint(0, 0); }
+    /** MayBypassStateMachine on the ground state, where a printable glyph is printed at once. */
+    bool MayPrintDirectly() const { return ParserState == EQuorvinVTState::Ground && MayBypassStateMachine(); }
+    /**
      * At an ESC (Chars[0]): when Chars holds a whole control sequence of the plain form (ESC [,
      * digits and semicolons within their bound, a final), dispatches it exactly as the state
-     * machine would and returns its length; otherwise 0, and nothing is done.
+     * machine would and returns its length; otherwise 0, and nothing is done. ParseUTF8 asks
+     * DispatchShortCSI first, and this only for what that leaves.
      */
     template <typename CharType>
     int32 DispatchWholeCSI(const CharType* Chars, int32 Count);
@@ -559,12 +569,19 @@ private:
     /**
      * DispatchWholeCSI for bytes, at least 2 + ShortParamsWidth of them, when the parameters are
      * fewer than ShortParamsWidth: the sequence's length, or 0 for one the state machine must
-     * take; -1 when the parameters are longer (the general reading takes them).
+     * take; -1 when the parameters are longer (DispatchWholeCSI takes them).
      */
     int32 DispatchShortCSI(const uint8* Chars);
     /**
-     * The end of DispatchWholeCSI, with CSINumbers and the collections set: dispatches the
-     * sequence (NumParams parameter characters, Final) and returns Length.
+     * The collections as the state machine leaves them after a plain control sequence: no
+     * intermediates, and Params the NumParams parameter characters at Chars (of which NumReadable
+     * may be read).
+     */
+    template <typename CharType>
+    void CollectPlainParams(const CharType* Chars, int32 NumParams, int32 NumReadable);
+    /**
+     * The end of DispatchWholeCSI and DispatchShortCSI, with CSINumbers and the collections set:
+     * dispatches the sequence (NumParams parameter characters, Final) and returns Length.
      */
     int32 DispatchCollectedCSI(TCHAR Final, int32 NumParams, int32 Length);
     int32 CursorBatchDepth = 0;

@@ -2,28 +2,6 @@
 
 #include "CoreMinimal.h"
 
-/** What a frame that ran over its period while output was taken is blamed on. */
-enum class EQVIntakeOverrunBlame : uint8
-{
-    /**
-     * The whole overrun: for a consumer whose further cost lands later in the same frame (its
-     * drawing waited for before the frame ends), so the frame's length is the intake's measure.
-     */
-    WholeFrame,
-    /**
-     * The intake's own time in the frame, measured around its slices: for a consumer whose further
-     * cost lands off the frame (a worker thread the caller keeps in check by its backlog). Rendering
-     * or painting that overruns by itself does not slow the output down.
-     */
-    OwnTime,
-    /**
-     * As OwnTime, and a late frame its own time does not explain gives the share back as a frame
-     * on time does: on a machine whose load makes most frames late, one overrun of its own would
-     * otherwise keep the share small for as long as the load lasts, and the output with it.
-     */
-    OwnTimeRecovering,
-};
-
 /**
  * Moves a child program's queued output to its consumer on the game thread within a time budget
  * per frame. The output is handed over in slices, and the clock is read after each one: a tick
@@ -33,21 +11,21 @@ enum class EQVIntakeOverrunBlame : uint8
  *
  * The budget is a share of the frame period (the engine's frame-rate cap, or a 60 Hz frame when
  * uncapped). The frames themselves are timed between ticks, and frames on time let the share grow
- * back after an overrun. What an overrun frame in which output was taken does to the share depends
- * on the blame (EQVIntakeOverrunBlame): with WholeFrame it shrinks in proportion to the frame's
- * length, so the rest of the frame's path (the worker replaying what was parsed, flattening,
- * rendering) keeps its room whatever it costs on this machine; with OwnTime only the part of the
- * overrun the intake's own time accounts for is given up, and a frame that would have overrun
- * without any output taken leaves the share as it was (OwnTime) or gives it back as a frame on
- * time does (OwnTimeRecovering).
+ * back after an overrun. An overrun frame in which output was taken is blamed only for what the
+ * intake's own time in it (measured around its slices) accounts for: the consumer's further cost
+ * lands off the frame (a worker thread the caller keeps in check by its backlog), and rendering or
+ * painting that overruns by itself does not slow the output down. So the share gives up only the
+ * part of the overrun its own time explains; a frame late by more than that, but on time without
+ * the intake's time, leaves the share as it was; and a frame that would have been late without any
+ * output taken gives the share back as a frame on time does: on a machine whose load makes most
+ * frames late, one overrun of its own would otherwise keep the share small for as long as the load
+ * lasts, and the output with it.
  */
 class QUORVIN_API FQVTimedOutputIntake
 {
 public:
     /** Characters handed over between two looks at the clock. */
     static constexpr int32 SliceChars = 4096;
-    /** The share of the frame period an intake may spend at most, unless it is given its own. */
-    static constexpr double MaxFrameShare = 0.3;
     /** The least share it keeps after overruns, so output always moves. */
     static constexpr double MinFrameShare = 0.02;
     /** How much of the intake's maximum share each frame on time gives back. */
@@ -57,13 +35,15 @@ public:
     /** The frame aimed at when the frame rate is not capped. */
     static constexpr double UncappedFrameSeconds = 1.0 / 60.0;
 
-    /** InMaxShare: the share of the frame period it may spend at most (MaxFrameShare unless given). */
-    explicit FQVTimedOutputIntake(EQVIntakeOverrunBlame InBlame = EQVIntakeOverrunBlame::WholeFrame, double InMaxShare = MaxFrameShare);
+    /** InMaxShare: the share of the frame period it may spend at most (MinFrameShare to 1). */
+    explicit FQVTimedOutputIntake(double InMaxShare);
 
     /** Takes the next queued text; false when none waits. */
     using FSource = TFunctionRef<bool(FString&)>;
     /** Consumes one slice. */
     using FSink = TFunctionRef<void(const FString&)>;
+    /** Whether the tick may go on taking output; asked after each slice. */
+    using FGoOn = TFunctionRef<bool()>;
 
     /**
      * At the start of a tick: the frame period aimed at (0 or less: uncapped) and the clock's time
@@ -71,14 +51,11 @@ public:
      */
     void BeginTick(double FramePeriodSeconds, double NowSeconds);
     /**
-     * Hands over slices from Source to Sink, oldest first, until the tick's budget is spent (at
-     * least one slice when output waits) or Source has nothing more. Calls within one tick share
-     * its budget. Returns the characters handed over.
+     * Hands over slices from Source to Sink, oldest first, until the tick's budget is spent, GoOn
+     * says no, or Source has nothing more (at least one slice goes when output waits, whatever the
+     * budget and GoOn say). Calls within one tick share its budget. Returns the characters handed
+     * over.
      */
-    int32 Take(FSource Source, FSink Sink);
-    /** Whether the tick may go on taking output; asked after each slice. */
-    using FGoOn = TFunctionRef<bool()>;
-    /** The same, also ending the tick's taking as soon as GoOn says no (at least one slice still goes). */
     int32 Take(FSource Source, FSink Sink, FGoOn GoOn);
 
     /** Output taken from the source that waits for the next tick. */
@@ -86,7 +63,6 @@ public:
     double GetBudgetSeconds() const { return BudgetSeconds; }
     double GetFrameShare() const { return FrameShare; }
     double GetMaxShare() const { return MaxShare; }
-    EQVIntakeOverrunBlame GetBlame() const { return Blame; }
     /** The time Take spent handing output over since the tick began. */
     double GetTickSeconds() const { return TickSeconds; }
 
@@ -105,5 +81,4 @@ private:
     bool bTookLastTick = false;
     /** Time spent in Take since the tick began. */
     double TickSeconds = 0.0;
-    EQVIntakeOverrunBlame Blame;
 };

@@ -49,8 +49,6 @@ public:
     void WriteToStandardInput(const FString& Text);
     /** One queued output text; bPipeClosed once the output has ended and everything was taken. */
     FString DequeueStandardOutput(bool& bPipeClosed);
-    /** The queued output texts joined, taken until at least MaxChars characters came (or none are left). */
-    FString DequeueStandardOutput(bool& bPipeClosed, int32 MaxChars);
     FString DequeueStandardError();
 
     void RequestResize(int16 Columns, int16 Rows);

@@ -129,5 +129,5 @@ private:
     /** The output being fed to the emulator as UTF-8; kept, so that slices reuse its memory. */
     TArray<uint8> OutputBytes;
     /** Hands the program's output to the emulator within a time budget per frame. */
-    FQVTimedOutputIntake OutputIntake{EQVIntakeOverrunBlame::OwnTimeRecovering, OutputFrameShare};
+    FQVTimedOutputIntake OutputIntake{OutputFrameShare};
 };
