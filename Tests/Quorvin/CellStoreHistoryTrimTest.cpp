@@ -64,16 +64,26 @@ TEST(CellStoreHistoryTrim, TrimmedSlotsAreReusedAndKeptStacksReadBack)
         int32 StackEvery;
         /** Each line also writes a cell left of the window, in the map: the trim takes its general path. */
         bool bMapPositions;
+        /** The one column each line writes, with none before it (INDEX_NONE: all of them). */
+        int32 OnlyColumn;
+        /** Far past the off-screen bound, trimmed as a layer trims: whenever the bound is met. */
+        int32 NumLines;
     };
-    for (const FCase& Case : {FCase{"single cells", 0, false}, FCase{"every line stacked", 1, false},
-                              FCase{"some lines stacked", 7, false}, FCase{"some lines stacked, with map positions", 7, true}})
+    // A line of one cell leaves each row's walk one head to find past empty columns: a walk that
+    // misses it loses every slot the trims drop, where full lines would lose a few among many.
+    for (const FCase& Case : {FCase{"single cells", 0, false, INDEX_NONE, 9000},
+                              FCase{"every line stacked", 1, false, INDEX_NONE, 9000},
+                              FCase{"some lines stacked", 7, false, INDEX_NONE, 9000},
+                              FCase{"some lines stacked, with map positions", 7, true, INDEX_NONE, 9000},
+                              FCase{"one cell a line, right of the first column", 0, false, 5, 200000}})
     {
         SCOPED_TRACE(Case.Name);
         FQVCellStore Store;
         Store.SetWindowSize(Width, Height);
         const auto IsStacked = [&Case](int32 Line) { return Case.StackEvery > 0 && Line % Case.StackEvery == 0; };
-        // Far past the off-screen bound, trimmed as a layer trims: whenever the bound is met.
-        constexpr int32 NumLines = 9000;
+        const auto IsWritten = [&Case](int32 X) { return Case.OnlyColumn == INDEX_NONE || X == Case.OnlyColumn; };
+        const int32 FirstColumn = Case.OnlyColumn == INDEX_NONE ? 0 : Case.OnlyColumn;
+        const int32 NumLines = Case.NumLines;
         int32 HighestHalfWay = 0;
         for (int32 Line = 0; Line < NumLines; ++Line)
         {
@@ -83,6 +93,10 @@ TEST(CellStoreHistoryTrim, TrimmedSlotsAreReusedAndKeptStacksReadBack)
             }
             for (int32 X = 0; X < Width - 1; ++X)
             {
+                if (!IsWritten(X))
+                {
+                    continue;
+                }
                 const FIntPoint P(X, Line + Height - 1);
                 Store.Store(P, MakeCell(Line * 32 + X, FLinearColor::Red, FLinearColor::White, 0));
                 if (IsStacked(Line))
@@ -105,7 +119,7 @@ TEST(CellStoreHistoryTrim, TrimmedSlotsAreReusedAndKeptStacksReadBack)
         // The newest lines are kept whole, from some line on to the last; nothing older is.
         const FIntPoint Origin = Store.GetWindowOrigin();
         int32 FirstKept = NumLines;
-        while (FirstKept > 0 && Store.FindHead(FIntPoint(0, FirstKept - 1 + Height - 1)) != INDEX_NONE)
+        while (FirstKept > 0 && Store.FindHead(FIntPoint(FirstColumn, FirstKept - 1 + Height - 1)) != INDEX_NONE)
         {
             --FirstKept;
         }
@@ -117,7 +131,7 @@ TEST(CellStoreHistoryTrim, TrimmedSlotsAreReusedAndKeptStacksReadBack)
             for (int32 X = 0; X < Width - 1; ++X)
             {
                 const FIntPoint P(X, Line + Height - 1);
-                if (Line < FirstKept)
+                if (Line < FirstKept || !IsWritten(X))
                 {
                     ASSERT_EQ(Store.FindHead(P), INDEX_NONE) << "line " << Line;
                     continue;

@@ -8,6 +8,7 @@
 #include "TerminalEmulatorFixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -155,28 +156,91 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, OneFeedRecordsWhatAByteAtATimeRecords)
     }
 }
 
-// A view scrolled by hand returns to the live screen before any character is printed, whether
-// it comes as ASCII or as a longer UTF-8 sequence.
+// A view scrolled by hand returns to the live screen before any character is printed or any
+// control sequence acts, whether the output comes as ASCII, as a longer UTF-8 sequence or as a
+// cursor move, in bytes or as text.
 TEST_F(FQVTerminalEmulatorPrintRunTest, PrintingLeavesAManuallyScrolledView)
 {
-    for (const std::string& Text : {std::string("ab"), std::string("\xc3\xa9\xe2\x94\x80")})
+    for (const bool bAsText : {false, true})
     {
-        SCOPED_TRACE(Text);
-        ResetBoth();
-        for (UQVTestTerminalEmulator* Target : {Emulator, Twin})
+        for (const std::string& Text : {std::string("ab"), std::string("\xc3\xa9\xe2\x94\x80"), std::string("\x1b[3;4Hx")})
         {
-            FeedWhole(Target, "\x1b[24;1H\n\n\n\n");
-            Target->ManuallyScrollScreenVertically(2);
-            ASSERT_EQ(Target->ManualScroll, FIntPoint(0, 2));
-            Target->ResetForTest();
+            SCOPED_TRACE(Text);
+            SCOPED_TRACE(bAsText ? "as text" : "as bytes");
+            ResetBoth();
+            for (UQVTestTerminalEmulator* Target : {Emulator, Twin})
+            {
+                FeedWhole(Target, "\x1b[24;1H\n\n\n\n");
+                Target->ManuallyScrollScreenVertically(2);
+                ASSERT_EQ(Target->ManualScroll, FIntPoint(0, 2));
+                Target->ResetForTest();
+            }
+            if (bAsText)
+            {
+                Emulator->Parse(FString(UTF8_TO_TCHAR(Text.c_str())));
+            }
+            else
+            {
+                FeedWhole(Emulator, Text);
+            }
+            for (const TCHAR Character : FString(UTF8_TO_TCHAR(Text.c_str())))
+            {
+                Twin->ParseChar(Character);
+            }
+            EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 0));
+            ExpectSameRecording();
         }
-        FeedWhole(Emulator, Text);
-        for (const TCHAR Character : FString(UTF8_TO_TCHAR(Text.c_str())))
+    }
+}
+
+// At the bounds of UTF-8: a sequence that decodes to a surrogate half, to a code point past
+// U+10FFFF or to one a shorter form could hold is no character, and its bytes go on as their own
+// codes; the characters just inside the bounds print (those past 16 bits as U+FFFD), and a C1
+// control sent as UTF-8 acts as that control. The same whether the sequence comes whole in one
+// feed or split across feeds.
+TEST_F(FQVTerminalEmulatorPrintRunTest, UTF8AtItsBoundsBecomesTheseCodes)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+        std::vector<uint32> Codes;
+    } Cases[] = {
+        {"the first and last surrogate halves", "\xed\xa0\x80\xed\xbf\xbf", {0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF}},
+        {"the characters either side of the surrogates", "\xed\x9f\xbf\xee\x80\x80", {0xD7FF, 0xE000}},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}},
+        {"U+10FFFF and U+10000", "\xf4\x8f\xbf\xbf\xf0\x90\x80\x80", {0xFFFD, 0xFFFD}},
+        {"U+07FF in three bytes", "\xe0\x9f\xbf", {0xE0, 0x9F, 0xBF}},
+        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", {0xF0, 0x8F, 0xBF, 0xBF}},
+        {"U+0800 and U+FFFF", "\xe0\xa0\x80\xef\xbf\xbf", {0x0800, 0xFFFF}},
+        {"a C1 control and U+00A0", "\xc2\x85\xc2\xa0x", {0x85, 0xA0, 'x'}},
+    };
+    for (const auto& Case : Cases)
+    {
+        for (const bool bSplit : {false, true})
         {
-            Twin->ParseChar(Character);
+            SCOPED_TRACE(Case.Name);
+            SCOPED_TRACE(bSplit ? "a byte per feed" : "in one feed");
+            ResetBoth();
+            // In one feed, the sequence follows a run of ASCII, which it may join.
+            if (bSplit)
+            {
+                for (const char Byte : "ab" + Case.Bytes)
+                {
+                    FeedWhole(Emulator, std::string(1, Byte));
+                }
+            }
+            else
+            {
+                FeedWhole(Emulator, "ab" + Case.Bytes);
+            }
+            FeedWhole(Twin, "ab");
+            for (const uint32 Code : Case.Codes)
+            {
+                Twin->ParseChar(static_cast<TCHAR>(Code));
+            }
+            ExpectSameRecording();
         }
-        EXPECT_EQ(Emulator->ManualScroll, FIntPoint(0, 0));
-        ExpectSameRecording();
     }
 }
 
