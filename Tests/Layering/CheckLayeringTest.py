@@ -1,5 +1,7 @@
 """The layering check finds includes against the tree's order and lets the rest through."""
 
+import contextlib
+import io
 import os
 import re
 import shutil
@@ -237,6 +239,113 @@ class UnreadableIncludeTest(SmallTreeTestCase):
         self.assertEqual(self.faults(), [])
 
 
+class CompilerResolutionTest(SmallTreeTestCase):
+    """Includes are found where the compiler finds them, and every header reached is read."""
+
+    CELL = UnreadableIncludeTest.CELL
+
+    def up_a_tier(self, included, line=1):
+        return "%s:%d: CellBuffer (cells) includes %s of ScreenObjects (screens and widgets), a higher tier" % (
+            self.CELL, line, included)
+
+    def assert_faults_of_each(self, cases):
+        """Writes each case's file with its one line, checks the tree, and removes the file again."""
+        for path, line, faults in cases:
+            with self.subTest(path=path, line=line):
+                self.write_text(path, line + "\n")
+                self.assertEqual(self.faults(), faults)
+                os.remove(os.path.join(self.root, path))
+
+    def link(self, path, target):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        os.symlink(target, full)
+
+    def test_a_path_through_a_symbolic_link_counts_where_the_link_leads(self):
+        # The compiler follows a link, and ".." after it climbs from where the link leads.
+        self.link("Source/Quorvin/Public/CellBuffer/Screens", "../ScreenObjects")
+        self.link("Source/Quorvin/Private/CellBuffer/Cells", "../../Public/CellBuffer")
+        self.link("Source/Quorvin/Private/ScreenObjects/Cells", "../../Public/CellBuffer")
+        self.assert_faults_of_each([
+            (self.CELL, '#include "CellBuffer/Screens/QuorvinScreen.h"',
+             [self.up_a_tier("CellBuffer/Screens/QuorvinScreen.h")]),
+            (self.CELL, '#include "Cells/../ScreenObjects/QuorvinScreen.h"',
+             [self.up_a_tier("Cells/../ScreenObjects/QuorvinScreen.h")]),
+            # Written through ScreenObjects, but the file is the cells' own.
+            (self.CELL, '#include "../ScreenObjects/Cells/QuorvinCell.h"', []),
+        ])
+
+    def test_an_angled_include_takes_the_include_folder_s_file_not_the_one_beside(self):
+        self.write("Source/Quorvin/Private/CellBuffer/ScreenObjects/QuorvinScreen.h")
+        self.write("Source/Platform/Engine/Private/Materials/QuorvinEnums.h")
+        engine = "Source/Platform/Engine/Private/Materials/Bad.cpp"
+        self.assert_faults_of_each([
+            (self.CELL, "#include <ScreenObjects/QuorvinScreen.h>", [self.up_a_tier("ScreenObjects/QuorvinScreen.h")]),
+            # A quoted include takes the file beside first.
+            (self.CELL, '#include "ScreenObjects/QuorvinScreen.h"', []),
+            (engine, "#include <QuorvinEnums.h>",
+             ["%s:1: Source/Platform includes QuorvinEnums.h of Source/Quorvin" % engine]),
+            (engine, '#include "QuorvinEnums.h"', []),
+        ])
+
+    def test_a_header_outside_the_tiers_is_read_for_what_it_includes(self):
+        # Inside the module but outside Public and Private, or outside the module: the compiler reads
+        # its includes with the including file's folders, so they count as that file's.
+        self.write("Source/Quorvin/Helpers/QVHelper.h", "ScreenObjects/QuorvinScreen.h")
+        self.write("Source/Shared/QVShared.h", "QVSharedNext.h")
+        self.write("Source/Shared/QVSharedNext.h", "ScreenObjects/QuorvinScreen.h", "../Quorvin/Public/QuorvinEnums.h")
+        engine = "Source/Platform/Engine/Private/Bad.cpp"
+        self.assert_faults_of_each([
+            (self.CELL, '#include "../../Helpers/QVHelper.h"', [
+                "%s:1: CellBuffer (cells) includes ../../Helpers/QVHelper.h, which includes "
+                "ScreenObjects/QuorvinScreen.h (at Source/Quorvin/Helpers/QVHelper.h:2) of ScreenObjects (screens and "
+                "widgets), a higher tier" % self.CELL]),
+            (self.CELL, '#include "../../../Shared/QVShared.h"', [
+                "%s:1: CellBuffer (cells) includes ../../../Shared/QVShared.h, which includes "
+                "ScreenObjects/QuorvinScreen.h (at Source/Shared/QVSharedNext.h:2) of ScreenObjects (screens and "
+                "widgets), a higher tier" % self.CELL]),
+            # The engine layer's folders do not hold ScreenObjects/QuorvinScreen.h: only the build could
+            # make the engine layer find it.
+            (engine, '#include "../../../Shared/QVShared.h"', [
+                "%s:1: Source/Platform includes ../../../Shared/QVShared.h, which includes %s (at "
+                "Source/Shared/QVSharedNext.h:%d) of Source/Quorvin" % (engine, included, line)
+                for line, included in ((2, "ScreenObjects/QuorvinScreen.h"), (3, "../Quorvin/Public/QuorvinEnums.h"))]),
+        ])
+
+    def test_a_header_outside_the_tiers_that_cannot_be_read_fails(self):
+        self.write_text("Source/Shared/QVShared.h", "#define QV_SCREEN <ScreenObjects/QuorvinScreen.h>\n"
+                                                   "#include QV_SCREEN\n")
+        self.write_text(self.CELL, '#include "../../../Shared/QVShared.h"\n')
+        faults = self.faults()
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith("Source/Shared/QVShared.h:2: include of QV_SCREEN, not of a header"),
+                        faults[0])
+
+    def test_a_generated_header_is_read_unless_the_header_tool_writes_it(self):
+        # The header tool writes Name.generated.h into the build for the header Name.h alone; a file
+        # of that name in the sources is read like any other.
+        self.write("Source/Quorvin/Public/ScreenObjects/QVScreenParts.generated.h")
+        header = "Source/Quorvin/Public/CellBuffer/QVCellRows.h"
+        cases = [
+            ("ScreenObjects/QVScreenParts.generated.h", [
+                "%s:2: CellBuffer (cells) includes ScreenObjects/QVScreenParts.generated.h of ScreenObjects (screens "
+                "and widgets), a higher tier" % header]),
+            ("QuorvinScreen.generated.h", [
+                "%s:2: includes QuorvinScreen.generated.h: no folder here holds it, and the header tool writes only "
+                "QVCellRows.generated.h for the file that includes it" % header]),
+            ("QVCellRows.generated.h", []),
+        ]
+        for included, faults in cases:
+            with self.subTest(included=included):
+                self.write(header, included)
+                self.assertEqual(self.faults(), faults)
+
+    def test_a_path_that_starts_with_two_slashes_counts_where_it_ends(self):
+        absolute = "/" + os.path.join(os.path.realpath(self.root), "Source/Quorvin/Public/ScreenObjects/QuorvinScreen.h")
+        self.assert_faults_of_each([(self.CELL, line % absolute, [self.up_a_tier(absolute)])
+                                    for line in ('#include "%s"', "#include <%s>")])
+
+
 class PlacedFileTest(SmallTreeTestCase):
     """A file placed in another folder's tier is checked as that tier's."""
 
@@ -310,9 +419,14 @@ class RepositoryTest(TreeTestCase):
         self.assertIn("Source/Platform includes Rendering/QVTerminalMaterials.h of Source/Quorvin", faults[0])
 
     def test_the_command_exits_1_on_a_fault_and_0_without(self):
-        self.assertEqual(check_layering.main(["--root", self.root]), 0)
-        self.inject("Source/Quorvin/Public/ID/QuorvinID.h", "Actors/QuorvinActor.h")
-        self.assertEqual(check_layering.main(["--root", self.root]), 1)
+        # Either way it says what it cannot see: the build files.
+        for expected in (0, 1):
+            if expected:
+                self.inject("Source/Quorvin/Public/ID/QuorvinID.h", "Actors/QuorvinActor.h")
+            output = io.StringIO()
+            with contextlib.redirect_stdout(output):
+                self.assertEqual(check_layering.main(["--root", self.root]), expected)
+            self.assertIn("build files are not read", output.getvalue().splitlines()[-1])
 
 
 if __name__ == "__main__":
