@@ -352,14 +352,21 @@ void UQVVideoTerminalEmulator::EraseCharacter(int32 N)
 
 int32 UQVVideoTerminalEmulator::GetDefaultRightMargin() const
 {
+    int32 Columns = 80;
     switch (ColumnMode)
     {
     case EQuorvinColumnMode::TermWidth: return TermSize.X;
-    case EQuorvinColumnMode::Mode80: return 80;
-    case EQuorvinColumnMode::Mode132: return 132;
-    case EQuorvinColumnMode::Custom: return CustomColumnWidth;
-    default: return 80;
+    case EQuorvinColumnMode::Mode80: Columns = 80; break;
+    case EQuorvinColumnMode::Mode132: Columns = 132; break;
+    case EQuorvinColumnMode::Custom: Columns = CustomColumnWidth; break;
+    default: break;
     }
+    // The program cannot widen the screen: the width it asks for narrows the margin at most.
+    if (bColumnModeFromProgram && bFitProgramColumnModeToScreen)
+    {
+        return FMath::Min(Columns, TermSize.X);
+    }
+    return Columns;
 }
 
 int32 UQVVideoTerminalEmulator::GetDefaultBottomMargin() const
