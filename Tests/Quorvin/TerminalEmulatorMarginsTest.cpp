@@ -1,5 +1,6 @@
 // The right margin a column mode gives, set by the program or by the emulator's owner, on screens
-// narrower and wider than the mode, through resizes.
+// narrower and wider than the mode, through resizes; and a wrap pending at the right margin when a
+// resize moves that margin.
 
 #include "TerminalEmulatorFixture.h"
 
@@ -83,4 +84,24 @@ TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeKeepsItsWidth)
     Feed(Digits(81));
     EXPECT_EQ(Emulator->RightMargin, 80);
     EXPECT_EQ(Operations(), "S(0,0)'" + Digits(80) + "' S(0,1)'1'");
+}
+
+// A full line leaves the cursor on the last column with a wrap pending. A wider screen gives the
+// row room: the program, told the new width, puts the next glyph right of the line, with auto-wrap
+// on or off.
+TEST_F(FQVTerminalEmulatorMarginsTest, AWiderScreenEndsAPendingWrap)
+{
+    for (const bool bAutoWrap : {true, false})
+    {
+        SCOPED_TRACE(bAutoWrap ? "auto-wrap on" : "auto-wrap off");
+        Resize(FIntPoint(20, 5));
+        Emulator->ResetEmulator();
+        Feed(Esc + (bAutoWrap ? "[?7h" : "[?7l") + Esc + "[H" + std::string(20, 'a'));
+        ASSERT_TRUE(Emulator->bPendingWrap);
+        Resize(FIntPoint(40, 5));
+        EXPECT_FALSE(Emulator->bPendingWrap);
+        Forget();
+        Feed("b");
+        EXPECT_EQ(Operations(), "S(20,0)'b'");
+    }
 }
