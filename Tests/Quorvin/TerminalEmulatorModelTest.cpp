@@ -236,7 +236,7 @@ TEST_F(FQVTerminalEmulatorTest, AfterATerminalResizeTheScreenIsDrawnAgain)
     EXPECT_EQ(QVTerminalEmulatorTest::Describe(Emulator->LastDispatched.Get()), "SS(0,-5)");
 }
 
-TEST_F(FQVTerminalEmulatorTest, SizeChangeKeepsAPendingWrapWhereTheColumnStays)
+TEST_F(FQVTerminalEmulatorTest, SizeChangeKeepsAPendingWrapOnTheRightMargin)
 {
     // A full line leaves the cursor on the last column with a pending wrap; a change of height
     // keeps it, so the next glyph still starts the next line instead of overwriting the last one.

@@ -102,6 +102,8 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
         {"a deleted byte inside a run", Letters(5) + "\x7f" + Letters(5) + "\x7f\x7f" + Letters(2)},
         // Box drawing and Latin-1 letters are printed at once; a C1 control (CSI as U+009B) is not.
         {"characters beyond ASCII", "\xe2\x94\x8c\xe2\x94\x80x\xc3\xa9" + Letters(78) + "\xc2\x9b" "5Cz\xc2\xa0"},
+        // Last: the column mode outlives a full reset. Its margin stops at the screen's last column.
+        {"a program's 132-column mode", "\x1b[?3h\x1b[?69l" + Letters(200) + "\x1b[3;70H" + Letters(30)},
     };
     for (const FPrintCase& Case : Cases)
     {

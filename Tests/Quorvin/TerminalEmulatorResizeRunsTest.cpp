@@ -145,7 +145,10 @@ protected:
     FOutputFeeder Feeder;
 };
 
-/** Output of a program that writes words in colours, moves the cursor, erases and scrolls. */
+/**
+ * Output of a program that writes words in colours, moves the cursor, prints on the last column,
+ * erases and scrolls.
+ */
 FString RandomOutput(std::mt19937& Random)
 {
     const auto Pick = [&Random](int32 Count) { return static_cast<int32>(Random() % static_cast<uint32>(Count)); };
@@ -153,7 +156,7 @@ FString RandomOutput(std::mt19937& Random)
     const int32 Pieces = 1 + Pick(12);
     for (int32 Piece = 0; Piece < Pieces; ++Piece)
     {
-        switch (Pick(10))
+        switch (Pick(11))
         {
         case 0:
         case 1:
@@ -172,6 +175,11 @@ FString RandomOutput(std::mt19937& Random)
         case 6: Output += FString::Printf(TEXT("\x1b[%d;%dH"), 1 + Pick(12), 1 + Pick(22)); break;
         case 7: Output += Pick(2) == 0 ? TEXT("\x1b[K") : TEXT("\x1b[1K"); break;
         case 8: Output += Pick(3) == 0 ? TEXT("\x1b[2J") : TEXT("\x1b[J"); break;
+        case 9:
+            // A glyph on the last column, which leaves a wrap pending (through a resize, perhaps).
+            Output += FString::Printf(TEXT("\x1b[%d;999H"), 1 + Pick(12));
+            Output.AppendChar(static_cast<TCHAR>('A' + Pick(26)));
+            break;
         default: Output += TEXT(" "); break;
         }
     }
@@ -206,6 +214,61 @@ TEST_F(FQVEmulatorResizeTest, OutputAroundAResizeShowsAtTheCursorAndNowhereElse)
         EXPECT_EQ(Differences(*Shown(FIntPoint(20, 4)), *Emulator), "") << bInTheTick << ", scrolled back";
         Feeder.Detach();
         Emulator->Kill();
+    }
+}
+
+// A full line on 20 columns leaves a wrap pending; the terminal widens to 40, and the program, told
+// so, prints on: the glyph shows right of the line, on the screen as in the kept copy, whether it
+// comes in the frame of the resize or in the next, with the worker in step or a frame behind.
+TEST_F(FQVEmulatorResizeTest, AGlyphAfterAWideningResizeGoesOnTheSameRow)
+{
+    const FIntPoint Narrow(20, 5);
+    const FIntPoint Wide(40, 5);
+    for (const bool bWorkerBehind : {false, true})
+    {
+        for (const bool bInTheResizeFrame : {true, false})
+        {
+            SCOPED_TRACE(bWorkerBehind ? "worker behind" : "worker in step");
+            SCOPED_TRACE(bInTheResizeFrame ? "in the frame of the resize" : "in the next frame");
+            UQVTestTerminalEmulator* Emulator = AddEmulator(Narrow);
+            Feeder.Pending = FString::ChrN(20, TEXT('a'));
+            Frames(2, PixelsOf(Narrow));
+            ASSERT_TRUE(Emulator->bPendingWrap);
+            const auto Step = [this, bWorkerBehind](FIntPoint Cells)
+            {
+                if (bWorkerBehind)
+                {
+                    TickOnly(PixelsOf(Cells));
+                }
+                else
+                {
+                    Frame(PixelsOf(Cells));
+                }
+            };
+            if (bInTheResizeFrame)
+            {
+                Feeder.Pending = TEXT("b");
+            }
+            Step(Wide);
+            if (!bInTheResizeFrame)
+            {
+                Feeder.Pending = TEXT("b");
+                Step(Wide);
+            }
+            Frames(2, PixelsOf(Wide));
+            ASSERT_EQ(Emulator->GetTermSize(), Wide);
+            EXPECT_EQ(Emulator->CursorPos, FQVCoord(22, 1));
+            const TSharedPtr<FQVCellSnapshot> Snapshot = Shown(Wide);
+            EXPECT_EQ(Differences(*Snapshot, *Emulator), "");
+            std::string Top;
+            for (int32 X = 0; X < Snapshot->Columns; ++X)
+            {
+                Top += static_cast<char>(Snapshot->Glyphs[X]);
+            }
+            EXPECT_EQ(Top, std::string(20, 'a') + "b" + std::string(19, ' '));
+            Feeder.Detach();
+            Emulator->Kill();
+        }
     }
 }
 

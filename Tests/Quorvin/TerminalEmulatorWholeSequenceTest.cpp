@@ -175,10 +175,10 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
 {
     const std::string Overlong(256, '1');
     const std::string Semicolons(256, ';');
-    // Right margin at column 132 (132-column mode, margins set to its width) on the 80 columns of
-    // the screen: runs of 1 to 8 glyphs from two columns before its last on, one a row, so that
-    // every row of the kept screen copy has one.
-    std::string PastTheEdge = "\x1b[?3h\x1b[?69h\x1b[s";
+    // Right margin at column 132 (the owner's 132-column mode, margins set to its width) on the 80
+    // columns of the screen: runs of 1 to 8 glyphs from two columns before its last on, one a row,
+    // so that every row of the kept screen copy has one.
+    std::string PastTheEdge = "\x1b[?69h\x1b[s";
     for (int32 Count = 1, Row = 1; Count <= 8; ++Count)
     {
         for (int32 Start = Columns - 2; Start <= Columns; ++Start, ++Row)
@@ -190,6 +190,7 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
     {
         const char* Name;
         std::string Bytes;
+        EQuorvinColumnMode ColumnMode = EQuorvinColumnMode::TermWidth;
     } Cases[] = {
         {"cursor addressing", "\x1b[5;9Hx\x1b[Hy\x1b[;7Hz\x1b[3;Hw\x1b[0;0Hv\x1b[24;80Hu\x1b[99;999Ht"},
         {"odd parameters", "\x1b[;;5H\x1b[1;m*\x1b[;31m*\x1b[0000000031m*\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;H"},
@@ -212,13 +213,15 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
         {"runs from a cursor restored outside the margins",
          "\x1b[1;3H\x1b" "7\x1b[?69h\x1b[10;30s\x1b[?6h\x1b" "8abc\x1b[20;5H\x1b" "7\x1b[3;10r\x1b" "8def\x1b[2;5H\x1b" "7\x1b[5;9r"
          "\x1b" "8ghi\xe2\x94\x80jk"},
-        {"runs past the screen's last column", PastTheEdge},
+        {"runs past the screen's last column", PastTheEdge, EQuorvinColumnMode::Mode132},
         {"runs to the margin", "\x1b[1;70H\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
                                "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80xyz"},
     };
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
+        Emulator->ColumnMode = Case.ColumnMode;
+        Twin->ColumnMode = Case.ColumnMode;
         ResetBoth();
         FRandom Random{7};
         FeedBytes(Case.Bytes, 1 << 20, Random);

@@ -101,6 +101,27 @@ TEST_F(FQVANSIRendererTest, WrapsAfterColumnEightyAndAtTheBottom)
     EXPECT_EQ(Homed.substr(Homed.size() - 9), "S(0,0)'Z'");
 }
 
+// Art that sets a column mode is laid out at that width on a narrower renderer too, which clips
+// it: drawn again (when the mode has reached the margins), it wraps where the mode says.
+TEST_F(FQVANSIRendererTest, ArtsColumnModeKeepsItsWidthOnANarrowerRenderer)
+{
+    Root->UpdateScreenRect(FQVIntRect(0, 0, 40, 24), true);
+    ASSERT_EQ(Renderer->GetTermSize(), FIntPoint(40, 24));
+    const struct
+    {
+        const char* Mode;
+        int32 Columns;
+    } Cases[] = {{"\x1b[?3l", 80}, {"\x1b[?3h", 132}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Columns);
+        const std::string Art = Case.Mode + std::string(Case.Columns + 5, 'a');
+        Draw(Art);
+        Draw(Art);
+        EXPECT_EQ(Renderer->Pending(), "S(0,0)'" + std::string(Case.Columns, 'a') + "' S(0,1)'aaaaa'");
+    }
+}
+
 TEST_F(FQVANSIRendererTest, EraseDisplayTwoHomesTheCursor)
 {
     Draw("\x1b[5;5Hab\x1b[2Jc");

@@ -73,6 +73,8 @@ bool ReadRegularFile(const FString& Path, int64 MaxBytes, TArray<uint8>& Out, FS
 UQVANSIFileRenderer::UQVANSIFileRenderer()
 {
     ColumnMode = EQuorvinColumnMode::Mode80;
+    // Art that sets a column mode is drawn at that width too, wider than the renderer or not.
+    bFitProgramColumnModeToScreen = false;
     AuthorName = TEXT("HALVEX");
     // Every glyph goes through this class's PrintGlyph, which wraps at the margin its own way.
     bPrintGlyphRuns = false;

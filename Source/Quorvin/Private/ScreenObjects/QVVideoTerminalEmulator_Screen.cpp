@@ -352,14 +352,21 @@ void UQVVideoTerminalEmulator::EraseCharacter(int32 N)
 
 int32 UQVVideoTerminalEmulator::GetDefaultRightMargin() const
 {
+    int32 Columns = 80;
     switch (ColumnMode)
     {
     case EQuorvinColumnMode::TermWidth: return TermSize.X;
-    case EQuorvinColumnMode::Mode80: return 80;
-    case EQuorvinColumnMode::Mode132: return 132;
-    case EQuorvinColumnMode::Custom: return CustomColumnWidth;
-    default: return 80;
+    case EQuorvinColumnMode::Mode80: Columns = 80; break;
+    case EQuorvinColumnMode::Mode132: Columns = 132; break;
+    case EQuorvinColumnMode::Custom: Columns = CustomColumnWidth; break;
+    default: break;
     }
+    // The program cannot widen the screen: the width it asks for narrows the margin at most.
+    if (bColumnModeFromProgram && bFitProgramColumnModeToScreen)
+    {
+        return FMath::Min(Columns, TermSize.X);
+    }
+    return Columns;
 }
 
 int32 UQVVideoTerminalEmulator::GetDefaultBottomMargin() const
@@ -441,10 +448,10 @@ void UQVVideoTerminalEmulator::UpdateTermSize()
 void UQVVideoTerminalEmulator::KeepScreenThroughResize()
 {
     // A program under a pseudo terminal is only told the new size; nothing repaints what it
-    // printed. So nothing is lost: the text stays, and the cursor, its colours and a pending wrap
-    // stay with the text, the cursor clamped to the new size. When the screen became too short
-    // for the cursor's row, the text above it scrolls off the top (it can be scrolled back to)
-    // and the cursor's line becomes the last. Full-screen programs redraw themselves.
+    // printed. So nothing is lost: the text stays, and the cursor and its colours stay with the
+    // text, the cursor clamped to the new size. When the screen became too short for the cursor's
+    // row, the text above it scrolls off the top (it can be scrolled back to) and the cursor's
+    // line becomes the last. Full-screen programs redraw themselves.
     ResetManualScreenScroll();
     ResetMargins();
     if (bCanScroll && BottomMargin >= 1 && CursorPos.Y > BottomMargin)
@@ -453,7 +460,14 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     }
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
+    // A wrap pending on the last column stays while that column is still the last. On a wider
+    // screen the row has room: the cursor takes the column right of the glyph that left the wrap
+    // pending, where the program, told the new width, puts the next one.
     PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
+    if (bPendingWrap && CursorPos.X < RightMargin)
+    {
+        PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
+    }
     // The layer is drawn again from the kept screen. A terminal resize empties it; a change of the
     // emulator's own rect in a terminal that kept its size does not, and the rows below a shorter
     // screen would stay in it for line feeds to scroll back into view.

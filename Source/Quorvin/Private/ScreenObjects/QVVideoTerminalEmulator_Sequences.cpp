@@ -230,7 +230,9 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     switch (Mode)
     {
     case 3:
+        // The margins take the width at their next reset, within the screen.
         ColumnMode = bSet ? EQuorvinColumnMode::Mode132 : EQuorvinColumnMode::Mode80;
+        bColumnModeFromProgram = true;
         if (bSet)
         {
             SetCursorPosition(1, 1);

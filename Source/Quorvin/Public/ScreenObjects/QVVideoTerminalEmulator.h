@@ -176,6 +176,13 @@ protected:
     bool bPrintGlyphRuns = true;
     /** Erase in display, reading Params. */
     virtual void EraseInDisplay();
+    /**
+     * Whether the right margin of a column mode the program sets (private mode 3) stops at the
+     * terminal's last column (GetDefaultRightMargin): a program cannot widen the screen, and text
+     * it printed beyond it would be lost. A mode narrower than the screen keeps its width. The
+     * ANSI renderer clears it: art is laid out at the width it sets, and the view clips it.
+     */
+    bool bFitProgramColumnModeToScreen = true;
     /** Called once for every new payload. */
     virtual void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) {}
     /** Called just before a payload is dispatched. */
@@ -386,6 +393,10 @@ protected:
     FLinearColor GetEraseColor() const;
     int32 GetDefaultTopMargin() const { return 1; }
     int32 GetDefaultLeftMargin() const { return 1; }
+    /**
+     * The right margin ResetMargins gives: the column mode's width (the terminal's for TermWidth),
+     * the terminal's at most for a mode the program set (bFitProgramColumnModeToScreen).
+     */
     int32 GetDefaultRightMargin() const;
     int32 GetDefaultBottomMargin() const;
 
@@ -433,6 +444,8 @@ protected:
     int32 BottomMargin = 0;
     int32 LeftMargin = 0;
     int32 RightMargin = 0;
+    /** ColumnMode was set by the program (private mode 3) rather than by the emulator's owner. */
+    bool bColumnModeFromProgram = false;
     EQuorvinLineFeedMode LineFeedMode = EQuorvinLineFeedMode::LineFeed;
     bool bAutoWrap = true;
     bool bReverseWrap = false;

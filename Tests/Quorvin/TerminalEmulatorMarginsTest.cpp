@@ -1,0 +1,107 @@
+// The right margin a column mode gives, set by the program or by the emulator's owner, on screens
+// narrower and wider than the mode, through resizes; and a wrap pending at the right margin when a
+// resize moves that margin.
+
+#include "TerminalEmulatorFixture.h"
+
+namespace
+{
+const std::string Esc = "\x1b";
+
+/** "1234567890" repeated, cut to Count digits. */
+std::string Digits(int32 Count)
+{
+    std::string Text;
+    for (int32 Index = 1; Index <= Count; ++Index)
+    {
+        Text += static_cast<char>('0' + Index % 10);
+    }
+    return Text;
+}
+} // namespace
+
+class FQVTerminalEmulatorMarginsTest : public FQVTerminalEmulatorTest
+{
+protected:
+    void Resize(FIntPoint Cells) { Root->UpdateScreenRect(FQVIntRect(0, 0, Cells.X, Cells.Y), true); }
+};
+
+// The program cannot widen the screen: the margin of an 80- or 132-column mode it asks for stops at
+// the screen's last column, at every margin reset (a resize, the end of left and right margins).
+TEST_F(FQVTerminalEmulatorMarginsTest, AProgramsColumnModeKeepsItsTextOnTheScreen)
+{
+    // 100 digits on 61 columns in 80-column mode wrap at 61, and nothing is drawn beyond it.
+    Resize(FIntPoint(61, 3));
+    Forget();
+    Feed(Esc + "[?3l" + Esc + "[?69l" + Digits(100) + "Z");
+    EXPECT_EQ(Emulator->RightMargin, 61);
+    EXPECT_EQ(Operations(), "S(0,0)'" + Digits(61) + "' S(0,1)'" + Digits(100).substr(61) + "Z'");
+
+    const struct
+    {
+        const char* Name;
+        FIntPoint Size;
+        std::string Bytes;
+        /** The size after the bytes, none when (0, 0). */
+        FIntPoint Then;
+        int32 RightMargin;
+    } Cases[] = {
+        {"132 columns on 20", {20, 5}, Esc + "[?3h" + Esc + "[?69l", {0, 0}, 20},
+        {"80 columns in a reset string", {61, 3}, Esc + "[?3;4l" + Esc + "[?69l", {0, 0}, 61},
+        {"132 columns, then a resize to 30", {20, 5}, Esc + "[?3h", {30, 5}, 30},
+        {"80 columns on 100, then a resize to 61", {100, 5}, Esc + "[?3l" + Esc + "[?69l", {61, 5}, 61},
+        {"left and right margins past the screen", {20, 5}, Esc + "[?3h" + Esc + "[?69h" + Esc + "[5;100s", {0, 0}, 20},
+        // On a wider screen the mode keeps its narrower margin: the program asked for that width.
+        {"80 columns on 100", {100, 5}, Esc + "[?3l" + Esc + "[?69l", {0, 0}, 80},
+        {"132 columns, then a resize to 200", {20, 5}, Esc + "[?3h", {200, 5}, 132},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Resize(Case.Size);
+        Emulator->ColumnMode = EQuorvinColumnMode::TermWidth;
+        Emulator->ResetEmulator();
+        Feed(Case.Bytes);
+        if (Case.Then != FIntPoint(0, 0))
+        {
+            Resize(Case.Then);
+        }
+        EXPECT_EQ(Emulator->RightMargin, Case.RightMargin);
+        // Cursor movement stops at the margin, on the screen.
+        Feed(Esc + "[1;999H");
+        EXPECT_EQ(Emulator->CursorPos, FQVCoord(Case.RightMargin, 1));
+    }
+}
+
+// A column mode the emulator's owner sets lays text out at that width whatever the screen's: art
+// drawn at its own width is clipped by the view, not wrapped anew.
+TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeKeepsItsWidth)
+{
+    Resize(FIntPoint(61, 3));
+    Emulator->ColumnMode = EQuorvinColumnMode::Mode80;
+    Emulator->ResetEmulator();
+    Forget();
+    Feed(Digits(81));
+    EXPECT_EQ(Emulator->RightMargin, 80);
+    EXPECT_EQ(Operations(), "S(0,0)'" + Digits(80) + "' S(0,1)'1'");
+}
+
+// A full line leaves the cursor on the last column with a wrap pending. A wider screen gives the
+// row room: the program, told the new width, puts the next glyph right of the line, with auto-wrap
+// on or off.
+TEST_F(FQVTerminalEmulatorMarginsTest, AWiderScreenEndsAPendingWrap)
+{
+    for (const bool bAutoWrap : {true, false})
+    {
+        SCOPED_TRACE(bAutoWrap ? "auto-wrap on" : "auto-wrap off");
+        Resize(FIntPoint(20, 5));
+        Emulator->ResetEmulator();
+        Feed(Esc + (bAutoWrap ? "[?7h" : "[?7l") + Esc + "[H" + std::string(20, 'a'));
+        ASSERT_TRUE(Emulator->bPendingWrap);
+        Resize(FIntPoint(40, 5));
+        EXPECT_FALSE(Emulator->bPendingWrap);
+        Forget();
+        Feed("b");
+        EXPECT_EQ(Operations(), "S(20,0)'b'");
+    }
+}
