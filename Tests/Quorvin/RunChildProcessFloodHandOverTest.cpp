@@ -18,15 +18,15 @@ TEST_F(FQVTerminalEmulatorTest, AFloodReachesTheWorkerInPiecesOfTheBoundedSize)
 
     // Lines of numbers as `seq` writes them, in the intake's slices.
     FString Output;
-    for (int32 Number = 1; Output.Len() < 30 * FQVTimedOutputIntake::SliceChars; ++Number)
+    for (int32 Number = 1; Output.Len() < 30 * FQVTimedOutputIntake::SliceBytes; ++Number)
     {
         Output += FString::FromInt(Number) + TEXT("\r\n");
     }
     int32 MostPerSlice = 0;
-    for (int32 Start = 0; Start < Output.Len(); Start += FQVTimedOutputIntake::SliceChars)
+    for (int32 Start = 0; Start < Output.Len(); Start += FQVTimedOutputIntake::SliceBytes)
     {
         const int32 Before = Emulator->GetPendingVTEmuPayload().IsValid() ? Emulator->GetPendingVTEmuPayload()->Operations.Num() : 0;
-        App->OnReadStandardOutput(Output.Mid(Start, FQVTimedOutputIntake::SliceChars));
+        App->OnReadStandardOutput(Output.Mid(Start, FQVTimedOutputIntake::SliceBytes));
         const TSharedPtr<FQVVTEmulatorPayload>& Pending = Emulator->GetPendingVTEmuPayload();
         ASSERT_TRUE(!Pending.IsValid() || Pending->Operations.Num() <= UQVRunChildProcessApp::MaxEditsPerPayload);
         if (Pending.IsValid())

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 constexpr double Period = 1.0 / 60.0;
@@ -18,54 +20,54 @@ int32 TakeWithinBudget(FQVTimedOutputIntake& Intake, FQVTimedOutputIntake::FSour
     return Intake.Take(Source, Sink, [] { return true; });
 }
 
-/** A program's queued output (texts of given lengths, with running letters) and a clock that a consumer advances. */
+/** A program's queued output (pieces of given lengths, with running letters) and a clock that a consumer advances. */
 class FIntakeBench
 {
 public:
-    explicit FIntakeBench(const TArray<int32>& TextLengths)
+    explicit FIntakeBench(const TArray<int32>& PieceLengths)
     {
         int32 Letter = 0;
-        for (const int32 Length : TextLengths)
+        for (const int32 Length : PieceLengths)
         {
-            FString Text;
+            TArray<uint8> Piece;
             for (int32 Index = 0; Index < Length; ++Index, ++Letter)
             {
-                Text.AppendChar(static_cast<TCHAR>(TEXT('a') + Letter % 26));
+                Piece.Add(static_cast<uint8>('a' + Letter % 26));
             }
-            Queued.Add(Text);
-            All += Text;
+            All.append(reinterpret_cast<const char*>(Piece.GetData()), Piece.Num());
+            Queued.Add(MoveTemp(Piece));
         }
     }
 
-    /** One tick at the clock's time: the characters it took, with the clock's time when its last slice began. */
+    /** One tick at the clock's time: the bytes it took, with the clock's time when its last slice began. */
     int32 Tick(FQVTimedOutputIntake& Intake, double& OutLastSliceStart)
     {
         Intake.BeginTick(Period, Now);
-        return TakeWithinBudget(Intake, [this](FString& OutText) { return Next(OutText); },
-                                [this, &OutLastSliceStart](const FString& Slice)
+        return TakeWithinBudget(Intake, [this](TArray<uint8>& OutBytes) { return Next(OutBytes); },
+                                [this, &OutLastSliceStart](const uint8* Bytes, int32 Count)
                                 {
                                     OutLastSliceStart = Now;
-                                    Consume(Slice);
+                                    Consume(Bytes, Count);
                                 });
     }
 
-    /** The intake's source: the next queued text. */
-    bool Next(FString& OutText)
+    /** The intake's source: the next queued piece. */
+    bool Next(TArray<uint8>& OutBytes)
     {
         if (Queued.Num() == 0)
         {
             return false;
         }
-        OutText = Queued[0];
+        OutBytes = Queued[0];
         Queued.RemoveAt(0);
         return true;
     }
 
     /** The intake's sink: keeps the slice and spends its time on the clock. */
-    void Consume(const FString& Slice)
+    void Consume(const uint8* Bytes, int32 Count)
     {
-        Consumed += Slice;
-        Now += Slice.Len() * SecondsPerChar;
+        Consumed.append(reinterpret_cast<const char*>(Bytes), Count);
+        Now += Count * SecondsPerByte;
     }
 
     bool IsDrained() const { return Queued.Num() == 0; }
@@ -80,11 +82,11 @@ public:
     }
 
     double Now = 100.0;
-    double SecondsPerChar = 1e-6;
+    double SecondsPerByte = 1e-6;
     double TickStart = -1.0;
-    TArray<FString> Queued;
-    FString All;
-    FString Consumed;
+    TArray<TArray<uint8>> Queued;
+    std::string All;
+    std::string Consumed;
 };
 } // namespace
 
@@ -93,10 +95,10 @@ TEST(FQVTimedOutputIntakeTest, EachTickStopsOnceItsBudgetIsSpentAndEverythingArr
     struct FCase
     {
         const char* Name;
-        double SecondsPerChar;
-        TArray<int32> TextLengths;
+        double SecondsPerByte;
+        TArray<int32> PieceLengths;
     };
-    // A slice costs 4.1 ms, 0.4 ms and 41 ms (more than a frame); texts short, long and uneven.
+    // A slice costs 4.1 ms, 0.4 ms and 41 ms (more than a frame); pieces short, long and uneven.
     const FCase Cases[] = {
         {"slow consumer, long texts", 1e-6, {50000, 30000}},
         {"fast consumer, many short texts", 1e-7, {100, 7000, 1, 4096, 4097, 12000, 3, 65536}},
@@ -105,8 +107,8 @@ TEST(FQVTimedOutputIntakeTest, EachTickStopsOnceItsBudgetIsSpentAndEverythingArr
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        FIntakeBench Bench(Case.TextLengths);
-        Bench.SecondsPerChar = Case.SecondsPerChar;
+        FIntakeBench Bench(Case.PieceLengths);
+        Bench.SecondsPerByte = Case.SecondsPerByte;
         FScopedTestClock Clock([&Bench]() { return Bench.Now; });
         FQVTimedOutputIntake Intake(Share);
         int32 Ticks = 0;
@@ -117,7 +119,7 @@ TEST(FQVTimedOutputIntakeTest, EachTickStopsOnceItsBudgetIsSpentAndEverythingArr
             double LastSliceStart = Start;
             const int32 Taken = Bench.Tick(Intake, LastSliceStart);
             ASSERT_GT(Taken, 0) << "output waits, so every tick moves some";
-            EXPECT_LE(Taken, Intake.GetBudgetSeconds() / Case.SecondsPerChar + FQVTimedOutputIntake::SliceChars + 1);
+            EXPECT_LE(Taken, Intake.GetBudgetSeconds() / Case.SecondsPerByte + FQVTimedOutputIntake::SliceBytes + 1);
             // No slice begins once the budget is spent, and a tick with output left spends it.
             EXPECT_LT(LastSliceStart - Start, FMath::Max(Intake.GetBudgetSeconds(), 1e-12));
             if (!Bench.IsDrained() || Intake.HasPending())
@@ -131,33 +133,6 @@ TEST(FQVTimedOutputIntakeTest, EachTickStopsOnceItsBudgetIsSpentAndEverythingArr
         double Ignored = 0.0;
         EXPECT_EQ(Bench.Tick(Intake, Ignored), 0);
     }
-}
-
-TEST(FQVTimedOutputIntakeTest, ASliceNeverEndsBetweenTheHalvesOfASurrogatePair)
-{
-    FString Text = FString::ChrN(FQVTimedOutputIntake::SliceChars - 1, TEXT('x'));
-    Text.AppendChar(static_cast<TCHAR>(0xD83D));
-    Text.AppendChar(static_cast<TCHAR>(0xDE00));
-    Text += TEXT("tail");
-    double Now = 0.0;
-    FScopedTestClock Clock([&Now]() { return Now; });
-    FQVTimedOutputIntake Intake(Share);
-    Intake.BeginTick(Period, Now);
-    bool bGiven = false;
-    TArray<FString> Slices;
-    TakeWithinBudget(
-        Intake,
-        [&](FString& OutText)
-        {
-            OutText = bGiven ? FString() : Text;
-            bGiven = true;
-            return !OutText.IsEmpty();
-        },
-        [&](const FString& Slice) { Slices.Add(Slice); });
-    ASSERT_EQ(Slices.Num(), 2);
-    EXPECT_EQ(Slices[0].Len(), FQVTimedOutputIntake::SliceChars + 1);
-    EXPECT_EQ(Slices[0][Slices[0].Len() - 1], static_cast<TCHAR>(0xDE00));
-    EXPECT_TRUE(Slices[1] == TEXT("tail"));
 }
 
 TEST(FQVTimedOutputIntakeTest, AnOverrunFrameShrinksTheBudgetAndFramesOnTimeGiveItBack)
@@ -237,12 +212,12 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeOnlyAnOverrunItAccountsForShri
     {
         SCOPED_TRACE(Case.Name);
         FIntakeBench Bench({1000000});
-        Bench.SecondsPerChar = SliceSeconds / FQVTimedOutputIntake::SliceChars;
+        Bench.SecondsPerByte = SliceSeconds / FQVTimedOutputIntake::SliceBytes;
         FScopedTestClock Clock([&Bench]() { return Bench.Now; });
         FQVTimedOutputIntake Intake(Share);
         const double Start = Bench.Now;
         double Ignored = 0.0;
-        EXPECT_EQ(Bench.Tick(Intake, Ignored), 3 * FQVTimedOutputIntake::SliceChars);
+        EXPECT_EQ(Bench.Tick(Intake, Ignored), 3 * FQVTimedOutputIntake::SliceBytes);
         EXPECT_NEAR(Intake.GetTickSeconds(), OwnSeconds, 1e-9);
         Bench.Now = Start + Case.FrameSeconds;
         Intake.BeginTick(Period, Bench.Now);
@@ -256,7 +231,7 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameOnTimeWithoutItNeith
 {
     FIntakeBench Bench({1000000});
     // Slices of 2 ms, as above.
-    Bench.SecondsPerChar = 0.002 / FQVTimedOutputIntake::SliceChars;
+    Bench.SecondsPerByte = 0.002 / FQVTimedOutputIntake::SliceBytes;
     FScopedTestClock Clock([&Bench]() { return Bench.Now; });
     FQVTimedOutputIntake Intake(Share);
     const auto TickAfter = [&](double Seconds) { return Bench.TickAfter(Intake, Seconds); };
@@ -283,7 +258,7 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameOnTimeWithoutItNeith
     FQVTimedOutputIntake Wide(0.6);
     EXPECT_NEAR(Wide.GetMaxShare(), 0.6, 1e-12);
     FIntakeBench WideBench({1000000});
-    WideBench.SecondsPerChar = Bench.SecondsPerChar;
+    WideBench.SecondsPerByte = Bench.SecondsPerByte;
     FScopedTestClock WideClock([&WideBench]() { return WideBench.Now; });
     WideBench.TickAfter(Wide, 0.0);
     EXPECT_NEAR(Wide.GetBudgetSeconds(), 0.6 * Period, 1e-12);
@@ -298,22 +273,22 @@ TEST(FQVTimedOutputIntakeTest, BlamedForItsOwnTimeALateFrameOnTimeWithoutItNeith
 
 TEST(FQVTimedOutputIntakeTest, ATickStopsTakingAsSoonAsItsCallerSaysNoAndTheRestWaitsInOrder)
 {
-    FIntakeBench Bench({3 * FQVTimedOutputIntake::SliceChars + 10});
+    FIntakeBench Bench({3 * FQVTimedOutputIntake::SliceBytes + 10});
     // Slices of 0.1 ms: the budget alone would take everything.
-    Bench.SecondsPerChar = 1e-4 / FQVTimedOutputIntake::SliceChars;
+    Bench.SecondsPerByte = 1e-4 / FQVTimedOutputIntake::SliceBytes;
     FScopedTestClock Clock([&Bench]() { return Bench.Now; });
     FQVTimedOutputIntake Intake(Share);
     const auto TakeWhile = [&](int32 SlicesAllowed)
     {
         Intake.BeginTick(Period, Bench.Now);
         int32 Asked = 0;
-        return Intake.Take([&Bench](FString& OutText) { return Bench.Next(OutText); },
-                           [&Bench](const FString& Slice) { Bench.Consume(Slice); },
+        return Intake.Take([&Bench](TArray<uint8>& OutBytes) { return Bench.Next(OutBytes); },
+                           [&Bench](const uint8* Bytes, int32 Count) { Bench.Consume(Bytes, Count); },
                            [&Asked, SlicesAllowed] { return ++Asked < SlicesAllowed; });
     };
-    EXPECT_EQ(TakeWhile(2), 2 * FQVTimedOutputIntake::SliceChars);
+    EXPECT_EQ(TakeWhile(2), 2 * FQVTimedOutputIntake::SliceBytes);
     EXPECT_TRUE(Intake.HasPending());
-    EXPECT_EQ(TakeWhile(0), FQVTimedOutputIntake::SliceChars) << "one slice goes whatever the caller says";
+    EXPECT_EQ(TakeWhile(0), FQVTimedOutputIntake::SliceBytes) << "one slice goes whatever the caller says";
     EXPECT_EQ(TakeWhile(100), 10);
     EXPECT_FALSE(Intake.HasPending());
     EXPECT_TRUE(Bench.Consumed == Bench.All);
@@ -340,10 +315,10 @@ TEST(FQVTimedOutputIntakeTest, RecoveringFromItsOwnOverrunsALateFrameNotOfItsDoi
         {"on time", Period, 0.6 - 0.009 / Period + 0.06},
     };
     FIntakeBench Bench({1000000});
-    Bench.SecondsPerChar = 0.0019 / FQVTimedOutputIntake::SliceChars;
+    Bench.SecondsPerByte = 0.0019 / FQVTimedOutputIntake::SliceBytes;
     FScopedTestClock Clock([&Bench]() { return Bench.Now; });
     FQVTimedOutputIntake Intake(0.6);
-    EXPECT_EQ(Bench.TickAfter(Intake, 0.0), 6 * FQVTimedOutputIntake::SliceChars);
+    EXPECT_EQ(Bench.TickAfter(Intake, 0.0), 6 * FQVTimedOutputIntake::SliceBytes);
     for (const FStep& Step : Steps)
     {
         Bench.TickAfter(Intake, Step.FrameSeconds);

@@ -236,7 +236,7 @@ TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
 {
     TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("yes"), TEXT(""));
     const TSharedPtr<FQVChildProcessPipeWorker>& Worker = Child->GetPipeWorker();
-    ASSERT_TRUE(QVWaitFor([&]() { return Worker->GetQueuedOutputChars() >= FQVChildProcessPipeWorker::MaxQueuedOutputChars; }, 60.0));
+    ASSERT_TRUE(QVWaitFor([&]() { return Worker->GetQueuedOutputBytes() >= FQVChildProcessPipeWorker::MaxQueuedOutputBytes; }, 60.0));
     // The program blocks on its full terminal: its state turns to sleeping.
     const FString StatPath = FString::Printf(TEXT("/proc/%u/stat"), static_cast<uint32>(Child->GetProcessId()));
     auto IsSleeping = [&]()
@@ -247,7 +247,7 @@ TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
         return State == "S";
     };
     EXPECT_TRUE(QVWaitFor(IsSleeping, 60.0));
-    EXPECT_LE(Worker->GetQueuedOutputChars(), FQVChildProcessPipeWorker::MaxQueuedOutputChars + FPlatformProcess::MaxPipeReadBytes);
+    EXPECT_LE(Worker->GetQueuedOutputBytes(), FQVChildProcessPipeWorker::MaxQueuedOutputBytes + FPlatformProcess::MaxPipeReadBytes);
     bool bClosed = false;
     const FString Taken = DequeueOutput(*Child, bClosed, 32768);
     EXPECT_GE(Taken.Len(), 32768);
@@ -302,9 +302,10 @@ TEST(ChildProcessThreadTest, ManyRunsInARowLeaveNoDescriptorsOrProcesses)
     EXPECT_FALSE(HasChildProcesses());
 }
 
-// The reader driven one pass at a time: a character split between two reads comes out whole, and
-// standard error has its own queue.
-TEST(ChildProcessThreadTest, SplitCharactersAreDecodedWhole)
+// The reader driven one pass at a time: output is queued as the program wrote its bytes, a
+// character split between two reads and bytes that are not UTF-8 included; standard error has its
+// own queue, as text whose split characters come whole.
+TEST(ChildProcessThreadTest, OutputIsQueuedAsWrittenAndStandardErrorAsWholeCharacters)
 {
     HANDLE OutRead = nullptr, OutWrite = nullptr, ErrRead = nullptr, ErrWrite = nullptr;
     ASSERT_TRUE(CreatePipe(&OutRead, &OutWrite, nullptr, 0));
@@ -314,63 +315,64 @@ TEST(ChildProcessThreadTest, SplitCharactersAreDecodedWhole)
         FSingleThreadRunnable* Pass = Worker.GetSingleThreadInterface();
         DWORD Written = 0;
         auto Write = [&](HANDLE Pipe, const char* Bytes) { WriteFile(Pipe, Bytes, static_cast<DWORD>(std::strlen(Bytes)), &Written, nullptr); };
+        auto Next = [&Worker]()
+        {
+            TArray<uint8> Bytes;
+            return Worker.DequeueStandardOutputBytes(Bytes) ? std::string(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num())
+                                                            : std::string("(none)");
+        };
         FString Text;
 
-        Write(OutWrite, "a\xE2\x82");
+        Write(OutWrite, "a\xFF\xE2\x82");
         Write(ErrWrite, "oops\xC3");
         Pass->Tick();
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("a")));
+        EXPECT_EQ(Next(), "a\xFF\xE2\x82");
         Write(OutWrite, "\xAC" "b");
         Write(ErrWrite, "\xA9");
         Pass->Tick();
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("\u20acb")));
+        EXPECT_EQ(Next(), "\xAC" "b");
+        EXPECT_EQ(Worker.GetQueuedOutputBytes(), 0);
         ASSERT_TRUE(Worker.DequeueStandardError(Text));
         EXPECT_EQ(Text, FString(TEXT("oops")));
         ASSERT_TRUE(Worker.DequeueStandardError(Text));
         EXPECT_EQ(Text, FString(TEXT("\u00e9")));
-        EXPECT_FALSE(Worker.DequeueStandardOutput(Text));
-
-        // The program pauses inside a character: a read that finds nothing in between breaks nothing.
-        Write(OutWrite, "\xE2\x82");
-        Pass->Tick();
-        Pass->Tick();
-        EXPECT_FALSE(Worker.DequeueStandardOutput(Text)) << Text.ToUTF8();
-        Write(OutWrite, "\xAC");
-        Pass->Tick();
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("\u20ac")));
+        EXPECT_EQ(Next(), "(none)");
 
         // Output around a resize is held until the resize is done, then queued in order.
         Write(OutWrite, "before");
         Worker.RequestDrain();
         Pass->Tick();
         EXPECT_TRUE(Worker.IsDrained());
-        EXPECT_FALSE(Worker.DequeueStandardOutput(Text));
+        EXPECT_EQ(Next(), "(none)");
         Write(OutWrite, "-after");
         EXPECT_TRUE(Worker.ResumeAfterDrain());
         Pass->Tick();
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("before")));
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("-after")));
+        EXPECT_EQ(Next(), "before");
+        EXPECT_EQ(Next(), "-after");
 
-        // After the exit notice, an empty read past the grace time stops the reader; an incomplete
-        // last character is then shown as it is, not dropped.
+        // After the exit notice, an empty read past the grace time stops the reader; the last bytes,
+        // an incomplete character's among them, are queued as they came.
         Write(OutWrite, "z\xE2");
         Worker.ExitGraceTime = 0.0f;
         Worker.NotifyProcessExited();
         ASSERT_TRUE(QVWaitFor([&]() { Pass->Tick(); return Worker.IsStopRequested(); }, 60.0));
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("z")));
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
-        EXPECT_EQ(Text, FString(TEXT("\ufffd")));
+        EXPECT_EQ(Next(), "z\xE2");
+        EXPECT_EQ(Next(), "(none)");
     }
     for (HANDLE Handle : {OutRead, OutWrite, ErrRead, ErrWrite})
     {
         CloseHandle(Handle);
     }
+}
+
+// Taken as text, the output of a process is decoded with its split characters whole, and one it
+// ended inside of comes as it is before the end is reported.
+TEST(ChildProcessThreadTest, OutputTakenAsTextEndsWithAnIncompleteCharacterAsItIs)
+{
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("printf"), TEXT("caf\\303\\251_\\342"));
+    bool bEnded = false;
+    EXPECT_EQ(PollToEnd(*Child, bEnded), FString(TEXT("caf\u00e9_\ufffd")));
+    EXPECT_TRUE(bEnded);
 }
 
 // The reader driven one pass at a time: once the queued output reaches the bound, the pipe is left
@@ -384,20 +386,20 @@ TEST(ChildProcessThreadTest, AFullQueueLeavesThePipeUnread)
         FSingleThreadRunnable* Pass = Worker.GetSingleThreadInterface();
         const std::string Chunk(16384, 'y');
         DWORD Written = 0;
-        while (Worker.GetQueuedOutputChars() < FQVChildProcessPipeWorker::MaxQueuedOutputChars)
+        while (Worker.GetQueuedOutputBytes() < FQVChildProcessPipeWorker::MaxQueuedOutputBytes)
         {
             ASSERT_TRUE(WriteFile(OutWrite, Chunk.data(), static_cast<DWORD>(Chunk.size()), &Written, nullptr));
             Pass->Tick();
         }
-        const int32 Full = Worker.GetQueuedOutputChars();
+        const int32 Full = Worker.GetQueuedOutputBytes();
         ASSERT_TRUE(WriteFile(OutWrite, "more", 4, &Written, nullptr));
         Pass->Tick();
-        EXPECT_EQ(Worker.GetQueuedOutputChars(), Full);
+        EXPECT_EQ(Worker.GetQueuedOutputBytes(), Full);
 
-        FString Text;
-        ASSERT_TRUE(Worker.DequeueStandardOutput(Text));
+        TArray<uint8> Taken;
+        ASSERT_TRUE(Worker.DequeueStandardOutputBytes(Taken));
         Pass->Tick();
-        EXPECT_EQ(Worker.GetQueuedOutputChars(), Full - Text.Len() + 4);
+        EXPECT_EQ(Worker.GetQueuedOutputBytes(), Full - Taken.Num() + 4);
     }
     CloseHandle(OutRead);
     CloseHandle(OutWrite);
@@ -430,13 +432,13 @@ TEST(ChildProcessThreadTest, OneStepReadsOnWhileOutputIsThere)
         ASSERT_EQ(Written, Output.size());
 
         Pass->Tick();
-        EXPECT_EQ(Worker.GetQueuedOutputChars(), static_cast<int32>(Output.size()));
-        FString Taken;
-        for (FString Text; Worker.DequeueStandardOutput(Text);)
+        EXPECT_EQ(Worker.GetQueuedOutputBytes(), static_cast<int32>(Output.size()));
+        std::string Taken;
+        for (TArray<uint8> Bytes; Worker.DequeueStandardOutputBytes(Bytes);)
         {
-            Taken += Text;
+            Taken.append(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
         }
-        EXPECT_TRUE(Taken == FString::FromUTF8(Output)) << "the output arrives whole and in order";
+        EXPECT_TRUE(Taken == Output) << "the output arrives whole and in order";
     }
     CloseHandle(OutRead);
     CloseHandle(OutWrite);

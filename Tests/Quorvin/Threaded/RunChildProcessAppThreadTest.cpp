@@ -326,6 +326,33 @@ TEST_F(FQVRunAppThreadTest, ACharacterBeyondSixteenBitsTravelsWholeBothWays)
     Frame();
 }
 
+// The program's bytes reach the emulator as it wrote them, and the emulator decodes them itself: a
+// byte that is not UTF-8 shows as its decoder shows one (as its own code: 0xFF is U+00FF), a
+// character whose bytes come in two reads shows once, whole, and the start of one the output ends
+// inside of shows before the termination message. The output handler gets their text (U+FFFD for
+// what is not UTF-8, the split character whole).
+TEST_F(FQVRunAppThreadTest, AProgramsBytesReachTheEmulatorAsItWroteThem)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    // The character's last byte is written only after a key, sent once its first bytes were read.
+    Run(TEXT("testrun sh -c \"stty -echo; printf 'a\\377b\\342\\202'; read Line; printf '\\254:done\\342'\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("b")); }));
+    Press(Char(TCHAR(13)));
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); })) << App->Output.ToUTF8();
+    EXPECT_EQ(App->Output, FString(TEXT("a\uFFFDb\u20AC:done\uFFFD")));
+    Frame();
+    const TArray<FString> Rows = ScreenRows();
+    const int32 Row = Rows.IndexOfByPredicate([](const FString& Shown) { return Shown.Contains(TEXT(":done")); });
+    ASSERT_NE(Row, INDEX_NONE) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[Row].EndsWith(TEXT("a\u00FFb\u20AC:done\u00E2"))) << Join(Rows).ToUTF8();
+    ASSERT_LT(Row + 2, Rows.Num());
+    EXPECT_TRUE(Rows[Row + 2].Contains(TEXT("PROCESS TERMINATED."))) << Join(Rows).ToUTF8();
+    Press(Char(TEXT('x')));
+    Frame();
+}
+
 // A flood of output, many slices of the intake and shown over many frames, reaches the emulator
 // whole and in order and ends on exactly its last lines, followed by the termination message.
 TEST_F(FQVRunAppThreadTest, AFloodEndsOnExactlyItsLastLines)
@@ -343,7 +370,7 @@ TEST_F(FQVRunAppThreadTest, AFloodEndsOnExactlyItsLastLines)
         Lines.Add(FString::FromInt(Number));
         Expected += Lines.Last() + TEXT("\r\n");
     }
-    ASSERT_GT(Expected.Len(), 2 * FQVTimedOutputIntake::SliceChars);
+    ASSERT_GT(Expected.Len(), 2 * FQVTimedOutputIntake::SliceBytes);
     EXPECT_TRUE(App->Output == Expected) << "the output reached the emulator whole and in order";
 
     // Queued like a draw command, so it sees everything drawn before it.

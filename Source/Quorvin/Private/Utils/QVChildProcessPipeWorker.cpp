@@ -9,23 +9,6 @@
 
 namespace
 {
-// Length of Bytes without a last character whose bytes have not all come yet.
-int32 CompleteUtf8Length(const uint8* Bytes, int32 Num)
-{
-    // The last lead byte within the longest sequence's reach decides.
-    for (int32 Back = 1; Back <= 4 && Back <= Num; ++Back)
-    {
-        const uint8 Byte = Bytes[Num - Back];
-        if ((Byte & 0xC0) == 0x80)
-        {
-            continue;
-        }
-        const int32 Needed = (Byte & 0xE0) == 0xC0 ? 2 : (Byte & 0xF0) == 0xE0 ? 3 : (Byte & 0xF8) == 0xF0 ? 4 : 1;
-        return Needed > Back ? Num - Back : Num;
-    }
-    return Num;
-}
-
 // Waits up to Seconds for Pipe to have output (or its end); false when the time ran out first.
 bool WaitForOutput(void* Pipe, double Seconds)
 {
@@ -96,13 +79,13 @@ void FQVChildProcessPipeWorker::NotifyProcessExited()
     bProcessExitSeen.exchange(1);
 }
 
-bool FQVChildProcessPipeWorker::DequeueStandardOutput(FString& OutText)
+bool FQVChildProcessPipeWorker::DequeueStandardOutputBytes(TArray<uint8>& OutBytes)
 {
-    if (!StdOutQueue.Dequeue(OutText))
+    if (!StdOutQueue.Dequeue(OutBytes))
     {
         return false;
     }
-    QueuedOutputChars.fetch_sub(OutText.Len());
+    QueuedOutputBytes.fetch_sub(OutBytes.Num());
     return true;
 }
 
@@ -111,26 +94,10 @@ bool FQVChildProcessPipeWorker::DequeueStandardError(FString& OutText)
     return StdErrQueue.Dequeue(OutText);
 }
 
-bool FQVChildProcessPipeWorker::ReadText(void* Pipe, TArray<uint8>& Carry, FString& OutText)
+void FQVChildProcessPipeWorker::QueueOutput(TArray<uint8>&& Bytes)
 {
-    TArray<uint8> Bytes;
-    if (!FPlatformProcess::ReadPipeToArray(Pipe, Bytes))
-    {
-        return false;
-    }
-    // A character split between two reads is decoded once its last byte came, however long the
-    // program pauses in between; only the end of the output decodes an incomplete one as it is.
-    Carry.Append(Bytes);
-    const int32 Whole = CompleteUtf8Length(Carry.GetData(), Carry.Num());
-    OutText = FString::FromUTF8(std::string_view(reinterpret_cast<const char*>(Carry.GetData()), Whole));
-    Carry.RemoveAt(0, Whole);
-    return true;
-}
-
-void FQVChildProcessPipeWorker::QueueOutput(FString&& Text)
-{
-    QueuedOutputChars.fetch_add(Text.Len());
-    StdOutQueue.Enqueue(std::move(Text));
+    QueuedOutputBytes.fetch_add(Bytes.Num());
+    StdOutQueue.Enqueue(std::move(Bytes));
 }
 
 void FQVChildProcessPipeWorker::DoWork()
@@ -147,51 +114,46 @@ void FQVChildProcessPipeWorker::DoWork()
         // holding the drain open.
         if (bDrained.load() == 0)
         {
-            FString Text;
-            ReadText(StdOutPipe, StdOutCarry, Text);
-            HeldOutput += Text;
+            TArray<uint8> Bytes;
+            FPlatformProcess::ReadPipeToArray(StdOutPipe, Bytes);
+            HeldOutput.Append(Bytes);
             bDrained.exchange(1);
         }
         return;
     }
 
-    if (!HeldOutput.IsEmpty())
+    if (HeldOutput.Num() > 0)
     {
         QueueOutput(MoveTemp(HeldOutput));
         HeldOutput.Reset();
     }
 
-    if (QueuedOutputChars.load() < MaxQueuedOutputChars)
+    if (QueuedOutputBytes.load() < MaxQueuedOutputBytes)
     {
-        FString Text;
-        bool bRead = ReadText(StdOutPipe, StdOutCarry, Text);
-        int32 StepChars = Text.Len();
-        if (!Text.IsEmpty())
+        // Each read's bytes are queued as they came: a character split between two reads is put
+        // together by the emulator, which keeps an incomplete sequence for its next input.
+        TArray<uint8> Bytes;
+        bool bRead = FPlatformProcess::ReadPipeToArray(StdOutPipe, Bytes);
+        int32 StepBytes = Bytes.Num();
+        if (bRead)
         {
-            QueueOutput(MoveTemp(Text));
+            QueueOutput(MoveTemp(Bytes));
         }
         // A pseudo terminal hands over a few KiB per read, and its writer waits for room: while
         // output keeps coming (each next piece within BurstWaitSeconds), the step reads on instead
         // of sleeping through its loop's step, up to the queue's bound and one bound's worth.
-        while (bRead && QueuedOutputChars.load() < MaxQueuedOutputChars && StepChars < MaxQueuedOutputChars &&
+        while (bRead && QueuedOutputBytes.load() < MaxQueuedOutputBytes && StepBytes < MaxQueuedOutputBytes &&
                bDrainRequested.load() == 0 && !IsStopRequested() && WaitForOutput(StdOutPipe, BurstWaitSeconds))
         {
-            // A failed read leaves Text as it was: emptied here, as a moved-from string need not be.
-            Text.Reset();
-            bRead = ReadText(StdOutPipe, StdOutCarry, Text);
-            StepChars += Text.Len();
-            if (!Text.IsEmpty())
+            bRead = FPlatformProcess::ReadPipeToArray(StdOutPipe, Bytes);
+            StepBytes += Bytes.Num();
+            if (bRead)
             {
-                QueueOutput(MoveTemp(Text));
+                QueueOutput(MoveTemp(Bytes));
             }
         }
         if (!bRead && bProcessExitSeen.load() != 0 && FPlatformTime::Seconds() - ProcessExitTime > ExitGraceTime)
         {
-            if (StdOutCarry.Num() > 0)
-            {
-                QueueOutput(FString::FromUTF8(std::string_view(reinterpret_cast<const char*>(StdOutCarry.GetData()), StdOutCarry.Num())));
-                StdOutCarry.Reset();
-            }
             Stop();
             return;
         }
@@ -199,11 +161,15 @@ void FQVChildProcessPipeWorker::DoWork()
 
     if (StdErrPipe)
     {
-        FString Text;
-        ReadText(StdErrPipe, StdErrCarry, Text);
-        if (!Text.IsEmpty())
+        TArray<uint8> Bytes;
+        if (FPlatformProcess::ReadPipeToArray(StdErrPipe, Bytes))
         {
-            StdErrQueue.Enqueue(MoveTemp(Text));
+            FString Text;
+            StdErrDecoder.Decode(Bytes.GetData(), Bytes.Num(), Text);
+            if (!Text.IsEmpty())
+            {
+                StdErrQueue.Enqueue(MoveTemp(Text));
+            }
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "Utils/QVTimedOutputIntake.h"
 
-#include "Containers/StringConv.h"
 #include "HAL/PlatformTime.h"
 
 FQVTimedOutputIntake::FQVTimedOutputIntake(double InMaxShare)
@@ -40,31 +39,6 @@ void FQVTimedOutputIntake::BeginTick(double FramePeriodSeconds, double NowSecond
     TickSeconds = 0.0;
 }
 
-FString FQVTimedOutputIntake::NextSlice()
-{
-    int32 Count = FMath::Min(SliceChars, Pending.Len() - PendingOffset);
-    const int32 End = PendingOffset + Count;
-    if (End < Pending.Len() && StringConv::IsHighSurrogate(Pending[End - 1]))
-    {
-        ++Count;
-    }
-    if (PendingOffset == 0 && Count == Pending.Len())
-    {
-        // A text that fits one slice goes whole, uncopied.
-        FString Whole = MoveTemp(Pending);
-        Pending.Reset();
-        return Whole;
-    }
-    FString Slice = Pending.Mid(PendingOffset, Count);
-    PendingOffset += Count;
-    if (PendingOffset >= Pending.Len())
-    {
-        Pending.Reset();
-        PendingOffset = 0;
-    }
-    return Slice;
-}
-
 int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink, FGoOn GoOn)
 {
     const double Start = FPlatformTime::Seconds();
@@ -76,15 +50,17 @@ int32 FQVTimedOutputIntake::Take(FSource Source, FSink Sink, FGoOn GoOn)
         {
             Pending.Reset();
             PendingOffset = 0;
-            if (!Source(Pending) || Pending.IsEmpty())
+            if (!Source(Pending) || Pending.Num() == 0)
             {
                 Pending.Reset();
                 break;
             }
         }
-        const FString Slice = NextSlice();
-        Sink(Slice);
-        Taken += Slice.Len();
+        // Handed over in place, uncopied.
+        const int32 Count = FMath::Min(SliceBytes, Pending.Num() - PendingOffset);
+        Sink(Pending.GetData() + PendingOffset, Count);
+        PendingOffset += Count;
+        Taken += Count;
         Now = FPlatformTime::Seconds();
     } while (Now - Start < BudgetSeconds - TickSeconds && GoOn());
     bTookLastTick |= Taken > 0;

@@ -347,19 +347,34 @@ void FQVWinChildProcess::FlushStandardInput()
 
 FString FQVWinChildProcess::DequeueStandardOutput(bool& bPipeClosed)
 {
-    bPipeClosed = false;
     FString Text;
+    TArray<uint8> Piece;
+    if (DequeueStandardOutputBytes(Piece, bPipeClosed))
+    {
+        OutputDecoder.Decode(Piece.GetData(), Piece.Num(), Text);
+    }
+    // A character the output ended inside of comes as it is, before the end is reported.
+    if (bPipeClosed && OutputDecoder.Finish(Text))
+    {
+        bPipeClosed = false;
+    }
+    return Text;
+}
+
+bool FQVWinChildProcess::DequeueStandardOutputBytes(TArray<uint8>& OutBytes, bool& bPipeClosed)
+{
+    bPipeClosed = false;
+    OutBytes.Reset();
     if (!PipeWorker)
     {
-        return Text;
+        return false;
     }
     if (PipeWorker->IsStopRequested() && PipeWorker->IsStandardOutputQueueEmpty())
     {
         bPipeClosed = true;
-        return Text;
+        return false;
     }
-    PipeWorker->DequeueStandardOutput(Text);
-    return Text;
+    return PipeWorker->DequeueStandardOutputBytes(OutBytes);
 }
 
 FString FQVWinChildProcess::DequeueStandardError()

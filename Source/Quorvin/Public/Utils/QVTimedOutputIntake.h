@@ -4,7 +4,8 @@
 
 /**
  * Moves a child program's queued output to its consumer on the game thread within a time budget
- * per frame. The output is handed over in slices, and the clock is read after each one: a tick
+ * per frame. The output is handed over in slices of its bytes, and the clock is read after each
+ * one (a slice may end inside a character, which the consumer keeps for the next one): a tick
  * stops once its budget is spent, and what it did not take waits, in order, for the next tick. So
  * a flood takes as much of each frame as the machine can afford, neither a fixed amount that
  * stalls a slow machine nor one that leaves a fast one idle.
@@ -24,8 +25,8 @@
 class QUORVIN_API FQVTimedOutputIntake
 {
 public:
-    /** Characters handed over between two looks at the clock. */
-    static constexpr int32 SliceChars = 4096;
+    /** Bytes handed over between two looks at the clock. */
+    static constexpr int32 SliceBytes = 4096;
     /** The least share it keeps after overruns, so output always moves. */
     static constexpr double MinFrameShare = 0.02;
     /** How much of the intake's maximum share each frame on time gives back. */
@@ -38,10 +39,10 @@ public:
     /** InMaxShare: the share of the frame period it may spend at most (MinFrameShare to 1). */
     explicit FQVTimedOutputIntake(double InMaxShare);
 
-    /** Takes the next queued text; false when none waits. */
-    using FSource = TFunctionRef<bool(FString&)>;
-    /** Consumes one slice. */
-    using FSink = TFunctionRef<void(const FString&)>;
+    /** Takes the next queued piece of output; false when none waits. */
+    using FSource = TFunctionRef<bool(TArray<uint8>&)>;
+    /** Consumes one slice: Count bytes from Bytes. */
+    using FSink = TFunctionRef<void(const uint8* Bytes, int32 Count)>;
     /** Whether the tick may go on taking output; asked after each slice. */
     using FGoOn = TFunctionRef<bool()>;
 
@@ -53,13 +54,12 @@ public:
     /**
      * Hands over slices from Source to Sink, oldest first, until the tick's budget is spent, GoOn
      * says no, or Source has nothing more (at least one slice goes when output waits, whatever the
-     * budget and GoOn say). Calls within one tick share its budget. Returns the characters handed
-     * over.
+     * budget and GoOn say). Calls within one tick share its budget. Returns the bytes handed over.
      */
     int32 Take(FSource Source, FSink Sink, FGoOn GoOn);
 
     /** Output taken from the source that waits for the next tick. */
-    bool HasPending() const { return PendingOffset < Pending.Len(); }
+    bool HasPending() const { return PendingOffset < Pending.Num(); }
     double GetBudgetSeconds() const { return BudgetSeconds; }
     double GetFrameShare() const { return FrameShare; }
     double GetMaxShare() const { return MaxShare; }
@@ -67,10 +67,8 @@ public:
     double GetTickSeconds() const { return TickSeconds; }
 
 private:
-    /** The next slice of Pending, never ending between the two halves of a surrogate pair. */
-    FString NextSlice();
-
-    FString Pending;
+    /** The piece of output being handed over, and how much of it went. */
+    TArray<uint8> Pending;
     int32 PendingOffset = 0;
     double MaxShare;
     double FrameShare;

@@ -1,6 +1,5 @@
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 
-#include "Containers/StringConv.h"
 #include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
@@ -15,7 +14,6 @@
 #include "Utils/QVWinChildProcess.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,11 +116,12 @@ void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& R
 {
     if (TermEmu)
     {
-        // Text without surrogate halves goes in as UTF-8, whose runs of printable ASCII the
-        // emulator prints in one step each; the rest goes character by character, as it came.
-        if (EncodeOutputAsUTF8(Read, OutputBytes))
+        // The text of the slice being read stands for its bytes: the emulator decodes them itself,
+        // so what is not UTF-8 reaches it as the program wrote it, and a character split between
+        // slices is put together there. A subclass's own text goes in as text.
+        if (&Read == &OutputSliceText)
         {
-            TermEmu->ParseUTF8(OutputBytes.GetData(), OutputBytes.Num());
+            TermEmu->ParseUTF8(OutputSliceBytes, OutputSliceCount);
         }
         else
         {
@@ -135,63 +134,15 @@ void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& R
     }
 }
 
-bool UQVRunChildProcessApp::EncodeOutputAsUTF8(const FString& Text, TArray<uint8>& OutBytes)
+void UQVRunChildProcessApp::ReadStandardOutput(const uint8* Bytes, int32 Count)
 {
-    const int32 Num = Text.Len();
-    OutBytes.Reset();
-    // At most three bytes for each 16-bit character outside the surrogates.
-    OutBytes.SetNumUninitialized(Num * 3, false);
-    const TCHAR* In = *Text;
-    uint8* Out = OutBytes.GetData();
-    int32 Index = 0;
-    while (Index < Num)
-    {
-        // Eight characters at once while all of them are ASCII.
-        constexpr uint64 NotASCII = 0xFF80FF80FF80FF80ull;
-        for (; Index + 8 <= Num; Index += 8)
-        {
-            uint64 Low;
-            uint64 High;
-            std::memcpy(&Low, In + Index, sizeof(Low));
-            std::memcpy(&High, In + Index + 4, sizeof(High));
-            if (((Low | High) & NotASCII) != 0)
-            {
-                break;
-            }
-            for (int32 Offset = 0; Offset < 8; ++Offset)
-            {
-                Out[Offset] = static_cast<uint8>(In[Index + Offset]);
-            }
-            Out += 8;
-        }
-        if (Index >= Num)
-        {
-            break;
-        }
-        const uint32 Character = static_cast<uint16>(In[Index++]);
-        if (Character < 0x80)
-        {
-            *Out++ = static_cast<uint8>(Character);
-        }
-        else if (Character < 0x800)
-        {
-            *Out++ = static_cast<uint8>(0xC0 | (Character >> 6));
-            *Out++ = static_cast<uint8>(0x80 | (Character & 0x3F));
-        }
-        else if (StringConv::IsHighSurrogate(static_cast<TCHAR>(Character)) || StringConv::IsLowSurrogate(static_cast<TCHAR>(Character)))
-        {
-            OutBytes.Reset();
-            return false;
-        }
-        else
-        {
-            *Out++ = static_cast<uint8>(0xE0 | (Character >> 12));
-            *Out++ = static_cast<uint8>(0x80 | ((Character >> 6) & 0x3F));
-            *Out++ = static_cast<uint8>(0x80 | (Character & 0x3F));
-        }
-    }
-    OutBytes.SetNumUninitialized(static_cast<int32>(Out - OutBytes.GetData()), false);
-    return true;
+    OutputSliceText.Reset();
+    OutputDecoder.Decode(Bytes, Count, OutputSliceText);
+    OutputSliceBytes = Bytes;
+    OutputSliceCount = Count;
+    OnReadStandardOutput(OutputSliceText);
+    OutputSliceBytes = nullptr;
+    OutputSliceCount = 0;
 }
 
 void UQVRunChildProcessApp::OnReadStandardError_Implementation(const FString& Read)
@@ -334,17 +285,24 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     {
         PayloadsHandedEarlyThisTick = 0;
         OutputIntake.Take(
-            [this, &bPipeClosed](FString& OutText)
+            [this, &bPipeClosed](TArray<uint8>& OutBytes)
             {
                 // A Blueprint's output handler may have closed the applet and dropped the child.
-                OutText = ChildProcess ? ChildProcess->DequeueStandardOutput(bPipeClosed) : FString();
-                return !OutText.IsEmpty();
+                return ChildProcess && ChildProcess->DequeueStandardOutputBytes(OutBytes, bPipeClosed);
             },
-            [this](const FString& Slice) { OnReadStandardOutput(Slice); }, [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
+            [this](const uint8* Bytes, int32 Count) { ReadStandardOutput(Bytes, Count); },
+            [&IsImageDue, bImageDue] { return bImageDue || !IsImageDue(); });
         Backlog.NoteTaken(PayloadsHandedEarlyThisTick);
     }
     if (bPipeClosed)
     {
+        // A character the output ended inside of: its text for the handler (the emulator has its
+        // bytes already, and shows them with the message below).
+        OutputSliceText.Reset();
+        if (OutputDecoder.Finish(OutputSliceText))
+        {
+            OnReadStandardOutput(OutputSliceText);
+        }
         OnReadPipeShutdown();
     }
     return false;
@@ -373,8 +331,11 @@ void UQVRunChildProcessApp::OnReadPipeShutdown()
     }
     if (TermEmu)
     {
-        // Two lines down, then the message at the start of the line in bright cyan.
-        TermEmu->Parse(TEXT("\n\r\n\r\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+        // Two lines down, then the message at the start of the line in bright cyan. Given as bytes,
+        // like the output before it: the start of a character the output ended inside of is shown
+        // first, as the emulator shows a broken sequence.
+        static constexpr char Message[] = "\n\r\n\r\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT.";
+        TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Message), static_cast<int32>(sizeof(Message) - 1));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ScreenObjects/Apps/QuorvinApp.h"
 #include "Utils/QVOutputBacklogRule.h"
 #include "Utils/QVTimedOutputIntake.h"
+#include "Utils/QVUTF8TextDecoder.h"
 #include "QVRunChildProcessApp.generated.h"
 
 class FQVWinChildProcess;
@@ -53,13 +54,6 @@ public:
      */
     static bool ShouldHoldOutputForImage(bool bImageDue, int32 ResultsTaken, int32& ResultsTakenAtLastHold);
 
-    /**
-     * Puts Text into OutBytes as UTF-8 (emptied first, its memory kept for the next text); false
-     * when Text holds a surrogate half, which the emulator joins only from 16-bit text. Runs of
-     * ASCII, a flood's usual text, are narrowed eight characters at a time.
-     */
-    static bool EncodeOutputAsUTF8(const FString& Text, TArray<uint8>& OutBytes);
-
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|ScreenObject",
               meta = (ExposeOnSpawn = "true", ToolTip = "If true, some default Quorvin keybindings will be available, such as CTRL + ALT + C to force quit the running process."))
     bool bEnableDefaultKeybindings = true;
@@ -75,7 +69,11 @@ public:
 
     UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stdout"))
     void OnReadStandardOutput(const FString& Read);
-    /** Feeds the emulator, and hands its edits to the worker once more than MaxEditsPerPayload wait. */
+    /**
+     * Feeds the emulator, and hands its edits to the worker once more than MaxEditsPerPayload wait.
+     * Given the text of the output being read, it feeds the bytes the program wrote, which the
+     * emulator decodes itself; any other text goes in as text.
+     */
     virtual void OnReadStandardOutput_Implementation(const FString& Read);
 
     UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stderr"))
@@ -110,6 +108,11 @@ protected:
     virtual void ProcessArguments_Implementation(const TArray<FString>& Args) override;
     virtual void ExtraOnClosed_Implementation() override;
 
+    /**
+     * One slice of the program's output, as it wrote the bytes: OnReadStandardOutput gets its text
+     * (a character split between slices comes whole with the later one) and the emulator its bytes.
+     */
+    void ReadStandardOutput(const uint8* Bytes, int32 Count);
     /** The end of the program's output: reports the exit and shows the termination message, once. */
     void OnReadPipeShutdown();
     void OnTerminalEmulatorTermSizeChanged(int32 Columns, int32 Rows);
@@ -126,8 +129,13 @@ private:
     int64 PayloadsHandedEarlyThisTick = 0;
     FString SavedWindowTitle;
     TSharedPtr<FQVWinChildProcess> ChildProcess;
-    /** The output being fed to the emulator as UTF-8; kept, so that slices reuse its memory. */
-    TArray<uint8> OutputBytes;
+    /** Decodes the output for OnReadStandardOutput, keeping a split character between slices. */
+    FQVUTF8TextDecoder OutputDecoder;
+    /** The text of the slice being read; kept, so that slices reuse its memory. */
+    FString OutputSliceText;
+    /** The bytes of the slice being read, while OnReadStandardOutput runs for it. */
+    const uint8* OutputSliceBytes = nullptr;
+    int32 OutputSliceCount = 0;
     /** Hands the program's output to the emulator within a time budget per frame. */
     FQVTimedOutputIntake OutputIntake{OutputFrameShare};
 };
