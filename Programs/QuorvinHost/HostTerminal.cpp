@@ -4,6 +4,7 @@
 #include "CellBuffer/QVCellSnapshot.h"
 #include "CoreGlobals.h"
 #include "Engine/World.h"
+#include "HostMediaLibrary.h"
 #include "HostTerminalScene.h"
 #include "Rendering/QVDataTexturePack.h"
 #include "Rendering/QVMasterScreenImage.h"
@@ -55,6 +56,7 @@ bool FHostTerminal::Start(APlayerController* Player, bool bDemoScene, const TArr
         OutError = TEXT("the default themes table could not be loaded");
         return false;
     }
+    GiveHostMediaLibrary(*Widget);
     if (Apps.Num() > 0)
     {
         // Applets named on the command line open instead of the shell.

@@ -1,6 +1,8 @@
 #include "HostWorldLevel.h"
 
+#include "Components/SceneCaptureComponent2D.h"
 #include "Engine/World.h"
+#include "HostMediaLibrary.h"
 #include "HostMeshBuilder.h"
 #include "HostWorldTerminal.h"
 #include "Materials/Material.h"
@@ -98,17 +100,40 @@ AQuorvinHostWorldTerminal* AddTerminal(UWorld* World, const FTerminalPlacement& 
     Stop.bFadeToViewport = true;
     Stop.FadeToViewportLerpTime = 0.35f;
     Settings.ZoomTransforms.Add(Stop);
-    if (Actor->AddTerminalToMesh_SlotName(Actor->Screen, TEXT("Screen"), Settings) == nullptr)
+    UQuorvinWidget* Terminal = Actor->AddTerminalToMesh_SlotName(Actor->Screen, TEXT("Screen"), Settings);
+    if (Terminal == nullptr)
     {
         return nullptr;
     }
+    GiveHostMediaLibrary(*Terminal);
     return Actor;
+}
+
+/** The camera: a small dark box with the scene capture at its front face, aimed at Target. */
+USceneCaptureComponent2D* AddCamera(UWorld* World, const FVector& Location, const FVector& Target)
+{
+    AActor* Camera = World->SpawnActor<AActor>();
+    UStaticMeshComponent* Body = NewObject<UStaticMeshComponent>(Camera);
+    Camera->SetRootComponent(Body);
+    Camera->SetActorLocationAndRotation(Location, (Target - Location).Rotation());
+    FHostMeshBuilder Builder;
+    // Behind the lens, so that the capture does not see its own body.
+    Builder.AddBox(FVector(-14.0, 0.0, 0.0), FVector(12.0, 7.0, 7.0), 0);
+    Body->SetStaticMesh(Builder.Build(Body, {TEXT("Body")}));
+    Body->SetMaterial(0, MakeColor(FLinearColor(0.08f, 0.08f, 0.09f, 1.0f)));
+    USceneCaptureComponent2D* Capture = NewObject<USceneCaptureComponent2D>(Camera);
+    Capture->SetupAttachment(Body);
+    Capture->FOVAngle = 75.0f;
+    return Capture;
 }
 } // namespace
 
-bool FHostWorldLevel::Build(UWorld* World, TArray<AQuorvinHostWorldTerminal*>& OutTerminals, FString& OutError)
+bool FHostWorldLevel::Build(UWorld* World, TArray<AQuorvinHostWorldTerminal*>& OutTerminals, USceneCaptureComponent2D*& OutCamera,
+                            FString& OutError)
 {
     AddScenery(World);
+    // Up to the left of the player's start, looking down at the flat panel.
+    OutCamera = AddCamera(World, FVector(-300.0, -180.0, 320.0), FVector(100.0, 0.0, 110.0));
     for (const FTerminalPlacement& Placement : TerminalPlacements())
     {
         AQuorvinHostWorldTerminal* Terminal = AddTerminal(World, Placement, PlayerStart.X);

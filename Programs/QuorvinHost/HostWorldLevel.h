@@ -1,13 +1,15 @@
 #pragma once
 
-// The host's small level for the world mode: a floor and a back wall, and three terminal actors
-// (a monitor on a desk, a wide flat panel on legs, a kiosk cabinet), each with its own command
-// shell on its screen, placed in an arc in front of the player's start so that the player looks at
-// the flat panel.
+// The host's small level for the world mode: a floor and a back wall, three terminal actors (a
+// monitor on a desk, a wide flat panel on legs, a kiosk cabinet), each with its own command shell on
+// its screen and the host's media library, placed in an arc in front of the player's start so that
+// the player looks at the flat panel, and a camera (a scene capture) high behind the player's start
+// that looks over the terminals.
 
 #include "CoreMinimal.h"
 
 class AQuorvinHostWorldTerminal;
+class USceneCaptureComponent2D;
 class UWorld;
 
 struct FHostWorldLevel
@@ -19,5 +21,6 @@ struct FHostWorldLevel
     static const FLinearColor SkyColor;
 
     /** Spawns the level into World; false with a reason when a terminal could not be made. */
-    static bool Build(UWorld* World, TArray<AQuorvinHostWorldTerminal*>& OutTerminals, FString& OutError);
+    static bool Build(UWorld* World, TArray<AQuorvinHostWorldTerminal*>& OutTerminals, USceneCaptureComponent2D*& OutCamera,
+                      FString& OutError);
 };

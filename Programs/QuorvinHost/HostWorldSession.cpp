@@ -1,5 +1,6 @@
 #include "HostWorldSession.h"
 
+#include "Components/SceneCaptureComponent2D.h"
 #include "Controllers/QuorvinPlayerController.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
@@ -22,6 +23,7 @@
 #include "Rendering/QVMasterScreenImage.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
+#include "ScreenObjects/Apps/QVSceneCaptureViewerApp.h"
 #include "ScreenObjects/QuorvinScreen.h"
 #include "Slate/SGameViewport.h"
 #include "Slate/SlateRetainedPainter.h"
@@ -71,7 +73,7 @@ public:
         FSlateApplication::Get().AddWindow(GameWindow.ToSharedRef());
         FSlateApplication::Get().RegisterGameViewport(Viewport.ToSharedRef());
         View = MakeUnique<FHostWorldView>(ViewportClient);
-        bLevelBuilt = FHostWorldLevel::Build(World, Terminals, Error);
+        bLevelBuilt = FHostWorldLevel::Build(World, Terminals, Camera, Error);
         FSlateApplication::Get().SetKeyboardFocus(Viewport);
     }
 
@@ -125,6 +127,31 @@ public:
         }
     }
 
+    /**
+     * The level's camera for this frame: a scene capture viewer that a terminal shows (its focused
+     * object) and that has no capture yet is handed the camera, as a level's script would; then the
+     * camera captures the world while a viewer that was handed it still shows it.
+     */
+    void UpdateCamera()
+    {
+        for (AQuorvinHostWorldTerminal* Terminal : Terminals)
+        {
+            UQuorvinWidget* Widget = IsValid(Terminal) ? Terminal->GetTerminal() : nullptr;
+            auto* Viewer = Widget != nullptr ? Cast<UQVSceneCaptureViewerApp>(Widget->GetFocusedScreenObject()) : nullptr;
+            if (Viewer != nullptr && Viewer->GetSceneCapture() == nullptr)
+            {
+                Widget->AddSceneCapture2D(Camera);
+                CameraViewers.Add(Viewer);
+            }
+        }
+        CameraViewers.RemoveAll([this](const TWeakObjectPtr<UQVSceneCaptureViewerApp>& Viewer)
+                                { return !Viewer.IsValid() || Viewer->IsOrphan() || Viewer->GetSceneCapture() != Camera; });
+        if (!CameraViewers.IsEmpty() && Camera->bCaptureEveryFrame && Camera->TextureTarget != nullptr)
+        {
+            Camera->CaptureScene();
+        }
+    }
+
     /** Every terminal has shown its first image with its font applied. */
     bool AreTerminalsShowing() const
     {
@@ -148,6 +175,9 @@ public:
     TSharedPtr<SWindow> GameWindow;
     TUniquePtr<FHostWorldView> View;
     TArray<AQuorvinHostWorldTerminal*> Terminals;
+    USceneCaptureComponent2D* Camera = nullptr;
+    /** The viewers the camera was handed to, while they show it. */
+    TArray<TWeakObjectPtr<UQVSceneCaptureViewerApp>> CameraViewers;
     bool bLevelBuilt = false;
     FString Error;
 };
@@ -195,6 +225,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
         FSlateApplication::Get().Tick(DeltaTime);
         TickEngine(HostFixedStep(Window.Get()));
         Input.EndFrame();
+        Scene.UpdateCamera();
         bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor, Scene.GetTerminalInUse() == nullptr) && bDrawn;
     };
     // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile.

@@ -2,6 +2,7 @@
 // hidden surfaces lose to nearer ones whatever the order they come in, surfaces sample their
 // material's textures through the mesh's texture coordinates, and nothing behind the camera shows.
 
+#include "Components/SceneCaptureComponent2D.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
@@ -178,6 +179,45 @@ TEST_F(WorldViewTest, TheNearerMeshHidesTheFartherWhateverTheirOrder)
         const FLinearColor& Side = At(Pixels, 8, 24);
         EXPECT_GT(Side.R, 0.3f) << "the far box shows beside the near one";
         EXPECT_NEAR(Side.G, 0.0f, 1e-4f);
+    }
+}
+
+// A scene capture in a world draws the world as a camera at its place sees it, over black; limited
+// to some actors it draws only theirs.
+TEST_F(WorldViewTest, ASceneCaptureDrawsTheWorldFromItsPlaceAndOnlyTheActorsItIsLimitedTo)
+{
+    const FLinearColor Black(0, 0, 0, 1);
+    UStaticMeshComponent* Ahead = PlaceBox(FVector(200, 0, 0), FVector(10, 80, 60), FLinearColor(1, 0, 0, 1));
+    PlaceBox(FVector(0, 200, 0), FVector(80, 10, 60), FLinearColor(0, 1, 0, 1));
+    AActor* Camera = World->SpawnActor<AActor>();
+    USceneCaptureComponent2D* Capture = NewObject<USceneCaptureComponent2D>(Camera);
+    Camera->SetRootComponent(Capture);
+    Capture->TextureTarget = Target;
+    struct FCase
+    {
+        double Yaw;
+        bool bOnlyTheBoxAhead;
+        FLinearColor Centre;
+    };
+    // Turned right the box to the right fills the middle and the one ahead lies outside the 90
+    // degrees; limited to the box ahead, turned right it sees nothing.
+    for (const FCase& Case : {FCase{90.0, false, FLinearColor(0, 1, 0, 1)}, FCase{0.0, false, FLinearColor(1, 0, 0, 1)},
+                              FCase{90.0, true, Black}, FCase{0.0, true, FLinearColor(1, 0, 0, 1)}})
+    {
+        Camera->SetActorRotation(FRotator(0.0, Case.Yaw, 0.0));
+        Capture->ShowOnlyActors.Reset();
+        if (Case.bOnlyTheBoxAhead)
+        {
+            Capture->ShowOnlyActorComponents(Ahead->GetOwner());
+        }
+        Capture->CaptureScene();
+        const TArray<FLinearColor> Pixels = Read(Target);
+        ASSERT_EQ(Pixels.Num(), Width * Height);
+        const FLinearColor& Centre = At(Pixels, 32, 24);
+        const auto Trace = [&Case] { return ::testing::Message() << "yaw " << Case.Yaw << ", limited " << Case.bOnlyTheBoxAhead; };
+        EXPECT_EQ(Centre.R > 0.3f, Case.Centre.R > 0.5f) << Trace();
+        EXPECT_EQ(Centre.G > 0.3f, Case.Centre.G > 0.5f) << Trace();
+        EXPECT_TRUE(At(Pixels, 1, 1).Equals(Black, 1e-3f)) << "the background is black, not the sky of a view; " << Trace();
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(DemoAppletsTest, HillsScrollEachLayerAtItsSpeedAndANarrowAreaDrawsNoHills
     EXPECT_TRUE(!Data->Rectangles.IsValid() || Data->Rectangles->NumRects == 0);
 }
 
-TEST_F(DemoAppletsTest, VideoDemoWithAnEmptyLibraryHandlesItsKeysAndShowsNothing)
+TEST_F(DemoAppletsTest, VideoDemoWithoutALibraryStillHandlesItsKeys)
 {
     UQVImageViewerApp* App = OpenApp<UQVImageViewerApp>(TEXT("VideoDemo"));
     ASSERT_NE(App, nullptr);

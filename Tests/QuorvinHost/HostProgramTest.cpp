@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
+#include <set>
 
 // Xlib last: its macros would clash with other names.
 #include "HostX11Pixels.h"
@@ -513,9 +514,9 @@ TEST(HostProgramTest, TheCellsOfAProgramOnScreenCarryItsEmulatorsCursor)
     }
 }
 
-// A terminal that shows no new image after the last key (an applet that draws nothing, a program
-// that is missing, a replay that only moves the cursor) is written as it stands, at once: the run
-// neither waits for an image that never comes nor fails.
+// A terminal that shows no new image after the last key (an applet that draws nothing or only its
+// first screen, a program that is missing, a replay that only moves the cursor) is written as it
+// stands, at once: the run neither waits for an image that never comes nor fails.
 TEST(HostProgramTest, PicturesOfATerminalThatDrawsNothingNewAreWrittenAsItStands)
 {
     const std::string Replay = TempPath("home.vt");
@@ -524,7 +525,7 @@ TEST(HostProgramTest, PicturesOfATerminalThatDrawsNothingNewAreWrittenAsItStands
         File << "\x1b[H";
     }
     const std::vector<std::vector<std::string>> Cases = {{"--app", "blankscreen"},
-                                                         {"--app", "VideoDemo"},
+                                                         {"--app", "SceneCaptureViewer"},
                                                          {"--app", "run"},
                                                          {"--app", "run /no/such/program"},
                                                          {"--app", "LevelSelect", "--keys", "{Up}{Enter}"},
@@ -631,6 +632,50 @@ TEST(HostProgramTest, OpenbgShowsAnImageFileBehindTheTerminal)
     EXPECT_GT(Blue, 45u) << std::hex << P;
     EXPECT_LT(Green, Red / 3) << std::hex << P;
     for (const std::string& Path : {Image, Window, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// The media applets in the host's terminal. The video demo plays the sample video of the media
+// library the host gives its terminal, drawn as characters in the video's colours over most of the
+// screen (paced at 60 frames a second, the run lasts two seconds, in which the player delivers
+// dozens of frames). The scene capture viewer, which gets no capture outside the world mode, says
+// so on its screen.
+TEST(HostProgramTest, TheVideoDemoPlaysTheSampleVideoAndTheSceneCaptureViewerSaysItHasNoCapture)
+{
+    const std::string VideoCells = TempPath("video.json"), VideoLog = TempPath("video.log");
+    const std::string CaptureCells = TempPath("capture.json"), CaptureLog = TempPath("capture.log");
+    const pid_t Video = FTestProcess::Start({QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--app", "VideoDemo",
+                                             "--max-fps", "60", "--frames", "120", "--cells-out", VideoCells},
+                                            {}, VideoLog);
+    const pid_t Capture = FTestProcess::Start({QV_HOST_EXE, "--offscreen", "--plain", "--size", "640x400", "--app",
+                                               "SceneCaptureViewer", "--frames", "30", "--cells-out", CaptureCells},
+                                              {}, CaptureLog);
+    ASSERT_EQ(FTestProcess::Wait(Video, 300.0), 0) << FTestProcess::ReadFile(VideoLog);
+    ASSERT_EQ(FTestProcess::Wait(Capture, 300.0), 0) << FTestProcess::ReadFile(CaptureLog);
+
+    FCellsFile Shown;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(VideoCells, Shown));
+    int Drawn = 0;
+    std::set<unsigned> Colours;
+    for (const FCell& Cell : Shown.Grid)
+    {
+        const unsigned Brightest = std::max({Cell.Foreground >> 16, (Cell.Foreground >> 8) & 0xFFu, Cell.Foreground & 0xFFu});
+        if (Cell.Code >= 33 && Cell.Code <= 122 && Brightest >= 0x40)
+        {
+            ++Drawn;
+            Colours.insert(Cell.Foreground);
+        }
+    }
+    EXPECT_GT(Drawn, static_cast<int>(Shown.Grid.size()) * 3 / 4) << FTestProcess::ReadFile(VideoLog);
+    EXPECT_GE(Colours.size(), 12u) << "the picture's colours, not one";
+
+    FCellsFile Said;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(CaptureCells, Said));
+    int Row = 0, Column = 0;
+    EXPECT_TRUE(FindInCells(Said, "NO SCENE CAPTURE", Row, Column)) << FTestProcess::ReadFile(CaptureCells).substr(0, 200);
+    for (const std::string& Path : {VideoCells, VideoLog, CaptureCells, CaptureLog})
     {
         std::remove(Path.c_str());
     }

@@ -140,6 +140,29 @@ TEST(HostWorldTest, BeforeUseTheLevelShowsAndAfterUseTheTerminalFillsTheViewAndT
     }
 }
 
+// The scene capture viewer opened from a terminal's shell shows the level through the level's
+// camera: the terminal's image holds the wall and the floor (each over a tenth of it) and the
+// terminals standing there in colours of their own, where without a capture it would be a black
+// screen with a notice. The square picture leaves black bands at the sides.
+TEST(HostWorldTest, TheSceneCaptureViewerShowsTheLevelThroughItsCamera)
+{
+    const std::string Terminal = TempPath("capture.png");
+    std::string Log;
+    ASSERT_EQ(RunWorld({"--frames", "60", "--keys", "eSceneCaptureViewer{Enter}", "--terminal-png", Terminal}, false, Log), 0) << Log;
+    EXPECT_NE(Log.find("terminal 1 in use"), std::string::npos) << Log;
+    FTestImage Screen;
+    ASSERT_TRUE(Screen.Load(Terminal));
+    int Large = 0, Seen = 0;
+    for (const auto& [Share, Colour] : ColourShares(Screen))
+    {
+        Large += Colour != 0 && Share > 0.1 ? 1 : 0;
+        Seen += Colour != 0 && Share > 0.005 ? 1 : 0;
+    }
+    EXPECT_GE(Large, 2) << "the wall and the floor\n" << Log;
+    EXPECT_GE(Seen, 5) << "and the terminals\n" << Log;
+    std::remove(Terminal.c_str());
+}
+
 TEST(HostWorldTest, EscapeEndsTheUseAndFliesBackToTheLevel)
 {
     const std::string Back = TempPath("back.png");

@@ -8,6 +8,7 @@
 #include "CoreMinimal.h"
 #include "WorldRenderBackend.h"
 
+class AActor;
 class APlayerController;
 class UTextureRenderTarget2D;
 class UWorld;
@@ -36,12 +37,14 @@ public:
     static FWorldViewMatrix MakeViewProjection(const FWorldViewCamera& Camera, double Aspect);
 
     // Game thread. Captures what the view draws: the triangles of every visible static mesh
-    // component (instances of instanced ones included) and each slot's material parameters.
-    static void Gather(const UWorld* World, const FWorldViewCamera& Camera, double Aspect, FWorldViewDraw& OutView);
+    // component (instances of instanced ones included) and each slot's material parameters. With
+    // ShowOnlyActors, only the components of the actors it lists.
+    static void Gather(const UWorld* World, const FWorldViewCamera& Camera, double Aspect, FWorldViewDraw& OutView,
+                       const TArray<const AActor*>* ShowOnlyActors = nullptr);
 
     // Game thread. Gathers the view and queues its draw into Target. False, with the reason logged,
     // when no GPU world backend runs or the target has no image; a draw the backend refuses on the
     // render thread is logged there.
     static bool Render(const UWorld* World, const FWorldViewCamera& Camera, UTextureRenderTarget2D* Target,
-                       const FLinearColor& Background = FLinearColor::Black);
+                       const FLinearColor& Background = FLinearColor::Black, const TArray<const AActor*>* ShowOnlyActors = nullptr);
 };

@@ -640,6 +640,7 @@ public:
     UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
     TArray<FName> GetAllVideoNamesInMediaLibrary() const;
     void SetMediaLibraryDataTable(UDataTable* Table) { MediaLibraryDataTable = Table; }
+    UDataTable* GetMediaLibraryDataTable() const { return MediaLibraryDataTable; }
 
     UFUNCTION(BlueprintPure, Category = "Quorvin|Widget")
     UTextureRenderTarget2D* GetMasterScreenTexture() const;

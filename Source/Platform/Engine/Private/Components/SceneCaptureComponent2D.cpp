@@ -2,7 +2,10 @@
 
 #include "Engine/TextureRenderTarget2D.h"
 #include "GameFramework/Actor.h"
+#include "Engine/World.h"
 #include "RenderingThread.h"
+#include "WorldRenderBackend.h"
+#include "WorldViewRenderer.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogSceneCapture, Log, All)
 
@@ -20,6 +23,25 @@ void USceneCaptureComponent2D::CaptureScene()
     FTextureRenderTargetResource* Resource = TextureTarget->GameThread_GetRenderTargetResource();
     if (Resource == nullptr)
     {
+        return;
+    }
+    if (UWorld* World = GetWorld(); World != nullptr && GetWorldRenderBackend() != nullptr)
+    {
+        FWorldViewCamera Camera;
+        Camera.Location = GetComponentLocation();
+        Camera.Rotation = GetComponentRotation();
+        Camera.FOVDegrees = FOVAngle;
+        TArray<const AActor*> ShownActors;
+        for (const TWeakObjectPtr<AActor>& Actor : ShowOnlyActors)
+        {
+            // An actor gone since it was named is left out; the list still limits the capture.
+            if (const AActor* Shown = Actor.Get())
+            {
+                ShownActors.Add(Shown);
+            }
+        }
+        FWorldViewRenderer::Render(World, Camera, TextureTarget, FLinearColor::Black,
+                                   ShowOnlyActors.IsEmpty() ? nullptr : &ShownActors);
         return;
     }
     // The empty scene: every pixel is the opaque black background.

@@ -8,6 +8,8 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -154,6 +156,49 @@ void FContentMount::RegisterAssetFactory(UClass* BaseClass, FAssetFactory Factor
     FContentState& Content = State();
     std::lock_guard Lock(Content.Mutex);
     Content.Factories.Add({BaseClass, MoveTemp(Factory)});
+}
+
+bool FContentMount::ReadAssetFileStrings(const FString& FilePath, TMap<FString, FString>& OutStrings, FString& OutError)
+{
+    FString Json;
+    if (!FFileHelper::LoadFileToString(Json, *FilePath))
+    {
+        OutError = FString::Printf(TEXT("cannot read %s"), *FilePath);
+        return false;
+    }
+    const nlohmann::json Document = nlohmann::json::parse(Json.ToUTF8(), nullptr, false);
+    if (Document.is_discarded() || !Document.is_object())
+    {
+        OutError = FString::Printf(TEXT("%s: not a JSON object"), *FilePath);
+        return false;
+    }
+    OutStrings.Reset();
+    for (const auto& [Key, Value] : Document.items())
+    {
+        if (Value.is_string())
+        {
+            OutStrings.Add(FString::FromUTF8(Key), FString::FromUTF8(Value.get<std::string>()));
+        }
+    }
+    return true;
+}
+
+bool FContentMount::ReadAssetFileReference(const FString& FilePath, const TCHAR* Field, const TCHAR* What, FString& OutReferencedPath,
+                                           FString& OutError)
+{
+    TMap<FString, FString> Strings;
+    if (!ReadAssetFileStrings(FilePath, Strings, OutError))
+    {
+        return false;
+    }
+    const FString* Name = Strings.Find(Field);
+    if (Name == nullptr || Name->IsEmpty())
+    {
+        OutError = FString::Printf(TEXT("%s: %s names no file in \"%s\""), *FilePath, What, Field);
+        return false;
+    }
+    OutReferencedPath = FPaths::IsRelative(*Name) ? FPaths::Combine(FPaths::GetPath(FilePath), *Name) : *Name;
+    return true;
 }
 
 bool FContentMount::RegisterAsset(const FString& AssetPath, UObject* Object)

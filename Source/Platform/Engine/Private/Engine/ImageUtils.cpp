@@ -68,6 +68,39 @@ bool FImageUtils::WritePNG(const FString& FilePath, int32 Width, int32 Height, c
     return bClosed;
 }
 
+bool FImageUtils::ReadPNG(const FString& FilePath, int32& OutWidth, int32& OutHeight, TArray<FColor>& OutPixels, FString& OutError)
+{
+    png_image Image{};
+    Image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&Image, FilePath.ToUTF8().c_str()) == 0)
+    {
+        OutError = FString::Printf(TEXT("cannot read the PNG file %s: %s"), *FilePath, *FString::FromUTF8(Image.message));
+        png_image_free(&Image);
+        return false;
+    }
+    if (Image.width < 1 || Image.height < 1 || Image.width > MaxReadDimension || Image.height > MaxReadDimension)
+    {
+        OutError = FString::Printf(TEXT("the PNG file %s is %u x %u pixels, outside 1 to %d a side"), *FilePath, Image.width,
+                                   Image.height, MaxReadDimension);
+        png_image_free(&Image);
+        return false;
+    }
+    // FColor keeps its bytes in B, G, R, A order.
+    Image.format = PNG_FORMAT_BGRA;
+    TArray<FColor> Pixels;
+    Pixels.SetNumUninitialized(static_cast<int32>(Image.width * Image.height));
+    if (png_image_finish_read(&Image, nullptr, Pixels.GetData(), 0, nullptr) == 0)
+    {
+        OutError = FString::Printf(TEXT("cannot decode the PNG file %s: %s"), *FilePath, *FString::FromUTF8(Image.message));
+        png_image_free(&Image);
+        return false;
+    }
+    OutWidth = static_cast<int32>(Image.width);
+    OutHeight = static_cast<int32>(Image.height);
+    OutPixels = MoveTemp(Pixels);
+    return true;
+}
+
 bool FImageUtils::ExportRenderTargetToPNG(UTextureRenderTarget2D* RenderTarget, const FString& FilePath)
 {
     FTextureRenderTargetResource* Resource = RenderTarget ? RenderTarget->GameThread_GetRenderTargetResource() : nullptr;

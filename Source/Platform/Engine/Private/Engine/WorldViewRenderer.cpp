@@ -206,7 +206,8 @@ FWorldViewMatrix FWorldViewRenderer::MakeViewProjection(const FWorldViewCamera& 
     return Out;
 }
 
-void FWorldViewRenderer::Gather(const UWorld* World, const FWorldViewCamera& Camera, double Aspect, FWorldViewDraw& OutView)
+void FWorldViewRenderer::Gather(const UWorld* World, const FWorldViewCamera& Camera, double Aspect, FWorldViewDraw& OutView,
+                                const TArray<const AActor*>* ShowOnlyActors)
 {
     OutView.ViewProjection = MakeViewProjection(Camera, Aspect);
     OutView.CameraLocation = FVector3f(Camera.Location);
@@ -222,7 +223,7 @@ void FWorldViewRenderer::Gather(const UWorld* World, const FWorldViewCamera& Cam
         }
         for (const AActor* Actor : Level->Actors)
         {
-            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed())
+            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || (ShowOnlyActors != nullptr && !ShowOnlyActors->Contains(Actor)))
             {
                 continue;
             }
@@ -240,7 +241,7 @@ void FWorldViewRenderer::Gather(const UWorld* World, const FWorldViewCamera& Cam
 }
 
 bool FWorldViewRenderer::Render(const UWorld* World, const FWorldViewCamera& Camera, UTextureRenderTarget2D* Target,
-                                const FLinearColor& Background)
+                                const FLinearColor& Background, const TArray<const AActor*>* ShowOnlyActors)
 {
     check(IsInGameThread());
     IWorldRenderBackend* Backend = GetWorldRenderBackend();
@@ -260,7 +261,7 @@ bool FWorldViewRenderer::Render(const UWorld* World, const FWorldViewCamera& Cam
     }
     auto View = MakeShared<FWorldViewDraw>();
     View->Background = Background;
-    Gather(World, Camera, static_cast<double>(Image->SizeX) / static_cast<double>(Image->SizeY), *View);
+    Gather(World, Camera, static_cast<double>(Image->SizeX) / static_cast<double>(Image->SizeY), *View, ShowOnlyActors);
     ENQUEUE_RENDER_COMMAND(DrawWorldView)([Image, View](FRHICommandListImmediate&) {
         IWorldRenderBackend* RenderBackend = GetWorldRenderBackend();
         FString Error;

@@ -1,8 +1,11 @@
 #pragma once
 
-// USceneCaptureComponent2D: a component that renders the scene into a render target. The world
-// here has nothing that draws itself, so a capture shows the empty scene: its opaque black
-// background. Nothing captures on its own; bCaptureEveryFrame tells whoever shows the target
+// USceneCaptureComponent2D: a component that renders the scene into a render target. It draws the
+// world it lies in as a camera at its place sees it, through the GPU world view (WorldViewRenderer.h),
+// over an opaque black background; where no GPU world backend runs, or the component lies in no
+// world, the capture shows the empty scene: the black background alone. Nothing captures on its
+// own: whoever draws the world calls CaptureScene (the host's world mode does, every frame, for
+// the captures with bCaptureEveryFrame), and bCaptureEveryFrame tells whoever shows the target
 // (the image element) to refresh it every frame.
 
 #include "CoreMinimal.h"
@@ -27,6 +30,10 @@ public:
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SceneCapture")
     bool bCaptureEveryFrame = true;
 
+    /** The camera's horizontal field of view, in degrees. */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SceneCapture")
+    float FOVAngle = 90.0f;
+
     /** The actors the capture is limited to (empty: the whole scene). */
     TArray<TWeakObjectPtr<AActor>> ShowOnlyActors;
 
@@ -36,7 +43,8 @@ public:
      */
     void ShowOnlyActorComponents(AActor* InActor, bool bIncludeFromChildActors = false);
 
-    // Draws the scene into TextureTarget (making its image when it has none). Logged and nothing
-    // drawn without a target or with one that has no usable size.
+    // Draws the scene into TextureTarget (making its image when it has none): the world, or the
+    // empty scene (see above). Logged and nothing drawn without a target or with one that has no
+    // usable size.
     void CaptureScene();
 };

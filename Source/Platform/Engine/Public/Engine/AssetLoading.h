@@ -35,6 +35,22 @@ public:
     /** Loads files of BaseClass and its children with Factory. */
     static void RegisterAssetFactory(UClass* BaseClass, FAssetFactory Factory);
 
+    /**
+     * For factories whose asset file is a JSON object of names: each field of the object whose
+     * value is a string, by field name (other fields are left out). False, with OutError naming the
+     * file, when it cannot be read or is not a JSON object.
+     */
+    static bool ReadAssetFileStrings(const FString& FilePath, TMap<FString, FString>& OutStrings, FString& OutError);
+
+    /**
+     * For factories whose asset file names one other file in its string field Field: that file,
+     * the name itself when it is an absolute path, else the name in the asset file's folder. False,
+     * with OutError naming the asset file, as ReadAssetFileStrings, or when the field is missing or
+     * empty (What, "a texture" for example, names the asset in that message).
+     */
+    static bool ReadAssetFileReference(const FString& FilePath, const TCHAR* Field, const TCHAR* What, FString& OutReferencedPath,
+                                       FString& OutError);
+
     /** Serves Object (rooted) for AssetPath from now on, without reading a file. */
     static bool RegisterAsset(const FString& AssetPath, UObject* Object);
 

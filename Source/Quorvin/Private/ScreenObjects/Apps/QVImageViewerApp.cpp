@@ -1,6 +1,8 @@
 #include "ScreenObjects/Apps/QVImageViewerApp.h"
 
 #include "InputCoreTypes.h"
+#include "MediaPlayer.h"
+#include "QVAppNotice.h"
 #include "ScreenObjects/Elements/QVImageElement.h"
 #include "UserWidgets/QuorvinMediaLibrary.h"
 #include "UserWidgets/QuorvinWidget.h"
@@ -18,20 +20,60 @@ void UQVImageViewerApp::ExtraScreenObjectInit_Implementation()
     ProcessCachedArguments();
     ImageElem = NewObject<UQVImageElement>(this);
     AddScreenObject(ImageElem, 0, false);
+    NoticeElem = QVAppNotice::Add(this);
     const UQuorvinWidget* Widget = GetParentWidget().Get();
-    if (Widget == nullptr)
+    if (Widget != nullptr)
     {
-        return;
+        ImageNames = Widget->GetAllImageNamesInMediaLibrary();
+        VideoNames = Widget->GetAllVideoNamesInMediaLibrary();
     }
-    ImageNames = Widget->GetAllImageNamesInMediaLibrary();
-    VideoNames = Widget->GetAllVideoNamesInMediaLibrary();
-    if (!VideoNames.IsEmpty())
+    if (Widget == nullptr || Widget->GetMediaLibraryDataTable() == nullptr)
     {
-        const FQuorvinVideoSource& Video = Widget->GetVideoFromMediaLibrary(VideoNames[0]);
-        ImageElem->LoadVideo(Video.MediaSource, Video.MediaTexture);
+        QVAppNotice::Show(NoticeElem, TEXT("NO MEDIA LIBRARY"),
+                          TEXT("The video demo plays the videos and shows the images of its terminal's media library (the "
+                               "terminal widget's MediaLibraryDataTable). This terminal has none."));
+    }
+    else if (VideoNames.IsEmpty() && ImageNames.IsEmpty())
+    {
+        QVAppNotice::Show(NoticeElem, TEXT("THE MEDIA LIBRARY IS EMPTY"),
+                          TEXT("The video demo plays the videos and shows the images of its terminal's media library. This "
+                               "terminal's holds none."));
+    }
+    else if (VideoNames.IsEmpty())
+    {
+        QVAppNotice::Show(NoticeElem, TEXT("NO VIDEO"),
+                          TEXT("The media library holds no video. Left shows its images one after another, Up changes how "
+                               "they are drawn."));
+    }
+    else
+    {
+        PlayVideo(*Widget, VideoNames[0]);
         ImageElem->SetMaintainAspectRatio(false);
         ImageElem->SetImageStyle(EQuorvinImageStyle::RandomChar);
     }
+}
+
+void UQVImageViewerApp::PlayVideo(const UQuorvinWidget& Widget, FName VideoName)
+{
+    const FQuorvinVideoSource& Video = Widget.GetVideoFromMediaLibrary(VideoName);
+    if (Video.MediaSource == nullptr || Video.MediaTexture == nullptr)
+    {
+        QVAppNotice::Show(NoticeElem, TEXT("THE VIDEO COULD NOT BE PLAYED"),
+                          FString::Printf(TEXT("The media library's video '%s' lacks its media source or its media texture."),
+                                          *VideoName.ToString()));
+        return;
+    }
+    ImageElem->LoadVideo(Video.MediaSource, Video.MediaTexture);
+    // The player opens its file at once: one without a playback thread could not open it.
+    const UMediaPlayer* Player = ImageElem->GetMediaPlayer();
+    if (Player == nullptr || !Player->HasNativePlayer())
+    {
+        QVAppNotice::Show(NoticeElem, TEXT("THE VIDEO COULD NOT BE PLAYED"),
+                          FString::Printf(TEXT("The media library's video '%s' (%s) could not be opened; the log says why."),
+                                          *VideoName.ToString(), *Video.MediaSource->GetUrl()));
+        return;
+    }
+    QVAppNotice::Hide(NoticeElem);
 }
 
 void UQVImageViewerApp::DisplayImage(UTexture2D* Texture)
@@ -41,6 +83,7 @@ void UQVImageViewerApp::DisplayImage(UTexture2D* Texture)
         return;
     }
     ImageElem->LoadImageFromTexture(Texture);
+    QVAppNotice::Hide(NoticeElem);
     if (ImageElem->GetImageStyle() != EQuorvinImageStyle::RandomChar)
     {
         ImageElem->SetImageStyle(EQuorvinImageStyle::RandomChar);
@@ -85,8 +128,7 @@ bool UQVImageViewerApp::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)
         }
         if (!VideoNames.IsEmpty() && Widget != nullptr && ImageElem != nullptr)
         {
-            const FQuorvinVideoSource& Video = Widget->GetVideoFromMediaLibrary(VideoNames[VideoIndex]);
-            ImageElem->LoadVideo(Video.MediaSource, Video.MediaTexture);
+            PlayVideo(*Widget, VideoNames[VideoIndex]);
             ++VideoIndex;
         }
         return true;

@@ -3,6 +3,7 @@
 #include "Components/SceneCaptureComponent2D.h"
 #include "Debug/QVLogUtils.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "QVAppNotice.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
 #include "ScreenObjects/Elements/QVImageElement.h"
 
@@ -19,6 +20,13 @@ void UQVSceneCaptureViewerApp::ExtraScreenObjectInit_Implementation()
     ProcessCachedArguments();
     ImageElem = NewObject<UQVImageElement>(this);
     AddScreenObject(ImageElem, 0, false);
+    NoticeElem = QVAppNotice::Add(this);
+    if (!SceneCap.IsValid())
+    {
+        QVAppNotice::Show(NoticeElem, TEXT("NO SCENE CAPTURE"),
+                          TEXT("The scene capture viewer shows what a scene capture in the world sees, once the world hands "
+                               "it one (AddSceneCapture2D). This terminal has been given none."));
+    }
 }
 
 void UQVSceneCaptureViewerApp::AddSceneCapture2D_Implementation(USceneCaptureComponent2D* SceneCapture)
@@ -41,6 +49,7 @@ void UQVSceneCaptureViewerApp::AddSceneCapture2D_Implementation(USceneCaptureCom
     {
         ImageElem->LoadSceneCapture(SceneCapture);
     }
+    QVAppNotice::Hide(NoticeElem);
 }
 
 void UQVSceneCaptureViewerApp::AddActor_Implementation(AActor* Actor)

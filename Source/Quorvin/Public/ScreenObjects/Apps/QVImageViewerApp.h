@@ -5,11 +5,13 @@
 #include "ScreenObjects/Elements/QVImageElement.h"
 #include "QVImageViewerApp.generated.h"
 
+class UQVTextElement;
 class UTexture2D;
 
 /**
  * Shows the media library's videos and images in cells: the first video at start, Right the next
- * video, Left the next image, Up the next image style, A the aspect ratio.
+ * video, Left the next image, Up the next image style, A the aspect ratio. While it has nothing to
+ * show (no media library, an empty one, no video, a video that cannot be played) a notice says why.
  */
 UCLASS()
 class QUORVIN_API UQVImageViewerApp : public UQuorvinApp
@@ -29,8 +31,16 @@ protected:
     UPROPERTY()
     TObjectPtr<UQVImageElement> ImageElem;
 
+    /** Says why nothing shows; hidden while a picture shows. */
+    UPROPERTY()
+    TObjectPtr<UQVTextElement> NoticeElem;
+
     TArray<FName> ImageNames;
     TArray<FName> VideoNames;
     int32 ImageIndex = 0;
     int32 VideoIndex = 0;
+
+private:
+    /** Loads the media library's video VideoName into the element; the notice says so when it cannot play. */
+    void PlayVideo(const UQuorvinWidget& Widget, FName VideoName);
 };

@@ -7,12 +7,14 @@
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "QVSceneCaptureViewerApp.generated.h"
 
+class UQVTextElement;
 class USceneCaptureComponent2D;
 class UTextureRenderTarget2D;
 
 /**
  * Renders what a 2D scene capture sees into cells: the capture draws into the applet's render
- * target and the image element shows that target.
+ * target and the image element shows that target. Until the world hands it a capture
+ * (AddSceneCapture2D) a notice says that it has none.
  */
 UCLASS()
 class QUORVIN_API UQVSceneCaptureViewerApp : public UQuorvinApp
@@ -43,4 +45,7 @@ protected:
     TStrongObjectPtr<UTextureRenderTarget2D> RendTarg;
     /** The capture belongs to its actor; the applet only points at it. */
     TWeakObjectPtr<USceneCaptureComponent2D> SceneCap;
+    /** Says that no capture was handed over; hidden once one is. */
+    UPROPERTY(Transient)
+    TObjectPtr<UQVTextElement> NoticeElem;
 };
