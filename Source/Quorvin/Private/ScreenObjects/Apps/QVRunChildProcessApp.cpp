@@ -257,8 +257,7 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
     }
     if (Program.IsEmpty())
     {
-        AddLineToParentShell(TEXT("Error: No parameters."));
-        Close();
+        FailStart(TEXT("Error: No parameters."));
         return;
     }
     const FQVIntRect Rect = GetStartDrawRect();
@@ -268,10 +267,23 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
     // A program that has already ended by now was still started: its output and exit are shown.
     if (!ChildProcess->WasStarted())
     {
-        AddLineToParentShell(ChildProcess->GetCreationError());
+        const FString Why = ChildProcess->GetCreationError();
         ChildProcess.Reset();
+        FailStart(Why);
+    }
+}
+
+void UQVRunChildProcessApp::FailStart(const FString& Why)
+{
+    StartError = Why;
+    if (GetParentShell() != nullptr)
+    {
+        AddLineToParentShell(Why);
         Close();
     }
+    // Without a shell to print it the applet shows why itself, on its first tick, and stays until
+    // a key closes it: closing at once would say nothing, and a terminal that reopens its start-up
+    // applets on an empty screen would open it again, and fail again, every frame.
 }
 
 FQVIntRect UQVRunChildProcessApp::GetStartDrawRect()
@@ -297,6 +309,15 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     {
         Close();
         return true;
+    }
+    if (!ChildProcess && !StartError.IsEmpty())
+    {
+        if (!bProcessEnded)
+        {
+            bProcessEnded = true;
+            ShowStartError();
+        }
+        return false;
     }
     if (!ChildProcess)
     {
@@ -371,10 +392,24 @@ void UQVRunChildProcessApp::OnReadPipeShutdown()
     {
         OnProcessTerminated(ChildProcess->GetExitCode());
     }
+    ShowClosingMessage(TEXT("PROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+}
+
+void UQVRunChildProcessApp::ShowStartError()
+{
+    if (TermEmu)
+    {
+        TermEmu->Parse(StartError);
+    }
+    ShowClosingMessage(TEXT("THE PROGRAM COULD NOT START. PRESS ANY KEY TO EXIT."));
+}
+
+void UQVRunChildProcessApp::ShowClosingMessage(const TCHAR* Message)
+{
     if (TermEmu)
     {
         // Two lines down, then the message at the start of the line in bright cyan.
-        TermEmu->Parse(TEXT("\n\r\n\r\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+        TermEmu->Parse(FString(TEXT("\n\r\n\r\x1b[0;36;1m")) + Message);
     }
 }
 
