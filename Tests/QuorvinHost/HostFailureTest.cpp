@@ -1,5 +1,6 @@
-// The host reports a failure as one: a console command nothing takes and a start-up program that
-// cannot start each say so and end the run with status 1, and what can still be written is.
+// The host reports a failure as one: a console command nothing takes, a start-up program that
+// cannot start and a picture the renderer cannot draw each say so and end the run with status 1,
+// and what can still be written is.
 
 #include "HostProcess.h"
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,4 +110,23 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
         const size_t Closing = Screen.find("THE PROGRAM COULD NOT START. PRESS ANY KEY TO EXIT.");
         EXPECT_TRUE(Why != std::string::npos && Closing != std::string::npos && Closing > Why) << Screen;
     }
+}
+
+// At 1 x 1 pixels the renderer cannot make the glow's targets and breaks off every image: the run
+// says so as soon as nothing else is left to draw, writes no picture, writes the cells (which come
+// from the worker) all the same, and fails.
+TEST(HostFailureTest, APictureTheRendererCannotDrawIsSaidAtOnceAndTheCellsAreWritten)
+{
+    const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
+    const FFailedRun Run = RunHost("tiny", {"--size", "1x1", "--cells-out", Cells, "--terminal-png", Png});
+    const std::string Json = FTestProcess::ReadFile(Cells);
+    const bool bPng = std::filesystem::exists(Png);
+    std::remove(Cells.c_str());
+    std::remove(Png.c_str());
+    EXPECT_EQ(Run.Status, 1) << Run.Output;
+    EXPECT_NE(Run.Output.find("Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels"), std::string::npos)
+        << Run.Output;
+    EXPECT_EQ(Json.rfind("{\"columns\":1,\"rows\":1,", 0), 0u) << Json;
+    EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json;
+    EXPECT_FALSE(bPng);
 }
