@@ -6,6 +6,7 @@
 #include "HostReplay.h"
 #include "HostTerminal.h"
 #include "Misc/FileHelper.h"
+#include "ScreenObjects/QuorvinScreen.h"
 
 namespace
 {
@@ -15,12 +16,19 @@ constexpr int32 DrawingDoneFrames = 3;
 constexpr int32 MaxCellReadings = 8;
 } // namespace
 
-bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame)
+bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame, FString& OutWhy)
 {
     int32 DoneFrames = 0;
+    int32 BrokenFrames = 0;
     bool bDrawAsked = false;
-    return FramesUntil(Frame, [&Terminal, &DoneFrames, &bDrawAsked, ChangeFrame]
+    const bool bEnded = FramesUntil(Frame, [&Terminal, &DoneFrames, &BrokenFrames, &bDrawAsked, ChangeFrame]
     {
+        // A drawing the renderer gave up stays undrawn: waiting longer shows nothing more.
+        BrokenFrames = Terminal.IsDrawingBroken() ? BrokenFrames + 1 : 0;
+        if (BrokenFrames >= DrawingDoneFrames)
+        {
+            return true;
+        }
         DoneFrames = Terminal.IsDrawingDone() ? DoneFrames + 1 : 0;
         const bool bShown = Terminal.ShowsChangesOf(ChangeFrame);
         if (bShown || DoneFrames < DrawingDoneFrames)
@@ -37,6 +45,20 @@ bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Fra
         }
         return true;
     });
+    if (!bEnded)
+    {
+        OutWhy = TEXT("the terminal's image did not settle in time");
+        return false;
+    }
+    if (BrokenFrames >= DrawingDoneFrames)
+    {
+        const UQuorvinScreen* Screen = Terminal.GetRootScreen();
+        const FIntPoint Size = Screen != nullptr ? Screen->GetTextureRenderSize() : FIntPoint(0, 0);
+        OutWhy = FString::Printf(TEXT("the renderer cannot draw the terminal's image at %d x %d pixels (its render chain broke; the log says why)"),
+                                 Size.X, Size.Y);
+        return false;
+    }
+    return true;
 }
 
 bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureRequest& Request, TFunctionRef<void()> Frame,
@@ -50,10 +72,12 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     // drew last may still be on its way through the worker, and an image published before it
     // arrives would show an earlier state on a machine that happens to be busy.
     const uint64 ChangeFrame = FMath::Max(Terminal.GetLastChangeFrame(), GFrameCounter.load());
-    if (bWantsPicture && !SettleTerminalImage(Terminal, Frame, ChangeFrame))
+    // Without a settled image no picture is written; the cells come from the worker, and are.
+    FString Unsettled;
+    const bool bPictureSettled = !bWantsPicture || SettleTerminalImage(Terminal, Frame, ChangeFrame, Unsettled);
+    if (!bPictureSettled)
     {
-        HostSay(TEXT("Quorvin host: the terminal's image did not settle in time; no picture written."));
-        return false;
+        HostSay(FString::Printf(TEXT("Quorvin host: %s; no picture written."), *Unsettled));
     }
     // The request for the cells is a change of its frame: an image settled on it shows them.
     uint64 CellsFrame = GFrameCounter.load();
@@ -64,15 +88,16 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     }
     // A program's output may come in between: the picture is settled again after the cells were
     // read, and the cells read again, until the two readings around it agree.
-    bool bAgreed = !(bWantsPicture && bWantsCells);
+    bool bAgreed = !(bWantsPicture && bPictureSettled && bWantsCells);
     for (int32 Reading = 1; !bAgreed && Reading < MaxCellReadings; ++Reading)
     {
-        const bool bSettled = SettleTerminalImage(Terminal, Frame, CellsFrame);
+        const bool bSettled = SettleTerminalImage(Terminal, Frame, CellsFrame, Unsettled);
         CellsFrame = GFrameCounter.load();
         FString Again;
         if (!bSettled || !ReadHostCellsJson(Terminal, Frame, Again, Error))
         {
-            HostSay(TEXT("Quorvin host: the terminal did not settle in time; no picture written."));
+            HostSay(FString::Printf(TEXT("Quorvin host: %s; no picture written."),
+                                    bSettled ? TEXT("the terminal did not settle in time") : *Unsettled));
             return false;
         }
         bAgreed = Again == Cells;
@@ -84,11 +109,11 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     }
     // The window's frame is painted from the image about to be written: painting ticks the
     // terminal, which may publish a newer image still.
-    if (bWantsPicture)
+    if (bWantsPicture && bPictureSettled)
     {
         Paint();
     }
-    bool bWritten = true;
+    bool bWritten = bPictureSettled;
     if (bWantsCells)
     {
         if (FFileHelper::SaveStringToFile(Cells, *Request.CellsOutPath))
@@ -101,7 +126,7 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
             bWritten = false;
         }
     }
-    if (!Request.TerminalPngPath.IsEmpty())
+    if (!Request.TerminalPngPath.IsEmpty() && bPictureSettled)
     {
         if (Terminal.WritePNG(Request.TerminalPngPath))
         {

@@ -14,9 +14,11 @@ class FHostTerminal;
  * Runs Frame until the terminal's image shows it as it stands: until the image shows what was
  * drawn by engine frame ChangeFrame (FHostTerminal::ShowsChangesOf; 0: any image), at the latest
  * once the terminal has had nothing left to draw for a few frames in a row (a screen that draws
- * nothing after a change never publishes an image of it). False when neither happens in time.
+ * nothing after a change never publishes an image of it). False when neither happens in time, or
+ * at once when the renderer has given the drawing up for a few frames in a row
+ * (FHostTerminal::IsDrawingBroken); OutWhy then says which of the two.
  */
-bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame);
+bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame, FString& OutWhy);
 
 /** What to write at the end of a run; empty paths are not written. */
 struct FHostPictureRequest
@@ -31,8 +33,9 @@ struct FHostPictureRequest
  * Settles the terminal and writes what Request asks for. With the cells and a picture both asked
  * for, the cells are read twice around the settled image until both readings agree, so the
  * picture shows the cells written (a terminal that keeps changing is written as it is after a few
- * tries, and said). Frame runs one frame; Paint paints the window's frame once the terminal
- * settled. False (said) when something cannot be settled or written.
+ * tries, and said). An image that cannot be settled writes no picture, and the cells are written
+ * all the same. Frame runs one frame; Paint paints the window's frame once the terminal settled.
+ * False (said) when something cannot be settled or written.
  */
 bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureRequest& Request, TFunctionRef<void()> Frame,
                                TFunctionRef<void()> Paint);

@@ -109,12 +109,7 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
     Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
     Terminal.MarkChanged();
     // A stream that draws nothing ("ESC [ H") leaves the image as it was: it shows the result too.
-    if (!SettleTerminalImage(Terminal, Frame, Terminal.GetLastChangeFrame()))
-    {
-        OutError = TEXT("the terminal did not show the replayed output in time");
-        return false;
-    }
-    return true;
+    return SettleTerminalImage(Terminal, Frame, Terminal.GetLastChangeFrame(), OutError);
 }
 
 bool ReadHostCellsJson(FHostTerminal& Terminal, TFunctionRef<void()> Frame, FString& OutJson, FString& OutError)

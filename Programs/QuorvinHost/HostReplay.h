@@ -27,7 +27,7 @@ bool IsFontApplied(const UQuorvinScreen& Screen);
  * Brings the replay terminal to Cells (when both are above 0; the pixel size follows from the
  * cell size the worker reports, through ResizePixels), feeds Bytes unpaced as UTF-8, then runs
  * Frame until the terminal's image shows the result. False with OutError when a step does not
- * finish in time.
+ * finish in time, or the renderer cannot draw the image.
  */
 bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
                      TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError);

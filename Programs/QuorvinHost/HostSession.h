@@ -78,7 +78,7 @@ inline float HostFixedStep(const FHostWindow* Window)
  * under the frame-rate cap, with the step given (0: a frame in which no time passes, while the
  * host waits for the terminal), or for HostRealTimeStep with the real time since the last.
  * Returns 0; 2 when an applet named (--app) is not one the terminal knows; 1 when the key script,
- * the terminal, the ANSI file or a PNG fails.
+ * the terminal, the program of an applet named, the ANSI file or a PNG fails.
  * ProcessStartSeconds is FPlatformTime::Seconds() at the process's creation
  * (HostProcessStartSeconds).
  */

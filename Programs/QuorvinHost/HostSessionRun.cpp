@@ -42,6 +42,7 @@ int32 FHostSessionRun::Run()
     {
         return 2;
     }
+    CheckStartupPrograms();
     if (!OpenWindowWhileTerminalStarts() || !DrawAnsiFile() || !ReplayFile())
     {
         return 1;
@@ -53,7 +54,7 @@ int32 FHostSessionRun::Run()
     {
         HostSay(FormatHostStats(Stats));
     }
-    return bDescribed && bWritten && !bAnsiFailed ? 0 : 1;
+    return bDescribed && bWritten && !bAnsiFailed && !bStartupProgramFailed ? 0 : 1;
 }
 
 bool FHostSessionRun::ReadInputs()
@@ -114,6 +115,20 @@ bool FHostSessionRun::KnowsStartupApps() const
         return false;
     }
     return true;
+}
+
+void FHostSessionRun::CheckStartupPrograms()
+{
+    if (!Scene->Terminal)
+    {
+        return;
+    }
+    const FString Why = FindFailedStartupProgram(*Scene->Terminal->GetRootScreen());
+    if (!Why.IsEmpty())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: --app: the program could not start: %s"), *Why));
+        bStartupProgramFailed = true;
+    }
 }
 
 bool FHostSessionRun::OpenWindowWhileTerminalStarts()

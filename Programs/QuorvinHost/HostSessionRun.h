@@ -2,7 +2,7 @@
 
 // One run of RunHostSession, step by step: the key script and the replay file are read, the scene
 // starts (the terminal or the demonstration widget) and the applets named are checked against the
-// terminal's, the window finishes opening while the
+// terminal's (and the programs they run started), the window finishes opening while the
 // terminal's first frames run, an ANSI file is drawn in full, a replay is fed, the frames asked for
 // run (desktop events, scripted keys, vertical sync, frame statistics), the terminal is described,
 // the pictures and cells are written, and the statistics printed.
@@ -36,6 +36,11 @@ private:
     bool StartScene();
     /** Every applet the options name is one the terminal knows; false (said) when one is not. */
     bool KnowsStartupApps() const;
+    /**
+     * A program an applet named runs ("run PROGRAM") started: one that could not is said, and the
+     * run goes on (the applet shows why) and fails.
+     */
+    void CheckStartupPrograms();
     bool OpenWindowWhileTerminalStarts();
     bool DrawAnsiFile();
     bool ReplayFile();
@@ -86,6 +91,8 @@ private:
     TUniquePtr<FHostScene> Scene;
     /** The ANSI file could not be opened or fetched, or was not drawn in full in time: the run writes what shows, and fails. */
     bool bAnsiFailed = false;
+    /** The program of a run applet named (--app) could not start: the run shows why, and fails. */
+    bool bStartupProgramFailed = false;
 
     /** The window opens on a thread of its own while the terminal's first frames run here. */
     bool bWindowPending = false;

@@ -1,5 +1,7 @@
 #include "HostStartupApps.h"
 
+#include "ScreenObjects/Apps/QVRunChildProcessApp.h"
+#include "ScreenObjects/QuorvinScreen.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString>& CommandLines)
@@ -21,6 +23,18 @@ FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString
         }
         Known.Sort([](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
         return FString::Printf(TEXT("--app: no applet is named '%s'; the applets are %s"), *Name, *FString::Join(Known, TEXT(", ")));
+    }
+    return FString();
+}
+
+FString FindFailedStartupProgram(const UQuorvinScreen& Screen)
+{
+    for (const UQVRunChildProcessApp* Run : Screen.GetChildScreenObjectsOfClass<UQVRunChildProcessApp>(false))
+    {
+        if (!Run->GetStartError().IsEmpty())
+        {
+            return Run->GetStartError();
+        }
     }
     return FString();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 // The applets the host's command line names (--app): each command line's first word must name an
-// applet the terminal widget's registry holds, or the terminal would open nothing for it.
+// applet the terminal widget's registry holds, or the terminal would open nothing for it; a program
+// one of them runs ("run PROGRAM") must start.
 
 #include "CoreMinimal.h"
 
+class UQuorvinScreen;
 class UQuorvinWidget;
 
 /**
@@ -13,3 +15,9 @@ class UQuorvinWidget;
  * empty when it holds them all.
  */
 FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString>& CommandLines);
+
+/**
+ * Why the program of a run applet on Screen (opened at start-up, with no shell around it) could not
+ * start: the first such applet's reason; empty when every one started.
+ */
+FString FindFailedStartupProgram(const UQuorvinScreen& Screen);

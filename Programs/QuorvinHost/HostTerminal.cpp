@@ -237,25 +237,52 @@ bool FHostTerminal::ShowsChangesOf(uint64 LastChangeFrame) const
     return (Frame >= LastChangeFrame && Renderer->GetProcessingChains().Num() == 0) || Frame >= LastChangeFrame + 2;
 }
 
-bool FHostTerminal::IsDrawingDone() const
+namespace
 {
-    const UQuorvinScreen* Screen = GetRootScreen();
+/** The terminal's renderer once its worker is idle and no render chain is in flight; else null. */
+const UQuorvinRenderer* FindStillRenderer(const UQuorvinScreen* Screen)
+{
     const UQuorvinRenderer* Renderer = Screen != nullptr ? Screen->GetRenderer() : nullptr;
     const TSharedPtr<FQVScreenWorker> Worker = Screen != nullptr ? Screen->GetWorker() : nullptr;
     if (Renderer == nullptr || !Worker.IsValid() || !Worker->IsIdle() || Renderer->GetProcessingChains().Num() > 0)
     {
-        return false;
+        return nullptr;
     }
-    // A chain's first run only prepares its targets, and the on-screen chain may hold data it has
-    // not drawn yet: the renderer still owes an image of data newer than the one on screen.
-    for (const UQVRenderChain* Chain : Renderer->GetRenderChainPool())
+    return Renderer;
+}
+
+/** The chains of Renderer holding data newer than its published image. */
+TArray<const UQVRenderChain*> ChainsAheadOfTheImage(const UQuorvinRenderer& Renderer)
+{
+    TArray<const UQVRenderChain*> Ahead;
+    for (const UQVRenderChain* Chain : Renderer.GetRenderChainPool())
     {
-        if (Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber > Renderer->GetPublishedDataFrame())
+        if (Chain != nullptr && Chain->DataTextures != nullptr && Chain->DataTextures->FrameNumber > Renderer.GetPublishedDataFrame())
         {
-            return false;
+            Ahead.Add(Chain);
         }
     }
-    return true;
+    return Ahead;
+}
+} // namespace
+
+bool FHostTerminal::IsDrawingDone() const
+{
+    // A chain's first run only prepares its targets, and the on-screen chain may hold data it has
+    // not drawn yet: the renderer still owes an image of data newer than the one on screen.
+    const UQuorvinRenderer* Renderer = FindStillRenderer(GetRootScreen());
+    return Renderer != nullptr && ChainsAheadOfTheImage(*Renderer).Num() == 0;
+}
+
+bool FHostTerminal::IsDrawingBroken() const
+{
+    const UQuorvinRenderer* Renderer = FindStillRenderer(GetRootScreen());
+    if (Renderer == nullptr)
+    {
+        return false;
+    }
+    const TArray<const UQVRenderChain*> Ahead = ChainsAheadOfTheImage(*Renderer);
+    return Ahead.Num() > 0 && Ahead.FindByPredicate([](const UQVRenderChain* Chain) { return !Chain->IsBroken(); }) == nullptr;
 }
 
 TSharedPtr<FQVCellSnapshot> FHostTerminal::RequestCells() const

@@ -62,6 +62,14 @@ public:
     bool IsDrawingDone() const;
 
     /**
+     * The renderer gave the newest drawing up: nothing is left to draw and no render chain is in
+     * flight, yet every chain holding data newer than the published image broke (the renderer logs
+     * why: a render target it cannot make at the terminal's size, for one). Without a change no
+     * image of that data comes.
+     */
+    bool IsDrawingBroken() const;
+
+    /**
      * Queues a request for the visible cells on the worker, behind everything drawn before it; the
      * worker fills it and sets its ready flag. Like a draw command it makes the terminal draw a
      * frame. Null without a worker.

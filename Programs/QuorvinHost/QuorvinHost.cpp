@@ -28,6 +28,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Glyph/QVBlockLetterFont.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
@@ -281,10 +282,25 @@ void PrintStartupScene(bool bColors)
     PrintDefaultThemes();
 }
 
-/** The player's set-up before the first frame: the frame-rate cap, vertical sync and the console commands. */
-TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line)
+/** Keeps the lines a console command prints, one text. */
+class FHostCommandOutput final : public FOutputDevice
 {
-    return [MaxFPS = Line.MaxFPS, VSync = Line.VSync, Commands = Line.Commands](APlayerController* Player)
+public:
+    void Serialize(const TCHAR* Line, ELogVerbosity::Type Verbosity, const FName& Category) override
+    {
+        Text += (Text.IsEmpty() ? TEXT("") : TEXT("\n")) + FString(Line);
+    }
+
+    FString Text;
+};
+
+/**
+ * The player's set-up before the first frame: the frame-rate cap, vertical sync and the console
+ * commands; a command nothing takes is said on standard error and sets bOutCommandFailed.
+ */
+TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line, const TSharedRef<bool>& bOutCommandFailed)
+{
+    return [MaxFPS = Line.MaxFPS, VSync = Line.VSync, Commands = Line.Commands, bOutCommandFailed](APlayerController* Player)
     {
         if (MaxFPS >= 0)
         {
@@ -296,8 +312,16 @@ TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line
         }
         for (const FString& Command : Commands)
         {
-            const FString Reply = Player->ConsoleCommand(Command, true);
-            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply));
+            // Through the engine, as the player's console runs it: the engine tells whether
+            // anything took the command.
+            FHostCommandOutput Reply;
+            const bool bTaken = GEngine != nullptr && GEngine->Exec(Player->GetWorld(), *Command, Reply);
+            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.Text.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply.Text));
+            if (!bTaken)
+            {
+                HostSayError(FString::Printf(TEXT("Quorvin host: --exec: Command not recognized: %s"), *Command));
+                *bOutCommandFailed = true;
+            }
         }
     };
 }
@@ -381,8 +405,10 @@ int main(int ArgC, char** ArgV)
     PrintStartupScene(Line.bColors);
     // The game: the session's world, shown in the window's viewport, with one player who issues
     // the commands before the first frame.
-    Line.Session.OnPlayerReady = MakePlayerSetup(Line);
+    const TSharedRef<bool> bCommandFailed = MakeShared<bool>(false);
+    Line.Session.OnPlayerReady = MakePlayerSetup(Line, bCommandFailed);
     const int32 Result = RunFrames(EngineLoop, Line.Session, MoveTemp(Window), StartSeconds);
     ShutDown(EngineLoop);
-    return Result;
+    // The run goes on past a console command nothing took, and fails.
+    return Result == 0 && *bCommandFailed ? 1 : Result;
 }

@@ -4,7 +4,7 @@
 # no other test ending.
 #   cmake -DHOST=<exe> -P SmokeTest.cmake
 execute_process(COMMAND ${HOST} --frames 2 --plain --offscreen --max-fps 30 --vsync 1
-                        --exec t.MaxFPS --exec no.such.command
+                        --exec t.MaxFPS
                 OUTPUT_VARIABLE _out ERROR_VARIABLE _out RESULT_VARIABLE _status)
 message("${_out}")
 if(NOT _status EQUAL 0)
@@ -22,7 +22,7 @@ if(NOT _shader)
 endif()
 string(FIND "${_out}" "${_shader}" _from)
 set(_rest "${_out}")
-foreach(_expected "Default themes table: " " themes." "t.MaxFPS = \"30\"" "Command not recognized: no.such.command"
+foreach(_expected "Default themes table: " " themes." "t.MaxFPS = \"30\""
                   "frame rate cap 30, 0 uncapped; VSync on" "Quorvin host: engine layer down.")
   string(SUBSTRING "${_rest}" ${_from} -1 _rest)
   string(FIND "${_rest}" "${_expected}" _from)

@@ -516,7 +516,8 @@ TEST(HostProgramTest, TheCellsOfAProgramOnScreenCarryItsEmulatorsCursor)
 
 // A terminal that shows no new image after the last key (an applet that draws nothing or only its
 // first screen, a program that is missing, a replay that only moves the cursor) is written as it
-// stands, at once: the run neither waits for an image that never comes nor fails.
+// stands, at once: the run never waits for an image that never comes, and fails only where a
+// program could not start.
 TEST(HostProgramTest, PicturesOfATerminalThatDrawsNothingNewAreWrittenAsItStands)
 {
     const std::string Replay = TempPath("home.vt");
@@ -541,7 +542,9 @@ TEST(HostProgramTest, PicturesOfATerminalThatDrawsNothingNewAreWrittenAsItStands
     for (size_t Index = 0; Index < Cases.size(); ++Index)
     {
         const std::string Log = TempPath(std::to_string(Index) + ".log");
-        EXPECT_EQ(FTestProcess::Wait(Runs[Index], 300.0), 0) << Cases[Index][1] << "\n" << FTestProcess::ReadFile(Log);
+        // The run applet's program could not start: said, and the run fails (its screen is written).
+        const int ExitStatus = Cases[Index][1].rfind("run", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(FTestProcess::Wait(Runs[Index], 300.0), ExitStatus) << Cases[Index][1] << "\n" << FTestProcess::ReadFile(Log);
         FTestImage Terminal, Window;
         EXPECT_TRUE(Terminal.Load(TempPath(std::to_string(Index) + ".png"))) << Cases[Index][1];
         EXPECT_TRUE(Window.Load(TempPath(std::to_string(Index) + "w.png"))) << Cases[Index][1];

@@ -208,8 +208,7 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
     }
     if (Program.IsEmpty())
     {
-        AddLineToParentShell(TEXT("Error: No parameters."));
-        Close();
+        FailStart(TEXT("Error: No parameters."));
         return;
     }
     const FQVIntRect Rect = GetStartDrawRect();
@@ -219,10 +218,23 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
     // A program that has already ended by now was still started: its output and exit are shown.
     if (!ChildProcess->WasStarted())
     {
-        AddLineToParentShell(ChildProcess->GetCreationError());
+        const FString Why = ChildProcess->GetCreationError();
         ChildProcess.Reset();
+        FailStart(Why);
+    }
+}
+
+void UQVRunChildProcessApp::FailStart(const FString& Why)
+{
+    StartError = Why;
+    if (GetParentShell() != nullptr)
+    {
+        AddLineToParentShell(Why);
         Close();
     }
+    // Without a shell to print it the applet shows why itself, on its first tick, and stays until
+    // a key closes it: closing at once would say nothing, and a terminal that reopens its start-up
+    // applets on an empty screen would open it again, and fail again, every frame.
 }
 
 FQVIntRect UQVRunChildProcessApp::GetStartDrawRect()
@@ -248,6 +260,15 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     {
         Close();
         return true;
+    }
+    if (!ChildProcess && !StartError.IsEmpty())
+    {
+        if (!bProcessEnded)
+        {
+            bProcessEnded = true;
+            ShowStartError();
+        }
+        return false;
     }
     if (!ChildProcess)
     {
@@ -329,13 +350,27 @@ void UQVRunChildProcessApp::OnReadPipeShutdown()
     {
         OnProcessTerminated(ChildProcess->GetExitCode());
     }
+    ShowClosingMessage(TEXT("PROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+}
+
+void UQVRunChildProcessApp::ShowStartError()
+{
+    if (TermEmu)
+    {
+        TermEmu->Parse(StartError);
+    }
+    ShowClosingMessage(TEXT("THE PROGRAM COULD NOT START. PRESS ANY KEY TO EXIT."));
+}
+
+void UQVRunChildProcessApp::ShowClosingMessage(const TCHAR* Message)
+{
     if (TermEmu)
     {
         // Two lines down, then the message at the start of the line in bright cyan. Given as bytes,
         // like the output before it: the start of a character the output ended inside of is shown
         // first, as the emulator shows a broken sequence.
-        static constexpr char Message[] = "\n\r\n\r\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT.";
-        TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Message), static_cast<int32>(sizeof(Message) - 1));
+        const FTCHARToUTF8 Bytes(*(FString(TEXT("\n\r\n\r\x1b[0;36;1m")) + Message));
+        TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Bytes.Get()), Bytes.Length());
     }
 }
 

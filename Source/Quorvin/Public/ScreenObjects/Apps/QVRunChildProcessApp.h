@@ -94,6 +94,12 @@ public:
 
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
     bool IsProcessEnded() const { return bProcessEnded; }
+    /**
+     * Why the program could not start ("Error: No parameters." or the child process's creation
+     * error); empty while none failed. Launched from a shell the applet prints it there and
+     * closes; without one it shows it and closes on a key, as after a program's end.
+     */
+    const FString& GetStartError() const { return StartError; }
     const FQVTimedOutputIntake& GetOutputIntake() const { return OutputIntake; }
     /** Payloads handed to the worker before the frame's render in the last (or running) intake. */
     int64 GetPayloadsHandedEarlyThisTick() const { return PayloadsHandedEarlyThisTick; }
@@ -118,10 +124,18 @@ protected:
     void OnTerminalEmulatorTermSizeChanged(int32 Columns, int32 Rows);
     /** The draw rectangle the program starts with: the one the applet has, or is about to get. */
     FQVIntRect GetStartDrawRect();
+    /** The program could not start, for the reason Why: the parent shell prints it, or the applet shows it. */
+    void FailStart(const FString& Why);
+    /** Shows StartError, then that the program could not start and a key closes the applet. */
+    void ShowStartError();
+    /** Two lines down, then Message in bright cyan at the start of the line. */
+    void ShowClosingMessage(const TCHAR* Message);
 
 private:
     bool bProcessEnded = false;
     bool bCloseRequested = false;
+    /** Why the program could not start; empty while none failed. */
+    FString StartError;
     /** The renderer's count of frame results taken when output last waited for an image; -1: never. */
     int32 ResultsTakenAtLastHold = -1;
     FQVOutputBacklogRule Backlog{MaxPayloadsAwaitingWorker};
