@@ -561,7 +561,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     bHideCursorUntilNextDraw = false;
-    bCursorVisible = false;
+    bCursorVisible = bShowCursorAtStart;
     CursorPos = FQVCoord(1, 1);
     SavedCursorPos = FQVCoord(1, 1);
     bCursorSaved = false;
@@ -584,4 +584,6 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     // Edits not yet rendered are dropped; the cells already in the layer stay. Their number still
     // sizes the next payload: a redraw from memory records about as many again.
     TakeVTEmuPayload();
+    // Shown at home when the cursor is on from the start, as a terminal shows it after a reset.
+    UpdateCursorVisibility();
 }

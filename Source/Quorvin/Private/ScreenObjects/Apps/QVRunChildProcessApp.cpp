@@ -236,6 +236,8 @@ void UQVRunChildProcessApp::ExtraReleaseResources()
 void UQVRunChildProcessApp::ExtraScreenObjectInit_Implementation()
 {
     TermEmu = NewObject<UQVVideoTerminalEmulator>(GetTransientPackage());
+    // Programs under a pseudo terminal take the cursor as shown unless they hide it.
+    TermEmu->bShowCursorAtStart = true;
     AddScreenObject(TermEmu, 0, false);
     TermEmu->StandardInputDelegate.BindUObject(this, &UQVRunChildProcessApp::WriteToStandardInput);
     TermEmu->TermSizeChangedDelegate.BindUObject(this, &UQVRunChildProcessApp::OnTerminalEmulatorTermSizeChanged);
@@ -375,6 +377,9 @@ void UQVRunChildProcessApp::OnReadPipeShutdown()
     {
         // Two lines down, then the message at the start of the line in bright cyan.
         TermEmu->Parse(TEXT("\n\r\n\r\x1b[0;36;1mPROCESS TERMINATED. PRESS ANY KEY TO EXIT."));
+        // The program's cursor goes with the program: the ended screen stays still until the key
+        // that closes the applet, where a blinking cursor would keep drawing it.
+        TermEmu->Parse(TEXT("\x1b[?25l"));
     }
 }
 
