@@ -1,5 +1,6 @@
 // The emulator's cursor element: shown from the start for programs that never ask for it, hidden
-// when a program hides it, and back at home after a full reset.
+// when a program hides it, back at home after a full reset, and moved with its row (out of sight
+// below the view) while the view is scrolled back by hand.
 
 #include "TerminalEmulatorFixture.h"
 
@@ -60,4 +61,37 @@ TEST_F(FQVTerminalEmulatorTest, ACursorShownAtStartShowsUntilTheProgramHidesItAn
         EXPECT_EQ(CursorElement(Tested), Case.AfterReset) << Case.Name;
         Root->RemoveScreenObject(Tested);
     }
+}
+
+// Scrolled back with the wheel, the cursor goes down with its row and out of sight once the row is
+// below the view, so it is never drawn over the history; back at the live screen, by the wheel or
+// by output, it shows where the program left it. A cursor the program hid stays hidden throughout.
+TEST_F(FQVTerminalEmulatorTest, ScrolledBackTheCursorMovesWithItsRowAndLeavesTheViewWithIt)
+{
+    // Five rows scrolled off; a prompt on the last row.
+    Feed(Esc + "[?25h" + Esc + "[24;1H\n\n\n\n\n$ ");
+    EXPECT_EQ(CursorElement(Emulator), "2,23");
+    Emulator->ManuallyScrollScreenVertically(1);
+    EXPECT_EQ(CursorElement(Emulator), "hidden") << "the prompt's row is below the view";
+    Emulator->ManuallyScrollScreenVertically(4);
+    EXPECT_EQ(CursorElement(Emulator), "hidden");
+    Emulator->ManuallyScrollScreenVertically(-5);
+    EXPECT_EQ(CursorElement(Emulator), "2,23") << "back at the bottom";
+
+    // Near the top, the cursor's row stays in view a while: the cursor goes down with it.
+    Feed(Esc + "[2;5H");
+    Emulator->ManuallyScrollScreenVertically(3);
+    EXPECT_EQ(CursorElement(Emulator), "4,4");
+    Emulator->ManuallyScrollScreenVertically(2);
+    EXPECT_EQ(CursorElement(Emulator), "4,6");
+    // Output returns the view to the live screen, and the cursor with it.
+    Feed("x");
+    EXPECT_EQ(CursorElement(Emulator), "5,1");
+
+    // A cursor the program hid neither shows while scrolled back nor when back at the bottom.
+    Feed(Esc + "[?25l" + Esc + "[24;1H");
+    Emulator->ManuallyScrollScreenVertically(5);
+    EXPECT_EQ(CursorElement(Emulator), "hidden");
+    Emulator->ManuallyScrollScreenVertically(-5);
+    EXPECT_EQ(CursorElement(Emulator), "hidden");
 }

@@ -274,6 +274,9 @@ void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
     CursorPos.Y += Applied;
     SavedCursorPos.Y += Applied;
     ManualScroll.Y += Applied;
+    // The cursor goes with its row, and out of sight once the row is below the view.
+    UpdateCursorPosition();
+    RefreshCursorVisibility();
 }
 
 void UQVVideoTerminalEmulator::ResetManualScreenScroll()
@@ -286,6 +289,7 @@ void UQVVideoTerminalEmulator::ResetManualScreenScroll()
     SavedCursorPos = FQVCoord(SavedCursorPos.X - ManualScroll.X, SavedCursorPos.Y - ManualScroll.Y);
     ManualScroll = FIntPoint(0, 0);
     UpdateCursorPosition();
+    RefreshCursorVisibility();
     CellBuffer_SetScroll(FQVCoord(NaturalScroll.X, NaturalScroll.Y));
 }
 
@@ -303,6 +307,7 @@ void UQVVideoTerminalEmulator::ResetScreenScroll()
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     UpdateCursorPosition();
+    RefreshCursorVisibility();
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -519,13 +524,20 @@ void UQVVideoTerminalEmulator::MoveCursorElement()
     }
 }
 
+bool UQVVideoTerminalEmulator::IsCursorRowInView() const
+{
+    // Unscrolled, the cursor is where the program put it (below the screen, too, when the screen
+    // does not scroll); scrolled back by hand, its row may have left the view at the bottom.
+    return ManualScroll.Y == 0 || (CursorPos.Y >= 1 && CursorPos.Y <= TermSize.Y);
+}
+
 void UQVVideoTerminalEmulator::UpdateCursorVisibility()
 {
     if (Cursor == nullptr)
     {
         return;
     }
-    if (bCursorVisible)
+    if (bCursorVisible && IsCursorRowInView())
     {
         Cursor->Show();
     }
@@ -542,6 +554,15 @@ void UQVVideoTerminalEmulator::HideCursorUntilNextDraw()
         Cursor->Hide();
     }
     bHideCursorUntilNextDraw = true;
+}
+
+void UQVVideoTerminalEmulator::RefreshCursorVisibility()
+{
+    // A cursor hidden until the next draw waits for that draw.
+    if (!bHideCursorUntilNextDraw)
+    {
+        UpdateCursorVisibility();
+    }
 }
 
 // -------------------------------------------------------------------------------------------------

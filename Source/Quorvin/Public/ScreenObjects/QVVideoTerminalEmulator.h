@@ -346,7 +346,18 @@ protected:
     }
     /** UpdateCursorPosition's move, outside a batch. */
     void MoveCursorElement();
+    /**
+     * Shows the cursor element when the cursor is on (bCursorVisible) and its row is in view,
+     * else hides it.
+     */
     void UpdateCursorVisibility();
+    /** UpdateCursorVisibility, unless the element waits hidden for the next draw. */
+    void RefreshCursorVisibility();
+    /**
+     * Whether the cursor's row shows: always on the live screen; scrolled back by hand, while the
+     * row is above the view's bottom.
+     */
+    bool IsCursorRowInView() const;
 
     /**
      * While one lives, the cursor element is moved once, when the outermost one ends, instead of on
