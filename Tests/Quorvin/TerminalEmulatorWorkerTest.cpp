@@ -3,6 +3,7 @@
 
 #include "RootScreenTestFixture.h"
 
+#include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
 namespace
@@ -188,4 +189,50 @@ TEST_F(FQVRootScreenTest, ScrollbackOutlivesAResizeWithTheRowsAShrinkPushedOff)
         Emulator->Kill();
         Frames(2, Five);
     }
+}
+
+// Scrolled back by hand, a program's cursor block is drawn nowhere in the view, neither at its cell
+// (where a history row now shows) nor below it; back at the bottom it shows at its cell again.
+TEST_F(FQVRootScreenTest, ScrolledBackTheCursorBlockIsNotDrawnOverTheHistory)
+{
+    UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+    Emulator->bShowCursorAtStart = true;
+    ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+    Frames(3);
+    ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+    // A steady block: what the frames show does not depend on when they are taken.
+    Emulator->Cursor->SetShouldBlink(false);
+
+    // Seven lines on five rows, the prompt on the last.
+    Emulator->Parse(FString(TEXT("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n$ ")));
+    Frames(3);
+    ASSERT_NE(Result(), nullptr);
+    const FColor Block = QVRootScreenTest::BackgroundAt(*Result(), 2, 4);
+    ASSERT_NE(Block, QVRootScreenTest::BackgroundAt(*Result(), 3, 4)) << "the cursor block after the prompt";
+
+    const auto BlockCells = [this, &Block]()
+    {
+        std::string Cells;
+        for (int32 Y = 0; Y < 5; ++Y)
+        {
+            for (int32 X = 0; X < 20; ++X)
+            {
+                if (QVRootScreenTest::BackgroundAt(*Result(), X, Y) == Block)
+                {
+                    Cells += (Cells.empty() ? "" : " ") + std::to_string(X) + "," + std::to_string(Y);
+                }
+            }
+        }
+        return Cells;
+    };
+    // Two rows scrolled off: the view goes back one row, then the other.
+    for (const int32 Rows : {1, 2})
+    {
+        Emulator->ManuallyScrollScreenVertically(1);
+        Frames(3);
+        EXPECT_EQ(BlockCells(), "") << "scrolled back " << Rows << " rows";
+    }
+    Emulator->ManuallyScrollScreenVertically(-2);
+    Frames(3);
+    EXPECT_EQ(BlockCells(), "2,4");
 }

@@ -241,7 +241,7 @@ TEST(HostProgramTest, ARealWindowUnderAVirtualXServerTakesDesktopKeysAndShowsThe
 }
 
 // The terminal takes the cells asked for once its font is applied and keeps them: the cursor the
-// bytes leave is the one written.
+// bytes leave is the one written, and shown.
 TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
 {
     const std::string Input = TempPath("replay.vt"), Cells = TempPath("cells.json"), Image = TempPath("replay.png");
@@ -278,6 +278,10 @@ TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
     EXPECT_EQ(At(2, 1).Background, 0x000000u);
     EXPECT_EQ(At(2, 1).Foreground, 0xAAAAAAu);
     EXPECT_EQ(At(0, 2).Foreground, 0xAAAAAAu);
+    // The cursor shows where the bytes left it, as on a terminal running the program that wrote
+    // them (which never asked for a cursor): its cell after "end" is lit.
+    EXPECT_NE(At(3, 2).Background, 0x000000u);
+    EXPECT_EQ(At(4, 2).Background, 0x000000u);
 
     // The image is the 20 x 5 cells asked for, and red is lit where the red text is (top left).
     FTestImage Picture;

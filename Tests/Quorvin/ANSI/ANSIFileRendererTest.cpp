@@ -5,6 +5,7 @@
 #include "ANSI/ANSIFileRendererFixture.h"
 #include "Glyph/QVCodePage437.h"
 #include "Misc/Paths.h"
+#include "ScreenObjects/Elements/QVCursor.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,20 @@ TEST_F(FQVANSIRendererTest, EraseDisplayTwoHomesTheCursor)
     // Other erase modes keep the cursor where it was.
     Draw("\x1b[5;5Hab\x1b[Jc");
     EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(6,4-79,23) S(6,4)'c'");
+}
+
+// A picture shows no cursor, drawn or drawn again from memory (each drawing resets the emulator),
+// unless its bytes ask for one.
+TEST_F(FQVANSIRendererTest, APictureShowsNoCursorUnlessItAsksForOne)
+{
+    Draw("AB\r\nC");
+    EXPECT_TRUE(Renderer->Cursor->IsHidden());
+    Draw("AB\r\nC");
+    EXPECT_TRUE(Renderer->Cursor->IsHidden());
+    Draw("AB\x1b[?25h");
+    EXPECT_FALSE(Renderer->Cursor->IsHidden());
+    Draw("AB");
+    EXPECT_TRUE(Renderer->Cursor->IsHidden());
 }
 
 TEST_F(FQVANSIRendererTest, CacheKeepsFilesByPath)

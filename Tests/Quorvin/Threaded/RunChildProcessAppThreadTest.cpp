@@ -1,6 +1,7 @@
 #include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
 #include "CoreGlobals.h"
 #include "HAL/PlatformProcess.h"
+#include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "ShellTestFixture.h"
@@ -63,14 +64,13 @@ protected:
         return FramesUntil([Screen, Columns, Rows]() { return Screen->GetTermSize() == FIntPoint(Columns, Rows); });
     }
 
-    /** The rows the terminal shows, as text; empty when the worker did not hand them over. */
-    TArray<FString> ScreenRows()
+    /** The cells the terminal shows; null when the worker did not hand them over. */
+    TSharedPtr<FQVCellSnapshot> ScreenCells()
     {
-        TArray<FString> Rows;
         UQuorvinScreen* Screen = Widget->GetRootScreen();
         if (Screen == nullptr || !Screen->GetWorker().IsValid())
         {
-            return Rows;
+            return nullptr;
         }
         // Queued like a draw command, so it sees everything drawn before it.
         TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
@@ -79,6 +79,18 @@ protected:
         Request->FrameNumber = GFrameCounter.load();
         Screen->GetWorker()->EnqueuePayload(Request);
         if (!FramesUntil([&Snapshot]() { return Snapshot->bReady.load(); }))
+        {
+            return nullptr;
+        }
+        return Snapshot;
+    }
+
+    /** The rows the terminal shows, as text; empty when the worker did not hand them over. */
+    TArray<FString> ScreenRows()
+    {
+        TArray<FString> Rows;
+        const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+        if (!Snapshot.IsValid())
         {
             return Rows;
         }
@@ -163,6 +175,38 @@ TEST_F(FQVRunAppThreadTest, AProgramStartsWithTheSizeOfItsTerminal)
     ASSERT_NE(Size, FIntPoint(80, 25)) << "the test needs a terminal whose size differs from the fallback size";
     EXPECT_TRUE(App->Output.Contains(FString::Printf(TEXT("start %d %d\r\n%d %d\r\n"), Size.X, Size.Y, Size.Y, Size.X)))
         << App->Output.ToUTF8();
+}
+
+// A pseudo terminal never tells a program that its cursor shows, and a shell never asks for it: the
+// cursor shows at the program's prompt all the same, lit on the screen, until the program hides
+// it. Once the program has ended its cursor is gone, even one it showed last.
+TEST_F(FQVRunAppThreadTest, TheCursorShowsAtAPromptUntilTheProgramHidesIt)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("run sh -c \"printf 'ready> '; read x; printf '\\033[?25lhidden'; read y; printf '\\033[?25h'\""));
+    UQVRunChildProcessApp* App = RunningApp();
+    ASSERT_NE(App, nullptr);
+    UQVVideoTerminalEmulator* Emulator = App->TermEmu;
+    // A steady block: the picture does not depend on when it is taken.
+    Emulator->Cursor->SetShouldBlink(false);
+    ASSERT_TRUE(FramesUntil([&]() { return Emulator->GetCursorPos() == FQVCoord(8, 1); }));
+    EXPECT_FALSE(Emulator->Cursor->IsHidden());
+    Frame();
+    const TSharedPtr<FQVCellSnapshot> Cells = ScreenCells();
+    ASSERT_TRUE(Cells.IsValid());
+    const FIntPoint Origin = Emulator->GetDrawOffset();
+    const auto BackgroundAt = [&](int32 X, int32 Y) { return Cells->Background[(Origin.Y + Y) * Cells->Columns + Origin.X + X]; };
+    EXPECT_NE(BackgroundAt(7, 0), BackgroundAt(8, 0)) << "the cursor's cell after the prompt is lit";
+
+    Press(Char(TCHAR(13)));
+    ASSERT_TRUE(FramesUntil([&]() { return Emulator->GetCursorPos() == FQVCoord(7, 2); }));
+    EXPECT_TRUE(Emulator->Cursor->IsHidden());
+
+    Press(Char(TCHAR(13)));
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); }));
+    EXPECT_TRUE(Emulator->Cursor->IsHidden());
+    Press(Char(TEXT('x')));
+    Frame();
 }
 
 TEST_F(FQVRunAppThreadTest, CtrlAltCForceQuitsWithTheFinalExitCode)

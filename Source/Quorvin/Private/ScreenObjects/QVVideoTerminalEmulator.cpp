@@ -24,8 +24,10 @@ void UQVVideoTerminalEmulator::ExtraScreenObjectInit_Implementation()
     if (Cursor != nullptr)
     {
         AddScreenObject(Cursor, TNumericLimits<int32>::Max(), false);
-        Cursor->Hide();
     }
+    bCursorVisible = bShowCursorAtStart;
+    // Hidden until the program draws: then shown when the cursor is on.
+    HideCursorUntilNextDraw();
     UpdateTermSize();
     SetColorPalette(UQuorvinColorPalettes::GetColorPalette(EQuorvinColorPalette::CGA));
     ResetMargins();

@@ -274,6 +274,9 @@ void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
     CursorPos.Y += Applied;
     SavedCursorPos.Y += Applied;
     ManualScroll.Y += Applied;
+    // The cursor goes with its row, and out of sight once the row is below the view.
+    UpdateCursorPosition();
+    RefreshCursorVisibility();
 }
 
 void UQVVideoTerminalEmulator::ResetManualScreenScroll()
@@ -286,6 +289,7 @@ void UQVVideoTerminalEmulator::ResetManualScreenScroll()
     SavedCursorPos = FQVCoord(SavedCursorPos.X - ManualScroll.X, SavedCursorPos.Y - ManualScroll.Y);
     ManualScroll = FIntPoint(0, 0);
     UpdateCursorPosition();
+    RefreshCursorVisibility();
     CellBuffer_SetScroll(FQVCoord(NaturalScroll.X, NaturalScroll.Y));
 }
 
@@ -303,6 +307,7 @@ void UQVVideoTerminalEmulator::ResetScreenScroll()
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     UpdateCursorPosition();
+    RefreshCursorVisibility();
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -533,13 +538,20 @@ void UQVVideoTerminalEmulator::MoveCursorElement()
     }
 }
 
+bool UQVVideoTerminalEmulator::IsCursorRowInView() const
+{
+    // Unscrolled, the cursor is where the program put it (below the screen, too, when the screen
+    // does not scroll); scrolled back by hand, its row may have left the view at the bottom.
+    return ManualScroll.Y == 0 || (CursorPos.Y >= 1 && CursorPos.Y <= TermSize.Y);
+}
+
 void UQVVideoTerminalEmulator::UpdateCursorVisibility()
 {
     if (Cursor == nullptr)
     {
         return;
     }
-    if (bCursorVisible)
+    if (bCursorVisible && IsCursorRowInView())
     {
         Cursor->Show();
     }
@@ -556,6 +568,15 @@ void UQVVideoTerminalEmulator::HideCursorUntilNextDraw()
         Cursor->Hide();
     }
     bHideCursorUntilNextDraw = true;
+}
+
+void UQVVideoTerminalEmulator::RefreshCursorVisibility()
+{
+    // A cursor hidden until the next draw waits for that draw.
+    if (!bHideCursorUntilNextDraw)
+    {
+        UpdateCursorVisibility();
+    }
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -575,7 +596,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     bHideCursorUntilNextDraw = false;
-    bCursorVisible = false;
+    bCursorVisible = bShowCursorAtStart;
     CursorPos = FQVCoord(1, 1);
     SavedCursorPos = FQVCoord(1, 1);
     bCursorSaved = false;
@@ -598,4 +619,6 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     // Edits not yet rendered are dropped; the cells already in the layer stay. Their number still
     // sizes the next payload: a redraw from memory records about as many again.
     TakeVTEmuPayload();
+    // Shown at home when the cursor is on from the start, as a terminal shows it after a reset.
+    UpdateCursorVisibility();
 }

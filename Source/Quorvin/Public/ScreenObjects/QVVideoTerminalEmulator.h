@@ -53,6 +53,17 @@ public:
               meta = (ExposeOnSpawn = "true", ToolTip = "Set to false to disable scrolling of the screen. True by default."))
     bool bCanScroll = true;
 
+    /**
+     * Whether the text cursor is shown from the start and after a full reset, until the program
+     * hides it (CSI ? 25 l). A pseudo terminal never announces the cursor to the programs it runs,
+     * and most of them (shells, interpreters) never ask for it: an emulator that runs them turns
+     * this on. Off, the cursor shows only once a program asks for it (CSI ? 25 h), as pictures
+     * drawn from a stream want.
+     */
+    UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|VideoTerminalEmulator",
+              meta = (ExposeOnSpawn = "true", ToolTip = "If true, the text cursor is shown from the start and after a full reset, until the program hides it.\n\nTurn on to run programs: most never ask for a cursor. False by default."))
+    bool bShowCursorAtStart = false;
+
     UPROPERTY(Transient)
     UQVCursor* Cursor = nullptr;
 
@@ -342,7 +353,18 @@ protected:
     }
     /** UpdateCursorPosition's move, outside a batch. */
     void MoveCursorElement();
+    /**
+     * Shows the cursor element when the cursor is on (bCursorVisible) and its row is in view,
+     * else hides it.
+     */
     void UpdateCursorVisibility();
+    /** UpdateCursorVisibility, unless the element waits hidden for the next draw. */
+    void RefreshCursorVisibility();
+    /**
+     * Whether the cursor's row shows: always on the live screen; scrolled back by hand, while the
+     * row is above the view's bottom.
+     */
+    bool IsCursorRowInView() const;
 
     /**
      * While one lives, the cursor element is moved once, when the outermost one ends, instead of on

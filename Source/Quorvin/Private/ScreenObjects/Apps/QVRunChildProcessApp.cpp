@@ -187,6 +187,8 @@ void UQVRunChildProcessApp::ExtraReleaseResources()
 void UQVRunChildProcessApp::ExtraScreenObjectInit_Implementation()
 {
     TermEmu = NewObject<UQVVideoTerminalEmulator>(GetTransientPackage());
+    // Programs under a pseudo terminal take the cursor as shown unless they hide it.
+    TermEmu->bShowCursorAtStart = true;
     AddScreenObject(TermEmu, 0, false);
     TermEmu->StandardInputDelegate.BindUObject(this, &UQVRunChildProcessApp::WriteToStandardInput);
     TermEmu->TermSizeChangedDelegate.BindUObject(this, &UQVRunChildProcessApp::OnTerminalEmulatorTermSizeChanged);
@@ -371,6 +373,9 @@ void UQVRunChildProcessApp::ShowClosingMessage(const TCHAR* Message)
         // first, as the emulator shows a broken sequence.
         const FTCHARToUTF8 Bytes(*(FString(TEXT("\n\r\n\r\x1b[0;36;1m")) + Message));
         TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Bytes.Get()), Bytes.Length());
+        // The program's cursor goes with the program: the ended screen stays still until the key
+        // that closes the applet, where a blinking cursor would keep drawing it.
+        TermEmu->Parse(TEXT("\x1b[?25l"));
     }
 }
 
