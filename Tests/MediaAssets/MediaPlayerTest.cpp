@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace
@@ -57,24 +58,18 @@ TArray<FColor> WatchColors(const FPlayerRig& Rig, TFunction<bool()> Done)
     return Seen;
 }
 
-// True when Seen lists colours of Expected in Expected's order (frames may be skipped).
-bool IsInOrder(const TArray<FColor>& Seen, const TArray<FColor>& Expected)
+// A clock that moves only when the test sets it, for the playback thread too: it starts where
+// the real clock stood, and frames are due when it reaches their time.
+class FSteppedClock
 {
-    int32 Next = 0;
-    for (const FColor& Color : Seen)
-    {
-        while (Next < Expected.Num() && Expected[Next] != Color)
-        {
-            ++Next;
-        }
-        if (Next == Expected.Num())
-        {
-            return false;
-        }
-        ++Next;
-    }
-    return true;
-}
+public:
+    void Set(double SecondsFromStart) { Now.store(Start + SecondsFromStart); }
+
+private:
+    const double Start = FPlatformTime::Seconds();
+    std::atomic<double> Now{Start};
+    FScopedTestClock Installed{[this] { return Now.load(); }};
+};
 } // namespace
 
 TEST(MediaVideoDecoderTest, DecodesEveryFrameWithItsColourAndTime)
@@ -175,7 +170,7 @@ TEST(MediaPlayerTest, OpenFailuresAreLoggedAndReportedOnTheGameThread)
         EXPECT_FALSE(Rig.Player->Play());
         // The event waits for the game thread's pump.
         EXPECT_EQ(Rig.Events->Entries.Num(), 0);
-        QvMediaTest::PumpFor(0.01);
+        QvMediaTest::Pump();
         EXPECT_EQ(Rig.Events->Entries, TArray<FString>({TEXT("OpenFailed ") + Path}));
     }
     FLogCapture Log;
@@ -204,7 +199,7 @@ TEST(MediaPlayerTest, AMissingDecodingLibraryFailsTheOpenOnceLoggedAndPlaysAgain
             Rig.Events->Entries.Reset();
             EXPECT_FALSE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
             EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error);
-            QvMediaTest::PumpFor(0.01);
+            QvMediaTest::Pump();
             EXPECT_EQ(Rig.Events->Entries, TArray<FString>({TEXT("OpenFailed ") + Video.Path}));
             FMediaVideoDecoder Decoder;
             FString Error;
@@ -226,29 +221,30 @@ TEST(MediaPlayerTest, PlaysToTheEndShowingEachFrameInOrder)
     const TArray<FColor> Colors = {Red, Green, Blue, White, Grey, Yellow};
     FTestVideo Video(Colors, 10);
     FPlayerRig Rig;
-    const double Start = FPlatformTime::Seconds();
+    FSteppedClock Clock;
     ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
     EXPECT_TRUE(Rig.Player->IsPlaying());
     EXPECT_EQ(Rig.Player->GetVideoDimensions(), FIntPoint(8, 6));
     EXPECT_FLOAT_EQ(Rig.Player->GetVideoFrameRate(), 10.0f);
 
-    const TArray<FColor> Seen = WatchColors(Rig, [&] { return Rig.Events->Count(TEXT("EndReached")) > 0; });
-    const double Elapsed = FPlatformTime::Seconds() - Start;
+    for (int32 Index = 0; Index < Colors.Num(); ++Index)
+    {
+        // Ten frames a second: each is handed over when the clock reaches its time...
+        Clock.Set(Index * 0.1);
+        ASSERT_EQ(Rig.NextColor(), Colors[Index]) << "frame " << Index;
+        // ...and not before: once the thread waits for the next frame's time (or has stopped at
+        // the end), nothing else has been handed over.
+        ASSERT_TRUE(QvMediaTest::PumpUntilPlaybackIdle(Rig.Player));
+        ASSERT_EQ(Rig.Player->GetFramesDelivered(), Index + 1) << "frame " << Index;
+        ASSERT_EQ(Rig.Events->Count(TEXT("EndReached")), Index + 1 == Colors.Num() ? 1 : 0) << "frame " << Index;
+    }
     EXPECT_EQ(Rig.Events->Entries[0], TEXT("Opened ") + Video.Path);
     EXPECT_EQ(Rig.Events->Entries[1], FString(TEXT("Resumed")));
-    // A game thread that pumps late sees only the newest frame, but never an older one after it.
-    EXPECT_TRUE(IsInOrder(Seen, Colors));
-    ASSERT_FALSE(Seen.IsEmpty());
-    EXPECT_EQ(Seen.Last(), Yellow);
-    // Six frames at 10 per second: the last one is due 0.5 s after the start, not at decoding speed.
-    EXPECT_GE(Elapsed, 0.5);
     EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
     EXPECT_FALSE(Rig.Player->IsPlaying());
 
-    // Playing after the end starts over from the first frame. The clock stands still until that
-    // frame is in: a game thread that pumps late would otherwise find a later one on the texture.
-    const double Now = FPlatformTime::Seconds();
-    FScopedTestClock Still([Now] { return Now; });
+    // Playing after the end starts over from the first frame (the clock standing still, no later
+    // one can be due by the time the game thread pumps).
     ASSERT_TRUE(Rig.Player->Play());
     EXPECT_EQ(Rig.NextColor(), Red);
 }
@@ -258,28 +254,41 @@ TEST(MediaPlayerTest, PauseHoldsTheFrameAndRewindReturnsToTheStart)
     const TArray<FColor> Colors = {Red, Green, Blue, White, Grey, Yellow, Red, Green, Blue, White};
     FTestVideo Video(Colors, 10);
     FPlayerRig Rig;
+    FSteppedClock Clock;
     ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(Video.Path)));
-    ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() >= 2; }));
+    EXPECT_EQ(Rig.NextColor(), Red);
+    Clock.Set(0.1);
+    EXPECT_EQ(Rig.NextColor(), Green);
 
     ASSERT_TRUE(Rig.Player->Pause());
     EXPECT_TRUE(Rig.Player->IsPaused());
-    QvMediaTest::PumpFor(0.02);
+    // Far past the end of the media. The thread parks once it has taken the pause (a frame that
+    // was due before may still come); one that played on would park only at the end, with its
+    // end left for the game thread.
+    Clock.Set(100.0);
+    ASSERT_TRUE(QvMediaTest::PumpUntilPlaybackIdle(Rig.Player));
+    EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0) << "the thread played on through the pause";
     const int32 Delivered = Rig.Player->GetFramesDelivered();
     const FColor Held = QvMediaTest::CurrentColor(Rig.Texture);
-    QvMediaTest::PumpFor(0.3);
+
+    // A command that does not play wakes the thread with every frame long overdue: it still
+    // hands nothing over.
+    Clock.Set(200.0);
+    Rig.Player->SetLooping(false);
+    ASSERT_TRUE(QvMediaTest::PumpUntilPlaybackIdle(Rig.Player));
     EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered);
     EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Held);
+    EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
+    EXPECT_TRUE(Rig.Player->IsPaused());
     EXPECT_EQ(Rig.Events->Count(TEXT("Suspended")), 1);
 
-    {
-        // The clock stands still until the first frame is in, so that a late pump finds no later one.
-        const double Now = FPlatformTime::Seconds();
-        FScopedTestClock Still([Now] { return Now; });
-        ASSERT_TRUE(Rig.Player->Rewind());
-        ASSERT_TRUE(Rig.Player->Play());
-        EXPECT_EQ(Rig.NextColor(), Red);
-    }
+    // Rewound and played: the first frame again (the clock standing still, no later one can be
+    // due by the time the game thread pumps).
+    ASSERT_TRUE(Rig.Player->Rewind());
+    ASSERT_TRUE(Rig.Player->Play());
+    EXPECT_EQ(Rig.NextColor(), Red);
     EXPECT_EQ(Rig.Events->Count(TEXT("Resumed")), 2);
+    Clock.Set(300.0);
     EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 1; }));
 }
 
@@ -311,17 +320,24 @@ TEST(MediaPlayerTest, ClosedOrReplacedPlayerStopsDeliveringAtOnce)
     FPlayerRig Rig;
     ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(RedVideo.Path)));
     ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetFramesDelivered() >= 1; }));
+    // The thread plays to the end while the game thread runs none of its tasks: its last frame
+    // and its end wait for the game thread.
+    ASSERT_TRUE(QvMediaTest::WaitWithoutPumping([&] { return Rig.Player->HasPlaybackReachedEnd(); }));
 
-    // Opening other media drops whatever the old thread left undelivered.
+    // Opening other media drops what the old thread left: the next frame is the new media's.
     ASSERT_TRUE(Rig.Player->OpenSource(Rig.Source(BlueVideo.Path)));
     EXPECT_EQ(Rig.Player->GetFramesDelivered(), 0);
     EXPECT_EQ(Rig.NextColor(), Blue);
+    EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
 
+    // The same when closing. Close ends the thread, so what it left is all there is: one pump
+    // hands over whatever would ever arrive.
+    ASSERT_TRUE(QvMediaTest::WaitWithoutPumping([&] { return Rig.Player->HasPlaybackReachedEnd(); }));
+    const int32 Delivered = Rig.Player->GetFramesDelivered();
     Rig.Player->Close();
     EXPECT_FALSE(Rig.Player->HasNativePlayer());
     EXPECT_TRUE(Rig.Player->IsClosed());
-    const int32 Delivered = Rig.Player->GetFramesDelivered();
-    QvMediaTest::PumpFor(0.25);
+    QvMediaTest::Pump();
     EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered);
     EXPECT_EQ(Rig.Events->Count(TEXT("Closed")), 1);
     EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
@@ -358,6 +374,6 @@ TEST(MediaPlayerTest, CollectedPlayerStopsItsThread)
     const TWeakObjectPtr<UMediaPlayer> Weak(Player);
     CollectGarbage();
     EXPECT_FALSE(Weak.IsValid());
-    // Work the thread left behind finds no player and is dropped.
-    QvMediaTest::PumpFor(0.1);
+    // The thread has ended: what it left behind finds no player and is dropped.
+    QvMediaTest::Pump();
 }

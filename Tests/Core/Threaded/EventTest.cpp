@@ -1,10 +1,13 @@
+#include "Common/QvThreadState.h"
 #include "HAL/Event.h"
 #include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTLS.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,12 +18,17 @@ struct FWaiters
 {
     std::atomic<int32> NumReleased{0};
     std::vector<std::thread> Threads;
+    // Kernel ids of the waiters, each set just before its wait.
+    std::unique_ptr<std::atomic<uint32>[]> WaiterIds;
+    const int32 NumWaiters;
 
-    FWaiters(FEvent& Event, int32 NumWaiters)
+    FWaiters(FEvent& Event, int32 InNumWaiters) : WaiterIds(new std::atomic<uint32>[InNumWaiters]), NumWaiters(InNumWaiters)
     {
         for (int32 Index = 0; Index < NumWaiters; ++Index)
         {
-            Threads.emplace_back([this, &Event] {
+            WaiterIds[Index] = 0;
+            Threads.emplace_back([this, &Event, Index] {
+                WaiterIds[Index] = FPlatformTLS::GetCurrentThreadId();
                 if (Event.Wait())
                 {
                     ++NumReleased;
@@ -35,6 +43,24 @@ struct FWaiters
         {
             Thread.join();
         }
+    }
+
+    // Waits until every waiter sleeps in its wait; the bound only catches a hang.
+    bool WaitUntilAllWait() const
+    {
+        for (int32 Index = 0; Index < NumWaiters; ++Index)
+        {
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (WaiterIds[Index].load() == 0 && std::chrono::steady_clock::now() < Deadline)
+            {
+                FPlatformProcess::Sleep(0.001f);
+            }
+            if (!QvTest::WaitUntilThreadSleeps(WaiterIds[Index].load()))
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Waits until Count waiters have been released; the bound only catches a hang.
@@ -55,9 +81,8 @@ TEST(EventTest, AutoResetReleasesExactlyOneWaiterPerTrigger)
     FEventRef Event(EEventMode::AutoReset);
     EXPECT_FALSE(Event->IsManualReset());
     FWaiters Waiters(*Event, 2);
-    // Gives both a chance to block first; a trigger before a waiter arrives is kept for it, so
-    // what follows holds either way.
-    FPlatformProcess::Sleep(0.05f);
+    // Both wait before the triggers, so that each trigger finds two waiters it could release.
+    EXPECT_TRUE(Waiters.WaitUntilAllWait());
 
     // Each trigger is taken by exactly one wait: after one release the event is reset, so a
     // wait here finds nothing, and the second trigger is taken by the second waiter rather than
@@ -79,7 +104,8 @@ TEST(EventTest, ManualResetReleasesAllUntilReset)
     EXPECT_TRUE(Event->IsManualReset());
     {
         FWaiters Waiters(*Event, 3);
-        FPlatformProcess::Sleep(0.02f);
+        // All wait before the trigger: it must release every waiter, not only one.
+        EXPECT_TRUE(Waiters.WaitUntilAllWait());
         Event->Trigger();
         EXPECT_TRUE(Waiters.WaitForReleased(3));
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,66 @@ struct FVisitCounts
 
     const int32 Num;
     std::unique_ptr<std::atomic<int32>[]> Counts;
+};
+
+// Holds a loop's bodies until every pool worker has shown where it is: in a body of the loop, or
+// in one of the probes that the first body queues behind the loop's helper tasks. The pool takes
+// its queue in order, so by then every helper task of the loop has been taken and its worker has
+// entered a body: the threads seen in bodies are all that the loop would ever use, whatever the
+// machine's load. Hold is called at the start of each body.
+class FPoolRollCall
+{
+public:
+    void Hold()
+    {
+        bool bQueueProbes = false;
+        {
+            std::lock_guard Lock(State->Mutex);
+            State->Note();
+            bQueueProbes = !State->bProbesQueued;
+            State->bProbesQueued = true;
+        }
+        if (bQueueProbes)
+        {
+            // One probe per worker: each holds its worker, so no worker takes two.
+            FWorkerThreadPool::EnqueueCopies(FWorkerThreadPool::GetNumWorkers(), [Shared = State] {
+                {
+                    std::lock_guard Lock(Shared->Mutex);
+                    Shared->Note();
+                }
+                Shared->WaitForAll();
+            });
+        }
+        State->WaitForAll();
+    }
+
+private:
+    struct FState
+    {
+        // Called with Mutex held: counts a pool worker, wakes the held threads once all are in.
+        void Note()
+        {
+            if (FWorkerThreadPool::IsWorkerThread() && Workers.insert(FPlatformTLS::GetCurrentThreadId()).second &&
+                static_cast<int32>(Workers.size()) == FWorkerThreadPool::GetNumWorkers())
+            {
+                AllIn.notify_all();
+            }
+        }
+        // The bound, one for the whole loop, only ends a hang.
+        void WaitForAll()
+        {
+            std::unique_lock Lock(Mutex);
+            AllIn.wait_until(Lock, Deadline, [this] { return static_cast<int32>(Workers.size()) == FWorkerThreadPool::GetNumWorkers(); });
+        }
+
+        const std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::mutex Mutex;
+        std::condition_variable AllIn;
+        std::set<uint32> Workers;
+        bool bProbesQueued = false;
+    };
+    // Shared with probes that may run after the loop and the test are over.
+    std::shared_ptr<FState> State = std::make_shared<FState>();
 };
 } // namespace
 
@@ -99,9 +160,10 @@ TEST(ParallelForTest, MaxThreadsBoundsTheThreadsAndStillVisitsEveryIndex)
         std::mutex Mutex;
         std::set<uint32> Threads;
         FVisitCounts Visits(48);
+        // Every worker has had its chance to join in, were it allowed to, before a body ends.
+        FPoolRollCall RollCall;
         ParallelFor(48, [&](int32 Index) {
-            // Slow bodies give every worker the time to join in, were it allowed to.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            RollCall.Hold();
             Visits.Visit(Index);
             std::lock_guard Lock(Mutex);
             Threads.insert(FPlatformTLS::GetCurrentThreadId());
@@ -234,15 +296,18 @@ TEST(ParallelForTest, EveryRangeSplitVisitsEachIndexOnce)
 TEST(ParallelForTest, WorkersKeepTheirOwnNumbers)
 {
     EXPECT_EQ(FWorkerThreadPool::GetCurrentWorkerIndex(), INDEX_NONE);
-    // Slow bodies give the workers time to join in; each worker reports one number, in range,
-    // and no two workers share one.
+    // Every worker that the loop would use joins in before a body ends; each reports one number,
+    // in range, and no two workers share one.
     std::mutex Mutex;
     std::map<uint32, std::set<int32>> NumbersByThread;
+    FPoolRollCall RollCall;
     ParallelFor(64, [&](int32) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RollCall.Hold();
         std::lock_guard Lock(Mutex);
         NumbersByThread[FPlatformTLS::GetCurrentThreadId()].insert(FWorkerThreadPool::GetCurrentWorkerIndex());
     }, EParallelForFlags::Unbalanced);
+    // Workers took part: the pool has two at least, and the loop queues a helper task for each.
+    EXPECT_GE(NumbersByThread.size(), 3u);
     std::set<int32> Seen;
     for (const auto& [Thread, Numbers] : NumbersByThread)
     {

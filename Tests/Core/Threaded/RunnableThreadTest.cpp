@@ -1,3 +1,4 @@
+#include "Common/QvThreadState.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTLS.h"
 #include "HAL/Runnable.h"
@@ -12,16 +13,21 @@
 
 namespace
 {
-// Records what ran on which thread. Init is slow on purpose, so that a Create that did not wait
-// for it would be caught.
+// Records what ran on which thread. Made on the thread that creates and kills its thread, whose
+// waits it holds up on purpose: Init ends only once that thread sleeps (in Create's wait), and Run
+// only once it sleeps after the stop (in Kill's wait). A Create or a Kill that returned without
+// waiting finds Init or Run unfinished, whatever the machine's load.
 class FRecordingRunnable : public FRunnable
 {
 public:
-    explicit FRecordingRunnable(bool bInInitSucceeds = true) : bInitSucceeds(bInInitSucceeds) {}
+    explicit FRecordingRunnable(bool bInInitSucceeds = true)
+        : bInitSucceeds(bInInitSucceeds), OwnerThreadId(FPlatformTLS::GetCurrentThreadId())
+    {
+    }
 
     bool Init() override
     {
-        FPlatformProcess::Sleep(0.05f);
+        QvTest::WaitUntilThreadSleeps(OwnerThreadId);
         InitThreadId = FPlatformTLS::GetCurrentThreadId();
         char Name[16] = {};
         pthread_getname_np(pthread_self(), Name, sizeof(Name));
@@ -37,8 +43,8 @@ public:
         {
             FPlatformProcess::Sleep(0.001f);
         }
-        // Still busy for a moment after Stop: Kill must wait for this.
-        FPlatformProcess::Sleep(0.02f);
+        // Still busy after Stop until the stopping thread waits: Kill must wait for this.
+        QvTest::WaitUntilThreadSleeps(OwnerThreadId);
         bRunEnded = true;
         return 0;
     }
@@ -47,6 +53,7 @@ public:
     void Exit() override { bExitRan = true; }
 
     const bool bInitSucceeds;
+    const uint32 OwnerThreadId;
     uint32 InitThreadId = 0; // written in Init, read after Create returns
     std::string OsThreadName;
     bool bInitRan = false;

@@ -1,10 +1,13 @@
 // The render thread: commands in order, flushes, and what a draw sees when its command runs.
 
 #include "CanvasTypes.h"
+#include "Common/QvThreadState.h"
 #include "CoreGlobals.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "HAL/Event.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTLS.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RenderingThread.h"
@@ -14,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -33,16 +35,29 @@ protected:
         ENQUEUE_RENDER_COMMAND(TestGate)([Gate](FRHICommandListImmediate&) { Gate->Wait(); });
     }
     void Release() { GateEvent->Trigger(); }
-    // Opens the gate from another thread a little later, while this one waits for the render thread.
-    std::thread ReleaseSoon()
+    // Holds the render thread in a command until this thread has started its next read-back
+    // (StartRead) and sleeps: a read-back that waits for the render thread sleeps in that wait,
+    // which lets the command and the draws queued after it run; one that did not wait has read
+    // before they ran.
+    void BlockUntilTheReadWaits()
     {
-        return std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Release();
+        const uint32 Reader = FPlatformTLS::GetCurrentThreadId();
+        const int32 Read = ReadsStarted.load() + 1;
+        std::atomic<int32>* Started = &ReadsStarted;
+        ENQUEUE_RENDER_COMMAND(TestGateUntilTheReadWaits)([Reader, Read, Started](FRHICommandListImmediate&) {
+            // The bounds only end a hang.
+            const double End = QvTest::RealSeconds() + 60.0;
+            while (Started->load() < Read && QvTest::RealSeconds() < End)
+            {
+                FPlatformProcess::Sleep(0.0005f);
+            }
+            QvTest::WaitUntilThreadSleeps(Reader);
         });
     }
+    void StartRead() { ++ReadsStarted; }
 
     FEventRef GateEvent{EEventMode::ManualReset};
+    std::atomic<int32> ReadsStarted{0};
 };
 
 UTextureRenderTarget2D* MakeTarget(int32 SizeX, int32 SizeY)
@@ -171,28 +186,25 @@ TEST_F(RenderThreadTest, ReadBackWaitsForTheDrawsQueuedBeforeIt)
     UTextureRenderTarget2D* Target = MakeTarget(4, 4);
     FTextureRenderTargetResource* Resource = Target->GameThread_GetRenderTargetResource();
 
-    // The draw is held on the render thread behind the gate, which another thread opens a little
-    // later; a read-back that did not wait for the queued draw would see the clear colour.
-    Block();
+    // The draw is held on the render thread until the read-back waits; one that did not wait for
+    // the queued draw would see the clear colour.
+    BlockUntilTheReadWaits();
     Draw(Target, Material);
-    std::thread Opener = ReleaseSoon();
     TArray<FColor> Pixels;
+    StartRead();
     const bool bRead = Resource->ReadPixels(Pixels);
-    Opener.join();
     ASSERT_TRUE(bRead);
     ASSERT_EQ(Pixels.Num(), 16);
     EXPECT_EQ(Pixels[0], FColor(255, 0, 0, 255));
     EXPECT_EQ(Pixels[15], FColor(255, 0, 0, 255));
 
     // The same for the linear read-back.
-    GateEvent->Reset();
     Material->SetDefaultVector(TEXT("Color"), FLinearColor(0.0f, 0.5f, 0.0f, 1.0f));
-    Block();
+    BlockUntilTheReadWaits();
     Draw(Target, Material);
-    std::thread SecondOpener = ReleaseSoon();
     TArray<FLinearColor> Linear;
+    StartRead();
     const bool bReadLinear = Resource->ReadLinearColorPixels(Linear);
-    SecondOpener.join();
     ASSERT_TRUE(bReadLinear);
     ASSERT_EQ(Linear.Num(), 16);
     EXPECT_EQ(Linear[0], FLinearColor(0.0f, 0.5f, 0.0f, 1.0f));

@@ -33,9 +33,34 @@ bool QvMediaTest::PumpUntil(TFunction<bool()> Done, double TimeoutSeconds)
     return QvTest::PumpGameThreadUntil([&] { return Done(); }, TimeoutSeconds);
 }
 
-void QvMediaTest::PumpFor(double Seconds)
+void QvMediaTest::Pump()
 {
-    PumpUntil([] { return false; }, Seconds);
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+}
+
+bool QvMediaTest::WaitWithoutPumping(TFunction<bool()> Done, double TimeoutSeconds)
+{
+    const double End = QvTest::RealSeconds() + TimeoutSeconds;
+    while (!Done())
+    {
+        if (QvTest::RealSeconds() > End)
+        {
+            return false;
+        }
+        FPlatformProcess::Sleep(0.002f);
+    }
+    return true;
+}
+
+bool QvMediaTest::PumpUntilPlaybackIdle(UMediaPlayer* Player)
+{
+    if (!PumpUntil([Player] { return Player->IsPlaybackIdle(); }))
+    {
+        return false;
+    }
+    // What the thread left between the last pump and its wait.
+    Pump();
+    return true;
 }
 
 FColor QvMediaTest::CurrentColor(UMediaTexture* Texture)

@@ -42,8 +42,15 @@ namespace QvMediaTest
 // Runs the game thread's tasks until Done() is true (checked after each pump) or TimeoutSeconds
 // pass; returns whether Done() became true. The time-out only catches a hang.
 bool PumpUntil(TFunction<bool()> Done, double TimeoutSeconds = 60.0);
-// Runs the game thread's tasks for Seconds.
-void PumpFor(double Seconds);
+// Runs the game thread's queued tasks until none is left: what was queued before is handed over.
+void Pump();
+// Waits until Done() is true without running the game thread's tasks, so that what the playback
+// thread leaves waits for the game thread. The time-out only catches a hang.
+bool WaitWithoutPumping(TFunction<bool()> Done, double TimeoutSeconds = 60.0);
+// Pumps until Player's playback thread is idle (UMediaPlayer::IsPlaybackIdle), then once more, so
+// that everything it left has been handed over: deliveries and events do not change after this
+// until the player is given a command or, while it plays, the clock reaches the next frame's time.
+bool PumpUntilPlaybackIdle(UMediaPlayer* Player);
 // The colour of the media texture's first pixel, or transparent black before its first frame.
 FColor CurrentColor(UMediaTexture* Texture);
 

@@ -39,7 +39,6 @@ TEST(MediaPlayerThreadedTest, CommandsRaceThePlaybackThread)
     Options.Loop = EMediaPlayerOptionBooleanOverride::Enabled;
     ASSERT_TRUE(Player->OpenSourceWithOptions(Source, Options));
 
-    int32 Frames = 0;
     for (int32 Round = 0; Round < 40; ++Round)
     {
         switch (Round % 5)
@@ -64,9 +63,12 @@ TEST(MediaPlayerThreadedTest, CommandsRaceThePlaybackThread)
             }
             break;
         }
+        // The next command comes once the thread has moved on: it has handed another frame over,
+        // or it has taken every command and waits (paused, at the end when not looping, or for
+        // its next frame's time). A thread that lost a command's wake-up does neither.
         const int32 Before = Player->GetFramesDelivered();
-        QvMediaTest::PumpFor(0.01);
-        Frames += FMath::Max(0, Player->GetFramesDelivered() - Before);
+        ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Player->GetFramesDelivered() > Before || Player->IsPlaybackIdle(); }))
+            << "round " << Round;
     }
     Player->SetLooping(true);
     Player->Play();
@@ -79,7 +81,8 @@ TEST(MediaPlayerThreadedTest, CommandsRaceThePlaybackThread)
     const TWeakObjectPtr<UMediaPlayer> Weak(Player);
     CollectGarbage();
     EXPECT_FALSE(Weak.IsValid());
-    QvMediaTest::PumpFor(0.05);
+    // The thread has ended: what it left finds no player and is dropped.
+    QvMediaTest::Pump();
     Texture->RemoveFromRoot();
     std::remove(Path.ToUTF8().c_str());
 }
@@ -91,21 +94,7 @@ const FColor Green(0, 255, 0);
 const FColor Blue(0, 0, 255);
 const FColor White(255, 255, 255);
 
-// Waits without running the game thread's tasks, so that what the playback thread leaves waits.
-// The time-out only catches a hang.
-bool WaitWithoutPumping(TFunction<bool()> Done, double TimeoutSeconds = 60.0)
-{
-    const double End = FPlatformTime::Seconds() + TimeoutSeconds;
-    while (!Done())
-    {
-        if (FPlatformTime::Seconds() > End)
-        {
-            return false;
-        }
-        FPlatformProcess::Sleep(0.005f);
-    }
-    return true;
-}
+using QvMediaTest::WaitWithoutPumping;
 } // namespace
 
 TEST(MediaPlayerThreadedTest, PauseThenPlayAfterAnUnseenEndStartsOver)
@@ -170,13 +159,13 @@ TEST(MediaPlayerThreadedTest, PauseAndPlayRacingTheEndNeverStall)
     {
         Rig.Events->Entries.Reset();
         ASSERT_TRUE(Rig.Open(Path));
-        const double End = FPlatformTime::Seconds() + 0.05;
-        while (FPlatformTime::Seconds() < End)
+        // Until the thread has stopped at the end with pairs coming.
+        do
         {
             Rig.Player->Pause();
             Rig.Player->Play();
             FPlatformProcess::Sleep(0.0001f);
-        }
+        } while (!Rig.Player->HasPlaybackReachedEnd());
         ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetState() == EMediaState::Stopped; })) << "round " << Round;
         const int32 Delivered = Rig.Player->GetFramesDelivered();
         ASSERT_TRUE(Rig.Player->Play());
@@ -203,12 +192,15 @@ TEST(MediaPlayerThreadedTest, PlayAfterADecodingErrorReportsItInsteadOfHanging)
         Rig.Player->Pause();
         EXPECT_FALSE(Rig.Player->Play());
         EXPECT_TRUE(Log.Contains(TEXT("LogMediaAssets: Error: UMediaPlayer::Play: '")));
-        QvMediaTest::PumpFor(0.2);
+        // Whatever the calls set off has happened once the thread is idle again and the game
+        // thread has run what it left.
+        ASSERT_TRUE(QvMediaTest::PumpUntilPlaybackIdle(Rig.Player));
         EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error) << "not Playing with nothing to play";
         EXPECT_EQ(Rig.Events->Count(TEXT("Resumed")), 1) << "only the open's";
         EXPECT_FALSE(Rig.Player->Rewind());
-        QvMediaTest::PumpFor(0.2);
+        ASSERT_TRUE(QvMediaTest::PumpUntilPlaybackIdle(Rig.Player));
         EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered);
+        EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Blue);
     }
 
     // Pause and Play given after the thread failed but before the game thread heard of it: the
@@ -221,9 +213,18 @@ TEST(MediaPlayerThreadedTest, PlayAfterADecodingErrorReportsItInsteadOfHanging)
         EXPECT_TRUE(Rig.Player->Play());
         ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Player->GetState() == EMediaState::Error; }));
         const int32 Delivered = Rig.Player->GetFramesDelivered();
-        QvMediaTest::PumpFor(0.3);
+        {
+            // The thread has taken the Pause and the Play once it is idle. With the clock long past
+            // the end of the media, a thread that played again would be idle only at the end,
+            // with the frames after the damaged one handed over.
+            const double Later = FPlatformTime::Seconds() + 100.0;
+            FScopedTestClock Clock([Later] { return Later; });
+            ASSERT_TRUE(QvMediaTest::PumpUntilPlaybackIdle(Rig.Player));
+        }
         EXPECT_EQ(Rig.Player->GetState(), EMediaState::Error);
-        EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered) << "the failed thread plays nothing again";
+        EXPECT_EQ(Rig.Player->GetFramesDelivered(), Delivered) << "the failed thread played again";
+        EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Blue);
+        EXPECT_EQ(Rig.Events->Count(TEXT("EndReached")), 0);
         EXPECT_EQ(Log.Count(TEXT("UMediaPlayer: playback stopped:")), 1);
     }
     std::remove(Path.ToUTF8().c_str());

@@ -1,15 +1,13 @@
 #include "QVTestWorkers.h"
 
-#include "HAL/PlatformProcess.h"
-
 #include <thread>
 
 void FQVTestGate::Open()
 {
-    {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        bOpen = true;
-    }
+    // Notified under the lock: a woken step may end its worker, and the gate with it, as soon as
+    // it can take the lock.
+    std::lock_guard<std::mutex> Lock(Mutex);
+    bOpen = true;
     Changed.notify_all();
 }
 
@@ -39,17 +37,18 @@ bool QVWaitFor(const std::function<bool()>& Condition, double Seconds)
     return true;
 }
 
-FQVCountingWorker::FQVCountingWorker(bool bStartPaused, float BuildDelaySeconds,
-                                     std::shared_ptr<std::atomic<int32>> InOutlivingSteps)
+FQVCountingWorker::FQVCountingWorker(bool bStartPaused, std::shared_ptr<std::atomic<int32>> InOutlivingSteps)
     : OutlivingSteps(std::move(InOutlivingSteps))
 {
     if (bStartPaused)
     {
         Pause();
     }
-    if (BuildDelaySeconds > 0.0f)
+    else if (HasThread())
     {
-        FPlatformProcess::Sleep(BuildDelaySeconds);
+        // Started by the base already: its first step comes before the object is marked
+        // complete, whatever the machine's load.
+        QVWaitFor([this] { return Steps.load() > 0; });
     }
     bBuilt = true;
 }
@@ -71,10 +70,6 @@ void FQVCountingWorker::DoWork()
     }
     bInsideStep = true;
     StepGate.Wait();
-    if (StepSeconds.load() > 0.0f)
-    {
-        FPlatformProcess::Sleep(StepSeconds.load());
-    }
     bInsideStep = false;
     ++Steps;
     if (OutlivingSteps)

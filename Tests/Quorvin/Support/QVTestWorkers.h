@@ -33,11 +33,11 @@ class FQVCountingWorker : public FQVBaseWorker
 {
 public:
     /**
-     * BuildDelaySeconds: time the constructor spends before it marks the object complete.
      * OutlivingSteps: also counts every step, and can be read after the worker is gone.
+     * A thread that runs before the object is complete (it must not) is given its first step
+     * while the constructor waits, so that the step sees the object partly built.
      */
-    explicit FQVCountingWorker(bool bStartPaused = false, float BuildDelaySeconds = 0.0f,
-                               std::shared_ptr<std::atomic<int32>> InOutlivingSteps = nullptr);
+    explicit FQVCountingWorker(bool bStartPaused = false, std::shared_ptr<std::atomic<int32>> InOutlivingSteps = nullptr);
     virtual ~FQVCountingWorker() override;
 
     std::atomic<int32> Steps{0};
@@ -49,8 +49,6 @@ public:
     std::atomic<bool> bInsideStep{false};
     /** Steps wait here; open unless a test closes it. */
     FQVTestGate StepGate;
-    /** Extra time each step takes, in seconds. */
-    std::atomic<float> StepSeconds{0.0f};
     /** Runs at the end of each step on the worker thread when set before the thread starts. */
     std::function<void()> OnStep;
 

@@ -1,13 +1,13 @@
 #include "Support/QVTestWorkers.h"
 
-#include "HAL/PlatformProcess.h"
-
+#include "Common/QvThreadState.h"
+#include "HAL/PlatformTLS.h"
 #include "Misc/SingleThreadRunnable.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -16,10 +16,14 @@ namespace
 {
 constexpr int Repeats = 20;
 
-double ThreadCpuSeconds()
+double CpuSeconds(std::thread& Thread)
 {
+    clockid_t Clock;
     timespec Time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Time);
+    if (pthread_getcpuclockid(Thread.native_handle(), &Clock) != 0 || clock_gettime(Clock, &Time) != 0)
+    {
+        return -1.0;
+    }
     return static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_nsec) * 1e-9;
 }
 
@@ -35,7 +39,7 @@ TEST(QVBaseWorkerThreadTest, NoStepRunsBeforeTheObjectIsComplete)
 {
     for (int Repeat = 0; Repeat < 3; ++Repeat)
     {
-        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(false, 0.02f);
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>();
         ASSERT_TRUE(QVWaitFor([&] { return Worker->Steps.load() >= 3; }));
         EXPECT_FALSE(Worker->bSawPartlyBuilt.load());
         EXPECT_FALSE(Worker->bStepOutsideWorkerThread.load());
@@ -107,7 +111,7 @@ TEST(QVBaseWorkerThreadTest, DestroyingAPausedWorkerRunsNoFurtherStep)
     for (int Repeat = 0; Repeat < Repeats; ++Repeat)
     {
         const auto Steps = std::make_shared<std::atomic<int32>>(0);
-        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true, 0.0f, Steps);
+        TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true, Steps);
         ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
         EXPECT_EQ(Steps->load(), 0);
         Worker.Reset(); // returns only after the thread has ended
@@ -136,16 +140,35 @@ TEST(QVBaseWorkerThreadTest, StopDuringAStepLetsItFinishAndStartsNoOther)
 
 TEST(QVBaseWorkerThreadTest, ShutdownWaitsWithoutSpinning)
 {
-    TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true);
+    const auto Steps = std::make_shared<std::atomic<int32>>(0);
+    TSharedPtr<FQVCountingWorker> Worker = FQVBaseWorker::MakeWorker<FQVCountingWorker>(true, Steps);
     ASSERT_TRUE(QVWaitFor([&] { return Worker->IsWaiting(); }));
-    Worker->StepSeconds = 0.3f;
+    Worker->StepGate.Close();
     Worker->Wake();
     ASSERT_TRUE(QVWaitFor([&] { return Worker->bInsideStep.load(); }));
 
-    const double CpuBefore = ThreadCpuSeconds();
-    Worker.Reset(); // waits out the rest of the 0.3 s step
-    const double CpuSpent = ThreadCpuSeconds() - CpuBefore;
-    EXPECT_LT(CpuSpent, 0.1) << "the releasing thread busy-waited for the worker";
+    // Another thread releases the worker while its step is held open. The step ends once that
+    // thread is seen asleep in the kernel, waiting; one that spun (or yielded in a loop) for the
+    // worker would never be, and spends CPU time instead.
+    FQVTestGate* Gate = &Worker->StepGate; // lives until the release returns, which needs the gate
+    std::atomic<uint32> ReleaserId{0};
+    std::atomic<bool> bReleased{false};
+    std::thread Releaser([&, Moved = std::move(Worker)]() mutable {
+        ReleaserId = FPlatformTLS::GetCurrentThreadId();
+        Moved.Reset();
+        bReleased = true;
+    });
+    EXPECT_TRUE(QVWaitFor([&] { return ReleaserId.load() != 0; }));
+    const double CpuAtStart = CpuSeconds(Releaser);
+    const bool bSeenAsleep =
+        QvTest::WaitUntilThreadSleeps(ReleaserId.load(), [&] { return bReleased.load() || CpuSeconds(Releaser) - CpuAtStart > 0.1; });
+    const double CpuSpent = CpuSeconds(Releaser) - CpuAtStart;
+    EXPECT_FALSE(bReleased.load()) << "the release did not wait for the step";
+    Gate->Open();
+    Releaser.join();
+    EXPECT_TRUE(bSeenAsleep) << "the releasing thread busy-waited for the worker";
+    EXPECT_LT(CpuSpent, 0.1);
+    EXPECT_EQ(Steps->load(), 1);
 }
 
 TEST(QVBaseWorkerThreadTest, RepeatedStartAndShutdownWhileRunning)

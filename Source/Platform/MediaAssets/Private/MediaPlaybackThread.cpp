@@ -111,6 +111,7 @@ void FMediaPlaybackThread::PushCommand(ECommand Kind)
     {
         FScopeLock ScopeLock(&CommandLock);
         Commands.Add(FCommand{Kind, FPlatformTime::Seconds()});
+        bIdle.store(false);
     }
     Wake->Trigger();
 }
@@ -234,6 +235,23 @@ void FMediaPlaybackThread::DecodeAhead()
     }
 }
 
+void FMediaPlaybackThread::WaitIdle(double Seconds)
+{
+    {
+        FScopeLock ScopeLock(&CommandLock);
+        bIdle.store(Commands.IsEmpty());
+    }
+    if (Seconds > 0.0)
+    {
+        Wake->Wait(FTimespan::FromSeconds(Seconds));
+    }
+    else
+    {
+        Wake->Wait();
+    }
+    bIdle.store(false);
+}
+
 uint32 FMediaPlaybackThread::Run()
 {
     TArray<FCommand> Taken;
@@ -257,7 +275,7 @@ uint32 FMediaPlaybackThread::Run()
         if (!bPlaying)
         {
             // A command given after the look above has triggered the event: no wake-up is lost.
-            Wake->Wait();
+            WaitIdle(0.0);
             continue;
         }
         if (!bHavePending)
@@ -268,7 +286,7 @@ uint32 FMediaPlaybackThread::Run()
         const double Wait = ClockStart + Pending.Time - FPlatformTime::Seconds();
         if (Wait > 0.0005)
         {
-            Wake->Wait(FTimespan::FromSeconds(Wait));
+            WaitIdle(Wait);
             continue;
         }
         bHavePending = false;

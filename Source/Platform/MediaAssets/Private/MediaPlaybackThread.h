@@ -90,6 +90,10 @@ public:
     // Any thread: the thread stopped at the end of the media and has left its EndReached for the
     // game thread, which may not have taken it yet.
     bool HasReportedEnd() const { return bEndReported.load(); }
+    // Any thread: the thread has applied every command given to it so far and waits, for the next
+    // command when it has nothing to play (paused, stopped at the end or by an error), or while
+    // playing for the clock to reach its next frame's time. Until then it hands nothing over.
+    bool IsIdle() const { return bIdle.load(); }
 
     uint32 Run() override;
     void Stop() override;
@@ -116,6 +120,8 @@ private:
     void RestartFromFirstFrame(double Now);
     // Decodes the next frame into Pending; handles the end of the media and errors.
     void DecodeAhead();
+    // Waits for a command, or for Seconds when positive; idle meanwhile unless a command waits.
+    void WaitIdle(double Seconds);
 
     TSharedPtr<FMediaPlayerShared> Shared;
     const uint32 Session;
@@ -124,6 +130,9 @@ private:
     FCriticalSection CommandLock;
     TArray<FCommand> Commands;
     bool bStopping = false;
+    // Set (under CommandLock) only when the thread starts to wait with no command waiting;
+    // cleared by every command given and when the wait ends.
+    std::atomic<bool> bIdle{false};
     FEvent* Wake;
 
     // Playback-thread state.

@@ -128,6 +128,11 @@ bool UMediaPlayer::HasPlaybackReachedEnd() const
     return Playback != nullptr && Playback->HasReportedEnd();
 }
 
+bool UMediaPlayer::IsPlaybackIdle() const
+{
+    return Playback != nullptr && Playback->IsIdle();
+}
+
 void UMediaPlayer::Close()
 {
     const bool bWasOpen = State != EMediaState::Closed;

@@ -75,6 +75,11 @@ public:
     // Whether the playback thread has stopped at the end of the media, also while its
     // OnEndReached still waits for the game thread.
     bool HasPlaybackReachedEnd() const;
+    // Whether the playback thread has applied every command given to it and waits: for the next
+    // command when it has nothing to play (paused, stopped at the end or by a playback error), or
+    // while playing for the clock to reach the next frame's time. Until then it hands nothing
+    // over, so what it has left for the game thread is all there is.
+    bool IsPlaybackIdle() const;
 
     FString GetUrl() const { return OpenedUrl; }
     FIntPoint GetVideoDimensions() const { return VideoDimensions; }
