@@ -87,8 +87,8 @@ TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeKeepsItsWidth)
 }
 
 // A full line leaves the cursor on the last column with a wrap pending. A wider screen gives the
-// row room: the program, told the new width, puts the next glyph right of the line, with auto-wrap
-// on or off.
+// row room: with auto-wrap on the program, told the new width, puts the next glyph right of the
+// line; with auto-wrap off the cursor never left the last glyph, and the next one overwrites it.
 TEST_F(FQVTerminalEmulatorMarginsTest, AWiderScreenEndsAPendingWrap)
 {
     for (const bool bAutoWrap : {true, false})
@@ -102,6 +102,8 @@ TEST_F(FQVTerminalEmulatorMarginsTest, AWiderScreenEndsAPendingWrap)
         EXPECT_FALSE(Emulator->bPendingWrap);
         Forget();
         Feed("b");
-        EXPECT_EQ(Operations(), "S(20,0)'b'");
+        // With auto-wrap off the cursor stayed on the last column's glyph, as it would without
+        // the resize: the next glyph takes that cell.
+        EXPECT_EQ(Operations(), bAutoWrap ? "S(20,0)'b'" : "S(19,0)'b'");
     }
 }

@@ -466,12 +466,17 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
     // A wrap pending on the last column stays while that column is still the last. On a wider
-    // screen the row has room: the cursor takes the column right of the glyph that left the wrap
-    // pending, where the program, told the new width, puts the next one.
+    // screen the row has room: with auto-wrap on, the cursor takes the column right of the glyph
+    // that left the wrap pending, where the program, told the new width, puts the next one; with
+    // auto-wrap off the cursor never left that glyph's column, and stays on it.
     PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
     if (bPendingWrap && CursorPos.X < RightMargin)
     {
-        PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
+        if (bAutoWrap)
+        {
+            PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
+        }
+        bPendingWrap = false;
     }
     // The layer is drawn again from the kept screen. A terminal resize empties it; a change of the
     // emulator's own rect in a terminal that kept its size does not, and the rows below a shorter
