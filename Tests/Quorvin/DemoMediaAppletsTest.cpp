@@ -9,7 +9,10 @@
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Engine/Texture2D.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/FileHelper.h"
 #include "FileMediaSource.h"
 #include "InputCoreTypes.h"
 #include "MediaPlayer.h"
@@ -19,8 +22,10 @@
 #include "ScreenObjects/Apps/QVSceneCaptureViewerApp.h"
 #include "UserWidgets/QuorvinMediaLibrary.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -179,6 +184,43 @@ TEST_F(DemoMediaAppletsTest, TheVideoDemoSaysOnItsScreenWhyItShowsNothing)
         EXPECT_TRUE(FQVHookCaller::Press(App, Key(EKeys::C, true)));
         ASSERT_TRUE(App->IsOrphan());
     }
+}
+
+// A video file whose header and stream are sound opens, but one cut short after its header holds
+// no frame: the player reaches the end without a picture, and the screen says so instead of
+// staying black.
+TEST_F(DemoMediaAppletsTest, TheVideoDemoSaysWhenAVideoThatOpenedGivesNoPicture)
+{
+    TArray<uint8> Sample;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(
+        Sample, *FPaths::Combine(FString(QV_CONTENT_DIR), TEXT("Media"), TEXT("QuorvinHillsFlight.avi"))));
+    ASSERT_GT(Sample.Num(), 400);
+    TArray<uint8> Header;
+    Header.Append(Sample.GetData(), 400);
+    const FString CutShort = UTF8_TO_TCHAR((testing::TempDir() + "qv_video_header_only_" + std::to_string(getpid()) + ".avi").c_str());
+    ASSERT_TRUE(FFileHelper::SaveArrayToFile(Header, *CutShort));
+
+    Widget->SetMediaLibraryDataTable(
+        MakeLibrary([&](FQuorvinMediaLibrary& Row) { Row.VideoMap.Add(FName(TEXT("Clip")), MakeVideo(CutShort, true)); }));
+    UQVImageViewerApp* App = OpenApp<UQVImageViewerApp>(TEXT("VideoDemo"));
+    ASSERT_NE(App, nullptr);
+    const UMediaPlayer* Player = App->GetImageElem()->GetMediaPlayer();
+    ASSERT_NE(Player, nullptr);
+    ASSERT_TRUE(Player->HasNativePlayer()) << "the header opens";
+    // The playback thread gets to the end in its own time; the limit only ends a hang.
+    const double GiveUp = FPlatformTime::Seconds() + 60.0;
+    while (!(Player->HasPlaybackReachedEnd() && Player->IsPlaybackIdle()) && FPlatformTime::Seconds() < GiveUp)
+    {
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        Frame(Size);
+    }
+    ASSERT_TRUE(Player->HasPlaybackReachedEnd());
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    EXPECT_EQ(Player->GetFramesDelivered(), 0);
+    const std::string Text = ShownText();
+    EXPECT_NE(Text.find("THE VIDEO COULD NOT BE PLAYED"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("no picture"), std::string::npos) << Text;
+    std::remove(TCHAR_TO_UTF8(*CutShort));
 }
 
 // Outside a world nothing hands the viewer a capture, and its screen says so; once one is handed

@@ -55,6 +55,8 @@ void UQVImageViewerApp::ExtraScreenObjectInit_Implementation()
 
 void UQVImageViewerApp::PlayVideo(const UQuorvinWidget& Widget, FName VideoName)
 {
+    PlayingVideoName = NAME_None;
+    bPlaybackFailureShown = false;
     const FQuorvinVideoSource& Video = Widget.GetVideoFromMediaLibrary(VideoName);
     if (Video.MediaSource == nullptr || Video.MediaTexture == nullptr)
     {
@@ -73,7 +75,37 @@ void UQVImageViewerApp::PlayVideo(const UQuorvinWidget& Widget, FName VideoName)
                                           *VideoName.ToString(), *Video.MediaSource->GetUrl()));
         return;
     }
+    PlayingVideoName = VideoName;
     QVAppNotice::Hide(NoticeElem);
+}
+
+bool UQVImageViewerApp::OnTickStart_Implementation(float DeltaTime)
+{
+    const UMediaPlayer* Player = ImageElem != nullptr ? ImageElem->GetMediaPlayer() : nullptr;
+    if (PlayingVideoName.IsNone() || Player == nullptr)
+    {
+        return false;
+    }
+    // A file can open (its header and stream are sound) and still give nothing: its frames do not
+    // decode, or there are none. The end reached with no frame handed over, or the player stopped
+    // on a decoding error, would otherwise leave a black screen that says nothing.
+    const bool bNoPicture = Player->HasPlaybackReachedEnd() && Player->GetFramesDelivered() == 0;
+    const bool bStopped = Player->GetState() == EMediaState::Error;
+    if (!bPlaybackFailureShown && (bNoPicture || bStopped))
+    {
+        bPlaybackFailureShown = true;
+        QVAppNotice::Show(NoticeElem, TEXT("THE VIDEO COULD NOT BE PLAYED"),
+                          FString::Printf(bStopped ? TEXT("The media library's video '%s' (%s) stopped on a decoding error; the log says why.")
+                                                   : TEXT("The media library's video '%s' (%s) holds no picture that could be decoded."),
+                                          *PlayingVideoName.ToString(), *Player->GetUrl()));
+    }
+    else if (bPlaybackFailureShown && !bStopped && Player->GetFramesDelivered() > 0)
+    {
+        // A frame handed over after the end was seen: the video does show.
+        bPlaybackFailureShown = false;
+        QVAppNotice::Hide(NoticeElem);
+    }
+    return false;
 }
 
 void UQVImageViewerApp::DisplayImage(UTexture2D* Texture)
@@ -83,6 +115,8 @@ void UQVImageViewerApp::DisplayImage(UTexture2D* Texture)
         return;
     }
     ImageElem->LoadImageFromTexture(Texture);
+    PlayingVideoName = NAME_None;
+    bPlaybackFailureShown = false;
     QVAppNotice::Hide(NoticeElem);
     if (ImageElem->GetImageStyle() != EQuorvinImageStyle::RandomChar)
     {

@@ -27,6 +27,8 @@ public:
 protected:
     virtual void ExtraScreenObjectInit_Implementation() override;
     virtual bool OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent) override;
+    /** Watches the playing video: a file that stops on a decoding error, or ends without a picture, is said on the notice. */
+    virtual bool OnTickStart_Implementation(float DeltaTime) override;
 
     UPROPERTY()
     TObjectPtr<UQVImageElement> ImageElem;
@@ -39,6 +41,10 @@ protected:
     TArray<FName> VideoNames;
     int32 ImageIndex = 0;
     int32 VideoIndex = 0;
+    /** The video being played; none while a picture shows or nothing plays. */
+    FName PlayingVideoName;
+    /** Whether the notice says that the playing video gave no picture or stopped on an error. */
+    bool bPlaybackFailureShown = false;
 
 private:
     /** Loads the media library's video VideoName into the element; the notice says so when it cannot play. */
