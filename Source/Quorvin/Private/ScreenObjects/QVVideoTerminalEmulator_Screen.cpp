@@ -215,8 +215,11 @@ void UQVVideoTerminalEmulator::SaveCursor()
 
 void UQVVideoTerminalEmulator::RestoreCursor()
 {
-    CursorPos = SavedCursorPos;
-    UpdateCursorPosition();
+    // The saved row scrolls with the text; after more lines than the screen holds it lies above the
+    // screen (and with nothing saved, the home position has scrolled too). Placed within the
+    // margins, the cursor stays on the screen: the next glyph shows, and a position report names a
+    // cell of the screen. A wrap pending on the column it comes back to stays pending.
+    PlaceCursorKeepingPendingWrap(SavedCursorPos.X, SavedCursorPos.Y);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -331,6 +331,10 @@ protected:
      */
     void PlaceCursorKeepingPendingWrap(int64 X, int64 Y);
     void SaveCursor();
+    /**
+     * Places the cursor at the saved position, clamped as every placement is: that position moves
+     * with every scroll and may have left the screen with its row.
+     */
     void RestoreCursor();
     void ResetCursor();
     void ResetCursorAttributes();
