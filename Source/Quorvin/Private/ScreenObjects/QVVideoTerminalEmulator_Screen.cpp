@@ -370,7 +370,7 @@ int32 UQVVideoTerminalEmulator::GetDefaultRightMargin() const
     default: break;
     }
     // The program cannot widen the screen: the width it asks for narrows the margin at most.
-    if (bColumnModeFromProgram && bFitProgramColumnModeToScreen)
+    if (bFitProgramColumnModeToScreen && IsColumnModeFromProgram())
     {
         return FMath::Min(Columns, TermSize.X);
     }
@@ -596,6 +596,9 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     {
         Cursor->Hide();
     }
+    // A full reset ends the program's hold on the column mode: what ColumnMode holds now is the
+    // owner's, so an owner that set the same mode the program had set, then resets, gets its width.
+    ProgramColumnMode = INDEX_NONE;
     ResetMargins();
     ResetScreenScroll();
     ResetManualScreenScroll();
