@@ -38,6 +38,7 @@ void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
     PlaceCursor(Target, CursorPos.Y);
     // With auto-wrap off too: further glyphs then overwrite the cell at the right margin.
     bPendingWrap = CursorPos.X == Column;
+    bPendingWrapFromAutoWrap = bAutoWrap;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -469,13 +470,14 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
     // A wrap pending on the last column stays while that column is still the last. On a wider
-    // screen the row has room: with auto-wrap on, the cursor takes the column right of the glyph
-    // that left the wrap pending, where the program, told the new width, puts the next one; with
-    // auto-wrap off the cursor never left that glyph's column, and stays on it.
+    // screen the row has room: for a wrap auto-wrap left pending, the cursor takes the column right
+    // of the glyph that left it, where the program, told the new width, puts the next one; with
+    // auto-wrap off when that glyph was printed the cursor never left its column, and stays on it,
+    // though auto-wrap was switched on since.
     PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
     if (bPendingWrap && CursorPos.X < RightMargin)
     {
-        if (bAutoWrap)
+        if (bPendingWrapFromAutoWrap)
         {
             PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
         }
@@ -622,6 +624,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     bOriginMode = false;
     bLeftRightMarginMode = false;
     bPendingWrap = false;
+    bPendingWrapFromAutoWrap = false;
     ResetBaudRateToParseCache();
     PendingUTF8Length = 0;
     PendingUTF8Remaining = 0;

@@ -494,6 +494,12 @@ protected:
     FIntPoint CursorPrintMagnitude = FIntPoint(0, 0);
     FString WindowTitle;
     bool bPendingWrap = false;
+    /**
+     * The pending wrap was left with auto-wrap on, so the cursor stands, in effect, right of the
+     * glyph that left it. With auto-wrap off the cursor stays on that glyph's cell, where the next
+     * glyph goes, whatever the mode becomes afterwards. Read only while bPendingWrap holds.
+     */
+    bool bPendingWrapFromAutoWrap = false;
 
     /**
      * Characters waiting for paced parsing. An array, not a string: a NUL from the program is a
