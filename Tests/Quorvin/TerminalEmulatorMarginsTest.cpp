@@ -86,24 +86,79 @@ TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeKeepsItsWidth)
     EXPECT_EQ(Operations(), "S(0,0)'" + Digits(80) + "' S(0,1)'1'");
 }
 
+// The owner sets ColumnMode by writing it: a mode it writes after the program's keeps its own
+// width past the screen's edge, at the next margin reset (a resize) or at a full reset, which also
+// ends the program's hold on a mode the owner set to the same value. A mode the program sets
+// afterwards fits the screen again.
+TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeAfterTheProgramsKeepsItsWidth)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Program;
+        EQuorvinColumnMode Owner;
+        /** Whether the owner resets the emulator; otherwise the screen is resized. */
+        bool bReset;
+        int32 RightMargin;
+    } Cases[] = {
+        {"132 after the program's 80, reset", Esc + "[?3l", EQuorvinColumnMode::Mode132, true, 132},
+        {"132 after the program's 80, resized", Esc + "[?3l", EQuorvinColumnMode::Mode132, false, 132},
+        {"132 after the program's 132, reset", Esc + "[?3h", EQuorvinColumnMode::Mode132, true, 132},
+        {"80 after the program's 132, resized", Esc + "[?3h", EQuorvinColumnMode::Mode80, false, 80},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Resize(FIntPoint(61, 3));
+        Emulator->ColumnMode = EQuorvinColumnMode::TermWidth;
+        Emulator->ResetEmulator();
+        Feed(Case.Program + Esc + "[?69l");
+        ASSERT_EQ(Emulator->RightMargin, 61);
+        Emulator->ColumnMode = Case.Owner;
+        if (Case.bReset)
+        {
+            Emulator->ResetEmulator();
+        }
+        else
+        {
+            Resize(FIntPoint(60, 3));
+        }
+        EXPECT_EQ(Emulator->RightMargin, Case.RightMargin);
+        Feed(Esc + "[?3l" + Esc + "[?69l");
+        EXPECT_EQ(Emulator->RightMargin, Emulator->GetTermSize().X) << "the program's mode again";
+    }
+}
+
 // A full line leaves the cursor on the last column with a wrap pending. A wider screen gives the
-// row room: with auto-wrap on the program, told the new width, puts the next glyph right of the
-// line; with auto-wrap off the cursor never left the last glyph, and the next one overwrites it.
+// row room: for a wrap auto-wrap left pending the program, told the new width, puts the next glyph
+// right of the line; with auto-wrap off when the line's last glyph was printed the cursor never
+// left it, and the next glyph overwrites it, though auto-wrap was switched on since.
 TEST_F(FQVTerminalEmulatorMarginsTest, AWiderScreenEndsAPendingWrap)
 {
-    for (const bool bAutoWrap : {true, false})
+    const struct
     {
-        SCOPED_TRACE(bAutoWrap ? "auto-wrap on" : "auto-wrap off");
+        const char* Name;
+        std::string Bytes;
+        /** The cursor's column on row 1 after the resize. */
+        int32 Column;
+    } Cases[] = {
+        {"auto-wrap on", Esc + "[?7h" + std::string(20, 'a'), 21},
+        {"auto-wrap off", Esc + "[?7l" + std::string(20, 'a'), 20},
+        {"auto-wrap off, then on", Esc + "[?7l" + Esc + "[17`6dfh" + Esc + "[?7h", 20},
+        {"auto-wrap on, then off", Esc + "[?7h" + std::string(20, 'a') + Esc + "[?7l", 21},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
         Resize(FIntPoint(20, 5));
         Emulator->ResetEmulator();
-        Feed(Esc + (bAutoWrap ? "[?7h" : "[?7l") + Esc + "[H" + std::string(20, 'a'));
+        Feed(Esc + "[H" + Case.Bytes);
         ASSERT_TRUE(Emulator->bPendingWrap);
         Resize(FIntPoint(40, 5));
         EXPECT_FALSE(Emulator->bPendingWrap);
+        EXPECT_EQ(Emulator->CursorPos, FQVCoord(Case.Column, 1));
         Forget();
         Feed("b");
-        // With auto-wrap off the cursor stayed on the last column's glyph, as it would without
-        // the resize: the next glyph takes that cell.
-        EXPECT_EQ(Operations(), bAutoWrap ? "S(20,0)'b'" : "S(19,0)'b'");
+        EXPECT_EQ(Operations(), "S(" + std::to_string(Case.Column - 1) + ",0)'b'");
     }
 }

@@ -93,7 +93,7 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, RunsRecordWhatGlyphByGlyphPrintingRecord
          "A\tB\r\n\x1b[31mA\x1b[0m\tB\r\n\x1b[1;31mAB\x1b[0m\tC\t" + Letters(90) + "\t\x1b[1;75H\tx\t\ty\x1b[3\t1mz"},
         {"a tab after a full line", Letters(80) + "\t" + Letters(5) + "\r\n" + Letters(80) + "\t\t\x1b[31m" + Letters(3)},
         {"origin mode in a band of rows", "\x1b[3;6r\x1b[?6h" + Letters(30) + "\n" + Letters(300)},
-        {"cursor restored right of the margin", "\x1b[1;30H\x1b" "7\x1b[?69h\x1b[5;20s\x1b" "8" + Letters(12)},
+        {"cursor saved right of the margin", "\x1b[1;30H\x1b" "7\x1b[?69h\x1b[5;20s\x1b" "8" + Letters(12)},
         {"on the last column", "\x1b[24;79H" + Letters(6)},
         {"a short line ending the print extent", "\x1b[3;7H" + Letters(9)},
         {"colours and inverse", "\x1b[7;31;44m" + Letters(10) + "\x1b[0;1;32m" + Letters(90)},

@@ -219,55 +219,72 @@ TEST_F(FQVEmulatorResizeTest, OutputAroundAResizeShowsAtTheCursorAndNowhereElse)
 
 // A full line on 20 columns leaves a wrap pending; the terminal widens to 40, and the program, told
 // so, prints on: the glyph shows right of the line, on the screen as in the kept copy, whether it
-// comes in the frame of the resize or in the next, with the worker in step or a frame behind.
+// comes in the frame of the resize or in the next, with the worker in step or a frame behind. A
+// line whose last glyph was printed with auto-wrap off kept the cursor on that glyph, auto-wrap
+// switched on since or not: the next glyph overwrites it.
 TEST_F(FQVEmulatorResizeTest, AGlyphAfterAWideningResizeGoesOnTheSameRow)
 {
     const FIntPoint Narrow(20, 5);
     const FIntPoint Wide(40, 5);
-    for (const bool bWorkerBehind : {false, true})
+    const struct
     {
-        for (const bool bInTheResizeFrame : {true, false})
+        const char* Name;
+        const TCHAR* Line;
+        /** The top row and the cursor's column once "b" is printed after the resize. */
+        std::string Top;
+        int32 Column;
+    } Lines[] = {
+        {"auto-wrap on", TEXT("aaaaaaaaaaaaaaaaaaaa"), std::string(20, 'a') + "b", 22},
+        {"auto-wrap off, then on", TEXT("\x1b[?7l\x1b[17`6dfh\x1b[?7h"), std::string(16, ' ') + "6dfb", 21},
+    };
+    for (const auto& Line : Lines)
+    {
+        for (const bool bWorkerBehind : {false, true})
         {
-            SCOPED_TRACE(bWorkerBehind ? "worker behind" : "worker in step");
-            SCOPED_TRACE(bInTheResizeFrame ? "in the frame of the resize" : "in the next frame");
-            UQVTestTerminalEmulator* Emulator = AddEmulator(Narrow);
-            Feeder.Pending = FString::ChrN(20, TEXT('a'));
-            Frames(2, PixelsOf(Narrow));
-            ASSERT_TRUE(Emulator->bPendingWrap);
-            const auto Step = [this, bWorkerBehind](FIntPoint Cells)
+            for (const bool bInTheResizeFrame : {true, false})
             {
-                if (bWorkerBehind)
+                SCOPED_TRACE(Line.Name);
+                SCOPED_TRACE(bWorkerBehind ? "worker behind" : "worker in step");
+                SCOPED_TRACE(bInTheResizeFrame ? "in the frame of the resize" : "in the next frame");
+                UQVTestTerminalEmulator* Emulator = AddEmulator(Narrow);
+                Feeder.Pending = Line.Line;
+                Frames(2, PixelsOf(Narrow));
+                ASSERT_TRUE(Emulator->bPendingWrap);
+                const auto Step = [this, bWorkerBehind](FIntPoint Cells)
                 {
-                    TickOnly(PixelsOf(Cells));
-                }
-                else
+                    if (bWorkerBehind)
+                    {
+                        TickOnly(PixelsOf(Cells));
+                    }
+                    else
+                    {
+                        Frame(PixelsOf(Cells));
+                    }
+                };
+                if (bInTheResizeFrame)
                 {
-                    Frame(PixelsOf(Cells));
+                    Feeder.Pending = TEXT("b");
                 }
-            };
-            if (bInTheResizeFrame)
-            {
-                Feeder.Pending = TEXT("b");
-            }
-            Step(Wide);
-            if (!bInTheResizeFrame)
-            {
-                Feeder.Pending = TEXT("b");
                 Step(Wide);
+                if (!bInTheResizeFrame)
+                {
+                    Feeder.Pending = TEXT("b");
+                    Step(Wide);
+                }
+                Frames(2, PixelsOf(Wide));
+                ASSERT_EQ(Emulator->GetTermSize(), Wide);
+                EXPECT_EQ(Emulator->CursorPos, FQVCoord(Line.Column, 1));
+                const TSharedPtr<FQVCellSnapshot> Snapshot = Shown(Wide);
+                EXPECT_EQ(Differences(*Snapshot, *Emulator), "");
+                std::string Top;
+                for (int32 X = 0; X < Snapshot->Columns; ++X)
+                {
+                    Top += static_cast<char>(Snapshot->Glyphs[X]);
+                }
+                EXPECT_EQ(Top, Line.Top + std::string(40 - Line.Top.size(), ' '));
+                Feeder.Detach();
+                Emulator->Kill();
             }
-            Frames(2, PixelsOf(Wide));
-            ASSERT_EQ(Emulator->GetTermSize(), Wide);
-            EXPECT_EQ(Emulator->CursorPos, FQVCoord(22, 1));
-            const TSharedPtr<FQVCellSnapshot> Snapshot = Shown(Wide);
-            EXPECT_EQ(Differences(*Snapshot, *Emulator), "");
-            std::string Top;
-            for (int32 X = 0; X < Snapshot->Columns; ++X)
-            {
-                Top += static_cast<char>(Snapshot->Glyphs[X]);
-            }
-            EXPECT_EQ(Top, std::string(20, 'a') + "b" + std::string(19, ' '));
-            Feeder.Detach();
-            Emulator->Kill();
         }
     }
 }

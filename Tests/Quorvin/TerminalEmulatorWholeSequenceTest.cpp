@@ -210,7 +210,7 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
         {"inside other strings", "\x1b]0;x\x1b[5Cy\x07z\x1bP1;2\x1b[3Cq\x1b\\r\x9b" "4Cs"},
         {"glyphs beyond ASCII in runs", "\x1b[3;3H\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x80 x \xc3\xa9\xe2\x94\x90\x1b[31m\xe2\x96\x91\xe2\x96\x91"
                                         "\xf0\x9f\x98\x80z\xe2\x94\x80\xc2\x9b" "2D\xe2\x94\x80"},
-        {"runs from a cursor restored outside the margins",
+        {"runs from a cursor saved outside the margins",
          "\x1b[1;3H\x1b" "7\x1b[?69h\x1b[10;30s\x1b[?6h\x1b" "8abc\x1b[20;5H\x1b" "7\x1b[3;10r\x1b" "8def\x1b[2;5H\x1b" "7\x1b[5;9r"
          "\x1b" "8ghi\xe2\x94\x80jk"},
         {"runs past the screen's last column", PastTheEdge, EQuorvinColumnMode::Mode132},

@@ -1,6 +1,7 @@
 // libFuzzer target for the video-terminal emulator: any byte stream runs through the parser and
-// the screen model without crashing, keeps every collection and margin within its bound, records
-// edits no larger than the input can ask for, and replays them into a real cell buffer.
+// the screen model without crashing, keeps every collection and margin within its bound and the
+// cursor on the screen, records edits no larger than the input can ask for, and replays them into a
+// real cell buffer.
 //
 //   ./TerminalEmulatorFuzz Tests/Quorvin/Fuzz/Corpus/TerminalEmulator/
 //
@@ -94,6 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
     Require(Emulator->GetTermSize() == FIntPoint(Columns, Rows));
     Emulator->LimitBaudRate(bPaced ? 9600 : 0);
+    // The cursor stays on the screen's cells: on its rows while the screen scrolls (without
+    // scrolling, output goes on below it), and within the columns, or within the 132 of that column
+    // mode when the owner chose it (a narrower screen then clips it).
+    const int32 LastColumn = Emulator->ColumnMode == EQuorvinColumnMode::Mode132 ? 132 : Columns;
+    const auto RequireCursorOnScreen = [Emulator, LastColumn]
+    {
+        const FQVCoord& Cursor = Emulator->GetCursorPos();
+        Require(Cursor.X >= 1 && Cursor.X <= LastColumn && Cursor.Y >= 1);
+        Require(!Emulator->bCanScroll || Cursor.Y <= Rows);
+    };
     // One frame of the tick walk: the emulator parses what its pacing has earned.
     const auto Tick = [Emulator](float DeltaTime)
     {
@@ -127,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             for (size_t Index = 0; Index < Count; ++Index)
             {
                 Emulator->ParseByte(Data[Start + Index]);
+                RequireCursorOnScreen();
             }
         }
         if (bPaced)
@@ -139,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         const FQVIntMargin Margins = Emulator->GetMargins();
         Require(Margins.Top >= 1 && Margins.Top <= Rows && Margins.Bottom >= 1 && Margins.Bottom <= Rows);
         Require(Margins.Left >= 1);
+        RequireCursorOnScreen();
     }
     if (bPaced)
     {
@@ -157,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             Tick(UQVVideoTerminalEmulator::MaxPacedTickSeconds);
         }
     }
+    RequireCursorOnScreen();
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
 
     // The emulator is freed before the input ends: libFuzzer scans the whole heap for leaks after

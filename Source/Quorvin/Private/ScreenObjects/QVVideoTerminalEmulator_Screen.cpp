@@ -38,6 +38,7 @@ void UQVVideoTerminalEmulator::PrintGlyph(TCHAR Glyph)
     PlaceCursor(Target, CursorPos.Y);
     // With auto-wrap off too: further glyphs then overwrite the cell at the right margin.
     bPendingWrap = CursorPos.X == Column;
+    bPendingWrapFromAutoWrap = bAutoWrap;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -215,8 +216,11 @@ void UQVVideoTerminalEmulator::SaveCursor()
 
 void UQVVideoTerminalEmulator::RestoreCursor()
 {
-    CursorPos = SavedCursorPos;
-    UpdateCursorPosition();
+    // The saved row scrolls with the text; after more lines than the screen holds it lies above the
+    // screen (and with nothing saved, the home position has scrolled too). Placed within the
+    // margins, the cursor stays on the screen: the next glyph shows, and a position report names a
+    // cell of the screen. A wrap pending on the column it comes back to stays pending.
+    PlaceCursorKeepingPendingWrap(SavedCursorPos.X, SavedCursorPos.Y);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -367,7 +371,7 @@ int32 UQVVideoTerminalEmulator::GetDefaultRightMargin() const
     default: break;
     }
     // The program cannot widen the screen: the width it asks for narrows the margin at most.
-    if (bColumnModeFromProgram && bFitProgramColumnModeToScreen)
+    if (bFitProgramColumnModeToScreen && IsColumnModeFromProgram())
     {
         return FMath::Min(Columns, TermSize.X);
     }
@@ -466,13 +470,14 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);
     // A wrap pending on the last column stays while that column is still the last. On a wider
-    // screen the row has room: with auto-wrap on, the cursor takes the column right of the glyph
-    // that left the wrap pending, where the program, told the new width, puts the next one; with
-    // auto-wrap off the cursor never left that glyph's column, and stays on it.
+    // screen the row has room: for a wrap auto-wrap left pending, the cursor takes the column right
+    // of the glyph that left it, where the program, told the new width, puts the next one; with
+    // auto-wrap off when that glyph was printed the cursor never left its column, and stays on it,
+    // though auto-wrap was switched on since.
     PlaceCursorKeepingPendingWrap(CursorPos.X, CursorPos.Y);
     if (bPendingWrap && CursorPos.X < RightMargin)
     {
-        if (bAutoWrap)
+        if (bPendingWrapFromAutoWrap)
         {
             PlaceCursor(static_cast<int64>(CursorPos.X) + 1, CursorPos.Y);
         }
@@ -593,6 +598,9 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     {
         Cursor->Hide();
     }
+    // A full reset ends the program's hold on the column mode: what ColumnMode holds now is the
+    // owner's, so an owner that set the same mode the program had set, then resets, gets its width.
+    ProgramColumnMode = INDEX_NONE;
     ResetMargins();
     ResetScreenScroll();
     ResetManualScreenScroll();
@@ -616,6 +624,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     bOriginMode = false;
     bLeftRightMarginMode = false;
     bPendingWrap = false;
+    bPendingWrapFromAutoWrap = false;
     ResetBaudRateToParseCache();
     PendingUTF8Length = 0;
     PendingUTF8Remaining = 0;

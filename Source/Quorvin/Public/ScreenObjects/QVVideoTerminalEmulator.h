@@ -331,6 +331,10 @@ protected:
      */
     void PlaceCursorKeepingPendingWrap(int64 X, int64 Y);
     void SaveCursor();
+    /**
+     * Places the cursor at the saved position, clamped as every placement is: that position moves
+     * with every scroll and may have left the screen with its row.
+     */
     void RestoreCursor();
     void ResetCursor();
     void ResetCursorAttributes();
@@ -417,7 +421,8 @@ protected:
     int32 GetDefaultLeftMargin() const { return 1; }
     /**
      * The right margin ResetMargins gives: the column mode's width (the terminal's for TermWidth),
-     * the terminal's at most for a mode the program set (bFitProgramColumnModeToScreen).
+     * the terminal's at most for a mode the program set (IsColumnModeFromProgram,
+     * bFitProgramColumnModeToScreen).
      */
     int32 GetDefaultRightMargin() const;
     int32 GetDefaultBottomMargin() const;
@@ -466,8 +471,14 @@ protected:
     int32 BottomMargin = 0;
     int32 LeftMargin = 0;
     int32 RightMargin = 0;
-    /** ColumnMode was set by the program (private mode 3) rather than by the emulator's owner. */
-    bool bColumnModeFromProgram = false;
+    /**
+     * The column mode the program set last (private mode 3), as its number; INDEX_NONE when none
+     * since the last full reset. ColumnMode is the program's only while it still holds that mode
+     * (IsColumnModeFromProgram): the owner sets ColumnMode by writing the property, and a mode it
+     * writes ends the program's.
+     */
+    int32 ProgramColumnMode = INDEX_NONE;
+    bool IsColumnModeFromProgram() const { return ProgramColumnMode == static_cast<int32>(ColumnMode); }
     EQuorvinLineFeedMode LineFeedMode = EQuorvinLineFeedMode::LineFeed;
     bool bAutoWrap = true;
     bool bReverseWrap = false;
@@ -483,6 +494,12 @@ protected:
     FIntPoint CursorPrintMagnitude = FIntPoint(0, 0);
     FString WindowTitle;
     bool bPendingWrap = false;
+    /**
+     * The pending wrap was left with auto-wrap on, so the cursor stands, in effect, right of the
+     * glyph that left it. With auto-wrap off the cursor stays on that glyph's cell, where the next
+     * glyph goes, whatever the mode becomes afterwards. Read only while bPendingWrap holds.
+     */
+    bool bPendingWrapFromAutoWrap = false;
 
     /**
      * Characters waiting for paced parsing. An array, not a string: a NUL from the program is a
