@@ -311,8 +311,9 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         }
         else
         {
-            // A byte that no sequence starts with (a stray continuation byte, C0, C1, F5 to FF)
-            // shows as U+FFFD and never acts: the C1 controls come as characters (C2 80 to C2 9F).
+            // A byte that no sequence starts with (a stray continuation byte, 0xC0, 0xC1, 0xF5
+            // to 0xFF) shows as U+FFFD and never acts: the C1 controls come as characters (C2 80
+            // to C2 9F).
             ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
         }
     }
