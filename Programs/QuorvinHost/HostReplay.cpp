@@ -107,6 +107,8 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
         return false;
     }
     Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
+    // The file is the whole stream: a character it ends inside of is broken.
+    Emulator->EndUTF8Input();
     Terminal.MarkChanged();
     // A stream that draws nothing ("ESC [ H") leaves the image as it was: it shows the result too.
     return SettleTerminalImage(Terminal, Frame, Terminal.GetLastChangeFrame(), OutError);

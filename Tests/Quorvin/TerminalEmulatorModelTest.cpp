@@ -264,11 +264,11 @@ TEST_F(FQVTerminalEmulatorTest, SizeChangeKeepsAPendingWrapOnTheRightMargin)
     EXPECT_EQ(Emulator->CursorPos, FQVCoord(1, 28));
 }
 
-TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsCodes)
+TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndShowsBrokenSequencesAsReplacements)
 {
-    // "─┐" split inside the second character, then an 8-bit CSI as a stray byte.
+    // "─┐" split inside the second character, then a CSI given as the character U+009B.
     const uint8 First[] = {0xE2, 0x94, 0x80, 0xE2, 0x94};
-    const uint8 Second[] = {0x90, 'x', 0x9B, '2', ';', '5', 'H'};
+    const uint8 Second[] = {0x90, 'x', 0xC2, 0x9B, '2', ';', '5', 'H'};
     Emulator->ParseUTF8(First, sizeof(First));
     Emulator->ParseUTF8(Second, sizeof(Second));
     const TArray<FQVVTEmulatorOperation>& Operations = Emulator->GetPendingVTEmuPayload()->Operations.Expanded();
@@ -278,13 +278,13 @@ TEST_F(FQVTerminalEmulatorTest, UTF8InputDecodesAcrossCallsAndFeedsStrayBytesAsC
     EXPECT_EQ(Operations[2].Cell.Glyph, 'x');
     EXPECT_EQ(Emulator->CursorPos, FQVCoord(5, 2));
 
-    // A broken sequence gives its bytes as codes; a code point beyond 16 bits shows as U+FFFD.
+    // A broken sequence shows as U+FFFD; so does a code point beyond 16 bits.
     Forget();
     const uint8 Broken[] = {0xE2, 'A', 0xF0, 0x9F, 0x98, 0x80};
     Emulator->ParseUTF8(Broken, sizeof(Broken));
     const TArray<FQVVTEmulatorOperation>& More = Emulator->GetPendingVTEmuPayload()->Operations.Expanded();
     ASSERT_EQ(More.Num(), 3);
-    EXPECT_EQ(More[0].Cell.Glyph, 0xE2);
+    EXPECT_EQ(More[0].Cell.Glyph, 0xFFFD);
     EXPECT_EQ(More[1].Cell.Glyph, 'A');
     EXPECT_EQ(More[2].Cell.Glyph, 0xFFFD);
 }

@@ -195,11 +195,11 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, PrintingLeavesAManuallyScrolledView)
     }
 }
 
-// At the bounds of UTF-8: a sequence that decodes to a surrogate half, to a code point past
-// U+10FFFF or to one a shorter form could hold is no character, and its bytes go on as their own
-// codes; the characters just inside the bounds print (those past 16 bits as U+FFFD), and a C1
-// control sent as UTF-8 acts as that control. The same whether the sequence comes whole in one
-// feed or split across feeds.
+// At the bounds of UTF-8: a sequence that would decode to a surrogate half, to a code point past
+// U+10FFFF or to one a shorter form could hold is no character: its lead is broken at the second
+// byte, and each byte shows as U+FFFD; the characters just inside the bounds print (those past 16
+// bits as U+FFFD), and a C1 control sent as UTF-8 acts as that control. The same whether the
+// sequence comes whole in one feed or split across feeds.
 TEST_F(FQVTerminalEmulatorPrintRunTest, UTF8AtItsBoundsBecomesTheseCodes)
 {
     const struct
@@ -208,12 +208,12 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, UTF8AtItsBoundsBecomesTheseCodes)
         std::string Bytes;
         std::vector<uint32> Codes;
     } Cases[] = {
-        {"the first and last surrogate halves", "\xed\xa0\x80\xed\xbf\xbf", {0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF}},
+        {"the first and last surrogate halves", "\xed\xa0\x80\xed\xbf\xbf", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"the characters either side of the surrogates", "\xed\x9f\xbf\xee\x80\x80", {0xD7FF, 0xE000}},
-        {"past U+10FFFF", "\xf4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"U+10FFFF and U+10000", "\xf4\x8f\xbf\xbf\xf0\x90\x80\x80", {0xFFFD, 0xFFFD}},
-        {"U+07FF in three bytes", "\xe0\x9f\xbf", {0xE0, 0x9F, 0xBF}},
-        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", {0xF0, 0x8F, 0xBF, 0xBF}},
+        {"U+07FF in three bytes", "\xe0\x9f\xbf", {0xFFFD, 0xFFFD, 0xFFFD}},
+        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"U+0800 and U+FFFF", "\xe0\xa0\x80\xef\xbf\xbf", {0x0800, 0xFFFF}},
         {"a C1 control and U+00A0", "\xc2\x85\xc2\xa0x", {0x85, 0xA0, 'x'}},
     };

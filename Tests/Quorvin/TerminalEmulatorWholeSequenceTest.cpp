@@ -29,6 +29,8 @@ const char* const BytePieces[] = {
     "\b", "\x18", "\x1a", "\x9b", "\x9c", "\x90", "\x1b]0;title", "\x07", "\x1bP", "\x1b" "7", "\x1b" "8",
     "38;2;", "48;2;", "99999999999", "2147483647", "2147483648", "0000000000012", "?69h", "?6h", "?7l", "?25h",
     "xyz", "Hello", "\xc3\xa9", "\xe2\x94\x80", "\xe2\x94", "\xf0\x9f\x98\x80", "\xc2\x9b", "\xc0\xaf", ":",
+    "\xf0\x9f\x98", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe0\x80", "\xe0\xa0\x80", "\x80", "\xbf", "\xff",
+    "\xf5", "\xc2\x9c", "\xc2\x9d",
 };
 
 std::string RandomBytes(FRandom& Random, int32 NumPieces)

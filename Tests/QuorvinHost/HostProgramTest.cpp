@@ -303,6 +303,40 @@ TEST(HostProgramTest, VTReplayFeedsAFileToAnEmulatorAndWritesItsVisibleCells)
     }
 }
 
+// A replayed file is read as UTF-8: a byte that is not part of a character shows as U+FFFD, one
+// for each broken piece, and never acts (0x98 would open a string, E2 9B then "2J" would clear);
+// a character the file ends inside of is broken too.
+TEST(HostProgramTest, VTReplayShowsBytesThatAreNotUTF8AsReplacementsAndGoesOn)
+{
+    const std::string Input = TempPath("stray.vt"), Cells = TempPath("stray.json"), Log = TempPath("stray.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "abc\x98" "def\r\nghi\r\nB3 \xF0\x9F\x98 B4\r\ntop\xE2\x9B" "2J\r\nend\xE2\x82";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x5", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 100u);
+    constexpr int R = 0xFFFD;
+    const int Codes[5][8] = {{'a', 'b', 'c', R, 'd', 'e', 'f', 32},
+                             {'g', 'h', 'i', 32, 32, 32, 32, 32},
+                             {'B', '3', 32, R, 32, 'B', '4', 32},
+                             {'t', 'o', 'p', R, '2', 'J', 32, 32},
+                             {'e', 'n', 'd', R, 32, 32, 32, 32}};
+    for (int Y = 0; Y < 5; ++Y)
+    {
+        for (int X = 0; X < 8; ++X)
+        {
+            EXPECT_EQ(Grid[static_cast<size_t>(Y * 20 + X)].Code, Codes[Y][X]) << X << "," << Y;
+        }
+    }
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // --ansi shows a Content picture in the ANSICat applet; the run waits until the paced drawing is
 // complete, so the cells and the image written at the end hold the whole picture.
 TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)

@@ -10,6 +10,9 @@
 // chunk is followed by a tick of a frame, and the end by ticks of a second until all is parsed), bit 5
 // (when bit 3 is clear) feeds it as text, each two bytes one 16-bit code unit, lone surrogate
 // halves included and NULs left out, as a child's decoded output reaches the emulator.
+// Bytes fed as UTF-8 without pacing also go to a twin one byte per call, where no whole sequence
+// or run of glyphs is ever in one buffer: both must end with the same edits, cursor and parser
+// state, whatever broken UTF-8 or controls the bytes hold.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -62,6 +65,34 @@ void CheckAndReplay(const TSharedPtr<FQVVTEmulatorPayload>& Payload, size_t Inpu
     Payload->LayerKeyChain = Chain;
     Payload->Deploy(Buffer);
 }
+/** Whether two emulators fed the same input recorded the same edits and stand in the same state. */
+bool SameOutcome(const UQVVideoTerminalEmulator& A, const UQVVideoTerminalEmulator& B)
+{
+    static const TArray<FQVVTEmulatorOperation> None;
+    const TSharedPtr<FQVVTEmulatorPayload>& PA = A.GetPendingVTEmuPayload();
+    const TSharedPtr<FQVVTEmulatorPayload>& PB = B.GetPendingVTEmuPayload();
+    const TArray<FQVVTEmulatorOperation>& EA = PA.IsValid() ? PA->Operations.Expanded() : None;
+    const TArray<FQVVTEmulatorOperation>& EB = PB.IsValid() ? PB->Operations.Expanded() : None;
+    if (EA.Num() != EB.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < EA.Num(); ++Index)
+    {
+        const FQVVTEmulatorOperation& OA = EA[Index];
+        const FQVVTEmulatorOperation& OB = EB[Index];
+        if (OA.Type != OB.Type || !(OA.Coord == OB.Coord) || !(OA.ToCoord == OB.ToCoord) || OA.Cell.Glyph != OB.Cell.Glyph ||
+            OA.Cell.bEmpty != OB.Cell.bEmpty)
+        {
+            return false;
+        }
+    }
+    return A.GetCursorPos() == B.GetCursorPos() && A.GetParserState() == B.GetParserState() &&
+           A.GetCollectedParams() == B.GetCollectedParams() &&
+           A.GetCollectedIntermediates() == B.GetCollectedIntermediates() &&
+           A.GetCollectedOSCString() == B.GetCollectedOSCString() && A.GetMargins() == B.GetMargins() &&
+           A.GetWindowTitle() == B.GetWindowTitle();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -84,16 +115,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     }
 
-    UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
-    Emulator->AddToRoot();
-    Emulator->bCanScroll = (Data[0] & 1) == 0;
-    Emulator->ColumnMode = static_cast<EQuorvinColumnMode>((Data[0] >> 1) & 3);
     const bool bUTF8 = (Data[0] & 8) != 0;
     const bool bPaced = (Data[0] & 16) != 0;
     const bool bText = !bUTF8 && (Data[0] & 32) != 0;
-    Emulator->ScreenObjectInit(Widget);
-    Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
-    Require(Emulator->GetTermSize() == FIntPoint(Columns, Rows));
+    const auto Make = [Data]
+    {
+        UQVVideoTerminalEmulator* Made = NewObject<UQVVideoTerminalEmulator>();
+        Made->AddToRoot();
+        Made->bCanScroll = (Data[0] & 1) == 0;
+        Made->ColumnMode = static_cast<EQuorvinColumnMode>((Data[0] >> 1) & 3);
+        Made->ScreenObjectInit(Widget);
+        Made->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
+        Require(Made->GetTermSize() == FIntPoint(Columns, Rows));
+        return Made;
+    };
+    UQVVideoTerminalEmulator* Emulator = Make();
+    UQVVideoTerminalEmulator* Twin = bUTF8 && !bPaced ? Make() : nullptr;
     Emulator->LimitBaudRate(bPaced ? 9600 : 0);
     // The cursor stays on the screen's cells: on its rows while the screen scrolls (without
     // scrolling, output goes on below it), and within the columns, or within the 132 of that column
@@ -118,6 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         if (bUTF8)
         {
             Emulator->ParseUTF8(Data + Start, static_cast<int32>(Count));
+            for (size_t Index = 0; Twin != nullptr && Index < Count; ++Index)
+            {
+                Twin->ParseUTF8(Data + Start + Index, 1);
+            }
         }
         else if (bText)
         {
@@ -171,13 +212,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         }
     }
     RequireCursorOnScreen();
+    if (Twin != nullptr)
+    {
+        Require(SameOutcome(*Emulator, *Twin));
+    }
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
 
     // The emulator is freed before the input ends: libFuzzer scans the whole heap for leaks after
     // every input that ends with more allocations than frees, so what an input makes must go with it.
     const TWeakObjectPtr<UQVVideoTerminalEmulator> Made(Emulator);
+    const TWeakObjectPtr<UQVVideoTerminalEmulator> MadeTwin(Twin);
     Emulator->RemoveFromRoot();
+    if (Twin != nullptr)
+    {
+        Twin->RemoveFromRoot();
+    }
     CollectGarbage();
-    Require(!Made.IsValid(true));
+    Require(!Made.IsValid(true) && !MadeTwin.IsValid(true));
     return 0;
 }

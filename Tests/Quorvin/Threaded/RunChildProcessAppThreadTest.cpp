@@ -371,9 +371,9 @@ TEST_F(FQVRunAppThreadTest, ACharacterBeyondSixteenBitsTravelsWholeBothWays)
 }
 
 // The program's bytes reach the emulator as it wrote them, and the emulator decodes them itself: a
-// byte that is not UTF-8 shows as its decoder shows one (as its own code: 0xFF is U+00FF), a
-// character whose bytes come in two reads shows once, whole, and the start of one the output ends
-// inside of shows before the termination message. The output handler gets their text (U+FFFD for
+// byte that is not UTF-8 shows as U+FFFD, a character whose bytes come in two reads shows once,
+// whole, and the start of one the output ends inside of shows as U+FFFD before the termination
+// message. The output handler gets their text (U+FFFD for
 // what is not UTF-8, the split character whole).
 TEST_F(FQVRunAppThreadTest, AProgramsBytesReachTheEmulatorAsItWroteThem)
 {
@@ -390,9 +390,29 @@ TEST_F(FQVRunAppThreadTest, AProgramsBytesReachTheEmulatorAsItWroteThem)
     const TArray<FString> Rows = ScreenRows();
     const int32 Row = Rows.IndexOfByPredicate([](const FString& Shown) { return Shown.Contains(TEXT(":done")); });
     ASSERT_NE(Row, INDEX_NONE) << Join(Rows).ToUTF8();
-    EXPECT_TRUE(Rows[Row].EndsWith(TEXT("a\u00FFb\u20AC:done\u00E2"))) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[Row].EndsWith(TEXT("a\uFFFDb\u20AC:done\uFFFD"))) << Join(Rows).ToUTF8();
     ASSERT_LT(Row + 2, Rows.Num());
     EXPECT_TRUE(Rows[Row + 2].Contains(TEXT("PROCESS TERMINATED."))) << Join(Rows).ToUTF8();
+    Press(Char(TEXT('x')));
+    Frame();
+}
+
+// A byte that is not UTF-8 (here 0x98, which as a code would open a string only ESC ends) shows
+// as U+FFFD and what follows shows as written, up to the termination message on its own row.
+TEST_F(FQVRunAppThreadTest, AStrayByteInAProgramsOutputHidesNothingAfterIt)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"printf 'abc\\230def\\nghi\\n'\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); })) << App->Output.ToUTF8();
+    Frame();
+    const TArray<FString> Rows = ScreenRows();
+    const int32 Row = Rows.IndexOfByKey(FString(TEXT("abc\uFFFDdef")));
+    ASSERT_NE(Row, INDEX_NONE) << Join(Rows).ToUTF8();
+    ASSERT_LT(Row + 4, Rows.Num());
+    EXPECT_EQ(Rows[Row + 1], TEXT("ghi")) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[Row + 4].StartsWith(TEXT("PROCESS TERMINATED."))) << Join(Rows).ToUTF8();
     Press(Char(TEXT('x')));
     Frame();
 }

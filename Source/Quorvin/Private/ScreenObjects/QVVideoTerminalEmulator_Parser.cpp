@@ -53,6 +53,23 @@ bool IsUTF8Continuation(uint32 Byte)
     return IsWithin(Byte, 0x80, 0xBF);
 }
 
+/**
+ * Whether Byte can follow Lead as the second byte of a sequence. Some leads allow a narrower
+ * range: that rules out overlong forms, surrogates and values past U+10FFFF at the second byte,
+ * so a sequence that takes every byte it asks for is always a character.
+ */
+bool IsUTF8SecondByte(uint8 Lead, uint32 Byte)
+{
+    switch (Lead)
+    {
+    case 0xE0: return IsWithin(Byte, 0xA0, 0xBF);
+    case 0xED: return IsWithin(Byte, 0x80, 0x9F);
+    case 0xF0: return IsWithin(Byte, 0x90, 0xBF);
+    case 0xF4: return IsWithin(Byte, 0x80, 0x8F);
+    default: return IsUTF8Continuation(Byte);
+    }
+}
+
 /** The length of the sequence a lead byte starts. */
 int32 UTF8SequenceLength(uint8 Lead)
 {
@@ -192,34 +209,20 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
     }
     FCursorUpdateBatch Batch(*this);
     ReleaseHeldSurrogateHalf();
-    // The pending bytes fed one by one as their own codes: the sequence was broken.
-    const auto FlushPending = [this]()
-    {
-        for (int32 Index = 0; Index < PendingUTF8Length; ++Index)
-        {
-            ParseChar(static_cast<TCHAR>(PendingUTF8Bytes[Index]));
-        }
-        PendingUTF8Length = 0;
-        PendingUTF8Remaining = 0;
-        PendingUTF8CodePoint = 0;
-    };
     for (int32 Index = 0; Index < Count; ++Index)
     {
         const uint8 Byte = Bytes[Index];
         if (PendingUTF8Remaining > 0)
         {
-            if (IsUTF8Continuation(Byte))
+            const bool bContinues = PendingUTF8Length == 1 ? IsUTF8SecondByte(PendingUTF8Bytes[0], Byte) : IsUTF8Continuation(Byte);
+            if (bContinues)
             {
                 PendingUTF8Bytes[PendingUTF8Length++] = Byte;
                 PendingUTF8CodePoint = WithUTF8Continuation(PendingUTF8CodePoint, Byte);
                 if (--PendingUTF8Remaining == 0)
                 {
+                    // The second byte's range leaves only characters here.
                     const uint32 CodePoint = PendingUTF8CodePoint;
-                    if (!IsUTF8Character(CodePoint, PendingUTF8Length))
-                    {
-                        FlushPending();
-                        continue;
-                    }
                     PendingUTF8Length = 0;
                     PendingUTF8CodePoint = 0;
                     const TCHAR Character = CellGlyphOf(CodePoint);
@@ -240,7 +243,8 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 }
                 continue;
             }
-            FlushPending();
+            // This byte cannot continue the sequence, and is read afresh below.
+            ShowPendingUTF8AsBroken();
         }
         // Printable ASCII, tested on the byte itself: IsPrintableASCII widens it first, and the
         // compiler then keeps the wide copy through the loop, an instruction more on every byte.
@@ -307,9 +311,30 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
         }
         else
         {
-            ParseChar(static_cast<TCHAR>(Byte));
+            // A byte that no sequence starts with (a stray continuation byte, 0xC0, 0xC1, 0xF5
+            // to 0xFF) shows as U+FFFD and never acts: the C1 controls come as characters (C2 80
+            // to C2 9F).
+            ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
         }
     }
+}
+
+void UQVVideoTerminalEmulator::EndUTF8Input()
+{
+    if (PendingUTF8Remaining > 0)
+    {
+        FCursorUpdateBatch Batch(*this);
+        ShowPendingUTF8AsBroken();
+    }
+}
+
+void UQVVideoTerminalEmulator::ShowPendingUTF8AsBroken()
+{
+    // The bytes taken so far are one broken piece, shown as one U+FFFD.
+    PendingUTF8Length = 0;
+    PendingUTF8Remaining = 0;
+    PendingUTF8CodePoint = 0;
+    ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
 }
 
 template <typename CharType>

@@ -110,10 +110,14 @@ public:
     void ParseChar(TCHAR Character);
     /**
      * Feeds bytes decoded from UTF-8. A sequence split across calls is kept until its last byte
-     * arrives; a byte that cannot start or continue a sequence is fed as its own code 0..255, so
-     * 8-bit C1 controls still work.
+     * arrives, or until a byte that cannot continue it does. What is not well-formed UTF-8 shows
+     * as U+FFFD, one for each longest piece that could have begun a character (a lone byte, a
+     * sequence cut short), and never acts: the C1 controls work as the characters U+0080 to
+     * U+009F (C2 80 to C2 9F), not as single bytes.
      */
     void ParseUTF8(const uint8* Bytes, int32 Count);
+    /** The bytes given to ParseUTF8 end: a sequence they ended inside of shows as one U+FFFD. */
+    void EndUTF8Input();
 
     UFUNCTION(BlueprintCallable, Category = "Quorvin|VideoTerminalEmulator",
               meta = (ToolTip = "Limit the baud rate (in bits per second) at which input is parsed.\n\nTo unlimit the baud rate set BitsPerSecond <= 0\n\nCan be used to e.g. display ANSImation."))
@@ -741,6 +745,8 @@ private:
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
+    /** Drops the UTF-8 sequence waiting for its continuation bytes and shows U+FFFD for it. */
+    void ShowPendingUTF8AsBroken();
     /** A UTF-8 sequence waiting for its continuation bytes (ParseUTF8). */
     uint32 PendingUTF8CodePoint = 0;
     int32 PendingUTF8Remaining = 0;
