@@ -65,6 +65,7 @@ OPTIONS_DOCUMENT = "README.md"
 # Names the documents mention that belong to other programs: (name, whose it is).
 OUTSIDE_NAMES = [
     ("LP_NUM_THREADS", "the environment variable that sets the thread count of Mesa's llvmpipe rasterizer"),
+    ("LESS", "the environment variable holding the options of the pager less"),
 ]
 
 # Sources whose words are not the tree's names, from the top.

@@ -121,11 +121,12 @@ LITERAL_HEADER = re.compile(r'"([^"]+)"|<([^>]+)>')
 LINE_SPLICE = re.compile(r"\\[ \t\f\v]*\r?\n")
 # What can hold a comment opener, a quote or a line that is not one: an include's header name in
 # angle brackets (where "//" and "/*" open no comment), comments themselves, raw, string and
-# character literals, and numbers (whose digit separators are quotes).
+# character literals, and numbers (whose digit separators are quotes). A raw string's delimiter is
+# up to 16 characters of any kind but space, parentheses, backslash and controls: a quote too.
 LEXEME = re.compile(r"""
     (?:\#|%:)[ \t\f\v\r]*(?:include_next|include|import)\b[ \t\f\v\r]*<[^>\n]*>
   | (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
-  | (?P<raw>(?<!\w)(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)")
+  | (?P<raw>(?<!\w)(?:u8|u|U|L)?R"(?P<delimiter>[^ ()\\\x00-\x1f\x7f]{0,16})\(.*?\)(?P=delimiter)")
   | (?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*"?
   | (?:u8|u|U|L)?'(?:[^'\\\n]|\\.)*'?
   | (?<![\w.])\.?\d(?:[eEpP][+-]|'\w|[\w.])*

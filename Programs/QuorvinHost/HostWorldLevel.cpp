@@ -132,7 +132,7 @@ bool FHostWorldLevel::Build(UWorld* World, TArray<AQuorvinHostWorldTerminal*>& O
                             FString& OutError)
 {
     AddScenery(World);
-    // Up to the left of the player's start, looking down at the flat panel.
+    // Above the player's start, ahead of it (+X) and to its left (-Y), looking down at the flat panel.
     OutCamera = AddCamera(World, FVector(-300.0, -180.0, 320.0), FVector(100.0, 0.0, 110.0));
     for (const FTerminalPlacement& Placement : TerminalPlacements())
     {

@@ -3,8 +3,8 @@
 // The host's small level for the world mode: a floor and a back wall, three terminal actors (a
 // monitor on a desk, a wide flat panel on legs, a kiosk cabinet), each with its own command shell on
 // its screen and the host's media library, placed in an arc in front of the player's start so that
-// the player looks at the flat panel, and a camera (a scene capture) high behind the player's start
-// that looks over the terminals.
+// the player looks at the flat panel, and a camera (a scene capture) above the player's start, ahead
+// of it and to its left, that looks down at the flat panel.
 
 #include "CoreMinimal.h"
 

@@ -185,6 +185,13 @@ class UnreadableIncludeTest(SmallTreeTestCase):
             ('\ufeff#include "ScreenObjects/QuorvinScreen.h"\n', 1),
             # A name that ends in R before a string is no raw string's prefix.
             ('#define BAR\nconst char* Open = BAR"(";\n#include "ScreenObjects/QuorvinScreen.h"\nconst char* Close = ")";\n', 3),
+            # A raw string's delimiter may hold quotes and other marks: the comment opener inside
+            # the string opens nothing, so the include after it counts.
+            ('static const char* QvOdd = R""(/*)"";\n#include "ScreenObjects/QuorvinScreen.h"\n// */\n', 2),
+            ('const auto* Odd = u8R"\'*"(/*)\'*"";\n#include "ScreenObjects/QuorvinScreen.h"\n// */\n', 2),
+            ('const char* Odd = R"a\"b{}=%(/*)a\"b{}=%";\n#include "ScreenObjects/QuorvinScreen.h"\n// */\n', 2),
+            # A delimiter ends only at its own closing: a ")" and a shorter delimiter inside go on.
+            ('const char* Odd = R""(")"/*)"";\n#include "ScreenObjects/QuorvinScreen.h"\n// */\n', 2),
         ]
         for text, line in cases:
             with self.subTest(text=text):
@@ -228,6 +235,9 @@ class UnreadableIncludeTest(SmallTreeTestCase):
             'const char* Snippet = R"cpp(',
             "#include QV_SCREEN",
             ')cpp";',
+            'const char* Quoted = R""(',
+            "#include QV_SCREEN",
+            ')"";',
             "switch (Glyph) { case'\"': break; } /* the next line is commented out:",
             "#include QV_SCREEN */",
             "const int Thousand = 1'000; /* and so is this one:",

@@ -15,6 +15,7 @@
 #include "Support/TestVideoWriter.h"
 #include "UserWidgets/QuorvinMediaLibrary.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -153,13 +154,14 @@ protected:
         FQVRootScreenTest::TearDown();
     }
 
-    // Writes a 40 x 20 pixel video of Colors (with RightHalf: only their left halves) and returns
-    // a file source for it (null on failure).
-    UFileMediaSource* WriteVideo(const TArray<FColor>& Colors, int32 FramesPerSecond, const FColor* RightHalf = nullptr)
+    // Writes a Width x Height pixel video of Colors (with RightHalf: only their left halves) and
+    // returns a file source for it (null on failure).
+    UFileMediaSource* WriteVideo(const TArray<FColor>& Colors, int32 FramesPerSecond, const FColor* RightHalf = nullptr,
+                                 int32 Width = 40, int32 Height = 20)
     {
         VideoPath = QvTestVideo::TempPath(TEXT(".mkv"));
         FString Error;
-        if (!QvTestVideo::WriteSolidColorVideo(VideoPath, 40, 20, Colors, FramesPerSecond, Error, RightHalf))
+        if (!QvTestVideo::WriteSolidColorVideo(VideoPath, Width, Height, Colors, FramesPerSecond, Error, RightHalf))
         {
             ADD_FAILURE() << Error.ToUTF8();
             return nullptr;
@@ -201,6 +203,58 @@ TEST_F(ElementImage, TextureIsSampledToItsAspectAndDrawnAsCells)
     EXPECT_EQ(QVRootScreenTest::Row(*Result(), 4, 20), ".....##########.....");
     EXPECT_EQ(Cell(5, 0), Green);
     EXPECT_EQ(Cell(14, 4), Red);
+}
+
+TEST_F(ElementImage, KeepingProportionsFitsThePictureAndLettingGoFillsTheElement)
+{
+    // Cells of 10 x 20 in a terminal of 20 x 5: a square source kept in proportion is 10 x 5 cells,
+    // a source eight times wider than high 20 x 1; let go, each fills all 20 x 5.
+    const TArray<FColor> VideoColors = {Red, Green, Blue, White, Red, Green, Blue, White, Red, Green, Blue, White, Red, Green, Blue, White};
+    UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+    Target->InitCustomFormat(80, 10, PF_FloatRGBA, false);
+    PaintTarget(Target, Green, Blue);
+    UFileMediaSource* Video = WriteVideo(VideoColors, 10, nullptr, 20, 20);
+    ASSERT_NE(Video, nullptr);
+    struct FCase
+    {
+        const TCHAR* Name;
+        TFunction<void()> Load;
+        FIntPoint Kept;
+    };
+    const FCase Cases[] = {
+        {TEXT("picture"), [&] { Element->LoadImageFromTexture(MakeSplitTexture(8, 8, Red, Blue)); }, FIntPoint(10, 5)},
+        {TEXT("render target"), [&] { Element->LoadRenderTarget(Target); }, FIntPoint(20, 1)},
+        {TEXT("video"), [&] { Element->LoadVideo(Video, NewObject<UMediaTexture>(Element)); }, FIntPoint(10, 5)},
+    };
+    // Runs frames until the picture shows (a video once it has recorded a frame since its last
+    // (re)start) and returns the columns and rows that hold a drawn cell.
+    const auto DrawnSize = [&]
+    {
+        EXPECT_TRUE(RunUntil([&] { return Element->GetColorsToDraw().Num() > 0; }));
+        Frames(2);
+        FIntPoint Size(0, 0);
+        for (int32 Y = 0; Y < 5; ++Y)
+        {
+            const std::string Row = QVRootScreenTest::Row(*Result(), Y, 20);
+            const int32 Drawn = static_cast<int32>(std::count(Row.begin(), Row.end(), '#'));
+            Size.X = FMath::Max(Size.X, Drawn);
+            Size.Y += Drawn > 0 ? 1 : 0;
+        }
+        return Size;
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+        Element->SetMaintainAspectRatio(false);
+        Case.Load();
+        EXPECT_EQ(DrawnSize(), FIntPoint(20, 5));
+        EXPECT_EQ(Element->GetImageSizeInCells(), FIntPoint(20, 5));
+        Element->SetMaintainAspectRatio(true);
+        EXPECT_EQ(DrawnSize(), Case.Kept);
+        EXPECT_EQ(Element->GetImageSizeInCells(), Case.Kept);
+        Element->SetMaintainAspectRatio(false);
+        EXPECT_EQ(DrawnSize(), FIntPoint(20, 5));
+    }
 }
 
 TEST_F(ElementImage, MediaLibraryEntriesAreLoadedByNameAndMissingOnesKeepThePicture)

@@ -148,8 +148,11 @@ TEST(QVBaseWorkerThreadTest, ShutdownWaitsWithoutSpinning)
     ASSERT_TRUE(QVWaitFor([&] { return Worker->bInsideStep.load(); }));
 
     // Another thread releases the worker while its step is held open. The step ends once that
-    // thread is seen asleep in the kernel, waiting; one that spun (or yielded in a loop) for the
-    // worker would never be, and spends CPU time instead.
+    // thread is seen asleep in the kernel, waiting, and has stayed asleep while a yardstick thread
+    // slept 1 ms fifty times: one that spun (or yielded in a loop) for the worker would never be
+    // seen asleep, and spends CPU time instead; one that slept between looks would have woken for
+    // each look. A wake or two is let pass (a thread first seen asleep on its way to the join, in
+    // a lock of the thread start, wakes once more to go on); a poller wakes about fifty times.
     FQVTestGate* Gate = &Worker->StepGate; // lives until the release returns, which needs the gate
     std::atomic<uint32> ReleaserId{0};
     std::atomic<bool> bReleased{false};
@@ -162,11 +165,14 @@ TEST(QVBaseWorkerThreadTest, ShutdownWaitsWithoutSpinning)
     const double CpuAtStart = CpuSeconds(Releaser);
     const bool bSeenAsleep =
         QvTest::WaitUntilThreadSleeps(ReleaserId.load(), [&] { return bReleased.load() || CpuSeconds(Releaser) - CpuAtStart > 0.1; });
+    const int64 Wakeups = bSeenAsleep ? QvTest::WakeupsOverYardstick(ReleaserId.load()) : -1;
     const double CpuSpent = CpuSeconds(Releaser) - CpuAtStart;
     EXPECT_FALSE(bReleased.load()) << "the release did not wait for the step";
     Gate->Open();
     Releaser.join();
     EXPECT_TRUE(bSeenAsleep) << "the releasing thread busy-waited for the worker";
+    EXPECT_GE(Wakeups, 0) << "the releasing thread's context switches could not be read";
+    EXPECT_LE(Wakeups, 2) << "the releasing thread woke " << Wakeups << " times while it had to stay blocked: it polled for the worker";
     EXPECT_LT(CpuSpent, 0.1);
     EXPECT_EQ(Steps->load(), 1);
 }

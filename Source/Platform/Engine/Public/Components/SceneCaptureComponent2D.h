@@ -4,9 +4,10 @@
 // world it lies in as a camera at its place sees it, through the GPU world view (WorldViewRenderer.h),
 // over an opaque black background; where no GPU world backend runs, or the component lies in no
 // world, the capture shows the empty scene: the black background alone. Nothing captures on its
-// own: whoever draws the world calls CaptureScene (the host's world mode does, every frame, for
-// the captures with bCaptureEveryFrame), and bCaptureEveryFrame tells whoever shows the target
-// (the image element) to refresh it every frame.
+// own: whoever draws the world calls CaptureScene (the host's world mode does for its level's
+// camera, every frame while a scene capture viewer it was handed to is open and only while its
+// bCaptureEveryFrame is set), and bCaptureEveryFrame tells whoever shows the target (the image
+// element) to refresh it every frame.
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"

@@ -27,6 +27,11 @@ FIntPoint UQVImageElement::GetAbsoluteSize() const
 {
     int32 Width = static_cast<int32>(ScreenRect.Width());
     int32 Height = static_cast<int32>(ScreenRect.Height());
+    // Without keeping the proportions the picture is stretched over the whole rectangle.
+    if (!bMaintainAspectRatio)
+    {
+        return FIntPoint(Width, Height);
+    }
     FIntPoint CellSize = GetHostCellSize();
     const bool bSquare = ImageStyle == EQuorvinImageStyle::SquarePixel;
     // Two pixel rows per cell row; on a screen rectangle too high for twice its rows in int32 the

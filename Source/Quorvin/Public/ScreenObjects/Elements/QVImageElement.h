@@ -95,6 +95,8 @@ protected:
     bool bCenterHorizontal = true;
     UPROPERTY(Category = "Quorvin|Image")
     bool bCenterVertical = true;
+    /** On, the element shrinks to its source's proportions inside its rectangle (the alignment
+        places it there); off, the picture is stretched over the whole rectangle. */
     UPROPERTY(Category = "Quorvin|Image")
     bool bMaintainAspectRatio = true;
     UPROPERTY(Category = "Quorvin|Image")
