@@ -3,30 +3,32 @@
 // frame's drawing.
 
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
+#include "Support/QVOutputCopyingRunApp.h"
 #include "TerminalEmulatorFixture.h"
 #include "Utils/QVOutputBacklogRule.h"
 #include "Utils/QVTimedOutputIntake.h"
 
+#include <string>
 #include <vector>
 
 TEST_F(FQVTerminalEmulatorTest, AFloodReachesTheWorkerInPiecesOfTheBoundedSize)
 {
-    UQVRunChildProcessApp* App = NewObject<UQVRunChildProcessApp>();
+    UQVOutputCopyingRunApp* App = NewObject<UQVOutputCopyingRunApp>();
     App->AddToRoot();
     App->TermEmu = Emulator;
     Emulator->bKeepDispatched = true;
 
     // Lines of numbers as `seq` writes them, in the intake's slices.
-    FString Output;
-    for (int32 Number = 1; Output.Len() < 30 * FQVTimedOutputIntake::SliceBytes; ++Number)
+    std::string Output;
+    for (int32 Number = 1; Output.size() < 30 * static_cast<size_t>(FQVTimedOutputIntake::SliceBytes); ++Number)
     {
-        Output += FString::FromInt(Number) + TEXT("\r\n");
+        Output += std::to_string(Number) + "\r\n";
     }
     int32 MostPerSlice = 0;
-    for (int32 Start = 0; Start < Output.Len(); Start += FQVTimedOutputIntake::SliceBytes)
+    for (size_t Start = 0; Start < Output.size(); Start += FQVTimedOutputIntake::SliceBytes)
     {
         const int32 Before = Emulator->GetPendingVTEmuPayload().IsValid() ? Emulator->GetPendingVTEmuPayload()->Operations.Num() : 0;
-        App->OnReadStandardOutput(Output.Mid(Start, FQVTimedOutputIntake::SliceBytes));
+        App->FeedOutput(Output.substr(Start, FQVTimedOutputIntake::SliceBytes));
         const TSharedPtr<FQVVTEmulatorPayload>& Pending = Emulator->GetPendingVTEmuPayload();
         ASSERT_TRUE(!Pending.IsValid() || Pending->Operations.Num() <= UQVRunChildProcessApp::MaxEditsPerPayload);
         if (Pending.IsValid())

@@ -11,6 +11,7 @@
 FString QVChildProcessTest::PollUntil(FQVWinChildProcess& Child, const TFunction<bool(const FString&)>& Done,
                                       bool& bOutEnded, int32 MaxCharsPerPoll)
 {
+    FOutputTextReader Reader(Child);
     FString Output;
     bOutEnded = false;
     // A deadline only ends a run that hangs; every run waits for its condition, not for a time.
@@ -19,8 +20,7 @@ FString QVChildProcessTest::PollUntil(FQVWinChildProcess& Child, const TFunction
     {
         Child.Poll();
         bool bClosed = false;
-        const FString Text = MaxCharsPerPoll > 0 ? DequeueOutput(Child, bClosed, MaxCharsPerPoll)
-                                                 : Child.DequeueStandardOutput(bClosed);
+        const FString Text = MaxCharsPerPoll > 0 ? Reader.DequeueAtLeast(MaxCharsPerPoll, bClosed) : Reader.Dequeue(bClosed);
         Output += Text;
         if (bClosed)
         {
@@ -35,12 +35,28 @@ FString QVChildProcessTest::PollUntil(FQVWinChildProcess& Child, const TFunction
     return Output.Replace(TEXT("\r\n"), TEXT("\n"));
 }
 
-FString QVChildProcessTest::DequeueOutput(FQVWinChildProcess& Child, bool& bPipeClosed, int32 MaxChars)
+FString QVChildProcessTest::FOutputTextReader::Dequeue(bool& bPipeClosed)
+{
+    FString Text;
+    TArray<uint8> Piece;
+    if (Child.DequeueStandardOutputBytes(Piece, bPipeClosed))
+    {
+        Decoder.Decode(Piece.GetData(), Piece.Num(), Text);
+    }
+    // A character the output ended inside of comes as it is, before the end is reported.
+    if (bPipeClosed && Decoder.Finish(Text))
+    {
+        bPipeClosed = false;
+    }
+    return Text;
+}
+
+FString QVChildProcessTest::FOutputTextReader::DequeueAtLeast(int32 MaxChars, bool& bPipeClosed)
 {
     FString Taken;
     do
     {
-        const FString Text = Child.DequeueStandardOutput(bPipeClosed);
+        const FString Text = Dequeue(bPipeClosed);
         if (Text.IsEmpty())
         {
             break;

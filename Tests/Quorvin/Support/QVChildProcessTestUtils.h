@@ -4,11 +4,35 @@
 // the descriptors and children of the test process.
 
 #include "CoreMinimal.h"
+#include "Utils/QVUTF8TextDecoder.h"
 
 class FQVWinChildProcess;
 
 namespace QVChildProcessTest
 {
+/**
+ * Takes a child's output as text: a character split between two pieces comes whole with the later
+ * one, bytes that are not UTF-8 come as U+FFFD, and a character the output ended inside of comes as
+ * it is before the end is reported.
+ */
+class FOutputTextReader
+{
+public:
+    explicit FOutputTextReader(FQVWinChildProcess& InChild) : Child(InChild) {}
+
+    /** One queued piece; bPipeClosed once the output has ended and everything was taken. */
+    FString Dequeue(bool& bPipeClosed);
+    /**
+     * The queued pieces joined, taken one at a time as the run applet takes them until at least
+     * MaxChars characters came or none is left; bPipeClosed as the last take reported it.
+     */
+    FString DequeueAtLeast(int32 MaxChars, bool& bPipeClosed);
+
+private:
+    FQVWinChildProcess& Child;
+    FQVUTF8TextDecoder Decoder;
+};
+
 /**
  * Polls the child and takes its output, at most MaxCharsPerPoll characters per poll (0: one text
  * per poll), until Done holds for the output so far or the output ended; then returns the output
@@ -18,11 +42,6 @@ FString PollUntil(FQVWinChildProcess& Child, const TFunction<bool(const FString&
                   int32 MaxCharsPerPoll = 65536);
 /** PollUntil the output ended. */
 FString PollToEnd(FQVWinChildProcess& Child, bool& bOutEnded);
-/**
- * The child's queued output texts joined, taken one at a time as the run applet takes them until
- * at least MaxChars characters came or none is left; bPipeClosed as the last take reported it.
- */
-FString DequeueOutput(FQVWinChildProcess& Child, bool& bPipeClosed, int32 MaxChars);
 /** Number of open file descriptors of this process. */
 int32 CountOpenDescriptors();
 /** True when this process has a child process, running or not yet reaped. */

@@ -249,7 +249,7 @@ TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
     EXPECT_TRUE(QVWaitFor(IsSleeping, 60.0));
     EXPECT_LE(Worker->GetQueuedOutputBytes(), FQVChildProcessPipeWorker::MaxQueuedOutputBytes + FPlatformProcess::MaxPipeReadBytes);
     bool bClosed = false;
-    const FString Taken = DequeueOutput(*Child, bClosed, 32768);
+    const FString Taken = FOutputTextReader(*Child).DequeueAtLeast(32768, bClosed);
     EXPECT_GE(Taken.Len(), 32768);
     EXPECT_LT(Taken.Len(), 32768 + FPlatformProcess::MaxPipeReadBytes + 1);
     EXPECT_TRUE(Taken.StartsWith(TEXT("y\r\ny\r\n")));
@@ -283,7 +283,9 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
         EXPECT_EQ(Child.GetExitCode(), INT32_MIN);
         EXPECT_TRUE(Child.GetCreationError().EndsWith(Case.Message)) << Child.GetCreationError().ToUTF8();
         bool bClosed = true;
-        EXPECT_TRUE(Child.DequeueStandardOutput(bClosed).IsEmpty());
+        TArray<uint8> Bytes;
+        EXPECT_FALSE(Child.DequeueStandardOutputBytes(Bytes, bClosed));
+        EXPECT_EQ(Bytes.Num(), 0);
         EXPECT_FALSE(bClosed);
     }
     EXPECT_EQ(CountOpenDescriptors(), OpenBefore);

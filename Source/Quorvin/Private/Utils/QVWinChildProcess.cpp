@@ -345,22 +345,6 @@ void FQVWinChildProcess::FlushStandardInput()
     PendingInput.RemoveAt(0, static_cast<int32>(Written));
 }
 
-FString FQVWinChildProcess::DequeueStandardOutput(bool& bPipeClosed)
-{
-    FString Text;
-    TArray<uint8> Piece;
-    if (DequeueStandardOutputBytes(Piece, bPipeClosed))
-    {
-        OutputDecoder.Decode(Piece.GetData(), Piece.Num(), Text);
-    }
-    // A character the output ended inside of comes as it is, before the end is reported.
-    if (bPipeClosed && OutputDecoder.Finish(Text))
-    {
-        bPipeClosed = false;
-    }
-    return Text;
-}
-
 bool FQVWinChildProcess::DequeueStandardOutputBytes(TArray<uint8>& OutBytes, bool& bPipeClosed)
 {
     bPipeClosed = false;

@@ -2,16 +2,15 @@
 
 #include "CoreMinimal.h"
 #include "Utils/QVSurrogateJoiner.h"
-#include "Utils/QVUTF8TextDecoder.h"
 #include "Windows/WindowsTypes.h"
 
 class FQVChildProcessPipeWorker;
 
 /**
  * A host console program running inside a pseudo console of a given size. Its output is read by a
- * pipe worker thread and taken here on the game thread, either as the bytes the program wrote or
- * as text decoded from them (one way or the other for one process: the text keeps a character
- * split between two pieces for the next call); text written to it is typed into the console.
+ * pipe worker thread and taken here on the game thread as the bytes the program wrote (whoever
+ * wants text decodes them, FQVUTF8TextDecoder keeping a character split between pieces); text
+ * written to it is typed into the console.
  * Poll, once per game tick, finishes resizes and notices the end of the process.
  *
  * The program and its arguments make one command line, which the platform splits into an argument
@@ -50,12 +49,6 @@ public:
      * call, which brings the second.
      */
     void WriteToStandardInput(const FString& Text);
-    /**
-     * One queued piece of output, decoded from UTF-8 (a character whose last bytes are still to come
-     * waits for them; bytes that are not UTF-8 become U+FFFD); bPipeClosed once the output has ended
-     * and everything was taken.
-     */
-    FString DequeueStandardOutput(bool& bPipeClosed);
     /**
      * One queued piece of output into OutBytes, as the program wrote it (a character may be split
      * between two pieces); false when none waits. bPipeClosed once the output has ended and
@@ -117,8 +110,6 @@ private:
 
     FString CreationError;
     TArray<uint8> PendingInput;
-    /** Decodes the output for DequeueStandardOutput, keeping a split character between pieces. */
-    FQVUTF8TextDecoder OutputDecoder;
     /** Holds the first half of a character whose second half the next write brings. */
     FQVSurrogateJoiner InputJoiner;
 };

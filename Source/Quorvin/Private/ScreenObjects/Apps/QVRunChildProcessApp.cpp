@@ -112,37 +112,44 @@ void UQVRunChildProcessApp::WriteCharToStandardInput(TCHAR Write)
     WriteToStandardInput(FString::Chr(Write));
 }
 
-void UQVRunChildProcessApp::OnReadStandardOutput_Implementation(const FString& Read)
+bool UQVRunChildProcessApp::HandlesOutputText() const
+{
+    return GetClass() != UQVRunChildProcessApp::StaticClass();
+}
+
+void UQVRunChildProcessApp::ReadStandardOutput(const uint8* Bytes, int32 Count)
 {
     if (TermEmu)
     {
-        // The text of the slice being read stands for its bytes: the emulator decodes them itself,
-        // so what is not UTF-8 reaches it as the program wrote it, and a character split between
-        // slices is put together there. A subclass's own text goes in as text.
-        if (&Read == &OutputSliceText)
-        {
-            TermEmu->ParseUTF8(OutputSliceBytes, OutputSliceCount);
-        }
-        else
-        {
-            TermEmu->Parse(Read);
-        }
+        // The emulator decodes the bytes itself and puts a character split between slices together.
+        TermEmu->ParseUTF8(Bytes, Count);
         if (TermEmu->DispatchEditsBeyond(MaxEditsPerPayload))
         {
             ++PayloadsHandedEarlyThisTick;
         }
     }
+    if (HandlesOutputText())
+    {
+        OutputSliceText.Reset();
+        OutputDecoder.Decode(Bytes, Count, OutputSliceText);
+        // A slice holding only the first bytes of a character has no text yet.
+        if (!OutputSliceText.IsEmpty())
+        {
+            OnReadStandardOutput(OutputSliceText);
+        }
+    }
 }
 
-void UQVRunChildProcessApp::ReadStandardOutput(const uint8* Bytes, int32 Count)
+void UQVRunChildProcessApp::EndStandardOutput()
 {
+    // A character the output ended inside of: its text for the handler (the emulator has its bytes
+    // already, and shows them with the termination message).
     OutputSliceText.Reset();
-    OutputDecoder.Decode(Bytes, Count, OutputSliceText);
-    OutputSliceBytes = Bytes;
-    OutputSliceCount = Count;
-    OnReadStandardOutput(OutputSliceText);
-    OutputSliceBytes = nullptr;
-    OutputSliceCount = 0;
+    if (OutputDecoder.Finish(OutputSliceText))
+    {
+        OnReadStandardOutput(OutputSliceText);
+    }
+    OnReadPipeShutdown();
 }
 
 void UQVRunChildProcessApp::OnReadStandardError_Implementation(const FString& Read)
@@ -319,14 +326,7 @@ bool UQVRunChildProcessApp::OnTickStart_Implementation(float DeltaTime)
     }
     if (bPipeClosed)
     {
-        // A character the output ended inside of: its text for the handler (the emulator has its
-        // bytes already, and shows them with the message below).
-        OutputSliceText.Reset();
-        if (OutputDecoder.Finish(OutputSliceText))
-        {
-            OnReadStandardOutput(OutputSliceText);
-        }
-        OnReadPipeShutdown();
+        EndStandardOutput();
     }
     return false;
 }

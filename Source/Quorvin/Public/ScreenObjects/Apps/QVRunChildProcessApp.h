@@ -67,14 +67,17 @@ public:
     void WriteUTF8ToStandardInput(const char* Write);
     void WriteCharToStandardInput(TCHAR Write);
 
+    /**
+     * The text of each slice of the program's output, raised after the emulator took the slice's
+     * bytes (a character split between slices comes whole with the later one; bytes that are not
+     * UTF-8 come as U+FFFD). The emulator is fed from the bytes, never from this text: the native
+     * body does nothing, so an override may hand its parent the text, a copy or any other text and
+     * the emulator still shows the program's output once. The text is decoded only for a subclass
+     * (a Blueprint's class is one), as only an override can read it (HandlesOutputText).
+     */
     UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stdout"))
     void OnReadStandardOutput(const FString& Read);
-    /**
-     * Feeds the emulator, and hands its edits to the worker once more than MaxEditsPerPayload wait.
-     * Given the text of the output being read, it feeds the bytes the program wrote, which the
-     * emulator decodes itself; any other text goes in as text.
-     */
-    virtual void OnReadStandardOutput_Implementation(const FString& Read);
+    virtual void OnReadStandardOutput_Implementation(const FString& Read) {}
 
     UFUNCTION(BlueprintNativeEvent, Category = "Quorvin|ScreenObject", meta = (ToolTip = "Called each time data is read from the running process' stderr"))
     void OnReadStandardError(const FString& Read);
@@ -101,6 +104,12 @@ public:
      */
     const FString& GetStartError() const { return StartError; }
     const FQVTimedOutputIntake& GetOutputIntake() const { return OutputIntake; }
+    /**
+     * Whether the output is decoded to text for OnReadStandardOutput: for a subclass only. The
+     * applet's own class leaves the event's body empty, and nothing else can read the text (there
+     * is no binding to a native event), so decoding it would be work nobody sees.
+     */
+    bool HandlesOutputText() const;
     /** Payloads handed to the worker before the frame's render in the last (or running) intake. */
     int64 GetPayloadsHandedEarlyThisTick() const { return PayloadsHandedEarlyThisTick; }
 
@@ -115,10 +124,16 @@ protected:
     virtual void ExtraOnClosed_Implementation() override;
 
     /**
-     * One slice of the program's output, as it wrote the bytes: OnReadStandardOutput gets its text
-     * (a character split between slices comes whole with the later one) and the emulator its bytes.
+     * One slice of the program's output, as it wrote the bytes: the emulator takes them (and hands
+     * its edits to the worker once more than MaxEditsPerPayload wait), then OnReadStandardOutput
+     * gets their text where HandlesOutputText.
      */
     void ReadStandardOutput(const uint8* Bytes, int32 Count);
+    /**
+     * The end of the program's output: the text of a character it ended inside of goes to
+     * OnReadStandardOutput (the emulator has its bytes already), then OnReadPipeShutdown.
+     */
+    void EndStandardOutput();
     /** The end of the program's output: reports the exit and shows the termination message, once. */
     void OnReadPipeShutdown();
     void OnTerminalEmulatorTermSizeChanged(int32 Columns, int32 Rows);
@@ -147,9 +162,6 @@ private:
     FQVUTF8TextDecoder OutputDecoder;
     /** The text of the slice being read; kept, so that slices reuse its memory. */
     FString OutputSliceText;
-    /** The bytes of the slice being read, while OnReadStandardOutput runs for it. */
-    const uint8* OutputSliceBytes = nullptr;
-    int32 OutputSliceCount = 0;
     /** Hands the program's output to the emulator within a time budget per frame. */
     FQVTimedOutputIntake OutputIntake{OutputFrameShare};
 };
