@@ -28,7 +28,6 @@
 #include "GameFramework/PlayerController.h"
 #include "Glyph/QVBlockLetterFont.h"
 #include "HAL/PlatformTime.h"
-#include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
@@ -282,18 +281,6 @@ void PrintStartupScene(bool bColors)
     PrintDefaultThemes();
 }
 
-/** Keeps the lines a console command prints, one text. */
-class FHostCommandOutput final : public FOutputDevice
-{
-public:
-    void Serialize(const TCHAR* Line, ELogVerbosity::Type Verbosity, const FName& Category) override
-    {
-        Text += (Text.IsEmpty() ? TEXT("") : TEXT("\n")) + FString(Line);
-    }
-
-    FString Text;
-};
-
 /**
  * The player's set-up before the first frame: the frame-rate cap, vertical sync and the console
  * commands; a command nothing takes is said on standard error and sets bOutCommandFailed.
@@ -312,14 +299,15 @@ TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line
         }
         for (const FString& Command : Commands)
         {
-            // Through the engine, as the player's console runs it: the engine tells whether
-            // anything took the command.
-            FHostCommandOutput Reply;
-            const bool bTaken = GEngine != nullptr && GEngine->Exec(Player->GetWorld(), *Command, Reply);
-            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.Text.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply.Text));
+            // Through the player, as its console runs it: the reply is what the command printed,
+            // and the player tells whether anything took it. One nothing took is answered
+            // "Command not recognized: ...", which goes to standard error instead.
+            bool bTaken = false;
+            const FString Reply = Player->ConsoleCommand(Command, false, &bTaken);
+            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, bTaken && !Reply.IsEmpty() ? TEXT("\n") : TEXT(""), bTaken ? *Reply : TEXT("")));
             if (!bTaken)
             {
-                HostSayError(FString::Printf(TEXT("Quorvin host: --exec: Command not recognized: %s"), *Command));
+                HostSayError(FString::Printf(TEXT("Quorvin host: --exec: %s"), *Reply));
                 *bOutCommandFailed = true;
             }
         }
