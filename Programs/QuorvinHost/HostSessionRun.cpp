@@ -248,10 +248,18 @@ void FHostSessionRun::RunFrames()
     const double CPUAtStart = GetProcessCPUSeconds();
     TrailingIdleCPUStart = CPUAtStart;
     LastFrameStart = FPlatformTime::Seconds();
-    // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
+    // A console "exit" or "quit" (the shell's quit command among them) ends the run after its
+    // frame; so does a terminal left with nothing to show, once the applets that could not start
+    // were closed (said at the start: the run fails), in a window as offscreen.
     for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
         RunFrame(Frame);
+        if (Scene->Terminal && Scene->Terminal->HasNothingLeftToShow())
+        {
+            HostSay(TEXT("Quorvin host: the applets that could not start are closed and nothing is left to show; the run ends."));
+            bStartupProgramFailed = true;
+            break;
+        }
     }
     // A pause of the output (a program starting) is not the end of its drain: the drain ended
     // where the idle frames that end the run began.

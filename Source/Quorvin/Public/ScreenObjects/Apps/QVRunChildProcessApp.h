@@ -99,7 +99,7 @@ public:
      * error); empty while none failed. Launched from a shell the applet prints it there and
      * closes; without one it shows it and closes on a key, as after a program's end.
      */
-    const FString& GetStartError() const { return StartError; }
+    virtual FString GetStartError() const override { return StartError; }
     const FQVTimedOutputIntake& GetOutputIntake() const { return OutputIntake; }
     /** Payloads handed to the worker before the frame's render in the last (or running) intake. */
     int64 GetPayloadsHandedEarlyThisTick() const { return PayloadsHandedEarlyThisTick; }
