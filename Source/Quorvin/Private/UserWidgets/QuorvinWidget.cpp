@@ -397,16 +397,17 @@ void UQuorvinWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
     {
         CachedGeometryScale = MyGeometry.Scale;
     }
-    if (bTimeHeld)
-    {
-        TermSettleTick();
-        return;
-    }
     TermTick(InDeltaTime);
 }
 
 void UQuorvinWidget::TermTick(float InDeltaTime)
 {
+    // While time is held every tick is a settle tick, the widget's own as its actor's.
+    if (bTimeHeld)
+    {
+        TermSettleTick();
+        return;
+    }
     RunTermFrame(InDeltaTime, true);
 }
 

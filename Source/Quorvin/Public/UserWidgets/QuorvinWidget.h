@@ -354,9 +354,9 @@ public:
     void TermSettleTick();
 
     /**
-     * The widget's own ticks run TermSettleTick instead of TermTick. A host that waits for the
-     * terminal to show what it holds (to take its picture or its cells) holds time meanwhile, so
-     * that the waiting moves nothing on.
+     * TermTick, called by the widget's own tick or by the actor that hosts it, runs TermSettleTick
+     * instead. A host that waits for the terminal to show what it holds (its first image, its
+     * picture or its cells) holds time meanwhile, so that the waiting moves nothing on.
      */
     bool bTimeHeld = false;
 
