@@ -211,7 +211,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     FHostWorldScene Scene(Options);
     if (!Scene.bLevelBuilt)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
         return 1;
     }
     bool bWindowFailed = false;
@@ -337,13 +337,13 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
         }
         else
         {
-            HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+            HostSayError(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
             Result = 1;
         }
     }
     if (!Options.PngPath.IsEmpty() && bPaintOnGPU && !Painter.ReadGPUPicture())
     {
-        HostSay(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
+        HostSayError(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
         Result = 1;
     }
     if (!Options.PngPath.IsEmpty() && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
@@ -359,7 +359,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     }
     if (!bDrawn)
     {
-        HostSay(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
+        HostSayError(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
     }
     return Result;
 }

@@ -221,7 +221,7 @@ bool ChooseRenderer(FHostOptions& Options, ERendererPreference Preference)
     const FRendererChoice Renderer = FOpenGLDrv::Choose(Preference, bWindowWanted);
     if (Renderer.bFailed)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
+        HostSayError(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
         return false;
     }
     HostSay(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
@@ -234,7 +234,7 @@ bool LoadPluginModule()
 {
     if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
     {
-        HostSay(TEXT("Quorvin host: the Quorvin module could not be loaded."));
+        HostSayError(TEXT("Quorvin host: the Quorvin module could not be loaded."));
         return false;
     }
     for (const auto& Mapping : AllShaderSourceDirectoryMappings())
@@ -373,7 +373,7 @@ int main(int ArgC, char** ArgV)
     FEngineLoop EngineLoop;
     if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
     {
-        HostSay(TEXT("Quorvin host: the engine layer failed to start."));
+        HostSayError(TEXT("Quorvin host: the engine layer failed to start."));
         return 1;
     }
     HostSay(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));

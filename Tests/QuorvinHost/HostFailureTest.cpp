@@ -177,16 +177,30 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
 // fails.
 TEST(HostFailureTest, APictureTheRendererCannotDrawIsSaidAtOnceAndTheCellsAreWritten)
 {
-    const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
-    const FFailedRun Run = RunHost("tiny", {"--size", "1x1", "--cells-out", Cells, "--terminal-png", Png});
-    const std::string Json = FTestProcess::ReadFile(Cells);
-    const bool bPng = std::filesystem::exists(Png);
-    std::remove(Cells.c_str());
-    std::remove(Png.c_str());
-    EXPECT_EQ(Run.Status, 1) << Run.Output;
-    EXPECT_NE(Run.Output.find("Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels"), std::string::npos)
-        << Run.Output;
-    EXPECT_EQ(Json.rfind("{\"columns\":1,\"rows\":1,", 0), 0u) << Json;
-    EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json;
-    EXPECT_FALSE(bPng);
+    struct FCase
+    {
+        std::string Size;
+        std::string Said;
+    };
+    const FCase Cases[] = {
+        {"1x1", "Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels (its render chain broke;"},
+        {"8192x1", "Quorvin host: the renderer cannot draw the terminal's image at 8192 x 1 pixels (it draws the largest image it "
+                   "makes in those proportions, 4096 x 1; its render chain broke;"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Size);
+        const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
+        const FFailedRun Run = RunHost("tiny", {"--size", Case.Size, "--cells-out", Cells, "--terminal-png", Png});
+        const std::string Json = FTestProcess::ReadFile(Cells);
+        const bool bPng = std::filesystem::exists(Png);
+        std::remove(Cells.c_str());
+        std::remove(Png.c_str());
+        EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
+        EXPECT_NE(Run.Errors.find(Case.Said), std::string::npos) << Run.Errors;
+        EXPECT_EQ(Run.Output.find("cannot draw"), std::string::npos) << Run.Output;
+        EXPECT_NE(Json.find("\"rows\":1,"), std::string::npos) << Json.substr(0, 80);
+        EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json.substr(0, 80);
+        EXPECT_FALSE(bPng);
+    }
 }
