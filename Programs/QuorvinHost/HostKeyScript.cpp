@@ -160,7 +160,7 @@ bool ParseHostKeysOption(const FString& Keys, FHostKeyScript& OutScript)
     FString Error;
     if (!ParseHostKeyScript(Keys, OutScript, Error))
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: --keys: %s"), *Error));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --keys: %s"), *Error));
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "HostOutput.h"
 #include "HostReplay.h"
 #include "HostTerminal.h"
+#include "HostTerminalWidget.h"
 #include "Misc/FileHelper.h"
 #include "ScreenObjects/QuorvinScreen.h"
 
@@ -52,10 +53,18 @@ bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Fra
     }
     if (BrokenFrames >= DrawingDoneFrames)
     {
+        // The size asked for is the terminal's; the renderer's image is at most 4096 pixels a side
+        // (or the device's largest texture), keeping the proportions: a larger terminal is drawn
+        // smaller, and the line says so.
         const UQuorvinScreen* Screen = Terminal.GetRootScreen();
-        const FIntPoint Size = Screen != nullptr ? Screen->GetTextureRenderSize() : FIntPoint(0, 0);
-        OutWhy = FString::Printf(TEXT("the renderer cannot draw the terminal's image at %d x %d pixels (its render chain broke; the log says why)"),
-                                 Size.X, Size.Y);
+        const UQuorvinWidget* Widget = Terminal.GetWidget();
+        const FIntPoint Asked = Widget != nullptr ? Widget->GetLastParentSize() : FIntPoint(0, 0);
+        const FIntPoint Drawn = Screen != nullptr ? Screen->GetTextureRenderSize() : Asked;
+        const FString Scaled = Drawn == Asked ? FString()
+                                              : FString::Printf(TEXT("it draws the largest image it makes in those proportions, %d x %d; "),
+                                                                Drawn.X, Drawn.Y);
+        OutWhy = FString::Printf(TEXT("the renderer cannot draw the terminal's image at %d x %d pixels (%sits render chain broke; the log says why)"),
+                                 Asked.X, Asked.Y, *Scaled);
         return false;
     }
     return true;
@@ -77,13 +86,13 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     const bool bPictureSettled = !bWantsPicture || SettleTerminalImage(Terminal, Frame, ChangeFrame, Unsettled);
     if (!bPictureSettled)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: %s; no picture written."), *Unsettled));
+        HostSayError(FString::Printf(TEXT("Quorvin host: %s; no picture written."), *Unsettled));
     }
     // The request for the cells is a change of its frame: an image settled on it shows them.
     uint64 CellsFrame = GFrameCounter.load();
     if (bWantsCells && !ReadHostCellsJson(Terminal, Frame, Cells, Error))
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --cells-out: %s."), *Error));
         return false;
     }
     // A program's output may come in between: the picture is settled again after the cells were
@@ -96,8 +105,8 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
         FString Again;
         if (!bSettled || !ReadHostCellsJson(Terminal, Frame, Again, Error))
         {
-            HostSay(FString::Printf(TEXT("Quorvin host: %s; no picture written."),
-                                    bSettled ? TEXT("the terminal did not settle in time") : *Unsettled));
+            HostSayError(FString::Printf(TEXT("Quorvin host: %s; no picture written."),
+                                         bSettled ? TEXT("the terminal did not settle in time") : *Unsettled));
             return false;
         }
         bAgreed = Again == Cells;
@@ -122,7 +131,7 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
         }
         else
         {
-            HostSay(FString::Printf(TEXT("Quorvin host: --cells-out: could not write %s."), *Request.CellsOutPath));
+            HostSayError(FString::Printf(TEXT("Quorvin host: --cells-out: could not write %s."), *Request.CellsOutPath));
             bWritten = false;
         }
     }
@@ -136,8 +145,8 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
         }
         else
         {
-            HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s%s."), *Request.TerminalPngPath,
-                                    Terminal.GetPublishedImage() == nullptr ? TEXT(": the terminal has drawn no image") : TEXT("")));
+            HostSayError(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s%s."), *Request.TerminalPngPath,
+                                         Terminal.GetPublishedImage() == nullptr ? TEXT(": the terminal has drawn no image") : TEXT("")));
             bWritten = false;
         }
     }

@@ -42,7 +42,7 @@ void FinishHostWindow(TUniquePtr<FHostWindow>& Window, const FHostOptions& Optio
     }
     else if (FOpenGLDrv::IsRunning() && !Window->IsGLPresenting() && Options.bGLWindowRequired)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: error: the GL renderer was asked for but OpenGL cannot draw into the window: %s."),
+        HostSayError(FString::Printf(TEXT("Quorvin host: error: the GL renderer was asked for but OpenGL cannot draw into the window: %s."),
                             *Window->GetGLWindowError()));
         Window.Reset();
         bOutFailed = true;
@@ -68,7 +68,7 @@ bool WritePaintedPNG(const FSlatePaintedImage& Image, const FString& Path)
         HostSay(FString::Printf(TEXT("Quorvin host: wrote %s (%d x %d)."), *Path, Image.Width, Image.Height));
         return true;
     }
-    HostSay(FString::Printf(TEXT("Quorvin host: could not write %s."), *Path));
+    HostSayError(FString::Printf(TEXT("Quorvin host: could not write %s."), *Path));
     return false;
 }
 

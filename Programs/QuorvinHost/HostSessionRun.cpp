@@ -66,7 +66,7 @@ bool FHostSessionRun::ReadInputs()
     bReplay = !Options.VTReplayPath.IsEmpty();
     if (bReplay && !FFileHelper::LoadFileToArray(ReplayBytes, *Options.VTReplayPath))
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
         return false;
     }
     return true;
@@ -80,7 +80,7 @@ bool FHostSessionRun::StartScene()
                                    bReplay ? UQuorvinHostReplayScreen::StaticClass() : nullptr);
     if (bTerminal && !Scene->Terminal)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene->TerminalError));
+        HostSayError(FString::Printf(TEXT("Quorvin host: the terminal could not start: %s."), *Scene->TerminalError));
         return false;
     }
     if (Options.bAllEffects && Scene->Terminal)
@@ -89,7 +89,7 @@ bool FHostSessionRun::StartScene()
     }
     if (!Options.AnsiPath.IsEmpty() && !Scene->Terminal->ShowAnsiFile(Options.AnsiPath))
     {
-        HostSay(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
+        HostSayError(TEXT("Quorvin host: --ansi: the ANSICat applet could not be opened."));
         return false;
     }
     // A file that cannot be read leaves the applet on its dialog: the run goes on and writes what
@@ -146,7 +146,7 @@ bool FHostSessionRun::OpenWindowWhileTerminalStarts()
     if (Scene->Terminal &&
         !FramesUntilSteady([this] { SettleAndShowFrame(); }, [this] { return IsFontApplied(*Scene->Terminal->GetRootScreen()); }))
     {
-        HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        HostSayError(TEXT("Quorvin host: the terminal's font did not settle in time."));
         return false;
     }
     // While the window is still opening the terminal's frames go on: its first images are drawn
@@ -215,7 +215,7 @@ bool FHostSessionRun::ReplayFile()
     FString Error;
     if (!RunHostVTReplay(*Scene->Terminal, ReplayBytes, Options.Cells, [this] { SettleFrame(); }, ResizePixels, Error))
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
         return false;
     }
     HostSay(FString::Printf(TEXT("Quorvin host: replayed %d bytes of %s; %s."), ReplayBytes.Num(), *Options.VTReplayPath,
@@ -248,10 +248,18 @@ void FHostSessionRun::RunFrames()
     const double CPUAtStart = GetProcessCPUSeconds();
     TrailingIdleCPUStart = CPUAtStart;
     LastFrameStart = FPlatformTime::Seconds();
-    // A console "exit" or "quit" (the shell's quit command among them) ends the run after its frame.
+    // A console "exit" or "quit" (the shell's quit command among them) ends the run after its
+    // frame; so does a terminal left with nothing to show, once the applets that could not start
+    // were closed (said at the start: the run fails), in a window as offscreen.
     for (int32 Frame = 0; !bQuit && !IsEngineExitRequested() && (bUntilClosed || Frame < Frames); ++Frame)
     {
         RunFrame(Frame);
+        if (Scene->Terminal && Scene->Terminal->HasNothingLeftToShow())
+        {
+            HostSay(TEXT("Quorvin host: the applets that could not start are closed and nothing is left to show; the run ends."));
+            bStartupProgramFailed = true;
+            break;
+        }
     }
     // A pause of the output (a program starting) is not the end of its drain: the drain ended
     // where the idle frames that end the run began.
@@ -366,7 +374,7 @@ bool FHostSessionRun::DescribeTerminal()
     if (Scene->Terminal &&
         !FramesUntilSteady([this] { SettleFrame(); }, [this] { return IsFontApplied(*Scene->Terminal->GetRootScreen()); }))
     {
-        HostSay(TEXT("Quorvin host: the terminal's font did not settle in time."));
+        HostSayError(TEXT("Quorvin host: the terminal's font did not settle in time."));
         bSettled = false;
     }
     const int32 StepsTyped = std::min(Script.Steps.Num(), std::max(Stats.FrameSeconds.Num() - 1, 0));
@@ -413,7 +421,7 @@ bool FHostSessionRun::WritePictures()
     }
     if (bPaintOnGPU && !Painter.ReadGPUPicture())
     {
-        HostSay(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
+        HostSayError(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
         return false;
     }
     return WritePaintedPNG(Painter.GetImage(), Options.PngPath) && bWritten;

@@ -1,6 +1,6 @@
 #include "HostStartupApps.h"
 
-#include "ScreenObjects/Apps/QVRunChildProcessApp.h"
+#include "ScreenObjects/Apps/QuorvinApp.h"
 #include "ScreenObjects/QuorvinScreen.h"
 #include "UserWidgets/QuorvinWidget.h"
 
@@ -29,11 +29,11 @@ FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString
 
 FString FindFailedStartupProgram(const UQuorvinScreen& Screen)
 {
-    for (const UQVRunChildProcessApp* Run : Screen.GetChildScreenObjectsOfClass<UQVRunChildProcessApp>(false))
+    for (const UQuorvinApp* App : Screen.GetChildScreenObjectsOfClass<UQuorvinApp>(false))
     {
-        if (!Run->GetStartError().IsEmpty())
+        if (FString Why = App->GetStartError(); !Why.IsEmpty())
         {
-            return Run->GetStartError();
+            return Why;
         }
     }
     return FString();

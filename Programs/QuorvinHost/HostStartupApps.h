@@ -1,8 +1,8 @@
 #pragma once
 
 // The applets the host's command line names (--app): each command line's first word must name an
-// applet the terminal widget's registry holds, or the terminal would open nothing for it; a program
-// one of them runs ("run PROGRAM") must start.
+// applet the terminal widget's registry holds, or the terminal would open nothing for it; and each
+// must start (a program one of them runs, "run PROGRAM", say).
 
 #include "CoreMinimal.h"
 
@@ -17,7 +17,7 @@ class UQuorvinWidget;
 FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString>& CommandLines);
 
 /**
- * Why the program of a run applet on Screen (opened at start-up, with no shell around it) could not
- * start: the first such applet's reason; empty when every one started.
+ * Why an applet on Screen (opened at start-up, with no shell around it) could not start (a run
+ * applet's program, say): the first such applet's reason; empty when every one started.
  */
 FString FindFailedStartupProgram(const UQuorvinScreen& Screen);

@@ -166,6 +166,12 @@ UQuorvinScreen* FHostTerminal::GetRootScreen() const
     return Widget != nullptr ? Widget->GetRootScreen() : nullptr;
 }
 
+bool FHostTerminal::HasNothingLeftToShow() const
+{
+    const UQuorvinScreen* Screen = GetRootScreen();
+    return Screen != nullptr && Screen->ScreenIsEmpty() && Widget->HaveAllStartupAppsFailed();
+}
+
 void FHostTerminal::SetTimeHeld(bool bHeld) const
 {
     if (Widget != nullptr)

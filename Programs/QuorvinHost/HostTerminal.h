@@ -96,6 +96,11 @@ public:
     bool IsAnsiFileLoaded() const;
     /** The root screen, whatever its class. */
     UQuorvinScreen* GetRootScreen() const;
+    /**
+     * The terminal has nothing left to show: its screen is empty and every start-up applet could
+     * not start, so none opens again.
+     */
+    bool HasNothingLeftToShow() const;
 
     /**
      * While held, the widget's ticks are the terminal's frames in which no time passes

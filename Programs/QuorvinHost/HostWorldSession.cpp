@@ -152,6 +152,18 @@ public:
         }
     }
 
+    /** While held, the terminals' ticks are frames in which no time passes (UQuorvinWidget::TermSettleTick). */
+    void SetTimeHeld(bool bHeld) const
+    {
+        for (AQuorvinHostWorldTerminal* Terminal : Terminals)
+        {
+            if (UQuorvinWidget* Widget = IsValid(Terminal) ? Terminal->GetTerminal() : nullptr)
+            {
+                Widget->bTimeHeld = bHeld;
+            }
+        }
+    }
+
     /** Every terminal has shown its first image with its font applied. */
     bool AreTerminalsShowing() const
     {
@@ -199,7 +211,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     FHostWorldScene Scene(Options);
     if (!Scene.bLevelBuilt)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --world: the level could not be built: %s."), *Scene.Error));
         return 1;
     }
     bool bWindowFailed = false;
@@ -219,20 +231,25 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
         Scene.Player, [&Scene] { return Scene.GetTerminalInUse() != nullptr; }, [&Scene] { Scene.UseTerminalUnderCrosshair(); });
     bool bDrawn = true;
     // One frame of the world: input already routed, the engine (the terminals' actors tick their
-    // terminals, the pawn flies, the camera follows), then the view.
-    const auto WorldFrame = [&](float DeltaTime)
+    // terminals, the pawn flies, the camera follows), then the view. Without bTimePasses no time
+    // passes in it: nothing moves, and the terminals only lay out and draw what they hold.
+    const auto WorldFrame = [&](float DeltaTime, bool bTimePasses)
     {
-        FSlateApplication::Get().Tick(DeltaTime);
-        TickEngine(HostFixedStep(Window.Get()));
+        Scene.SetTimeHeld(!bTimePasses);
+        FSlateApplication::Get().Tick(bTimePasses ? DeltaTime : 0.0f);
+        TickEngine(bTimePasses ? HostFixedStep(Window.Get()) : 0.0f);
+        Scene.SetTimeHeld(false);
         Input.EndFrame();
         Scene.UpdateCamera();
         bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor, Scene.GetTerminalInUse() == nullptr) && bDrawn;
     };
-    // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile.
-    if (!FramesUntilSteady([&] { WorldFrame(HostOffscreenStep); FPlatformProcess::Sleep(0.002f); },
+    // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile,
+    // in frames in which no time passes, so that the frames asked for are exactly the timed ones
+    // and start from the same state however long the waiting took.
+    if (!FramesUntilSteady([&] { WorldFrame(0.0f, false); FPlatformProcess::Sleep(0.002f); },
                            [&Scene] { return Scene.AreTerminalsShowing(); }))
     {
-        HostSay(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
+        HostSayError(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
         return 1;
     }
 
@@ -268,7 +285,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
                 Input.Route(Event, bQuit);
             }
         }
-        WorldFrame(DeltaTime);
+        WorldFrame(DeltaTime, true);
         if (bPaintOnGPU)
         {
             Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed);
@@ -320,13 +337,13 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
         }
         else
         {
-            HostSay(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
+            HostSayError(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s."), *Options.TerminalPngPath));
             Result = 1;
         }
     }
     if (!Options.PngPath.IsEmpty() && bPaintOnGPU && !Painter.ReadGPUPicture())
     {
-        HostSay(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
+        HostSayError(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
         Result = 1;
     }
     if (!Options.PngPath.IsEmpty() && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
@@ -342,7 +359,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     }
     if (!bDrawn)
     {
-        HostSay(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
+        HostSayError(TEXT("Quorvin host: --world: the world view could not be drawn (see the log)."));
     }
     return Result;
 }

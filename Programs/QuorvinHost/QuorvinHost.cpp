@@ -28,7 +28,6 @@
 #include "GameFramework/PlayerController.h"
 #include "Glyph/QVBlockLetterFont.h"
 #include "HAL/PlatformTime.h"
-#include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "QuorvinBlueprintFunctionLibrary.h"
@@ -222,7 +221,7 @@ bool ChooseRenderer(FHostOptions& Options, ERendererPreference Preference)
     const FRendererChoice Renderer = FOpenGLDrv::Choose(Preference, bWindowWanted);
     if (Renderer.bFailed)
     {
-        HostSay(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
+        HostSayError(FString::Printf(TEXT("Quorvin host: error: %s."), *Renderer.Reason));
         return false;
     }
     HostSay(FString::Printf(TEXT("Renderer: %s (%s)."), Renderer.bGL ? *(TEXT("OpenGL on ") + Renderer.GLRenderer) : TEXT("CPU"),
@@ -235,7 +234,7 @@ bool LoadPluginModule()
 {
     if (FModuleManager::Get().LoadModule(TEXT("Quorvin")) == nullptr)
     {
-        HostSay(TEXT("Quorvin host: the Quorvin module could not be loaded."));
+        HostSayError(TEXT("Quorvin host: the Quorvin module could not be loaded."));
         return false;
     }
     for (const auto& Mapping : AllShaderSourceDirectoryMappings())
@@ -282,18 +281,6 @@ void PrintStartupScene(bool bColors)
     PrintDefaultThemes();
 }
 
-/** Keeps the lines a console command prints, one text. */
-class FHostCommandOutput final : public FOutputDevice
-{
-public:
-    void Serialize(const TCHAR* Line, ELogVerbosity::Type Verbosity, const FName& Category) override
-    {
-        Text += (Text.IsEmpty() ? TEXT("") : TEXT("\n")) + FString(Line);
-    }
-
-    FString Text;
-};
-
 /**
  * The player's set-up before the first frame: the frame-rate cap, vertical sync and the console
  * commands; a command nothing takes is said on standard error and sets bOutCommandFailed.
@@ -312,14 +299,15 @@ TFunction<void(APlayerController*)> MakePlayerSetup(const FHostCommandLine& Line
         }
         for (const FString& Command : Commands)
         {
-            // Through the engine, as the player's console runs it: the engine tells whether
-            // anything took the command.
-            FHostCommandOutput Reply;
-            const bool bTaken = GEngine != nullptr && GEngine->Exec(Player->GetWorld(), *Command, Reply);
-            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, Reply.Text.IsEmpty() ? TEXT("") : TEXT("\n"), *Reply.Text));
+            // Through the player, as its console runs it: the reply is what the command printed,
+            // and the player tells whether anything took it. One nothing took is answered
+            // "Command not recognized: ...", which goes to standard error instead.
+            bool bTaken = false;
+            const FString Reply = Player->ConsoleCommand(Command, false, &bTaken);
+            HostSay(FString::Printf(TEXT("> %s%s%s"), *Command, bTaken && !Reply.IsEmpty() ? TEXT("\n") : TEXT(""), bTaken ? *Reply : TEXT("")));
             if (!bTaken)
             {
-                HostSayError(FString::Printf(TEXT("Quorvin host: --exec: Command not recognized: %s"), *Command));
+                HostSayError(FString::Printf(TEXT("Quorvin host: --exec: %s"), *Reply));
                 *bOutCommandFailed = true;
             }
         }
@@ -385,7 +373,7 @@ int main(int ArgC, char** ArgV)
     FEngineLoop EngineLoop;
     if (EngineLoop.PreInit() != 0 || EngineLoop.Init() != 0)
     {
-        HostSay(TEXT("Quorvin host: the engine layer failed to start."));
+        HostSayError(TEXT("Quorvin host: the engine layer failed to start."));
         return 1;
     }
     HostSay(FString::Printf(TEXT("Quorvin host: engine layer up, %d reflected classes registered."), CountClasses()));

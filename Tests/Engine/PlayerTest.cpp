@@ -125,6 +125,32 @@ TEST_F(PlayerTest, EngineTicksTheWorldItsViewportShows)
     Other->DestroyWorld();
 }
 
+// The caller learns whether anything took a command, whatever it printed: a setting taken in
+// silence, a query that answers, a command taken that answers with an error of its own, the end
+// of the run, and a command nothing takes are told apart without reading the reply.
+TEST_F(PlayerTest, ConsoleCommandTellsWhetherAnythingTookTheCommand)
+{
+    struct FCase
+    {
+        const TCHAR* Command;
+        bool bTaken;
+    };
+    const FCase Cases[] = {
+        {TEXT("t.MaxFPS 30"), true}, {TEXT("t.MaxFPS"), true},  {TEXT("open"), true},
+        {TEXT("exit"), true},        {TEXT("stat fps"), false}, {TEXT("qv.no.such.command 1"), false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        for (const bool bWriteToLog : {true, false})
+        {
+            bool bTaken = !Case.bTaken;
+            Player->ConsoleCommand(Case.Command, bWriteToLog, &bTaken);
+            EXPECT_EQ(bTaken, Case.bTaken) << FString(Case.Command).ToUTF8() << (bWriteToLog ? " logged" : " quiet");
+        }
+    }
+    ResetEngineExitRequest();
+}
+
 TEST_F(PlayerTest, ConsoleCommandsReachTheEngineAndUnknownOnesAreLogged)
 {
     FLogCapture Capture;

@@ -3,6 +3,8 @@
 
 #include "Components/Overlay.h"
 #include "Framework/Application/SlateApplication.h"
+#include "ScreenObjects/Apps/QVQuorShellApp.h"
+#include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 #include "UObject/UObjectIterator.h"
 #include "Widgets/SVirtualWindow.h"
 #include "WidgetTestFixture.h"
@@ -136,6 +138,73 @@ TEST_F(FQVWidgetTest, TickRunsOncePerEngineFrameAndNotWhileAsleep)
     Widget->Wake();
     Frame();
     EXPECT_EQ(Widget->NumAllAppsClosed, 3);
+}
+
+// A start-up applet whose program could not start shows why until a key closes it, and is not
+// opened again: the screen it leaves stays empty when it was the only one, and the other start-up
+// applets go on and come back as before (a shell closed with "exit" reopens). A new initialisation
+// tries every line again.
+TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
+{
+    const auto Runs = [this] { return Widget->GetRootScreen()->GetChildScreenObjectsOfClass<UQVRunChildProcessApp>(false); };
+    const auto Shells = [this] { return Widget->GetRootScreen()->GetChildScreenObjectsOfClass<UQVQuorShellApp>(false); };
+    const auto CloseFailedRun = [this, &Runs]
+    {
+        ASSERT_EQ(Runs().Num(), 1);
+        UQVRunChildProcessApp* Run = Runs()[0];
+        EXPECT_NE(Run->GetStartError().Find(TEXT("FILE NOT FOUND: qv-no-such-program")), INDEX_NONE);
+        // Its tick shows the failure screen.
+        for (int32 Step = 0; Step < 5 && !Run->IsProcessEnded(); ++Step)
+        {
+            Frame();
+        }
+        ASSERT_TRUE(Run->IsProcessEnded());
+        FQVKeyEvent Key;
+        Key.Key = EKeys::X;
+        UQuorvinScreenObject* Focused = Widget->GetFocusedScreenObject();
+        EXPECT_EQ(Focused, Run) << "the failure screen has the keyboard";
+        EXPECT_TRUE(Focused != nullptr && Focused->ReceiveKeyDown(Key, nullptr)) << "a key closes the failure screen";
+        Frame();
+        EXPECT_TRUE(Run->IsDead());
+    };
+
+    Widget->SetStartupAppList({TEXT("run qv-no-such-program")});
+    Frame();
+    EXPECT_TRUE(Widget->HaveAllStartupAppsFailed());
+    CloseFailedRun();
+    const int32 ClosedCalls = Widget->NumAllAppsClosed;
+    for (int32 Step = 0; Step < 3; ++Step)
+    {
+        Frame();
+    }
+    EXPECT_EQ(Widget->NumAllAppsClosed, ClosedCalls + 3) << "the screen stays empty";
+    EXPECT_EQ(Widget->GetRootScreen()->GetNumChildScreenObjects(), 0) << "the program is not tried again";
+
+    // With a shell beside it the shell stays; once the failure screen is closed the shell alone
+    // comes back, and again after each exit.
+    Widget->SetStartupAppList({TEXT("run qv-no-such-program"), TEXT("QUORSHELL")});
+    Widget->NativeConstruct();
+    Frame();
+    EXPECT_FALSE(Widget->HaveAllStartupAppsFailed());
+    ASSERT_EQ(Shells().Num(), 1);
+    Shells()[0]->RunLine(TEXT("exit"));
+    Frame();
+    EXPECT_EQ(Shells().Num(), 0) << "the failure screen still shows: nothing reopens";
+    CloseFailedRun();
+    Frame();
+    for (int32 Exit = 0; Exit < 2; ++Exit)
+    {
+        ASSERT_EQ(Shells().Num(), 1) << "exit " << Exit;
+        EXPECT_EQ(Runs().Num(), 0) << "exit " << Exit;
+        Shells()[0]->RunLine(TEXT("exit"));
+        Frame();
+        Frame();
+    }
+
+    // A new initialisation starts over: the program is tried, and fails, once more.
+    Widget->NativeConstruct();
+    EXPECT_EQ(Runs().Num(), 1);
+    EXPECT_EQ(Shells().Num(), 1);
 }
 
 TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)

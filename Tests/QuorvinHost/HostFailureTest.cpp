@@ -27,14 +27,28 @@ struct FFailedRun
     std::string Errors;
 };
 
-/** One offscreen run of the host with Options, its standard error kept apart. */
-FFailedRun RunHost(const std::string& Name, const std::vector<std::string>& Options)
+/**
+ * One run of the host with Options, its standard error kept apart: offscreen, or in a window on the
+ * X display Display. A run still going after TimeoutSeconds is killed (status -1).
+ */
+FFailedRun RunHost(const std::string& Name, const std::vector<std::string>& Options, const std::string& Display = "",
+                   double TimeoutSeconds = 600.0)
 {
     const std::string Log = TempPath(Name + ".log"), ErrorsPath = TempPath(Name + ".err");
-    std::vector<std::string> Args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$QV_ERRORS\"", QV_HOST_EXE, "--offscreen", "--plain"};
+    std::vector<std::string> Args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$QV_ERRORS\"", QV_HOST_EXE, "--plain"};
+    std::vector<std::string> Environment = {"QV_ERRORS=" + ErrorsPath};
+    if (Display.empty())
+    {
+        Args.push_back("--offscreen");
+    }
+    else
+    {
+        // The desktop libraries keep blocks until the process ends, which are not ours.
+        Environment.insert(Environment.end(), {"DISPLAY=" + Display, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software"});
+    }
     Args.insert(Args.end(), Options.begin(), Options.end());
     FFailedRun Run;
-    Run.Status = FTestProcess::Run(Args, {"QV_ERRORS=" + ErrorsPath}, Log, 600.0);
+    Run.Status = FTestProcess::Run(Args, Environment, Log, TimeoutSeconds);
     Run.Output = FTestProcess::ReadFile(Log);
     Run.Errors = FTestProcess::ReadFile(ErrorsPath);
     std::remove(Log.c_str());
@@ -112,21 +126,81 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
     }
 }
 
-// At 1 x 1 pixels the renderer cannot make the glow's targets and breaks off every image: the run
-// says so as soon as nothing else is left to draw, writes no picture, writes the cells (which come
-// from the worker) all the same, and fails.
+// A key closes the failure screen of a start-up program that cannot start, for good: with nothing
+// else to show the run ends there, with status 1, the failure said once (one start of the program,
+// whose creation the log notes, and the host's line), offscreen as in a window. Beside another
+// start-up applet the run goes on with that applet.
+TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
+{
+    const std::string Why = "FILE NOT FOUND: qv-no-such-program";
+    const std::string HostLine = "Quorvin host: --app: the program could not start: ";
+    const std::string Ended = "nothing is left to show; the run ends.";
+    {
+        SCOPED_TRACE("alone, offscreen");
+        const FFailedRun Run = RunHost("alone", {"--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "60"});
+        EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
+        EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
+        EXPECT_EQ(Run.Output.find("60 frames shown"), std::string::npos) << "the run ended at the key\n" << Run.Output;
+    }
+    {
+        SCOPED_TRACE("beside the about applet");
+        const FFailedRun Run = RunHost("beside", {"--app", "about", "--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "30"});
+        EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
+        EXPECT_EQ(Run.Output.find(Ended), std::string::npos) << Run.Output;
+        EXPECT_NE(Run.Output.find("30 frames shown"), std::string::npos) << Run.Output;
+        EXPECT_NE(Run.Output.find("focused QVAboutApp"), std::string::npos) << Run.Output;
+    }
+    {
+        SCOPED_TRACE("alone, in a window");
+        FTestXServer Server;
+        if (!Server.Start("800x600x24", TempPath("xvfb.log")))
+        {
+            GTEST_SKIP() << Server.Error;
+        }
+        // No frame count: a window runs until it is closed, or until nothing is left to show.
+        const FFailedRun Run = RunHost("window", {"--app", "run qv-no-such-program", "--keys", "x", "--size", "640x400"},
+                                       Server.DisplayName, 300.0);
+        EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
+        EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
+    }
+}
+
+// A size the renderer cannot draw at (1 x 1 pixels: the glow's targets would be empty) breaks off
+// every image: the run says so on standard error as soon as nothing else is left to draw, naming
+// the size asked for (and the smaller one the renderer draws a terminal wider than its largest
+// image at), writes no picture, writes the cells (which come from the worker) all the same, and
+// fails.
 TEST(HostFailureTest, APictureTheRendererCannotDrawIsSaidAtOnceAndTheCellsAreWritten)
 {
-    const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
-    const FFailedRun Run = RunHost("tiny", {"--size", "1x1", "--cells-out", Cells, "--terminal-png", Png});
-    const std::string Json = FTestProcess::ReadFile(Cells);
-    const bool bPng = std::filesystem::exists(Png);
-    std::remove(Cells.c_str());
-    std::remove(Png.c_str());
-    EXPECT_EQ(Run.Status, 1) << Run.Output;
-    EXPECT_NE(Run.Output.find("Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels"), std::string::npos)
-        << Run.Output;
-    EXPECT_EQ(Json.rfind("{\"columns\":1,\"rows\":1,", 0), 0u) << Json;
-    EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json;
-    EXPECT_FALSE(bPng);
+    struct FCase
+    {
+        std::string Size;
+        std::string Said;
+    };
+    const FCase Cases[] = {
+        {"1x1", "Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels (its render chain broke;"},
+        {"8192x1", "Quorvin host: the renderer cannot draw the terminal's image at 8192 x 1 pixels (it draws the largest image it "
+                   "makes in those proportions, 4096 x 1; its render chain broke;"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Size);
+        const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
+        const FFailedRun Run = RunHost("tiny", {"--size", Case.Size, "--cells-out", Cells, "--terminal-png", Png});
+        const std::string Json = FTestProcess::ReadFile(Cells);
+        const bool bPng = std::filesystem::exists(Png);
+        std::remove(Cells.c_str());
+        std::remove(Png.c_str());
+        EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
+        EXPECT_NE(Run.Errors.find(Case.Said), std::string::npos) << Run.Errors;
+        EXPECT_EQ(Run.Output.find("cannot draw"), std::string::npos) << Run.Output;
+        EXPECT_NE(Json.find("\"rows\":1,"), std::string::npos) << Json.substr(0, 80);
+        EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json.substr(0, 80);
+        EXPECT_FALSE(bPng);
+    }
 }

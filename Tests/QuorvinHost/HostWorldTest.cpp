@@ -221,7 +221,9 @@ TEST(HostWorldTest, TheSpectatorKeysMoveAndTurnThePlayer)
 
 // Offscreen the world steps by a fixed 1/60 s a frame: the use's glide (0.75 s) is at the same
 // place after the same number of frames, however long the frames take (capped at 4 a second, where
-// real time would have ended it, or uncapped), and it has not ended after 16 frames.
+// real time would have ended it, or uncapped), and it has not ended after 16 frames. The frames
+// that step the world are exactly those asked for: the ones that wait for the terminals' first
+// images step nothing and are counted apart.
 TEST(HostWorldTest, OffscreenFramesStepTheWorldByAFixedStep)
 {
     struct FRun
@@ -235,6 +237,7 @@ TEST(HostWorldTest, OffscreenFramesStepTheWorldByAFixedStep)
     {
         std::string Log;
         ASSERT_EQ(RunWorld({"--frames", Run.Frames, "--keys", "e", "--max-fps", Run.Cap}, false, Log), 0) << Log;
+        EXPECT_NE(Log.find(std::string("Ran ") + Run.Frames + " frames, and "), std::string::npos) << Log;
         const size_t At = Log.find("the player at (");
         ASSERT_NE(At, std::string::npos) << Log;
         Run.Place = Log.substr(At, Log.find(')', At) - At);

@@ -345,12 +345,46 @@ void UQuorvinWidget::Initialize()
     }
     OnTermThemeChanged(RootScreen->GetNextTermTheme());
 
+    // A new initialisation tries every start-up applet again.
+    FailedStartupApps.Empty();
+    OpenStartupApps();
+    OnQuorvinInit();
+}
+
+void UQuorvinWidget::OpenStartupApps()
+{
     const TArray<FString> Startup = StartupAppList;
     for (const FString& AppExec : Startup)
     {
-        OpenAppletCmd(AppExec);
+        if (FailedStartupApps.Contains(AppExec))
+        {
+            continue;
+        }
+        // The applet knows once it is placed whether it started. One that could not shows why
+        // until it is closed; opened again it would only fail again, on every tick of the empty
+        // screen it leaves.
+        const UQuorvinApp* App = OpenAppletCmd(AppExec);
+        if (App != nullptr && !App->GetStartError().IsEmpty())
+        {
+            FailedStartupApps.Add(AppExec);
+        }
     }
-    OnQuorvinInit();
+}
+
+bool UQuorvinWidget::HaveAllStartupAppsFailed() const
+{
+    if (StartupAppList.IsEmpty())
+    {
+        return false;
+    }
+    for (const FString& AppExec : StartupAppList)
+    {
+        if (!FailedStartupApps.Contains(AppExec))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -363,16 +397,17 @@ void UQuorvinWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
     {
         CachedGeometryScale = MyGeometry.Scale;
     }
-    if (bTimeHeld)
-    {
-        TermSettleTick();
-        return;
-    }
     TermTick(InDeltaTime);
 }
 
 void UQuorvinWidget::TermTick(float InDeltaTime)
 {
+    // While time is held every tick is a settle tick, the widget's own as its actor's.
+    if (bTimeHeld)
+    {
+        TermSettleTick();
+        return;
+    }
     RunTermFrame(InDeltaTime, true);
 }
 
@@ -465,11 +500,7 @@ void UQuorvinWidget::OnAllAppsClosed_Implementation()
         CloseParentWindow();
         return;
     }
-    const TArray<FString> Startup = StartupAppList;
-    for (const FString& AppExec : Startup)
-    {
-        OpenAppletCmd(AppExec);
-    }
+    OpenStartupApps();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -354,9 +354,9 @@ public:
     void TermSettleTick();
 
     /**
-     * The widget's own ticks run TermSettleTick instead of TermTick. A host that waits for the
-     * terminal to show what it holds (to take its picture or its cells) holds time meanwhile, so
-     * that the waiting moves nothing on.
+     * TermTick, called by the widget's own tick or by the actor that hosts it, runs TermSettleTick
+     * instead. A host that waits for the terminal to show what it holds (its first image, its
+     * picture or its cells) holds time meanwhile, so that the waiting moves nothing on.
      */
     bool bTimeHeld = false;
 
@@ -409,10 +409,17 @@ public:
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
     void ClearStartupApps() { StartupAppList.Empty(); }
     const TArray<FString>& GetStartupApps() const { return StartupAppList; }
+    /**
+     * Whether every start-up command line opened an applet that could not start
+     * (UQuorvinApp::GetStartError), so that none is opened again: once their applets are closed the
+     * terminal has nothing left to show. False for an empty list.
+     */
+    bool HaveAllStartupAppsFailed() const;
 
     /**
      * Runs on every tick while the root screen has no children: in Widget mode asks the parent
-     * window to close, otherwise opens the start-up applets again.
+     * window to close, otherwise opens the start-up applets again, but for those that could not
+     * start (a shell closed with "exit" comes back; a program that cannot run is not tried again).
      */
     UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
     void OnAllAppsClosed();
@@ -590,6 +597,15 @@ private:
     void UnbindViewportResized();
     void DoHardReset();
     void ReleaseVirtualWindow();
+    /**
+     * Opens the start-up command lines in order, over a copy of the list (an applet may change
+     * it), skipping those whose applet could not start since the initialisation; remembers the
+     * lines whose applet could not start now.
+     */
+    void OpenStartupApps();
+
+    /** The start-up command lines whose applet could not start, since the last initialisation. */
+    TSet<FString> FailedStartupApps;
 
     bool bInitialized = false;
     bool bSleeping = false;

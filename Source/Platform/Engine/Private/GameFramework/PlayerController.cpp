@@ -112,19 +112,23 @@ void APlayerController::SpawnPlayerCameraManager()
     }
 }
 
-FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToLog)
+FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToLog, bool* bOutTaken)
 {
     if (bWriteToLog)
     {
         UE_LOG(LogPlayerController, Log, TEXT("Cmd: %s"), *Command);
     }
     FConsoleOutput Output(bWriteToLog);
+    const bool bTaken = GEngine != nullptr && GEngine->Exec(GetWorld(), *Command, Output);
+    if (bOutTaken != nullptr)
+    {
+        *bOutTaken = bTaken;
+    }
     if (GEngine == nullptr)
     {
         Output.Log(ELogVerbosity::Error, *FString::Printf(TEXT("No engine is running to take the command: %s"), *Command));
-        return Output.Output;
     }
-    if (!GEngine->Exec(GetWorld(), *Command, Output))
+    else if (!bTaken)
     {
         Output.Log(ELogVerbosity::Error, *FString::Printf(TEXT("Command not recognized: %s"), *Command));
     }

@@ -102,9 +102,10 @@ public:
     /**
      * Runs a console command line through the engine and returns what it printed. With
      * bWriteToLog the command and its output also go to the log; a command nobody handles is
-     * logged as "Command not recognized: <command>".
+     * answered (and logged) as "Command not recognized: <command>". bOutTaken, when given, is set
+     * to whether anything took the command.
      */
-    virtual FString ConsoleCommand(const FString& Command, bool bWriteToLog = true);
+    virtual FString ConsoleCommand(const FString& Command, bool bWriteToLog = true, bool* bOutTaken = nullptr);
 
     /** Applies InData to the game viewport of the controller's world; nothing when the world shows none. */
     virtual void SetInputMode(const FInputModeDataBase& InData);

@@ -242,8 +242,8 @@ void UQVRunChildProcessApp::FailStart(const FString& Why)
         Close();
     }
     // Without a shell to print it the applet shows why itself, on its first tick, and stays until
-    // a key closes it: closing at once would say nothing, and a terminal that reopens its start-up
-    // applets on an empty screen would open it again, and fail again, every frame.
+    // a key closes it: closing at once would say nothing. A terminal that opened it at start-up
+    // learns of the failure (GetStartError) and does not open it again once it closed.
 }
 
 FQVIntRect UQVRunChildProcessApp::GetStartDrawRect()

@@ -102,7 +102,7 @@ public:
      * error); empty while none failed. Launched from a shell the applet prints it there and
      * closes; without one it shows it and closes on a key, as after a program's end.
      */
-    const FString& GetStartError() const { return StartError; }
+    virtual FString GetStartError() const override { return StartError; }
     const FQVTimedOutputIntake& GetOutputIntake() const { return OutputIntake; }
     /**
      * Whether the output is decoded to text for OnReadStandardOutput: for a subclass only. The

@@ -53,6 +53,13 @@ public:
 
     virtual FString GetWindowTitle() const override { return CmdName.ToString(); }
 
+    /**
+     * Why the applet could not start (a program that would not run, say), known once it is
+     * initialised; empty when it started. The terminal widget does not open a start-up applet
+     * again once it could not start.
+     */
+    virtual FString GetStartError() const { return FString(); }
+
     UFUNCTION(BlueprintCallable, Category = "Quorvin|App", meta = (ToolTip = "Close the App"))
     void Close();
 
