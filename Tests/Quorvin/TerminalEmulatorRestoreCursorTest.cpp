@@ -68,6 +68,11 @@ TEST_F(FQVTerminalEmulatorRestoreCursorTest, ARestoredCursorLandsOnTheScreenWith
         {"a wrap pending on the saved column", {20, 3}, std::string(20, 'a') + Esc + "7" + Esc + "8b",
          "aaaaaaaaaaaaaaaaaaaa|b|", {2, 2}},
         {"a wrap pending elsewhere", {20, 3}, Esc + "[1;20Ha" + Esc + "8b", "b                  a||", {2, 1}},
+        // Pending on the last column of another row: the restore lands on a cell nothing was
+        // printed to, and the next glyph goes there, not to the start of the row below it.
+        {"a wrap pending on the saved column of another row", {20, 5},
+         Esc + "[3;20H" + Esc + "7" + Esc + "[1;1H" + std::string(20, 'a') + Esc + "8b",
+         "aaaaaaaaaaaaaaaaaaaa||                   b||", {20, 3}},
     };
     for (const auto& Case : Cases)
     {

@@ -219,8 +219,12 @@ void UQVVideoTerminalEmulator::RestoreCursor()
     // The saved row scrolls with the text; after more lines than the screen holds it lies above the
     // screen (and with nothing saved, the home position has scrolled too). Placed within the
     // margins, the cursor stays on the screen: the next glyph shows, and a position report names a
-    // cell of the screen. A wrap pending on the column it comes back to stays pending.
-    PlaceCursorKeepingPendingWrap(SavedCursorPos.X, SavedCursorPos.Y);
+    // cell of the screen. A wrap pending on the cell it comes back to stays pending; one pending
+    // anywhere else, on the same column of another row too, belongs to the row it was left on.
+    const FQVCoord Before = CursorPos;
+    const bool bWrapWasPending = bPendingWrap;
+    PlaceCursor(SavedCursorPos.X, SavedCursorPos.Y);
+    bPendingWrap = bWrapWasPending && CursorPos == Before;
 }
 
 // -------------------------------------------------------------------------------------------------
