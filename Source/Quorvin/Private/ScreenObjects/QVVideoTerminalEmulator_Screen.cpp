@@ -71,7 +71,7 @@ void UQVVideoTerminalEmulator::ResetCursorAttributes()
 {
     bInverse = false;
     bBold = false;
-    FGIndex = 7;
+    SetPaletteForeground(7, true);
     BGIndex = 0;
     CustomFGColor = NoCustomColor;
     CustomBGColor = NoCustomColor;
