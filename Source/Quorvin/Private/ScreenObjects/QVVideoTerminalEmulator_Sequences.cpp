@@ -232,7 +232,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     case 3:
         // The margins take the width at their next reset, within the screen.
         ColumnMode = bSet ? EQuorvinColumnMode::Mode132 : EQuorvinColumnMode::Mode80;
-        ProgramColumnMode = static_cast<int32>(ColumnMode);
+        ProgramColumnMode = ColumnMode;
         if (bSet)
         {
             SetCursorPosition(1, 1);

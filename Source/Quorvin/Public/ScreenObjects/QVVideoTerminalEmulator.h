@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Debug/QVReportFlood.h"
+#include "Misc/Optional.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
@@ -495,13 +496,17 @@ protected:
     int32 LeftMargin = 0;
     int32 RightMargin = 0;
     /**
-     * The column mode the program set last (private mode 3), as its number; INDEX_NONE when none
-     * since the last full reset. ColumnMode is the program's only while it still holds that mode
-     * (IsColumnModeFromProgram): the owner sets ColumnMode by writing the property, and a mode it
-     * writes ends the program's.
+     * The column mode the program set last (private mode 3); none since the last full reset, or
+     * since a mode the owner wrote took effect. ColumnMode is the program's only while it still
+     * holds that mode (IsColumnModeFromProgram): the owner sets ColumnMode by writing the property,
+     * and another mode it writes ends the program's once the margins take it
+     * (EndProgramColumnModeIfOwnersTookOver), so that a later write of the program's old mode is
+     * the owner's too.
      */
-    int32 ProgramColumnMode = INDEX_NONE;
-    bool IsColumnModeFromProgram() const { return ProgramColumnMode == static_cast<int32>(ColumnMode); }
+    TOptional<EQuorvinColumnMode> ProgramColumnMode;
+    bool IsColumnModeFromProgram() const { return ProgramColumnMode == ColumnMode; }
+    /** Forgets the program's column mode when ColumnMode holds another: the owner's, which the margins now take. */
+    void EndProgramColumnModeIfOwnersTookOver();
     EQuorvinLineFeedMode LineFeedMode = EQuorvinLineFeedMode::LineFeed;
     bool bAutoWrap = true;
     bool bReverseWrap = false;
