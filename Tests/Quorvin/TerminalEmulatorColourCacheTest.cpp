@@ -103,3 +103,35 @@ TEST_F(FQVTerminalEmulatorTest, EveryRenditionDrawsInItsOwnColoursThroughTheCach
         }
     }
 }
+
+// Bold brightens 31 but not 38;5;1, though both stand for palette entry 1: a rendition drawn in
+// before must not lend its brightened colours to the other. Between them, colours of the cube and
+// the grey ramp, and a return to renditions cached before.
+TEST_F(FQVTerminalEmulatorTest, TableColoursAndPaletteRenditionsKeepTheirOwnColoursThroughTheCaches)
+{
+    FeedWhole(*Emulator, "\x1b[1;31mA\x1b[38;5;1mB\x1b[31mC\x1b[38;5;1mD\x1b[38;5;196mE\x1b[38;5;232mF\x1b[38;5;1mG"
+                         "\x1b[38;5;9mH\x1b[22mI\x1b[1;38;5;244mJ\x1b[31mK\x1b[7mL\x1b[38;5;1mM\x1b[48;5;16mN\x1b[48;5;0mO");
+    const FLinearColor Red = Emulator->ColorPalette[1];
+    const FLinearColor BrightRed = Emulator->ColorPalette[9];
+    const FLinearColor Black = Emulator->ColorPalette[0];
+    const FLinearColor CubeRed = FLinearColor::FromSRGBColor(FColor(255, 0, 0));
+    const FLinearColor CubeBlack = FLinearColor::FromSRGBColor(FColor(0, 0, 0));
+    const FLinearColor FirstGrey = FLinearColor::FromSRGBColor(FColor(8, 8, 8));
+    const FLinearColor MiddleGrey = FLinearColor::FromSRGBColor(FColor(128, 128, 128));
+    const struct
+    {
+        FLinearColor Foreground;
+        FLinearColor Background;
+    } Expected[] = {
+        {BrightRed, Black}, {Red, Black},       {BrightRed, Black}, {Red, Black},       {CubeRed, Black},
+        {FirstGrey, Black}, {Red, Black},       {BrightRed, Black}, {BrightRed, Black}, {MiddleGrey, Black},
+        {BrightRed, Black}, {Black, BrightRed}, {Black, Red},       {CubeBlack, Red},   {Black, Red},
+    };
+    const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
+    ASSERT_EQ(Cells.Num(), static_cast<int32>(std::size(Expected)));
+    for (int32 Index = 0; Index < Cells.Num(); ++Index)
+    {
+        EXPECT_TRUE(SameBits(Cells[Index].FGColor, Expected[Index].Foreground)) << "glyph " << static_cast<char>('A' + Index);
+        EXPECT_TRUE(SameBits(Cells[Index].BGColor, Expected[Index].Background)) << "glyph " << static_cast<char>('A' + Index);
+    }
+}

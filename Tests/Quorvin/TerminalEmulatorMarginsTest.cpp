@@ -129,6 +129,43 @@ TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeAfterTheProgramsKeepsI
     }
 }
 
+// A mode the owner writes ends the program's once it takes effect: written back to the program's
+// old mode later, it is the owner's, and keeps its width. Written back before the margins took the
+// other, ColumnMode never stopped holding the program's mode, which still fits the screen.
+TEST_F(FQVTerminalEmulatorMarginsTest, AnOwnersModeThatTookEffectEndsTheProgramsMode)
+{
+    const struct
+    {
+        const char* Name;
+        /** Whether the screen is resized (to 60 columns) between the owner's two writes. */
+        bool bResizedBetween;
+        /** The columns of the resize after the second write. */
+        int32 Columns;
+        int32 RightMargin;
+    } Cases[] = {
+        {"132 taken, then 80", true, 61, 80},
+        {"132 never taken, then 80", false, 60, 60},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Resize(FIntPoint(61, 3));
+        Emulator->ColumnMode = EQuorvinColumnMode::TermWidth;
+        Emulator->ResetEmulator();
+        Feed(Esc + "[?3l" + Esc + "[?69l");
+        ASSERT_EQ(Emulator->RightMargin, 61);
+        Emulator->ColumnMode = EQuorvinColumnMode::Mode132;
+        if (Case.bResizedBetween)
+        {
+            Resize(FIntPoint(60, 3));
+            ASSERT_EQ(Emulator->RightMargin, 132);
+        }
+        Emulator->ColumnMode = EQuorvinColumnMode::Mode80;
+        Resize(FIntPoint(Case.Columns, 3));
+        EXPECT_EQ(Emulator->RightMargin, Case.RightMargin);
+    }
+}
+
 // A full line leaves the cursor on the last column with a wrap pending. A wider screen gives the
 // row room: for a wrap auto-wrap left pending the program, told the new width, puts the next glyph
 // right of the line; with auto-wrap off when the line's last glyph was printed the cursor never

@@ -228,10 +228,10 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
              EXPECT_EQ(E->BGIndex, 255);
              EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.BGColor, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
          }},
-        {"SGR 38;5 drops the kind and reads on", Esc + "[38;5;1m", "1,1", "", "", "",
+        {"SGR 38;5 takes its index", Esc + "[38;5;1m", "1,1", "", "", "",
          [](UQVTestTerminalEmulator* E) {
-             EXPECT_TRUE(E->bBold);
-             EXPECT_EQ(E->FGIndex, 7);
+             EXPECT_FALSE(E->bBold);
+             EXPECT_EQ(E->FGIndex, 1);
          }},
         {"SGR only unknown codes is unhandled", Esc + "[3m", "1,1", "", "UNHANDLED CSI DISPATCH: 3 m"},
         {"SGR unknown among known", Esc + "[3;31m", "1,1", "", "", "",

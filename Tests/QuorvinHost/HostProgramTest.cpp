@@ -337,6 +337,43 @@ TEST(HostProgramTest, VTReplayShowsBytesThatAreNotUTF8AsReplacementsAndGoesOn)
     }
 }
 
+// A replayed file's 256-colour codes give their colours: palette entries, the colour cube and the
+// grey ramp, as sRGB; an index is never read as a code (7 would turn on inverse video, 4 underline,
+// 1 bold), and a direct colour with too few channels changes nothing.
+TEST(HostProgramTest, VTReplayShowsTheColoursOf256ColourCodes)
+{
+    const std::string Input = TempPath("colours.vt"), Cells = TempPath("colours.json"), Log = TempPath("colours.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "\x1b[38;5;196mR\x1b[48;5;21mB\x1b[0m\x1b[38;5;7mN\x1b[41m\x1b[48;5;4mU\x1b[0m\x1b[38;5;244;1mG"
+                "\x1b[38;2;1mK";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x5", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 100u);
+    const struct
+    {
+        int Code;
+        unsigned Foreground;
+        unsigned Background;
+    } Expected[] = {
+        {'R', 0xFF0000u, 0x000000u}, {'B', 0xFF0000u, 0x0000FFu}, {'N', 0xAAAAAAu, 0x000000u},
+        {'U', 0xAAAAAAu, 0x0000AAu}, {'G', 0x808080u, 0x000000u}, {'K', 0x808080u, 0x000000u},
+    };
+    for (size_t X = 0; X < std::size(Expected); ++X)
+    {
+        EXPECT_EQ(Grid[X].Code, Expected[X].Code) << X;
+        EXPECT_EQ(Grid[X].Foreground, Expected[X].Foreground) << static_cast<char>(Expected[X].Code) << std::hex << " " << Grid[X].Foreground;
+        EXPECT_EQ(Grid[X].Background, Expected[X].Background) << static_cast<char>(Expected[X].Code) << std::hex << " " << Grid[X].Background;
+    }
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // --ansi shows a Content picture in the ANSICat applet; the run waits until the paced drawing is
 // complete, so the cells and the image written at the end hold the whole picture.
 TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)

@@ -344,6 +344,42 @@ TEST_F(FQVRunAppThreadTest, TabsAfterColourSequencesLandOnMultiplesOfEightColumn
     Frame();
 }
 
+// A program's 256-colour codes colour what it prints after them (the cube's red, the palette's
+// blue behind it); the index 7 is not read as the code for inverse video.
+TEST_F(FQVRunAppThreadTest, A256ColourCodeFromAProgramGivesItsColour)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"printf '\\033[38;5;196mR\\033[48;5;4mB\\033[0m\\033[38;5;7mN\\033[0m\\n'\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); })) << App->Output.ToUTF8();
+    Frame();
+    const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+    ASSERT_TRUE(Snapshot.IsValid());
+    int32 At = INDEX_NONE;
+    for (int32 Index = 0; Index + 2 < Snapshot->Glyphs.Num() && At == INDEX_NONE; ++Index)
+    {
+        if (Snapshot->Glyphs[Index] == 'R' && Snapshot->Glyphs[Index + 1] == 'B' && Snapshot->Glyphs[Index + 2] == 'N')
+        {
+            At = Index;
+        }
+    }
+    ASSERT_NE(At, INDEX_NONE) << Join(ScreenRows()).ToUTF8();
+    const FColor Black(0, 0, 0);
+    const struct
+    {
+        FColor Foreground;
+        FColor Background;
+    } Expected[] = {{FColor(255, 0, 0), Black}, {FColor(255, 0, 0), FColor(0, 0, 0xAA)}, {FColor(0xAA, 0xAA, 0xAA), Black}};
+    for (int32 Offset = 0; Offset < 3; ++Offset)
+    {
+        EXPECT_EQ(Snapshot->Foreground[At + Offset].ToHex(), Expected[Offset].Foreground.ToHex()) << "RBN"[Offset];
+        EXPECT_EQ(Snapshot->Background[At + Offset].ToHex(), Expected[Offset].Background.ToHex()) << "RBN"[Offset];
+    }
+    Press(Char(TEXT('x')));
+    Frame();
+}
+
 // A character beyond 16 bits comes as its two halves both ways: typed, as two character events
 // (the program gets its UTF-8 bytes once), and printed, as the two halves of the decoded output
 // (the screen shows one cell).

@@ -71,7 +71,7 @@ void UQVVideoTerminalEmulator::ResetCursorAttributes()
 {
     bInverse = false;
     bBold = false;
-    FGIndex = 7;
+    SetPaletteForeground(7, true);
     BGIndex = 0;
     CustomFGColor = NoCustomColor;
     CustomBGColor = NoCustomColor;
@@ -387,8 +387,17 @@ int32 UQVVideoTerminalEmulator::GetDefaultBottomMargin() const
     return GetVerticalSizingMode() == EQuorvinSizingMode::Auto ? GetScreenRect().Height() : GetDrawRect().Height();
 }
 
+void UQVVideoTerminalEmulator::EndProgramColumnModeIfOwnersTookOver()
+{
+    if (ProgramColumnMode.IsSet() && ProgramColumnMode != ColumnMode)
+    {
+        ProgramColumnMode.Reset();
+    }
+}
+
 void UQVVideoTerminalEmulator::ResetMargins()
 {
+    EndProgramColumnModeIfOwnersTookOver();
     LeftMargin = GetDefaultLeftMargin();
     RightMargin = GetDefaultRightMargin();
     TopMargin = GetDefaultTopMargin();
@@ -418,6 +427,7 @@ void UQVVideoTerminalEmulator::SetLeftAndRightMargins()
     }
     // Called while its sequence is dispatched: the numbers read are those of Params.
     const int32* const Values = CSINumbers;
+    EndProgramColumnModeIfOwnersTookOver();
     const int32 DefaultRight = GetDefaultRightMargin();
     // Both kept on the terminal's columns (a left margin of 0 would put the cursor off the layer).
     const int32 Left = NumCSINumbers >= 1 ? FMath::Max(Values[0], 1) : 1;
@@ -604,7 +614,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     }
     // A full reset ends the program's hold on the column mode: what ColumnMode holds now is the
     // owner's, so an owner that set the same mode the program had set, then resets, gets its width.
-    ProgramColumnMode = INDEX_NONE;
+    ProgramColumnMode.Reset();
     ResetMargins();
     ResetScreenScroll();
     ResetManualScreenScroll();

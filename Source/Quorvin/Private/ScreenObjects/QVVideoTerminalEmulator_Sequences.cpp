@@ -232,7 +232,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     case 3:
         // The margins take the width at their next reset, within the screen.
         ColumnMode = bSet ? EQuorvinColumnMode::Mode132 : EQuorvinColumnMode::Mode80;
-        ProgramColumnMode = static_cast<int32>(ColumnMode);
+        ProgramColumnMode = ColumnMode;
         if (bSet)
         {
             SetCursorPosition(1, 1);
@@ -271,51 +271,14 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         return true;
     }
 
-    // 38 or 48 makes the next value a colour kind; kind 2 then collects red, green and blue.
-    enum class ESubState : uint8 { None, Kind, Channels };
-    ESubState SubState = ESubState::None;
-    bool bForeground = true;
     bool bHandled = false;
     for (int32 Index = 0; Index < NumCSINumbers; ++Index)
     {
         const int32 Code = CSINumbers[Index];
-        if (SubState == ESubState::Kind)
-        {
-            if (Code == 2)
-            {
-                SubState = ESubState::Channels;
-                (bForeground ? CustomFGColor : CustomBGColor) = NoCustomColor;
-            }
-            else
-            {
-                SubState = ESubState::None;
-            }
-            continue;
-        }
-        if (SubState == ESubState::Channels)
-        {
-            FLinearColor& Custom = bForeground ? CustomFGColor : CustomBGColor;
-            const float Channel = SRGBByteToLinear(Code);
-            if (Custom.R == -1.0f)
-            {
-                Custom.R = Channel;
-            }
-            else if (Custom.G == -1.0f)
-            {
-                Custom.G = Channel;
-            }
-            else
-            {
-                Custom.B = Channel;
-                (bForeground ? FGIndex : BGIndex) = 255;
-                SubState = ESubState::None;
-            }
-            continue;
-        }
         if (Code == 38 || Code == 48)
         {
-            bForeground = Code == 38;
-            SubState = ESubState::Kind;
+            // The values that describe the colour are taken with it: none of them acts as a code.
+            Index += SelectExtendedColor(Code == 38, Index + 1);
             bHandled = true;
             continue;
         }
@@ -337,11 +300,11 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         }
         else if (Code >= 30 && Code <= 37)
         {
-            FGIndex = static_cast<uint8>(Code - 30);
+            SetPaletteForeground(Code - 30, true);
         }
         else if (Code == 39)
         {
-            FGIndex = 7;
+            SetPaletteForeground(7, true);
         }
         else if (Code >= 40 && Code <= 47)
         {
@@ -353,7 +316,7 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         }
         else if (Code >= 90 && Code <= 97)
         {
-            FGIndex = static_cast<uint8>(Code - 82);
+            SetPaletteForeground(Code - 82, true);
         }
         else if (Code >= 100 && Code <= 107)
         {
@@ -368,8 +331,105 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
     return bHandled;
 }
 
+int32 UQVVideoTerminalEmulator::SelectExtendedColor(bool bForeground, int32 First)
+{
+    const int32* const Values = CSINumbers + First;
+    const int32 NumValues = NumCSINumbers - First;
+    if (NumValues < 1)
+    {
+        return 0;
+    }
+    switch (Values[0])
+    {
+    case 5:
+        // An index into the 256-colour table; without one (none, or an empty value) nothing changes.
+        if (NumValues >= 2)
+        {
+            if (!IsCSINumberEmpty(First + 1))
+            {
+                SetTableColor(bForeground, Values[1]);
+            }
+            return 2;
+        }
+        return 1;
+    case 2:
+        // Red, green and blue. A colour cut short changes nothing, and what it has of its channels
+        // is still its own.
+        if (NumValues >= 4)
+        {
+            SetCustomColor(bForeground,
+                           FLinearColor(SRGBByteToLinear(Values[1]), SRGBByteToLinear(Values[2]), SRGBByteToLinear(Values[3]), 1.0f));
+            return 4;
+        }
+        return NumValues;
+    default:
+        // A kind not known: dropped alone, and the values after it are codes again.
+        return 1;
+    }
+}
+
+void UQVVideoTerminalEmulator::SetTableColor(bool bForeground, int32 Index)
+{
+    if (Index < 0 || Index > 255)
+    {
+        return;
+    }
+    if (Index < 16)
+    {
+        // The palette's entry itself: an index names its colour exactly, so bold leaves it as it is.
+        if (bForeground)
+        {
+            SetPaletteForeground(Index, false);
+        }
+        else
+        {
+            BGIndex = static_cast<uint8>(Index);
+        }
+        return;
+    }
+    SetCustomColor(bForeground, ColorTableEntry(Index));
+}
+
+void UQVVideoTerminalEmulator::SetCustomColor(bool bForeground, const FLinearColor& Color)
+{
+    (bForeground ? CustomFGColor : CustomBGColor) = Color;
+    (bForeground ? FGIndex : BGIndex) = 255;
+}
+
+FLinearColor UQVVideoTerminalEmulator::ColorTableEntry(int32 Index)
+{
+    // 16 to 231: a cube of six levels of red, green and blue (red the slowest); 232 to 255: a ramp
+    // of greys, from 8 in steps of 10. Bytes of sRGB, as the terminal shows them.
+    static constexpr uint8 CubeLevels[6] = {0, 95, 135, 175, 215, 255};
+    if (Index >= 232)
+    {
+        const float Grey = SRGBByteToLinear(8 + 10 * (Index - 232));
+        return FLinearColor(Grey, Grey, Grey, 1.0f);
+    }
+    const int32 Cube = Index - 16;
+    return FLinearColor(SRGBByteToLinear(CubeLevels[Cube / 36]), SRGBByteToLinear(CubeLevels[Cube / 6 % 6]),
+                        SRGBByteToLinear(CubeLevels[Cube % 6]), 1.0f);
+}
+
 // -------------------------------------------------------------------------------------------------
 // Parameters, replies and reports
+
+bool UQVVideoTerminalEmulator::IsCSINumberEmpty(int32 Position) const
+{
+    // The number at Position stands for the piece of Params after its Position-th semicolon.
+    const TCHAR* const Chars = *Params;
+    const int32 Length = Params.Len();
+    int32 At = 0;
+    for (int32 Semicolons = 0; Semicolons < Position; ++At)
+    {
+        if (At >= Length)
+        {
+            return true;
+        }
+        Semicolons += Chars[At] == ';';
+    }
+    return At >= Length || Chars[At] == ';';
+}
 
 int32 UQVVideoTerminalEmulator::Atoi(const FString& Str) const
 {

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Debug/QVReportFlood.h"
+#include "Misc/Optional.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QuorvinScreenObject.h"
 #include "ScreenObjects/QVVideoTerminalEmulatorTypes.h"
@@ -261,6 +262,25 @@ protected:
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
+    /**
+     * The colour after a 38 (foreground) or 48 (background) of a graphic rendition, from the
+     * numbers from CSINumbers[First] on: kind 5 and an index into the 256-colour table, or kind 2
+     * and red, green and blue. Returns how many numbers the colour took, so that none of them is
+     * read as a code.
+     */
+    int32 SelectExtendedColor(bool bForeground, int32 First);
+    /** Colour Index of the 256-colour table (0 to 15 the palette's entries); any other changes nothing. */
+    void SetTableColor(bool bForeground, int32 Index);
+    void SetCustomColor(bool bForeground, const FLinearColor& Color);
+    void SetPaletteForeground(int32 Entry, bool bBoldBrightens)
+    {
+        FGIndex = static_cast<uint8>(Entry);
+        bBoldBrightensFG = bBoldBrightens;
+    }
+    /** Entry 16 to 255 of the 256-colour table: the 6 x 6 x 6 colour cube, then the grey ramp. */
+    static FLinearColor ColorTableEntry(int32 Index);
+    /** Whether CSINumbers[Position] was read from an empty piece of Params (which reads as 0). */
+    bool IsCSINumberEmpty(int32 Position) const;
     /** Decimal value of Str; 0 when empty, -1 when it does not fit 32 bits. */
     int32 Atoi(const FString& Str) const;
     /**
@@ -417,7 +437,7 @@ protected:
         Entry = ((Entry % 256) + 256) % 256;
         return ColorPalette.IsValidIndex(Entry) ? ColorPalette[Entry] : FLinearColor::Transparent;
     }
-    FLinearColor GetCursorFGColor() const { return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, bBold); }
+    FLinearColor GetCursorFGColor() const { return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, IsFGBrightened()); }
     FLinearColor GetCursorBGColor() const { return BGIndex == 255 ? CustomBGColor : GetColor(BGIndex, false); }
     /** The background erases use: the current background, or the foreground under inverse. */
     FLinearColor GetEraseColor() const;
@@ -476,13 +496,17 @@ protected:
     int32 LeftMargin = 0;
     int32 RightMargin = 0;
     /**
-     * The column mode the program set last (private mode 3), as its number; INDEX_NONE when none
-     * since the last full reset. ColumnMode is the program's only while it still holds that mode
-     * (IsColumnModeFromProgram): the owner sets ColumnMode by writing the property, and a mode it
-     * writes ends the program's.
+     * The column mode the program set last (private mode 3); none since the last full reset, or
+     * since a mode the owner wrote took effect. ColumnMode is the program's only while it still
+     * holds that mode (IsColumnModeFromProgram): the owner sets ColumnMode by writing the property,
+     * and another mode it writes ends the program's once the margins take it
+     * (EndProgramColumnModeIfOwnersTookOver), so that a later write of the program's old mode is
+     * the owner's too.
      */
-    int32 ProgramColumnMode = INDEX_NONE;
-    bool IsColumnModeFromProgram() const { return ProgramColumnMode == static_cast<int32>(ColumnMode); }
+    TOptional<EQuorvinColumnMode> ProgramColumnMode;
+    bool IsColumnModeFromProgram() const { return ProgramColumnMode == ColumnMode; }
+    /** Forgets the program's column mode when ColumnMode holds another: the owner's, which the margins now take. */
+    void EndProgramColumnModeIfOwnersTookOver();
     EQuorvinLineFeedMode LineFeedMode = EQuorvinLineFeedMode::LineFeed;
     bool bAutoWrap = true;
     bool bReverseWrap = false;
@@ -491,6 +515,12 @@ protected:
     bool bLeftRightMarginMode = false;
     bool bInverse = false;
     bool bBold = false;
+    /**
+     * Whether bold brightens the foreground's palette entries 0 to 7: for the colours of the
+     * 16-colour codes (30 to 37, 39), not for an entry a 256-colour index names.
+     */
+    bool bBoldBrightensFG = true;
+    bool IsFGBrightened() const { return bBold && bBoldBrightensFG; }
     uint8 FGIndex = 15;
     uint8 BGIndex = 0;
     FLinearColor CustomFGColor = NoCustomColor;
@@ -676,14 +706,17 @@ private:
      * over the same palette gives the same colours.
      */
     uint32 LastPenKey = 0;
-    /** The palette indices, bold and inverse as one nonzero number; 0 when a colour is not the palette's. */
+    /**
+     * The palette indices, whether bold brightens the foreground and inverse as one nonzero number;
+     * 0 when a colour is not the palette's.
+     */
     uint32 PaletteRenditionKey() const
     {
         if (FGIndex == 255 || BGIndex == 255)
         {
             return 0;
         }
-        return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(bBold) << 16) |
+        return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(IsFGBrightened()) << 16) |
                (static_cast<uint32>(BGIndex) << 8) | FGIndex;
     }
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
