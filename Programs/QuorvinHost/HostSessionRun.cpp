@@ -123,7 +123,7 @@ void FHostSessionRun::CheckStartupPrograms()
     {
         return;
     }
-    const FString Why = FindFailedStartupProgram(*Scene->Terminal->GetRootScreen());
+    const FString Why = Scene->Terminal->GetWidget()->FindStartupAppFailure();
     if (!Why.IsEmpty())
     {
         HostSayError(FString::Printf(TEXT("Quorvin host: --app: the program could not start: %s"), *Why));

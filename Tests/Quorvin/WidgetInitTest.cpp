@@ -171,7 +171,12 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     Widget->SetStartupAppList({TEXT("run qv-no-such-program")});
     Frame();
     EXPECT_TRUE(Widget->HaveAllStartupAppsFailed());
+    ASSERT_EQ(Runs().Num(), 1);
+    const FString Why = Runs()[0]->GetStartError();
+    EXPECT_FALSE(Why.IsEmpty());
+    EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "the widget tells why";
     CloseFailedRun();
+    EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "closing the failure screen keeps the reason";
     const int32 ClosedCalls = Widget->NumAllAppsClosed;
     for (int32 Step = 0; Step < 3; ++Step)
     {
@@ -186,6 +191,8 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     Widget->NativeConstruct();
     Frame();
     EXPECT_FALSE(Widget->HaveAllStartupAppsFailed());
+    ASSERT_EQ(Runs().Num(), 1);
+    EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "the line that failed, beside one that started";
     ASSERT_EQ(Shells().Num(), 1);
     Shells()[0]->RunLine(TEXT("exit"));
     Frame();
@@ -205,6 +212,16 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     Widget->NativeConstruct();
     EXPECT_EQ(Runs().Num(), 1);
     EXPECT_EQ(Shells().Num(), 1);
+}
+
+// With no start-up lines nothing failed: an empty terminal is not one whose applets all failed.
+TEST_F(FQVWidgetTest, WithoutStartUpLinesNoStartUpAppletHasFailed)
+{
+    Frame();
+    ASSERT_TRUE(Widget->GetStartupApps().IsEmpty());
+    EXPECT_TRUE(Widget->GetRootScreen()->ScreenIsEmpty());
+    EXPECT_FALSE(Widget->HaveAllStartupAppsFailed());
+    EXPECT_TRUE(Widget->FindStartupAppFailure().IsEmpty());
 }
 
 TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)
