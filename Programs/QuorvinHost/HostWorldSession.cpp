@@ -205,7 +205,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     }
     if (GetWorldRenderBackend() == nullptr)
     {
-        HostSay(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
+        HostSayError(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
         return 1;
     }
     FHostWorldScene Scene(Options);
