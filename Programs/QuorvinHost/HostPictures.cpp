@@ -5,7 +5,6 @@
 #include "HostOutput.h"
 #include "HostReplay.h"
 #include "HostTerminal.h"
-#include "HostTerminalWidget.h"
 #include "Misc/FileHelper.h"
 #include "ScreenObjects/QuorvinScreen.h"
 
@@ -17,30 +16,41 @@ constexpr int32 DrawingDoneFrames = 3;
 constexpr int32 MaxCellReadings = 8;
 } // namespace
 
-bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame, FString& OutWhy)
+bool SettleTerminalImage(const FHostTerminalImage& Image, TFunctionRef<void()> Frame, uint64 ChangeFrame, FString& OutWhy)
 {
+    // An image is of the worker's cells: it shows every key and frame only once the worker holds
+    // all the screen drew. A worker that fell behind dropped the older frames' drawing and applied
+    // the newest frame's, and an image of that frame would still lack what the screen drew again
+    // after it: the image must be of the cells from here on.
+    const UQuorvinScreen* Screen = Image.GetRootScreen();
+    if (Screen == nullptr || !FramesUntilCaughtUp(*Screen, Frame))
+    {
+        OutWhy = TEXT("the terminal's worker did not catch up with its drawing in time");
+        return false;
+    }
+    ChangeFrame = FMath::Max(ChangeFrame, GFrameCounter.load());
     int32 DoneFrames = 0;
     int32 BrokenFrames = 0;
     bool bDrawAsked = false;
-    const bool bEnded = FramesUntil(Frame, [&Terminal, &DoneFrames, &BrokenFrames, &bDrawAsked, ChangeFrame]
+    const bool bEnded = FramesUntil(Frame, [&Image, &DoneFrames, &BrokenFrames, &bDrawAsked, ChangeFrame]
     {
         // A drawing the renderer gave up stays undrawn: waiting longer shows nothing more.
-        BrokenFrames = Terminal.IsDrawingBroken() ? BrokenFrames + 1 : 0;
+        BrokenFrames = Image.IsDrawingBroken() ? BrokenFrames + 1 : 0;
         if (BrokenFrames >= DrawingDoneFrames)
         {
             return true;
         }
-        DoneFrames = Terminal.IsDrawingDone() ? DoneFrames + 1 : 0;
-        const bool bShown = Terminal.ShowsChangesOf(ChangeFrame);
+        DoneFrames = Image.IsDrawingDone() ? DoneFrames + 1 : 0;
+        const bool bShown = Image.ShowsChangesOf(ChangeFrame);
         if (bShown || DoneFrames < DrawingDoneFrames)
         {
             return bShown;
         }
         // A terminal that never drew anything has no image at all: asking for its cells makes it
         // draw a frame of what it holds, once.
-        if (Terminal.GetPublishedImage() == nullptr && !bDrawAsked)
+        if (Image.GetPublishedImage() == nullptr && !bDrawAsked)
         {
-            bDrawAsked = Terminal.RequestCells().IsValid();
+            bDrawAsked = Image.RequestCells().IsValid();
             DoneFrames = 0;
             return !bDrawAsked;
         }
@@ -56,10 +66,8 @@ bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Fra
         // The size asked for is the terminal's; the renderer's image is at most 4096 pixels a side
         // (or the device's largest texture), keeping the proportions: a larger terminal is drawn
         // smaller, and the line says so.
-        const UQuorvinScreen* Screen = Terminal.GetRootScreen();
-        const UQuorvinWidget* Widget = Terminal.GetWidget();
-        const FIntPoint Asked = Widget != nullptr ? Widget->GetLastParentSize() : FIntPoint(0, 0);
-        const FIntPoint Drawn = Screen != nullptr ? Screen->GetTextureRenderSize() : Asked;
+        const FIntPoint Asked = Image.GetAskedSize();
+        const FIntPoint Drawn = Screen->GetTextureRenderSize();
         const FString Scaled = Drawn == Asked ? FString()
                                               : FString::Printf(TEXT("it draws the largest image it makes in those proportions, %d x %d; "),
                                                                 Drawn.X, Drawn.Y);
@@ -83,7 +91,7 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     const uint64 ChangeFrame = FMath::Max(Terminal.GetLastChangeFrame(), GFrameCounter.load());
     // Without a settled image no picture is written; the cells come from the worker, and are.
     FString Unsettled;
-    const bool bPictureSettled = !bWantsPicture || SettleTerminalImage(Terminal, Frame, ChangeFrame, Unsettled);
+    const bool bPictureSettled = !bWantsPicture || SettleTerminalImage(Terminal.GetImage(), Frame, ChangeFrame, Unsettled);
     if (!bPictureSettled)
     {
         HostSayError(FString::Printf(TEXT("Quorvin host: %s; no picture written."), *Unsettled));
@@ -100,7 +108,7 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     bool bAgreed = !(bWantsPicture && bPictureSettled && bWantsCells);
     for (int32 Reading = 1; !bAgreed && Reading < MaxCellReadings; ++Reading)
     {
-        const bool bSettled = SettleTerminalImage(Terminal, Frame, CellsFrame, Unsettled);
+        const bool bSettled = SettleTerminalImage(Terminal.GetImage(), Frame, CellsFrame, Unsettled);
         CellsFrame = GFrameCounter.load();
         FString Again;
         if (!bSettled || !ReadHostCellsJson(Terminal, Frame, Again, Error))
@@ -137,16 +145,16 @@ bool WriteHostTerminalPictures(FHostTerminal& Terminal, const FHostPictureReques
     }
     if (!Request.TerminalPngPath.IsEmpty() && bPictureSettled)
     {
-        if (Terminal.WritePNG(Request.TerminalPngPath))
+        if (Terminal.GetImage().WritePNG(Request.TerminalPngPath))
         {
-            const UTextureRenderTarget2D* Published = Terminal.GetPublishedImage();
+            const UTextureRenderTarget2D* Published = Terminal.GetImage().GetPublishedImage();
             HostSay(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s (%d x %d)."), *Request.TerminalPngPath,
                                     Published->SizeX, Published->SizeY));
         }
         else
         {
             HostSayError(FString::Printf(TEXT("Quorvin host: could not write the terminal image %s%s."), *Request.TerminalPngPath,
-                                         Terminal.GetPublishedImage() == nullptr ? TEXT(": the terminal has drawn no image") : TEXT("")));
+                                         Terminal.GetImage().GetPublishedImage() == nullptr ? TEXT(": the terminal has drawn no image") : TEXT("")));
             bWritten = false;
         }
     }

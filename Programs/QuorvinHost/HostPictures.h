@@ -9,16 +9,19 @@
 #include "Templates/Function.h"
 
 class FHostTerminal;
+class FHostTerminalImage;
 
 /**
- * Runs Frame until the terminal's image shows it as it stands: until the image shows what was
- * drawn by engine frame ChangeFrame (FHostTerminal::ShowsChangesOf; 0: any image), at the latest
- * once the terminal has had nothing left to draw for a few frames in a row (a screen that draws
- * nothing after a change never publishes an image of it). False when neither happens in time, or
- * at once when the renderer has given the drawing up for a few frames in a row
- * (FHostTerminal::IsDrawingBroken); OutWhy then says which of the two.
+ * Runs Frame until the terminal's image shows it as it stands: first until its worker holds
+ * everything the screen drew (FramesUntilCaughtUp), then until the image shows what was drawn by
+ * engine frame ChangeFrame, or by the frame the worker caught up in when that is later
+ * (FHostTerminalImage::ShowsChangesOf), at the latest once the terminal has had nothing left to
+ * draw for a few frames in a row (a screen that draws nothing after a change never publishes an
+ * image of it). False when one of these does not happen in time, or at once when the renderer has
+ * given the drawing up for a few frames in a row (FHostTerminalImage::IsDrawingBroken); OutWhy
+ * then says which. Works for any terminal widget's image: the host's own and the world's.
  */
-bool SettleTerminalImage(const FHostTerminal& Terminal, TFunctionRef<void()> Frame, uint64 ChangeFrame, FString& OutWhy);
+bool SettleTerminalImage(const FHostTerminalImage& Image, TFunctionRef<void()> Frame, uint64 ChangeFrame, FString& OutWhy);
 
 /** What to write at the end of a run; empty paths are not written. */
 struct FHostPictureRequest

@@ -47,6 +47,24 @@ bool IsFontApplied(const UQuorvinScreen& Screen)
            CellSize.X > 0 && CellSize.Y > 0 && CellSize == Worker->GetCellSize();
 }
 
+bool HasWorkerCaughtUp(const UQuorvinScreen& Screen)
+{
+    if (!IsFontApplied(Screen))
+    {
+        return false;
+    }
+    // Taken payloads were applied or dropped, and a drop raised its redraw request before the
+    // payload counted as taken: read in this order, a request the game thread has not yet taken
+    // (and answered by drawing the whole tree again in that same frame) is seen.
+    const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
+    return Worker->GetNumQueuedPayloads() == 0 && Worker->GetNumRedrawRequests() == 0;
+}
+
+bool FramesUntilCaughtUp(const UQuorvinScreen& Screen, TFunctionRef<void()> Frame)
+{
+    return FramesUntilSteady(Frame, [&Screen] { return HasWorkerCaughtUp(Screen); });
+}
+
 namespace
 {
 UQVVideoTerminalEmulator* FindReplayEmulator(const FHostTerminal& Terminal)
@@ -111,18 +129,26 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
     Emulator->EndUTF8Input();
     Terminal.MarkChanged();
     // A stream that draws nothing ("ESC [ H") leaves the image as it was: it shows the result too.
-    return SettleTerminalImage(Terminal, Frame, Terminal.GetLastChangeFrame(), OutError);
+    return SettleTerminalImage(Terminal.GetImage(), Frame, Terminal.GetLastChangeFrame(), OutError);
 }
 
 bool ReadHostCellsJson(FHostTerminal& Terminal, TFunctionRef<void()> Frame, FString& OutJson, FString& OutError)
 {
-    const TSharedPtr<FQVCellSnapshot> Snapshot = Terminal.RequestCells();
-    if (!Snapshot.IsValid())
+    const UQuorvinScreen* Screen = Terminal.GetRootScreen();
+    if (Screen == nullptr || !Screen->GetWorker().IsValid())
     {
         OutError = TEXT("the terminal has no worker");
         return false;
     }
-    if (!FramesUntil(Frame, [&Snapshot] { return Snapshot->bReady.load(); }))
+    // A request queued while the worker is behind could be served in the iteration that drops the
+    // older frames' drawing, before the screen has drawn it again: it would read an earlier screen.
+    if (!FramesUntilCaughtUp(*Screen, Frame))
+    {
+        OutError = TEXT("the terminal's worker did not catch up with its drawing in time");
+        return false;
+    }
+    const TSharedPtr<FQVCellSnapshot> Snapshot = Terminal.GetImage().RequestCells();
+    if (!Snapshot.IsValid() || !FramesUntil(Frame, [&Snapshot] { return Snapshot->bReady.load(); }))
     {
         OutError = TEXT("the worker did not hand over the cells in time");
         return false;

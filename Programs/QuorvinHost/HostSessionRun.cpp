@@ -123,7 +123,7 @@ void FHostSessionRun::CheckStartupPrograms()
     {
         return;
     }
-    const FString Why = FindFailedStartupProgram(*Scene->Terminal->GetRootScreen());
+    const FString Why = Scene->Terminal->GetWidget()->FindStartupAppFailure();
     if (!Why.IsEmpty())
     {
         HostSayError(FString::Printf(TEXT("Quorvin host: --app: the program could not start: %s"), *Why));
@@ -522,7 +522,7 @@ bool FHostSessionRun::PresentFrame(bool bPainted)
     // terminal ends the start-up time.
     const double Now = FPlatformTime::Seconds();
     uint64 DataFrame = 0;
-    const bool bTerminalShown = !Scene->Terminal || Scene->Terminal->GetPublishedDataFrame(DataFrame);
+    const bool bTerminalShown = !Scene->Terminal || Scene->Terminal->GetImage().GetPublishedDataFrame(DataFrame);
     if (Scene->Terminal && bTerminalShown)
     {
         for (const double EntrySeconds : Scene->Terminal->GetWidget()->TakeKeysEnteredBy(DataFrame))

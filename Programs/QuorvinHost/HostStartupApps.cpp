@@ -1,7 +1,5 @@
 #include "HostStartupApps.h"
 
-#include "ScreenObjects/Apps/QuorvinApp.h"
-#include "ScreenObjects/QuorvinScreen.h"
 #include "UserWidgets/QuorvinWidget.h"
 
 FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString>& CommandLines)
@@ -23,18 +21,6 @@ FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString
         }
         Known.Sort([](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
         return FString::Printf(TEXT("--app: no applet is named '%s'; the applets are %s"), *Name, *FString::Join(Known, TEXT(", ")));
-    }
-    return FString();
-}
-
-FString FindFailedStartupProgram(const UQuorvinScreen& Screen)
-{
-    for (const UQuorvinApp* App : Screen.GetChildScreenObjectsOfClass<UQuorvinApp>(false))
-    {
-        if (FString Why = App->GetStartError(); !Why.IsEmpty())
-        {
-            return Why;
-        }
     }
     return FString();
 }

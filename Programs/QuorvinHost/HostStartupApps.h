@@ -1,12 +1,12 @@
 #pragma once
 
 // The applets the host's command line names (--app): each command line's first word must name an
-// applet the terminal widget's registry holds, or the terminal would open nothing for it; and each
-// must start (a program one of them runs, "run PROGRAM", say).
+// applet the terminal widget's registry holds, or the terminal would open nothing for it. Whether
+// each started (a program one of them runs, "run PROGRAM", say) the widget knows itself
+// (UQuorvinWidget::FindStartupAppFailure).
 
 #include "CoreMinimal.h"
 
-class UQuorvinScreen;
 class UQuorvinWidget;
 
 /**
@@ -15,9 +15,3 @@ class UQuorvinWidget;
  * empty when it holds them all.
  */
 FString FindUnknownStartupApp(const UQuorvinWidget& Widget, const TArray<FString>& CommandLines);
-
-/**
- * Why an applet on Screen (opened at start-up, with no shell around it) could not start (a run
- * applet's program, say): the first such applet's reason; empty when every one started.
- */
-FString FindFailedStartupProgram(const UQuorvinScreen& Screen);

@@ -4,20 +4,20 @@
 // screen (with its worker and renderer) and what it shows (the command shell, or the demonstration
 // scene); it ticks itself with the
 // viewport's Slate tick, paints the published image into its Slate tree and takes the keys Slate
-// gives it. This class makes it and answers the host's questions about the image.
+// gives it. This class makes it, says what it shows and when it last changed, and hands out its
+// image's answers (FHostTerminalImage).
 
 #include "CoreMinimal.h"
+#include "HostTerminalImage.h"
 #include "Templates/Function.h"
 
 class APlayerController;
-struct FQVCellSnapshot;
 class UClass;
 class UQuorvinHostTerminalScreen;
 class UQuorvinScreen;
 class UQuorvinHostTerminalWidget;
 class UQVANSICatApp;
 class UQVANSIFileRenderer;
-class UTextureRenderTarget2D;
 
 class FHostTerminal
 {
@@ -38,46 +38,11 @@ public:
 
     UQuorvinHostTerminalWidget* GetWidget() const { return Widget; }
 
-    /** The image the renderer published last, or null before the first. */
-    UTextureRenderTarget2D* GetPublishedImage() const;
-
-    /** The engine frame whose data the published image was drawn from; false before the first image. */
-    bool GetPublishedDataFrame(uint64& OutFrame) const;
-
-    /** An image is published and it shows the newest change (see ShowsChangesOf). */
-    bool IsImageCurrent() const { return ShowsChangesOf(GetLastChangeFrame()); }
-
-    /** An image is published and it shows what was drawn by engine frame Frame (see the code for animated screens). */
-    bool ShowsChangesOf(uint64 Frame) const;
+    /** What the host asks of the terminal's published image. */
+    FHostTerminalImage GetImage() const;
 
     /** The engine frame of the newest change: the start, a key, or MarkChanged. */
     uint64 GetLastChangeFrame() const;
-
-    /**
-     * Nothing is left to draw at the moment: the worker took, applied and published everything
-     * queued, and no render chain is in flight. A result the worker published is taken by the
-     * renderer's next frame only, so this has to hold for a few frames in a row before the image
-     * shows the terminal as it stands (which may be no image at all, for a screen that never drew).
-     */
-    bool IsDrawingDone() const;
-
-    /**
-     * The renderer gave the newest drawing up: nothing is left to draw and no render chain is in
-     * flight, yet every chain holding data newer than the published image broke (the renderer logs
-     * why: a render target it cannot make at the terminal's size, for one). Without a change no
-     * image of that data comes.
-     */
-    bool IsDrawingBroken() const;
-
-    /**
-     * Queues a request for the visible cells on the worker, behind everything drawn before it; the
-     * worker fills it and sets its ready flag. Like a draw command it makes the terminal draw a
-     * frame. Null without a worker.
-     */
-    TSharedPtr<FQVCellSnapshot> RequestCells() const;
-
-    /** Writes the published image as PNG; false (with the error logged) when there is none or it cannot be written. */
-    bool WritePNG(const FString& Path) const;
 
     /** The demonstration scene's root screen; null in another root screen class. */
     UQuorvinHostTerminalScreen* GetScreen() const;
@@ -111,7 +76,7 @@ public:
     /** Switches every screen effect on: static, glow, afterimage, jitter, scan lines, barrel distortion, roll and flicker. */
     void EnableAllEffects() const;
 
-    /** The terminal changed now (not by a key): the image is current once it shows this frame. */
+    /** The terminal changed now (not by a key): the image is current once it shows this frame (FHostTerminalImage::ShowsChangesOf). */
     void MarkChanged();
 
     /**

@@ -12,15 +12,16 @@
 #include "HAL/PlatformTime.h"
 #include "HostKeyScript.h"
 #include "HostOutput.h"
+#include "HostPictures.h"
 #include "HostReplay.h"
 #include "HostStats.h"
+#include "HostTerminalImage.h"
 #include "HostWindow.h"
 #include "HostWorldInput.h"
 #include "HostWorldLevel.h"
 #include "HostWorldTerminal.h"
 #include "HostWorldView.h"
 #include "Pawns/QuorvinSpectatorPawn.h"
-#include "Rendering/QVMasterScreenImage.h"
 #include "Rendering/QuorvinRenderer.h"
 #include "RenderingThread.h"
 #include "ScreenObjects/Apps/QVSceneCaptureViewerApp.h"
@@ -205,7 +206,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     }
     if (GetWorldRenderBackend() == nullptr)
     {
-        HostSay(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
+        HostSayError(TEXT("Quorvin host: --world: the world is drawn on the GPU only and no OpenGL renderer runs (see the renderer line above)."));
         return 1;
     }
     FHostWorldScene Scene(Options);
@@ -243,11 +244,16 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
         Scene.UpdateCamera();
         bDrawn = Scene.View->Draw(Scene.World, Scene.Player, FHostWorldLevel::SkyColor, Scene.GetTerminalInUse() == nullptr) && bDrawn;
     };
+    // A frame in which the host waits for the terminals: their workers and renderers go on.
+    const auto HeldFrame = [&]
+    {
+        WorldFrame(0.0f, false);
+        FPlatformProcess::Sleep(0.002f);
+    };
     // The run starts once every terminal shows its shell on its screen; the workers draw meanwhile,
     // in frames in which no time passes, so that the frames asked for are exactly the timed ones
     // and start from the same state however long the waiting took.
-    if (!FramesUntilSteady([&] { WorldFrame(0.0f, false); FPlatformProcess::Sleep(0.002f); },
-                           [&Scene] { return Scene.AreTerminalsShowing(); }))
+    if (!FramesUntilSteady(HeldFrame, [&Scene] { return Scene.AreTerminalsShowing(); }))
     {
         HostSayError(TEXT("Quorvin host: --world: the terminals did not show their first images in time."));
         return 1;
@@ -262,6 +268,23 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     FHostFrameStats Stats;
     FSlateRetainedPainter Painter;
     const double FrameBudget = Window ? 1.0 / Window->GetRefreshRate() : 0.0;
+    // The view's picture, painted on the GPU or the CPU, and shown in the window.
+    const auto PaintView = [&]
+    {
+        if (bPaintOnGPU)
+        {
+            Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed);
+            bPresentOwed = false;
+            Stats.bPresented = true;
+            return;
+        }
+        Painter.Paint(*Scene.GameWindow);
+        if (Window)
+        {
+            Window->Present(Painter.GetImage());
+            Stats.bPresented = true;
+        }
+    };
     const FRenderCounters WorkAtStart = FRenderCounters::Get();
     const double CPUAtStart = GetProcessCPUSeconds();
     double LastFrameStart = FPlatformTime::Seconds();
@@ -286,21 +309,7 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
             }
         }
         WorldFrame(DeltaTime, true);
-        if (bPaintOnGPU)
-        {
-            Painter.PaintOnGPU(*Scene.GameWindow, bPresentOwed);
-            bPresentOwed = false;
-            Stats.bPresented = true;
-        }
-        else
-        {
-            Painter.Paint(*Scene.GameWindow);
-            if (Window)
-            {
-                Window->Present(Painter.GetImage());
-                Stats.bPresented = true;
-            }
-        }
+        PaintView();
         if (Stats.FirstFrameSeconds < 0.0)
         {
             Stats.FirstFrameSeconds = FPlatformTime::Seconds() - ProcessStartSeconds;
@@ -317,7 +326,6 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
     // The world draws every frame: no idle frame follows the keys.
     Stats.bKeysTyped = Script.Steps.Num() > 0;
 
-    int32 Result = bDrawn ? 0 : 1;
     const AQuorvinHostWorldTerminal* InUse = Scene.GetTerminalInUse();
     const FVector Where = Scene.Pawn->GetActorLocation();
     HostSay(FString::Printf(TEXT("Quorvin host: world mode, %d frames shown, %d scripted steps; %d terminals; %s; the player at "
@@ -327,11 +335,33 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
                         InUse != nullptr ? *FString::Printf(TEXT("terminal %d in use"), Scene.Terminals.IndexOfByKey(InUse))
                                          : TEXT("no terminal in use"),
                         Where.X, Where.Y, Where.Z, Scene.Player->GetControlRotation().Yaw));
-    if (!Options.TerminalPngPath.IsEmpty())
+
+    // The pictures show every key and frame asked for, on any machine: in frames in which no time
+    // passes, each terminal's worker catches up with what its screen drew and its image shows it
+    // (the view shows every terminal's, --terminal-png one of them), and the view is painted
+    // once more from those images. The line above tells where the frames asked for left the
+    // player: a glide's last step places the pawn a frame later, which these frames carry out.
+    const bool bWantsPictures = !Options.TerminalPngPath.IsEmpty() || !Options.PngPath.IsEmpty();
+    bool bSettled = true;
+    for (int32 Index = 0; bWantsPictures && Index < Scene.Terminals.Num(); ++Index)
+    {
+        FString Why;
+        if (!SettleTerminalImage(FHostTerminalImage(Scene.Terminals[Index]->GetTerminal()), HeldFrame, 0, Why))
+        {
+            HostSayError(FString::Printf(TEXT("Quorvin host: --world: terminal %d: %s; no picture written."), Index, *Why));
+            bSettled = false;
+        }
+    }
+    if (bWantsPictures && bSettled)
+    {
+        PaintView();
+    }
+
+    int32 Result = bDrawn && bSettled ? 0 : 1;
+    if (!Options.TerminalPngPath.IsEmpty() && bSettled)
     {
         const AQuorvinHostWorldTerminal* Shown = InUse != nullptr ? InUse : Scene.Terminals[0];
-        const UQuorvinScreen* Screen = Shown->GetTerminal() != nullptr ? Shown->GetTerminal()->GetRootScreen() : nullptr;
-        if (QVMasterScreenImage::WritePNG(Screen != nullptr ? Screen->GetRenderer() : nullptr, Options.TerminalPngPath))
+        if (FHostTerminalImage(Shown->GetTerminal()).WritePNG(Options.TerminalPngPath))
         {
             HostSay(FString::Printf(TEXT("Quorvin host: wrote the terminal image %s."), *Options.TerminalPngPath));
         }
@@ -341,12 +371,12 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
             Result = 1;
         }
     }
-    if (!Options.PngPath.IsEmpty() && bPaintOnGPU && !Painter.ReadGPUPicture())
+    if (!Options.PngPath.IsEmpty() && bSettled && bPaintOnGPU && !Painter.ReadGPUPicture())
     {
         HostSayError(TEXT("Quorvin host: --png: the GPU's picture of the window could not be read."));
         Result = 1;
     }
-    if (!Options.PngPath.IsEmpty() && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
+    if (!Options.PngPath.IsEmpty() && bSettled && !WritePaintedPNG(Painter.GetImage(), Options.PngPath))
     {
         Result = 1;
     }

@@ -253,7 +253,7 @@ void PrintDefaultThemes()
     UDataTable* Themes = LoadObject<UDataTable>(nullptr, ThemesPath);
     if (Themes == nullptr)
     {
-        HostSay(TEXT("Default themes table: could not be loaded (see the log above)."));
+        HostSayError(TEXT("Default themes table: could not be loaded (see the log above)."));
         return;
     }
     HostSay(FString::Printf(TEXT("Default themes table: %d themes."), Themes->NumRows()));

@@ -171,7 +171,12 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     Widget->SetStartupAppList({TEXT("run qv-no-such-program")});
     Frame();
     EXPECT_TRUE(Widget->HaveAllStartupAppsFailed());
+    ASSERT_EQ(Runs().Num(), 1);
+    const FString Why = Runs()[0]->GetStartError();
+    EXPECT_FALSE(Why.IsEmpty());
+    EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "the widget tells why";
     CloseFailedRun();
+    EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "closing the failure screen keeps the reason";
     const int32 ClosedCalls = Widget->NumAllAppsClosed;
     for (int32 Step = 0; Step < 3; ++Step)
     {
@@ -186,6 +191,8 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     Widget->NativeConstruct();
     Frame();
     EXPECT_FALSE(Widget->HaveAllStartupAppsFailed());
+    ASSERT_EQ(Runs().Num(), 1);
+    EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "the line that failed, beside one that started";
     ASSERT_EQ(Shells().Num(), 1);
     Shells()[0]->RunLine(TEXT("exit"));
     Frame();
@@ -205,6 +212,16 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     Widget->NativeConstruct();
     EXPECT_EQ(Runs().Num(), 1);
     EXPECT_EQ(Shells().Num(), 1);
+}
+
+// With no start-up lines nothing failed: an empty terminal is not one whose applets all failed.
+TEST_F(FQVWidgetTest, WithoutStartUpLinesNoStartUpAppletHasFailed)
+{
+    Frame();
+    ASSERT_TRUE(Widget->GetStartupApps().IsEmpty());
+    EXPECT_TRUE(Widget->GetRootScreen()->ScreenIsEmpty());
+    EXPECT_FALSE(Widget->HaveAllStartupAppsFailed());
+    EXPECT_TRUE(Widget->FindStartupAppFailure().IsEmpty());
 }
 
 TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)
@@ -232,25 +249,38 @@ TEST_F(FQVWidgetTest, FrameAtATimeTicksTheScreenOnlyForItsSteps)
 }
 
 // A frame in which no time passes (a host waiting for the terminal's image) runs no frame-delayed
-// action and takes no step of frame-at-a-time mode: only the frames that pass time count.
+// action and takes no step of frame-at-a-time mode: only the frames that pass time count. The
+// widget's own tick, or its actor's, is such a frame while the host holds time.
 TEST_F(FQVWidgetTest, ASettleTickCountsNoFrame)
 {
-    Frame();
-    int32 NumRun = 0;
-    Widget->FrameDelayedActions.Add(1, [&NumRun] { ++NumRun; });
-    Widget->bFrameAtATime = true;
-    Widget->FrameStepCounter = 1;
-    for (int32 Index = 0; Index < 3; ++Index)
+    struct FCase
     {
-        Loop.Tick(0.0f);
-        Widget->TermSettleTick();
-        StepWorker();
+        const char* Label;
+        bool bHeldTermTick;
+    };
+    for (const FCase& Case : {FCase{"TermSettleTick", false}, FCase{"TermTick with time held", true}})
+    {
+        SCOPED_TRACE(Case.Label);
+        Frame();
+        int32 NumRun = 0;
+        Widget->FrameDelayedActions.Add(1, [&NumRun] { ++NumRun; });
+        Widget->bFrameAtATime = true;
+        Widget->FrameStepCounter = 1;
+        for (int32 Index = 0; Index < 3; ++Index)
+        {
+            Loop.Tick(0.0f);
+            Widget->bTimeHeld = Case.bHeldTermTick;
+            Case.bHeldTermTick ? Widget->TermTick(1.0f / 60.0f) : Widget->TermSettleTick();
+            Widget->bTimeHeld = false;
+            StepWorker();
+        }
+        EXPECT_EQ(NumRun, 0);
+        EXPECT_EQ(Widget->FrameStepCounter, 1);
+        Frame();
+        EXPECT_EQ(NumRun, 1);
+        EXPECT_EQ(Widget->FrameStepCounter, 0);
+        Widget->bFrameAtATime = false;
     }
-    EXPECT_EQ(NumRun, 0);
-    EXPECT_EQ(Widget->FrameStepCounter, 1);
-    Frame();
-    EXPECT_EQ(NumRun, 1);
-    EXPECT_EQ(Widget->FrameStepCounter, 0);
 }
 
 TEST_F(FQVWidgetTest, HardResetWaitsForALaterFrameAndTheNextTickInitialisesAgain)

@@ -1,6 +1,7 @@
 // The host reports a failure as one: a console command nothing takes, a start-up program that
-// cannot start and a picture the renderer cannot draw each say so and end the run with status 1,
-// and what can still be written is.
+// cannot start, a picture the renderer cannot draw, a world without OpenGL and a terminal without
+// its themes each say so on standard error and end the run with status 1, and what can still be
+// written is.
 
 #include "HostProcess.h"
 
@@ -32,11 +33,12 @@ struct FFailedRun
  * X display Display. A run still going after TimeoutSeconds is killed (status -1).
  */
 FFailedRun RunHost(const std::string& Name, const std::vector<std::string>& Options, const std::string& Display = "",
-                   double TimeoutSeconds = 600.0)
+                   double TimeoutSeconds = 600.0, const std::vector<std::string>& ExtraEnvironment = {})
 {
     const std::string Log = TempPath(Name + ".log"), ErrorsPath = TempPath(Name + ".err");
     std::vector<std::string> Args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$QV_ERRORS\"", QV_HOST_EXE, "--plain"};
     std::vector<std::string> Environment = {"QV_ERRORS=" + ErrorsPath};
+    Environment.insert(Environment.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
     if (Display.empty())
     {
         Args.push_back("--offscreen");
@@ -82,6 +84,37 @@ std::string CellsText(const std::string& Path)
     return Text;
 }
 } // namespace
+
+// Whatever fails, the line that says so goes to standard error, never to standard output, and the
+// run ends with status 1: the world mode asked of the CPU renderer (the world is drawn on the GPU
+// only), a content folder without the themes table (no terminal can start).
+TEST(HostFailureTest, EveryFailureIsSaidOnStandardError)
+{
+    struct FCase
+    {
+        std::string Label;
+        std::vector<std::string> Options;
+        std::vector<std::string> Environment;
+        std::vector<std::string> Lines;
+    };
+    const FCase Cases[] = {
+        {"the world on the CPU renderer", {"--world", "--renderer", "cpu", "--frames", "1"}, {},
+         {"Quorvin host: --world: the world is drawn on the GPU only"}},
+        {"no themes table", {"--frames", "1"}, {"QUORVIN_CONTENT_DIR=" + TempPath("no-content")},
+         {"Default themes table: could not be loaded", "Quorvin host: the terminal could not start"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        const FFailedRun Run = RunHost("said", Case.Options, "", 600.0, Case.Environment);
+        EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
+        for (const std::string& Line : Case.Lines)
+        {
+            EXPECT_NE(Run.Errors.find(Line), std::string::npos) << Run.Errors;
+            EXPECT_EQ(Run.Output.find(Line), std::string::npos) << Run.Output;
+        }
+    }
+}
 
 // The commands run in their order and the run goes on past one nothing takes; that one is said
 // on standard error and the run fails.

@@ -175,13 +175,6 @@ TEST(HostWorldTest, EscapeEndsTheUseAndFliesBackToTheLevel)
     std::remove(Back.c_str());
 }
 
-TEST(HostWorldTest, TheCPURendererCannotDrawTheWorldAndSaysSo)
-{
-    std::string Log;
-    EXPECT_EQ(RunWorld({"--frames", "1", "--renderer", "cpu"}, false, Log), 1) << Log;
-    EXPECT_NE(Log.find("the world is drawn on the GPU only"), std::string::npos) << Log;
-}
-
 TEST(HostWorldTest, TheSpectatorKeysMoveAndTurnThePlayer)
 {
     struct FCase

@@ -366,7 +366,7 @@ void UQuorvinWidget::OpenStartupApps()
         const UQuorvinApp* App = OpenAppletCmd(AppExec);
         if (App != nullptr && !App->GetStartError().IsEmpty())
         {
-            FailedStartupApps.Add(AppExec);
+            FailedStartupApps.Add(AppExec, App->GetStartError());
         }
     }
 }
@@ -385,6 +385,18 @@ bool UQuorvinWidget::HaveAllStartupAppsFailed() const
         }
     }
     return true;
+}
+
+FString UQuorvinWidget::FindStartupAppFailure() const
+{
+    for (const FString& AppExec : StartupAppList)
+    {
+        if (const FString* Why = FailedStartupApps.Find(AppExec))
+        {
+            return *Why;
+        }
+    }
+    return FString();
 }
 
 // -------------------------------------------------------------------------------------------------

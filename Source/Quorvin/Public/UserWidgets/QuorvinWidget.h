@@ -415,6 +415,11 @@ public:
      * terminal has nothing left to show. False for an empty list.
      */
     bool HaveAllStartupAppsFailed() const;
+    /**
+     * Why the first start-up command line, in the list's order, opened an applet that could not
+     * start (its UQuorvinApp::GetStartError) since the last initialisation; empty when none did.
+     */
+    FString FindStartupAppFailure() const;
 
     /**
      * Runs on every tick while the root screen has no children: in Widget mode asks the parent
@@ -604,8 +609,8 @@ private:
      */
     void OpenStartupApps();
 
-    /** The start-up command lines whose applet could not start, since the last initialisation. */
-    TSet<FString> FailedStartupApps;
+    /** The start-up command lines whose applet could not start, since the last initialisation, each with why. */
+    TMap<FString, FString> FailedStartupApps;
 
     bool bInitialized = false;
     bool bSleeping = false;

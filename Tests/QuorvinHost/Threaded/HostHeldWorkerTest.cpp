@@ -1,0 +1,179 @@
+// What the host writes of a terminal shows every frame drawn before it, also when the terminal's
+// worker fell behind (a busy machine): such a worker takes several frames at once, drops the older
+// ones' drawing and applies the newest, and the screen draws its whole tree again a frame later.
+// Here the host's own terminal, in this process, has its worker held inside one iteration while
+// the demonstration scene moves its focus twice; the worker is let go as the host writes the cells.
+
+#include "CellBuffer/Payloads/QVCellBufferPayload.h"
+#include "CoreGlobals.h"
+#include "EngineLoop.h"
+#include "Engine/AssetLoading.h"
+#include "Framework/Application/SlateApplication.h"
+#include "HostPictures.h"
+#include "HostProcess.h"
+#include "HostReplay.h"
+#include "HostScene.h"
+#include "HostTerminalScene.h"
+#include "ScreenObjects/QVScreenWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+/** Where the worker waits: it says when it is in, and goes on once the test opens. */
+struct FWorkerGate
+{
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool bEntered = false;
+    bool bOpen = false;
+
+    void EnterAndWait()
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        bEntered = true;
+        Changed.notify_all();
+        Changed.wait(Lock, [this] { return bOpen; });
+    }
+
+    /** Waits until the worker is in; the limit only keeps a fault from hanging the run. */
+    bool WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        return Changed.wait_for(Lock, std::chrono::seconds(120), [this] { return bEntered; });
+    }
+
+    void Open()
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        bOpen = true;
+        Changed.notify_all();
+    }
+};
+
+/** A request that targets no layer and holds the worker in the iteration that applies it. */
+class FHoldingPayload : public FQVCellBufferPayload
+{
+public:
+    explicit FHoldingPayload(std::shared_ptr<FWorkerGate> InGate)
+        : Gate(MoveTemp(InGate))
+    {
+        bDiscardIfLate = false;
+        bCreateLayer = false;
+    }
+
+    void OnLayerMissing(FQuorvinCellBuffer&) override { Gate->EnterAndWait(); }
+    TSharedPtr<FQVCellBufferPayload> Clone() const override { return MakeShared<FHoldingPayload>(*this); }
+    bool LendsFilterPayloads() const override { return false; }
+
+private:
+    std::shared_ptr<FWorkerGate> Gate;
+};
+
+class HostHeldWorkerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Loop.PreInit(), 0);
+        ASSERT_EQ(Loop.Init(), 0);
+        FContentMount::SetContentDir(FString(QV_CONTENT_DIR));
+        Scene = MakeUnique<FHostScene>(800, 480, nullptr, true, true, TArray<FString>(), nullptr);
+        ASSERT_TRUE(Scene->Terminal.IsValid()) << TCHAR_TO_UTF8(*Scene->TerminalError);
+        Terminal = Scene->Terminal.Get();
+        Screen = Terminal->GetScreen();
+        ASSERT_NE(Screen, nullptr);
+    }
+
+    void TearDown() override
+    {
+        // A worker still held (a test that failed early) is let go before it is stopped.
+        Gate->Open();
+        Scene.Reset();
+        FContentMount::ForgetLoadedAssets();
+        Loop.Exit();
+    }
+
+    /** A frame of the run: Slate ticks the terminal's widget, then the engine. */
+    void TimedFrame()
+    {
+        FSlateApplication::Get().Tick(1.0f / 60.0f);
+        Loop.Tick(1.0f / 60.0f);
+    }
+
+    /** A frame in which no time passes, as the host runs while it waits for the terminal. */
+    void HeldFrame()
+    {
+        Terminal->SetTimeHeld(true);
+        FSlateApplication::Get().Tick(0.0f);
+        Terminal->SetTimeHeld(false);
+        Loop.Tick(0.0f);
+    }
+
+    /** The cells the host writes with --cells-out alone, row by row. */
+    std::vector<std::vector<int>> WriteCellsAlone()
+    {
+        FHostPictureRequest Request;
+        Request.CellsOutPath = FString(Path.c_str());
+        EXPECT_TRUE(WriteHostTerminalPictures(*Terminal, Request, [this] { HeldFrame(); }, [] {}));
+        const std::vector<std::vector<int>> Rows = ReadCellGlyphRows(FTestProcess::ReadFile(Path));
+        std::remove(Path.c_str());
+        return Rows;
+    }
+
+    FEngineLoop Loop;
+    TUniquePtr<FHostScene> Scene;
+    FHostTerminal* Terminal = nullptr;
+    UQuorvinHostTerminalScreen* Screen = nullptr;
+    std::shared_ptr<FWorkerGate> Gate = std::make_shared<FWorkerGate>();
+    const std::string Path = testing::TempDir() + "qvheld_" + std::to_string(getpid()) + ".json";
+};
+
+std::string RowText(const std::vector<int>& Row)
+{
+    std::string Text;
+    for (const int Code : Row)
+    {
+        Text += Code >= 32 && Code < 127 ? static_cast<char>(Code) : '?';
+    }
+    return Text;
+}
+} // namespace
+
+TEST_F(HostHeldWorkerTest, CellsWrittenAloneShowEveryFrameTheWorkerFellBehindOn)
+{
+    // The scene as it starts: its font applied and everything it drew applied.
+    ASSERT_TRUE(FramesUntilSteady([this] { HeldFrame(); },
+                                  [this] { return IsFontApplied(*Screen) && Screen->GetWorker()->IsIdle(); }));
+    ASSERT_EQ(Screen->GetFocusedBoxIndex(), 0);
+
+    Screen->GetWorker()->EnqueuePayload(MakeShared<FHoldingPayload>(Gate));
+    HeldFrame();
+    ASSERT_TRUE(Gate->WaitUntilEntered());
+    // Two frames the held worker falls behind on: the focus leaves the first box, then the second.
+    Screen->FocusBox(1);
+    TimedFrame();
+    Screen->FocusBox(2);
+    TimedFrame();
+    Gate->Open();
+
+    const std::vector<std::vector<int>> Rows = WriteCellsAlone();
+    const FIntPoint Size(Screen->GetTermWidth(), Screen->GetTermHeight());
+    ASSERT_EQ(static_cast<int>(Rows.size()), Size.Y);
+    const auto Corner = [&Rows, &Size](int32 Box)
+    {
+        const FQVIntRect Rect = UQuorvinHostTerminalScreen::BoxRect(Box, Size);
+        return Rows[Rect.Y0][Rect.X0];
+    };
+    EXPECT_NE(RowText(Rows.back()).find("FOCUS: LINK"), std::string::npos) << RowText(Rows.back());
+    // Only the focused box has the heavy frame: the first box lost it in the frame the worker
+    // dropped, and shows that too.
+    EXPECT_EQ(Corner(0), Corner(1)) << "the first box still shows the focus\n" << RowText(Rows[UQuorvinHostTerminalScreen::BoxRect(0, Size).Y0]);
+    EXPECT_NE(Corner(2), Corner(1));
+}
