@@ -2,6 +2,7 @@
 // cannot start and a picture the renderer cannot draw each say so and end the run with status 1,
 // and what can still be written is.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvfailure_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvfailure_" + std::to_string(getpid()) + "_" + Name;
 }
 
 struct FFailedRun

@@ -1,6 +1,7 @@
 // The host program's default terminal: the command shell opens at start-up, typed lines reach it
 // and its answers show in the published image; "quit" ends the run.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvshell_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvshell_" + std::to_string(getpid()) + "_" + Name;
 }
 
 /** Pixel rows of the image in which some pixels are lit like text. */
