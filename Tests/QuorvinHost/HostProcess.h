@@ -136,7 +136,7 @@ struct FTestXServer
         close(Pipe[0]);
         if (Pid > 0 && !Number.empty() && Number.back() == '\n')
         {
-            DisplayName = ":" + Number.substr(0, Number.size() - 1);
+            DisplayName = std::string(":").append(Number, 0, Number.size() - 1);
             return true;
         }
         Stop();

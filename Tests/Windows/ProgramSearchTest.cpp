@@ -98,7 +98,9 @@ TEST(ProgramSearchTest, TheFileFoundIsTheOneThatStarts)
         EXPECT_EQ(static_cast<int>(Search.Fault), static_cast<int>(Case.Fault));
         EXPECT_EQ(Search.Path, Case.Found);
         const std::u16string Directory = Wide(Dir.Get());
-        EXPECT_EQ(RunAndCapture(u"\"" + Wide(Case.Name) + u"\"", nullptr, Directory.c_str()), Case.Started);
+        std::u16string CommandLine = u"\"";
+        CommandLine.append(Wide(Case.Name)).append(u"\"");
+        EXPECT_EQ(RunAndCapture(CommandLine, nullptr, Directory.c_str()), Case.Started);
     }
     // From another working directory the same relative names lead elsewhere.
     const FProgramSearch Elsewhere = FProgramSearch::Find("./tool", Dir / "bin");
