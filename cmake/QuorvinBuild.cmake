@@ -210,6 +210,18 @@ const char* QvTestSourceDir() { return R"qvpath(@_source_dir@)qvpath"; }
                                              "QV_TEST_SOURCE_DIR=QvTestSourceDir()")
 endfunction()
 
+# quorvin_test_temp(<test>...): the tests write their temporary files into a folder of the build
+# tree, given as TMPDIR and TEST_TMPDIR (which GoogleTest's TempDir reads first), never into the
+# machine's: the fixture QvTestTemp (Tests/CMakeLists.txt, cmake/QuorvinTestTemp.cmake) empties it
+# before them and fails the run when they left anything in it.
+set(QV_TEST_TEMP_DIR ${CMAKE_BINARY_DIR}/TestTemp)
+function(quorvin_test_temp)
+  foreach(_test IN LISTS ARGN)
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QV_TEST_TEMP_DIR}" "TEST_TMPDIR=${QV_TEST_TEMP_DIR}")
+    set_property(TEST ${_test} APPEND PROPERTY FIXTURES_REQUIRED QvTestTemp)
+  endforeach()
+endfunction()
+
 # quorvin_add_test(<Name> SOURCES <files>... DEPS <targets>... [THREADED] [REFLECTED] [LABELS ...])
 # A GoogleTest executable registered with CTest. THREADED tests are also built and run under
 # ThreadSanitizer (label "threaded").
@@ -236,6 +248,7 @@ function(quorvin_add_test NAME)
   # One executable runs a whole module's suites: the limit only catches a hang, and must leave room
   # for the largest suites under the sanitizers on a small or busy machine.
   set_tests_properties(${NAME} PROPERTIES LABELS "${_labels}" TIMEOUT 1800)
+  quorvin_test_temp(${NAME})
   if(ARG_THREADED)
     add_dependencies(qv_threaded_tests ${NAME})
   endif()

@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "Curves/CurveFloat.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/Texture2D.h"
@@ -44,7 +45,7 @@ TEST(Texture2D, CreateTransientRefusesBadSizes)
 // picture, a picture that is missing or not a PNG, loads nothing and says why.
 TEST(Texture2DAsset, APngPictureNamedByItsFileLoadsAsTheTextureAndABadOneIsRefused)
 {
-    const std::filesystem::path Content = std::filesystem::path(testing::TempDir()) / ("qv_textures_" + std::to_string(getpid()));
+    const std::filesystem::path Content = std::filesystem::path(QvTest::ProcessTempDir()) / ("qv_textures_" + std::to_string(getpid()));
     const std::filesystem::path Pictures = Content / "Pictures";
     std::filesystem::create_directories(Pictures);
     const TArray<FColor> Pixels = {FColor(255, 0, 0), FColor(0, 255, 0), FColor(0, 0, 255),

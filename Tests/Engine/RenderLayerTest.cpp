@@ -8,6 +8,7 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RenderingThread.h"
+#include "Common/QvScopedTempDir.h"
 #include "Common/QvTestTextures.h"
 #include "Support/RenderTestKernels.h"
 #include "UObject/UObjectGlobals.h"
@@ -524,9 +525,10 @@ TEST(RenderLayer, AHalfKernelWritesHalfTargetsAndOnlyLargeTargetsGoPastTheCaches
 TEST(RenderLayer, WritesRenderTargetAsPng)
 {
     UTextureRenderTarget2D* Target = MakeTarget(5, 3, FLinearColor(0.2f, 0.4f, 0.6f, 1.0f));
-    const FString Path = TEXT("/tmp/quorvin_render_layer_test.png");
+    const QvTest::FScopedTempDir Dir("qv-render-layer");
+    const FString Path = FString::FromUTF8(Dir / "target.png");
     ASSERT_TRUE(FImageUtils::ExportRenderTargetToPNG(Target, Path));
-    std::ifstream File("/tmp/quorvin_render_layer_test.png", std::ios::binary);
+    std::ifstream File(Dir / "target.png", std::ios::binary);
     std::vector<unsigned char> Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
     ASSERT_GT(Bytes.size(), 24u);
     const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -534,10 +536,9 @@ TEST(RenderLayer, WritesRenderTargetAsPng)
     // The IHDR chunk's width and height, big-endian.
     EXPECT_EQ((Bytes[16] << 24) | (Bytes[17] << 16) | (Bytes[18] << 8) | Bytes[19], 5);
     EXPECT_EQ((Bytes[20] << 24) | (Bytes[21] << 16) | (Bytes[22] << 8) | Bytes[23], 3);
-    std::remove("/tmp/quorvin_render_layer_test.png");
 
     FLogCapture Capture;
-    EXPECT_FALSE(FImageUtils::WritePNG(TEXT("/tmp/x.png"), 2, 2, TArray<FColor>()));
+    EXPECT_FALSE(FImageUtils::WritePNG(*FString::FromUTF8(Dir / "x.png"), 2, 2, TArray<FColor>()));
     EXPECT_FALSE(FImageUtils::WritePNG(TEXT("/nonexistent-dir/x.png"), 1, 1, TArray<FColor>{FColor(1, 2, 3, 4)}));
     EXPECT_EQ(Capture.Count(TEXT("WritePNG")), 2);
 }

@@ -15,9 +15,23 @@ TOOL = os.path.join(ROOT, "Programs", "HeaderTool", "HeaderTool.py")
 PROLOGUE = '#pragma once\n#include "UObject/Object.h"\n#include "Case.generated.h"\n'
 
 
+# Every folder the tests write goes into one scratch folder, removed once the module's tests ran,
+# whether they passed or not.
+SCRATCH = None
+
+
+def setUpModule():
+    global SCRATCH
+    SCRATCH = tempfile.TemporaryDirectory(prefix="headertool")
+
+
+def tearDownModule():
+    SCRATCH.cleanup()
+
+
 def run_tool(header_text, name="Case.h", prologue=True):
     """Writes the header to a fresh folder and runs the tool; returns (result, out dir, path)."""
-    folder = tempfile.mkdtemp(prefix="headertool")
+    folder = tempfile.mkdtemp(prefix="case", dir=SCRATCH.name)
     path = os.path.join(folder, name)
     with open(path, "w", encoding="utf-8") as header:
         header.write((PROLOGUE if prologue else "") + textwrap.dedent(header_text))
@@ -468,8 +482,8 @@ class CheckoutIndependenceTest(unittest.TestCase):
         return read(out_dir, "Case.generated.h"), read(out_dir, "Case.gen.cpp")
 
     def test_outputs_name_no_checkout_path_and_ids_follow_the_folder(self):
-        first = tempfile.mkdtemp(prefix="checkoutA")
-        second = tempfile.mkdtemp(prefix="checkoutB")
+        first = tempfile.mkdtemp(prefix="checkoutA", dir=SCRATCH.name)
+        second = tempfile.mkdtemp(prefix="checkoutB", dir=SCRATCH.name)
         header_a, source_a = self.generate_in(first, "Public")
         header_b, source_b = self.generate_in(second, "Public")
         self.assertEqual(header_a, header_b)

@@ -6,6 +6,7 @@
 #include "AppletTestInput.h"
 #include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
 #include "CellBuffer/QVCellSnapshot.h"
+#include "Common/QvScopedTempDir.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
@@ -197,7 +198,7 @@ TEST_F(DemoMediaAppletsTest, TheVideoDemoSaysWhenAVideoThatOpenedGivesNoPicture)
     ASSERT_GT(Sample.Num(), 400);
     TArray<uint8> Header;
     Header.Append(Sample.GetData(), 400);
-    const FString CutShort = UTF8_TO_TCHAR((testing::TempDir() + "qv_video_header_only_" + std::to_string(getpid()) + ".avi").c_str());
+    const FString CutShort = UTF8_TO_TCHAR((QvTest::ProcessTempDir() + "qv_video_header_only_" + std::to_string(getpid()) + ".avi").c_str());
     ASSERT_TRUE(FFileHelper::SaveArrayToFile(Header, *CutShort));
 
     Widget->SetMediaLibraryDataTable(
@@ -219,7 +220,17 @@ TEST_F(DemoMediaAppletsTest, TheVideoDemoSaysWhenAVideoThatOpenedGivesNoPicture)
     EXPECT_EQ(Player->GetFramesDelivered(), 0);
     const std::string Text = ShownText();
     EXPECT_NE(Text.find("THE VIDEO COULD NOT BE PLAYED"), std::string::npos) << Text;
-    EXPECT_NE(Text.find("no picture"), std::string::npos) << Text;
+    // The notice wraps where the file's path (of any length) leaves it: read as one line.
+    std::string Flowing;
+    for (const char Character : Text)
+    {
+        const bool bBlank = Character == ' ' || Character == '\n';
+        if (!bBlank || (!Flowing.empty() && Flowing.back() != ' '))
+        {
+            Flowing += bBlank ? ' ' : Character;
+        }
+    }
+    EXPECT_NE(Flowing.find("holds no picture that could be decoded"), std::string::npos) << Text;
     std::remove(TCHAR_TO_UTF8(*CutShort));
 }
 

@@ -9,6 +9,7 @@
 #include "Themes/QuorvinTheme.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Common/QvScopedTempDir.h"
 #include "Containers/StringConv.h"
 #include "EngineLoop.h"
 #include "Misc/FileHelper.h"
@@ -630,7 +631,8 @@ TEST_F(FQVFontAtlasTest, MissingOrCorruptFontChangesNothingAndReportsTheError)
     Listener->AddToRoot();
     FQuorvinConsole::Get()->Hook(FQuorvinID(4242), Listener);
 
-    const std::string TempPath = (std::filesystem::temp_directory_path() / ("QVCorruptFont-" + std::to_string(getpid()) + ".ttf")).string();
+    const QvTest::FScopedTempDir Dir("qv-corrupt-font");
+    const std::string TempPath = Dir / "Corrupt.ttf";
     const FString Corrupt(FUTF8ToTCHAR(TempPath.c_str()).Get());
     ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("this is not a font file"), *Corrupt));
     const FString Missing = ContentDir + TEXT("/Fonts/NoSuchFont.ttf");
@@ -671,7 +673,6 @@ TEST_F(FQVFontAtlasTest, MissingOrCorruptFontChangesNothingAndReportsTheError)
     EXPECT_EQ(Atlas.GetPages().Num(), 0) << "a loaded font drops the pages";
 
     FQuorvinConsole::Get()->Unhook(FQuorvinID(4242), Listener);
-    std::filesystem::remove(TempPath);
     Listener->RemoveFromRoot();
 }
 

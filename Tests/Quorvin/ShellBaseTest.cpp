@@ -2,14 +2,10 @@
 // Ctrl+C, applets launched as the shell's child and the focus when they go, printing from other
 // objects, and hostile input.
 
+#include "Common/QvScopedTempDir.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "ShellTestFixture.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace
@@ -70,13 +66,13 @@ TEST_F(FBaseShellTest, ARunThatCannotStartSaysWhyInTheShell)
     // The run applet prints while it initialises, before it is the shell's child: its messages
     // still reach the shell it was joining, and the failed launch starts nothing.
     ASSERT_NE(Widget->GetTerminalAppClass(FName(TEXT("run"))), nullptr);
-    const std::string NotExecutable = testing::TempDir() + "qv_not_executable_" + std::to_string(getpid());
-    {
-        std::ofstream File(NotExecutable);
-        File << "#!/bin/sh\necho never\n";
-    }
-    ::chmod(NotExecutable.c_str(), 0644);
-    const FString Failed = FString(TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Failed to setup Windows pseudoconsole"));
+    const QvTest::FScopedTempDir Dir("qv-shell-run");
+    ASSERT_FALSE(Dir.Get().empty());
+    const auto InDir = [&Dir](const char* Name) { return FString::FromUTF8(Dir / Name); };
+    Dir.WriteFile("plain", "#!/bin/sh\necho never\n", 0644);
+    Dir.WriteFile("text", "not a program\n", 0755);
+    Dir.WriteFile("script", "#!/no/such/interpreter\n", 0755);
+    const FString Folder = FString::FromUTF8(Dir.Get());
     struct FRow
     {
         FString Line;
@@ -84,9 +80,13 @@ TEST_F(FBaseShellTest, ARunThatCannotStartSaysWhyInTheShell)
     };
     const FRow Rows[] = {
         {TEXT("run"), TEXT("Error: No parameters.")},
-        {TEXT("run qv-no-such-program-xyz --flag"), Failed + TEXT(" :: FILE NOT FOUND: qv-no-such-program-xyz")},
-        {TEXT("RUN /no/such/folder/program"), Failed + TEXT(" :: PATH NOT FOUND: /no/such/folder/program")},
-        {TEXT("run ") + FString::FromUTF8(NotExecutable.c_str()), Failed + TEXT(". Error number: 5")},
+        {TEXT("run qv-no-such-program-xyz --flag"), TEXT("qv-no-such-program-xyz: no such program on the PATH")},
+        {TEXT("RUN /no/such/folder/program"), TEXT("cannot run /no/such/folder/program: no such directory")},
+        {TEXT("run ") + InDir("missing"), TEXT("cannot run ") + InDir("missing") + TEXT(": no such file")},
+        {TEXT("run ") + InDir("plain"), TEXT("cannot run ") + InDir("plain") + TEXT(": not executable")},
+        {TEXT("run ") + Folder, TEXT("cannot run ") + Folder + TEXT(": is a directory")},
+        {TEXT("run ") + InDir("text"), TEXT("cannot run ") + InDir("text") + TEXT(": exec format error")},
+        {TEXT("run ") + InDir("script"), TEXT("cannot run ") + InDir("script") + TEXT(": the interpreter it names was not found")},
     };
     for (const FRow& Row : Rows)
     {
@@ -94,16 +94,18 @@ TEST_F(FBaseShellTest, ARunThatCannotStartSaysWhyInTheShell)
         EXPECT_EQ(Shell->RunningApplet, nullptr) << Row.Line.ToUTF8();
         EXPECT_TRUE(Shell->VertElem->IsVisible()) << Row.Line.ToUTF8();
     }
-    std::remove(NotExecutable.c_str());
 
     Shell->AddRecordingCommand(TEXT("run"));
     EXPECT_EQ(Join(Run(TEXT("run"))), FString(TEXT("Error: No parameters.")));
     EXPECT_EQ(QVShellTest::Record().Num(), 0) << "a failed run stops before the command of that name";
 
-    // A line tried as a host program: the program's own message, then the shell's not-found line.
+    // A line tried as a host program: a word that names nothing on disk is only not found; one
+    // that names a file that cannot run gets the program's own message, then the not-found line.
     Shell->bRunExternalProcesses = true;
-    EXPECT_EQ(Join(Run(TEXT("no-such-program-anywhere x"))),
-              Failed + TEXT(" :: FILE NOT FOUND: no-such-program-anywhere|Command not found: 'no-such-program-anywhere'"));
+    EXPECT_EQ(Join(Run(TEXT("hlpe"))), FString(TEXT("Command not found: 'hlpe'")));
+    EXPECT_EQ(Join(Run(TEXT("no-such-program-anywhere x"))), FString(TEXT("Command not found: 'no-such-program-anywhere'")));
+    EXPECT_EQ(Join(Run(InDir("plain") + TEXT(" x"))),
+              TEXT("cannot run ") + InDir("plain") + TEXT(": not executable|Command not found: '") + InDir("plain") + TEXT("'"));
 }
 
 TEST_F(FBaseShellTest, AliasesExpandOnceAndDropTheWordsTypedAfterThem)

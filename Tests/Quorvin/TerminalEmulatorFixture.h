@@ -177,7 +177,7 @@ protected:
         {
             if (Line.Text.Contains(TEXT("UNHANDLED")) || Line.Text.Contains(TEXT("UNHANLDED")))
             {
-                Text += (Text.empty() ? "" : "|") + std::string(TCHAR_TO_UTF8(*Line.Text));
+                Text.append(Text.empty() ? "" : "|").append(TCHAR_TO_UTF8(*Line.Text));
             }
         }
         return Text;

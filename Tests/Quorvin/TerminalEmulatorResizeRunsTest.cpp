@@ -390,7 +390,7 @@ TEST_P(FQVEmulatorResizeRunTest, TheTerminalShowsTheKeptScreenAfterResizesWhatev
         if (Pick(4) == 0)
         {
             Size = Sizes[Pick(static_cast<int32>(std::size(Sizes)))];
-            Steps += " " + std::to_string(Size.X) + "x" + std::to_string(Size.Y);
+            Steps.append(" ").append(std::to_string(Size.X)).append("x").append(std::to_string(Size.Y));
         }
         if (Behind < 2 && Pick(3) == 0)
         {

@@ -23,7 +23,7 @@ std::string ScreenText(const UQVTestTerminalEmulator& Emulator)
             const int32 Glyph = Cell.bSet ? Cell.Glyph : ' ';
             Row += Glyph >= 32 && Glyph < 127 ? static_cast<char>(Glyph) : '?';
         }
-        Text += (Y > 0 ? "|" : "") + Row.substr(0, Row.find_last_not_of(' ') + 1);
+        Text.append(Y > 0 ? "|" : "").append(Row, 0, Row.find_last_not_of(' ') + 1);
     }
     return Text;
 }

@@ -219,7 +219,7 @@ TEST_F(FQVRootScreenTest, ScrolledBackTheCursorBlockIsNotDrawnOverTheHistory)
             {
                 if (QVRootScreenTest::BackgroundAt(*Result(), X, Y) == Block)
                 {
-                    Cells += (Cells.empty() ? "" : " ") + std::to_string(X) + "," + std::to_string(Y);
+                    Cells.append(Cells.empty() ? "" : " ").append(std::to_string(X)).append(",").append(std::to_string(Y));
                 }
             }
         }

@@ -152,7 +152,7 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     {
         ASSERT_EQ(Runs().Num(), 1);
         UQVRunChildProcessApp* Run = Runs()[0];
-        EXPECT_NE(Run->GetStartError().Find(TEXT("FILE NOT FOUND: qv-no-such-program")), INDEX_NONE);
+        EXPECT_EQ(Run->GetStartError(), FString(TEXT("qv-no-such-program: no such program on the PATH")));
         // Its tick shows the failure screen.
         for (int32 Step = 0; Step < 5 && !Run->IsProcessEnded(); ++Step)
         {

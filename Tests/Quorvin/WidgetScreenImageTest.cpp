@@ -3,6 +3,7 @@
 // background media events and the media library.
 
 #include "Blueprint/UserWidget.h"
+#include "Common/QvScopedTempDir.h"
 #include "Framework/Application/SlateApplication.h"
 #include "ImageUtils.h"
 #include "Logging/LogCapture.h"
@@ -127,7 +128,8 @@ TEST_F(FQVWidgetScreenImageTest, RenderedFramesShowTheMasterImageOverTheWindowBa
     FSlateSoftwareRenderer::PaintWindow(*Window, Painted, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
     ASSERT_EQ(Painted.Width, 205);
     ASSERT_EQ(Painted.Height, 100);
-    EXPECT_TRUE(FImageUtils::WritePNG(TEXT("/tmp/quorvin-widget.png"), Painted.Width, Painted.Height, Painted.Pixels));
+    const QvTest::FScopedTempDir Dir("qv-widget-image");
+    EXPECT_TRUE(FImageUtils::WritePNG(*FString::FromUTF8(Dir / "widget.png"), Painted.Width, Painted.Height, Painted.Pixels));
     const auto RedPixels = [&Painted](int32 X0, int32 Y0, int32 X1, int32 Y1)
     {
         int32 Count = 0;

@@ -3,6 +3,7 @@
 // its themes each say so on standard error and end the run with status 1, and what can still be
 // written is.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvfailure_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvfailure_" + std::to_string(getpid()) + "_" + Name;
 }
 
 struct FFailedRun
@@ -139,7 +140,9 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
     };
     const FCase Cases[] = {
         {"run", "Error: No parameters."},
-        {"run qv-no-such-program", "Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program"},
+        {"run qv-no-such-program", "qv-no-such-program: no such program on the PATH"},
+        {"run /etc/passwd", "cannot run /etc/passwd: not executable"},
+        {"run /", "cannot run /: is a directory"},
     };
     for (const FCase& Case : Cases)
     {
@@ -150,7 +153,7 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
         EXPECT_EQ(Run.Status, 1) << Case.App << "\n" << Run.Output << Run.Errors;
         EXPECT_NE(Run.Errors.find("Quorvin host: --app: the program could not start: "), std::string::npos) << Run.Errors;
         EXPECT_NE(Run.Errors.find(Case.Why), std::string::npos) << Run.Errors;
-        // The host's own line and the creation's log line, not a log line every frame.
+        // The host's own line (the creation's log line has its own words), not a line every frame.
         EXPECT_LE(CountOf(Run.Errors, Case.Why), 2) << Run.Errors;
         const size_t Why = Screen.find(Case.Why);
         EXPECT_NE(Why, std::string::npos) << Case.App << "\n" << Screen;
@@ -161,11 +164,12 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
 
 // A key closes the failure screen of a start-up program that cannot start, for good: with nothing
 // else to show the run ends there, with status 1, the failure said once (one start of the program,
-// whose creation the log notes, and the host's line), offscreen as in a window. Beside another
+// whose creation the log notes in its own words, and the host's line), offscreen as in a window. Beside another
 // start-up applet the run goes on with that applet.
 TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
 {
-    const std::string Why = "FILE NOT FOUND: qv-no-such-program";
+    const std::string Why = "qv-no-such-program: no such program on the PATH";
+    const std::string Logged = "FILE NOT FOUND: qv-no-such-program";
     const std::string HostLine = "Quorvin host: --app: the program could not start: ";
     const std::string Ended = "nothing is left to show; the run ends.";
     {
@@ -173,7 +177,8 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
         const FFailedRun Run = RunHost("alone", {"--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "60"});
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
         EXPECT_EQ(Run.Output.find("60 frames shown"), std::string::npos) << "the run ended at the key\n" << Run.Output;
     }
@@ -181,7 +186,8 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
         SCOPED_TRACE("beside the about applet");
         const FFailedRun Run = RunHost("beside", {"--app", "about", "--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "30"});
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_EQ(Run.Output.find(Ended), std::string::npos) << Run.Output;
         EXPECT_NE(Run.Output.find("30 frames shown"), std::string::npos) << Run.Output;
         EXPECT_NE(Run.Output.find("focused QVAboutApp"), std::string::npos) << Run.Output;
@@ -198,7 +204,8 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
                                        Server.DisplayName, 300.0);
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
     }
 }

@@ -2,6 +2,7 @@
 // read back from the X server, show the terminal and the text typed into it; no render target is
 // read back while frames are shown, and a still window is neither drawn nor presented.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvglwindow_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvglwindow_" + std::to_string(getpid()) + "_" + Name;
 }
 
 bool HasTool(const char* Path)
@@ -89,21 +90,6 @@ struct FGrab
             }
         }
         return Count;
-    }
-
-    bool WritePNG(const std::string& Path) const
-    {
-        std::vector<unsigned char> Rgba;
-        for (const unsigned P : Pixels)
-        {
-            Rgba.insert(Rgba.end(), {static_cast<unsigned char>(P >> 16), static_cast<unsigned char>(P >> 8), static_cast<unsigned char>(P), 255});
-        }
-        png_image Image{};
-        Image.version = PNG_IMAGE_VERSION;
-        Image.width = static_cast<png_uint_32>(Width);
-        Image.height = static_cast<png_uint_32>(Height);
-        Image.format = PNG_FORMAT_RGBA;
-        return png_image_write_to_file(&Image, Path.c_str(), 0, Rgba.data(), 0, nullptr) != 0;
     }
 };
 
@@ -208,11 +194,6 @@ TEST(HostGLWindowTest, AForcedGLWindowShowsTheTerminalAndTypedTextWithoutReading
     EXPECT_TRUE(GrabUntil(Connection, Window, After, [LitBefore](const FGrab& Grab) { return Grab.Lit(0, 0, 640, 80, 128) > LitBefore + 150; }))
         << "the typed text never showed: lit " << LitBefore << " before\n" << FTestProcess::ReadFile(HostLog);
     EXPECT_LE(After.Lit(0, 120, 640, 400, 128), Before.Lit(0, 120, 640, 400, 128) + 20) << "nothing is drawn far below the prompt";
-    const std::string Shot = TempPath("window.png");
-    if (After.WritePNG(Shot))
-    {
-        std::printf("the GL window after typing: %s\n", Shot.c_str());
-    }
     XCloseDisplay(Connection);
 
     kill(Host, SIGTERM);

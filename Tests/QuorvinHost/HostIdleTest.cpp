@@ -2,6 +2,7 @@
 // no material pass, upload no texture, and neither repaint nor present the window (counted by the
 // engine layer and reported by --stats), until a key changes the terminal again.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvidle_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvidle_" + std::to_string(getpid()) + "_" + Name;
 }
 
 /** What --stats reports about the frames and their drawing work. */

@@ -3,6 +3,7 @@
 // run paced slowly gives the same picture and cells as one run flat out. A terminal that draws on
 // every frame still hands over its cells and its picture.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvoffscreen_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvoffscreen_" + std::to_string(getpid()) + "_" + Name;
 }
 
 struct FOffscreenRun

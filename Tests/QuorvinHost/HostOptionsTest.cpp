@@ -2,6 +2,7 @@
 // options asking for different modes is refused with a message naming the option, and --help is
 // made from the same table.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostOptions.h"
 #include "HostProcess.h"
 
@@ -152,7 +153,7 @@ TEST(HostOptionsTest, OptionsAskingForDifferentModesAreRefused)
 // and exit status 2, and --help with the help and status 0, before it starts anything.
 TEST(HostOptionsTest, TheHostExitsWithStatusTwoOnABadCommandLine)
 {
-    const std::string Log = testing::TempDir() + "qvoptions_" + std::to_string(getpid()) + ".log";
+    const std::string Log = QvTest::ProcessTempDir() + "qvoptions_" + std::to_string(getpid()) + ".log";
     EXPECT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--size", "big"}, {}, Log, 120.0), 2);
     std::string Output = FTestProcess::ReadFile(Log);
     EXPECT_NE(Output.find("Quorvin host: --size: 'big' is not WxH, each a whole number from 1 to 8192."), std::string::npos) << Output;
@@ -177,8 +178,8 @@ TEST(HostOptionsTest, TheHostExitsWithStatusTwoOnABadCommandLine)
 // status 2, as for any bad value. A name the registry holds opens, with any letter case.
 TEST(HostOptionsTest, TheHostRefusesAnAppletNameItDoesNotKnow)
 {
-    const std::string Log = testing::TempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".log";
-    const std::string Errors = testing::TempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".err";
+    const std::string Log = QvTest::ProcessTempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".log";
+    const std::string Errors = QvTest::ProcessTempDir() + "qvoptions_app_" + std::to_string(getpid()) + ".err";
     // Standard error apart from standard output.
     const auto Run = [&](std::vector<std::string> Options)
     {

@@ -95,11 +95,20 @@ struct FTestXServer
     /** Why the server is not up (Xvfb missing, or its log), when Start fails. */
     std::string Error;
 
-    ~FTestXServer() { Stop(); }
+    /** Stops the server and removes its log. */
+    ~FTestXServer()
+    {
+        Stop();
+        if (!LogFile.empty())
+        {
+            std::remove(LogFile.c_str());
+        }
+    }
 
     /** Starts Xvfb with one screen of ScreenSize ("WxHxDepth"), logging into LogPath; false when it does not come up. */
     bool Start(const std::string& ScreenSize, const std::string& LogPath)
     {
+        LogFile = LogPath;
         if (access("/usr/bin/Xvfb", X_OK) != 0)
         {
             Error = "/usr/bin/Xvfb is not installed (Scripts/test.sh installs it)";
@@ -127,7 +136,7 @@ struct FTestXServer
         close(Pipe[0]);
         if (Pid > 0 && !Number.empty() && Number.back() == '\n')
         {
-            DisplayName = ":" + Number.substr(0, Number.size() - 1);
+            DisplayName = std::string(":").append(Number, 0, Number.size() - 1);
             return true;
         }
         Stop();
@@ -147,6 +156,9 @@ struct FTestXServer
             Pid = -1;
         }
     }
+
+private:
+    std::string LogFile;
 };
 
 /** An RGBA image read from a PNG file. */

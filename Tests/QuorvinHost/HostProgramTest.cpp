@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "HTTP/Support/QvLocalHttpServer.h"
 #include "HostProcess.h"
 
@@ -22,7 +23,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvhost_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvhost_" + std::to_string(getpid()) + "_" + Name;
 }
 
 // Where things are in an 800 x 480 frame of the demonstration widget (window pixels, scale 1).

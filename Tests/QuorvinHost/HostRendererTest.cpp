@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvrenderer_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvrenderer_" + std::to_string(getpid()) + "_" + Name;
 }
 
 std::vector<std::string> TerminalArgs(const std::string& Png)

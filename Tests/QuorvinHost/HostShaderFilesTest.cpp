@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class HostShaderFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Project = std::filesystem::path(testing::TempDir()) /
+        Project = std::filesystem::path(QvTest::ProcessTempDir()) /
                   ("qvshaders_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
         Shaders = Project / "Plugins/Quorvin/Shaders/Private";
         std::filesystem::create_directories(Shaders);

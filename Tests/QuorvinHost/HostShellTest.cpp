@@ -1,10 +1,12 @@
 // The host program's default terminal: the command shell opens at start-up, typed lines reach it
 // and its answers show in the published image; "quit" ends the run.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvshell_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvshell_" + std::to_string(getpid()) + "_" + Name;
 }
 
 /** Pixel rows of the image in which some pixels are lit like text. */
@@ -158,15 +160,27 @@ TEST(HostShellTest, QuitEndsTheRunAndTheDemonstrationSceneStaysReachable)
 TEST(HostShellTest, AProgramThatIsNotFoundSaysSoOnTheScreen)
 {
     const std::string Cells = TempPath("notfound.json");
-    const FShellRun Run = RunShell("notfound", {"--keys", "run no-such-program-xyz{Enter}", "--cells-out", Cells}, "1800x400");
-    const std::vector<std::string> Rows = ReadCellRows(Cells);
+    const FShellRun Run = RunShell("notfound", {"--keys", "hlpe{Enter}run no-such-program-xyz{Enter}", "--cells-out", Cells}, "1800x400");
+    std::vector<std::string> Rows = ReadCellRows(Cells);
     std::remove(Cells.c_str());
     ASSERT_EQ(Run.Status, 0) << Run.Output;
     ASSERT_FALSE(Rows.empty()) << Run.Output;
-    const std::string Screen = Join(Rows);
+    for (std::string& Row : Rows)
+    {
+        Row.erase(Row.find_last_not_of(' ') + 1);
+        Row.erase(0, Row.find_first_not_of(' '));
+    }
+    // A typing error is only not found: the line after its echo says so, and the next line is
+    // the echo of the run.
+    const auto Typo = std::find(Rows.begin(), Rows.end(), "quorvin $ hlpe");
+    ASSERT_NE(Typo, Rows.end()) << Join(Rows);
+    ASSERT_LT(Typo + 2, Rows.end()) << Join(Rows);
+    EXPECT_EQ(*(Typo + 1), "Command not found: 'hlpe'");
+    EXPECT_EQ(*(Typo + 2), "quorvin $ run no-such-program-xyz");
     // The shell shows the program's not-found message under the echoed line, then its prompt again.
+    const std::string Screen = Join(Rows);
     const size_t Echo = Screen.find("quorvin $ run no-such-program-xyz");
-    const size_t Message = Screen.find("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: no-such-program-xyz");
+    const size_t Message = Screen.find("no-such-program-xyz: no such program on the PATH");
     ASSERT_NE(Echo, std::string::npos) << Screen;
     ASSERT_NE(Message, std::string::npos) << Screen;
     EXPECT_LT(Echo, Message);

@@ -1,5 +1,6 @@
 // What --stats says: figures only where there is something to measure, and in words where not.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 #include "HostStats.h"
 
@@ -61,7 +62,7 @@ TEST(HostStatsTest, TheDrainsFramesAreFiguredApartFromTheFramesAroundThem)
 // started.
 TEST(HostStatsTest, TheDrainAfterTheLastKeyCoversAProgramsOutput)
 {
-    const std::string Log = testing::TempDir() + "qvstats_" + std::to_string(getpid()) + ".log";
+    const std::string Log = QvTest::ProcessTempDir() + "qvstats_" + std::to_string(getpid()) + ".log";
     // The program and its drain take their own time (a second or two on a loaded machine): the
     // run's 30 s of frames at 60 a second only bound a hang, so that idle frames end it.
     ASSERT_EQ(FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--plain", "--max-fps", "60", "--frames", "1800", "--keys",

@@ -1,6 +1,7 @@
 // The demonstration terminal run by the host program offscreen: typed keys move the focus and
 // write into the focused box, and the terminal image the renderer publishes shows it.
 
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 #include "HostTerminalScene.h"
 
@@ -14,7 +15,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvterm_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvterm_" + std::to_string(getpid()) + "_" + Name;
 }
 
 struct FRegion

@@ -1,6 +1,7 @@
 // The desktop window under a virtual X server: a new window is painted black by the server while
 // the program starts, instead of showing what lies under it, and later exposures keep its picture.
 
+#include "Common/QvScopedTempDir.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HostProcess.h"
 #include "HostWindow.h"
@@ -49,7 +50,7 @@ class HostWindowPresentTest : public testing::Test
 protected:
     void SetUp() override
     {
-        XLog = testing::TempDir() + "qvpresent_" + std::to_string(getpid()) + "_xvfb.log";
+        XLog = QvTest::ProcessTempDir() + "qvpresent_" + std::to_string(getpid()) + "_xvfb.log";
         if (!Server.Start("640x480x24", XLog))
         {
             GTEST_SKIP() << Server.Error;
@@ -108,7 +109,7 @@ TEST_F(HostWindowPresentTest, APreparedPictureShowsOnlyWhenPresentedAndAPresentA
 
 TEST(HostWindowTest, ANewWindowShowsBlackUntilItsFirstImageAndKeepsItsPictureWhenExposed)
 {
-    const std::string XLog = testing::TempDir() + "qvwindow_" + std::to_string(getpid()) + "_xvfb.log";
+    const std::string XLog = QvTest::ProcessTempDir() + "qvwindow_" + std::to_string(getpid()) + "_xvfb.log";
     FTestXServer Server;
     if (!Server.Start("640x480x24", XLog))
     {

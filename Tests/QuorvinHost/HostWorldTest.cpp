@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "HostProcess.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace
 {
 std::string TempPath(const std::string& Name)
 {
-    return testing::TempDir() + "qvworld_" + std::to_string(getpid()) + "_" + Name;
+    return QvTest::ProcessTempDir() + "qvworld_" + std::to_string(getpid()) + "_" + Name;
 }
 
 /** Runs the world mode offscreen, or in a window under a virtual X server; its output. */

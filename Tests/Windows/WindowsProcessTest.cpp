@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "Support/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,9 @@ TEST(WindowsProcessTest, ProgramsAreFoundOnThePathAndReportTheirExit)
 
 TEST(WindowsProcessTest, StartFailuresGiveTheWindowsErrors)
 {
-    char Folder[] = "/tmp/qv-windows-XXXXXX";
-    ASSERT_NE(::mkdtemp(Folder), nullptr);
-    const std::string NotExecutable = std::string(Folder) + "/plain.txt";
-    std::ofstream(NotExecutable) << "text\n";
+    const QvTest::FScopedTempDir Folder("qv-windows");
+    ASSERT_FALSE(Folder.Get().empty());
+    const std::string NotExecutable = Folder.WriteFile("plain.txt", "text\n");
     const std::u16string NotExecutable16(NotExecutable.begin(), NotExecutable.end());
 
     EXPECT_EQ(StartError(u"qv-no-such-program-here"), ERROR_FILE_NOT_FOUND);
@@ -61,9 +61,6 @@ TEST(WindowsProcessTest, StartFailuresGiveTheWindowsErrors)
     EXPECT_EQ(StartError(NotExecutable16), ERROR_ACCESS_DENIED);
     EXPECT_EQ(StartError(u"true", u"/tmp/qv-no-such-folder"), ERROR_DIRECTORY);
     EXPECT_EQ(StartError(u"true", u"/tmp"), 0u);
-
-    ::unlink(NotExecutable.c_str());
-    ::rmdir(Folder);
 }
 
 TEST(WindowsProcessTest, TerminateEndsTheProcessWithTheGivenCode)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ void DecodeSome(FMediaVideoDecoder& Decoder, int32 MaxFrames)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    const std::string Path = "/tmp/qv-media-fuzz-" + std::to_string(getpid()) + ".mkv";
+    static const std::string Path = (std::filesystem::temp_directory_path() / ("qv-media-fuzz-" + std::to_string(getpid()) + ".mkv")).string();
     FILE* File = std::fopen(Path.c_str(), "wb");
     if (File == nullptr)
     {

@@ -1,5 +1,7 @@
 #include "TestVideoWriter.h"
 
+#include "Common/QvScopedTempDir.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -239,5 +241,6 @@ bool QvTestVideo::WriteVideoWithDamagedFrame(const FString& Path, int32 Width, i
 FString QvTestVideo::TempPath(const FString& Suffix)
 {
     static std::atomic<int32> Counter{0};
-    return FString::Printf(TEXT("/tmp/qv-media-test-%d-%d%s"), static_cast<int32>(getpid()), Counter.fetch_add(1), *Suffix);
+    return FString::FromUTF8(QvTest::ProcessTempDir())
+           + FString::Printf(TEXT("qv-media-test-%d-%d%s"), static_cast<int32>(getpid()), Counter.fetch_add(1), *Suffix);
 }

@@ -18,6 +18,6 @@ bool WriteSolidColorVideo(const FString& Path, int32 Width, int32 Height, const 
 bool WriteVideoWithDamagedFrame(const FString& Path, int32 Width, int32 Height, const TArray<FColor>& FrameColors, int32 FramesPerSecond,
                                 int32 DamagedFrame, FString& OutError);
 
-// A path for a temporary file of this process, ending in Suffix.
+// A path for a temporary file of this process in the tests' temporary folder, ending in Suffix.
 FString TempPath(const FString& Suffix);
 } // namespace QvTestVideo

@@ -7,22 +7,30 @@
 
 #include "Containers/StringConv.h"
 
-#include <cstdio>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     QVLogUtils::bLoggingEnabled = false;
-    // Faces are opened from files, so the input goes through one.
-    static const std::string Path = "/tmp/QVFontFaceFuzz-" + std::to_string(getpid()) + ".ttf";
-    FILE* File = std::fopen(Path.c_str(), "wb");
-    if (File == nullptr)
+    // Faces are opened from files, so the input goes through one: a file in memory, named by its
+    // descriptor, which nothing on disk holds and which goes with the process however it ends.
+    static const int Descriptor = ::memfd_create("QVFontFaceFuzz", 0);
+    static const std::string Path = "/proc/self/fd/" + std::to_string(Descriptor);
+    if (Descriptor < 0 || ::ftruncate(Descriptor, 0) != 0)
     {
         return 0;
     }
-    std::fwrite(Data, 1, Size, File);
-    std::fclose(File);
+    for (size_t Written = 0; Written < Size;)
+    {
+        const ssize_t Now = ::pwrite(Descriptor, Data + Written, Size - Written, static_cast<off_t>(Written));
+        if (Now <= 0)
+        {
+            return 0;
+        }
+        Written += static_cast<size_t>(Now);
+    }
 
     // A fresh atlas each run: the font data cache keys by path, and its bytes must be re-read.
     FQuorvinFontAtlas Atlas;

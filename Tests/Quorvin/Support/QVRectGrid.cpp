@@ -72,8 +72,9 @@ FQVIntRect RandomNonEmptyRect(std::mt19937& Random, int32 Min, int32 Max)
 
 std::string ToText(const FQVIntRect& Rect)
 {
-    return "{" + std::to_string(Rect.X0) + ", " + std::to_string(Rect.Y0) + ", " + std::to_string(Rect.X1) + ", " +
-           std::to_string(Rect.Y1) + "}";
+    std::string Text = "{";
+    Text.append(std::to_string(Rect.X0)).append(", ").append(std::to_string(Rect.Y0)).append(", ");
+    return Text.append(std::to_string(Rect.X1)).append(", ").append(std::to_string(Rect.Y1)).append("}");
 }
 
 void PrintTo(const FQVIntRect& Rect, std::ostream* Os)

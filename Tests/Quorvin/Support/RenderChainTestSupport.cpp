@@ -7,6 +7,7 @@
 #include "CellBuffer/Payloads/QVRectanglePayload.h"
 #include "CellBuffer/QVPixelBuffer.h"
 #include "CellBuffer/QVRectRenderData.h"
+#include "Common/QvScopedTempDir.h"
 #include "CoreGlobals.h"
 #include "Debug/QVDebugStats.h"
 #include "Effects/QuorvinEffect.h"
@@ -266,7 +267,7 @@ TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target)
 
 FString OutputFolder()
 {
-    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("quorvin-test-renders-" + std::to_string(getpid()));
+    const std::filesystem::path Folder = std::filesystem::path(QvTest::ProcessTempDir()) / "renders";
     std::error_code Ignored;
     std::filesystem::create_directories(Folder, Ignored);
     return FString(Folder.string().c_str());

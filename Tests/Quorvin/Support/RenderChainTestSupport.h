@@ -100,8 +100,9 @@ void EnableEveryEffect(UQVTestRenderHost& Host);
 /** The pixels of a render target once its queued draws have run, row by row. */
 TArray<FLinearColor> ReadPixels(UTextureRenderTarget2D* Target);
 /**
- * This process's folder for the pictures tests write, under the system's temporary folder (made
- * on first use), so that no test writes into the folder it is run from.
+ * This process's folder for the pictures tests write, in the tests' temporary folder (made on
+ * first use): no test writes into the folder it is run from, and the process removes it when it
+ * ends (QvTest::ProcessTempDir).
  */
 FString OutputFolder();
 /** Writes a render target as PNG named Name into Folder (made when missing) and returns the path. */

@@ -1,3 +1,4 @@
+#include "Common/QvScopedTempDir.h"
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVTestWorkers.h"
 #include "Engine/AssetLoading.h"
@@ -103,7 +104,8 @@ TEST(ChildProcessThreadTest, TheShippedTerminalDescriptionIsTheCompiledSource)
 {
     const FString InfoDir = FQVWinChildProcess::GetTerminalInfoDir();
     ASSERT_FALSE(InfoDir.IsEmpty()) << "Content/Terminfo/q/quorvin-color is missing";
-    const FString OutDir = FString::Printf(TEXT("/tmp/qv_terminfo_%d"), static_cast<int32>(getpid()));
+    const QvTest::FScopedTempDir Dir("qv-terminfo");
+    const FString OutDir = FString::FromUTF8(Dir.Get());
     TUniquePtr<FQVWinChildProcess> Tic = Start(TEXT("tic"), FString::Printf(TEXT("-o %s %s/quorvin.terminfo"), *OutDir, *InfoDir));
     if (!Tic->WasStarted())
     {
@@ -120,9 +122,6 @@ TEST(ChildProcessThreadTest, TheShippedTerminalDescriptionIsTheCompiledSource)
     const std::string Built = ReadBytes(OutDir + TEXT("/q/quorvin-color"));
     EXPECT_FALSE(Built.empty());
     EXPECT_EQ(Built, ReadBytes(InfoDir + TEXT("/q/quorvin-color"))) << "recompile Content/Terminfo/quorvin.terminfo with tic";
-    std::remove((OutDir + TEXT("/q/quorvin-color")).ToUTF8().c_str());
-    std::remove((OutDir + TEXT("/q")).ToUTF8().c_str());
-    std::remove(OutDir.ToUTF8().c_str());
 }
 
 TEST(ChildProcessThreadTest, ArgumentsAreNeverRunByACommandInterpreter)
@@ -258,22 +257,35 @@ TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
 
 TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
 {
+    const QvTest::FScopedTempDir Dir("qv-failed-starts");
+    ASSERT_FALSE(Dir.Get().empty());
+    Dir.WriteFile("plain", "#!/bin/sh\n", 0644);
+    const FString Folder = FString::FromUTF8(Dir.Get());
+    const FString Missing = Folder + TEXT("/no-folder/x");
     const int32 OpenBefore = CountOpenDescriptors();
+    // The log keeps its own words; the user reads what failed in this system's terms.
     struct FCase
     {
         int32 Columns;
-        const TCHAR* Program;
-        const TCHAR* Directory;
-        const TCHAR* Message;
+        FString Program;
+        FString Directory;
+        FString Logged;
+        FString Why;
     };
     const FCase Cases[] = {
-        {0, TEXT("true"), TEXT("/tmp"), TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched.")},
-        {80, TEXT("qv-no-such-program"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program")},
+        {0, TEXT("true"), Folder, TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."),
+         TEXT("cannot run true: the terminal has no room (0 x 25 cells)")},
+        {80, TEXT("qv-no-such-program"), Folder, TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program"),
+         TEXT("qv-no-such-program: no such program on the PATH")},
         // A quote in the name does not start the program named before it.
-        {80, TEXT("printf\"x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: printf\"x")},
-        {80, TEXT("/tmp/qv-no-folder/x"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: /tmp/qv-no-folder/x")},
-        {80, TEXT("/tmp"), TEXT("/tmp"), TEXT("Failed to setup Windows pseudoconsole. Error number: 5")},
-        {80, TEXT("true"), TEXT("/tmp/qv-no-folder"), TEXT("Failed to setup Windows pseudoconsole. Error number: 267")},
+        {80, TEXT("printf\"x"), Folder, TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: printf\"x"),
+         TEXT("cannot run printf\"x: a program's name cannot hold a double quote")},
+        {80, Missing, Folder, TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Missing,
+         TEXT("cannot run ") + Missing + TEXT(": no such directory")},
+        {80, TEXT("./plain"), Folder, TEXT("Failed to setup Windows pseudoconsole. Error number: 5"), TEXT("cannot run ./plain: not executable")},
+        {80, Folder, Folder, TEXT("Failed to setup Windows pseudoconsole. Error number: 5"), TEXT("cannot run ") + Folder + TEXT(": is a directory")},
+        {80, TEXT("true"), Missing, TEXT("Failed to setup Windows pseudoconsole. Error number: 267"),
+         TEXT("cannot start true in ") + Missing + TEXT(": no such directory")},
     };
     for (const FCase& Case : Cases)
     {
@@ -281,7 +293,8 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
         EXPECT_FALSE(Child.WasStarted());
         EXPECT_FALSE(Child.IsRunning());
         EXPECT_EQ(Child.GetExitCode(), INT32_MIN);
-        EXPECT_TRUE(Child.GetCreationError().EndsWith(Case.Message)) << Child.GetCreationError().ToUTF8();
+        EXPECT_TRUE(Child.GetCreationError().EndsWith(Case.Logged)) << Child.GetCreationError().ToUTF8();
+        EXPECT_EQ(Child.GetStartFailure(), Case.Why);
         bool bClosed = true;
         TArray<uint8> Bytes;
         EXPECT_FALSE(Child.DequeueStandardOutputBytes(Bytes, bClosed));

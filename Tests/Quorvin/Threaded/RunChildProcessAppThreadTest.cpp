@@ -121,14 +121,12 @@ TEST_F(FQVRunAppThreadTest, RunWithoutArgumentsOrAMissingProgramSaysSoAndStartsN
     EXPECT_TRUE(Has(Run(TEXT("run")), TEXT("Error: No parameters.")));
     EXPECT_EQ(RunningApp(), nullptr);
 
-    const FString NotFound = TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program");
     const TArray<FString> Missing = Run(TEXT("run qv-no-such-program"));
     EXPECT_EQ(RunningApp(), nullptr);
-    EXPECT_TRUE(Has(Missing, NotFound)) << Join(Missing).ToUTF8();
-    // A line nothing else takes is tried as a host program, then reported as not found.
+    EXPECT_TRUE(Has(Missing, TEXT("qv-no-such-program: no such program on the PATH"))) << Join(Missing).ToUTF8();
+    // A word that names no program is only reported as not found.
     const TArray<FString> Bare = Run(TEXT("qv-no-such-program"));
-    EXPECT_TRUE(Has(Bare, NotFound)) << Join(Bare).ToUTF8();
-    EXPECT_TRUE(Has(Bare, TEXT("Command not found: 'qv-no-such-program'"))) << Join(Bare).ToUTF8();
+    EXPECT_EQ(Join(Bare), FString(TEXT("Command not found: 'qv-no-such-program'")));
     EXPECT_FALSE(QVChildProcessTest::HasChildProcesses());
 }
 

@@ -17,7 +17,7 @@ std::string WindowsTest::ReadAll(HANDLE ReadEnd)
     return Text;
 }
 
-std::string WindowsTest::RunAndCapture(const std::u16string& CommandLine, DWORD* OutExitCode)
+std::string WindowsTest::RunAndCapture(const std::u16string& CommandLine, DWORD* OutExitCode, const char16_t* WorkingDirectory)
 {
     HANDLE ReadEnd = nullptr;
     HANDLE WriteEnd = nullptr;
@@ -31,7 +31,7 @@ std::string WindowsTest::RunAndCapture(const std::u16string& CommandLine, DWORD*
     StartupInfo.hStdOutput = WriteEnd;
     PROCESS_INFORMATION Process{};
     std::u16string Line = CommandLine;
-    if (!CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &StartupInfo, &Process))
+    if (!CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, WorkingDirectory, &StartupInfo, &Process))
     {
         CloseHandle(ReadEnd);
         CloseHandle(WriteEnd);

@@ -1,6 +1,7 @@
 #include "Windows/WindowsProcessApi.h"
 
 #include "Containers/StringConv.h"
+#include "Windows/ProgramSearch.h"
 #include "Windows/WindowsHandleApi.h"
 #include "WindowsCommandLine.h"
 #include "WindowsKernelObjects.h"
@@ -96,6 +97,22 @@ public:
     posix_spawnattr_t Attributes;
     posix_spawn_file_actions_t Actions;
 };
+
+// The Windows error of a program name that leads to nothing that can be run.
+DWORD ErrorOfSearch(const FProgramSearch& Search)
+{
+    switch (Search.Fault)
+    {
+    case EProgramFault::NotFound: return ERROR_FILE_NOT_FOUND;
+    case EProgramFault::NoSuchFolder: return ERROR_PATH_NOT_FOUND;
+    case EProgramFault::IsFolder:
+    case EProgramFault::NotExecutable:
+    case EProgramFault::AccessDenied: return ERROR_ACCESS_DENIED;
+    case EProgramFault::None:
+    case EProgramFault::Other: break;
+    }
+    return WindowsHandles::ErrorFromErrno(Search.Errno);
+}
 
 int32 StandardHandleDescriptor(HANDLE Handle)
 {
@@ -206,6 +223,13 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
         }
         posix_spawn_file_actions_addchdir_np(&Spawn.Actions, Directory.c_str());
     }
+    // The file is found here and started as found, so a caller that asks FProgramSearch first
+    // learns exactly what starts (or why nothing does).
+    const FProgramSearch Search = FProgramSearch::Find(ToUtf8(Program), Directory);
+    if (!Search.IsFound())
+    {
+        return FailProcessCall(ErrorOfSearch(Search));
+    }
 
     std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
     WindowsHandles::ReapOrphans();
@@ -259,21 +283,13 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
     posix_spawnattr_setsigdefault(&Spawn.Attributes, &AllSignals);
     posix_spawnattr_setflags(&Spawn.Attributes, SpawnFlags);
 
-    const std::string ProgramPath = ToUtf8(Program);
     pid_t Pid = 0;
-    // A name without a slash is looked up on the PATH of this process.
-    const int Result = ::posix_spawnp(&Pid, ProgramPath.c_str(), &Spawn.Actions, &Spawn.Attributes,
-                                      ArgumentPointers.data(), Environment ? VariablePointers.data() : environ);
+    const int Result = ::posix_spawn(&Pid, Search.Path.c_str(), &Spawn.Actions, &Spawn.Attributes,
+                                     ArgumentPointers.data(), Environment ? VariablePointers.data() : environ);
     if (Result != 0)
     {
-        // A missing folder on the way to the program is a missing path, not a missing file.
-        const size_t Slash = ProgramPath.rfind('/');
-        struct stat Folder;
-        if (Result == ENOENT && Slash != std::string::npos && Slash > 0
-            && ::stat(ProgramPath.substr(0, Slash).c_str(), &Folder) != 0)
-        {
-            return FailProcessCall(ERROR_PATH_NOT_FOUND);
-        }
+        // The file was there and executable: a missing file now is a script's missing interpreter
+        // (or the file went in the meantime).
         return FailProcessCall(WindowsHandles::ErrorFromErrno(Result));
     }
     ProcessInformation->hProcess = WindowsHandles::Register(new FWindowsProcess(Pid));

@@ -64,9 +64,17 @@ void FQVFrameDrawBudget::NoteDrawing(double Seconds)
     CostSamples[NextCostSample] = std::max(Seconds, 0.0);
     NextCostSample = (NextCostSample + 1) % NumCostSamples;
     NumCostsNoted = std::min(NumCostsNoted + 1, NumCostSamples);
+    // A handful of samples: each goes straight into its place among those sorted before it.
     double Sorted[NumCostSamples];
-    std::copy(CostSamples, CostSamples + NumCostsNoted, Sorted);
-    std::sort(Sorted, Sorted + NumCostsNoted);
+    for (int32 Count = 0; Count < NumCostsNoted; ++Count)
+    {
+        int32 Slot = Count;
+        for (; Slot > 0 && Sorted[Slot - 1] > CostSamples[Count]; --Slot)
+        {
+            Sorted[Slot] = Sorted[Slot - 1];
+        }
+        Sorted[Slot] = CostSamples[Count];
+    }
     // Of an even count the cheaper middle one: a single slow drawing among two is not expected again.
     ExpectedDrawingSeconds = Sorted[(NumCostsNoted - 1) / 2];
 }

@@ -5,9 +5,11 @@
 #include "Misc/Paths.h"
 #include "Utils/QVChildProcessPipeWorker.h"
 #include "Utils/QVPseudoConsoleApi.h"
+#include "Windows/ProgramSearch.h"
 #include "Windows/WindowsHWrapper.h"
 
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -40,6 +42,30 @@ std::u16string MakeEnvironmentBlock(int32 Columns, int32 Rows)
     return Block;
 }
 
+FString CannotRun(const FString& Program, const FString& Reason)
+{
+    return FString::Printf(TEXT("cannot run %s: %s"), *Program, *Reason);
+}
+
+// Why the file a search found could not be run.
+FString DescribeSearchFault(const FString& Program, const FProgramSearch& Search)
+{
+    const FString Found = FString::FromUTF8(Search.Path);
+    switch (Search.Fault)
+    {
+    case EProgramFault::NotFound:
+        return Program.Contains(TEXT("/")) ? CannotRun(Program, TEXT("no such file"))
+                                           : Program + TEXT(": no such program on the PATH");
+    case EProgramFault::NoSuchFolder: return CannotRun(Program, TEXT("no such directory"));
+    case EProgramFault::IsFolder: return CannotRun(Found, TEXT("is a directory"));
+    case EProgramFault::NotExecutable: return CannotRun(Found, TEXT("not executable"));
+    case EProgramFault::AccessDenied: return CannotRun(Found, TEXT("permission denied"));
+    case EProgramFault::Other: return CannotRun(Found, FString::FromUTF8(std::strerror(Search.Errno)).ToLower());
+    case EProgramFault::None: break;
+    }
+    return FString();
+}
+
 HRESULT LastErrorAsHResult()
 {
     const DWORD Error = GetLastError();
@@ -61,7 +87,8 @@ FQVWinChildProcess::FQVWinChildProcess(int32 Columns, int32 Rows, const FString&
     Conditions = VerSetConditionMask(Conditions, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
     if (!VerifyVersionInfoW(&Version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, Conditions))
     {
-        LogCreationError(TEXT("ERROR :: FQVWinChildProcess::FQVWinChildProcess() :: Creating pseudoconsoles is not supported by this version of Windows. Windows 10 October 2018 Update (version 1809) or higher is required. Child process not launched."));
+        LogCreationError(TEXT("ERROR :: FQVWinChildProcess::FQVWinChildProcess() :: Creating pseudoconsoles is not supported by this version of Windows. Windows 10 October 2018 Update (version 1809) or higher is required. Child process not launched."),
+                         CannotRun(Program, TEXT("this system offers no pseudo terminals")));
         return;
     }
     CreateChildProcess_WithPseudoConsole(Columns, Rows, WorkingDirectory, Program, Arguments);
@@ -91,9 +118,10 @@ FQVWinChildProcess::~FQVWinChildProcess()
     PipeWorker.Reset();
 }
 
-void FQVWinChildProcess::LogCreationError(const FString& Message, bool bWarning)
+void FQVWinChildProcess::LogCreationError(const FString& Message, const FString& Why, bool bWarning)
 {
     CreationError = Message;
+    StartFailure = Why;
     if (bWarning)
     {
         QVLogUtils::Warning(Message);
@@ -136,32 +164,61 @@ FString FQVWinChildProcess::MakeCommandLine(const FString& Program, const FStrin
     return FString::Printf(TEXT("\"%s\" %s"), *Doubled, *Arguments);
 }
 
+FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError)
+{
+    if (StartError == ERROR_DIRECTORY)
+    {
+        return FString::Printf(TEXT("cannot start %s in %s: no such directory"), *Program, *WorkingDirectory);
+    }
+    const FProgramSearch Search = FProgramSearch::Find(Program.ToUTF8(), WorkingDirectory.ToUTF8());
+    if (!Search.IsFound())
+    {
+        return DescribeSearchFault(Program, Search);
+    }
+    // The file is there and may be executed: the start itself failed.
+    const FString Found = FString::FromUTF8(Search.Path);
+    switch (StartError)
+    {
+    case ERROR_BAD_EXE_FORMAT: return CannotRun(Found, TEXT("exec format error"));
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return CannotRun(Found, TEXT("the interpreter it names was not found"));
+    case ERROR_ACCESS_DENIED: return CannotRun(Found, TEXT("permission denied"));
+    case ERROR_TOO_MANY_OPEN_FILES: return CannotRun(Found, TEXT("too many open files"));
+    case ERROR_NOT_ENOUGH_MEMORY: return CannotRun(Found, TEXT("not enough memory"));
+    default: return CannotRun(Found, FString::Printf(TEXT("the system refused to start it (error %u)"), StartError));
+    }
+}
+
 bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int32 Rows, const FString& WorkingDirectory,
                                                               const FString& Program, const FString& Arguments)
 {
     const FString Error = TEXT("ERROR :: ");
     if (Columns < 1 || Rows < 1)
     {
-        LogCreationError(Error + ClassPrefix + TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."));
+        LogCreationError(Error + ClassPrefix + TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."),
+                         CannotRun(Program, FString::Printf(TEXT("the terminal has no room (%d x %d cells)"), Columns, Rows)));
         return false;
     }
     // A quote cannot be part of a program name on the command line: it would end the name early
     // and start the program named by the text before it.
     if (Program.Contains(TEXT("\"")))
     {
-        LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program, true);
+        LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program,
+                         CannotRun(Program, TEXT("a program's name cannot hold a double quote")), true);
         return false;
     }
     const FString CommandLine = MakeCommandLine(Program, Arguments);
     const FQVPseudoConsoleApi& Api = GetPseudoConsoleApi();
     if (!Api.IsPresent())
     {
-        LogCreationError(Error + ClassPrefix + TEXT("Creating pseudoconsoles is not supported by this installation of Windows. Windows 10 October 2018 Update (version 1809) or higher is required. Child process not launched."));
+        LogCreationError(Error + ClassPrefix + TEXT("Creating pseudoconsoles is not supported by this installation of Windows. Windows 10 October 2018 Update (version 1809) or higher is required. Child process not launched."),
+                         CannotRun(Program, TEXT("this system offers no pseudo terminals")));
         return false;
     }
     if (PseudoConsole || StdOutRead || StdInWrite)
     {
-        LogCreationError(Error + ClassPrefix + TEXT("Child process already created."));
+        LogCreationError(Error + ClassPrefix + TEXT("Child process already created."),
+                         CannotRun(Program, TEXT("a program was already started here")));
         return false;
     }
     Size = COORD{static_cast<SHORT>(Columns), static_cast<SHORT>(Rows)};
@@ -179,17 +236,23 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
     };
     if (!bPipes)
     {
-        LogCreationError(Error + ClassPrefix + TEXT("Could not create pipe."));
+        LogCreationError(Error + ClassPrefix + TEXT("Could not create pipe."), CannotRun(Program, TEXT("no pipe could be made")));
         CloseLocalEnds();
         return false;
     }
 
     if (FAILED(Api.CreatePseudoConsole(Size, InputRead, OutputWrite, 0, &PseudoConsole)))
     {
+        const FString Why = CannotRun(Program, TEXT("no pseudo terminal could be opened"));
         if (const DWORD LastError = GetLastError())
         {
             LogCreationError(Error + ClassPrefix
-                             + FString::Printf(TEXT("Failed to create Windows pseudoconsole. Child process not launched. Error number: %u"), LastError));
+                                 + FString::Printf(TEXT("Failed to create Windows pseudoconsole. Child process not launched. Error number: %u"), LastError),
+                             Why);
+        }
+        else
+        {
+            StartFailure = Why;
         }
         PseudoConsole = nullptr;
         CloseLocalEnds();
@@ -200,7 +263,7 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
     void* AttributeBlock = nullptr;
     if (PrepareStartupInfo(&StartupInfo, AttributeBlock) != 0)
     {
-        LogCreationError(Error + ClassPrefix + TEXT("Could not prepare startup information."));
+        LogCreationError(Error + ClassPrefix + TEXT("Could not prepare startup information."), CannotRun(Program, TEXT("not enough memory")));
         if (AttributeBlock)
         {
             HeapFree(GetProcessHeap(), 0, AttributeBlock);
@@ -212,17 +275,18 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
     if (LaunchProcess(CommandLine, WorkingDirectory, &StartupInfo) != 0)
     {
         const DWORD LastError = GetLastError();
+        const FString Why = DescribeStartFailure(Program, WorkingDirectory, LastError);
         if (LastError == ERROR_FILE_NOT_FOUND)
         {
-            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program, true);
+            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program, Why, true);
         }
         else if (LastError == ERROR_PATH_NOT_FOUND)
         {
-            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Program, true);
+            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Program, Why, true);
         }
         else
         {
-            LogCreationError(FString(ClassPrefix) + FString::Printf(TEXT("Failed to setup Windows pseudoconsole. Error number: %u"), LastError));
+            LogCreationError(FString(ClassPrefix) + FString::Printf(TEXT("Failed to setup Windows pseudoconsole. Error number: %u"), LastError), Why);
         }
         CloseLocalEnds();
         DeleteProcThreadAttributeList(StartupInfo.lpAttributeList);

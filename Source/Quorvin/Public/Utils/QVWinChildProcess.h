@@ -69,8 +69,13 @@ public:
     /** Ends the process (exit code 1) and waits until it has ended, so its exit code is final. */
     void Terminate();
 
-    /** The message of the last failed creation, empty when none failed. */
+    /** The log message of the last failed creation, empty when none failed. */
     const FString& GetCreationError() const { return CreationError; }
+    /**
+     * Why the last creation failed, in this system's terms, for the user ("ls2: no such program on
+     * the PATH", "cannot run /etc/passwd: not executable"); empty when none failed.
+     */
+    const FString& GetStartFailure() const { return StartFailure; }
     /** Input kept because the console did not take it yet, in bytes. */
     int32 GetPendingInputBytes() const { return PendingInput.Num(); }
     COORD GetSize() const { return Size; }
@@ -84,6 +89,13 @@ public:
 
     /** The command line of a program and its arguments: the program quoted, every backslash doubled. */
     static FString MakeCommandLine(const FString& Program, const FString& Arguments);
+
+    /**
+     * Why Program did not start in WorkingDirectory, for the user, given the start's error:
+     * where the name leads (FProgramSearch, which the start follows) says what is missing or may
+     * not run; for a program that was there, the start's error says what went wrong.
+     */
+    static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError);
 
 protected:
     /** 0, E_OUTOFMEMORY, or the last error as an HRESULT. */
@@ -106,9 +118,11 @@ protected:
     TSharedPtr<FQVChildProcessPipeWorker> PipeWorker;
 
 private:
-    void LogCreationError(const FString& Message, bool bWarning = false);
+    /** Logs Message and keeps it with Why, the words the user reads. */
+    void LogCreationError(const FString& Message, const FString& Why, bool bWarning = false);
 
     FString CreationError;
+    FString StartFailure;
     TArray<uint8> PendingInput;
     /** Holds the first half of a character whose second half the next write brings. */
     FQVSurrogateJoiner InputJoiner;

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -64,10 +65,18 @@ std::vector<std::string> CollectStackFrames(const void* FirstReturnAddress)
             const size_t Close = Frame.find(')', Plus);
             const std::string Offset = Frame.substr(Plus, Close == std::string::npos ? std::string::npos : Close - Plus);
             const size_t Bracket = Frame.find('[', Plus);
-            const std::string Address = Bracket == std::string::npos ? std::string() : " " + Frame.substr(Bracket);
+            // Text is appended, never put in front of a temporary string: GCC 12 at -O2 takes the
+            // copy that "text" + std::string&& makes for an overlapping one and warns (-Wrestrict).
+            std::string Address;
+            if (Bracket != std::string::npos)
+            {
+                Address.append(" ").append(Frame, Bracket);
+            }
             Frame = Name + Offset + Address + " in " + Frame.substr(0, Open);
         }
-        Lines.push_back("#" + std::to_string(Index - First) + " " + Frame);
+        std::string Line = "#";
+        Line.append(std::to_string(Index - First)).append(" ").append(Frame);
+        Lines.push_back(std::move(Line));
     }
     std::free(Symbols);
     return Lines;

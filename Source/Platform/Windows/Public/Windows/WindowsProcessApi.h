@@ -4,7 +4,8 @@
 
 // Child processes. CreateProcessW splits the command line into an argument vector by the Windows
 // rules (quotes group words, backslashes escape quotes) and starts the program directly with it,
-// never through a shell; a program name without a slash is looked up on PATH.
+// never through a shell; the program is the file FProgramSearch finds (Windows/ProgramSearch.h): a
+// name without a slash is looked up on PATH.
 
 /** The only heap; HeapAlloc and HeapFree are malloc and free. */
 HANDLE GetProcessHeap();
@@ -25,8 +26,9 @@ void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList);
  * new session whose controlling terminal is that console, with standard input, output and error on
  * it; standard handles given with STARTF_USESTDHANDLES then replace those that are not null. The
  * environment block (UTF-16 with CREATE_UNICODE_ENVIRONMENT) replaces the inherited environment.
- * Errors: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT,
- * ERROR_DIRECTORY (the working directory), ERROR_INVALID_PARAMETER.
+ * Errors: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (a folder, a file that
+ * may not be executed), ERROR_BAD_EXE_FORMAT, ERROR_DIRECTORY (the working directory),
+ * ERROR_INVALID_PARAMETER.
  */
 BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTRIBUTES ProcessAttributes,
                     LPSECURITY_ATTRIBUTES ThreadAttributes, BOOL bInheritHandles, DWORD CreationFlags,

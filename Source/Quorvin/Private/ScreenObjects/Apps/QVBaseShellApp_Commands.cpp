@@ -1,5 +1,6 @@
 #include "ScreenObjects/Apps/QVBaseShellApp.h"
 
+#include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 #include "ScreenObjects/Elements/QVBoxElement.h"
 #include "UserWidgets/QuorvinWidget.h"
 
@@ -98,7 +99,9 @@ void UQVBaseShellApp::ProcessCommand(FString CmdString, bool bIsAlias)
         return;
     }
 
-    if (bRunExternalProcesses && LaunchApplet(TEXT("run ") + CmdString))
+    // Only a word that names a program, or a file or folder it would try to run, goes to "run":
+    // a typing error is not found and says only that.
+    if (bRunExternalProcesses && UQVRunChildProcessApp::NamesProgram(CmdString) && LaunchApplet(TEXT("run ") + CmdString))
     {
         return;
     }

@@ -12,6 +12,7 @@
 #include "UObject/Package.h"
 #include "UserWidgets/QuorvinWidget.h"
 #include "Utils/QVWinChildProcess.h"
+#include "Windows/ProgramSearch.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -68,6 +69,13 @@ FString UQVRunChildProcessApp::GetDefaultWorkingDirectory()
     }
     char Current[4096];
     return ::getcwd(Current, sizeof(Current)) ? FString::FromUTF8(Current) : FString(TEXT("/"));
+}
+
+bool UQVRunChildProcessApp::NamesProgram(const FString& CommandLine)
+{
+    // The program is the line's first word as the applet is given it.
+    const TArray<FString> Words = SplitCommandLine(CommandLine);
+    return Words.Num() > 0 && FProgramSearch::Find(Words[0].ToUTF8(), GetDefaultWorkingDirectory().ToUTF8()).NamesSomething();
 }
 
 FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
@@ -227,7 +235,7 @@ void UQVRunChildProcessApp::ProcessArguments_Implementation(const TArray<FString
     // A program that has already ended by now was still started: its output and exit are shown.
     if (!ChildProcess->WasStarted())
     {
-        const FString Why = ChildProcess->GetCreationError();
+        const FString Why = ChildProcess->GetStartFailure();
         ChildProcess.Reset();
         FailStart(Why);
     }

@@ -3,15 +3,12 @@
 #include "Filters/QuorvinFilter.h"
 #include "UserWidgets/QuorvinWidget.h"
 
-namespace
-{
-TArray<FString> SplitWords(const FString& Text)
+TArray<FString> UQuorvinApp::SplitCommandLine(const FString& CommandLine)
 {
     TArray<FString> Words;
-    Text.ParseIntoArray(Words, TEXT(" "), true);
+    CommandLine.ParseIntoArray(Words, TEXT(" "), true);
     return Words;
 }
-} // namespace
 
 UQuorvinApp::UQuorvinApp()
 {
@@ -25,7 +22,7 @@ UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, const FStr
     {
         return nullptr;
     }
-    TArray<FString> Words = SplitWords(CommandLine);
+    TArray<FString> Words = SplitCommandLine(CommandLine);
     if (Words.Num() == 0)
     {
         return nullptr;
@@ -66,7 +63,7 @@ UQuorvinApp* UQuorvinApp::Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<F
 
 UQuorvinApp* UQuorvinApp::Open(TSubclassOf<UQuorvinApp> AppClass, const FString& Args)
 {
-    return Open(AppClass, SplitWords(Args));
+    return Open(AppClass, SplitCommandLine(Args));
 }
 
 void UQuorvinApp::Close()

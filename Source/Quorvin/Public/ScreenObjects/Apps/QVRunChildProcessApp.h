@@ -92,6 +92,13 @@ public:
 
     /** The working directory programs start in: the user's home folder, else the current folder. */
     static FString GetDefaultWorkingDirectory();
+    /**
+     * Whether the command line's program (its first word, as "run" takes it) names something the
+     * applet would try to start from GetDefaultWorkingDirectory: a program on the PATH, or a path
+     * to a file or folder, runnable or not (the applet then says why it cannot run it). False
+     * when nothing by that name is there.
+     */
+    static bool NamesProgram(const FString& CommandLine);
     /** The text a key sends to the program; empty for a key that sends nothing. */
     static FString GetKeySequence(const struct FQVKeyEvent& KeyEvent);
 

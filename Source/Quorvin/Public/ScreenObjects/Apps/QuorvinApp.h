@@ -44,6 +44,8 @@ public:
     static UQuorvinApp* Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args);
     /** As the array form, with Args split at blanks. */
     static UQuorvinApp* Open(TSubclassOf<UQuorvinApp> AppClass, const FString& Args);
+    /** The words of a command line as opening takes them: split at blanks, empty words dropped. */
+    static TArray<FString> SplitCommandLine(const FString& CommandLine);
 
     const FName& GetCmdName() const { return CmdName; }
     const FString& GetAppName() const { return AppName; }
