@@ -1,10 +1,9 @@
 #pragma once
 
-// A fresh folder in the tests' temporary folder (testing::TempDir: TEST_TMPDIR, else TMPDIR, else
-// /tmp), removed with everything in it when the object goes, so a test that fails half-way leaves
-// nothing behind either.
-
-#include <gtest/gtest.h>
+// A fresh folder in the tests' temporary folder (TEST_TMPDIR, else TMPDIR, else /tmp, as
+// testing::TempDir picks it), removed with everything in it when the object goes, so a test that
+// fails half-way leaves nothing behind either. Free of GoogleTest: the benchmarks that share the
+// tests' support code use it too.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +15,27 @@
 
 namespace QvTest
 {
+/** The tests' temporary folder, ending in "/". */
+inline std::string TempRoot()
+{
+    for (const char* Name : {"TEST_TMPDIR", "TMPDIR"})
+    {
+        const char* Value = std::getenv(Name);
+        if (Value != nullptr && Value[0] != '\0')
+        {
+            std::string Root = Value;
+            return Root.back() == '/' ? Root : Root + "/";
+        }
+    }
+    return "/tmp/";
+}
+
 class FScopedTempDir
 {
 public:
     explicit FScopedTempDir(const std::string& Prefix = "qvtest")
     {
-        std::string Pattern = testing::TempDir() + Prefix + "-XXXXXX";
+        std::string Pattern = TempRoot() + Prefix + "-XXXXXX";
         std::vector<char> Buffer(Pattern.begin(), Pattern.end());
         Buffer.push_back('\0');
         if (::mkdtemp(Buffer.data()) != nullptr)
@@ -59,13 +73,13 @@ private:
 };
 
 /**
- * A folder of this test process, as testing::TempDir gives one (ending in "/"): removed with
+ * A folder of this test process (ending in "/"): removed with
  * everything in it when the process ends, whether its tests passed or failed, so files a test
  * writes there are gone even when the test stopped before removing them.
  */
 inline std::string ProcessTempDir()
 {
     static const FScopedTempDir Dir("qvtests");
-    return Dir.Get().empty() ? testing::TempDir() : Dir.Get() + "/";
+    return Dir.Get().empty() ? TempRoot() : Dir.Get() + "/";
 }
 } // namespace QvTest
