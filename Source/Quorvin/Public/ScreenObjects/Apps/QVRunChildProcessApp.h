@@ -92,7 +92,10 @@ public:
 
     /** The working directory programs start in: the user's home folder, else the current folder. */
     static FString GetDefaultWorkingDirectory();
-    /** The text a key sends to the program; empty for a key that sends nothing. */
+    /**
+     * The text a key or character event sends to the program; empty for a key that sends nothing.
+     * Alt without Ctrl puts ESC before it (Alt+B sends ESC b, Alt+Left ESC ESC [ D).
+     */
     static FString GetKeySequence(const struct FQVKeyEvent& KeyEvent);
 
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
