@@ -93,6 +93,10 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 
 set(QV_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+# Under AddressSanitizer the programs that run in the tests take its defaults from this file.
+if("address" IN_LIST QV_SANITIZE)
+  set(QV_ASAN_DEFAULTS_SOURCE ${QV_ROOT}/Tests/Common/QvAsanDefaults.cpp)
+endif()
 set(QV_CONTENT_DIR ${QV_ROOT}/Content)
 
 # A module's sources are compiled a few to an object in the sanitizer trees: every source parses
@@ -231,7 +235,7 @@ function(quorvin_add_test NAME)
     return()
   endif()
   find_package(GTest REQUIRED)
-  add_executable(${NAME} ${ARG_SOURCES})
+  add_executable(${NAME} ${ARG_SOURCES} ${QV_ASAN_DEFAULTS_SOURCE})
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_options(${NAME} PRIVATE ${QV_WARNINGS} ${QV_TEST_CODE_OPTIONS})
   # Tests/Common holds helpers shared by the suites of several modules.

@@ -30,14 +30,41 @@ FKey KeyForCharacter(TCHAR Char)
     return EKeys::Invalid;
 }
 
+/**
+ * The character a key types on the desktop: its letter (a capital with Shift), digit or blank, and
+ * the control character of Enter, Tab, Backspace and Escape; 0 for a key that types none.
+ */
+uint32 KeyCharacterOf(const FKey& Key, bool bShift)
+{
+    if (Key == EKeys::Enter) { return 13; }
+    if (Key == EKeys::Tab) { return 9; }
+    if (Key == EKeys::BackSpace) { return 8; }
+    if (Key == EKeys::Escape) { return 27; }
+    for (const TCHAR* Typed = TEXT("abcdefghijklmnopqrstuvwxyz0123456789 "); *Typed != 0; ++Typed)
+    {
+        if (Key == KeyForCharacter(*Typed))
+        {
+            return bShift && *Typed >= TEXT('a') ? static_cast<uint32>(*Typed - TEXT('a') + TEXT('A')) : static_cast<uint32>(*Typed);
+        }
+    }
+    return 0;
+}
+
+FHostEvent CharRecord(TCHAR Char, const FModifierKeysState& Modifiers)
+{
+    return FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(Char, Modifiers, 0, false)};
+}
+
 void AddKeyPress(TArray<FHostEvent>& Step, const FKey& Key, const FModifierKeysState& Modifiers, uint32 Character)
 {
     FHostEvent Down;
     Down.Type = EHostEventType::KeyDown;
     Down.Key = FKeyEvent(Key, Modifiers, 0, false, Character, 0);
     Step.Add(Down);
-    // Enter, Tab, Backspace and Escape type their control character too, as the desktop does.
-    if (Character >= 32 || (Character != 0 && !Modifiers.IsControlDown() && !Modifiers.IsAltDown()))
+    // The key's character is typed too, as the desktop types it: never with Ctrl held, and the
+    // control characters of Enter, Tab, Backspace and Escape not with Alt held either (Alt with a
+    // letter types the letter, which a program run in the terminal gets after an ESC).
+    if (Character != 0 && !Modifiers.IsControlDown() && (Character >= 32 || !Modifiers.IsAltDown()))
     {
         FHostEvent Char;
         Char.Type = EHostEventType::Char;
@@ -49,8 +76,11 @@ void AddKeyPress(TArray<FHostEvent>& Step, const FKey& Key, const FModifierKeysS
     Step.Add(Up);
 }
 
-/** "Ctrl+Alt+Shift+Name" to its modifiers and key; false for an unknown key name. */
-bool ParseBraced(const FString& Text, FKey& OutKey, FModifierKeysState& OutModifiers)
+/**
+ * "Ctrl+Alt+Shift+Name" to its modifiers and key; a single character that no key stands for ("."
+ * in "{Alt+.}") gives no key and that character. False for an unknown key name.
+ */
+bool ParseBraced(const FString& Text, FKey& OutKey, FModifierKeysState& OutModifiers, TCHAR& OutKeylessChar)
 {
     bool bCtrl = false, bAlt = false, bShift = false;
     FString Rest = Text;
@@ -85,7 +115,8 @@ bool ParseBraced(const FString& Text, FKey& OutKey, FModifierKeysState& OutModif
     {
         Key = KeyForCharacter(Rest[0]);
     }
-    if (!Key.IsValid())
+    OutKeylessChar = !Key.IsValid() && Rest.Len() == 1 ? Rest[0] : 0;
+    if (!Key.IsValid() && OutKeylessChar == 0)
     {
         return false;
     }
@@ -104,7 +135,7 @@ bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FStrin
         TArray<FHostEvent> Step;
         if (Char == TEXT('{') && Index + 1 < Script.Len() && Script[Index + 1] == TEXT('{'))
         {
-            Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(TEXT('{'), FModifierKeysState(), 0, false)});
+            Step.Add(CharRecord(TEXT('{'), FModifierKeysState()));
             ++Index;
         }
         else if (Char == TEXT('{'))
@@ -118,17 +149,20 @@ bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FStrin
             const FString Name = Script.Mid(Index + 1, Close - Index - 1);
             FKey Key;
             FModifierKeysState Modifiers;
-            if (!ParseBraced(Name, Key, Modifiers))
+            TCHAR KeylessChar = 0;
+            if (!ParseBraced(Name, Key, Modifiers, KeylessChar))
             {
                 OutError = FString::Printf(TEXT("unknown key '%s'"), *Name);
                 return false;
             }
-            uint32 Character = 0;
-            if (Key == EKeys::Enter) { Character = 13; }
-            else if (Key == EKeys::Tab) { Character = 9; }
-            else if (Key == EKeys::BackSpace) { Character = 8; }
-            else if (Key == EKeys::Escape) { Character = 27; }
-            AddKeyPress(Step, Key, Modifiers, Character);
+            if (KeylessChar != 0)
+            {
+                Step.Add(CharRecord(KeylessChar, Modifiers));
+            }
+            else
+            {
+                AddKeyPress(Step, Key, Modifiers, KeyCharacterOf(Key, Modifiers.IsShiftDown()));
+            }
             Index = Close;
         }
         else
@@ -140,13 +174,13 @@ bool ParseHostKeyScript(const FString& Script, FHostKeyScript& OutScript, FStrin
             }
             else
             {
-                Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(Char, FModifierKeysState(), 0, false)});
+                Step.Add(CharRecord(Char, FModifierKeysState()));
                 // A character beyond 16 bits is one step: its two halves go in the same frame, as
                 // the desktop sends them.
                 if (StringConv::IsHighSurrogate(Char) && Index + 1 < Script.Len() && StringConv::IsLowSurrogate(Script[Index + 1]))
                 {
                     ++Index;
-                    Step.Add(FHostEvent{EHostEventType::Char, FKeyEvent(), FCharacterEvent(Script[Index], FModifierKeysState(), 0, false)});
+                    Step.Add(CharRecord(Script[Index], FModifierKeysState()));
                 }
             }
         }

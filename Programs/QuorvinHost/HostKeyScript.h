@@ -3,8 +3,10 @@
 // Scripted typing for the offscreen mode: "abc{Enter}{Ctrl+Alt+F12}". Plain characters are typed
 // (a key press, the character, the release; characters without a key only send the character, a
 // character beyond 16 bits its two UTF-16 halves);
-// a name in braces presses and releases that key, after optional Ctrl+, Alt+ and Shift+ prefixes;
-// "{{" types a "{". Each step is what one frame sends.
+// a name in braces presses and releases that key, after optional Ctrl+, Alt+ and Shift+ prefixes,
+// and types its character as the desktop does (none with Ctrl; "{Alt+B}" types "b" with Alt held);
+// a single character in braces that no key stands for is typed alone with the prefixes' modifiers
+// ("{Alt+.}"); "{{" types a "{". Each step is what one frame sends.
 
 #include "HostEvents.h"
 

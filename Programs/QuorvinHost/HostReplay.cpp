@@ -38,13 +38,10 @@ bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Conditio
 
 bool IsFontApplied(const UQuorvinScreen& Screen)
 {
-    const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
-    const FIntPoint CellSize = Screen.GetCellSize();
     // A size or theme asked for may still wait in the worker's queue, or its notice for the screen:
     // until then the two agree on the size from before.
-    return Worker.IsValid() && !Screen.IsPendingHardUpdate() && !Worker->HasCommandsInFlight() && !Worker->ConsumeThemeChanged(false) &&
-           !Worker->ConsumeFontSizeChanged(false) && Worker->GetFontSize() > 0 && Worker->GetFontSize() == Screen.GetFontSize() &&
-           CellSize.X > 0 && CellSize.Y > 0 && CellSize == Worker->GetCellSize();
+    const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
+    return Screen.HasSettledTermSize() && Worker->GetFontSize() > 0 && Worker->GetFontSize() == Screen.GetFontSize();
 }
 
 bool HasWorkerCaughtUp(const UQuorvinScreen& Screen)

@@ -42,8 +42,13 @@ int32 FHostSessionRun::Run()
     {
         return 2;
     }
+    if (!OpenWindowWhileTerminalStarts())
+    {
+        return 1;
+    }
+    // The start-up applets opened once the terminal had its size, while it started.
     CheckStartupPrograms();
-    if (!OpenWindowWhileTerminalStarts() || !DrawAnsiFile() || !ReplayFile())
+    if (!DrawAnsiFile() || !ReplayFile())
     {
         return 1;
     }
@@ -140,11 +145,13 @@ bool FHostSessionRun::OpenWindowWhileTerminalStarts()
         SettleFrame();
     }
     bWindowPending = Window.IsValid();
-    // Every terminal run starts once its font is applied: before that the terminal's size in
-    // cells follows a placeholder cell size and changes again when the font arrives.
-    // Meanwhile the window shows what there is, so the terminal appears with its first image.
-    if (Scene->Terminal &&
-        !FramesUntilSteady([this] { SettleAndShowFrame(); }, [this] { return IsFontApplied(*Scene->Terminal->GetRootScreen()); }))
+    // Every terminal run starts once its font is applied and its start-up applets opened: before
+    // that the terminal's size in cells follows a placeholder cell size and changes again when the
+    // font arrives. Meanwhile the window shows what there is, so the terminal appears with its
+    // first image.
+    const auto IsStarted = [this]
+    { return IsFontApplied(*Scene->Terminal->GetRootScreen()) && !Scene->Terminal->GetWidget()->AreStartupAppsWaiting(); };
+    if (Scene->Terminal && !FramesUntilSteady([this] { SettleAndShowFrame(); }, IsStarted))
     {
         HostSayError(TEXT("Quorvin host: the terminal's font did not settle in time."));
         return false;

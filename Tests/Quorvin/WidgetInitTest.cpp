@@ -88,12 +88,19 @@ TEST_F(FQVWidgetTest, ThemeFallsBackFromTheNamedRowToDefaultToTheFirstRow)
     }
 }
 
-TEST_F(FQVWidgetTest, InitialisationOpensTheStartupAppsOverACopyOfTheList)
+// The start-up applets wait for the terminal's size, which the first tick's host size and the
+// worker's font give it; meanwhile the empty screen is not taken for one whose applets closed.
+TEST_F(FQVWidgetTest, InitialisationOpensTheStartupAppsOnceTheTerminalHasItsSizeOverACopyOfTheList)
 {
     Widget->SetStartupAppList({TEXT("WidgetTestChangeList"), TEXT("paint"), TEXT("nosuchapp")});
     Widget->QuorvinInit();
     UQuorvinScreen* Screen = Widget->GetRootScreen();
     ASSERT_NE(Screen, nullptr);
+    EXPECT_TRUE(Widget->AreStartupAppsWaiting());
+    EXPECT_EQ(Screen->GetNumChildScreenObjects(), 0) << "nothing opens before the terminal has its size";
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
+    EXPECT_TRUE(Screen->HasSettledTermSize());
+    EXPECT_EQ(Widget->NumAllAppsClosed, 0) << "the screen waiting for its start-up applets is not an emptied one";
     // Both known applets opened although the first replaced the list; the unknown name opened nothing.
     EXPECT_EQ(Screen->GetNumChildScreenObjects(), 2);
     EXPECT_EQ(Widget->GetStartupApps(), TArray<FString>({TEXT("WidgetTestApp")}));
@@ -105,7 +112,49 @@ TEST_F(FQVWidgetTest, InitialisationOpensTheStartupAppsOverACopyOfTheList)
     EXPECT_EQ(Widget->GetRootScreen(), Screen);
     Widget->NativeConstruct();
     EXPECT_NE(Widget->GetRootScreen(), Screen);
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
     EXPECT_EQ(Widget->GetRootScreen()->GetNumChildScreenObjects(), 1) << "the new list holds one applet";
+}
+
+// Each start-up applet is placed on a screen of the terminal's own size, the one it keeps, never
+// on one still without a size (or sized by the font atlas's placeholder cell before the font
+// arrived): a program it starts reads that size once.
+TEST_F(FQVWidgetTest, AStartUpAppletIsPlacedAtTheTerminalsOwnSize)
+{
+    AQVTestTerminalHostActor* Host = World->SpawnActor<AQVTestTerminalHostActor>();
+    Host->Resolution = FVector2D(412.0, 305.0);
+    Widget->SetParentActor(Host);
+    Widget->SetStartupAppList({TEXT("WidgetTestSizeProbe")});
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
+    const TArray<UQVWidgetTestSizeProbeApp*> Probes = Widget->GetRootScreen()->GetChildScreenObjectsOfClass<UQVWidgetTestSizeProbeApp>(false);
+    ASSERT_EQ(Probes.Num(), 1);
+    for (int32 Step = 0; Step < 3; ++Step)
+    {
+        Frame();
+    }
+    const FIntPoint Cell = Widget->GetCellSize();
+    const FIntPoint Size(Widget->GetTermWidth(), Widget->GetTermHeight());
+    EXPECT_EQ(Size, FIntPoint(412 / Cell.X, 305 / Cell.Y)) << "the terminal fills its host with the font's cells";
+    EXPECT_EQ(Probes[0]->TermSizeAtInit, Size);
+}
+
+// An applet opened while the start-up applets wait lies above them, as if the terminal had opened
+// them already: they open first.
+TEST_F(FQVWidgetTest, AnAppletOpenedWhileTheStartUpAppletsWaitOpensAboveThem)
+{
+    Widget->SetStartupAppList({TEXT("paint")});
+    Widget->QuorvinInit();
+    ASSERT_TRUE(Widget->AreStartupAppsWaiting());
+    UQuorvinApp* Opened = Widget->OpenAppletCmd(TEXT("WidgetTestApp"));
+    ASSERT_NE(Opened, nullptr);
+    EXPECT_FALSE(Widget->AreStartupAppsWaiting());
+    const TArray<UQVPaintApp*> Paints = Widget->GetRootScreen()->GetChildScreenObjectsOfClass<UQVPaintApp>(false);
+    ASSERT_EQ(Paints.Num(), 1);
+    EXPECT_TRUE(Paints[0]->IsHidden()) << "the start-up applet lies beneath";
+    EXPECT_FALSE(Opened->IsHidden());
+    EXPECT_EQ(Widget->GetFocusedScreenObject(), Opened);
+    Frame();
+    EXPECT_EQ(Widget->GetRootScreen()->GetNumChildScreenObjects(), 2) << "nothing opens twice";
 }
 
 TEST_F(FQVWidgetTest, OpeningAnAppletInitialisesFirstAndUnknownNamesGiveNull)
@@ -169,7 +218,7 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     };
 
     Widget->SetStartupAppList({TEXT("run qv-no-such-program")});
-    Frame();
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
     EXPECT_TRUE(Widget->HaveAllStartupAppsFailed());
     ASSERT_EQ(Runs().Num(), 1);
     const FString Why = Runs()[0]->GetStartError();
@@ -189,7 +238,7 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
     // comes back, and again after each exit.
     Widget->SetStartupAppList({TEXT("run qv-no-such-program"), TEXT("QUORSHELL")});
     Widget->NativeConstruct();
-    Frame();
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
     EXPECT_FALSE(Widget->HaveAllStartupAppsFailed());
     ASSERT_EQ(Runs().Num(), 1);
     EXPECT_EQ(Widget->FindStartupAppFailure(), Why) << "the line that failed, beside one that started";
@@ -210,6 +259,7 @@ TEST_F(FQVWidgetTest, AStartUpAppletThatCouldNotStartIsNotOpenedAgain)
 
     // A new initialisation starts over: the program is tried, and fails, once more.
     Widget->NativeConstruct();
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
     EXPECT_EQ(Runs().Num(), 1);
     EXPECT_EQ(Shells().Num(), 1);
 }
@@ -370,7 +420,7 @@ TEST_F(FQVWidgetTest, ParentModeFollowsThePanelThenTheActorThenTheViewport)
 TEST_F(FQVWidgetTest, TickPausedTimerFiresOnceASecondAfterTheTicksStop)
 {
     Widget->SetStartupAppList({TEXT("WidgetTestPausable")});
-    Frame();
+    ASSERT_TRUE(FramesUntilStartupAppsOpen());
     UQVWidgetTestPausableApp* App = nullptr;
     for (UQuorvinScreenObject* Child : Widget->GetRootScreen()->GetChildScreenObjects())
     {

@@ -56,6 +56,23 @@ protected:
         StepWorker();
     }
 
+    /**
+     * Frames until the widget's start-up applets opened, which they do once the terminal has its
+     * size (the host's size, then the worker's font); false when they still wait after a few.
+     */
+    bool FramesUntilStartupAppsOpen()
+    {
+        if (!Widget->IsInitialized())
+        {
+            Frame();
+        }
+        for (int32 Step = 0; Step < 8 && Widget->AreStartupAppsWaiting(); ++Step)
+        {
+            Frame();
+        }
+        return !Widget->AreStartupAppsWaiting();
+    }
+
     void StepWorker()
     {
         if (UQuorvinScreen* Screen = Widget->GetRootScreen())

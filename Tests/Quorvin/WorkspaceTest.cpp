@@ -241,9 +241,17 @@ TEST(FWorkspaceWidgetTest, StartupAppletsLandInTabsAtTheFirstAddress)
     Host->SetScreenClass(UQVTestWorkspace::StaticClass());
     Host->SetStartupApps({TEXT("glyph s"), TEXT("glyph t")});
     Host->QuorvinInit();
-
     const UQuorvinScreen3DWorkspace* Root = Cast<UQuorvinScreen3DWorkspace>(Host->GetRootScreen());
     ASSERT_NE(Root, nullptr);
+    // They open once the terminal has its size.
+    for (int32 Step = 0; Step < 8 && Host->AreStartupAppsWaiting(); ++Step)
+    {
+        GFrameCounter.fetch_add(1);
+        Host->TermTick(1.0f / 60.0f);
+        ASSERT_TRUE(Root->GetWorker()->Step());
+    }
+    ASSERT_FALSE(Host->AreStartupAppsWaiting());
+
     EXPECT_EQ(Root->GetTerminalAddress(), FIntVector(0, 0, 0));
     const UQVWorkspaceGrid2D* Grid = Cast<UQVWorkspaceGrid2D>(Root->GetChildScreenObjectAtLayer(0));
     ASSERT_NE(Grid, nullptr);

@@ -131,6 +131,10 @@ TEST(HostInputTranslationTest, DesktopEventsBecomeLayerEvents)
         {KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_NONE), TEXT("down Enter 13 --- | char 13 ---")},
         {KeyEvent(SDL_KEYDOWN, SDLK_TAB, KMOD_LCTRL), TEXT("down Tab 9 C--")},
         {KeyEvent(SDL_KEYUP, SDLK_RETURN, KMOD_NONE), TEXT("up Enter 13 ---")},
+        // Alt with a letter: the letter comes as text with Alt held, which a program in the
+        // terminal gets after an ESC.
+        {KeyEvent(SDL_KEYDOWN, SDLK_b, KMOD_LALT), TEXT("down B 66 -A-")},
+        {TextEvent("b"), TEXT("char 98 -A-")},
         // Keys the layer has no name for send nothing; their text still comes as characters.
         {KeyEvent(SDL_KEYDOWN, SDLK_SEMICOLON, KMOD_NONE), TEXT("")},
         {TextEvent("\xC3\xA9\xF0\x9F\x98\x80"), TEXT("char 233 --- | char 55357 --- | char 56832 ---")},

@@ -46,9 +46,14 @@ TEST(HostKeyScriptTest, ScriptsBecomeOneStepPerCharacterOrKey)
         {TEXT("a1 "), {TEXT("vA 'a' ^A"), TEXT("vOne '1' ^One"), TEXT("vSpaceBar ' ' ^SpaceBar")}},
         {TEXT("Z;"), {TEXT("vZ 'Z' ^Z"), TEXT("';'")}},
         {TEXT("{Enter}{tab}{Backspace}{Escape}"), {TEXT("vEnter #13 ^Enter"), TEXT("vTab #9 ^Tab"), TEXT("vBackSpace #8 ^BackSpace"), TEXT("vEscape #27 ^Escape")}},
-        {TEXT("{Ctrl+Enter}"), {TEXT("vEnterC ^EnterC")}}, // no character with Ctrl or Alt
+        {TEXT("{Ctrl+Enter}{Alt+Tab}"), {TEXT("vEnterC ^EnterC"), TEXT("vTabA ^TabA")}}, // no control character with Ctrl or Alt
         {TEXT("{Ctrl+Alt+F12}{Shift+Up}"), {TEXT("vF12CA ^F12CA"), TEXT("vUpS ^UpS")}},
-        {TEXT("{Ctrl+Alt+v}"), {TEXT("vVCA ^VCA")}}, // named keys type no character
+        // A named key types its character as the desktop does: none with Ctrl, the letter with Alt.
+        {TEXT("{Ctrl+Alt+v}{Ctrl+b}"), {TEXT("vVCA ^VCA"), TEXT("vBC ^BC")}},
+        {TEXT("{b}{Shift+B}{Alt+B}{Alt+Shift+b}"), {TEXT("vB 'b' ^B"), TEXT("vBS 'B'S ^BS"), TEXT("vBA 'b'A ^BA"), TEXT("vBAS 'B'AS ^BAS")}},
+        {TEXT("{Alt+1}{SpaceBar}"), {TEXT("vOneA '1'A ^OneA"), TEXT("vSpaceBar ' ' ^SpaceBar")}},
+        // A character no key stands for is typed alone, with the modifiers asked for.
+        {TEXT("{Alt+.}{;}"), {TEXT("'.'A"), TEXT("';'")}},
         {TEXT("{{x"), {TEXT("'{'"), TEXT("vX 'x' ^X")}},
         // A character beyond 16 bits: both halves in one step, as the desktop sends them.
         {TEXT("\U0001F600a\U00010437"), {TEXT("U+D83D U+DE00"), TEXT("vA 'a' ^A"), TEXT("U+D801 U+DC37")}},
@@ -79,6 +84,7 @@ TEST(HostKeyScriptTest, BadScriptsAreRefusedWithTheReason)
         {TEXT("{Bogus}"), TEXT("unknown key 'Bogus'")},
         {TEXT("{}"), TEXT("unknown key ''")},
         {TEXT("{Ctrl+}"), TEXT("unknown key 'Ctrl+'")},
+        {TEXT("{Alt+..}"), TEXT("unknown key 'Alt+..'")},
     };
     for (const FCase& Case : Cases)
     {

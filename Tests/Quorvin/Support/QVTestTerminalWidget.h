@@ -108,6 +108,27 @@ protected:
     void ExtraOnTickPaused_Implementation() override { ++NumTickPaused; }
 };
 
+/** Notes the terminal's size in cells when it is initialised, which is when it is placed. */
+UCLASS()
+class UQVWidgetTestSizeProbeApp : public UQuorvinApp
+{
+    GENERATED_BODY()
+
+public:
+    UQVWidgetTestSizeProbeApp() { CmdName = FName(TEXT("WidgetTestSizeProbe")); }
+    FIntPoint TermSizeAtInit = FIntPoint(-1, -1);
+
+protected:
+    void ExtraScreenObjectInit_Implementation() override
+    {
+        if (const UQuorvinWidget* Host = GetParentWidget().Get())
+        {
+            TermSizeAtInit = FIntPoint(Host->GetTermWidth(), Host->GetTermHeight());
+        }
+        Super::ExtraScreenObjectInit_Implementation();
+    }
+};
+
 UCLASS()
 class UQVWidgetTestFilterFirst : public UQuorvinFilter
 {

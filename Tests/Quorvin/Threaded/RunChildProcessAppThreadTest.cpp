@@ -175,6 +175,24 @@ TEST_F(FQVRunAppThreadTest, AProgramStartsWithTheSizeOfItsTerminal)
         << App->Output.ToUTF8();
 }
 
+// A program the terminal opens at start-up starts at the terminal's size too, though the terminal
+// has none yet when it is initialised: its pseudo terminal and its LINES and COLUMNS (given once,
+// when it starts) hold that size, not a fallback that a resize corrects a moment later.
+TEST_F(FQVRunAppThreadTest, AStartUpProgramStartsWithTheSizeOfItsTerminal)
+{
+    ASSERT_TRUE(ShowAtSize(47, 13));
+    Widget->SetStartupAppList({TEXT("testrun sh -c \"echo $LINES $COLUMNS; stty size\"")});
+    // A new initialisation: a new screen, still without a size, opens the start-up list.
+    Widget->NativeConstruct();
+    ASSERT_TRUE(FramesUntil([this]() { return !Widget->AreStartupAppsWaiting(); }));
+    const TArray<UQVRecordingRunApp*> Apps = Widget->GetRootScreen()->GetChildScreenObjectsOfClass<UQVRecordingRunApp>(false);
+    ASSERT_EQ(Apps.Num(), 1);
+    UQVRecordingRunApp* App = Apps[0];
+    ASSERT_TRUE(FramesUntil([App]() { return App->IsProcessEnded(); }));
+    EXPECT_EQ(Widget->GetRootScreen()->GetTermSize(), FIntPoint(47, 13));
+    EXPECT_EQ(App->Output, TEXT("13 47\r\n13 47\r\n"));
+}
+
 // A pseudo terminal never tells a program that its cursor shows, and a shell never asks for it: the
 // cursor shows at the program's prompt all the same, lit on the screen, until the program hides
 // it. Once the program has ended its cursor is gone, even one it showed last.

@@ -565,8 +565,10 @@ void FQVScreenWorker::ProcessCommands()
         if (Command.IsValid())
         {
             HandleCommand(*Command);
+            // A theme, a font size or a font may give the cells another size.
+            PublishCellSize();
         }
-        // After its notices are up: whoever sees none in flight sees them.
+        // After its notices and its cell size are up: whoever sees none in flight sees them.
         NumCommandsInFlight.fetch_sub(1);
     });
     if (bDone && Stats.IsValid())

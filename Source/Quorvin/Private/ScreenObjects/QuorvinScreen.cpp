@@ -242,6 +242,19 @@ void UQuorvinScreen::UpdateTermMetrics()
     }
 }
 
+bool UQuorvinScreen::HasSettledTermSize() const
+{
+    // The worker publishes a command's cell size before it counts the command done, and raises its
+    // notices before that too: with none in flight and no notice waiting, its cell size is final.
+    if (!Worker.IsValid() || bPendingHardUpdate || PendingFontSizes.Num() > 0 || Worker->HasCommandsInFlight() ||
+        Worker->ConsumeThemeChanged(false) || Worker->ConsumeFontSizeChanged(false))
+    {
+        return false;
+    }
+    const FIntPoint Size = TermMetrics.TermSize;
+    return Size.X > 0 && Size.Y > 0 && TermMetrics.SizeInPixels == ParentSizeInPixels && TermMetrics.CellSize == Worker->GetCellSize();
+}
+
 void UQuorvinScreen::ExtraOnTermResize_Implementation()
 {
     if (Worker.IsValid())

@@ -345,10 +345,19 @@ void UQuorvinWidget::Initialize()
     }
     OnTermThemeChanged(RootScreen->GetNextTermTheme());
 
-    // A new initialisation tries every start-up applet again.
+    // A new initialisation tries every start-up applet again, once the new screen has its size.
     FailedStartupApps.Empty();
-    OpenStartupApps();
+    bStartupAppsWaiting = StartupAppList.Num() > 0;
     OnQuorvinInit();
+}
+
+void UQuorvinWidget::OpenWaitingStartupApps()
+{
+    if (bStartupAppsWaiting)
+    {
+        bStartupAppsWaiting = false;
+        OpenStartupApps();
+    }
 }
 
 void UQuorvinWidget::OpenStartupApps()
@@ -474,7 +483,7 @@ void UQuorvinWidget::RunTermFrame(float InDeltaTime, bool bTimePasses)
     {
         --FrameStepCounter;
     }
-    if (RootScreen->ScreenIsEmpty())
+    if (RootScreen->ScreenIsEmpty() && !bStartupAppsWaiting)
     {
         OnAllAppsClosed();
     }
@@ -490,6 +499,13 @@ void UQuorvinWidget::RunTermFrame(float InDeltaTime, bool bTimePasses)
     else
     {
         RootScreen->RootSettleTick(ParentSize, FontScalingMode);
+    }
+    // The start-up applets open once the terminal knows its size, which takes the host's size (this
+    // tick's) and the worker's font (some ticks later): each joins a screen laid out to that size,
+    // so a program one of them starts reads it, where a fallback size would change a moment later.
+    if (RootScreen != nullptr && bStartupAppsWaiting && RootScreen->HasSettledTermSize())
+    {
+        OpenWaitingStartupApps();
     }
     if (RootScreen != nullptr && FocusStack.Num() == 0)
     {

@@ -11,20 +11,25 @@
 
 UQuorvinApp* UQuorvinWidget::OpenApplet(TSubclassOf<UQuorvinApp> AppClass, FString AppArgs)
 {
-    if (!bInitialized)
-    {
-        Initialize();
-    }
+    PrepareToOpenApplet();
     return RootScreen != nullptr ? RootScreen->OpenApplet(AppClass, AppArgs) : nullptr;
 }
 
 UQuorvinApp* UQuorvinWidget::OpenAppletCmd(FString AppExec)
 {
+    PrepareToOpenApplet();
+    return RootScreen != nullptr ? RootScreen->OpenAppletCmd(AppExec) : nullptr;
+}
+
+void UQuorvinWidget::PrepareToOpenApplet()
+{
     if (!bInitialized)
     {
         Initialize();
     }
-    return RootScreen != nullptr ? RootScreen->OpenAppletCmd(AppExec) : nullptr;
+    // The start-up applets come first, as the terminal would have opened them: the applet opened
+    // now lies above them.
+    OpenWaitingStartupApps();
 }
 
 // -------------------------------------------------------------------------------------------------

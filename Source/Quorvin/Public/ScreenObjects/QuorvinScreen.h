@@ -173,6 +173,13 @@ public:
     /** The tags of the staged theme and of the theme the worker confirmed last (0 for none). */
     uint64 GetPendingThemeSequence() const { return PendingTheme.IsValid() ? PendingThemeSequence : 0; }
     bool IsPendingHardUpdate() const { return bPendingHardUpdate; }
+    /**
+     * Whether the terminal's size in cells is the one it keeps: the themes and font sizes asked for
+     * reached the worker and came back, and the metrics follow the host's size and the cell size
+     * the worker published. Until then the size is unknown, or follows the font atlas's placeholder
+     * cell, and changes once the font arrives.
+     */
+    bool HasSettledTermSize() const;
     int32 GetNumThemesAwaitingConfirmation() const { return SentThemes.Num(); }
     const TSet<EQuorvinScreenEffect>& GetActiveEffects() const { return ActiveEffects; }
     const TArray<UQuorvinEffect*>& GetEffects() const { return EffectsArray; }

@@ -41,10 +41,10 @@ class UQuorvinScreenObject;
 
 /**
  * The user widget that hosts a terminal. It owns the root screen and drives it once per engine
- * frame, keeps the applet and filter registries, loads the themes, opens the start-up applets,
- * notices where it is hosted and how large its host is, and can be reset and put to sleep. The
- * services the screen-object tree asks of its host live here too: the focus stack, the current
- * theme, the parent mode, the debug statistics and the cell under the mouse.
+ * frame, keeps the applet and filter registries, loads the themes, opens the start-up applets once
+ * the terminal has its size, notices where it is hosted and how large its host is, and can be reset
+ * and put to sleep. The services the screen-object tree asks of its host live here too: the focus
+ * stack, the current theme, the parent mode, the debug statistics and the cell under the mouse.
  *
  * The implementation is split: QuorvinWidget.cpp (focus stack, registries, initialisation, frame
  * tick, parent mode and size, reset), QuorvinWidgetInput.cpp (keyboard, mouse, hotkeys, focus),
@@ -391,11 +391,19 @@ public:
 
     // Applets and registries
 
-    /** Initialises when needed, then opens an applet of AppClass on the root screen; null without one. */
+    /**
+     * Initialises when needed, then opens an applet of AppClass on the root screen; null without one.
+     * Start-up applets still waiting for the terminal's size open first, so that they lie beneath it
+     * as if the terminal had opened them already (a program one of them runs then starts before the
+     * terminal knows its size).
+     */
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget", meta = (DeterminesOutputType = "AppClass"))
     UQuorvinApp* OpenApplet(TSubclassOf<UQuorvinApp> AppClass, FString AppArgs);
 
-    /** Initialises when needed, then opens the applet the command line names; null without a root screen or a match. */
+    /**
+     * Initialises when needed, then opens the applet the command line names; null without a root
+     * screen or a match. Waiting start-up applets open first, as for OpenApplet.
+     */
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget")
     UQuorvinApp* OpenAppletCmd(FString AppExec);
 
@@ -410,6 +418,13 @@ public:
     void ClearStartupApps() { StartupAppList.Empty(); }
     const TArray<FString>& GetStartupApps() const { return StartupAppList; }
     /**
+     * Whether the start-up applets wait for the terminal's size (UQuorvinScreen::HasSettledTermSize):
+     * an initialisation leaves them waiting, and the first tick that finds the size settled opens
+     * them, so that each is laid out, and a program it starts (run) sized, from the terminal's own
+     * size rather than a fallback that changes a moment later.
+     */
+    bool AreStartupAppsWaiting() const { return bStartupAppsWaiting; }
+    /**
      * Whether every start-up command line opened an applet that could not start
      * (UQuorvinApp::GetStartError), so that none is opened again: once their applets are closed the
      * terminal has nothing left to show. False for an empty list.
@@ -422,9 +437,10 @@ public:
     FString FindStartupAppFailure() const;
 
     /**
-     * Runs on every tick while the root screen has no children: in Widget mode asks the parent
-     * window to close, otherwise opens the start-up applets again, but for those that could not
-     * start (a shell closed with "exit" comes back; a program that cannot run is not tried again).
+     * Runs on every tick while the root screen has no children and no start-up applet waits for the
+     * terminal's size: in Widget mode asks the parent window to close, otherwise opens the start-up
+     * applets again, but for those that could not start (a shell closed with "exit" comes back; a
+     * program that cannot run is not tried again).
      */
     UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Quorvin|Widget")
     void OnAllAppsClosed();
@@ -579,7 +595,10 @@ protected:
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget")
     UDataTable* MediaLibraryDataTable = nullptr;
 
-    /** Command lines opened at initialisation: an applet command name, then its arguments. */
+    /**
+     * Command lines opened once an initialisation gave the terminal its size: an applet command
+     * name, then its arguments.
+     */
     UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Quorvin|Widget", meta = (ExposeOnSpawn = "true"))
     TArray<FString> StartupAppList = {TEXT("QUORSHELL")};
 
@@ -608,9 +627,15 @@ private:
      * lines whose applet could not start now.
      */
     void OpenStartupApps();
+    /** Opens the start-up applets if they still wait for the terminal's size. */
+    void OpenWaitingStartupApps();
+    /** Before an applet opens: initialises when needed, and opens the waiting start-up applets. */
+    void PrepareToOpenApplet();
 
     /** The start-up command lines whose applet could not start, since the last initialisation, each with why. */
     TMap<FString, FString> FailedStartupApps;
+    /** The start-up applets wait for the terminal's size; set by an initialisation with any to open. */
+    bool bStartupAppsWaiting = false;
 
     bool bInitialized = false;
     bool bSleeping = false;

@@ -1,5 +1,6 @@
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 
+#include "Containers/StringConv.h"
 #include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
@@ -27,7 +28,7 @@ struct FKeySequence
     const TCHAR* Sequence;
 };
 
-// What the keys without a character send: xterm's sequences, whatever modifiers are held.
+// What the keys without a character send: xterm's sequences; Ctrl and Shift do not change them.
 const FKeySequence KeySequences[] = {
     {&EKeys::Up, TEXT("\x1b[A")},      {&EKeys::Down, TEXT("\x1b[B")},     {&EKeys::Right, TEXT("\x1b[C")},
     {&EKeys::Left, TEXT("\x1b[D")},    {&EKeys::Insert, TEXT("\x1b[2~")},  {&EKeys::Delete, TEXT("\x1b[3~")},
@@ -80,11 +81,21 @@ bool UQVRunChildProcessApp::NamesProgram(const FString& CommandLine)
 
 FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
 {
+    // Alt (without Ctrl, whose combinations are the terminal's own keys) sends ESC before what the
+    // key sends, as terminals do: bash takes Alt+B, Alt+F, Alt+D and Alt+. so, and readline moves
+    // by words on ESC before an arrow.
+    const FString AltPrefix = KeyEvent.bAnyAlt && !KeyEvent.bAnyCtrl ? FString(TEXT("\x1b")) : FString();
+    if (KeyEvent.bIsCharacter)
+    {
+        const TCHAR Character = static_cast<TCHAR>(KeyEvent.CharacterCode);
+        // The second half of a character beyond 16 bits follows its first, which brought the ESC.
+        return (StringConv::IsLowSurrogate(Character) ? FString() : AltPrefix) + FString::Chr(Character);
+    }
     for (const FKeySequence& Entry : KeySequences)
     {
         if (KeyEvent.Key == *Entry.Key)
         {
-            return Entry.Sequence;
+            return AltPrefix + Entry.Sequence;
         }
     }
     // Ctrl with a letter comes as a key without a character here: it sends its control character
@@ -418,7 +429,7 @@ bool UQVRunChildProcessApp::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent
     }
     if (KeyEvent.bIsCharacter)
     {
-        WriteCharToStandardInput(static_cast<TCHAR>(KeyEvent.CharacterCode));
+        WriteToStandardInput(GetKeySequence(KeyEvent));
         if (KeyEvent.CharacterCode == 13 && TermEmu->GetLineFeedMode() == EQuorvinLineFeedMode::NewLine)
         {
             WriteCharToStandardInput(static_cast<TCHAR>(10));

@@ -99,7 +99,10 @@ public:
      * when nothing by that name is there.
      */
     static bool NamesProgram(const FString& CommandLine);
-    /** The text a key sends to the program; empty for a key that sends nothing. */
+    /**
+     * The text a key or character event sends to the program; empty for a key that sends nothing.
+     * Alt without Ctrl puts ESC before it (Alt+B sends ESC b, Alt+Left ESC ESC [ D).
+     */
     static FString GetKeySequence(const struct FQVKeyEvent& KeyEvent);
 
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
