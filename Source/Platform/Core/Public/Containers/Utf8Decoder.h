@@ -100,34 +100,46 @@ public:
      */
     static int32 DecodeWhole(const uint8* Bytes, int32 Count, uint32& OutCodePoint)
     {
+        // Each length is a branch of its own that returns its own constant: a walk through a
+        // buffer then advances as the predicted branch says, instead of waiting on the table's
+        // load for every character.
         const FLead& Lead = Leads[Bytes[0]];
-        const int32 Length = Lead.Length;
-        if (Length == 0 || Count < Length)
+        switch (Lead.Length)
         {
-            return 0;
-        }
-        uint32 Decoded = Bytes[0] & Lead.Bits;
-        if (Length > 1)
-        {
-            if (Bytes[1] < Lead.SecondLow || Bytes[1] > Lead.SecondHigh)
+        case 1:
+            OutCodePoint = Bytes[0];
+            return 1;
+        case 2:
+            if (Count < 2 || !IsSecondOf(Lead, Bytes[1]))
             {
                 return 0;
             }
-            Decoded = (Decoded << 6) | (Bytes[1] & 0x3Fu);
-            for (int32 Index = 2; Index < Length; ++Index)
+            OutCodePoint = ((Bytes[0] & Lead.Bits) << 6) | (Bytes[1] & 0x3Fu);
+            return 2;
+        case 3:
+            if (Count < 3 || !IsSecondOf(Lead, Bytes[1]) || !IsContinuation(Bytes[2]))
             {
-                if ((Bytes[Index] & 0xC0) != 0x80)
-                {
-                    return 0;
-                }
-                Decoded = (Decoded << 6) | (Bytes[Index] & 0x3Fu);
+                return 0;
             }
+            OutCodePoint = ((Bytes[0] & Lead.Bits) << 12) | ((Bytes[1] & 0x3Fu) << 6) | (Bytes[2] & 0x3Fu);
+            return 3;
+        case 4:
+            if (Count < 4 || !IsSecondOf(Lead, Bytes[1]) || !IsContinuation(Bytes[2]) || !IsContinuation(Bytes[3]))
+            {
+                return 0;
+            }
+            OutCodePoint = ((Bytes[0] & Lead.Bits) << 18) | ((Bytes[1] & 0x3Fu) << 12) | ((Bytes[2] & 0x3Fu) << 6) |
+                           (Bytes[3] & 0x3Fu);
+            return 4;
+        default:
+            return 0;
         }
-        OutCodePoint = Decoded;
-        return Length;
     }
 
 private:
+    static bool IsSecondOf(const FLead& Lead, uint8 Byte) { return Byte >= Lead.SecondLow && Byte <= Lead.SecondHigh; }
+    static bool IsContinuation(uint8 Byte) { return (Byte & 0xC0) == 0x80; }
+
     /** The lead bytes by kind; every byte not listed starts no sequence. */
     struct FLeadRange
     {
