@@ -40,6 +40,36 @@ bool IsPrintableUnit(uint32 C)
     return IsPrintableASCII(C) || (C >= 0xA0 && (C < 0xD800 || C > 0xDFFF));
 }
 
+/** The number of printable ASCII bytes at the start of Bytes, at most Limit. */
+FORCEINLINE int32 CountPrintableASCII(const uint8* Bytes, int32 Limit)
+{
+    int32 Count = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time. As signed bytes, printable ASCII lies above 0x1F and below 0x7F
+    // (the bytes from 0x80 on are negative). Besides its speed on long lines, this keeps the
+    // scan from hanging on where the compiler happens to place a byte-wise loop: such a tight loop
+    // runs at half speed when it straddles a 64-byte boundary of the code.
+    const __m128i AboveControls = _mm_set1_epi8(0x1F);
+    const __m128i BelowDelete = _mm_set1_epi8(0x7F);
+    while (Limit - Count >= 16)
+    {
+        const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + Count));
+        const __m128i Printable = _mm_and_si128(_mm_cmpgt_epi8(Chunk, AboveControls), _mm_cmplt_epi8(Chunk, BelowDelete));
+        const uint32 Mask = static_cast<uint32>(_mm_movemask_epi8(Printable));
+        if (Mask != 0xFFFFu)
+        {
+            return Count + static_cast<int32>(FMath::CountTrailingZeros(~Mask));
+        }
+        Count += 16;
+    }
+#endif
+    while (Count < Limit && IsPrintableASCII(Bytes[Count]))
+    {
+        ++Count;
+    }
+    return Count;
+}
+
 /** The glyph a cell shows for a character: a cell holds one 16-bit character, U+FFFD for those beyond. */
 TCHAR CellGlyphOf(uint32 CodePoint)
 {
@@ -446,11 +476,7 @@ int32 UQVVideoTerminalEmulator::PrintUTF8Run(const uint8* Bytes, int32 Count)
     }
     // Plain ASCII is printed from the bytes themselves.
     const int32 ASCIILimit = FMath::Min(Count, Room);
-    int32 NumASCII = 0;
-    while (NumASCII < ASCIILimit && IsPrintableASCII(Bytes[NumASCII]))
-    {
-        ++NumASCII;
-    }
+    const int32 NumASCII = CountPrintableASCII(Bytes, ASCIILimit);
     if (NumASCII == ASCIILimit || Bytes[NumASCII] < 0xC2)
     {
         if (NumASCII > 0)
