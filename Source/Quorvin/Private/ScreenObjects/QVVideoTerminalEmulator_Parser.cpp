@@ -43,9 +43,20 @@ bool IsPrintableUnit(uint32 C)
 /** The number of printable ASCII bytes at the start of Bytes, at most Limit. */
 FORCEINLINE int32 CountPrintableASCII(const uint8* Bytes, int32 Limit)
 {
-    int32 Count = 0;
+    // The first two bytes one at a time: a run of a single glyph (a digit drawn after a cursor
+    // move) is frequent, and a branch the processor predicts settles it sooner than a vector's
+    // result would.
+    if (Limit <= 0 || !IsPrintableASCII(Bytes[0]))
+    {
+        return 0;
+    }
+    if (Limit == 1 || !IsPrintableASCII(Bytes[1]))
+    {
+        return 1;
+    }
+    int32 Count = 2;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time. As signed bytes, printable ASCII lies above 0x1F and below 0x7F
+    // Then sixteen bytes at a time. As signed bytes, printable ASCII lies above 0x1F and below 0x7F
     // (the bytes from 0x80 on are negative). Besides its speed on long lines, this keeps the
     // scan from hanging on where the compiler happens to place a byte-wise loop: such a tight loop
     // runs at half speed when it straddles a 64-byte boundary of the code.
