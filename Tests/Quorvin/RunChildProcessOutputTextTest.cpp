@@ -69,3 +69,25 @@ TEST_F(FQVTerminalEmulatorTest, OnlyASubclassesOutputIsDecodedForTheHandler)
     EXPECT_FALSE(Plain->HandlesOutputText());
     EXPECT_TRUE(Subclass->HandlesOutputText());
 }
+
+// A slice holding only the first bytes of a character has no text yet: the handler is not raised
+// for it, and is raised once with the character when the slice holding its last byte comes.
+TEST_F(FQVTerminalEmulatorTest, ASliceWithOnlyTheStartOfACharacterRaisesNoOutputEvent)
+{
+    UQVOutputCopyingRunApp* App = NewObject<UQVOutputCopyingRunApp>();
+    App->AddToRoot();
+    App->TermEmu = Emulator;
+    App->FeedOutput("\xE2");
+    App->FeedOutput("\x82");
+    EXPECT_EQ(App->NumReads, 0);
+    App->FeedOutput("\xAC");
+    EXPECT_EQ(App->NumReads, 1);
+    EXPECT_EQ(App->Read, FString(TEXT("\u20AC")));
+    // The same at the end of a slice with text before it: the text comes, the start waits.
+    App->FeedOutput("ok\xF0\x9F");
+    App->FeedOutput("\x98");
+    EXPECT_EQ(App->NumReads, 2);
+    EXPECT_EQ(App->Read, FString(TEXT("\u20ACok")));
+    App->TermEmu = nullptr;
+    App->RemoveFromRoot();
+}

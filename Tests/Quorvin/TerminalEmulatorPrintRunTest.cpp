@@ -27,6 +27,23 @@ std::string Letters(int32 Count)
     }
     return Text;
 }
+/**
+ * Runs of every length up to forty letters, each ended by a byte just outside printable ASCII
+ * (a C0 control, DEL, a byte past ASCII, a character's lead byte) and followed by more letters,
+ * so that the end of a run falls on every place of the stretches the runs are scanned in.
+ */
+std::string RunsEndedEverywhere()
+{
+    std::string Bytes;
+    for (const char* Breaker : {"\x1f", "\x7f", "\x80", "\xc3\xa9"})
+    {
+        for (int32 Length = 0; Length <= 40; ++Length)
+        {
+            Bytes += "\r" + Letters(Length) + Breaker + Letters(20);
+        }
+    }
+    return Bytes;
+}
 } // namespace
 
 class FQVTerminalEmulatorPrintRunTest : public FQVTerminalEmulatorTest
@@ -140,6 +157,7 @@ TEST_F(FQVTerminalEmulatorPrintRunTest, OneFeedRecordsWhatAByteAtATimeRecords)
         {"a combining mark", "e\xcc\x81" + Letters(3)},
         {"broken and overlong sequences", "\xe2\x94" + Letters(4) + "\xc3\x7f\xc0\xaf\xed\xa0\x80" + Letters(2)},
         {"a sequence split between runs", Letters(3) + "\x1b[3" "1m" + Letters(3) + "\x1b]0;x\x07" + Letters(3)},
+        {"runs ended at each place of a long line by each byte next to printable ASCII", RunsEndedEverywhere()},
     };
     for (const FPrintCase& Case : Cases)
     {

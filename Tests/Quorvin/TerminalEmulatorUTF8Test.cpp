@@ -2,6 +2,7 @@
 // piece that could have begun a character, and never acts as a control, however the bytes are
 // split across calls, paced or not; the C1 controls still act when they come as characters.
 
+#include "Common/QvUtf8Cases.h"
 #include "TerminalEmulatorFixture.h"
 
 #include <string>
@@ -35,7 +36,7 @@ enum class EFeed
 class FQVTerminalEmulatorUTF8Test : public FQVTerminalEmulatorTest
 {
 protected:
-    /** A fresh emulator on the root (so each feed starts from a blank screen), fed Bytes. */
+    /** A fresh emulator on the root (so each feed starts from a blank screen), fed Bytes, then their end. */
     UQVTestTerminalEmulator* FeedFresh(const std::string& Bytes, EFeed Feed, size_t Cut = 0)
     {
         UQVTestTerminalEmulator* Target = NewObject<UQVTestTerminalEmulator>();
@@ -63,12 +64,15 @@ protected:
         case EFeed::Paced:
             Target->LimitBaudRate(9600);
             Target->ParseUTF8(Data, Count);
+            Target->EndUTF8Input();
             for (int32 Tick = 0; Target->HasPendingPacedOutput() && Tick <= Count; ++Tick)
             {
                 Target->Tick(1.0f);
             }
             break;
         }
+        // The input ends here (the paced feed ended it before its ticks).
+        Target->EndUTF8Input();
         return Target;
     }
 
@@ -145,29 +149,25 @@ TEST_F(FQVTerminalEmulatorUTF8Test, AStrayByteNeverHidesWhatFollows)
 }
 
 // One U+FFFD for each longest piece that could have begun a character: a sequence cut short is
-// one, and a byte that no character's sequence can have where it stands is one of its own.
+// one, and a byte that no character's sequence can have where it stands is one of its own. A cell
+// holds a character of 16 bits: one beyond shows as U+FFFD.
 TEST_F(FQVTerminalEmulatorUTF8Test, EachBrokenPieceIsOneReplacementCharacter)
 {
+    for (const QvTest::FUtf8Case& Text : QvTest::Utf8Cases())
+    {
+        std::string Row;
+        for (const char32_t Character : Text.Characters)
+        {
+            const uint32 Glyph = Character > 0xFFFF ? 0xFFFD : static_cast<uint32>(Character);
+            Row += Glyph >= 0x20 && Glyph < 0x7F ? std::string(1, static_cast<char>(Glyph))
+                                                 : std::string(TCHAR_TO_UTF8(*FString::Printf(TEXT("<%04X>"), Glyph)));
+        }
+        ExpectShownEveryWay({Text.Name, Text.Bytes, {Row}});
+    }
+    // A control breaks a sequence too, and then acts.
     const FCase Cases[] = {
-        {"lone continuation", "<\x80>", {"<" + R + ">"}},
-        {"two continuations", "<\x80\xBF>", {"<" + R + R + ">"}},
-        {"C0 80 (overlong NUL)", "<\xC0\x80>", {"<" + R + R + ">"}},
-        {"C1 BF (overlong)", "<\xC1\xBF>", {"<" + R + R + ">"}},
-        {"E0 80 80 (overlong)", "<\xE0\x80\x80>", {"<" + R + R + R + ">"}},
-        {"E0 9F BF (overlong)", "<\xE0\x9F\xBF>", {"<" + R + R + R + ">"}},
-        {"ED A0 80 (surrogate)", "<\xED\xA0\x80>", {"<" + R + R + R + ">"}},
-        {"F0 80 80 80 (overlong)", "<\xF0\x80\x80\x80>", {"<" + R + R + R + R + ">"}},
-        {"F4 90 80 80 (past U+10FFFF)", "<\xF4\x90\x80\x80>", {"<" + R + R + R + R + ">"}},
-        {"F5 80", "<\xF5\x80>", {"<" + R + R + ">"}},
-        {"FE FF", "<\xFE\xFF>", {"<" + R + R + ">"}},
-        {"E2 80 cut short", "<\xE2\x80>", {"<" + R + ">"}},
         {"C3 cut by CR", "<\xC3\rX", {"X" + R}},
         {"F0 9F 98 cut by ESC [ C", "<\xF0\x9F\x98\x1b[Cx", {"<" + R + " x"}},
-        {"lead after lead", "<\xE2\xC3\xA9>", {"<" + R + "<00E9>>"}},
-        {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62", {"a" + R + R + R + "b"}},
-        {"mixed, then ASCII", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", {R + R + R + R + "A"}},
-        // The narrow second-byte ranges still let their edges through.
-        {"edges", "\xE0\xA0\x80\xED\x9F\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xEE\x80\x80", {"<0800><D7FF>" + R + R + "<E000>"}},
     };
     for (const FCase& Case : Cases)
     {

@@ -2,11 +2,13 @@
 // whole, wherever the pieces are cut and wherever a character leaves the ASCII runs read eight
 // bytes at a time; a character cut between pieces comes whole with the piece that completes it.
 
+#include "Common/QvUtf8Cases.h"
 #include "Utils/QVUTF8TextDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -16,7 +18,7 @@ FString General(const std::string& Bytes)
 }
 
 /** Bytes decoded in pieces of the given lengths (the last piece takes the rest), then finished. */
-FString DecodeInPieces(const std::string& Bytes, std::initializer_list<size_t> Cuts)
+FString DecodeInPieces(const std::string& Bytes, const std::vector<size_t>& Cuts)
 {
     FQVUTF8TextDecoder Decoder;
     FString Text;
@@ -84,4 +86,53 @@ TEST(UTF8TextDecoder, AnIncompleteCharacterWaitsForItsLastByteAndTheEndShowsIt)
     EXPECT_TRUE(Decoder.Finish(Text));
     EXPECT_EQ(Text, FString(TEXT("ab\U0001F600!x\ufffd")));
     EXPECT_FALSE(Decoder.IsHolding());
+}
+
+TEST(UTF8TextDecoder, EveryCaseReadsAsItsCharactersWholeCutAndAByteAtATime)
+{
+    for (const QvTest::FUtf8Case& Case : QvTest::Utf8Cases())
+    {
+        SCOPED_TRACE(Case.Name);
+        FString Expected;
+        for (const char32_t Character : Case.Characters)
+        {
+            Expected += FString::FromCodePoint(Character);
+        }
+        EXPECT_EQ(DecodeInPieces(Case.Bytes, {}), Expected) << "whole";
+        for (size_t Cut = 1; Cut < Case.Bytes.size(); ++Cut)
+        {
+            EXPECT_EQ(DecodeInPieces(Case.Bytes, {Cut}), Expected) << "cut at " << Cut;
+        }
+        std::vector<size_t> EveryByte;
+        for (size_t Cut = 1; Cut < Case.Bytes.size(); ++Cut)
+        {
+            EveryByte.push_back(Cut);
+        }
+        EXPECT_EQ(DecodeInPieces(Case.Bytes, EveryByte), Expected) << "a byte at a time";
+    }
+}
+
+// A broken piece is text as soon as a byte shows it broken: a piece that ends on bytes no character
+// can continue holds nothing back for the next one.
+TEST(UTF8TextDecoder, APieceEndingOnBrokenBytesHoldsNothingBack)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+        const TCHAR* Text;
+    } Cases[] = {
+        {"a lead no sequence starts with", "a\xF5", TEXT("a\uFFFD")},
+        {"an overlong lead", "a\xC0", TEXT("a\uFFFD")},
+        {"a second byte out of its lead's range", "a\xE0\x80", TEXT("a\uFFFD\uFFFD")},
+        {"a surrogate's second byte", "a\xED\xA0", TEXT("a\uFFFD\uFFFD")},
+        {"a lead after a lead", "a\xE2\xF0\x9F", TEXT("a\uFFFD")},
+    };
+    for (const auto& Case : Cases)
+    {
+        FQVUTF8TextDecoder Decoder;
+        FString Text;
+        Decoder.Decode(reinterpret_cast<const uint8*>(Case.Bytes.data()), static_cast<int32>(Case.Bytes.size()), Text);
+        EXPECT_EQ(Text, FString(Case.Text)) << Case.Name;
+    }
 }

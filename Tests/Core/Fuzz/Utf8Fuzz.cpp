@@ -1,7 +1,10 @@
 // Fuzz target for the UTF-8 edge of FString: any bytes decode without a crash, and decoding is
-// stable: text decoded once, encoded and decoded again gives the same UTF-16 units.
+// stable: text decoded once, encoded and decoded again gives the same UTF-16 units. The decoder's
+// two readings agree: where the byte-at-a-time reading finds a character, the whole-character
+// reading of the buffer from there finds the same one, and where it finds a broken piece, none.
 
 #include "Containers/UnrealString.h"
+#include "Containers/Utf8Decoder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +31,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return Result;
     }();
     if (!FromPoints.Equals(Decoded, ESearchCase::CaseSensitive))
+    {
+        std::abort();
+    }
+
+    FUtf8Decoder Decoder;
+    size_t Start = 0;
+    for (size_t Index = 0; Index < Size;)
+    {
+        uint32 CodePoint = 0;
+        const FUtf8Decoder::EStep Step = Decoder.Take(Data[Index], CodePoint);
+        if (Step != FUtf8Decoder::EStep::BrokenBefore)
+        {
+            ++Index;
+        }
+        if (Step == FUtf8Decoder::EStep::Waiting)
+        {
+            continue;
+        }
+        uint32 WholeCodePoint = 0;
+        const int32 Length = FUtf8Decoder::DecodeWhole(Data + Start, static_cast<int32>(Size - Start), WholeCodePoint);
+        const bool bCharacter = Step == FUtf8Decoder::EStep::Character;
+        if (bCharacter ? (Length != static_cast<int32>(Index - Start) || WholeCodePoint != CodePoint) : Length != 0)
+        {
+            std::abort();
+        }
+        Start = Index;
+    }
+    // A sequence the input ended inside of is no whole character either.
+    uint32 Unused = 0;
+    if (Decoder.End() != (Start < Size) || (Start < Size && FUtf8Decoder::DecodeWhole(Data + Start, static_cast<int32>(Size - Start), Unused) != 0))
     {
         std::abort();
     }

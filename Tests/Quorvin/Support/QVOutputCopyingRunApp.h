@@ -16,8 +16,9 @@ class UQVOutputCopyingRunApp : public UQVRunChildProcessApp
     GENERATED_BODY()
 
 public:
-    /** The text OnReadStandardOutput got, joined. */
+    /** The text OnReadStandardOutput got, joined, and how many times it was raised. */
     FString Read;
+    int32 NumReads = 0;
     /** Put before the copy handed to the parent's handler. */
     FString ParentPrefix;
 
@@ -32,6 +33,7 @@ public:
     virtual void OnReadStandardOutput_Implementation(const FString& Text) override
     {
         Read += Text;
+        ++NumReads;
         Super::OnReadStandardOutput_Implementation(ParentPrefix + Text);
     }
 };

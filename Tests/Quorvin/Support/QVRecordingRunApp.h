@@ -1,9 +1,11 @@
 #pragma once
 
-// The run applet under another command name, keeping what its program wrote and how it ended.
+// The run applet under another command name, keeping what its program wrote and how it ended, and
+// showing a text of its own when the program ends.
 
 #include "CoreMinimal.h"
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
 #include "QVRecordingRunApp.generated.h"
 
 UCLASS()
@@ -17,6 +19,8 @@ public:
     FString Output;
     int32 TerminatedCode = 12345;
     int32 TerminatedCalls = 0;
+    /** Shown on the emulator when the program ends, as a handler of the end could show it; none when empty. */
+    FString ShownOnTermination;
 
     virtual void OnReadStandardOutput_Implementation(const FString& Read) override
     {
@@ -28,5 +32,9 @@ public:
     {
         TerminatedCode = ExitCode;
         ++TerminatedCalls;
+        if (TermEmu && !ShownOnTermination.IsEmpty())
+        {
+            TermEmu->Parse(ShownOnTermination);
+        }
     }
 };

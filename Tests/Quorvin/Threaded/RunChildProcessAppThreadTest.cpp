@@ -449,6 +449,29 @@ TEST_F(FQVRunAppThreadTest, AProgramsBytesReachTheEmulatorAsItWroteThem)
     Frame();
 }
 
+// The output's end ends the emulator's input: the start of a character the output ended inside of
+// shows as U+FFFD where the output ended, before what the program's end brings (a handler of the
+// end that shows text of its own, then the termination message).
+TEST_F(FQVRunAppThreadTest, ACharacterTheOutputEndsInsideOfShowsWhereTheOutputEnded)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"stty -echo; read Line; printf 'end\\342\\202'\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    App->ShownOnTermination = TEXT("|exit");
+    Press(Char(TCHAR(13)));
+    ASSERT_TRUE(FramesUntil([&]() { return App->IsProcessEnded(); })) << App->Output.ToUTF8();
+    Frame();
+    const TArray<FString> Rows = ScreenRows();
+    const int32 Row = Rows.IndexOfByPredicate([](const FString& Shown) { return Shown.Contains(TEXT("end")); });
+    ASSERT_NE(Row, INDEX_NONE) << Join(Rows).ToUTF8();
+    EXPECT_EQ(Rows[Row], FString(TEXT("end\uFFFD|exit"))) << Join(Rows).ToUTF8();
+    ASSERT_LT(Row + 2, Rows.Num());
+    EXPECT_TRUE(Rows[Row + 2].StartsWith(TEXT("PROCESS TERMINATED."))) << Join(Rows).ToUTF8();
+    Press(Char(TEXT('x')));
+    Frame();
+}
+
 // A byte that is not UTF-8 (here 0x98, which as a code would open a string only ESC ends) shows
 // as U+FFFD and what follows shows as written, up to the termination message on its own row.
 TEST_F(FQVRunAppThreadTest, AStrayByteInAProgramsOutputHidesNothingAfterIt)

@@ -40,52 +40,45 @@ bool IsPrintableUnit(uint32 C)
     return IsPrintableASCII(C) || (C >= 0xA0 && (C < 0xD800 || C > 0xDFFF));
 }
 
-// UTF-8, as ParseUTF8 decodes it, whole in a buffer (DecodePrintableUTF8) or split across calls.
-
-/** Whether Byte can start a sequence of two to four bytes (not an overlong two-byte form). */
-bool IsUTF8Lead(uint32 Byte)
+/** The number of printable ASCII bytes at the start of Bytes, at most Limit. */
+FORCEINLINE int32 CountPrintableASCII(const uint8* Bytes, int32 Limit)
 {
-    return IsWithin(Byte, 0xC2, 0xF4);
-}
-
-bool IsUTF8Continuation(uint32 Byte)
-{
-    return IsWithin(Byte, 0x80, 0xBF);
-}
-
-/**
- * Whether Byte can follow Lead as the second byte of a sequence. Some leads allow a narrower
- * range: that rules out overlong forms, surrogates and values past U+10FFFF at the second byte,
- * so a sequence that takes every byte it asks for is always a character.
- */
-bool IsUTF8SecondByte(uint8 Lead, uint32 Byte)
-{
-    switch (Lead)
+    // The first two bytes one at a time: a run of a single glyph (a digit drawn after a cursor
+    // move) is frequent, and a branch the processor predicts settles it sooner than a vector's
+    // result would.
+    if (Limit <= 0 || !IsPrintableASCII(Bytes[0]))
     {
-    case 0xE0: return IsWithin(Byte, 0xA0, 0xBF);
-    case 0xED: return IsWithin(Byte, 0x80, 0x9F);
-    case 0xF0: return IsWithin(Byte, 0x90, 0xBF);
-    case 0xF4: return IsWithin(Byte, 0x80, 0x8F);
-    default: return IsUTF8Continuation(Byte);
+        return 0;
     }
-}
-
-/** The length of the sequence a lead byte starts. */
-int32 UTF8SequenceLength(uint8 Lead)
-{
-    return Lead < 0xE0 ? 2 : (Lead < 0xF0 ? 3 : 4);
-}
-
-/** The bits of the code point that a lead byte carries. */
-uint32 UTF8LeadBits(uint8 Lead)
-{
-    return Lead & (Lead < 0xE0 ? 0x1F : (Lead < 0xF0 ? 0x0F : 0x07));
-}
-
-/** CodePoint with the bits of a continuation byte added. */
-uint32 WithUTF8Continuation(uint32 CodePoint, uint8 Byte)
-{
-    return (CodePoint << 6) | (Byte & 0x3F);
+    if (Limit == 1 || !IsPrintableASCII(Bytes[1]))
+    {
+        return 1;
+    }
+    int32 Count = 2;
+#if defined(__SSE2__)
+    // Then sixteen bytes at a time. As signed bytes, printable ASCII lies above 0x1F and below 0x7F
+    // (the bytes from 0x80 on are negative). Besides its speed on long lines, this keeps the
+    // scan from hanging on where the compiler happens to place a byte-wise loop: such a tight loop
+    // runs at half speed when it straddles a 64-byte boundary of the code.
+    const __m128i AboveControls = _mm_set1_epi8(0x1F);
+    const __m128i BelowDelete = _mm_set1_epi8(0x7F);
+    while (Limit - Count >= 16)
+    {
+        const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + Count));
+        const __m128i Printable = _mm_and_si128(_mm_cmpgt_epi8(Chunk, AboveControls), _mm_cmplt_epi8(Chunk, BelowDelete));
+        const uint32 Mask = static_cast<uint32>(_mm_movemask_epi8(Printable));
+        if (Mask != 0xFFFFu)
+        {
+            return Count + static_cast<int32>(FMath::CountTrailingZeros(~Mask));
+        }
+        Count += 16;
+    }
+#endif
+    while (Count < Limit && IsPrintableASCII(Bytes[Count]))
+    {
+        ++Count;
+    }
+    return Count;
 }
 
 /** The glyph a cell shows for a character: a cell holds one 16-bit character, U+FFFD for those beyond. */
@@ -95,46 +88,16 @@ TCHAR CellGlyphOf(uint32 CodePoint)
 }
 
 /**
- * Whether CodePoint, decoded from a sequence of Length bytes (two to four), is a character: not
- * in an overlong form, not a surrogate, within Unicode; and, for a caller that wants fewer, not
- * below Lowest. The tests are written in the order that compiles to the fewest instructions on
- * the glyph runs' path.
- */
-bool IsUTF8Character(uint32 CodePoint, int32 Length, uint32 Lowest = 0)
-{
-    static constexpr uint32 Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    return CodePoint >= Smallest[Length] && CodePoint >= Lowest && !IsWithin(CodePoint, 0xD800, 0xDFFF) &&
-           CodePoint <= 0x10FFFF;
-}
-
-/**
  * The whole UTF-8 character at the start of Bytes (at most Count of them) when ParseUTF8 would
  * print it on the ground state: its cell glyph in Glyph and its length; 0 for anything else (an
- * ASCII byte, a broken, overlong or incomplete sequence, a surrogate, a C1 control).
+ * ASCII byte, a broken or incomplete sequence, a C1 control).
  */
 int32 DecodePrintableUTF8(const uint8* Bytes, int32 Count, TCHAR& Glyph)
 {
-    const uint8 Lead = Bytes[0];
-    if (!IsUTF8Lead(Lead))
-    {
-        return 0;
-    }
-    const int32 Length = UTF8SequenceLength(Lead);
-    if (Count < Length)
-    {
-        return 0;
-    }
-    uint32 CodePoint = UTF8LeadBits(Lead);
-    for (int32 Index = 1; Index < Length; ++Index)
-    {
-        if (!IsUTF8Continuation(Bytes[Index]))
-        {
-            return 0;
-        }
-        CodePoint = WithUTF8Continuation(CodePoint, Bytes[Index]);
-    }
+    uint32 CodePoint = 0;
+    const int32 Length = FUtf8Decoder::DecodeWhole(Bytes, Count, CodePoint);
     // C1 controls (below U+00A0) are not printed here.
-    if (!IsUTF8Character(CodePoint, Length, 0xA0))
+    if (Length < 2 || CodePoint < 0xA0)
     {
         return 0;
     }
@@ -212,39 +175,36 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
     for (int32 Index = 0; Index < Count; ++Index)
     {
         const uint8 Byte = Bytes[Index];
-        if (PendingUTF8Remaining > 0)
+        if (UTF8Decoder.IsWaiting())
         {
-            const bool bContinues = PendingUTF8Length == 1 ? IsUTF8SecondByte(PendingUTF8Bytes[0], Byte) : IsUTF8Continuation(Byte);
-            if (bContinues)
+            uint32 CodePoint = 0;
+            const FUtf8Decoder::EStep Step = UTF8Decoder.Take(Byte, CodePoint);
+            if (Step == FUtf8Decoder::EStep::Waiting)
             {
-                PendingUTF8Bytes[PendingUTF8Length++] = Byte;
-                PendingUTF8CodePoint = WithUTF8Continuation(PendingUTF8CodePoint, Byte);
-                if (--PendingUTF8Remaining == 0)
+                continue;
+            }
+            if (Step == FUtf8Decoder::EStep::Character)
+            {
+                const TCHAR Character = CellGlyphOf(CodePoint);
+                if (CodePoint >= 0xA0 && MayPrintDirectly())
                 {
-                    // The second byte's range leaves only characters here.
-                    const uint32 CodePoint = PendingUTF8CodePoint;
-                    PendingUTF8Length = 0;
-                    PendingUTF8CodePoint = 0;
-                    const TCHAR Character = CellGlyphOf(CodePoint);
-                    if (CodePoint >= 0xA0 && MayPrintDirectly())
+                    // Past the C1 controls, a character on the ground state is printed, and the
+                    // glyphs after it on the same line go in one step.
+                    PrintGlyph(Character);
+                    if (bPrintGlyphRuns && Index + 1 < Count)
                     {
-                        // Past the C1 controls, a character on the ground state is printed, and the
-                        // glyphs after it on the same line go in one step.
-                        PrintGlyph(Character);
-                        if (bPrintGlyphRuns && Index + 1 < Count)
-                        {
-                            Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
-                        }
+                        Index += PrintUTF8Run(Bytes + Index + 1, Count - Index - 1);
                     }
-                    else
-                    {
-                        ParseChar(Character);
-                    }
+                }
+                else
+                {
+                    ParseChar(Character);
                 }
                 continue;
             }
-            // This byte cannot continue the sequence, and is read afresh below.
-            ShowPendingUTF8AsBroken();
+            // This byte cannot continue the sequence, which is one broken piece; the byte is read
+            // afresh below.
+            ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
         }
         // Printable ASCII, tested on the byte itself: IsPrintableASCII widens it first, and the
         // compiler then keeps the wide copy through the loop, an instruction more on every byte.
@@ -295,46 +255,35 @@ void UQVVideoTerminalEmulator::ParseUTF8(const uint8* Bytes, int32 Count)
                 ParseChar(static_cast<TCHAR>(Byte));
             }
         }
-        else if (IsUTF8Lead(Byte))
+        else
         {
             // A whole character printed on the ground state starts a run like printable ASCII.
-            const int32 Used = bPrintGlyphRuns && MayPrintDirectly() ? PrintUTF8Run(Bytes + Index, Count - Index) : 0;
+            const int32 Used = Byte >= 0xC2 && bPrintGlyphRuns && MayPrintDirectly() ? PrintUTF8Run(Bytes + Index, Count - Index) : 0;
             if (Used > 0)
             {
                 Index += Used - 1;
                 continue;
             }
-            PendingUTF8Length = 1;
-            PendingUTF8Bytes[0] = Byte;
-            PendingUTF8Remaining = UTF8SequenceLength(Byte) - 1;
-            PendingUTF8CodePoint = UTF8LeadBits(Byte);
-        }
-        else
-        {
-            // A byte that no sequence starts with (a stray continuation byte, 0xC0, 0xC1, 0xF5
-            // to 0xFF) shows as U+FFFD and never acts: the C1 controls come as characters (C2 80
-            // to C2 9F).
-            ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
+            // Otherwise the byte starts a sequence that waits for its continuation bytes, or no
+            // sequence starts with it (a stray continuation byte, 0xC0, 0xC1, 0xF5 to 0xFF): that
+            // shows as U+FFFD and never acts; the C1 controls come as characters (C2 80 to C2 9F).
+            uint32 CodePoint = 0;
+            if (UTF8Decoder.Take(Byte, CodePoint) == FUtf8Decoder::EStep::Broken)
+            {
+                ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
+            }
         }
     }
 }
 
 void UQVVideoTerminalEmulator::EndUTF8Input()
 {
-    if (PendingUTF8Remaining > 0)
+    if (UTF8Decoder.End())
     {
+        // The bytes taken so far are one broken piece, shown as one U+FFFD.
         FCursorUpdateBatch Batch(*this);
-        ShowPendingUTF8AsBroken();
+        ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
     }
-}
-
-void UQVVideoTerminalEmulator::ShowPendingUTF8AsBroken()
-{
-    // The bytes taken so far are one broken piece, shown as one U+FFFD.
-    PendingUTF8Length = 0;
-    PendingUTF8Remaining = 0;
-    PendingUTF8CodePoint = 0;
-    ParseChar(static_cast<TCHAR>(StringConv::ReplacementChar));
 }
 
 template <typename CharType>
@@ -538,11 +487,7 @@ int32 UQVVideoTerminalEmulator::PrintUTF8Run(const uint8* Bytes, int32 Count)
     }
     // Plain ASCII is printed from the bytes themselves.
     const int32 ASCIILimit = FMath::Min(Count, Room);
-    int32 NumASCII = 0;
-    while (NumASCII < ASCIILimit && IsPrintableASCII(Bytes[NumASCII]))
-    {
-        ++NumASCII;
-    }
+    const int32 NumASCII = CountPrintableASCII(Bytes, ASCIILimit);
     if (NumASCII == ASCIILimit || Bytes[NumASCII] < 0xC2)
     {
         if (NumASCII > 0)

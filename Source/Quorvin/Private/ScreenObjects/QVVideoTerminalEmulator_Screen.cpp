@@ -640,9 +640,7 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     bPendingWrap = false;
     bPendingWrapFromAutoWrap = false;
     ResetBaudRateToParseCache();
-    PendingUTF8Length = 0;
-    PendingUTF8Remaining = 0;
-    PendingUTF8CodePoint = 0;
+    UTF8Decoder.Reset();
     SurrogateJoiner.Reset();
     // Edits not yet rendered are dropped; the cells already in the layer stay. Their number still
     // sizes the next payload: a redraw from memory records about as many again.

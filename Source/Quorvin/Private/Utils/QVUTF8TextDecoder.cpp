@@ -4,27 +4,25 @@
 
 #include <cstring>
 
-namespace
+void FQVUTF8TextDecoder::Decode(const uint8* Bytes, int32 Count, FString& OutText)
 {
-// Appends the text of Bytes, which end on a whole character (or on bytes that are not UTF-8).
-void AppendDecoded(const uint8* Bytes, int32 Count, FString& OutText)
-{
-    if (Count <= 0)
+    if (Bytes == nullptr || Count <= 0)
     {
         return;
     }
-    // A byte makes at most one 16-bit unit: a character beyond 16 bits takes four bytes for its
-    // two halves, and each byte that is not UTF-8 becomes one U+FFFD at most.
+    // A byte makes at most one 16-bit unit (a character beyond 16 bits takes four bytes for its two
+    // halves, and a broken piece at least one byte), but for a sequence an earlier piece began,
+    // whose units come with this piece: one unit more at most, and the terminator.
     TArray<TCHAR>& Units = OutText.GetCharArray();
     const int32 Start = OutText.Len();
-    Units.SetNumUninitialized(Start + Count + 1, false);
+    Units.SetNumUninitialized(Start + Count + 2, false);
     TCHAR* Out = Units.GetData() + Start;
-    const char* In = reinterpret_cast<const char*>(Bytes);
-    const char* End = In + Count;
+    const uint8* In = Bytes;
+    const uint8* End = Bytes + Count;
     while (In < End)
     {
-        // Eight bytes at once while all of them are ASCII.
-        for (uint64 Word; End - In >= 8; In += 8, Out += 8)
+        // Eight bytes at once while all of them are ASCII and no sequence waits.
+        for (uint64 Word; !Decoder.IsWaiting() && End - In >= 8; In += 8, Out += 8)
         {
             std::memcpy(&Word, In, sizeof(Word));
             if ((Word & 0x8080808080808080ull) != 0)
@@ -33,63 +31,50 @@ void AppendDecoded(const uint8* Bytes, int32 Count, FString& OutText)
             }
             for (int32 Offset = 0; Offset < 8; ++Offset)
             {
-                Out[Offset] = static_cast<TCHAR>(static_cast<uint8>(In[Offset]));
+                Out[Offset] = static_cast<TCHAR>(In[Offset]);
             }
         }
         if (In >= End)
         {
             break;
         }
-        Out += StringConv::EncodeUtf16(StringConv::DecodeUtf8(In, End), Out);
+        uint32 CodePoint = 0;
+        switch (Decoder.Take(*In, CodePoint))
+        {
+        case FUtf8Decoder::EStep::Waiting:
+            ++In;
+            break;
+        case FUtf8Decoder::EStep::Character:
+            ++In;
+            Out += StringConv::EncodeUtf16(CodePoint, Out);
+            break;
+        case FUtf8Decoder::EStep::Broken:
+            ++In;
+            *Out++ = static_cast<TCHAR>(StringConv::ReplacementChar);
+            break;
+        case FUtf8Decoder::EStep::BrokenBefore:
+            // The byte is read again as the start of what follows.
+            *Out++ = static_cast<TCHAR>(StringConv::ReplacementChar);
+            break;
+        }
+    }
+    const int32 Length = static_cast<int32>(Out - Units.GetData());
+    if (Length == 0)
+    {
+        // Only the start of a character: the text stays empty.
+        Units.Reset();
+        return;
     }
     *Out = 0;
-    Units.SetNumUninitialized(static_cast<int32>(Out - Units.GetData()) + 1, false);
-}
-} // namespace
-
-int32 FQVUTF8TextDecoder::CompleteLength(const uint8* Bytes, int32 Count)
-{
-    // The last lead byte within the longest sequence's reach decides.
-    for (int32 Back = 1; Back <= 4 && Back <= Count; ++Back)
-    {
-        const uint8 Byte = Bytes[Count - Back];
-        if ((Byte & 0xC0) == 0x80)
-        {
-            continue;
-        }
-        const int32 Needed = (Byte & 0xE0) == 0xC0 ? 2 : (Byte & 0xF0) == 0xE0 ? 3 : (Byte & 0xF8) == 0xF0 ? 4 : 1;
-        return Needed > Back ? Count - Back : Count;
-    }
-    return Count;
-}
-
-void FQVUTF8TextDecoder::Decode(const uint8* Bytes, int32 Count, FString& OutText)
-{
-    if (Bytes == nullptr || Count <= 0)
-    {
-        return;
-    }
-    if (Carry.Num() > 0)
-    {
-        // The kept bytes go first: the piece may complete their character.
-        Carry.Append(Bytes, Count);
-        const int32 Whole = CompleteLength(Carry.GetData(), Carry.Num());
-        AppendDecoded(Carry.GetData(), Whole, OutText);
-        Carry.RemoveAt(0, Whole);
-        return;
-    }
-    const int32 Whole = CompleteLength(Bytes, Count);
-    AppendDecoded(Bytes, Whole, OutText);
-    Carry.Append(Bytes + Whole, Count - Whole);
+    Units.SetNumUninitialized(Length + 1, false);
 }
 
 bool FQVUTF8TextDecoder::Finish(FString& OutText)
 {
-    if (Carry.Num() == 0)
+    if (!Decoder.End())
     {
         return false;
     }
-    AppendDecoded(Carry.GetData(), Carry.Num(), OutText);
-    Carry.Reset();
+    OutText.AppendChar(static_cast<TCHAR>(StringConv::ReplacementChar));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Containers/Utf8Decoder.h"
 #include "CoreMinimal.h"
 #include "Debug/QVReportFlood.h"
 #include "Misc/Optional.h"
@@ -778,13 +779,8 @@ private:
     bool bCursorUpdatePending = false;
     /** The parameters or intermediates outgrew their bound: the sequence is dropped at its final. */
     void DropOversizedSequence();
-    /** Drops the UTF-8 sequence waiting for its continuation bytes and shows U+FFFD for it. */
-    void ShowPendingUTF8AsBroken();
-    /** A UTF-8 sequence waiting for its continuation bytes (ParseUTF8). */
-    uint32 PendingUTF8CodePoint = 0;
-    int32 PendingUTF8Remaining = 0;
-    int32 PendingUTF8Length = 0;
-    uint8 PendingUTF8Bytes[4] = {0, 0, 0, 0};
+    /** ParseUTF8's decoder, which keeps a sequence waiting for its continuation bytes between calls. */
+    FUtf8Decoder UTF8Decoder;
     /** A first half of a character beyond 16 bits, given as UTF-16, waiting for its partner. */
     FQVSurrogateJoiner SurrogateJoiner;
 };

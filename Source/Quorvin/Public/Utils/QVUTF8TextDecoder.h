@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Containers/Utf8Decoder.h"
 #include "CoreMinimal.h"
 
 /**
  * Decodes UTF-8 that comes in pieces (the reads of a pipe, the slices of an output) into text. A
  * character whose bytes are split between two pieces is decoded once its last byte came, however
- * many pieces lie in between; bytes that are not UTF-8 become U+FFFD. Runs of ASCII, a program's
- * usual output, are widened eight bytes at a time.
+ * many pieces lie in between; bytes that are not UTF-8 become U+FFFD, as soon as a byte shows they
+ * are not. Runs of ASCII, a program's usual output, are widened eight bytes at a time.
  */
 class QUORVIN_API FQVUTF8TextDecoder
 {
@@ -19,11 +20,8 @@ public:
      */
     bool Finish(FString& OutText);
     /** Whether an incomplete character waits for its last bytes. */
-    bool IsHolding() const { return Carry.Num() > 0; }
-
-    /** The length of Bytes without a last character whose bytes have not all come yet. */
-    static int32 CompleteLength(const uint8* Bytes, int32 Count);
+    bool IsHolding() const { return Decoder.IsWaiting(); }
 
 private:
-    TArray<uint8> Carry;
+    FUtf8Decoder Decoder;
 };

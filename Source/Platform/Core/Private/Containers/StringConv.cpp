@@ -1,5 +1,7 @@
 #include "Containers/StringConv.h"
 
+#include "Containers/Utf8Decoder.h"
+
 namespace StringConv
 {
     uint32 DecodeUtf16(const TCHAR*& It, const TCHAR* End)
@@ -19,46 +21,28 @@ namespace StringConv
 
     uint32 DecodeUtf8(const char*& It, const char* End)
     {
-        const uint8 Lead = static_cast<uint8>(*It++);
-        if (Lead < 0x80) { return Lead; }
-
-        int32 Continuations = 0;
-        uint32 CodePoint = 0;
-        // The first continuation byte has a narrower range for some leads: this rejects overlong
-        // forms, encoded surrogates and values above U+10FFFF before reading further.
-        uint8 Low = 0x80, High = 0xBF;
-        if (Lead >= 0xC2 && Lead <= 0xDF) { Continuations = 1; CodePoint = Lead & 0x1F; }
-        else if (Lead >= 0xE0 && Lead <= 0xEF)
+        FUtf8Decoder Decoder;
+        uint32 CodePoint = ReplacementChar;
+        while (It < End)
         {
-            Continuations = 2; CodePoint = Lead & 0x0F;
-            if (Lead == 0xE0) { Low = 0xA0; }
-            if (Lead == 0xED) { High = 0x9F; }
-        }
-        else if (Lead >= 0xF0 && Lead <= 0xF4)
-        {
-            Continuations = 3; CodePoint = Lead & 0x07;
-            if (Lead == 0xF0) { Low = 0x90; }
-            if (Lead == 0xF4) { High = 0x8F; }
-        }
-        else
-        {
-            return ReplacementChar; // stray continuation byte or a lead that is never valid
-        }
-
-        for (int32 I = 0; I < Continuations; ++I)
-        {
-            if (It >= End) { return ReplacementChar; }
-            const uint8 Byte = static_cast<uint8>(*It);
-            if (Byte < Low || Byte > High)
+            switch (Decoder.Take(static_cast<uint8>(*It), CodePoint))
             {
-                // The bytes read so far are one malformed piece; Byte starts the next one.
+            case FUtf8Decoder::EStep::Waiting:
+                ++It;
+                continue;
+            case FUtf8Decoder::EStep::Character:
+                ++It;
+                return CodePoint;
+            case FUtf8Decoder::EStep::Broken:
+                ++It;
+                return ReplacementChar;
+            case FUtf8Decoder::EStep::BrokenBefore:
+                // The byte that broke the sequence starts the next character.
                 return ReplacementChar;
             }
-            ++It;
-            CodePoint = (CodePoint << 6) | (Byte & 0x3F);
-            Low = 0x80; High = 0xBF;
         }
-        return CodePoint;
+        // The input ended inside a sequence.
+        return ReplacementChar;
     }
 
     int32 Utf16Length(uint32 CodePoint)

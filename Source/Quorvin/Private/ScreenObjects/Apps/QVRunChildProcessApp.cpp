@@ -161,8 +161,12 @@ void UQVRunChildProcessApp::ReadStandardOutput(const uint8* Bytes, int32 Count)
 
 void UQVRunChildProcessApp::EndStandardOutput()
 {
-    // A character the output ended inside of: its text for the handler (the emulator has its bytes
-    // already, and shows them with the termination message).
+    // A character the output ended inside of is one broken piece: the emulator shows it where the
+    // output ended, before anything the end of the program brings, and the handler gets its text.
+    if (TermEmu)
+    {
+        TermEmu->EndUTF8Input();
+    }
     OutputSliceText.Reset();
     if (OutputDecoder.Finish(OutputSliceText))
     {
@@ -387,11 +391,8 @@ void UQVRunChildProcessApp::ShowClosingMessage(const TCHAR* Message)
 {
     if (TermEmu)
     {
-        // Two lines down, then the message at the start of the line in bright cyan. Given as bytes,
-        // like the output before it: the start of a character the output ended inside of is shown
-        // first, as the emulator shows a broken sequence.
-        const FTCHARToUTF8 Bytes(*(FString(TEXT("\n\r\n\r\x1b[0;36;1m")) + Message));
-        TermEmu->ParseUTF8(reinterpret_cast<const uint8*>(Bytes.Get()), Bytes.Length());
+        // Two lines down, then the message at the start of the line in bright cyan.
+        TermEmu->Parse(FString(TEXT("\n\r\n\r\x1b[0;36;1m")) + Message);
         // The program's cursor goes with the program: the ended screen stays still until the key
         // that closes the applet, where a blinking cursor would keep drawing it.
         TermEmu->Parse(TEXT("\x1b[?25l"));

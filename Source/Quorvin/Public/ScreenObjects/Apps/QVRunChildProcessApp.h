@@ -140,8 +140,8 @@ protected:
      */
     void ReadStandardOutput(const uint8* Bytes, int32 Count);
     /**
-     * The end of the program's output: the text of a character it ended inside of goes to
-     * OnReadStandardOutput (the emulator has its bytes already), then OnReadPipeShutdown.
+     * The end of the program's output: a character it ended inside of shows as U+FFFD on the
+     * emulator (EndUTF8Input) and goes to OnReadStandardOutput as such, then OnReadPipeShutdown.
      */
     void EndStandardOutput();
     /** The end of the program's output: reports the exit and shows the termination message, once. */
