@@ -129,22 +129,30 @@ TEST_F(FQVTerminalEmulatorMarginsTest, TheOwnersColumnModeAfterTheProgramsKeepsI
     }
 }
 
-// A mode the owner writes ends the program's once it takes effect: written back to the program's
-// old mode later, it is the owner's, and keeps its width. Written back before the margins took the
-// other, ColumnMode never stopped holding the program's mode, which still fits the screen.
+// A mode the owner writes ends the program's once it takes effect (a resize resets the margins, or
+// left and right margins are set against its width): written back to the program's old mode
+// later, it is the owner's, and keeps its width. Written back before the margins took the other,
+// ColumnMode never stopped holding the program's mode, which still fits the screen.
 TEST_F(FQVTerminalEmulatorMarginsTest, AnOwnersModeThatTookEffectEndsTheProgramsMode)
 {
+    enum class ETaken
+    {
+        Never,
+        ByAResize,
+        ByLeftAndRightMargins,
+    };
     const struct
     {
         const char* Name;
-        /** Whether the screen is resized (to 60 columns) between the owner's two writes. */
-        bool bResizedBetween;
-        /** The columns of the resize after the second write. */
+        /** How the owner's 132 takes effect between its two writes. */
+        ETaken Taken;
+        /** The columns of the resize after the second write (left and right margins are set again instead). */
         int32 Columns;
         int32 RightMargin;
     } Cases[] = {
-        {"132 taken, then 80", true, 61, 80},
-        {"132 never taken, then 80", false, 60, 60},
+        {"132 taken by a resize, then 80", ETaken::ByAResize, 61, 80},
+        {"132 taken by left and right margins, then 80", ETaken::ByLeftAndRightMargins, 61, 80},
+        {"132 never taken, then 80", ETaken::Never, 60, 60},
     };
     for (const auto& Case : Cases)
     {
@@ -155,13 +163,26 @@ TEST_F(FQVTerminalEmulatorMarginsTest, AnOwnersModeThatTookEffectEndsThePrograms
         Feed(Esc + "[?3l" + Esc + "[?69l");
         ASSERT_EQ(Emulator->RightMargin, 61);
         Emulator->ColumnMode = EQuorvinColumnMode::Mode132;
-        if (Case.bResizedBetween)
+        if (Case.Taken == ETaken::ByAResize)
         {
             Resize(FIntPoint(60, 3));
             ASSERT_EQ(Emulator->RightMargin, 132);
         }
+        else if (Case.Taken == ETaken::ByLeftAndRightMargins)
+        {
+            Feed(Esc + "[?69h" + Esc + "[s");
+            ASSERT_EQ(Emulator->RightMargin, 132);
+        }
         Emulator->ColumnMode = EQuorvinColumnMode::Mode80;
-        Resize(FIntPoint(Case.Columns, 3));
+        if (Case.Taken == ETaken::ByLeftAndRightMargins)
+        {
+            // A resize leaves margins a program set: the next ones it sets take the default width.
+            Feed(Esc + "[s");
+        }
+        else
+        {
+            Resize(FIntPoint(Case.Columns, 3));
+        }
         EXPECT_EQ(Emulator->RightMargin, Case.RightMargin);
     }
 }
