@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -116,6 +117,24 @@ protected:
         Loop.Tick(0.0f);
     }
 
+    /**
+     * Holds the worker inside one iteration while the scene moves its focus twice, in two frames
+     * the worker falls behind on; the worker is still held on return.
+     */
+    void FallBehindOnTwoFrames()
+    {
+        ASSERT_TRUE(FramesUntilSteady([this] { HeldFrame(); },
+                                      [this] { return IsFontApplied(*Screen) && Screen->GetWorker()->IsIdle(); }));
+        ASSERT_EQ(Screen->GetFocusedBoxIndex(), 0);
+        Screen->GetWorker()->EnqueuePayload(MakeShared<FHoldingPayload>(Gate));
+        HeldFrame();
+        ASSERT_TRUE(Gate->WaitUntilEntered());
+        Screen->FocusBox(1);
+        TimedFrame();
+        Screen->FocusBox(2);
+        TimedFrame();
+    }
+
     /** The cells the host writes with --cells-out alone, row by row. */
     std::vector<std::vector<int>> WriteCellsAlone()
     {
@@ -148,19 +167,8 @@ std::string RowText(const std::vector<int>& Row)
 
 TEST_F(HostHeldWorkerTest, CellsWrittenAloneShowEveryFrameTheWorkerFellBehindOn)
 {
-    // The scene as it starts: its font applied and everything it drew applied.
-    ASSERT_TRUE(FramesUntilSteady([this] { HeldFrame(); },
-                                  [this] { return IsFontApplied(*Screen) && Screen->GetWorker()->IsIdle(); }));
-    ASSERT_EQ(Screen->GetFocusedBoxIndex(), 0);
-
-    Screen->GetWorker()->EnqueuePayload(MakeShared<FHoldingPayload>(Gate));
-    HeldFrame();
-    ASSERT_TRUE(Gate->WaitUntilEntered());
     // Two frames the held worker falls behind on: the focus leaves the first box, then the second.
-    Screen->FocusBox(1);
-    TimedFrame();
-    Screen->FocusBox(2);
-    TimedFrame();
+    ASSERT_NO_FATAL_FAILURE(FallBehindOnTwoFrames());
     Gate->Open();
 
     const std::vector<std::vector<int>> Rows = WriteCellsAlone();
@@ -176,4 +184,24 @@ TEST_F(HostHeldWorkerTest, CellsWrittenAloneShowEveryFrameTheWorkerFellBehindOn)
     // dropped, and shows that too.
     EXPECT_EQ(Corner(0), Corner(1)) << "the first box still shows the focus\n" << RowText(Rows[UQuorvinHostTerminalScreen::BoxRect(0, Size).Y0]);
     EXPECT_NE(Corner(2), Corner(1));
+}
+
+// A worker that took every payload queued may still owe a drawing: the one it dropped as late,
+// which the screen draws again only in its next frame. Until then it has not caught up.
+TEST_F(HostHeldWorkerTest, AWorkerOwingADroppedDrawingHasNotCaughtUp)
+{
+    ASSERT_NO_FATAL_FAILURE(FallBehindOnTwoFrames());
+    const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
+    Gate->Open();
+    // No frame runs meanwhile: nothing takes the worker's request to draw again. (The limit only
+    // keeps a fault from hanging the run.)
+    const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (Worker->GetNumQueuedPayloads() > 0 && std::chrono::steady_clock::now() < Limit)
+    {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(Worker->GetNumQueuedPayloads(), 0);
+    ASSERT_GT(Worker->GetNumRedrawRequests(), 0) << "the older frame's drawing was dropped";
+    EXPECT_FALSE(HasWorkerCaughtUp(*Screen));
+    EXPECT_TRUE(FramesUntilCaughtUp(*Screen, [this] { HeldFrame(); }));
 }
