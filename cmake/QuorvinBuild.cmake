@@ -217,11 +217,14 @@ endfunction()
 # quorvin_test_temp(<test>...): the tests write their temporary files into a folder of the build
 # tree, given as TMPDIR and TEST_TMPDIR (which GoogleTest's TempDir reads first), never into the
 # machine's: the fixture QvTestTemp (Tests/CMakeLists.txt, cmake/QuorvinTestTemp.cmake) empties it
-# before them and fails the run when they left anything in it.
+# before them and fails the run when they left anything in it. Their sound goes to SDL's dummy
+# driver: the system's driver talks to a sound server whose client library makes a runtime folder
+# (pulse-*) in TMPDIR on a machine that has none yet, or whose last one is gone, and leaves it there.
 set(QV_TEST_TEMP_DIR ${CMAKE_BINARY_DIR}/TestTemp)
 function(quorvin_test_temp)
   foreach(_test IN LISTS ARGN)
-    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QV_TEST_TEMP_DIR}" "TEST_TMPDIR=${QV_TEST_TEMP_DIR}")
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QV_TEST_TEMP_DIR}" "TEST_TMPDIR=${QV_TEST_TEMP_DIR}"
+                                                          "SDL_AUDIODRIVER=dummy")
     set_property(TEST ${_test} APPEND PROPERTY FIXTURES_REQUIRED QvTestTemp)
   endforeach()
 endfunction()
