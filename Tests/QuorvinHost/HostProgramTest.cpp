@@ -345,17 +345,18 @@ TEST(HostProgramTest, VTReplayScrollsARegionAloneAndRestoresToTheSavedPlace)
     const std::string Input = TempPath("region.vt"), Cells = TempPath("region.json"), Log = TempPath("region.log");
     {
         std::ofstream File(Input, std::ios::binary);
-        File << "\x1b[1;1HT\x1b[6;1HZ\x1b[2;4r\x1b[2;1Ha\r\nb\r\nc\r\nd\r\ne"
-             << "\x1b[r\x1b[5;10H\x1b" "7\x1b[6;1H\r\n\r\n\x1b" "8X";
+        File << "\x1b[1;1HT\x1b[6;1HZ\x1b[2;4r\x1b[2;1Ha\r\nbbb\r\nc\r\nd\r\ne"
+             << "\x1b[r\x1b[5;10H\x1b" "7\x1b[6;1H\r\n\x1b" "8X";
     }
     const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
                                            "--cells", "20x6", "--cells-out", Cells};
     ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
     const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
     ASSERT_EQ(Grid.size(), 120u);
-    // Rows T c d e _ Z after the region's line feeds, two rows up after the whole screen's, and the
-    // X on row 5, column 10, where the cursor was saved.
-    const char* const Rows[6] = {"d", "e", "", "Z", "         X", ""};
+    // Rows T c d e _ Z after the region's line feeds ("c" took the place of "bbb", whose other cells
+    // the region's scroll emptied), one row up after the whole screen's, and the X on row 5, column
+    // 10, where the cursor was saved.
+    const char* const Rows[6] = {"c", "d", "e", "", "Z        X", ""};
     for (int Y = 0; Y < 6; ++Y)
     {
         const std::string Row = Rows[Y];
