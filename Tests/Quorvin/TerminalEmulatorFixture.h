@@ -3,7 +3,7 @@
 // An emulator of 80 x 24 cells below a root object hosted by a real widget, with its replies
 // collected, its unhandled-sequence reports captured from the log, and its recorded operations
 // written as text: "S(x,y)'text'" for a run of cells set left to right on one row,
-// "E(x,y-x,y)" for an erase range, "Sc(x,y)" for a scroll and "SS(x,y)" for a set scroll, all
+// "C(x,y-x,y)" for a run of cells made empty, "E(x,y-x,y)" for an erase range, "Sc(x,y)" for a scroll and "SS(x,y)" for a set scroll, all
 // 0-based, separated by blanks.
 
 #include "CoreGlobals.h"
@@ -57,6 +57,20 @@ inline std::string Describe(const FQVVTEmulatorPayload* Payload)
         {
         case EQVVTEmulatorOperationType::SetCell:
         {
+            if (Operation.Cell.bEmpty)
+            {
+                // A cell made empty: a run of them as the first and last cell.
+                int32 Last = Index;
+                while (Last + 1 < Operations.Num() && Operations[Last + 1].Type == EQVVTEmulatorOperationType::SetCell &&
+                       Operations[Last + 1].Cell.bEmpty && Operations[Last + 1].Coord.Y == Operation.Coord.Y &&
+                       Operations[Last + 1].Coord.X == Operations[Last].Coord.X + 1)
+                {
+                    ++Last;
+                }
+                Text += "C(" + At + "-" + std::to_string(Operations[Last].Coord.X) + "," + std::to_string(Operation.Coord.Y) + ")";
+                Index = Last;
+                break;
+            }
             Text += "S(" + At + ")'";
             int32 Next = Index;
             while (true)
@@ -65,6 +79,7 @@ inline std::string Describe(const FQVVTEmulatorPayload* Payload)
                 Text += Glyph >= 32 && Glyph < 127 ? static_cast<char>(Glyph) : '?';
                 const bool bContinues = Next + 1 < Operations.Num() &&
                                         Operations[Next + 1].Type == EQVVTEmulatorOperationType::SetCell &&
+                                        !Operations[Next + 1].Cell.bEmpty &&
                                         Operations[Next + 1].Coord.Y == Operations[Next].Coord.Y &&
                                         Operations[Next + 1].Coord.X == Operations[Next].Coord.X + 1;
                 if (!bContinues)

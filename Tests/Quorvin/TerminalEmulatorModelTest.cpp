@@ -173,7 +173,7 @@ TEST_F(FQVTerminalEmulatorTest, SizeChangeKeepsTheTextAndTheCursorOnIt)
     EXPECT_EQ(Emulator->FGIndex, 7);
     FIntPoint Told(0, 0);
     Emulator->TermSizeChangedDelegate.BindLambda([&Told](int32 Columns, int32 Rows) { Told = FIntPoint(Columns, Rows); });
-    Feed("line1\r\nline2\r\n" + Esc + "[31m" + Esc + "[3;9r" + "line3");
+    Feed("line1\r\nline2\r\n" + Esc + "[31m" + Esc + "[3;9r" + Esc + "[3;1H" + "line3");
     Forget();
     Root->UpdateScreenRect(FQVIntRect(0, 0, 40, 12), true);
     EXPECT_EQ(Told, FIntPoint(40, 12));

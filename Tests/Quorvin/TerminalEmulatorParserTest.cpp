@@ -169,7 +169,7 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"unhandled private mode", Esc + "[?1h", "1,1", "", "UNHANDLED CSI DISPATCH: ?1 h"},
         {"two intermediates are unhandled", Esc + "[ !p", "1,1", "", "UNHANDLED CSI DISPATCH:  ! p"},
         // Top and bottom margins and origin mode.
-        {"top and bottom margins leave the cursor", At5x10 + Esc + "[5;20r", "10,5", "", "", "",
+        {"top and bottom margins home the cursor", At5x10 + Esc + "[5;20r", "1,1", "", "", "",
          [](UQVTestTerminalEmulator* E) {
              EXPECT_EQ(E->TopMargin, 5);
              EXPECT_EQ(E->BottomMargin, 20);
@@ -281,9 +281,13 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"line feed at the bottom margin scrolls", Esc + "[24;1HA\n", "2,24", "S(0,23)'A' Sc(0,-1)", "", "",
          [](UQVTestTerminalEmulator* E) {
              EXPECT_EQ(E->NaturalScroll, FIntPoint(0, -1));
-             EXPECT_EQ(E->SavedCursorPos.Y, 0);
+             // The saved place is a place on the screen: a scroll leaves it.
+             EXPECT_EQ(E->SavedCursorPos.Y, 1);
          }},
-        {"scrolling ignores the top margin", Esc + "[5;20r" + Esc + "[20;1H\n", "1,20", "Sc(0,-1)"},
+        // Only the region's rows move; the row that comes in at its bottom is empty.
+        {"a line feed at the bottom margin scrolls the region alone",
+         Esc + "[2J" + Esc + "[5;20r" + Esc + "[19;1Hx\r\ny\n", "2,20",
+         "E(0,0-79,23) S(0,18)'x' S(0,19)'y' S(0,17)'x' S(0,18)'y' C(0,19-79,19)"},
         // Reverse wrap.
         {"reverse wrap back one from column 1", Esc + "[?45h" + Esc + "[2;1H\b", "80,1", ""},
         {"reverse wrap back 81", Esc + "[?45h" + Esc + "[3;1H" + Esc + "[81D", "80,1", ""},

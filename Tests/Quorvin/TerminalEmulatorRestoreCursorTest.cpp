@@ -1,7 +1,7 @@
-// Saving and restoring the cursor (ESC 7 / ESC 8, CSI s / CSI u): the saved place moves with the
-// text as it scrolls, and a restore places the cursor as every placement does, on the screen and
-// within the margins, so what is printed next shows and a position report names a cell of the
-// screen.
+// Saving and restoring the cursor (ESC 7 / ESC 8, CSI s / CSI u): the saved place is a place on the
+// screen, which no scroll moves, and a restore places the cursor as every placement does, on the
+// screen and within the margins in origin mode, so what is printed next shows and a position report
+// names a cell of the screen.
 
 #include "TerminalEmulatorFixture.h"
 
@@ -48,17 +48,17 @@ TEST_F(FQVTerminalEmulatorRestoreCursorTest, ARestoredCursorLandsOnTheScreenWith
         /** The reply to the position report the bytes end with, if any. */
         std::string Reply = std::string();
     } Cases[] = {
-        // The saved row went up with "top" and off the screen; the restore comes back on row 1,
-        // and the line after it does not overwrite one printed before.
+        // Saved on row 1, which "top" has scrolled off: the restore comes back to row 1, over
+        // what scrolled there.
         {"saved above five lines", {20, 3}, "top" + Esc + "7\r\n" + FiveLines + Esc + "8X\r\nnext", "3  X|next|5", {5, 2}},
-        // Nothing saved: home has scrolled off with the first line.
+        // Nothing saved: the restore goes home.
         {"nothing saved (ESC 8)", {20, 3}, FiveLines + Esc + "8X", "X|4|5", {2, 1}},
         {"nothing saved (CSI u)", {20, 3}, FiveLines + Esc + "[uX", "X|4|5", {2, 1}},
         {"a position report after the restore", {20, 3}, "top" + Esc + "7\r\n" + FiveLines + Esc + "8" + Esc + "[6n",
          "3|4|5", {4, 1}, Esc + "[1;4R"},
-        // Saved on the screen, the place still moves with its text: "ab" went up a row.
-        {"the saved place moves with a scroll", {20, 3}, Esc + "[2;1Hab" + Esc + "7\r\n\r\n" + Esc + "8X", "abX||",
-         {4, 1}},
+        // Saved on row 2: "ab" went up a row, the place did not.
+        {"the saved place stays through a scroll", {20, 3}, Esc + "[2;1Hab" + Esc + "7\r\n\r\n" + Esc + "8X", "ab|  X|",
+         {4, 2}},
         // In origin mode the cursor is kept within the margins, as addressing keeps it.
         {"saved above the top margin, origin mode", {20, 6},
          Esc + "[2;3H" + Esc + "7" + Esc + "[4;6r" + Esc + "[?6h" + Esc + "8X" + Esc + "[6n", "|||  X||", {4, 4},

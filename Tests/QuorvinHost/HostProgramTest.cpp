@@ -338,6 +338,40 @@ TEST(HostProgramTest, VTReplayShowsBytesThatAreNotUTF8AsReplacementsAndGoesOn)
     }
 }
 
+// A replayed file's scrolling region scrolls alone: the rows above and below it stay. And a saved
+// place is a place on the screen: after the whole screen scrolled, the restore goes back to it.
+TEST(HostProgramTest, VTReplayScrollsARegionAloneAndRestoresToTheSavedPlace)
+{
+    const std::string Input = TempPath("region.vt"), Cells = TempPath("region.json"), Log = TempPath("region.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "\x1b[1;1HT\x1b[6;1HZ\x1b[2;4r\x1b[2;1Ha\r\nbbb\r\nc\r\nd\r\ne"
+             << "\x1b[r\x1b[5;10H\x1b" "7\x1b[6;1H\r\n\x1b" "8X";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x6", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 120u);
+    // Rows T c d e _ Z after the region's line feeds ("c" took the place of "bbb", whose other cells
+    // the region's scroll emptied), one row up after the whole screen's, and the X on row 5, column
+    // 10, where the cursor was saved.
+    const char* const Rows[6] = {"c", "d", "e", "", "Z        X", ""};
+    for (int Y = 0; Y < 6; ++Y)
+    {
+        const std::string Row = Rows[Y];
+        for (int X = 0; X < 12; ++X)
+        {
+            const int Want = X < static_cast<int>(Row.size()) ? Row[static_cast<size_t>(X)] : 32;
+            EXPECT_EQ(Grid[static_cast<size_t>(Y * 20 + X)].Code, Want) << X << "," << Y;
+        }
+    }
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // A replayed file's 256-colour codes give their colours: palette entries, the colour cube and the
 // grey ramp, as sRGB; an index is never read as a code (7 would turn on inverse video, 4 underline,
 // 1 bold), and a direct colour with too few channels changes nothing.

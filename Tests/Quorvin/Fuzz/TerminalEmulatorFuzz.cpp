@@ -13,6 +13,9 @@
 // Bytes fed as UTF-8 without pacing also go to a twin one byte per call, where no whole sequence
 // or run of glyphs is ever in one buffer: both must end with the same edits, cursor and parser
 // state, whatever broken UTF-8 or controls the bytes hold.
+// Bytes fed one code at a time without pacing are checked one by one against the scrolling region:
+// a line feed (LF, VT, FF) changes no cell of the rows outside the region, and a glyph printed at
+// the right margin (which may wrap and scroll the region) none outside it but on the cursor's rows.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -65,6 +68,43 @@ void CheckAndReplay(const TSharedPtr<FQVVTEmulatorPayload>& Payload, size_t Inpu
     Payload->LayerKeyChain = Chain;
     Payload->Deploy(Buffer);
 }
+/** The kept screen's rows outside the region (Top to Bottom, 1-based), but rows SkipA and SkipB. */
+TArray<FQVVTScreenCells::FCell> RowsOutsideRegion(const UQVVideoTerminalEmulator& Emulator, int32 SkipA, int32 SkipB)
+{
+    TArray<FQVVTScreenCells::FCell> Cells;
+    const FQVVTScreenCells& Screen = Emulator.GetScreenCells();
+    const FQVIntMargin Margins = Emulator.GetMargins();
+    for (int32 Row = 1; Row <= Screen.GetRows(); ++Row)
+    {
+        if ((Row >= Margins.Top && Row <= Margins.Bottom) || Row == SkipA || Row == SkipB)
+        {
+            continue;
+        }
+        for (int32 X = 0; X < Screen.GetColumns(); ++X)
+        {
+            Cells.Add(Screen.Get(X, Row - 1));
+        }
+    }
+    return Cells;
+}
+
+bool SameCells(const TArray<FQVVTScreenCells::FCell>& A, const TArray<FQVVTScreenCells::FCell>& B)
+{
+    if (A.Num() != B.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < A.Num(); ++Index)
+    {
+        if (A[Index].bSet != B[Index].bSet || A[Index].Glyph != B[Index].Glyph || A[Index].Foreground != B[Index].Foreground ||
+            A[Index].Background != B[Index].Background)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 /** Whether two emulators fed the same input recorded the same edits and stand in the same state. */
 bool SameOutcome(const UQVVideoTerminalEmulator& A, const UQVVideoTerminalEmulator& B)
 {
@@ -178,8 +218,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         {
             for (size_t Index = 0; Index < Count; ++Index)
             {
-                Emulator->ParseByte(Data[Start + Index]);
+                const uint8 Byte = Data[Start + Index];
+                const FQVIntMargin Margins = Emulator->GetMargins();
+                const FQVCoord Before = Emulator->GetCursorPos();
+                // Only a region short of the screen leaves rows outside it to watch.
+                const bool bRegion = !bPaced && (Margins.Top > 1 || Margins.Bottom < Rows);
+                const bool bLineFeed = Byte >= 0x0A && Byte <= 0x0C;
+                const bool bMayWrap = Byte >= 0x20 && Byte < 0x7F && Emulator->GetParserState() == EQuorvinVTState::Ground &&
+                                      Before.X >= Margins.Right;
+                TArray<FQVVTScreenCells::FCell> Outside;
+                if (bRegion && (bLineFeed || bMayWrap))
+                {
+                    Outside = RowsOutsideRegion(*Emulator, bLineFeed ? 0 : Before.Y, bLineFeed ? 0 : Before.Y + 1);
+                }
+                Emulator->ParseByte(Byte);
                 RequireCursorOnScreen();
+                if (bRegion && (bLineFeed || bMayWrap))
+                {
+                    // A wrap below the region stays on the cursor's row; one above it goes to the next.
+                    Require(Emulator->GetMargins() == Margins);
+                    Require(SameCells(Outside, RowsOutsideRegion(*Emulator, bLineFeed ? 0 : Before.Y, bLineFeed ? 0 : Before.Y + 1)));
+                }
             }
         }
         if (bPaced)

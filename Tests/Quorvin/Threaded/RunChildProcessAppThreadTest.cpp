@@ -331,6 +331,53 @@ TEST_F(FQVRunAppThreadTest, OutputAfterAResizeGoesOnBelowTheEarlierLines)
     Frame();
 }
 
+// A shell at the bottom of a full screen saves the cursor, prints two lines (the screen scrolls)
+// and restores it: the restore goes back to the row it saved, below the two lines, instead of
+// following the text up and overwriting it.
+TEST_F(FQVRunAppThreadTest, ARestoreAfterTheScreenScrolledGoesBackToTheSavedRow)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"seq 40; tput sc; echo aaa; echo bbb; tput rc; echo XX; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("XX")); })) << App->Output.ToUTF8();
+    ASSERT_TRUE(App->Output.Contains(TEXT("\x1b" "7"))) << "tput sc writes ESC 7: " << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = ScreenRows();
+    const int32 Bbb = Rows.IndexOfByPredicate([](const FString& Row) { return Row.EndsWith(TEXT("bbb")); });
+    ASSERT_NE(Bbb, INDEX_NONE) << Join(Rows).ToUTF8();
+    ASSERT_GE(Bbb, 1) << Join(Rows).ToUTF8();
+    ASSERT_LT(Bbb + 1, Rows.Num()) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[Bbb - 1].EndsWith(TEXT("aaa"))) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[Bbb + 1].EndsWith(TEXT("XX"))) << Join(Rows).ToUTF8();
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// A status line below a scrolling region, as a package manager keeps its progress bar: the lines
+// printed in the region scroll it alone, and the status line stays on the last row.
+TEST_F(FQVRunAppThreadTest, LinesInAScrollingRegionLeaveTheStatusLineBelowIt)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"printf '\\033[2J\\033[10;1HSTATUS\\033[1;9r\\033[9;1H'; seq 8 15; printf DONE; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("DONE")); })) << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = ScreenRows();
+    const int32 Status = Rows.IndexOfByPredicate([](const FString& Row) { return Row.EndsWith(TEXT("STATUS")); });
+    ASSERT_GE(Status, 9) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[Status - 1].EndsWith(TEXT("DONE"))) << Join(Rows).ToUTF8();
+    for (int32 Line = 8; Line <= 15; ++Line)
+    {
+        EXPECT_TRUE(Rows[Status - 1 - (16 - Line)].EndsWith(FString::FromInt(Line))) << Line << ": " << Join(Rows).ToUTF8();
+    }
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
 // A program's tabs reach the emulator as tabs and land on the next multiple of 8 columns: the
 // escape sequences of coloured output before a tab take no columns. The message the applet shows
 // when the program has ended still starts at the first column.

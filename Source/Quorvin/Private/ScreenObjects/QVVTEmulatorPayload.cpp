@@ -457,6 +457,18 @@ void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoor
     Operations.AddEraseInLine(From, To, Operations.FindOrAddStyle(Fill));
 }
 
+void FQVVTEmulatorPayload::RecordEmptyCell(const FQVCoord& Coord)
+{
+    if (EmptyStyle == INDEX_NONE)
+    {
+        FQuorvinCell Empty;
+        Empty.ZIndex = ZIndex;
+        EmptyStyle = Operations.FindOrAddStyle(Empty);
+    }
+    Operations.AddSetCell(Coord, 0, EmptyStyle);
+    NoteCellsAt(Coord, 1);
+}
+
 void FQVVTEmulatorPayload::RecordScroll(const FQVCoord& Delta)
 {
     Operations.AddMove(EQVVTEmulatorOperationType::Scroll, Delta);

@@ -253,6 +253,57 @@ void FQVVTScreenCells::Scroll(int32 Delta)
     }
 }
 
+void FQVVTScreenCells::ScrollRect(const FIntPoint& TopLeft, const FIntPoint& BottomRight, int32 Delta, TArray<FSpan>& OutChanged)
+{
+    const int32 Left = FMath::Max(TopLeft.X, 0);
+    const int32 Right = FMath::Min(BottomRight.X, Columns - 1);
+    const int32 Top = FMath::Max(TopLeft.Y, 0);
+    const int32 Bottom = FMath::Min(BottomRight.Y, Rows - 1);
+    if (Delta == 0 || Left > Right || Top > Bottom)
+    {
+        return;
+    }
+    const int32 Width = Right - Left + 1;
+    const int32 Height = Bottom - Top + 1;
+    const int32 Distance = static_cast<int32>(FMath::Min<int64>(FMath::Abs(static_cast<int64>(Delta)), Height));
+    // Row Y takes what row Y + Step held (empty from beyond the rectangle). Up, the rows are taken
+    // top first, down bottom first, so that each source row is read before it is overwritten. Only
+    // the cells that differ are written and reported: most of a text screen's rows end in blanks
+    // that stay blank.
+    const int32 Step = Delta < 0 ? Distance : -Distance;
+    static constexpr FPackedCell Blank = {0, 0, 0};
+    for (int32 Index = 0; Index < Height; ++Index)
+    {
+        const int32 Y = Delta < 0 ? Top + Index : Bottom - Index;
+        const int32 From = Y + Step;
+        const bool bFromInside = From >= Top && From <= Bottom;
+        FPackedCell* Target = RowData(Y) + Left;
+        const FPackedCell* Source = bFromInside ? RowData(From) + Left : nullptr;
+        int32 X = 0;
+        while (X < Width)
+        {
+            const auto Differs = [Target, Source](int32 At)
+            {
+                const FPackedCell& Want = Source != nullptr ? Source[At] : Blank;
+                return Target[At].Glyph != Want.Glyph || Target[At].Foreground != Want.Foreground ||
+                       Target[At].Background != Want.Background;
+            };
+            if (!Differs(X))
+            {
+                ++X;
+                continue;
+            }
+            const int32 First = X;
+            while (X < Width && Differs(X))
+            {
+                Target[X] = Source != nullptr ? Source[X] : Blank;
+                ++X;
+            }
+            OutChanged.Add(FSpan{Left + First, Y, X - First});
+        }
+    }
+}
+
 void FQVVTScreenCells::ScrollUp(int64 Count)
 {
     const int32 NewHistoryRows = static_cast<int32>(FMath::Min<int64>(HistoryRows + Count, HistoryCapacity));

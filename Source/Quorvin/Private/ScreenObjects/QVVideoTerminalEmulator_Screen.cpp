@@ -179,25 +179,18 @@ void UQVVideoTerminalEmulator::CursorIndex(int32 N)
     {
         return;
     }
-    if (static_cast<int64>(CursorPos.Y) + N <= BottomMargin)
+    // Below the bottom margin the cursor moves down to the screen's last row and scrolls nothing;
+    // above it, it moves down to it, and the lines beyond scroll the region.
+    const int64 Row = CursorPos.Y;
+    const int64 Target = Row + N;
+    if (!bCanScroll || Target <= BottomMargin || Row > BottomMargin)
     {
-        PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + N);
+        PlaceCursor(CursorPos.X, Target);
         return;
     }
-    // Only a line feed reaches here, with N = 1; larger counts would scroll once per line.
-    for (int32 Line = 0; Line < N; ++Line)
-    {
-        if (static_cast<int64>(CursorPos.Y) + 1 > BottomMargin)
-        {
-            ScrollScreenVertically(-1);
-        }
-        int64 Row = static_cast<int64>(CursorPos.Y) + 1;
-        if (bCanScroll && CursorPos.Y <= BottomMargin)
-        {
-            Row = FMath::Min<int64>(Row, BottomMargin);
-        }
-        PlaceCursor(CursorPos.X, Row);
-    }
+    const int64 Lines = Target - BottomMargin;
+    ScrollRegion(static_cast<int32>(-FMath::Min<int64>(Lines, TNumericLimits<int32>::Max())));
+    PlaceCursor(CursorPos.X, BottomMargin);
 }
 
 void UQVVideoTerminalEmulator::PlaceCursorKeepingPendingWrap(int64 X, int64 Y)
@@ -216,11 +209,11 @@ void UQVVideoTerminalEmulator::SaveCursor()
 
 void UQVVideoTerminalEmulator::RestoreCursor()
 {
-    // The saved row scrolls with the text; after more lines than the screen holds it lies above the
-    // screen (and with nothing saved, the home position has scrolled too). Placed within the
-    // margins, the cursor stays on the screen: the next glyph shows, and a position report names a
-    // cell of the screen. A wrap pending on the cell it comes back to stays pending; one pending
-    // anywhere else, on the same column of another row too, belongs to the row it was left on.
+    // The saved place is a cell of the screen (home when nothing was saved), where the text that
+    // was there may have scrolled away. Placed as every placement is, the cursor stays on the
+    // screen: on any row of it outside origin mode, within the margins in it, and within the right
+    // margin. A wrap pending on the cell it comes back to stays pending; one pending anywhere else,
+    // on the same column of another row too, belongs to the row it was left on.
     const FQVCoord Before = CursorPos;
     const bool bWrapWasPending = bPendingWrap;
     PlaceCursor(SavedCursorPos.X, SavedCursorPos.Y);
@@ -240,9 +233,68 @@ void UQVVideoTerminalEmulator::ScrollScreenVertically(int32 Delta)
     ScreenCells.Scroll(Delta);
     RowsDrawnAboveScreen = FMath::Max<int64>(RowsDrawnAboveScreen - Delta, 0);
     CursorPos.Y += Delta;
-    SavedCursorPos.Y += Delta;
     NaturalScroll.Y += Delta;
     UpdateCursorPosition();
+}
+
+bool UQVVideoTerminalEmulator::IsRegionFullWidth() const
+{
+    // Without left and right margins the right margin is the column mode's, which narrows where
+    // text wraps, not what scrolls.
+    return !bLeftRightMarginMode || (LeftMargin <= GetDefaultLeftMargin() && RightMargin >= GetDefaultRightMargin());
+}
+
+void UQVVideoTerminalEmulator::ScrollRegion(int32 Delta)
+{
+    if (!bCanScroll || Delta == 0)
+    {
+        return;
+    }
+    // Up over the whole screen, the layer moves, as fast as before margins existed, and the rows
+    // leaving the top are kept for scrolling back. Down, the layer would bring those back: the
+    // cells move instead, as for any smaller region.
+    if (Delta < 0 && TopMargin <= 1 && BottomMargin >= LastScreenRow && IsRegionFullWidth())
+    {
+        const int32 Row = CursorPos.Y;
+        ScrollScreenVertically(Delta);
+        CursorPos.Y = Row;
+        UpdateCursorPosition();
+        return;
+    }
+    ScrollRegionCells(Delta);
+}
+
+void UQVVideoTerminalEmulator::ScrollRegionCells(int32 Delta)
+{
+    // The kept screen's cells (0-based) of the region; the layer holds the live screen ManualScroll
+    // rows down, as every recorded cell does.
+    const bool bFullWidth = IsRegionFullWidth();
+    const int32 Left = bFullWidth ? 0 : LeftMargin - 1;
+    const int32 Right = bFullWidth ? ScreenCells.GetColumns() - 1 : RightMargin - 1;
+    TArray<FQVVTScreenCells::FSpan>& Changed = ChangedSpans;
+    Changed.Reset();
+    ScreenCells.ScrollRect(FIntPoint(Left, TopMargin - 1), FIntPoint(Right, BottomMargin - 1), Delta, Changed);
+    if (Changed.IsEmpty())
+    {
+        return;
+    }
+    FQVVTEmulatorPayload& Payload = RecordingPayload();
+    for (const FQVVTScreenCells::FSpan& Span : Changed)
+    {
+        for (int32 X = Span.X; X < Span.X + Span.Count; ++X)
+        {
+            const FQVVTScreenCells::FCell Cell = ScreenCells.Get(X, Span.Y);
+            const FQVCoord At(X, Span.Y + ManualScroll.Y);
+            if (Cell.bSet)
+            {
+                Payload.RecordSetCell(At, Cell.Glyph, Cell.Foreground, Cell.Background);
+            }
+            else
+            {
+                Payload.RecordEmptyCell(At);
+            }
+        }
+    }
 }
 
 void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
@@ -279,8 +331,8 @@ void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
     }
     const int32 Applied = static_cast<int32>(Delta);
     CellBuffer_Scroll(FQVCoord(0, Applied));
+    // The saved place stays a place of the live screen, where the program returns to it.
     CursorPos.Y += Applied;
-    SavedCursorPos.Y += Applied;
     ManualScroll.Y += Applied;
     // The cursor goes with its row, and out of sight once the row is below the view.
     UpdateCursorPosition();
@@ -294,7 +346,6 @@ void UQVVideoTerminalEmulator::ResetManualScreenScroll()
         return;
     }
     CursorPos = FQVCoord(CursorPos.X - ManualScroll.X, CursorPos.Y - ManualScroll.Y);
-    SavedCursorPos = FQVCoord(SavedCursorPos.X - ManualScroll.X, SavedCursorPos.Y - ManualScroll.Y);
     ManualScroll = FIntPoint(0, 0);
     UpdateCursorPosition();
     RefreshCursorVisibility();
@@ -311,7 +362,6 @@ void UQVVideoTerminalEmulator::ResetScreenScroll()
     const int32 Shift = ManualScroll.Y + NaturalScroll.Y;
     CellBuffer_SetScroll(FQVCoord(0, 0));
     CursorPos.Y -= Shift;
-    SavedCursorPos.Y -= Shift;
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     UpdateCursorPosition();
@@ -323,7 +373,8 @@ void UQVVideoTerminalEmulator::ResetScreenScroll()
 
 void UQVVideoTerminalEmulator::EraseInDisplay()
 {
-    const FQVCoord End(RightMargin, BottomMargin);
+    // The screen's rows, whatever the scrolling region.
+    const FQVCoord End(RightMargin, LastScreenRow);
     if (Params.IsEmpty() || Params == TEXT("0"))
     {
         CellBuffer_EraseInLine(CursorPos, End);
@@ -402,6 +453,7 @@ void UQVVideoTerminalEmulator::ResetMargins()
     RightMargin = GetDefaultRightMargin();
     TopMargin = GetDefaultTopMargin();
     BottomMargin = GetDefaultBottomMargin();
+    LastScreenRow = BottomMargin;
 }
 
 void UQVVideoTerminalEmulator::SetTopAndBottomMargins(const int32* Values, int32 NumValues)
@@ -409,14 +461,17 @@ void UQVVideoTerminalEmulator::SetTopAndBottomMargins(const int32* Values, int32
     // Kept on the terminal's rows: a margin far below it would make erases and scrolls visit rows
     // that no layer holds.
     const int32 LastRow = FMath::Max(GetDefaultBottomMargin(), 1);
-    if (NumValues >= 1)
+    LastScreenRow = LastRow;
+    const int32 Top = NumValues >= 1 && Values[0] >= 1 ? Values[0] : 1;
+    const int32 Bottom = NumValues >= 2 && Values[1] >= 1 ? FMath::Min(Values[1], LastRow) : LastRow;
+    // A region holds two rows at least; a request for less (or upside down) changes nothing.
+    if (Top >= Bottom)
     {
-        TopMargin = FMath::Clamp(Values[0], 1, LastRow);
+        return;
     }
-    if (NumValues >= 2)
-    {
-        BottomMargin = FMath::Clamp(Values[1], 1, LastRow);
-    }
+    TopMargin = Top;
+    BottomMargin = Bottom;
+    MoveCursorToOrigin();
 }
 
 void UQVVideoTerminalEmulator::SetLeftAndRightMargins()

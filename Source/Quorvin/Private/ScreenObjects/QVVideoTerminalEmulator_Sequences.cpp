@@ -183,12 +183,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         WriteToStandardInput(FString(CSI) + FString::FromInt(CursorPos.Y) + TEXT(";") + FString::FromInt(CursorPos.X) +
                              TEXT("R"));
         return true;
-    case 'r':
-        if (NumValues > 0)
-        {
-            SetTopAndBottomMargins(Values, NumValues);
-        }
-        return true;
+    case 'r': SetTopAndBottomMargins(Values, NumValues); return true;
     case 's':
         if (bLeftRightMarginMode)
         {

@@ -181,6 +181,11 @@ public:
         Operations.AddSetCellRun(Coord, Glyphs, Count, Style);
         NoteCellsAt(Coord, Count);
     }
+    /**
+     * Records a cell made empty, as if never drawn: a SetCell of an empty style, which the replay
+     * turns into an erase of the layer's cell (what a scrolling region moves in where nothing was).
+     */
+    void RecordEmptyCell(const FQVCoord& Coord);
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
@@ -220,6 +225,8 @@ private:
 
     void NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor);
 
+    /** The style RecordEmptyCell records, once it has been added. */
+    int32 EmptyStyle = INDEX_NONE;
     int32 LastDrawStyle = INDEX_NONE;
     FLinearColor LastDrawFG;
     FLinearColor LastDrawBG;

@@ -78,6 +78,21 @@ public:
      */
     void Scroll(int32 Delta);
 
+    /** Cells of one row that an edit changed: Count cells from (X, Y) rightwards. */
+    struct FSpan
+    {
+        int32 X;
+        int32 Y;
+        int32 Count;
+    };
+    /**
+     * Moves the cells of the rectangle from TopLeft to BottomRight (inclusive, clipped to the
+     * screen) Delta rows within it (up when negative): the rows that leave it are dropped, those
+     * that come in are empty, and no cell outside it moves; the history is left alone. Appends to
+     * OutChanged the spans of cells whose content is not what it was, row by row.
+     */
+    void ScrollRect(const FIntPoint& TopLeft, const FIntPoint& BottomRight, int32 Delta, TArray<FSpan>& OutChanged);
+
     int32 GetColumns() const { return Columns; }
     int32 GetRows() const { return Rows; }
     /** Rows kept above the screen, rows -1 to -GetHistoryRows(). */

@@ -22,7 +22,10 @@ DECLARE_DELEGATE_TwoParams(FQVVTTermSizeChangedDelegate, int32, int32);
  * A VT100/xterm-style video terminal: a character stream moves a cursor over a grid of cells,
  * prints glyphs with the current colours, erases, scrolls and keeps margins. Every cell edit is
  * recorded at once into the frame's payload (FQVVTEmulatorPayload), dispatched when the object
- * renders; the layer keeps what was drawn (Overwrite), and scrolling moves the layer.
+ * renders; the layer keeps what was drawn (Overwrite). A scroll of the whole screen moves the layer,
+ * and the rows it takes off the top stay above the screen for scrolling back; a scroll of a
+ * scrolling region (top and bottom margins short of the screen's, or left and right margins) moves
+ * the region's cells alone, and what leaves it is gone (ScrollRegion).
  *
  * Coordinates are 1-based, X = column, Y = row. Input goes through a 14-state parser in the style
  * of the DEC VT500-series state diagram (QVVideoTerminalEmulator_Parser.cpp, _Sequences.cpp); the
@@ -156,6 +159,8 @@ public:
 
     /** Read access for hosts and tests. */
     const FQVCoord& GetCursorPos() const { return CursorPos; }
+    /** The live screen as drawn, and the rows scrolled off it (FQVVTScreenCells). */
+    const FQVVTScreenCells& GetScreenCells() const { return ScreenCells; }
     FIntPoint GetTermSize() const { return TermSize; }
     EQuorvinVTState GetParserState() const { return ParserState; }
     /** The margins, inclusive, 1-based. */
@@ -327,17 +332,22 @@ protected:
     void SetCursorPosition(const FQVCoord& Position) { SetCursorPosition(Position.X, Position.Y); }
     void SetCursorColumn(int32 X);
     void SetCursorRow(int32 Y);
-    /** Absolute placement, clamped to the margins (rows unbounded below when scrolling is off). */
+    /**
+     * Absolute placement, clamped to the right margin and to the screen's rows, or in origin mode to
+     * the margins (rows unbounded below when scrolling is off): outside origin mode a program
+     * reaches the rows above and below a scrolling region, where a status line lives.
+     */
     void PlaceCursor(int64 X, int64 Y)
     {
         // Inline: every cursor move and every printed glyph places the cursor.
         const int64 MinColumn = bOriginMode ? LeftMargin : 1;
         const int64 MinRow = bOriginMode ? TopMargin : 1;
+        const int64 MaxRow = bOriginMode ? BottomMargin : LastScreenRow;
         X = FMath::Min<int64>(X, RightMargin);
         X = FMath::Max<int64>(X, MinColumn);
         if (bCanScroll)
         {
-            Y = FMath::Min<int64>(Y, BottomMargin);
+            Y = FMath::Min<int64>(Y, MaxRow);
             Y = FMath::Max<int64>(Y, MinRow);
         }
         else
@@ -355,10 +365,14 @@ protected:
      * the next glyph then goes to the next line rather than over the last one printed.
      */
     void PlaceCursorKeepingPendingWrap(int64 X, int64 Y);
+    /**
+     * Saves the cursor's place on the screen: a row and a column of the live screen, which no
+     * scroll moves (a program saves a place, prints lines that scroll, and comes back to it).
+     */
     void SaveCursor();
     /**
-     * Places the cursor at the saved position, clamped as every placement is: that position moves
-     * with every scroll and may have left the screen with its row.
+     * Places the cursor at the saved place, clamped as every placement is: on the screen outside
+     * origin mode, within the margins in it.
      */
     void RestoreCursor();
     void ResetCursor();
@@ -367,6 +381,10 @@ protected:
     void EraseCharacter(int32 N);
     void ResetMargins();
     void SetLeftAndRightMargins();
+    /**
+     * The scrolling region's top and bottom rows, 1-based (a missing or 0 value: the screen's first
+     * or last row); refused unless the top lies above the bottom. Sets the cursor home.
+     */
     void SetTopAndBottomMargins(const int32* Values, int32 NumValues);
     void SetWindowTitle(const FString& Title);
     /** Moves the cursor element to the cursor and restarts its blink; once per batch inside one. */
@@ -425,7 +443,26 @@ protected:
     void UpdateTermSize();
     /** After a size change: margins for the new size, the text and the cursor's place on it kept. */
     void KeepScreenThroughResize();
+    /**
+     * Moves the whole screen Delta rows (up when negative) by moving the layer: the rows that leave
+     * the top stay above it for scrolling back, and the cursor moves with the text.
+     */
     void ScrollScreenVertically(int32 Delta);
+    /**
+     * Scrolls the scrolling region Delta rows (up when negative), as a line feed on its bottom row
+     * does: the whole screen by ScrollScreenVertically when the region is the whole screen, else the
+     * region's cells alone (the rows between the margins, and with left and right margins only their
+     * columns) by ScrollRegionCells. The cursor stays where it is.
+     */
+    void ScrollRegion(int32 Delta);
+    /**
+     * Moves the cells of the region Delta rows within it (up when negative) in the kept screen and
+     * records the cells that changed: the rows that leave the region are gone, those that come in
+     * are empty, and nothing outside it moves.
+     */
+    void ScrollRegionCells(int32 Delta);
+    /** Whether the region spans the screen's width: no left and right margins short of it. */
+    bool IsRegionFullWidth() const;
 
     // Inline: every printed glyph asks for both colours.
     FLinearColor GetColor(int32 Index, bool bBoldColor) const
@@ -494,6 +531,11 @@ protected:
 
     int32 TopMargin = 0;
     int32 BottomMargin = 0;
+    /**
+     * The screen's last row (GetDefaultBottomMargin), taken whenever the margins are set: the
+     * lowest a placement outside origin mode reaches.
+     */
+    int32 LastScreenRow = 0;
     int32 LeftMargin = 0;
     int32 RightMargin = 0;
     /**
@@ -561,6 +603,8 @@ protected:
     TSharedRef<FQVVTEditStorageRecycler> EditRecycler = MakeShared<FQVVTEditStorageRecycler>();
     /** The live screen as drawn, kept for RepaintScreen. */
     FQVVTScreenCells ScreenCells;
+    /** The cells a scroll of a region changed (ScrollRegionCells), kept for their memory. */
+    TArray<FQVVTScreenCells::FSpan> ChangedSpans;
     /** The terminal or the emulator was resized: the next render draws the screen again first. */
     bool bRepaintScreen = false;
     /** RepaintScreen clears the layer itself: the kept copy stays. */
@@ -608,7 +652,7 @@ private:
             return 0;
         }
         const int64 MinRow = bCanScroll && bOriginMode ? TopMargin : 1;
-        if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > BottomMargin))
+        if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > (bOriginMode ? BottomMargin : LastScreenRow)))
         {
             return 0;
         }

@@ -22,8 +22,9 @@ class QUORVIN_API FQVWinChildProcess
 public:
     /**
      * The TERM given to programs: the plugin's own terminal description (Content/Terminfo), which
-     * lists only what the emulator carries out, so full-screen programs redraw rather than use
-     * scrolling regions or line insertion it ignores. TERMINFO points the program at it.
+     * lists only what the emulator carries out (a scrolling region among it), so full-screen
+     * programs redraw rather than use line insertion or reverse index, which it ignores. TERMINFO
+     * points the program at it.
      */
     static constexpr const TCHAR* TerminalType = TEXT("quorvin-color");
     /** The TERM given when the plugin's terminal description cannot be found. */
