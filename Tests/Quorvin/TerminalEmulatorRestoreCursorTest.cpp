@@ -8,26 +8,9 @@
 namespace
 {
 const std::string Esc = "\x1b";
-
-/** The live rows of the kept screen, right-trimmed, joined by "|". */
-std::string ScreenText(const UQVTestTerminalEmulator& Emulator)
-{
-    const FQVVTScreenCells& Cells = Emulator.ScreenCells;
-    std::string Text;
-    for (int32 Y = 0; Y < Cells.GetRows(); ++Y)
-    {
-        std::string Row;
-        for (int32 X = 0; X < Cells.GetColumns(); ++X)
-        {
-            const FQVVTScreenCells::FCell Cell = Cells.Get(X, Y);
-            const int32 Glyph = Cell.bSet ? Cell.Glyph : ' ';
-            Row += Glyph >= 32 && Glyph < 127 ? static_cast<char>(Glyph) : '?';
-        }
-        Text.append(Y > 0 ? "|" : "").append(Row, 0, Row.find_last_not_of(' ') + 1);
-    }
-    return Text;
-}
 } // namespace
+
+using QVTerminalEmulatorTest::ScreenText;
 
 class FQVTerminalEmulatorRestoreCursorTest : public FQVTerminalEmulatorTest
 {
