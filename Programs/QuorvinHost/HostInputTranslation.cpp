@@ -1,5 +1,8 @@
 #include "HostInputTranslation.h"
 
+#include "Containers/StringConv.h"
+#include "Containers/Utf8Decoder.h"
+
 namespace
 {
 FModifierKeysState ModifiersFrom(uint16 Mod)
@@ -72,39 +75,27 @@ uint32 KeyCharacter(SDL_Keycode Key)
     return 0u;
 }
 
-/** Code points of a UTF-8 text; malformed bytes are skipped. */
-TArray<uint32> DecodeUTF8(const char* Text)
+/** The UTF-16 units of a UTF-8 text's characters; malformed bytes are skipped. */
+TArray<TCHAR> DecodeUTF8(const char* Text)
 {
-    TArray<uint32> Result;
-    const unsigned char* P = reinterpret_cast<const unsigned char*>(Text);
-    while (*P != 0)
+    TArray<TCHAR> Units;
+    FUtf8Decoder Decoder;
+    for (const char* P = Text; *P != 0;)
     {
-        const unsigned char Lead = *P;
-        int32 Extra = 0;
-        uint32 Code = 0;
-        if (Lead < 0x80) { Code = Lead; }
-        else if ((Lead & 0xE0) == 0xC0) { Code = Lead & 0x1F; Extra = 1; }
-        else if ((Lead & 0xF0) == 0xE0) { Code = Lead & 0x0F; Extra = 2; }
-        else if ((Lead & 0xF8) == 0xF0) { Code = Lead & 0x07; Extra = 3; }
-        else { ++P; continue; }
-        ++P;
-        bool bValid = true;
-        for (int32 Index = 0; Index < Extra; ++Index, ++P)
+        uint32 CodePoint = 0;
+        const FUtf8Decoder::EStep Step = Decoder.Take(static_cast<uint8>(*P), CodePoint);
+        if (Step == FUtf8Decoder::EStep::Character)
         {
-            if ((*P & 0xC0) != 0x80)
-            {
-                bValid = false;
-                break;
-            }
-            Code = (Code << 6) | (*P & 0x3F);
+            TCHAR Pair[2];
+            Units.Append(Pair, StringConv::EncodeUtf16(CodePoint, Pair));
         }
-        const bool bOverlong = (Extra == 1 && Code < 0x80) || (Extra == 2 && Code < 0x800) || (Extra == 3 && Code < 0x10000);
-        if (bValid && !bOverlong && Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF))
+        // A byte that broke the sequence before it is read again as the start of the next.
+        if (Step != FUtf8Decoder::EStep::BrokenBefore)
         {
-            Result.Add(Code);
+            ++P;
         }
     }
-    return Result;
+    return Units;
 }
 
 FHostEvent PointerRecord(EHostEventType Type, const FHostInputState& State, const FVector2D& Position, const FVector2D& Last,
@@ -197,25 +188,12 @@ TArray<FHostEvent> TranslateSDLEvent(const SDL_Event& Event, FHostInputState& St
         break;
     }
     case SDL_TEXTINPUT:
-        for (const uint32 Code : DecodeUTF8(Event.text.text))
+        // Characters beyond the basic plane travel as their two UTF-16 halves.
+        for (const TCHAR Unit : DecodeUTF8(Event.text.text))
         {
-            // Characters beyond the basic plane travel as their two UTF-16 halves.
-            TArray<TCHAR> Units;
-            if (Code >= 0x10000)
-            {
-                Units.Add(static_cast<TCHAR>(0xD800 + ((Code - 0x10000) >> 10)));
-                Units.Add(static_cast<TCHAR>(0xDC00 + ((Code - 0x10000) & 0x3FF)));
-            }
-            else
-            {
-                Units.Add(static_cast<TCHAR>(Code));
-            }
-            for (const TCHAR Unit : Units)
-            {
-                FHostEvent& Record = Records.AddDefaulted_GetRef();
-                Record.Type = EHostEventType::Char;
-                Record.Char = FCharacterEvent(Unit, State.Modifiers, 0, false);
-            }
+            FHostEvent& Record = Records.AddDefaulted_GetRef();
+            Record.Type = EHostEventType::Char;
+            Record.Char = FCharacterEvent(Unit, State.Modifiers, 0, false);
         }
         break;
     case SDL_MOUSEMOTION:

@@ -205,3 +205,16 @@ TEST_F(FQVTerminalEmulatorUTF8Test, TheEndOfTheInputBreaksAWaitingCharacter)
     Emulator->ParseUTF8(After, sizeof(After));
     EXPECT_EQ(Shown(*Emulator), std::vector<std::string>({"a" + R + R + "b"}));
 }
+
+// A full reset forgets a character waiting for its last bytes: the bytes after the reset are read
+// afresh, so a continuation byte stands alone instead of completing what came before.
+TEST_F(FQVTerminalEmulatorUTF8Test, AResetForgetsAWaitingCharacter)
+{
+    const uint8 Start[] = {0xE2, 0x82};
+    Emulator->ParseUTF8(Start, sizeof(Start));
+    Emulator->ResetEmulator();
+    const uint8 After[] = {0xAC, 'x'};
+    Emulator->ParseUTF8(After, sizeof(After));
+    Emulator->EndUTF8Input();
+    EXPECT_EQ(Shown(*Emulator), std::vector<std::string>({R + "x"}));
+}
