@@ -57,14 +57,21 @@ TEST_F(FQVTerminalEmulatorScrollRegionTest, RegionsScrollAloneAndTheCursorReache
          Esc + "[1;1H1111111111" + Esc + "[2;1H2222222222" + Esc + "[3;1H3333333333" + Esc + "[4;1H4444444444" + Esc +
              "[?69h" + Esc + "[3;6s" + Esc + "[2;4r" + Esc + "[4;3H\n\n",
          "1111111111|2244442222|33    3333|44    4444|", {3, 4}},
-        // A region needs two rows; CSI r gives the whole screen back.
+        // A region needs two rows; CSI r gives the whole screen back, and a missing or 0 value
+        // stands for the screen's first or last row.
         {"a region of no rows is refused", {20, 6}, Esc + "[4;2r" + Esc + "[6;1HZ\r\nQ", "||||Z|Q", {2, 6}},
+        {"a region of one row is refused", {20, 6}, Esc + "[5;5r" + Esc + "[6;1HZ\r\nQ", "||||Z|Q", {2, 6}},
+        {"a top of 0 is the first row", {20, 6}, Esc + "[6;1HZ" + Esc + "[?6h" + Esc + "[0;4rT", "T|||||Z", {2, 1}},
+        {"a bottom of 0 is the last row", {20, 6}, Esc + "[1;1HT" + Esc + "[2;0r" + Esc + "[6;1H\nQ", "T|||||Q", {2, 6}},
         {"CSI r ends the region", {20, 6}, Esc + "[2;4r" + Esc + "[r" + Esc + "[6;1HZ\n", "||||Z|", {2, 6}},
         // Placement outside origin mode reaches every row; in it, the margins hold it.
         {"a restore below the region", {20, 6}, Esc + "[5;3H" + Esc + "7" + Esc + "[1;4r" + Esc + "8", "|||||", {3, 5}},
         {"a restore in origin mode", {20, 6}, Esc + "[1;4r" + Esc + "[?6h" + Esc + "[5;3H" + Esc + "7" + Esc + "8", "|||||",
          {3, 4}},
         {"a row address below the region", {20, 6}, Esc + "[2;4r" + Esc + "[6d", "|||||", {1, 6}},
+        // Erasing below the cursor reaches the screen's last row, beyond the region.
+        {"erase below inside the region", {20, 6},
+         Esc + "[5;1H5" + Esc + "[6;1H6" + Esc + "[2;4r" + Esc + "[3;1Hx" + Esc + "[3;1H" + Esc + "[J", "|||||", {1, 3}},
         {"a row address in origin mode", {20, 6}, Esc + "[2;4r" + Esc + "[?6h" + Esc + "[9d", "|||||", {1, 4}},
         // Cursor down stops on the bottom margin from inside the region, as on a VT100.
         {"cursor down inside the region", {20, 6}, Esc + "[2;4r" + Esc + "[3;1H" + Esc + "[9B", "|||||", {1, 4}},
@@ -110,6 +117,18 @@ TEST_F(FQVTerminalEmulatorScrollRegionTest, ARegionsScrollRecordsTheCellsThatCha
     // gets nothing; row 3 is outside.
     EXPECT_EQ(Operations(), "S(0,0)'c' C(1,0-1,0) C(0,1-0,1)");
     EXPECT_EQ(ScreenText(*Emulator), "c|||z");
+
+    // A cell moves with its colours, also where the glyph it lands on is the same one.
+    Start(FIntPoint(10, 4));
+    Feed(Esc + "[1;3r" + Esc + "[1;1Hx" + Esc + "[2;1H" + Esc + "[31;44mx" + Esc + "[m");
+    const FQVVTScreenCells::FCell Coloured = Emulator->ScreenCells.Get(0, 1);
+    ASSERT_NE(Coloured.Foreground, Emulator->ScreenCells.Get(0, 0).Foreground);
+    Forget();
+    Feed(Esc + "[3;1H\n");
+    EXPECT_EQ(Operations(), "S(0,0)'x' C(0,1-0,1)");
+    const FQVVTScreenCells::FCell Moved = Emulator->ScreenCells.Get(0, 0);
+    EXPECT_EQ(Moved.Foreground, Coloured.Foreground);
+    EXPECT_EQ(Moved.Background, Coloured.Background);
 }
 
 // The saved place is kept in the live screen's terms while the view is scrolled back by hand: the
