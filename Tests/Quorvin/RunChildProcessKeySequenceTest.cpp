@@ -1,6 +1,7 @@
 // What the run applet sends its program for a key or a typed character, with the modifiers held:
-// Alt puts ESC first, as terminals do, so that a program reads Alt+B as ESC b; Ctrl and Shift do
-// not change a key's sequence, and Ctrl with Alt leaves a character as it is.
+// Alt puts ESC first, as terminals do, so that a program reads Alt+B as ESC b and Alt+Backspace as
+// ESC and Backspace's byte; the cursor and editing keys with Shift, Alt or Ctrl send xterm's
+// modified forms; Ctrl with Alt leaves a character as it is.
 
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 #include "Structs/QVKeyEvent.h"
@@ -61,11 +62,17 @@ TEST(RunChildProcessKeySequenceTest, AltPutsEscapeBeforeWhatAKeyOrCharacterSends
         {"Ctrl with Alt leaves a character alone", FQVKeyEvent(TEXT('@'), false, Mods(true, true, false, true)), "@"},
         {"Alt with a character's first half", FQVKeyEvent(TCHAR(0xD83D), false, Mods(false, true)), "^[<D83D>"},
         {"its second half follows without another ESC", FQVKeyEvent(TCHAR(0xDE00), false, Mods(false, true)), "<DE00>"},
-        {"a key of the table", FQVKeyEvent(EKeys::Left, 0, 0, false, Mods(false, false)), "^[[D"},
-        {"Alt with a key of the table", FQVKeyEvent(EKeys::Left, 0, 0, false, Mods(false, true)), "^[^[[D"},
         {"Alt with a function key", FQVKeyEvent(EKeys::F5, 0, 0, false, Mods(false, true)), "^[^[[15~"},
-        {"Ctrl leaves a key of the table alone", FQVKeyEvent(EKeys::Left, 0, 0, false, Mods(true, false)), "^[[D"},
-        {"Shift leaves a key of the table alone", FQVKeyEvent(EKeys::Home, 0, 0, false, Mods(false, false, true)), "^[[H"},
+        {"Ctrl leaves a function key alone", FQVKeyEvent(EKeys::F1, 0, 0, false, Mods(true, false)), "^[OP"},
+        // Backspace, Enter, Tab and Escape type their control character, so without Alt the key
+        // itself sends nothing; with Alt no character comes and the key sends ESC and it.
+        {"Backspace", FQVKeyEvent(EKeys::BackSpace, 8, 0, false, Mods(false, false)), ""},
+        {"Alt with Backspace", FQVKeyEvent(EKeys::BackSpace, 8, 0, false, Mods(false, true)), "^[^H"},
+        {"right Alt with Enter", FQVKeyEvent(EKeys::Enter, 13, 0, false, Mods(false, true, false, true)), "^[^M"},
+        {"Alt with Shift and Tab", FQVKeyEvent(EKeys::Tab, 9, 0, false, Mods(false, true, true)), "^[^I"},
+        {"Alt with Escape", FQVKeyEvent(EKeys::Escape, 27, 0, false, Mods(false, true)), "^[^["},
+        {"Ctrl with Backspace", FQVKeyEvent(EKeys::BackSpace, 8, 0, false, Mods(true, false)), ""},
+        {"Ctrl and Alt with Enter", FQVKeyEvent(EKeys::Enter, 13, 0, false, Mods(true, true)), ""},
         {"Ctrl with a letter key", FQVKeyEvent(EKeys::B, 'B', 0, false, Mods(true, false)), "^B"},
         // The character event that comes with it brings the letter: the key itself sends nothing.
         {"Alt with a letter key", FQVKeyEvent(EKeys::B, 'B', 0, false, Mods(false, true)), ""},
@@ -74,5 +81,32 @@ TEST(RunChildProcessKeySequenceTest, AltPutsEscapeBeforeWhatAKeyOrCharacterSends
     for (const FCase& Case : Cases)
     {
         EXPECT_EQ(Shown(UQVRunChildProcessApp::GetKeySequence(Case.Event)), Case.Sent) << Case.Label;
+    }
+}
+
+TEST(RunChildProcessKeySequenceTest, ModifiersGiveTheCursorAndEditingKeysXtermsForms)
+{
+    struct FCase
+    {
+        const FKey* Key;
+        FQVModifierKeys Modifiers;
+        const char* Sent;
+    };
+    const FQVModifierKeys None = Mods(false, false), Shift = Mods(false, false, true), Alt = Mods(false, true),
+                          Ctrl = Mods(true, false), CtrlShift = Mods(true, false, true), RightCtrlAlt = Mods(true, true, false, true),
+                          All = Mods(true, true, true);
+    const FCase Cases[] = {
+        {&EKeys::Left, None, "^[[D"},          {&EKeys::Left, Ctrl, "^[[1;5D"},       {&EKeys::Right, Ctrl, "^[[1;5C"},
+        {&EKeys::Up, Shift, "^[[1;2A"},        {&EKeys::Down, Alt, "^[[1;3B"},        {&EKeys::Right, CtrlShift, "^[[1;6C"},
+        {&EKeys::Left, RightCtrlAlt, "^[[1;7D"}, {&EKeys::Up, All, "^[[1;8A"},
+        {&EKeys::Home, None, "^[[H"},          {&EKeys::Home, Shift, "^[[1;2H"},      {&EKeys::End, Ctrl, "^[[1;5F"},
+        {&EKeys::Insert, None, "^[[2~"},       {&EKeys::Insert, Shift, "^[[2;2~"},    {&EKeys::Delete, Ctrl, "^[[3;5~"},
+        {&EKeys::Delete, Alt, "^[[3;3~"},      {&EKeys::PageUp, CtrlShift, "^[[5;6~"}, {&EKeys::PageDown, None, "^[[6~"},
+        {&EKeys::PageDown, Alt, "^[[6;3~"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FQVKeyEvent Event(*Case.Key, 0, 0, false, Case.Modifiers);
+        EXPECT_EQ(Shown(UQVRunChildProcessApp::GetKeySequence(Event)), Case.Sent) << Case.Key->ToString().ToUTF8() << " " << Case.Sent;
     }
 }

@@ -28,16 +28,36 @@ struct FKeySequence
     const TCHAR* Sequence;
 };
 
-// What the keys without a character send: xterm's sequences; Ctrl and Shift do not change them.
-const FKeySequence KeySequences[] = {
-    {&EKeys::Up, TEXT("\x1b[A")},      {&EKeys::Down, TEXT("\x1b[B")},     {&EKeys::Right, TEXT("\x1b[C")},
-    {&EKeys::Left, TEXT("\x1b[D")},    {&EKeys::Insert, TEXT("\x1b[2~")},  {&EKeys::Delete, TEXT("\x1b[3~")},
-    {&EKeys::PageUp, TEXT("\x1b[5~")}, {&EKeys::PageDown, TEXT("\x1b[6~")}, {&EKeys::Home, TEXT("\x1b[H")},
-    {&EKeys::End, TEXT("\x1b[F")},     {&EKeys::F1, TEXT("\x1bOP")},       {&EKeys::F2, TEXT("\x1bOQ")},
-    {&EKeys::F3, TEXT("\x1bOR")},      {&EKeys::F4, TEXT("\x1bOS")},       {&EKeys::F5, TEXT("\x1b[15~")},
-    {&EKeys::F6, TEXT("\x1b[17~")},    {&EKeys::F7, TEXT("\x1b[18~")},     {&EKeys::F8, TEXT("\x1b[19~")},
-    {&EKeys::F9, TEXT("\x1b[20~")},    {&EKeys::F10, TEXT("\x1b[21~")},    {&EKeys::F11, TEXT("\x1b[23~")},
-    {&EKeys::F12, TEXT("\x1b[24~")},
+// The cursor and editing keys: ESC [ then the key's number, when it has one, and its final
+// character. With Shift, Alt or Ctrl held they send xterm's modified form, which puts the modifier
+// value after a number (1 for the keys without one): Ctrl+Left is ESC [1;5D, Ctrl+Delete ESC [3;5~.
+struct FEditingKey
+{
+    const FKey* Key;
+    int32 Number;
+    TCHAR Final;
+};
+
+const FEditingKey EditingKeys[] = {
+    {&EKeys::Up, 0, TEXT('A')},      {&EKeys::Down, 0, TEXT('B')},     {&EKeys::Right, 0, TEXT('C')},
+    {&EKeys::Left, 0, TEXT('D')},    {&EKeys::Home, 0, TEXT('H')},     {&EKeys::End, 0, TEXT('F')},
+    {&EKeys::Insert, 2, TEXT('~')},  {&EKeys::Delete, 3, TEXT('~')},   {&EKeys::PageUp, 5, TEXT('~')},
+    {&EKeys::PageDown, 6, TEXT('~')},
+};
+
+// The function keys send xterm's sequences; only Alt changes them (ESC before).
+const FKeySequence FunctionKeys[] = {
+    {&EKeys::F1, TEXT("\x1bOP")},    {&EKeys::F2, TEXT("\x1bOQ")},    {&EKeys::F3, TEXT("\x1bOR")},
+    {&EKeys::F4, TEXT("\x1bOS")},    {&EKeys::F5, TEXT("\x1b[15~")},  {&EKeys::F6, TEXT("\x1b[17~")},
+    {&EKeys::F7, TEXT("\x1b[18~")},  {&EKeys::F8, TEXT("\x1b[19~")},  {&EKeys::F9, TEXT("\x1b[20~")},
+    {&EKeys::F10, TEXT("\x1b[21~")}, {&EKeys::F11, TEXT("\x1b[23~")}, {&EKeys::F12, TEXT("\x1b[24~")},
+};
+
+// The keys that type a control character of their own. They reach the program as that character
+// (the host types it), except with Alt held, where no character comes and the key itself sends
+// ESC and the character.
+const FKeySequence ControlCharacterKeys[] = {
+    {&EKeys::BackSpace, TEXT("\x08")}, {&EKeys::Enter, TEXT("\r")}, {&EKeys::Tab, TEXT("\t")}, {&EKeys::Escape, TEXT("\x1b")},
 };
 
 const FKey* const LetterKeys[] = {&EKeys::A, &EKeys::B, &EKeys::C, &EKeys::D, &EKeys::E, &EKeys::F, &EKeys::G,
@@ -82,20 +102,45 @@ bool UQVRunChildProcessApp::NamesProgram(const FString& CommandLine)
 FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
 {
     // Alt (without Ctrl, whose combinations are the terminal's own keys) sends ESC before what the
-    // key sends, as terminals do: bash takes Alt+B, Alt+F, Alt+D and Alt+. so, and readline moves
-    // by words on ESC before an arrow.
-    const FString AltPrefix = KeyEvent.bAnyAlt && !KeyEvent.bAnyCtrl ? FString(TEXT("\x1b")) : FString();
+    // key sends, as terminals do: bash takes Alt+B, Alt+F, Alt+D and Alt+. so, and readline kills
+    // the word before on ESC and Backspace.
+    const bool bAltOnly = KeyEvent.bAnyAlt && !KeyEvent.bAnyCtrl;
+    const FString AltPrefix = bAltOnly ? FString(TEXT("\x1b")) : FString();
     if (KeyEvent.bIsCharacter)
     {
         const TCHAR Character = static_cast<TCHAR>(KeyEvent.CharacterCode);
         // The second half of a character beyond 16 bits follows its first, which brought the ESC.
         return (StringConv::IsLowSurrogate(Character) ? FString() : AltPrefix) + FString::Chr(Character);
     }
-    for (const FKeySequence& Entry : KeySequences)
+    for (const FEditingKey& Entry : EditingKeys)
+    {
+        if (KeyEvent.Key == *Entry.Key)
+        {
+            const int32 Modifier = 1 + (KeyEvent.bAnyShift ? 1 : 0) + (KeyEvent.bAnyAlt ? 2 : 0) + (KeyEvent.bAnyCtrl ? 4 : 0);
+            const FString Number = Entry.Number > 0 ? FString::FromInt(Entry.Number) : FString();
+            if (Modifier == 1)
+            {
+                return FString(TEXT("\x1b[")) + Number + FString::Chr(Entry.Final);
+            }
+            return FString(TEXT("\x1b[")) + (Number.IsEmpty() ? FString(TEXT("1")) : Number) + TEXT(";") +
+                   FString::FromInt(Modifier) + FString::Chr(Entry.Final);
+        }
+    }
+    for (const FKeySequence& Entry : FunctionKeys)
     {
         if (KeyEvent.Key == *Entry.Key)
         {
             return AltPrefix + Entry.Sequence;
+        }
+    }
+    if (bAltOnly)
+    {
+        for (const FKeySequence& Entry : ControlCharacterKeys)
+        {
+            if (KeyEvent.Key == *Entry.Key)
+            {
+                return AltPrefix + Entry.Sequence;
+            }
         }
     }
     // Ctrl with a letter comes as a key without a character here: it sends its control character
@@ -428,19 +473,15 @@ bool UQVRunChildProcessApp::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent
     {
         return true;
     }
-    if (KeyEvent.bIsCharacter)
-    {
-        WriteToStandardInput(GetKeySequence(KeyEvent));
-        if (KeyEvent.CharacterCode == 13 && TermEmu->GetLineFeedMode() == EQuorvinLineFeedMode::NewLine)
-        {
-            WriteCharToStandardInput(static_cast<TCHAR>(10));
-        }
-        return true;
-    }
     const FString Sequence = GetKeySequence(KeyEvent);
     if (!Sequence.IsEmpty())
     {
         WriteToStandardInput(Sequence);
+        // Enter's carriage return (typed, or after ESC with Alt) brings a line feed in new-line mode.
+        if (Sequence[Sequence.Len() - 1] == TEXT('\r') && TermEmu->GetLineFeedMode() == EQuorvinLineFeedMode::NewLine)
+        {
+            WriteCharToStandardInput(static_cast<TCHAR>(10));
+        }
     }
     return true;
 }
