@@ -187,12 +187,23 @@ FString FQVWinChildProcess::MakeCommandLine(const FString& Program, const FStrin
 FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError,
                                                  int StartErrno)
 {
+    return DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno, SearchAfterStart(Program, WorkingDirectory, StartError));
+}
+
+FProgramSearch FQVWinChildProcess::SearchAfterStart(const FString& Program, const FString& WorkingDirectory, DWORD StartError)
+{
+    // Without its working directory the start looked for no program.
+    return StartError == ERROR_DIRECTORY ? FProgramSearch() : FProgramSearch::Find(Program.ToUTF8(), WorkingDirectory.ToUTF8());
+}
+
+FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError,
+                                                 int StartErrno, const FProgramSearch& Search)
+{
     if (StartError == ERROR_DIRECTORY)
     {
         return FString::Printf(TEXT("cannot start %s in %s: %s"), *Program, *WorkingDirectory,
                                StartErrno == ENOTDIR ? TEXT("not a directory") : TEXT("no such directory"));
     }
-    const FProgramSearch Search = FProgramSearch::Find(Program.ToUTF8(), WorkingDirectory.ToUTF8());
     if (!Search.IsFound())
     {
         return DescribeSearchFault(Program, Search);
@@ -214,19 +225,15 @@ void FQVWinChildProcess::LogStartFailure(const FString& Program, const FString& 
 {
     const DWORD StartError = GetLastError();
     const int StartErrno = GetLastErrno();
-    const FString Why = DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno);
+    const FProgramSearch Search = SearchAfterStart(Program, WorkingDirectory, StartError);
+    const FString Why = DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno, Search);
     const FString Failed = FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole");
     // "Not found" only of the program's own file (a script's missing interpreter is not that), with
     // this system's error behind it.
-    const FProgramSearch Search = StartError == ERROR_DIRECTORY ? FProgramSearch()
-                                                                : FProgramSearch::Find(Program.ToUTF8(), WorkingDirectory.ToUTF8());
-    if (StartError != ERROR_DIRECTORY && Search.Fault == EProgramFault::NotFound)
+    if (StartError != ERROR_DIRECTORY && (Search.Fault == EProgramFault::NotFound || Search.Fault == EProgramFault::NoSuchFolder))
     {
-        LogCreationError(Failed + TEXT(" :: FILE NOT FOUND: ") + Program + TEXT(" (") + NameErrno(Search.Errno) + TEXT(")"), Why, true);
-    }
-    else if (StartError != ERROR_DIRECTORY && Search.Fault == EProgramFault::NoSuchFolder)
-    {
-        LogCreationError(Failed + TEXT(" :: PATH NOT FOUND: ") + Program + TEXT(" (") + NameErrno(Search.Errno) + TEXT(")"), Why, true);
+        const TCHAR* What = Search.Fault == EProgramFault::NotFound ? TEXT(" :: FILE NOT FOUND: ") : TEXT(" :: PATH NOT FOUND: ");
+        LogCreationError(Failed + What + Program + TEXT(" (") + NameErrno(Search.Errno) + TEXT(")"), Why, true);
     }
     else
     {

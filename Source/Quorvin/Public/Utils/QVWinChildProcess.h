@@ -5,6 +5,7 @@
 #include "Windows/WindowsTypes.h"
 
 class FQVChildProcessPipeWorker;
+struct FProgramSearch;
 
 /**
  * A host console program running inside a pseudo console of a given size. Its output is read by a
@@ -123,6 +124,10 @@ protected:
     TSharedPtr<FQVChildProcessPipeWorker> PipeWorker;
 
 private:
+    /** Where Program leads after a start that failed with StartError (nothing when the folder was missing). */
+    static FProgramSearch SearchAfterStart(const FString& Program, const FString& WorkingDirectory, DWORD StartError);
+    static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError, int StartErrno,
+                                        const FProgramSearch& Search);
     /**
      * Logs why the start just failed: "FILE NOT FOUND" or "PATH NOT FOUND" only of the program's
      * own file, otherwise the error number; either way with this system's error behind it.
