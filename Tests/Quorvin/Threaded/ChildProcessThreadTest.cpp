@@ -276,6 +276,7 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
     ASSERT_FALSE(Dir.Get().empty());
     Dir.WriteFile("plain", "#!/bin/sh\n", 0644);
     Dir.WriteFile("orphan", "#!/qv-no-such-interpreter\n", 0755);
+    Dir.WriteFile("noformat", "\x7f" "ELF\n", 0755);
     Dir.WriteFile("c\\\\d", "#!/bin/sh\necho doubled\n", 0755);
     ASSERT_EQ(::symlink("loop", (Dir / "loop").c_str()), 0);
     const FString Folder = FString::FromUTF8(Dir.Get());
@@ -317,6 +318,9 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
          TEXT("Failed to setup Windows pseudoconsole. Error number: 2 (ENOENT: No such file or directory): cannot run ./orphan: the "
               "interpreter it names was not found"),
          TEXT("cannot run ./orphan: the interpreter it names was not found")},
+        {80, TEXT("./noformat"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 8 (ENOEXEC: Exec format error): cannot run ./noformat: exec format error"),
+         TEXT("cannot run ./noformat: exec format error")},
         {80, TEXT("./loop"), Folder,
          TEXT("Failed to setup Windows pseudoconsole. Error number: 40 (ELOOP: Too many levels of symbolic links): cannot run ./loop: too "
               "many levels of symbolic links"),

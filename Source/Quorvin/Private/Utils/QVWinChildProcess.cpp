@@ -216,7 +216,7 @@ FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const F
     case ENOTDIR: return CannotRun(Found, TEXT("the interpreter it names was not found"));
     case ENOEXEC: return CannotRun(Found, TEXT("exec format error"));
     case EACCES: return CannotRun(Found, TEXT("permission denied"));
-    case 0: return CannotRun(Found, FString::Printf(TEXT("the start was refused (error %u)"), StartError));
+    case 0: return CannotRun(Found, FString::Printf(TEXT("the start was refused by its own check (Windows error %u)"), StartError));
     default: return CannotRun(Found, FString::FromUTF8(std::strerror(StartErrno)).ToLower());
     }
 }
