@@ -2,7 +2,6 @@
 
 #include "CoreGlobals.h"
 #include "Framework/Application/SlateApplication.h"
-#include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "HostDemoWidget.h"
@@ -339,21 +338,9 @@ void FHostSessionRun::RunFrame(int32 Frame)
 
 void FHostSessionRun::FollowVSync()
 {
-    if (!Window)
+    if (Window)
     {
-        return;
-    }
-    // The renderer follows "r.VSync" (the game user settings apply it); a refusal is said once.
-    // Console variables are never removed: once found, the variable is kept.
-    if (VSyncVariable == nullptr)
-    {
-        VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
-    }
-    const bool bWantVSync = VSyncVariable != nullptr && VSyncVariable->GetInt() != 0;
-    if (bWantVSync != Window->IsVSynced() && !bVSyncRefused && !Window->SetVSync(bWantVSync))
-    {
-        bVSyncRefused = true;
-        HostSay(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s."), bWantVSync ? TEXT("on") : TEXT("off")));
+        Window->FollowVSyncSetting();
     }
 }
 

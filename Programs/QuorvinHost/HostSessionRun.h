@@ -17,7 +17,6 @@
 
 class FHostScene;
 class FHostWindow;
-class IConsoleVariable;
 
 class FHostSessionRun
 {
@@ -75,7 +74,7 @@ private:
      * window drawn with OpenGL; times the keys the image now holds. True when it shows something new.
      */
     bool PresentFrame(bool bPainted);
-    /** The window follows "r.VSync"; a refusal is said once. */
+    /** The window follows "r.VSync" (FHostWindow::FollowVSyncSetting). */
     void FollowVSync();
     /** Counts the frame's work into the statistics; FrameWorkStart is the counters at its start. */
     void CountFrame(int32 Frame, double FrameStart, const FRenderCounters& FrameWorkStart);
@@ -107,8 +106,6 @@ private:
 
     // The frames asked for.
     bool bQuit = false;
-    bool bVSyncRefused = false;
-    const IConsoleVariable* VSyncVariable = nullptr;
     /** Desktop events may be waiting to be fetched (always, unless the last wait saw none). */
     bool bEventsMayWait = true;
     double LastFrameStart = 0.0;

@@ -1,9 +1,11 @@
 #include "HostWindow.h"
 
 #include "HostNativeWindow.h"
+#include "HostOutput.h"
 #include "OpenGLDrv.h"
 
 #include "Framework/Application/SlateApplication.h"
+#include "HAL/IConsoleManager.h"
 #include "GenericPlatform/ICursor.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "HAL/PlatformTime.h"
@@ -216,13 +218,16 @@ bool FHostWindow::FinishOpen(FString& OutError)
     if (bTryGL && AttachGL())
     {
         // Frames wait for the display's refresh where there is a GPU to wait for, as SDL's
-        // accelerated renderer did.
+        // accelerated renderer did, unless the run asks otherwise (below).
         bVSync = FOpenGLDrv::HasGPUDeviceNode() && FOpenGLDrv::SetSwapInterval(1);
     }
     else if (Renderer == nullptr && !CreateSDLRenderer(OutError))
     {
         return false;
     }
+    // The run's setting is in place by now (the player's set-up comes first): the window starts
+    // with it, so what it says it uses from its first frame is what it uses.
+    FollowVSyncSetting();
     FPlatformApplicationMisc::SetClipboard(MakeShared<FSDLClipboard>());
     FSlateApplication::Get().SetPlatformCursor(MakeShared<FSDLCursor>(Window));
     return true;
@@ -340,6 +345,26 @@ bool FHostWindow::SetVSync(bool bEnable)
     }
     bVSync = bEnable;
     return true;
+}
+
+void FHostWindow::FollowVSyncSetting()
+{
+    // Console variables are never removed: once found, the variable is kept.
+    if (VSyncVariable == nullptr)
+    {
+        VSyncVariable = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VSync"));
+    }
+    if (VSyncVariable == nullptr)
+    {
+        return;
+    }
+    const bool bWant = VSyncVariable->GetInt() != 0;
+    if (bWant != bVSync && !SetVSync(bWant))
+    {
+        HostSay(FString::Printf(TEXT("Quorvin host: the renderer cannot switch vertical sync %s; it stays %s."), bWant ? TEXT("on") : TEXT("off"),
+                                bVSync ? TEXT("on") : TEXT("off")));
+        VSyncVariable->Set(bVSync ? 1 : 0);
+    }
 }
 
 FHostWindow::~FHostWindow()

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+class IConsoleVariable;
 struct FSlatePaintedImage;
 struct SDL_Window;
 struct SDL_Renderer;
@@ -74,6 +75,12 @@ public:
     bool IsVSynced() const { return bVSync; }
     /** Makes the renderer wait for the display's refresh, or not; false when SDL refuses. */
     bool SetVSync(bool bEnable);
+    /**
+     * Switches vertical sync to what "r.VSync" asks for (the run's --vsync, the game's settings)
+     * when it differs. A renderer that refuses keeps what it does, says so, and "r.VSync" is set
+     * back to that, so the setting, which the engine's frames report, tells what is used.
+     */
+    void FollowVSyncSetting();
     /** The display's refresh rate in Hz (60 when unknown). */
     int32 GetRefreshRate() const;
     SDL_Window* GetSDLWindow() const { return Window; }
@@ -98,6 +105,8 @@ private:
     int32 TextureWidth = 0;
     int32 TextureHeight = 0;
     bool bVSync = false;
+    /** "r.VSync", once found. */
+    IConsoleVariable* VSyncVariable = nullptr;
     /** PreparePresent copied an image that no Present has shown yet. */
     bool bPresentPrepared = false;
     bool bSDLStarted = false;

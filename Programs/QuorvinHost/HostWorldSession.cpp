@@ -309,6 +309,10 @@ int32 RunHostWorldSession(const FHostOptions& Options, TUniquePtr<FHostWindow> W
             }
         }
         WorldFrame(DeltaTime, true);
+        if (Window)
+        {
+            Window->FollowVSyncSetting();
+        }
         PaintView();
         if (Stats.FirstFrameSeconds < 0.0)
         {

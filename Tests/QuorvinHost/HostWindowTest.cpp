@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 // Xlib last: its macros would clash with the engine's names.
@@ -150,4 +151,60 @@ TEST(HostWindowTest, ANewWindowShowsBlackUntilItsFirstImageAndKeepsItsPictureWhe
     XCloseDisplay(Painter);
     unsetenv("DISPLAY");
     std::remove(XLog.c_str());
+}
+
+// A window run says the vertical sync its window uses, at the open and at the end, and the two
+// agree: without --vsync the run asks for none and the window waits for no refresh from its first
+// frame; with --vsync 1 it waits, or says that its renderer refused and ends saying off.
+TEST(HostWindowTest, AWindowRunSaysTheVerticalSyncItUsesAtTheOpenAndAtTheEnd)
+{
+    const std::string Prefix = QvTest::ProcessTempDir() + "qvvsync_" + std::to_string(getpid());
+    FTestXServer Server;
+    if (!Server.Start("800x600x24", Prefix + "_xvfb.log"))
+    {
+        GTEST_SKIP() << Server.Error;
+    }
+    const auto LineWith = [](const std::string& Output, const std::string& Part)
+    {
+        std::istringstream Lines(Output);
+        std::string Line;
+        while (std::getline(Lines, Line))
+        {
+            if (Line.find(Part) != std::string::npos)
+            {
+                return Line;
+            }
+        }
+        return std::string();
+    };
+    for (const std::vector<std::string>& Asked : {std::vector<std::string>{}, std::vector<std::string>{"--vsync", "1"}})
+    {
+        const bool bAsked = !Asked.empty();
+        SCOPED_TRACE(bAsked ? "--vsync 1" : "no --vsync");
+        std::vector<std::string> Args = {QV_HOST_EXE, "--plain", "--app", "about", "--frames", "20", "--size", "640x400"};
+        Args.insert(Args.end(), Asked.begin(), Asked.end());
+        const std::string Log = Prefix + ".log";
+        const int ExitStatus = FTestProcess::Run(
+            Args, {"DISPLAY=" + Server.DisplayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "SDL_RENDER_DRIVER=software"}, Log, 600.0);
+        const std::string Output = FTestProcess::ReadFile(Log);
+        std::remove(Log.c_str());
+        ASSERT_EQ(ExitStatus, 0) << Output;
+        const std::string Opened = LineWith(Output, "Quorvin host: window open");
+        const std::string Ended = LineWith(Output, "; VSync ");
+        ASSERT_FALSE(Opened.empty()) << Output;
+        ASSERT_FALSE(Ended.empty()) << Output;
+        const bool bOpenedSynced = Opened.find("vertical sync") != std::string::npos;
+        const bool bEndedSynced = Ended.find("VSync on") != std::string::npos;
+        EXPECT_EQ(bOpenedSynced, bEndedSynced) << Opened << "\n" << Ended;
+        if (!bAsked)
+        {
+            EXPECT_FALSE(bOpenedSynced) << Opened;
+            EXPECT_NE(Ended.find("VSync off"), std::string::npos) << Ended;
+        }
+        else if (!bOpenedSynced)
+        {
+            EXPECT_NE(Output.find("the renderer cannot switch vertical sync on"), std::string::npos) << Output;
+        }
+    }
+    std::remove((Prefix + "_xvfb.log").c_str());
 }

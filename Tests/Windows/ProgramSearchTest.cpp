@@ -37,16 +37,19 @@ std::u16string Wide(const std::string& Text)
 }
 } // namespace
 
-// The search and the start agree: the file the search finds is the one that runs (each program
-// prints its own name), and where it finds nothing to run the start fails with the matching error.
+// The search and the start agree with each other and with sh: the file the search finds is the one
+// that runs (each program prints its own name), and the one sh runs; where it finds nothing to run
+// the start fails with the matching error and sh runs nothing either.
 TEST(ProgramSearchTest, TheFileFoundIsTheOneThatStarts)
 {
     const QvTest::FScopedTempDir Dir("qv-search");
     ASSERT_FALSE(Dir.Get().empty());
-    for (const char* Folder : {"bin", "bin2", "early", "early/onpath", "notex"})
+    for (const char* Folder : {"bin", "bin2", "early", "early/onpath", "notex", "dangling", "loop"})
     {
         ASSERT_EQ(::mkdir((Dir / Folder).c_str(), 0755), 0) << Folder;
     }
+    ASSERT_EQ(::symlink("nowhere", (Dir / "dangling/onpath").c_str()), 0);
+    ASSERT_EQ(::symlink("onpath", (Dir / "loop/onpath").c_str()), 0);
     for (const char* Program : {"tool", "bin/onpath", "bin2/onpath"})
     {
         Dir.WriteFile(Program, std::string("#!/bin/sh\necho ") + Program + "\n", 0755);
@@ -83,8 +86,14 @@ TEST(ProgramSearchTest, TheFileFoundIsTheOneThatStarts)
         {"onpath", "missing:plain:bin2", EProgramFault::None, "bin2/onpath", "bin2/onpath\n"},
         {"tool", "bin:", EProgramFault::None, "tool", "tool\n"},
         {"link", ".", EProgramFault::None, "./link", "tool\n"},
+        // Nor does a link that leads nowhere or loops stop the search.
+        {"onpath", "dangling:bin2", EProgramFault::None, "bin2/onpath", "bin2/onpath\n"},
+        {"onpath", "loop:bin2", EProgramFault::None, "bin2/onpath", "bin2/onpath\n"},
         {"onpath", "notex:early", EProgramFault::NotExecutable, "notex/onpath", AccessDenied},
         {"onpath", "early", EProgramFault::IsFolder, "early/onpath", AccessDenied},
+        {"onpath", "loop", EProgramFault::Other, "loop/onpath", PathNotFound},
+        {"onpath", "loop:notex", EProgramFault::NotExecutable, "notex/onpath", AccessDenied},
+        {"onpath", "dangling", EProgramFault::NotFound, "onpath", FileNotFound},
         {"tool", "bin:bin2", EProgramFault::NotFound, "tool", FileNotFound},
         {"", "bin", EProgramFault::NotFound, "", FileNotFound},
         // Without PATH the system's default folders.
@@ -101,6 +110,18 @@ TEST(ProgramSearchTest, TheFileFoundIsTheOneThatStarts)
         std::u16string CommandLine = u"\"";
         CommandLine.append(Wide(Case.Name)).append(u"\"");
         EXPECT_EQ(RunAndCapture(CommandLine, nullptr, Directory.c_str()), Case.Started);
+        // sh, with the same PATH and working directory, runs the same file, or nothing.
+        DWORD ShellStatus = 0;
+        const std::string ShellRan = RunAndCapture(u"/bin/sh -c \"exec \\\"" + Wide(Case.Name) + u"\\\"\"", &ShellStatus, Directory.c_str());
+        if (Case.Fault == EProgramFault::None)
+        {
+            EXPECT_EQ(ShellRan, Case.Started);
+            EXPECT_EQ(ShellStatus, 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(ShellStatus == 126 || ShellStatus == 127) << ShellStatus << " " << ShellRan;
+        }
     }
     // From another working directory the same relative names lead elsewhere.
     const FProgramSearch Elsewhere = FProgramSearch::Find("./tool", Dir / "bin");

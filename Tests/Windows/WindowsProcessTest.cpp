@@ -48,19 +48,50 @@ TEST(WindowsProcessTest, ProgramsAreFoundOnThePathAndReportTheirExit)
     EXPECT_EQ(ExitCode, 128u + SIGKILL);
 }
 
-TEST(WindowsProcessTest, StartFailuresGiveTheWindowsErrors)
+// Each failure gives the Windows error and, kept beside it, the errno it stands for here, which
+// tells apart what the Windows number does not (a script's interpreter missing, a link loop).
+TEST(WindowsProcessTest, StartFailuresGiveTheWindowsErrorsAndTheirErrno)
 {
     const QvTest::FScopedTempDir Folder("qv-windows");
     ASSERT_FALSE(Folder.Get().empty());
-    const std::string NotExecutable = Folder.WriteFile("plain.txt", "text\n");
-    const std::u16string NotExecutable16(NotExecutable.begin(), NotExecutable.end());
-
-    EXPECT_EQ(StartError(u"qv-no-such-program-here"), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(StartError(u"/tmp/qv-no-such-folder/program"), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(StartError(u"/tmp"), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(StartError(NotExecutable16), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(StartError(u"true", u"/tmp/qv-no-such-folder"), ERROR_DIRECTORY);
-    EXPECT_EQ(StartError(u"true", u"/tmp"), 0u);
+    Folder.WriteFile("plain.txt", "text\n");
+    Folder.WriteFile("orphan", "#!/qv-no-such-interpreter\n", 0755);
+    Folder.WriteFile("noformat", "\x7f" "ELF\n", 0755);
+    ASSERT_EQ(::symlink("loop", (Folder / "loop").c_str()), 0);
+    const std::u16string Here(Folder.Get().begin(), Folder.Get().end());
+    struct FCase
+    {
+        std::u16string CommandLine;
+        std::u16string Directory;
+        DWORD Error;
+        int Errno;
+    };
+    const FCase Cases[] = {
+        {u"qv-no-such-program-here", Here, ERROR_FILE_NOT_FOUND, ENOENT},
+        {u"/tmp/qv-no-such-folder/program", Here, ERROR_PATH_NOT_FOUND, ENOENT},
+        {u"./plain.txt/program", Here, ERROR_PATH_NOT_FOUND, ENOTDIR},
+        {u"./loop", Here, ERROR_PATH_NOT_FOUND, ELOOP},
+        {u"/tmp", Here, ERROR_ACCESS_DENIED, EACCES},
+        {u"./plain.txt", Here, ERROR_ACCESS_DENIED, EACCES},
+        {u"./orphan", Here, ERROR_FILE_NOT_FOUND, ENOENT},
+        {u"./noformat", Here, ERROR_BAD_EXE_FORMAT, ENOEXEC},
+        {u"true", u"/tmp/qv-no-such-folder", ERROR_DIRECTORY, ENOENT},
+        {u"true", Here + u"/plain.txt", ERROR_DIRECTORY, ENOTDIR},
+        {u"true", u"/tmp", 0u, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(Case.CommandLine.begin(), Case.CommandLine.end()));
+        EXPECT_EQ(StartError(Case.CommandLine, Case.Directory.c_str()), Case.Error);
+        if (Case.Error != 0)
+        {
+            EXPECT_EQ(GetLastErrno(), Case.Errno);
+        }
+    }
+    // An error of a call's own check stands for no errno.
+    EXPECT_EQ(StartError(u"./loop", Here.c_str()), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(CloseHandle(nullptr));
+    EXPECT_EQ(GetLastErrno(), 0);
 }
 
 TEST(WindowsProcessTest, TerminateEndsTheProcessWithTheGivenCode)

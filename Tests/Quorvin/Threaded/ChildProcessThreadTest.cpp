@@ -6,6 +6,7 @@
 #include "Utils/QVWinChildProcess.h"
 #include "HAL/PlatformHandle.h"
 #include "HAL/PlatformProcess.h"
+#include "Logging/LogCapture.h"
 #include "Misc/SingleThreadRunnable.h"
 #include "Templates/UniquePtr.h"
 #include "Windows/WindowsHWrapper.h"
@@ -131,7 +132,7 @@ TEST(ChildProcessThreadTest, ArgumentsAreNeverRunByACommandInterpreter)
     EXPECT_EQ(PollToEnd(*Child, bEnded), FString(TEXT("[a;touch][/tmp/qv-pwned][q r][$(id)]")));
     EXPECT_FALSE(std::ifstream("/tmp/qv-pwned").good());
     EXPECT_EQ(FQVWinChildProcess::MakeCommandLine(TEXT("C:\\Tools\\a b.exe"), TEXT("-x y")),
-              FString(TEXT("\"C:\\\\Tools\\\\a b.exe\" -x y")));
+              FString(TEXT("\"C:\\Tools\\a b.exe\" -x y")));
     EXPECT_EQ(FQVWinChildProcess::MakeCommandLine(TEXT("ls"), TEXT("")), FString(TEXT("\"ls\" ")));
 }
 
@@ -255,15 +256,34 @@ TEST(ChildProcessThreadTest, ContinuousOutputIsBoundedByBackPressure)
     Child->Terminate();
 }
 
+// A backslash is a character of a file's name here: the file of that very name starts, not one
+// whose name doubles it (as sh runs it).
+TEST(ChildProcessThreadTest, ANameWithABackslashStartsTheFileOfThatName)
+{
+    const QvTest::FScopedTempDir Dir("qv-backslash");
+    ASSERT_FALSE(Dir.Get().empty());
+    Dir.WriteFile("a\\b", "#!/bin/sh\necho single\n", 0755);
+    Dir.WriteFile("a\\\\b", "#!/bin/sh\necho doubled\n", 0755);
+    FQVWinChildProcess Child(80, 25, FString::FromUTF8(Dir.Get()), TEXT("./a\\b"), TEXT(""));
+    ASSERT_TRUE(Child.WasStarted()) << Child.GetCreationError().ToUTF8();
+    bool bEnded = false;
+    EXPECT_EQ(PollToEnd(Child, bEnded), FString(TEXT("single\n")));
+}
+
 TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
 {
     const QvTest::FScopedTempDir Dir("qv-failed-starts");
     ASSERT_FALSE(Dir.Get().empty());
     Dir.WriteFile("plain", "#!/bin/sh\n", 0644);
+    Dir.WriteFile("orphan", "#!/qv-no-such-interpreter\n", 0755);
+    Dir.WriteFile("noformat", "\x7f" "ELF\n", 0755);
+    Dir.WriteFile("c\\\\d", "#!/bin/sh\necho doubled\n", 0755);
+    ASSERT_EQ(::symlink("loop", (Dir / "loop").c_str()), 0);
     const FString Folder = FString::FromUTF8(Dir.Get());
     const FString Missing = Folder + TEXT("/no-folder/x");
     const int32 OpenBefore = CountOpenDescriptors();
-    // The log keeps its own words; the user reads what failed in this system's terms.
+    // The log keeps its own words, but what it states is true here, with this system's error
+    // behind it; the user reads what failed in this system's terms.
     struct FCase
     {
         int32 Columns;
@@ -275,25 +295,51 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
     const FCase Cases[] = {
         {0, TEXT("true"), Folder, TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."),
          TEXT("cannot run true: the terminal has no room (0 x 25 cells)")},
-        {80, TEXT("qv-no-such-program"), Folder, TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program"),
+        {80, TEXT("qv-no-such-program"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program (ENOENT: No such file or directory)"),
          TEXT("qv-no-such-program: no such program on the PATH")},
+        // The file beside it whose name doubles the backslash is not the one.
+        {80, TEXT("./c\\d"), Folder, TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ./c\\d (ENOENT: No such file or directory)"),
+         TEXT("cannot run ./c\\d: no such file")},
         // A quote in the name does not start the program named before it.
-        {80, TEXT("printf\"x"), Folder, TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: printf\"x"),
+        {80, TEXT("printf\"x"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole :: cannot run printf\"x: a program's name cannot hold a double quote"),
          TEXT("cannot run printf\"x: a program's name cannot hold a double quote")},
-        {80, Missing, Folder, TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Missing,
+        {80, Missing, Folder, TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Missing + TEXT(" (ENOENT: No such file or directory)"),
          TEXT("cannot run ") + Missing + TEXT(": no such directory")},
-        {80, TEXT("./plain"), Folder, TEXT("Failed to setup Windows pseudoconsole. Error number: 5"), TEXT("cannot run ./plain: not executable")},
-        {80, Folder, Folder, TEXT("Failed to setup Windows pseudoconsole. Error number: 5"), TEXT("cannot run ") + Folder + TEXT(": is a directory")},
-        {80, TEXT("true"), Missing, TEXT("Failed to setup Windows pseudoconsole. Error number: 267"),
+        {80, TEXT("./plain"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 13 (EACCES: Permission denied): cannot run ./plain: not executable"),
+         TEXT("cannot run ./plain: not executable")},
+        {80, Folder, Folder,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 13 (EACCES: Permission denied): cannot run ") + Folder + TEXT(": is a directory"),
+         TEXT("cannot run ") + Folder + TEXT(": is a directory")},
+        // The script is there: what is missing is the interpreter its first line names.
+        {80, TEXT("./orphan"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 2 (ENOENT: No such file or directory): cannot run ./orphan: the "
+              "interpreter it names was not found"),
+         TEXT("cannot run ./orphan: the interpreter it names was not found")},
+        {80, TEXT("./noformat"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 8 (ENOEXEC: Exec format error): cannot run ./noformat: exec format error"),
+         TEXT("cannot run ./noformat: exec format error")},
+        {80, TEXT("./loop"), Folder,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 40 (ELOOP: Too many levels of symbolic links): cannot run ./loop: too "
+              "many levels of symbolic links"),
+         TEXT("cannot run ./loop: too many levels of symbolic links")},
+        {80, TEXT("true"), Missing,
+         TEXT("Failed to setup Windows pseudoconsole. Error number: 2 (ENOENT: No such file or directory): cannot start true in ") + Missing
+             + TEXT(": no such directory"),
          TEXT("cannot start true in ") + Missing + TEXT(": no such directory")},
     };
     for (const FCase& Case : Cases)
     {
+        SCOPED_TRACE(Case.Program.ToUTF8());
+        const FLogCapture Log;
         FQVWinChildProcess Child(Case.Columns, 25, Case.Directory, Case.Program, TEXT(""));
         EXPECT_FALSE(Child.WasStarted());
         EXPECT_FALSE(Child.IsRunning());
         EXPECT_EQ(Child.GetExitCode(), INT32_MIN);
         EXPECT_TRUE(Child.GetCreationError().EndsWith(Case.Logged)) << Child.GetCreationError().ToUTF8();
+        EXPECT_EQ(Log.Count(*Case.Logged), 1) << Log.Num();
         EXPECT_EQ(Child.GetStartFailure(), Case.Why);
         bool bClosed = true;
         TArray<uint8> Bytes;

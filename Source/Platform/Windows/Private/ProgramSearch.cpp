@@ -98,8 +98,12 @@ FProgramSearch FProgramSearch::Find(const std::string& Name, const std::string& 
         return Check(Name, WorkingDirectory);
     }
     const std::string Folders = SearchFolders();
+    // The first file or folder passed over is the fault given; an error that says nothing of what
+    // is there (a link loop) only when there is none.
     FProgramSearch PassedOver;
     bool bPassedOver = false;
+    FProgramSearch Unreadable;
+    bool bUnreadable = false;
     size_t Start = 0;
     while (true)
     {
@@ -107,6 +111,8 @@ FProgramSearch FProgramSearch::Find(const std::string& Name, const std::string& 
         const std::string Folder = Folders.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
         // An empty entry is the working directory.
         FProgramSearch Candidate = Check(Folder.empty() ? Name : Folder + "/" + Name, WorkingDirectory);
+        // As the shells do, whatever stands in the way in one folder (a link loop as much as a
+        // file that may not be executed) only passes that folder over.
         switch (Candidate.Fault)
         {
         case EProgramFault::None: return Candidate;
@@ -121,7 +127,13 @@ FProgramSearch FProgramSearch::Find(const std::string& Name, const std::string& 
                 bPassedOver = true;
             }
             break;
-        case EProgramFault::Other: return Candidate;
+        case EProgramFault::Other:
+            if (!bUnreadable)
+            {
+                Unreadable = Candidate;
+                bUnreadable = true;
+            }
+            break;
         }
         if (End == std::string::npos)
         {
@@ -129,9 +141,9 @@ FProgramSearch FProgramSearch::Find(const std::string& Name, const std::string& 
         }
         Start = End + 1;
     }
-    if (bPassedOver)
+    if (bPassedOver || bUnreadable)
     {
-        return PassedOver;
+        return bPassedOver ? PassedOver : Unreadable;
     }
     FProgramSearch Missing;
     Missing.Path = Name;

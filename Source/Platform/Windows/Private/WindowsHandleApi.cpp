@@ -12,10 +12,11 @@
 namespace
 {
 thread_local DWORD LastError = ERROR_SUCCESS;
+thread_local int LastErrno = 0;
 
 BOOL Fail(DWORD Error)
 {
-    LastError = Error;
+    SetLastError(Error);
     return FALSE;
 }
 
@@ -56,6 +57,30 @@ DWORD GetLastError()
 void SetLastError(DWORD ErrorCode)
 {
     LastError = ErrorCode;
+    LastErrno = 0;
+}
+
+int GetLastErrno()
+{
+    return LastErrno;
+}
+
+DWORD WindowsHandles::SetLastErrors(DWORD Error, int Errno)
+{
+    LastError = Error;
+    LastErrno = Errno;
+    return Error;
+}
+
+DWORD WindowsHandles::SetLastErrorFromErrno(int Errno)
+{
+    return SetLastErrors(ErrorFromErrno(Errno), Errno);
+}
+
+BOOL WindowsHandles::FailWithErrno(int Errno)
+{
+    SetLastErrorFromErrno(Errno);
+    return FALSE;
 }
 
 BOOL CloseHandle(HANDLE Object)
@@ -89,7 +114,7 @@ BOOL CreatePipe(PHANDLE ReadPipe, PHANDLE WritePipe, LPSECURITY_ATTRIBUTES PipeA
     int Descriptors[2];
     if (::pipe2(Descriptors, O_CLOEXEC) != 0)
     {
-        return Fail(WindowsHandles::ErrorFromErrno(errno));
+        return WindowsHandles::FailWithErrno(errno);
     }
     std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
     auto Pipe = std::make_shared<FWindowsPipe>();
@@ -171,7 +196,7 @@ BOOL WriteFile(HANDLE File, LPCVOID Buffer, DWORD NumberOfBytesToWrite, LPDWORD 
         {
             *NumberOfBytesWritten = Written;
         }
-        return Fail(WindowsHandles::ErrorFromErrno(Result < 0 ? errno : EIO));
+        return WindowsHandles::FailWithErrno(Result < 0 ? errno : EIO);
     }
     if (NumberOfBytesWritten)
     {

@@ -93,6 +93,12 @@ void AddOrphan(pid_t Pid);
 
 /** The Windows error number for an errno value. */
 DWORD ErrorFromErrno(int Errno);
+/** Sets this thread's last error and the errno it stands for (GetLastErrno); returns Error. */
+DWORD SetLastErrors(DWORD Error, int Errno);
+/** SetLastErrors with the Windows error ErrorFromErrno gives. */
+DWORD SetLastErrorFromErrno(int Errno);
+/** SetLastErrorFromErrno, then FALSE: a failing call's return. */
+BOOL FailWithErrno(int Errno);
 } // namespace WindowsHandles
 
 template <typename T>

@@ -98,20 +98,23 @@ public:
     posix_spawn_file_actions_t Actions;
 };
 
-// The Windows error of a program name that leads to nothing that can be run.
-DWORD ErrorOfSearch(const FProgramSearch& Search)
+// Fails with the Windows error of a program name that leads to nothing that can be run, and the
+// errno exec gives for it.
+BOOL FailSearch(const FProgramSearch& Search)
 {
+    DWORD Error = WindowsHandles::ErrorFromErrno(Search.Errno);
     switch (Search.Fault)
     {
-    case EProgramFault::NotFound: return ERROR_FILE_NOT_FOUND;
-    case EProgramFault::NoSuchFolder: return ERROR_PATH_NOT_FOUND;
+    case EProgramFault::NotFound: Error = ERROR_FILE_NOT_FOUND; break;
+    case EProgramFault::NoSuchFolder: Error = ERROR_PATH_NOT_FOUND; break;
     case EProgramFault::IsFolder:
     case EProgramFault::NotExecutable:
-    case EProgramFault::AccessDenied: return ERROR_ACCESS_DENIED;
+    case EProgramFault::AccessDenied: Error = ERROR_ACCESS_DENIED; break;
     case EProgramFault::None:
     case EProgramFault::Other: break;
     }
-    return WindowsHandles::ErrorFromErrno(Search.Errno);
+    WindowsHandles::SetLastErrors(Error, Search.Errno);
+    return FALSE;
 }
 
 int32 StandardHandleDescriptor(HANDLE Handle)
@@ -217,9 +220,11 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
     {
         Directory = ToUtf8(std::u16string(CurrentDirectory));
         struct stat Status;
-        if (::stat(Directory.c_str(), &Status) != 0 || !S_ISDIR(Status.st_mode))
+        const int Errno = ::stat(Directory.c_str(), &Status) != 0 ? errno : (S_ISDIR(Status.st_mode) ? 0 : ENOTDIR);
+        if (Errno != 0)
         {
-            return FailProcessCall(ERROR_DIRECTORY);
+            WindowsHandles::SetLastErrors(ERROR_DIRECTORY, Errno);
+            return FALSE;
         }
         posix_spawn_file_actions_addchdir_np(&Spawn.Actions, Directory.c_str());
     }
@@ -228,7 +233,7 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
     const FProgramSearch Search = FProgramSearch::Find(ToUtf8(Program), Directory);
     if (!Search.IsFound())
     {
-        return FailProcessCall(ErrorOfSearch(Search));
+        return FailSearch(Search);
     }
 
     std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
@@ -289,8 +294,8 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
     if (Result != 0)
     {
         // The file was there and executable: a missing file now is a script's missing interpreter
-        // (or the file went in the meantime).
-        return FailProcessCall(WindowsHandles::ErrorFromErrno(Result));
+        // (or the file went in the meantime); GetLastErrno keeps exec's own error.
+        return WindowsHandles::FailWithErrno(Result);
     }
     ProcessInformation->hProcess = WindowsHandles::Register(new FWindowsProcess(Pid));
     ProcessInformation->hThread = WindowsHandles::Register(new FWindowsThread());

@@ -80,9 +80,9 @@ HRESULT CreatePseudoConsole(COORD Size, HANDLE Input, HANDLE Output, DWORD Flags
     auto* Console = new FWindowsPseudoConsole();
     if (!OpenTerminal(*Console) || !SetWindowSize(Console->Master, Size))
     {
-        const DWORD Error = WindowsHandles::ErrorFromErrno(errno);
+        const int Errno = errno;
         delete Console;
-        return LastErrorResult(Error);
+        return HRESULT_FROM_WIN32(WindowsHandles::SetLastErrorFromErrno(Errno));
     }
     // The caller's ends now lead to the master side: what it writes is typed into the terminal and
     // what it reads is the terminal's output.
@@ -90,9 +90,9 @@ HRESULT CreatePseudoConsole(COORD Size, HANDLE Input, HANDLE Output, DWORD Flags
     {
         if (::dup3(Console->Master, CallerEnd->Descriptor, O_CLOEXEC) < 0)
         {
-            const DWORD Error = WindowsHandles::ErrorFromErrno(errno);
+            const int Errno = errno;
             delete Console;
-            return LastErrorResult(Error);
+            return HRESULT_FROM_WIN32(WindowsHandles::SetLastErrorFromErrno(Errno));
         }
     }
     *PseudoConsole = static_cast<HPCON>(WindowsHandles::Register(Console));
@@ -111,7 +111,7 @@ HRESULT ResizePseudoConsole(HPCON PseudoConsole, COORD Size)
     {
         return E_INVALIDARG;
     }
-    return SetWindowSize(Console->Master, Size) ? S_OK : LastErrorResult(WindowsHandles::ErrorFromErrno(errno));
+    return SetWindowSize(Console->Master, Size) ? S_OK : HRESULT_FROM_WIN32(WindowsHandles::SetLastErrorFromErrno(errno));
 }
 
 void ClosePseudoConsole(HPCON PseudoConsole)

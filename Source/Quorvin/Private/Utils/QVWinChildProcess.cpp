@@ -8,6 +8,7 @@
 #include "Windows/ProgramSearch.h"
 #include "Windows/WindowsHWrapper.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -64,6 +65,24 @@ FString DescribeSearchFault(const FString& Program, const FProgramSearch& Search
     case EProgramFault::None: break;
     }
     return FString();
+}
+
+// An errno value as this system names it: "EACCES: Permission denied".
+FString NameErrno(int Errno)
+{
+    const char* Name = ::strerrorname_np(Errno);
+    return FString::Printf(TEXT("%s: %s"), *FString::FromUTF8(Name ? Name : "unknown"), *FString::FromUTF8(std::strerror(Errno)));
+}
+
+// The number of a failed call's error and its name, this system's ("13 (EACCES: Permission
+// denied)"); a failure of the call's own check has no system error, only its Windows number.
+FString DescribeLastError(DWORD Error, int Errno)
+{
+    if (Errno == 0)
+    {
+        return FString::Printf(TEXT("%u (a Windows error of the call's own check; no system error)"), Error);
+    }
+    return FString::Printf(TEXT("%d (%s)"), Errno, *NameErrno(Errno));
 }
 
 HRESULT LastErrorAsHResult()
@@ -160,32 +179,65 @@ TArray<FString> FQVWinChildProcess::MakeTerminalVariables(int32 Columns, int32 R
 
 FString FQVWinChildProcess::MakeCommandLine(const FString& Program, const FString& Arguments)
 {
-    const FString Doubled = Program.Replace(TEXT("\\"), TEXT("\\\\"));
-    return FString::Printf(TEXT("\"%s\" %s"), *Doubled, *Arguments);
+    // The name is read back plain (only the quotes delimit it), so it goes in as it is: a
+    // backslash here is a character of the file's name, and a doubled one would name another file.
+    return FString::Printf(TEXT("\"%s\" %s"), *Program, *Arguments);
 }
 
-FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError)
+FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError,
+                                                 int StartErrno)
+{
+    return DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno, SearchAfterStart(Program, WorkingDirectory, StartError));
+}
+
+FProgramSearch FQVWinChildProcess::SearchAfterStart(const FString& Program, const FString& WorkingDirectory, DWORD StartError)
+{
+    // Without its working directory the start looked for no program.
+    return StartError == ERROR_DIRECTORY ? FProgramSearch() : FProgramSearch::Find(Program.ToUTF8(), WorkingDirectory.ToUTF8());
+}
+
+FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError,
+                                                 int StartErrno, const FProgramSearch& Search)
 {
     if (StartError == ERROR_DIRECTORY)
     {
-        return FString::Printf(TEXT("cannot start %s in %s: no such directory"), *Program, *WorkingDirectory);
+        return FString::Printf(TEXT("cannot start %s in %s: %s"), *Program, *WorkingDirectory,
+                               StartErrno == ENOTDIR ? TEXT("not a directory") : TEXT("no such directory"));
     }
-    const FProgramSearch Search = FProgramSearch::Find(Program.ToUTF8(), WorkingDirectory.ToUTF8());
     if (!Search.IsFound())
     {
         return DescribeSearchFault(Program, Search);
     }
-    // The file is there and may be executed: the start itself failed.
+    // The file is there and may be executed: the start itself failed, for exec's reason.
     const FString Found = FString::FromUTF8(Search.Path);
-    switch (StartError)
+    switch (StartErrno)
     {
-    case ERROR_BAD_EXE_FORMAT: return CannotRun(Found, TEXT("exec format error"));
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return CannotRun(Found, TEXT("the interpreter it names was not found"));
-    case ERROR_ACCESS_DENIED: return CannotRun(Found, TEXT("permission denied"));
-    case ERROR_TOO_MANY_OPEN_FILES: return CannotRun(Found, TEXT("too many open files"));
-    case ERROR_NOT_ENOUGH_MEMORY: return CannotRun(Found, TEXT("not enough memory"));
-    default: return CannotRun(Found, FString::Printf(TEXT("the system refused to start it (error %u)"), StartError));
+    case ENOENT:
+    case ENOTDIR: return CannotRun(Found, TEXT("the interpreter it names was not found"));
+    case ENOEXEC: return CannotRun(Found, TEXT("exec format error"));
+    case EACCES: return CannotRun(Found, TEXT("permission denied"));
+    case 0: return CannotRun(Found, FString::Printf(TEXT("the start was refused by its own check (Windows error %u)"), StartError));
+    default: return CannotRun(Found, FString::FromUTF8(std::strerror(StartErrno)).ToLower());
+    }
+}
+
+void FQVWinChildProcess::LogStartFailure(const FString& Program, const FString& WorkingDirectory)
+{
+    const DWORD StartError = GetLastError();
+    const int StartErrno = GetLastErrno();
+    const FProgramSearch Search = SearchAfterStart(Program, WorkingDirectory, StartError);
+    const FString Why = DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno, Search);
+    const FString Failed = FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole");
+    // "Not found" only of the program's own file (a script's missing interpreter is not that), with
+    // this system's error behind it.
+    if (StartError != ERROR_DIRECTORY && (Search.Fault == EProgramFault::NotFound || Search.Fault == EProgramFault::NoSuchFolder))
+    {
+        const TCHAR* What = Search.Fault == EProgramFault::NotFound ? TEXT(" :: FILE NOT FOUND: ") : TEXT(" :: PATH NOT FOUND: ");
+        LogCreationError(Failed + What + Program + TEXT(" (") + NameErrno(Search.Errno) + TEXT(")"), Why, true);
+    }
+    else
+    {
+        LogCreationError(Failed + TEXT(". Error number: ") + DescribeLastError(StartError, StartErrno) + TEXT(": ") + Why, Why);
     }
 }
 
@@ -203,8 +255,8 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
     // and start the program named by the text before it.
     if (Program.Contains(TEXT("\"")))
     {
-        LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program,
-                         CannotRun(Program, TEXT("a program's name cannot hold a double quote")), true);
+        const FString Why = CannotRun(Program, TEXT("a program's name cannot hold a double quote"));
+        LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: ") + Why, Why, true);
         return false;
     }
     const FString CommandLine = MakeCommandLine(Program, Arguments);
@@ -246,8 +298,8 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
         const FString Why = CannotRun(Program, TEXT("no pseudo terminal could be opened"));
         if (const DWORD LastError = GetLastError())
         {
-            LogCreationError(Error + ClassPrefix
-                                 + FString::Printf(TEXT("Failed to create Windows pseudoconsole. Child process not launched. Error number: %u"), LastError),
+            LogCreationError(Error + ClassPrefix + TEXT("Failed to create Windows pseudoconsole. Child process not launched. Error number: ")
+                                 + DescribeLastError(LastError, GetLastErrno()),
                              Why);
         }
         else
@@ -274,20 +326,7 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
 
     if (LaunchProcess(CommandLine, WorkingDirectory, &StartupInfo) != 0)
     {
-        const DWORD LastError = GetLastError();
-        const FString Why = DescribeStartFailure(Program, WorkingDirectory, LastError);
-        if (LastError == ERROR_FILE_NOT_FOUND)
-        {
-            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ") + Program, Why, true);
-        }
-        else if (LastError == ERROR_PATH_NOT_FOUND)
-        {
-            LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Program, Why, true);
-        }
-        else
-        {
-            LogCreationError(FString(ClassPrefix) + FString::Printf(TEXT("Failed to setup Windows pseudoconsole. Error number: %u"), LastError), Why);
-        }
+        LogStartFailure(Program, WorkingDirectory);
         CloseLocalEnds();
         DeleteProcThreadAttributeList(StartupInfo.lpAttributeList);
         HeapFree(GetProcessHeap(), 0, AttributeBlock);

@@ -5,6 +5,7 @@
 #include "Windows/WindowsTypes.h"
 
 class FQVChildProcessPipeWorker;
+struct FProgramSearch;
 
 /**
  * A host console program running inside a pseudo console of a given size. Its output is read by a
@@ -88,15 +89,19 @@ public:
     /** The terminal variables given to programs: TERM (and TERMINFO when found), COLUMNS and LINES. */
     static TArray<FString> MakeTerminalVariables(int32 Columns, int32 Rows);
 
-    /** The command line of a program and its arguments: the program quoted, every backslash doubled. */
+    /**
+     * The command line of a program and its arguments: the program quoted as it is (the start
+     * reads it back plain, backslashes and all), a blank, then the arguments.
+     */
     static FString MakeCommandLine(const FString& Program, const FString& Arguments);
 
     /**
-     * Why Program did not start in WorkingDirectory, for the user, given the start's error:
-     * where the name leads (FProgramSearch, which the start follows) says what is missing or may
-     * not run; for a program that was there, the start's error says what went wrong.
+     * Why Program did not start in WorkingDirectory, for the user, given the start's error and
+     * the errno behind it (GetLastErrno): where the name leads (FProgramSearch, which the start
+     * follows, with the same name) says what is missing or may not run; for a program that was
+     * there, exec's error says what went wrong.
      */
-    static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError);
+    static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError, int StartErrno);
 
 protected:
     /** 0, E_OUTOFMEMORY, or the last error as an HRESULT. */
@@ -119,6 +124,15 @@ protected:
     TSharedPtr<FQVChildProcessPipeWorker> PipeWorker;
 
 private:
+    /** Where Program leads after a start that failed with StartError (nothing when the folder was missing). */
+    static FProgramSearch SearchAfterStart(const FString& Program, const FString& WorkingDirectory, DWORD StartError);
+    static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError, int StartErrno,
+                                        const FProgramSearch& Search);
+    /**
+     * Logs why the start just failed: "FILE NOT FOUND" or "PATH NOT FOUND" only of the program's
+     * own file, otherwise the error number; either way with this system's error behind it.
+     */
+    void LogStartFailure(const FString& Program, const FString& WorkingDirectory);
     /** Logs Message and keeps it with Why, the words the user reads. */
     void LogCreationError(const FString& Message, const FString& Why, bool bWarning = false);
 

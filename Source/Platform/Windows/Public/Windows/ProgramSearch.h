@@ -26,9 +26,10 @@ enum class EProgramFault : unsigned char
  * finds, so the two always agree): a name holding a slash is a path, a relative one taken from the
  * working directory; any other name is looked for in the folders of this process's PATH in order
  * (the system's default folders when PATH is unset, the working directory for an empty entry), and
- * the first regular file there that this process may execute is the one. A folder or a file that
- * may not be executed is passed over on the PATH, and is the fault given when no later folder
- * holds the program.
+ * the first regular file there that this process may execute is the one. Whatever else is there
+ * by that name (a folder, a file that may not be executed, a link that loops or leads nowhere) is
+ * passed over, as sh passes it over. When no later folder holds the program, the fault given is
+ * the first folder or file passed over, else the first other error (a link loop), else NotFound.
  */
 struct FProgramSearch
 {

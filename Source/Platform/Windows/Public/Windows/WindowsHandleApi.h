@@ -7,7 +7,16 @@
 
 /** The last error set by a failing call on this thread. */
 DWORD GetLastError();
+/** Sets the last error; GetLastErrno is then 0. */
 void SetLastError(DWORD ErrorCode);
+/**
+ * The errno value the last error stands for, when the failing call failed on one of the system's
+ * (a file or folder missing, a start refused, no terminal to be had); 0 when it failed on a check
+ * of its own (a bad handle or parameter). A Windows number says little here: ENOENT of a script's
+ * interpreter and of the program itself are both ERROR_FILE_NOT_FOUND, ELOOP and ENOTDIR both
+ * ERROR_PATH_NOT_FOUND.
+ */
+int GetLastErrno();
 
 /** Closes a handle of any kind made by these calls. */
 BOOL CloseHandle(HANDLE Object);

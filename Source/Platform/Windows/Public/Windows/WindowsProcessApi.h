@@ -28,7 +28,8 @@ void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList);
  * environment block (UTF-16 with CREATE_UNICODE_ENVIRONMENT) replaces the inherited environment.
  * Errors: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (a folder, a file that
  * may not be executed), ERROR_BAD_EXE_FORMAT, ERROR_DIRECTORY (the working directory),
- * ERROR_INVALID_PARAMETER.
+ * ERROR_INVALID_PARAMETER; GetLastErrno gives the errno behind each but the last (exec's for the
+ * program's search and start, stat's for the working directory).
  */
 BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTRIBUTES ProcessAttributes,
                     LPSECURITY_ATTRIBUTES ThreadAttributes, BOOL bInheritHandles, DWORD CreationFlags,
