@@ -419,6 +419,38 @@ TEST_F(FQVRootScreenTest, AResizeWhileAFontSizeStepIsOnItsWayKeepsTheStep)
     EXPECT_EQ(Screen->GetFontSize(), 16);
 }
 
+// A frame reads the worker's cell size, then takes the worker's notices. A font size the worker
+// applies in between is taken with the frame's notices, yet the frame laid the terminal out with
+// the cells before it: until a frame lays it out with the new cells its size is not settled, so
+// nothing opens on a terminal about to change its size.
+TEST_F(FQVRootScreenTest, AFontSizeAppliedAfterTheFrameReadTheCellsLeavesTheSizeUnsettled)
+{
+    Screen->SetTermTheme(ThemeRow(Screen, TEXT("Free")), true);
+    Frames(3);
+    ASSERT_TRUE(Screen->HasSettledTermSize());
+    const FIntPoint Cell14 = Screen->GetCellSize();
+
+    // A theme of the same cells, applied: its notice waits for the next frame.
+    Screen->SetTermTheme(ThemeRow(Screen, TEXT("Free")), true);
+    TickOnly();
+    ASSERT_TRUE(Worker->Step());
+    // The next frame sends a font size, reads the cells, and while it takes the theme's notice the
+    // worker applies the size; the frame takes that notice too.
+    Screen->SetFontSize(28);
+    Screen->OnNextThemeChanged = [this] { ASSERT_TRUE(Worker->Step()); };
+    TickOnly();
+    ASSERT_FALSE(Screen->OnNextThemeChanged) << "the theme's notice was taken in that frame";
+    ASSERT_FALSE(Worker->HasCommandsInFlight());
+    ASSERT_FALSE(Worker->ConsumeFontSizeChanged(false)) << "the size's notice was taken in that frame";
+    ASSERT_EQ(Screen->GetCellSize(), Cell14);
+    ASSERT_NE(Worker->GetCellSize(), Cell14);
+    EXPECT_FALSE(Screen->HasSettledTermSize());
+
+    Frame();
+    EXPECT_EQ(Screen->GetCellSize(), Worker->GetCellSize());
+    EXPECT_TRUE(Screen->HasSettledTermSize());
+}
+
 TEST_F(FQVRootScreenTest, RootTickRunsItsStepsInOrder)
 {
     AddChild(TEXT("C"), 0);

@@ -95,3 +95,17 @@ TEST_F(FQVTerminalEmulatorTest, ScrolledBackTheCursorMovesWithItsRowAndLeavesThe
     Emulator->ManuallyScrollScreenVertically(-5);
     EXPECT_EQ(CursorElement(Emulator), "hidden");
 }
+
+// A Blueprint that puts the view back where nothing had scrolled takes the text and the cursor
+// with it, not the saved place: that is a place on the screen, and a restore finds it there.
+TEST_F(FQVTerminalEmulatorTest, ResettingTheScrollLeavesTheSavedPlaceOnTheScreen)
+{
+    Root->UpdateScreenRect(FQVIntRect(0, 0, 20, 3), true);
+    Emulator->ResetEmulator();
+    // Two rows scrolled off; the place saved on the first row.
+    Feed("1\r\n2\r\n3\r\n4\r\n5" + Esc + "[1;2H" + Esc + "7");
+    Emulator->ResetScreenScroll();
+    Feed(Esc + "8X");
+    EXPECT_EQ(Emulator->CursorPos, FQVCoord(3, 1));
+    EXPECT_EQ(QVTerminalEmulatorTest::ScreenText(*Emulator), "3X|4|5");
+}

@@ -139,22 +139,53 @@ TEST_F(FQVWidgetTest, AStartUpAppletIsPlacedAtTheTerminalsOwnSize)
 }
 
 // An applet opened while the start-up applets wait lies above them, as if the terminal had opened
-// them already: they open first.
-TEST_F(FQVWidgetTest, AnAppletOpenedWhileTheStartUpAppletsWaitOpensAboveThem)
+// them already: they open first, whichever way the applet is opened, so once the terminal has its
+// size the applet is still on top with the keyboard.
+TEST_F(FQVWidgetTest, AnAppletOpenedWhileTheStartUpAppletsWaitStaysAboveThem)
 {
-    Widget->SetStartupAppList({TEXT("paint")});
-    Widget->QuorvinInit();
-    ASSERT_TRUE(Widget->AreStartupAppsWaiting());
-    UQuorvinApp* Opened = Widget->OpenAppletCmd(TEXT("WidgetTestApp"));
-    ASSERT_NE(Opened, nullptr);
-    EXPECT_FALSE(Widget->AreStartupAppsWaiting());
-    const TArray<UQVPaintApp*> Paints = Widget->GetRootScreen()->GetChildScreenObjectsOfClass<UQVPaintApp>(false);
-    ASSERT_EQ(Paints.Num(), 1);
-    EXPECT_TRUE(Paints[0]->IsHidden()) << "the start-up applet lies beneath";
-    EXPECT_FALSE(Opened->IsHidden());
-    EXPECT_EQ(Widget->GetFocusedScreenObject(), Opened);
-    Frame();
-    EXPECT_EQ(Widget->GetRootScreen()->GetNumChildScreenObjects(), 2) << "nothing opens twice";
+    // What a Blueprint does with an applet it opened itself: adds it to the root screen, focused.
+    const auto AddToRoot = [](UQuorvinWidget* Host, UQuorvinApp* App)
+    { return App != nullptr && Host->GetRootScreen()->AddScreenObject(App, 0, true) ? App : nullptr; };
+    const struct
+    {
+        const char* Name;
+        TFunction<UQuorvinApp*(UQuorvinWidget*)> Open;
+    } Cases[] = {
+        {"the widget's OpenAppletCmd", [](UQuorvinWidget* Host) { return Host->OpenAppletCmd(TEXT("WidgetTestApp")); }},
+        {"the widget's OpenApplet", [](UQuorvinWidget* Host) { return Host->OpenApplet(UQVWidgetTestAppSecond::StaticClass(), TEXT("")); }},
+        {"the root screen's OpenAppletCmd", [](UQuorvinWidget* Host) { return Host->GetRootScreen()->OpenAppletCmd(TEXT("WidgetTestApp")); }},
+        {"the root screen's OpenApplet",
+         [](UQuorvinWidget* Host) { return Host->GetRootScreen()->OpenApplet(UQVWidgetTestAppSecond::StaticClass(), TEXT("")); }},
+        {"UQuorvinApp::Open by name, then added", [&AddToRoot](UQuorvinWidget* Host)
+         { return AddToRoot(Host, UQuorvinApp::Open(Host, FString(TEXT("WidgetTestApp")))); }},
+        {"UQuorvinApp::Open by class, then added", [&AddToRoot](UQuorvinWidget* Host)
+         { return AddToRoot(Host, UQuorvinApp::Open(Host, UQVWidgetTestAppSecond::StaticClass(), FString())); }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Widget = MakeWidget();
+        Widget->SetStartupAppList({TEXT("paint")});
+        Widget->QuorvinInit();
+        ASSERT_TRUE(Widget->AreStartupAppsWaiting());
+        UQuorvinApp* Opened = Case.Open(Widget);
+        ASSERT_NE(Opened, nullptr);
+        EXPECT_FALSE(Widget->AreStartupAppsWaiting());
+        // The frames in which the terminal comes to know its size.
+        for (int32 Step = 0; Step < 8 && !Widget->GetRootScreen()->HasSettledTermSize(); ++Step)
+        {
+            Frame();
+        }
+        Frame();
+        UQuorvinScreen* Screen = Widget->GetRootScreen();
+        ASSERT_TRUE(Screen->HasSettledTermSize());
+        const TArray<UQVPaintApp*> Paints = Screen->GetChildScreenObjectsOfClass<UQVPaintApp>(false);
+        ASSERT_EQ(Paints.Num(), 1) << "the start-up applet opened once";
+        EXPECT_EQ(Screen->GetNumChildScreenObjects(), 2);
+        EXPECT_LT(Paints[0]->GetLayerKey_(), Opened->GetLayerKey_()) << "the start-up applet lies beneath";
+        EXPECT_FALSE(Opened->IsHidden());
+        EXPECT_EQ(Widget->GetFocusedScreenObject(), Opened);
+    }
 }
 
 TEST_F(FQVWidgetTest, OpeningAnAppletInitialisesFirstAndUnknownNamesGiveNull)

@@ -233,7 +233,10 @@ TEST_F(FWorkspaceTest, ClosingTheLastAppletRemovesTabBoxThenLayer)
     EXPECT_EQ(Row(0), TEXT("...................."));
 }
 
-TEST(FWorkspaceWidgetTest, StartupAppletsLandInTabsAtTheFirstAddress)
+namespace
+{
+/** A terminal widget on a workspace root screen, initialised, with the start-up applets "glyph s" and "glyph t". */
+UQVWorkspaceTestWidget* MakeWorkspaceHost()
 {
     UQVWorkspaceTestWidget* Host = NewObject<UQVWorkspaceTestWidget>();
     Host->AddToRoot();
@@ -241,16 +244,32 @@ TEST(FWorkspaceWidgetTest, StartupAppletsLandInTabsAtTheFirstAddress)
     Host->SetScreenClass(UQVTestWorkspace::StaticClass());
     Host->SetStartupApps({TEXT("glyph s"), TEXT("glyph t")});
     Host->QuorvinInit();
-    const UQuorvinScreen3DWorkspace* Root = Cast<UQuorvinScreen3DWorkspace>(Host->GetRootScreen());
-    ASSERT_NE(Root, nullptr);
-    // They open once the terminal has its size.
-    for (int32 Step = 0; Step < 8 && Host->AreStartupAppsWaiting(); ++Step)
+    return Host;
+}
+
+/** Frames of the widget, each with a worker iteration, until Done or a few have passed; Done then. */
+bool HostFramesUntil(UQVWorkspaceTestWidget* Host, const TFunction<bool()>& Done)
+{
+    for (int32 Step = 0; Step < 8 && !Done(); ++Step)
     {
         GFrameCounter.fetch_add(1);
         Host->TermTick(1.0f / 60.0f);
-        ASSERT_TRUE(Root->GetWorker()->Step());
+        if (!Host->GetRootScreen()->GetWorker()->Step())
+        {
+            return false;
+        }
     }
-    ASSERT_FALSE(Host->AreStartupAppsWaiting());
+    return Done();
+}
+} // namespace
+
+TEST(FWorkspaceWidgetTest, StartupAppletsLandInTabsAtTheFirstAddress)
+{
+    UQVWorkspaceTestWidget* Host = MakeWorkspaceHost();
+    const UQuorvinScreen3DWorkspace* Root = Cast<UQuorvinScreen3DWorkspace>(Host->GetRootScreen());
+    ASSERT_NE(Root, nullptr);
+    // They open once the terminal has its size.
+    ASSERT_TRUE(HostFramesUntil(Host, [Host] { return !Host->AreStartupAppsWaiting(); }));
 
     EXPECT_EQ(Root->GetTerminalAddress(), FIntVector(0, 0, 0));
     const UQVWorkspaceGrid2D* Grid = Cast<UQVWorkspaceGrid2D>(Root->GetChildScreenObjectAtLayer(0));
@@ -264,6 +283,55 @@ TEST(FWorkspaceWidgetTest, StartupAppletsLandInTabsAtTheFirstAddress)
     Host->ReleaseRootScreen();
     Host->RemoveFromRoot();
     CollectGarbage();
+}
+
+// An applet the workspace opens while the start-up applets wait keeps the keyboard once the terminal
+// has its size: they open first, in tabs at the address of the moment, and it opens after them.
+TEST(FWorkspaceWidgetTest, AnAppletOpenedWhileTheStartUpAppletsWaitKeepsTheKeyboard)
+{
+    const struct
+    {
+        const char* Name;
+        TFunction<UQuorvinApp*(UQuorvinScreen3DWorkspace&)> Open;
+        FIntVector Address;
+    } Cases[] = {
+        {"OpenAppletCmd", [](UQuorvinScreen3DWorkspace& Root) { return Root.OpenAppletCmd(TEXT("glyph b")); }, FIntVector(0, 0, 0)},
+        {"OpenApplet", [](UQuorvinScreen3DWorkspace& Root) { return Root.OpenApplet(UQVGlyphApp::StaticClass(), TEXT("b")); },
+         FIntVector(0, 0, 0)},
+        {"OpenTerminalAddress_ elsewhere", [](UQuorvinScreen3DWorkspace& Root)
+         { return Root.OpenTerminalAddress_(FIntVector(1, 0, 0), UQVGlyphApp::StaticClass(), TEXT("b"), true); },
+         FIntVector(1, 0, 0)},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UQVWorkspaceTestWidget* Host = MakeWorkspaceHost();
+        UQuorvinScreen3DWorkspace* Root = Cast<UQuorvinScreen3DWorkspace>(Host->GetRootScreen());
+        ASSERT_NE(Root, nullptr);
+        ASSERT_TRUE(Host->AreStartupAppsWaiting());
+        UQuorvinApp* Opened = Case.Open(*Root);
+        ASSERT_NE(Opened, nullptr);
+        // The frames in which the terminal comes to know its size.
+        ASSERT_TRUE(HostFramesUntil(Host, [Root] { return Root->HasSettledTermSize(); }));
+        ASSERT_FALSE(Host->AreStartupAppsWaiting());
+
+        EXPECT_EQ(Host->GetFocusedScreenObject(), Opened);
+        EXPECT_EQ(Root->GetTerminalAddress(), Case.Address);
+        // The start-up applets are the first tabs at the first address, each opened once.
+        const UQVWorkspaceGrid2D* Grid = Cast<UQVWorkspaceGrid2D>(Root->GetChildScreenObjectAtLayer(0));
+        ASSERT_NE(Grid, nullptr);
+        const UQVTabBox* Box = Cast<UQVTabBox>(Grid->GetGridObj(FQVCoord(0, 0)));
+        ASSERT_NE(Box, nullptr);
+        const TArray<UQuorvinScreenObject*> Tabs = Box->GetTabsContent();
+        ASSERT_GE(Tabs.Num(), 2);
+        EXPECT_EQ(Tabs.Num(), Case.Address == FIntVector(0, 0, 0) ? 3 : 2);
+        EXPECT_EQ(Cast<UQVGlyphApp>(Tabs[0])->GetGlyph(), TEXT('s'));
+        EXPECT_EQ(Cast<UQVGlyphApp>(Tabs[1])->GetGlyph(), TEXT('t'));
+
+        Host->ReleaseRootScreen();
+        Host->RemoveFromRoot();
+        CollectGarbage();
+    }
 }
 
 // -------------------------------------------------------------------------------------------------

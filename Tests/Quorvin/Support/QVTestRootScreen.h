@@ -55,6 +55,8 @@ public:
     bool MoveMouse(FIntPoint Location) { return OnMouseMove(Location); }
 
     FQVRootTestLog* Log = nullptr;
+    /** Runs once, from the next theme-changed hook: what happens while a frame takes the theme's notice. */
+    TFunction<void()> OnNextThemeChanged;
 
 protected:
     void ExtraOnTermThemeChanged_Implementation() override
@@ -63,6 +65,12 @@ protected:
         if (Log != nullptr)
         {
             Log->Events.Add(TEXT("Screen.ThemeChanged"));
+        }
+        if (OnNextThemeChanged)
+        {
+            const TFunction<void()> Hook = MoveTemp(OnNextThemeChanged);
+            OnNextThemeChanged = nullptr;
+            Hook();
         }
     }
     void ExtraOnFontSizeChanged_Implementation() override

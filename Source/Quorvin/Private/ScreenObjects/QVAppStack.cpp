@@ -11,7 +11,7 @@ UQVAppStack::UQVAppStack()
 
 UQuorvinApp* UQVAppStack::Open(TSubclassOf<UQuorvinApp> AppClass, bool bFocusApp, const FString& Args)
 {
-    UQuorvinApp* App = UQuorvinApp::Open(AppClass, Args);
+    UQuorvinApp* App = UQuorvinApp::Open(GetParentWidget(), AppClass, Args);
     if (App != nullptr)
     {
         OnAppOpened(App, bFocusApp);

@@ -565,8 +565,6 @@ void FQVScreenWorker::ProcessCommands()
         if (Command.IsValid())
         {
             HandleCommand(*Command);
-            // A theme, a font size or a font may give the cells another size.
-            PublishCellSize();
         }
         // After its notices and its cell size are up: whoever sees none in flight sees them.
         NumCommandsInFlight.fetch_sub(1);
@@ -611,10 +609,12 @@ void FQVScreenWorker::HandleCommand(const FQVScreenWorkerCommand& Command)
     case EQuorvinEvent::LoadFont:
         FontAtlas.LoadFont(Command.FontName, Command.FontPath, true);
         FontSize.exchange(FontAtlas.GetFontSize());
+        PublishCellSize();
         bFontSizeChanged.exchange(1);
         break;
     case EQuorvinEvent::ResetFontAtlas:
         FontAtlas.Reset();
+        PublishCellSize();
         bFontSizeChanged.exchange(1);
         FQuorvinConsole::Get()->WriteLine(RootID, TEXT("Font Atlas has been reset."));
         break;
@@ -632,6 +632,8 @@ void FQVScreenWorker::ApplyFontSize(int32 Size, float Scale, uint64 Sequence)
         return;
     }
     FontSize.exchange(FontAtlas.UpdateFontSize(Size, Scale));
+    // Whoever sees the notice, or the command done, sees the cells of this size.
+    PublishCellSize();
     // Whoever sees the tag sees the size it gave, and the flag raised after it leads there.
     if (Sequence != 0)
     {
@@ -642,7 +644,8 @@ void FQVScreenWorker::ApplyFontSize(int32 Size, float Scale, uint64 Sequence)
 
 void FQVScreenWorker::PublishCellSize()
 {
-    // Every iteration, so a font or theme change reaches the game thread in the iteration that applied it.
+    // Called where the font atlas may change its cells (a theme, a font size, a font, a reset),
+    // before the notice of that change is raised, and once every iteration.
     const FIntPoint Size = FontAtlas.GetCellSize();
     CellSizeX.exchange(Size.X);
     CellSizeY.exchange(Size.Y);

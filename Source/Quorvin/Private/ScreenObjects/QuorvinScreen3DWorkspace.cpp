@@ -88,7 +88,7 @@ bool UQuorvinScreen3DWorkspace::OpenTerminalAddress(FIntVector OpenAddress)
 UQuorvinApp* UQuorvinScreen3DWorkspace::OpenTerminalAddress_(FIntVector OpenAddress, TSubclassOf<UQuorvinApp> AppClass,
                                                               FString AppArgs, bool bCreateIfEmpty)
 {
-    return OpenAppAtTerminalAddress(OpenAddress, UQuorvinApp::Open(AppClass, AppArgs), bCreateIfEmpty);
+    return OpenAppAtTerminalAddress(OpenAddress, UQuorvinApp::Open(ParentWidget, AppClass, AppArgs), bCreateIfEmpty);
 }
 
 UQuorvinApp* UQuorvinScreen3DWorkspace::OpenCmdAtTerminalAddress(FIntVector OpenAddress, const FString& CommandLine,
@@ -172,7 +172,7 @@ UQuorvinApp* UQuorvinScreen3DWorkspace::OpenAppAtTerminalAddress(FIntVector Open
 
 UQuorvinApp* UQuorvinScreen3DWorkspace::OpenApplet(TSubclassOf<UQuorvinApp> AppClass, FString AppArgs)
 {
-    return OpenAppAtTerminalAddress(TerminalAddress, UQuorvinApp::Open(AppClass, AppArgs), true);
+    return OpenAppAtTerminalAddress(TerminalAddress, UQuorvinApp::Open(ParentWidget, AppClass, AppArgs), true);
 }
 
 UQuorvinApp* UQuorvinScreen3DWorkspace::OpenAppletCmd(const FString& CommandLine)

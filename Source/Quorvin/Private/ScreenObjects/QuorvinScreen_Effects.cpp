@@ -179,7 +179,7 @@ UQuorvinApp* UQuorvinScreen::PlaceApplet(UQuorvinApp* App)
 
 UQuorvinApp* UQuorvinScreen::OpenApplet(TSubclassOf<UQuorvinApp> AppClass, FString AppArgs)
 {
-    return PlaceApplet(UQuorvinApp::Open(AppClass, AppArgs));
+    return PlaceApplet(UQuorvinApp::Open(ParentWidget, AppClass, AppArgs));
 }
 
 UQuorvinApp* UQuorvinScreen::OpenAppletCmd(const FString& CommandLine)

@@ -27,9 +27,6 @@ void UQuorvinWidget::PrepareToOpenApplet()
     {
         Initialize();
     }
-    // The start-up applets come first, as the terminal would have opened them: the applet opened
-    // now lies above them.
-    OpenWaitingStartupApps();
 }
 
 // -------------------------------------------------------------------------------------------------

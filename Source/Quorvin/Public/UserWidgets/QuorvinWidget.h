@@ -393,9 +393,8 @@ public:
 
     /**
      * Initialises when needed, then opens an applet of AppClass on the root screen; null without one.
-     * Start-up applets still waiting for the terminal's size open first, so that they lie beneath it
-     * as if the terminal had opened them already (a program one of them runs then starts before the
-     * terminal knows its size).
+     * Start-up applets still waiting for the terminal's size open first, beneath it, as for every
+     * opening (OpenWaitingStartupApps).
      */
     UFUNCTION(BlueprintCallable, Category = "Quorvin|Widget", meta = (DeterminesOutputType = "AppClass"))
     UQuorvinApp* OpenApplet(TSubclassOf<UQuorvinApp> AppClass, FString AppArgs);
@@ -424,6 +423,13 @@ public:
      * size rather than a fallback that changes a moment later.
      */
     bool AreStartupAppsWaiting() const { return bStartupAppsWaiting; }
+    /**
+     * Opens the start-up applets now if they still wait for the terminal's size. Every opening of
+     * an applet for this terminal calls it first (UQuorvinApp::Open), so the applet opened lies
+     * above them as if the terminal had opened them already (a program one of them runs then starts
+     * before the terminal knows its size).
+     */
+    void OpenWaitingStartupApps();
     /**
      * Whether every start-up command line opened an applet that could not start
      * (UQuorvinApp::GetStartError), so that none is opened again: once their applets are closed the
@@ -627,9 +633,7 @@ private:
      * lines whose applet could not start now.
      */
     void OpenStartupApps();
-    /** Opens the start-up applets if they still wait for the terminal's size. */
-    void OpenWaitingStartupApps();
-    /** Before an applet opens: initialises when needed, and opens the waiting start-up applets. */
+    /** Before an applet opens: initialises when needed. */
     void PrepareToOpenApplet();
 
     /** The start-up command lines whose applet could not start, since the last initialisation, each with why. */

@@ -33,7 +33,7 @@ UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, const FStr
         return nullptr;
     }
     Words.RemoveAt(0);
-    return Open(TSubclassOf<UQuorvinApp>(AppClass), Words);
+    return Open(Widget, TSubclassOf<UQuorvinApp>(AppClass), Words);
 }
 
 UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, const FName& CommandLine)
@@ -44,6 +44,25 @@ UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, const FNam
 UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, const char* CommandLine)
 {
     return Open(Widget, CommandLine != nullptr ? FString(UTF8_TO_TCHAR(CommandLine)) : FString());
+}
+
+UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args)
+{
+    if (!AppClass || !AppClass->IsChildOf(UQuorvinApp::StaticClass()))
+    {
+        return nullptr;
+    }
+    // Placed before this applet exists, the start-up applets lie beneath it whoever places it.
+    if (UQuorvinWidget* Host = Widget.Get())
+    {
+        Host->OpenWaitingStartupApps();
+    }
+    return Open(AppClass, Args);
+}
+
+UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const FString& Args)
+{
+    return Open(Widget, AppClass, SplitCommandLine(Args));
 }
 
 UQuorvinApp* UQuorvinApp::Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args)

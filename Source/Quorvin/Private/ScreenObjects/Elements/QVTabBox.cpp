@@ -378,7 +378,7 @@ void UQVTabBox::AddShellTab()
             *ShellCmdName.ToString()));
         return;
     }
-    AddTab(UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(ShellClass), TArray<FString>()), true);
+    AddTab(UQuorvinApp::Open(GetParentWidget(), TSubclassOf<UQuorvinApp>(ShellClass), TArray<FString>()), true);
 }
 
 bool UQVTabBox::OnKeyDown_Implementation(const FQVKeyEvent& KeyEvent)

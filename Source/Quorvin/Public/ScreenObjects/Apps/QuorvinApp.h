@@ -36,11 +36,27 @@ protected:
     TArray<FString> CmdLineArgs;
 
 public:
-    /** Looks the first word up in Widget's applet registry and opens that class with the other words. */
+    /**
+     * Looks the first word up in Widget's applet registry and opens that class with the other words,
+     * as the form taking the widget and a class.
+     */
     static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, const FString& CommandLine);
     static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, const FName& CommandLine);
     static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, const char* CommandLine);
-    /** A new, unplaced applet of AppClass holding Args; null for a class that is not an applet. */
+    /**
+     * A new, unplaced applet of AppClass holding Args, for Widget's terminal; null for a class that
+     * is not an applet. Every opening that knows its terminal comes through here: the terminal's
+     * start-up applets, while they still wait for its size, open first (UQuorvinWidget::
+     * OpenWaitingStartupApps), so this applet, placed after them, lies above them and keeps the
+     * keyboard instead of being covered by them a few frames later.
+     */
+    static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args);
+    /** As the array form, with Args split at blanks. */
+    static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const FString& Args);
+    /**
+     * A new, unplaced applet of AppClass holding Args; null for a class that is not an applet. It
+     * knows no terminal, so opens no start-up applets: a caller that has one uses the form taking it.
+     */
     static UQuorvinApp* Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args);
     /** As the array form, with Args split at blanks. */
     static UQuorvinApp* Open(TSubclassOf<UQuorvinApp> AppClass, const FString& Args);
