@@ -373,8 +373,9 @@ void UQVVideoTerminalEmulator::ResetScreenScroll()
 
 void UQVVideoTerminalEmulator::EraseInDisplay()
 {
-    // The screen's rows, whatever the scrolling region.
-    const FQVCoord End(RightMargin, LastScreenRow);
+    // The screen's rows, whatever the scrolling region, and whole: the rows before the last run to
+    // the layer's edge, and so does the last, left and right margins or not (as erase in line).
+    const FQVCoord End(FMath::Max(RightMargin, TermSize.X), LastScreenRow);
     if (Params.IsEmpty() || Params == TEXT("0"))
     {
         CellBuffer_EraseInLine(CursorPos, End);
