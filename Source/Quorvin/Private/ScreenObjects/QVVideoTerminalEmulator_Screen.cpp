@@ -69,12 +69,17 @@ void UQVVideoTerminalEmulator::ResetCursor()
 
 void UQVVideoTerminalEmulator::ResetCursorAttributes()
 {
-    bInverse = false;
-    bBold = false;
-    SetPaletteForeground(7, true);
-    BGIndex = 0;
-    CustomFGColor = NoCustomColor;
-    CustomBGColor = NoCustomColor;
+    SetRendition(FRendition());
+}
+
+void UQVVideoTerminalEmulator::SetRendition(const FRendition& Rendition)
+{
+    bInverse = Rendition.bInverse;
+    bBold = Rendition.bBold;
+    SetPaletteForeground(Rendition.FGIndex, Rendition.bBoldBrightensFG);
+    BGIndex = Rendition.BGIndex;
+    CustomFGColor = Rendition.CustomFGColor;
+    CustomBGColor = Rendition.CustomBGColor;
 }
 
 void UQVVideoTerminalEmulator::MoveCursorUp(int32 N)
@@ -204,16 +209,24 @@ void UQVVideoTerminalEmulator::PlaceCursorKeepingPendingWrap(int64 X, int64 Y)
 void UQVVideoTerminalEmulator::SaveCursor()
 {
     SavedCursorPos = CursorPos;
+    SavedRendition = GetRendition();
+    bSavedOriginMode = bOriginMode;
     bCursorSaved = true;
 }
 
 void UQVVideoTerminalEmulator::RestoreCursor()
 {
-    // The saved place is a cell of the screen (home when nothing was saved), where the text that
-    // was there may have scrolled away. Placed as every placement is, the cursor stays on the
-    // screen: on any row of it outside origin mode, within the margins in it, and within the right
-    // margin. A wrap pending on the cell it comes back to stays pending; one pending anywhere else,
-    // on the same column of another row too, belongs to the row it was left on.
+    // The colours and attributes come back with the place, so a status line drawn between a save
+    // and a restore leaves the program's output in its own colours; with nothing saved, the saved
+    // state is still the one a reset left (home, the default rendition, origin mode off). Origin
+    // mode comes back first: it decides where the saved place may lie.
+    SetRendition(SavedRendition);
+    bOriginMode = bSavedOriginMode;
+    // The saved place is a cell of the screen, where the text that was there may have scrolled
+    // away. Placed as every placement is, the cursor stays on the screen: on any row of it outside
+    // origin mode, within the margins in it, and within the right margin. A wrap pending on the
+    // cell it comes back to stays pending; one pending anywhere else, on the same column of another
+    // row too, belongs to the row it was left on.
     const FQVCoord Before = CursorPos;
     const bool bWrapWasPending = bPendingWrap;
     PlaceCursor(SavedCursorPos.X, SavedCursorPos.Y);
@@ -682,6 +695,8 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     bCursorVisible = bShowCursorAtStart;
     CursorPos = FQVCoord(1, 1);
     SavedCursorPos = FQVCoord(1, 1);
+    SavedRendition = FRendition();
+    bSavedOriginMode = false;
     bCursorSaved = false;
     ParserState = EQuorvinVTState::Ground;
     OSCString.Reset();
