@@ -119,7 +119,8 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"save and restore (CSI)", At5x10 + Esc + "[s" + Esc + "[H" + Esc + "[u", "10,5", ""},
         {"save and restore (ESC)", At5x10 + Esc + "7" + Esc + "[H" + Esc + "8", "10,5", ""},
         {"unhandled final", Esc + "[z", "1,1", "", "UNHANDLED CSI DISPATCH:  z"},
-        {"unhandled escape", Esc + "c", "1,1", "", "UNHANLDED ESC DISPATCH: c"},
+        {"unhandled escape", Esc + "Z", "1,1", "", "UNHANLDED ESC DISPATCH: Z"},
+        {"ESC c with an intermediate is no reset", At5x10 + Esc + "#c", "10,5", "", "UNHANLDED ESC DISPATCH: c"},
         // Erasing.
         {"ED from cursor", At5x10 + Esc + "[J", "10,5", "E(9,4-79,23)"},
         {"ED to cursor", At5x10 + Esc + "[1J", "10,5", "E(0,0-9,4)"},

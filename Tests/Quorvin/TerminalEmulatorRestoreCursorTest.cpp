@@ -113,6 +113,8 @@ TEST_F(FQVTerminalEmulatorRestoreCursorTest, ARestoreBringsBackTheRenditionSaved
         {"table and direct colours", Esc + "[38;5;2;48;2;0;0;255m" + Esc + "7" + Esc + "[m" + Esc + "8A", {0, 0}, 'A',
          Entry(2), Blue},
         {"nothing saved", Esc + "[1;7;31;44m" + Esc + "8A", {0, 0}, 'A', Entry(7), Entry(0)},
+        {"a reset forgets the saved rendition", Esc + "[31m" + Esc + "7" + Esc + "c" + Esc + "8A", {0, 0}, 'A', Entry(7),
+         Entry(0)},
     };
     for (const auto& Case : Cases)
     {

@@ -675,6 +675,28 @@ void UQVVideoTerminalEmulator::RefreshCursorVisibility()
 // -------------------------------------------------------------------------------------------------
 // Full reset
 
+void UQVVideoTerminalEmulator::ResetTerminalModes()
+{
+    ResetMargins();
+    ResetCursorAttributes();
+    SavedCursorPos = FQVCoord(1, 1);
+    SavedRendition = FRendition();
+    bSavedOriginMode = false;
+    bCursorSaved = false;
+    LineFeedMode = EQuorvinLineFeedMode::LineFeed;
+    bAutoWrap = true;
+    bReverseWrap = false;
+    bOriginMode = false;
+    bLeftRightMarginMode = false;
+    bPendingWrap = false;
+    bPendingWrapFromAutoWrap = false;
+    bCursorVisible = bShowCursorAtStart;
+    ParserState = EQuorvinVTState::Ground;
+    OSCString.Reset();
+    Intermediates.Reset();
+    Params.Reset();
+}
+
 void UQVVideoTerminalEmulator::ResetEmulator()
 {
     if (Cursor != nullptr)
@@ -684,32 +706,14 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     // A full reset ends the program's hold on the column mode: what ColumnMode holds now is the
     // owner's, so an owner that set the same mode the program had set, then resets, gets its width.
     ProgramColumnMode.Reset();
-    ResetMargins();
+    ResetTerminalModes();
     ResetScreenScroll();
     ResetManualScreenScroll();
-    SetCursorPosition(1, 1);
-    ResetCursorAttributes();
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     bHideCursorUntilNextDraw = false;
-    bCursorVisible = bShowCursorAtStart;
-    CursorPos = FQVCoord(1, 1);
-    SavedCursorPos = FQVCoord(1, 1);
-    SavedRendition = FRendition();
-    bSavedOriginMode = false;
-    bCursorSaved = false;
-    ParserState = EQuorvinVTState::Ground;
-    OSCString.Reset();
-    Intermediates.Reset();
-    Params.Reset();
-    LineFeedMode = EQuorvinLineFeedMode::LineFeed;
-    bAutoWrap = true;
-    bReverseWrap = false;
+    SetCursorPosition(1, 1);
     bAutoRepeat = false;
-    bOriginMode = false;
-    bLeftRightMarginMode = false;
-    bPendingWrap = false;
-    bPendingWrapFromAutoWrap = false;
     ResetBaudRateToParseCache();
     UTF8Decoder.Reset();
     SurrogateJoiner.Reset();
@@ -718,4 +722,23 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     TakeVTEmuPayload();
     // Shown at home when the cursor is on from the start, as a terminal shows it after a reset.
     UpdateCursorVisibility();
+}
+
+void UQVVideoTerminalEmulator::ResetToInitialState()
+{
+    // The column mode the program set ends and the owner's comes back, as a terminal's reset goes
+    // back to its own width; the margins take it.
+    if (IsColumnModeFromProgram())
+    {
+        ColumnMode = OwnerColumnMode;
+    }
+    ProgramColumnMode.Reset();
+    ResetTerminalModes();
+    // As a new emulator has it; the owner's reset leaves it off.
+    bAutoRepeat = true;
+    // The screen in the default colours the reset gave; what scrolled off the top stays above it,
+    // and so do the edits recorded before (output the program wrote before its reset).
+    CellBuffer_EraseInLine(FQVCoord(1, 1), FQVCoord(TermSize.X, LastScreenRow));
+    SetCursorPosition(1, 1);
+    RefreshCursorVisibility();
 }

@@ -225,7 +225,12 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     switch (Mode)
     {
     case 3:
-        // The margins take the width at their next reset, within the screen.
+        // The margins take the width at their next reset, within the screen. The owner's mode is
+        // kept for a full reset to give back.
+        if (!IsColumnModeFromProgram())
+        {
+            OwnerColumnMode = ColumnMode;
+        }
         ColumnMode = bSet ? EQuorvinColumnMode::Mode132 : EQuorvinColumnMode::Mode80;
         ProgramColumnMode = ColumnMode;
         if (bSet)

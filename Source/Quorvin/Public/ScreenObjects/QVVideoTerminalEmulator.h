@@ -399,6 +399,20 @@ protected:
         return FRendition{bInverse, bBold, bBoldBrightensFG, FGIndex, BGIndex, CustomFGColor, CustomBGColor};
     }
     void SetRendition(const FRendition& Rendition);
+    /**
+     * A program's full reset (ESC c), as a terminal's own: ResetTerminalModes, the column mode the
+     * program set given back to the owner's, the screen erased in the default colours and the
+     * cursor home. Unlike ResetEmulator it keeps the rows scrolled off for scrolling back, the edits
+     * already recorded and the input still waiting to be parsed.
+     */
+    void ResetToInitialState();
+    /**
+     * What ResetEmulator and a program's full reset share: the margins, the rendition and the saved
+     * cursor as a new emulator has them, the modes at their defaults (but auto-repeat and the
+     * column mode, which each treats its own way), the cursor shown as at the start, and the
+     * parser's collections emptied on the ground state. The cursor does not move.
+     */
+    void ResetTerminalModes();
     void EraseInLine(int32 Mode);
     void EraseCharacter(int32 N);
     void ResetMargins();
@@ -572,6 +586,11 @@ protected:
      * the owner's too.
      */
     TOptional<EQuorvinColumnMode> ProgramColumnMode;
+    /**
+     * The owner's column mode, taken when the program set one over it: a program's full reset
+     * (ESC c) gives it back. Read only while the program's mode holds.
+     */
+    EQuorvinColumnMode OwnerColumnMode = EQuorvinColumnMode::TermWidth;
     bool IsColumnModeFromProgram() const { return ProgramColumnMode == ColumnMode; }
     /** Forgets the program's column mode when ColumnMode holds another: the owner's, which the margins now take. */
     void EndProgramColumnModeIfOwnersTookOver();
