@@ -59,6 +59,23 @@ std::vector<FCell> ReadCells(const std::string& Json)
     return Grid;
 }
 
+/**
+ * Expects the glyphs of the first Checked columns of each row of Grid (Columns wide) to be the text
+ * of Rows, blanks past its end.
+ */
+void ExpectRowTexts(const std::vector<FCell>& Grid, int Columns, const std::vector<std::string>& Rows, int Checked)
+{
+    for (size_t Y = 0; Y < Rows.size(); ++Y)
+    {
+        const std::string& Row = Rows[Y];
+        for (int X = 0; X < Checked; ++X)
+        {
+            const int Want = X < static_cast<int>(Row.size()) ? Row[static_cast<size_t>(X)] : 32;
+            EXPECT_EQ(Grid[Y * static_cast<size_t>(Columns) + static_cast<size_t>(X)].Code, Want) << X << "," << Y;
+        }
+    }
+}
+
 /** A --cells-out file: its size and its cells. */
 struct FCellsFile
 {
@@ -356,15 +373,48 @@ TEST(HostProgramTest, VTReplayScrollsARegionAloneAndRestoresToTheSavedPlace)
     // Rows T c d e _ Z after the region's line feeds ("c" took the place of "bbb", whose other cells
     // the region's scroll emptied), one row up after the whole screen's, and the X on row 5, column
     // 10, where the cursor was saved.
-    const char* const Rows[6] = {"c", "d", "e", "", "Z        X", ""};
-    for (int Y = 0; Y < 6; ++Y)
+    ExpectRowTexts(Grid, 20, {"c", "d", "e", "", "Z        X", ""}, 12);
+    for (const std::string& Path : {Input, Cells, Log})
     {
-        const std::string Row = Rows[Y];
-        for (int X = 0; X < 12; ++X)
-        {
-            const int Want = X < static_cast<int>(Row.size()) ? Row[static_cast<size_t>(X)] : 32;
-            EXPECT_EQ(Grid[static_cast<size_t>(Y * 20 + X)].Code, Want) << X << "," << Y;
-        }
+        std::remove(Path.c_str());
+    }
+}
+
+// A replayed file as programs write it: a full reset (ESC c) undoes a region and a colour left
+// behind; erasing the display with left and right margins erases whole rows; a status row placed
+// with HVP between a save and a restore leaves the output in its own colours; a progress line
+// redrawn from column 1 (CHA); a restore brings back the colour saved with the cursor.
+TEST(HostProgramTest, VTReplayPlacesWithHVPAndCHAResetsWithESCcAndRestoresTheRendition)
+{
+    const std::string Input = TempPath("seq.vt"), Cells = TempPath("seq.json"), Log = TempPath("seq.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "\x1b[1;3r\x1b[41mjunk\x1b" "c" << std::string(20, 'x') << "\x1b[6;1H" << std::string(20, 'x')
+             << "\x1b[?69h\x1b[3;6s\x1b[2J\x1b[?69l"
+             << "\x1b[1;5r\x1b" "7\x1b[6;0f\x1b[44mSTATUS\x1b" "8"
+             << "p 0%\x1b[1G\x1b[2Kp 10%\r\n"
+             << "\x1b[31mA\x1b" "7\x1b[32;44mB\x1b" "8\x1b[3;3HC";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x6", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 120u);
+    ExpectRowTexts(Grid, 20, {"p 10%", "AB", "  C", "", "", "STATUS"}, 20);
+    const auto At = [&Grid](int X, int Y) { return Grid[static_cast<size_t>(Y * 20 + X)]; };
+    const unsigned Grey = 0xAAAAAAu, Black = 0x000000u, Red = 0xAA0000u, Blue = 0x0000AAu;
+    const struct
+    {
+        int X;
+        int Y;
+        unsigned Foreground;
+        unsigned Background;
+    } Colours[] = {{0, 0, Grey, Black}, {4, 0, Grey, Black}, {0, 1, Red, Black}, {1, 1, 0x00AA00u, Blue},
+                   {2, 2, Red, Black},  {0, 5, Grey, Blue},  {5, 5, Grey, Blue}};
+    for (const auto& Cell : Colours)
+    {
+        EXPECT_EQ(At(Cell.X, Cell.Y).Foreground, Cell.Foreground) << Cell.X << "," << Cell.Y << std::hex << " " << At(Cell.X, Cell.Y).Foreground;
+        EXPECT_EQ(At(Cell.X, Cell.Y).Background, Cell.Background) << Cell.X << "," << Cell.Y << std::hex << " " << At(Cell.X, Cell.Y).Background;
     }
     for (const std::string& Path : {Input, Cells, Log})
     {

@@ -15,7 +15,9 @@
 // state, whatever broken UTF-8 or controls the bytes hold.
 // Bytes fed one code at a time without pacing are checked one by one against the scrolling region:
 // a line feed (LF, VT, FF) changes no cell of the rows outside the region, and a glyph printed at
-// the right margin (which may wrap and scroll the region) none outside it but on the cursor's rows.
+// the right margin (which may wrap and scroll the region) none outside it but on the cursor's rows;
+// a full reset (ESC c) leaves the owner's column mode, no margins, the cursor home and the screen
+// blank, whatever the program set before.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -86,6 +88,24 @@ TArray<FQVVTScreenCells::FCell> RowsOutsideRegion(const UQVVideoTerminalEmulator
         }
     }
     return Cells;
+}
+
+/** Whether every cell of the live screen is blank: never drawn, or erased. */
+bool IsScreenBlank(const UQVVideoTerminalEmulator& Emulator)
+{
+    const FQVVTScreenCells& Screen = Emulator.GetScreenCells();
+    for (int32 Y = 0; Y < Screen.GetRows(); ++Y)
+    {
+        for (int32 X = 0; X < Screen.GetColumns(); ++X)
+        {
+            const FQVVTScreenCells::FCell Cell = Screen.Get(X, Y);
+            if (Cell.bSet && Cell.Glyph != ' ')
+            {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool SameCells(const TArray<FQVVTScreenCells::FCell>& A, const TArray<FQVVTScreenCells::FCell>& B)
@@ -170,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return Made;
     };
     UQVVideoTerminalEmulator* Emulator = Make();
+    const EQuorvinColumnMode OwnersColumnMode = Emulator->ColumnMode;
+    const FQVIntMargin ScreenMargins = Emulator->GetMargins();
     UQVVideoTerminalEmulator* Twin = bUTF8 && !bPaced ? Make() : nullptr;
     Emulator->LimitBaudRate(bPaced ? 9600 : 0);
     // The cursor stays on the screen's cells: on its rows while the screen scrolls (without
@@ -231,8 +253,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 {
                     Outside = RowsOutsideRegion(*Emulator, bLineFeed ? 0 : Before.Y, bLineFeed ? 0 : Before.Y + 1);
                 }
+                // Paced, the byte waits for a tick: nothing is parsed here.
+                const bool bFullReset = !bPaced && Byte == 'c' && Emulator->GetParserState() == EQuorvinVTState::Escape &&
+                                        Emulator->GetCollectedIntermediates().IsEmpty();
                 Emulator->ParseByte(Byte);
                 RequireCursorOnScreen();
+                if (bFullReset)
+                {
+                    Require(Emulator->ColumnMode == OwnersColumnMode && Emulator->GetMargins() == ScreenMargins);
+                    Require(Emulator->GetCursorPos() == FQVCoord(1, 1) && IsScreenBlank(*Emulator));
+                }
                 if (bRegion && (bLineFeed || bMayWrap))
                 {
                     // A wrap below the region stays on the cursor's row; one above it goes to the next.

@@ -1,6 +1,7 @@
 #include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
 #include "CoreGlobals.h"
 #include "HAL/PlatformProcess.h"
+#include "Misc/Paths.h"
 #include "ScreenObjects/Elements/QVCursor.h"
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
@@ -104,6 +105,46 @@ protected:
             Rows.Add(Row.TrimEnd());
         }
         return Rows;
+    }
+
+    /** ScreenRows, each cut at the column where App's emulator starts. */
+    TArray<FString> EmulatorRows(const UQVRunChildProcessApp& App)
+    {
+        TArray<FString> Rows = ScreenRows();
+        const int32 Left = App.TermEmu->GetDrawOffset().X;
+        for (FString& Row : Rows)
+        {
+            Row.MidInline(Left);
+        }
+        return Rows;
+    }
+
+    /**
+     * The colours (foreground, background) of the first cell of the first place Text shows on the
+     * screen; false when it does not show.
+     */
+    bool ColoursOf(const FString& Text, FColor& OutForeground, FColor& OutBackground)
+    {
+        const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+        if (!Snapshot.IsValid())
+        {
+            return false;
+        }
+        for (int32 Index = 0; Index + Text.Len() <= Snapshot->Glyphs.Num(); ++Index)
+        {
+            int32 Matched = 0;
+            while (Matched < Text.Len() && Snapshot->Glyphs[Index + Matched] == static_cast<int32>(Text[Matched]))
+            {
+                ++Matched;
+            }
+            if (Matched == Text.Len())
+            {
+                OutForeground = Snapshot->Foreground[Index];
+                OutBackground = Snapshot->Background[Index];
+                return true;
+            }
+        }
+        return false;
     }
 
     template <typename TApp = UQVRunChildProcessApp>
@@ -378,6 +419,90 @@ TEST_F(FQVRunAppThreadTest, LinesInAScrollingRegionLeaveTheStatusLineBelowIt)
     Frame();
 }
 
+// A status row kept under a scrolling region as a package manager keeps it: saved cursor, the row
+// placed with HVP, drawn in its own colours, the cursor restored. The status stays on the last row,
+// the output scrolls above it, and what follows the restore is in the program's colours again.
+TEST_F(FQVRunAppThreadTest, AStatusRowPlacedWithHVPUnderARegionLeavesTheOutputInItsColours)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"printf '\\033[2J\\033[1;9r\\033[9;1H'; for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo line$i; "
+             "printf '\\0337\\033[10;0f\\033[1;37;42mStatus %s\\0338' $i; done; printf DONE; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("DONE")); })) << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = ScreenRows();
+    ASSERT_EQ(Rows.Num(), 10) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[9].EndsWith(TEXT("Status 12"))) << Join(Rows).ToUTF8();
+    EXPECT_TRUE(Rows[8].EndsWith(TEXT("DONE"))) << Join(Rows).ToUTF8();
+    for (int32 Line = 5; Line <= 12; ++Line)
+    {
+        EXPECT_TRUE(Rows[Line - 5].EndsWith(FString::Printf(TEXT("line%d"), Line))) << Line << ": " << Join(Rows).ToUTF8();
+    }
+    FColor Foreground, Background;
+    ASSERT_TRUE(ColoursOf(TEXT("DONE"), Foreground, Background));
+    EXPECT_EQ(Foreground.ToHex(), FColor(0xAA, 0xAA, 0xAA).ToHex());
+    EXPECT_EQ(Background.ToHex(), FColor(0, 0, 0).ToHex());
+    ASSERT_TRUE(ColoursOf(TEXT("Status 12"), Foreground, Background));
+    EXPECT_EQ(Background.ToHex(), FColor(0, 0xAA, 0).ToHex());
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// A Node progress line: each step goes back to column 1 (readline.cursorTo writes CHA) and erases
+// the line before it writes, so the line shows the last step alone.
+TEST_F(FQVRunAppThreadTest, ANodeProgressLineIsRedrawnInPlace)
+{
+    if (!FPaths::FileExists(TEXT("/usr/bin/node")))
+    {
+        GTEST_SKIP() << "node is not installed";
+    }
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun node -e \"const r=require('readline'); for (const p of [0, 50, 100]) { r.cursorTo(process.stdout, 0); "
+             "r.clearLine(process.stdout, 0); process.stdout.write('progress ' + p + '%'); } process.stdout.write(' DONE');\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("DONE")); })) << App->Output.ToUTF8();
+    ASSERT_TRUE(App->Output.Contains(TEXT("\x1b[1G"))) << "cursorTo writes CHA: " << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = EmulatorRows(*App);
+    EXPECT_NE(Rows.IndexOfByKey(FString(TEXT("progress 100% DONE"))), INDEX_NONE) << Join(Rows).ToUTF8();
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// A program left a scrolling region and a colour behind; reset (which sends the description's
+// full reset) starts the terminal over, and what comes next fills the screen from the top in the
+// default colours.
+TEST_F(FQVRunAppThreadTest, ResetInBashUndoesARegionAndAColourLeftBehind)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun bash --norc -c \"printf '\\033[1;3r\\033[41m'; reset; seq 101 106; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return App->Output.Contains(TEXT("106")); })) << App->Output.ToUTF8();
+    ASSERT_TRUE(App->Output.Contains(TEXT("\x1b" "c"))) << "reset sends ESC c: " << App->Output.ToUTF8();
+    Frame();
+
+    const TArray<FString> Rows = EmulatorRows(*App);
+    // From the top: reset may say one line first (what the erase key is).
+    const int32 First = Rows.IndexOfByKey(FString(TEXT("101")));
+    ASSERT_NE(First, INDEX_NONE) << Join(Rows).ToUTF8();
+    EXPECT_LE(First, 1) << Join(Rows).ToUTF8();
+    ASSERT_LE(First + 6, Rows.Num()) << Join(Rows).ToUTF8();
+    for (int32 Line = 1; Line < 6; ++Line)
+    {
+        EXPECT_EQ(Rows[First + Line], FString::FromInt(101 + Line)) << Join(Rows).ToUTF8();
+    }
+    FColor Foreground, Background;
+    ASSERT_TRUE(ColoursOf(TEXT("106"), Foreground, Background));
+    EXPECT_EQ(Background.ToHex(), FColor(0, 0, 0).ToHex());
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
 // A program's tabs reach the emulator as tabs and land on the next multiple of 8 columns: the
 // escape sequences of coloured output before a tab take no columns. The message the applet shows
 // when the program has ended still starts at the first column.
@@ -391,12 +516,7 @@ TEST_F(FQVRunAppThreadTest, TabsAfterColourSequencesLandOnMultiplesOfEightColumn
     EXPECT_TRUE(App->Output.Contains(TEXT("A\tB\r\n"))) << "the pseudo terminal passes tabs on: " << App->Output.ToUTF8();
     Frame();
 
-    TArray<FString> Rows = ScreenRows();
-    const int32 Left = App->TermEmu->GetDrawOffset().X;
-    for (FString& Row : Rows)
-    {
-        Row.MidInline(Left);
-    }
+    const TArray<FString> Rows = EmulatorRows(*App);
     const int32 First = Rows.IndexOfByKey(FString(TEXT("A       B")));
     ASSERT_NE(First, INDEX_NONE) << Join(Rows).ToUTF8();
     ASSERT_LT(First + 5, Rows.Num()) << Join(Rows).ToUTF8();

@@ -1044,6 +1044,10 @@ void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)
     {
         RestoreCursor();
     }
+    else if (Final == 'c' && Intermediates.IsEmpty())
+    {
+        ResetToInitialState();
+    }
     else
     {
         ReportUnhandled([Final] { return FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final); });

@@ -69,12 +69,17 @@ void UQVVideoTerminalEmulator::ResetCursor()
 
 void UQVVideoTerminalEmulator::ResetCursorAttributes()
 {
-    bInverse = false;
-    bBold = false;
-    SetPaletteForeground(7, true);
-    BGIndex = 0;
-    CustomFGColor = NoCustomColor;
-    CustomBGColor = NoCustomColor;
+    SetRendition(FRendition());
+}
+
+void UQVVideoTerminalEmulator::SetRendition(const FRendition& Rendition)
+{
+    bInverse = Rendition.bInverse;
+    bBold = Rendition.bBold;
+    SetPaletteForeground(Rendition.FGIndex, Rendition.bBoldBrightensFG);
+    BGIndex = Rendition.BGIndex;
+    CustomFGColor = Rendition.CustomFGColor;
+    CustomBGColor = Rendition.CustomBGColor;
 }
 
 void UQVVideoTerminalEmulator::MoveCursorUp(int32 N)
@@ -204,16 +209,24 @@ void UQVVideoTerminalEmulator::PlaceCursorKeepingPendingWrap(int64 X, int64 Y)
 void UQVVideoTerminalEmulator::SaveCursor()
 {
     SavedCursorPos = CursorPos;
+    SavedRendition = GetRendition();
+    bSavedOriginMode = bOriginMode;
     bCursorSaved = true;
 }
 
 void UQVVideoTerminalEmulator::RestoreCursor()
 {
-    // The saved place is a cell of the screen (home when nothing was saved), where the text that
-    // was there may have scrolled away. Placed as every placement is, the cursor stays on the
-    // screen: on any row of it outside origin mode, within the margins in it, and within the right
-    // margin. A wrap pending on the cell it comes back to stays pending; one pending anywhere else,
-    // on the same column of another row too, belongs to the row it was left on.
+    // The colours and attributes come back with the place, so a status line drawn between a save
+    // and a restore leaves the program's output in its own colours; with nothing saved, the saved
+    // state is still the one a reset left (home, the default rendition, origin mode off). Origin
+    // mode comes back first: it decides where the saved place may lie.
+    SetRendition(SavedRendition);
+    bOriginMode = bSavedOriginMode;
+    // The saved place is a cell of the screen, where the text that was there may have scrolled
+    // away. Placed as every placement is, the cursor stays on the screen: on any row of it outside
+    // origin mode, within the margins in it, and within the right margin. A wrap pending on the
+    // cell it comes back to stays pending; one pending anywhere else, on the same column of another
+    // row too, belongs to the row it was left on.
     const FQVCoord Before = CursorPos;
     const bool bWrapWasPending = bPendingWrap;
     PlaceCursor(SavedCursorPos.X, SavedCursorPos.Y);
@@ -373,8 +386,9 @@ void UQVVideoTerminalEmulator::ResetScreenScroll()
 
 void UQVVideoTerminalEmulator::EraseInDisplay()
 {
-    // The screen's rows, whatever the scrolling region.
-    const FQVCoord End(RightMargin, LastScreenRow);
+    // The screen's rows, whatever the scrolling region, and whole: the rows before the last run to
+    // the layer's edge, and so does the last, left and right margins or not (as erase in line).
+    const FQVCoord End(FMath::Max(RightMargin, TermSize.X), LastScreenRow);
     if (Params.IsEmpty() || Params == TEXT("0"))
     {
         CellBuffer_EraseInLine(CursorPos, End);
@@ -661,6 +675,28 @@ void UQVVideoTerminalEmulator::RefreshCursorVisibility()
 // -------------------------------------------------------------------------------------------------
 // Full reset
 
+void UQVVideoTerminalEmulator::ResetTerminalModes()
+{
+    ResetMargins();
+    ResetCursorAttributes();
+    SavedCursorPos = FQVCoord(1, 1);
+    SavedRendition = FRendition();
+    bSavedOriginMode = false;
+    bCursorSaved = false;
+    LineFeedMode = EQuorvinLineFeedMode::LineFeed;
+    bAutoWrap = true;
+    bReverseWrap = false;
+    bOriginMode = false;
+    bLeftRightMarginMode = false;
+    bPendingWrap = false;
+    bPendingWrapFromAutoWrap = false;
+    bCursorVisible = bShowCursorAtStart;
+    ParserState = EQuorvinVTState::Ground;
+    OSCString.Reset();
+    Intermediates.Reset();
+    Params.Reset();
+}
+
 void UQVVideoTerminalEmulator::ResetEmulator()
 {
     if (Cursor != nullptr)
@@ -670,30 +706,14 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     // A full reset ends the program's hold on the column mode: what ColumnMode holds now is the
     // owner's, so an owner that set the same mode the program had set, then resets, gets its width.
     ProgramColumnMode.Reset();
-    ResetMargins();
+    ResetTerminalModes();
     ResetScreenScroll();
     ResetManualScreenScroll();
-    SetCursorPosition(1, 1);
-    ResetCursorAttributes();
     NaturalScroll = FIntPoint(0, 0);
     ManualScroll = FIntPoint(0, 0);
     bHideCursorUntilNextDraw = false;
-    bCursorVisible = bShowCursorAtStart;
-    CursorPos = FQVCoord(1, 1);
-    SavedCursorPos = FQVCoord(1, 1);
-    bCursorSaved = false;
-    ParserState = EQuorvinVTState::Ground;
-    OSCString.Reset();
-    Intermediates.Reset();
-    Params.Reset();
-    LineFeedMode = EQuorvinLineFeedMode::LineFeed;
-    bAutoWrap = true;
-    bReverseWrap = false;
+    SetCursorPosition(1, 1);
     bAutoRepeat = false;
-    bOriginMode = false;
-    bLeftRightMarginMode = false;
-    bPendingWrap = false;
-    bPendingWrapFromAutoWrap = false;
     ResetBaudRateToParseCache();
     UTF8Decoder.Reset();
     SurrogateJoiner.Reset();
@@ -702,4 +722,23 @@ void UQVVideoTerminalEmulator::ResetEmulator()
     TakeVTEmuPayload();
     // Shown at home when the cursor is on from the start, as a terminal shows it after a reset.
     UpdateCursorVisibility();
+}
+
+void UQVVideoTerminalEmulator::ResetToInitialState()
+{
+    // The column mode the program set ends and the owner's comes back, as a terminal's reset goes
+    // back to its own width; the margins take it.
+    if (IsColumnModeFromProgram())
+    {
+        ColumnMode = OwnerColumnMode;
+    }
+    ProgramColumnMode.Reset();
+    ResetTerminalModes();
+    // As a new emulator has it; the owner's reset leaves it off.
+    bAutoRepeat = true;
+    // The screen in the default colours the reset gave; what scrolled off the top stays above it,
+    // and so do the edits recorded before (output the program wrote before its reset).
+    CellBuffer_EraseInLine(FQVCoord(1, 1), FQVCoord(TermSize.X, LastScreenRow));
+    SetCursorPosition(1, 1);
+    RefreshCursorVisibility();
 }

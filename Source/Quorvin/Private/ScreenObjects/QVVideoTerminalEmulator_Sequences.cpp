@@ -85,8 +85,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     case 'D': MoveCursorBackward(K); return true;
     case 'E': CursorNextLine(K); return true;
     case 'F': CursorPreviousLine(K); return true;
-    case 'G': return true;
-    case 'H': PositionCursorFromNumbers(); return true;
+    case 'H': case 'f': PositionCursorFromNumbers(); return true;
     case 'I': return true;
     case 'J': EraseInDisplay(); return true;
     case 'K':
@@ -107,7 +106,8 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         }
         EraseCharacter(Value);
         return true;
-    case '`':
+    case 'G': case '`':
+        // Cursor horizontal absolute and character position absolute both address a column.
         if (Params.IsEmpty())
         {
             SetCursorColumn(1);
@@ -154,7 +154,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
             PlaceCursor(CursorPos.X, static_cast<int64>(CursorPos.Y) + Values[0]);
         }
         return true;
-    case 'f': case 'g': return true;
+    case 'g': return true;
     case 'h':
         if (bNumeric && Value == 4)
         {
@@ -225,7 +225,12 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     switch (Mode)
     {
     case 3:
-        // The margins take the width at their next reset, within the screen.
+        // The margins take the width at their next reset, within the screen. The owner's mode is
+        // kept for a full reset to give back.
+        if (!IsColumnModeFromProgram())
+        {
+            OwnerColumnMode = ColumnMode;
+        }
         ColumnMode = bSet ? EQuorvinColumnMode::Mode132 : EQuorvinColumnMode::Mode80;
         ProgramColumnMode = ColumnMode;
         if (bSet)

@@ -366,17 +366,53 @@ protected:
      */
     void PlaceCursorKeepingPendingWrap(int64 X, int64 Y);
     /**
-     * Saves the cursor's place on the screen: a row and a column of the live screen, which no
-     * scroll moves (a program saves a place, prints lines that scroll, and comes back to it).
+     * Saves the cursor's place on the screen (a row and a column of the live screen, which no
+     * scroll moves: a program saves a place, prints lines that scroll, and comes back to it), with
+     * the rendition and origin mode in effect there.
      */
     void SaveCursor();
     /**
-     * Places the cursor at the saved place, clamped as every placement is: on the screen outside
-     * origin mode, within the margins in it.
+     * Brings back the rendition and origin mode saved with the cursor, then places the cursor at
+     * the saved place, clamped as every placement is: on the screen outside origin mode, within the
+     * margins in it. With nothing saved (since the start or a reset): home, origin mode off, the
+     * default rendition.
      */
     void RestoreCursor();
     void ResetCursor();
     void ResetCursorAttributes();
+    /**
+     * The graphic rendition: what the SGR codes set, what a save of the cursor keeps, and by
+     * default what a rendition reset gives.
+     */
+    struct FRendition
+    {
+        bool bInverse = false;
+        bool bBold = false;
+        bool bBoldBrightensFG = true;
+        uint8 FGIndex = 7;
+        uint8 BGIndex = 0;
+        FLinearColor CustomFGColor = NoCustomColor;
+        FLinearColor CustomBGColor = NoCustomColor;
+    };
+    FRendition GetRendition() const
+    {
+        return FRendition{bInverse, bBold, bBoldBrightensFG, FGIndex, BGIndex, CustomFGColor, CustomBGColor};
+    }
+    void SetRendition(const FRendition& Rendition);
+    /**
+     * A program's full reset (ESC c), as a terminal's own: ResetTerminalModes, the column mode the
+     * program set given back to the owner's, the screen erased in the default colours and the
+     * cursor home. Unlike ResetEmulator it keeps the rows scrolled off for scrolling back, the edits
+     * already recorded and the input still waiting to be parsed.
+     */
+    void ResetToInitialState();
+    /**
+     * What ResetEmulator and a program's full reset share: the margins, the rendition and the saved
+     * cursor as a new emulator has them, the modes at their defaults (but auto-repeat and the
+     * column mode, which each treats its own way), the cursor shown as at the start, and the
+     * parser's collections emptied on the ground state. The cursor does not move.
+     */
+    void ResetTerminalModes();
     void EraseInLine(int32 Mode);
     void EraseCharacter(int32 N);
     void ResetMargins();
@@ -521,6 +557,9 @@ protected:
     bool bCursorVisible = false;
     FQVCoord CursorPos = FQVCoord(1, 1);
     FQVCoord SavedCursorPos = FQVCoord(1, 1);
+    /** The rendition and origin mode saved with the cursor (SaveCursor); a restore brings them back. */
+    FRendition SavedRendition;
+    bool bSavedOriginMode = false;
     bool bCursorSaved = false;
     FIntPoint TermSize = FIntPoint(0, 0);
 
@@ -547,6 +586,11 @@ protected:
      * the owner's too.
      */
     TOptional<EQuorvinColumnMode> ProgramColumnMode;
+    /**
+     * The owner's column mode, taken when the program set one over it: a program's full reset
+     * (ESC c) gives it back. Read only while the program's mode holds.
+     */
+    EQuorvinColumnMode OwnerColumnMode = EQuorvinColumnMode::TermWidth;
     bool IsColumnModeFromProgram() const { return ProgramColumnMode == ColumnMode; }
     /** Forgets the program's column mode when ColumnMode holds another: the owner's, which the margins now take. */
     void EndProgramColumnModeIfOwnersTookOver();

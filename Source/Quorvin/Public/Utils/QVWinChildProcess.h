@@ -23,7 +23,9 @@ class QUORVIN_API FQVWinChildProcess
 public:
     /**
      * The TERM given to programs: the plugin's own terminal description (Content/Terminfo), which
-     * lists only what the emulator carries out (a scrolling region among it), so full-screen
+     * lists only what the emulator carries out: cursor placement, erases and scrolls that fill with
+     * the current background (bce), a scrolling region, a save and restore of the cursor with its
+     * colours and attributes, and a full reset, which reset and tput reset send. Full-screen
      * programs redraw rather than use line insertion or reverse index, which it ignores. TERMINFO
      * points the program at it.
      */
