@@ -8,6 +8,7 @@
 #include "HostDemoWidget.h"
 #include "HostOutput.h"
 #include "HostPictures.h"
+#include "HostFrameWaits.h"
 #include "HostReplay.h"
 #include "HostReplayScreen.h"
 #include "HostScene.h"
