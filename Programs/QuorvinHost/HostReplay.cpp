@@ -3,6 +3,7 @@
 #include "CellBuffer/QVCellSnapshot.h"
 #include "HostFrameWaits.h"
 #include "HostPictures.h"
+#include "HostReplayFile.h"
 #include "HostReplayScreen.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
@@ -12,6 +13,13 @@
 
 namespace
 {
+/**
+ * The drawing a replay lets wait for the worker before it reads on, in payloads of at most
+ * UQVRunChildProcessApp::MaxEditsPerPayload edits (16 bytes each): two megabytes. A larger
+ * backlog runs fewer frames but holds more memory (eight: a tenth faster, ten megabytes more).
+ */
+constexpr int64 MaxReplayPayloadsAwaitingWorker = 4;
+
 UQVVideoTerminalEmulator* FindReplayEmulator(const FHostTerminal& Terminal)
 {
     const UQuorvinHostReplayScreen* Screen = Cast<UQuorvinHostReplayScreen>(Terminal.GetRootScreen());
@@ -31,7 +39,7 @@ const UQVVideoTerminalEmulator* FindEmulatorOnScreen(const FHostTerminal& Termin
 }
 } // namespace
 
-bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
+bool RunHostVTReplay(FHostTerminal& Terminal, FHostReplayFile& Input, const FIntPoint& Cells,
                      TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError)
 {
     UQVVideoTerminalEmulator* Emulator = FindReplayEmulator(Terminal);
@@ -69,7 +77,27 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
                                    Emulator->GetTermSize().X, Emulator->GetTermSize().Y);
         return false;
     }
-    Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
+    // The input goes in piece by piece, each piece's drawing handed to the worker before the next
+    // is read: the edits recorded for the whole input at once would hold many times its size.
+    const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
+    const auto HasRoom = [&Worker] { return Worker->GetNumQueuedPayloads() <= MaxReplayPayloadsAwaitingWorker; };
+    TArray<uint8> Piece;
+    do
+    {
+        if (!Input.ReadPiece(Piece, OutError))
+        {
+            return false;
+        }
+        // A character or a sequence split between two pieces waits in the emulator for the rest.
+        Emulator->ParseUTF8(Piece.GetData(), Piece.Num());
+        Emulator->DispatchEditsBeyond(UQVRunChildProcessApp::MaxEditsPerPayload);
+        if (!FramesUntil(Frame, HasRoom))
+        {
+            OutError = FString::Printf(TEXT("the terminal's worker fell behind the replay after %lld bytes"),
+                                       static_cast<long long>(Input.GetBytesRead()));
+            return false;
+        }
+    } while (!Piece.IsEmpty());
     // The file is the whole stream: a character it ends inside of is broken.
     Emulator->EndUTF8Input();
     Terminal.MarkChanged();

@@ -1,21 +1,24 @@
 #pragma once
 
 // The host's replay mode and cell dump: a terminal of a given number of cells whose root screen
-// holds one emulator is fed a file's bytes at once, and frames run until what they drew shows;
-// the visible cells of any host terminal can be read as JSON.
+// holds one emulator is fed a file's bytes piece by piece, and frames run until what they drew
+// shows; the visible cells of any host terminal can be read as JSON.
 
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 
+class FHostReplayFile;
 class FHostTerminal;
 
 /**
  * Brings the replay terminal to Cells (when both are above 0; the pixel size follows from the
- * cell size the worker reports, through ResizePixels), feeds Bytes unpaced as UTF-8, then runs
- * Frame until the terminal's image shows the result. False with OutError when a step does not
- * finish in time, or the renderer cannot draw the image.
+ * cell size the worker reports, through ResizePixels), feeds Input's bytes unpaced as UTF-8, a
+ * piece at a time until it ends (running Frame while the worker has more than a few payloads of
+ * drawing to take), then runs Frame until the terminal's image shows the result. False with
+ * OutError when the input cannot be read, a step does not finish in time, or the renderer cannot
+ * draw the image.
  */
-bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
+bool RunHostVTReplay(FHostTerminal& Terminal, FHostReplayFile& Input, const FIntPoint& Cells,
                      TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError);
 
 /**
