@@ -159,7 +159,9 @@ const FHostOptionEntry OptionTable[] = {
          return true;
      },
      nullptr},
-    {TEXT("--vt-replay"), TEXT("FILE"), TEXT("feed FILE's bytes to a terminal holding one emulator, then end once it shows"), &SetText<&FHostOptions::VTReplayPath>, nullptr},
+    {TEXT("--vt-replay"), TEXT("FILE"),
+     TEXT("feed FILE's bytes (a file, or a pipe until it ends; not a device) to a terminal holding one emulator, then end once it shows"),
+     &SetText<&FHostOptions::VTReplayPath>, nullptr},
     {TEXT("--cells"), TEXT("CxR"), TEXT("the replay terminal's size in cells (default: as many as the window holds)"),
      [](FHostCommandLine& Out, const FString& Value) { return ParseSize(Value, 1000, Out.Session.Cells); },
      TEXT("CxR, each a whole number from 1 to 1000")},

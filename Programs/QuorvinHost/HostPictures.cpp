@@ -2,6 +2,7 @@
 
 #include "CoreGlobals.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "HostFrameWaits.h"
 #include "HostOutput.h"
 #include "HostReplay.h"
 #include "HostTerminal.h"

@@ -1,8 +1,9 @@
 #include "HostReplay.h"
 
 #include "CellBuffer/QVCellSnapshot.h"
-#include "HAL/PlatformTime.h"
+#include "HostFrameWaits.h"
 #include "HostPictures.h"
+#include "HostReplayFile.h"
 #include "HostReplayScreen.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
@@ -10,60 +11,15 @@
 #include "ScreenObjects/QVScreenWorker.h"
 #include "ScreenObjects/QVVideoTerminalEmulator.h"
 
-bool FramesUntil(TFunctionRef<void()> Frame, TFunctionRef<bool()> Done)
-{
-    constexpr double MaxSeconds = 120.0;
-    const double Start = FPlatformTime::Seconds();
-    while (!Done())
-    {
-        if (FPlatformTime::Seconds() - Start > MaxSeconds)
-        {
-            return false;
-        }
-        Frame();
-    }
-    return true;
-}
-
-bool FramesUntilSteady(TFunctionRef<void()> Frame, TFunctionRef<bool()> Condition)
-{
-    constexpr int32 SteadyFrames = 5;
-    int32 Held = 0;
-    return FramesUntil(Frame, [&Condition, &Held]
-    {
-        Held = Condition() ? Held + 1 : 0;
-        return Held >= SteadyFrames;
-    });
-}
-
-bool IsFontApplied(const UQuorvinScreen& Screen)
-{
-    // A size or theme asked for may still wait in the worker's queue, or its notice for the screen:
-    // until then the two agree on the size from before.
-    const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
-    return Screen.HasSettledTermSize() && Worker->GetFontSize() > 0 && Worker->GetFontSize() == Screen.GetFontSize();
-}
-
-bool HasWorkerCaughtUp(const UQuorvinScreen& Screen)
-{
-    if (!IsFontApplied(Screen))
-    {
-        return false;
-    }
-    // Taken payloads were applied or dropped, and a drop raised its redraw request before the
-    // payload counted as taken: read in this order, a request the game thread has not yet taken
-    // (and answered by drawing the whole tree again in that same frame) is seen.
-    const TSharedPtr<FQVScreenWorker> Worker = Screen.GetWorker();
-    return Worker->GetNumQueuedPayloads() == 0 && Worker->GetNumRedrawRequests() == 0;
-}
-
-bool FramesUntilCaughtUp(const UQuorvinScreen& Screen, TFunctionRef<void()> Frame)
-{
-    return FramesUntilSteady(Frame, [&Screen] { return HasWorkerCaughtUp(Screen); });
-}
-
 namespace
 {
+/**
+ * The drawing a replay lets wait for the worker before it reads on, in payloads of at most
+ * UQVRunChildProcessApp::MaxEditsPerPayload edits (16 bytes each): two megabytes. A larger
+ * backlog runs fewer frames but holds more memory (eight: a tenth faster, ten megabytes more).
+ */
+constexpr int64 MaxReplayPayloadsAwaitingWorker = 4;
+
 UQVVideoTerminalEmulator* FindReplayEmulator(const FHostTerminal& Terminal)
 {
     const UQuorvinHostReplayScreen* Screen = Cast<UQuorvinHostReplayScreen>(Terminal.GetRootScreen());
@@ -83,7 +39,7 @@ const UQVVideoTerminalEmulator* FindEmulatorOnScreen(const FHostTerminal& Termin
 }
 } // namespace
 
-bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const FIntPoint& Cells,
+bool RunHostVTReplay(FHostTerminal& Terminal, FHostReplayFile& Input, const FIntPoint& Cells,
                      TFunctionRef<void()> Frame, TFunctionRef<void(const FIntPoint&)> ResizePixels, FString& OutError)
 {
     UQVVideoTerminalEmulator* Emulator = FindReplayEmulator(Terminal);
@@ -121,7 +77,27 @@ bool RunHostVTReplay(FHostTerminal& Terminal, const TArray<uint8>& Bytes, const 
                                    Emulator->GetTermSize().X, Emulator->GetTermSize().Y);
         return false;
     }
-    Emulator->ParseUTF8(Bytes.GetData(), Bytes.Num());
+    // The input goes in piece by piece, each piece's drawing handed to the worker before the next
+    // is read: the edits recorded for the whole input at once would hold many times its size.
+    const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
+    const auto HasRoom = [&Worker] { return Worker->GetNumQueuedPayloads() <= MaxReplayPayloadsAwaitingWorker; };
+    TArray<uint8> Piece;
+    do
+    {
+        if (!Input.ReadPiece(Piece, OutError))
+        {
+            return false;
+        }
+        // A character or a sequence split between two pieces waits in the emulator for the rest.
+        Emulator->ParseUTF8(Piece.GetData(), Piece.Num());
+        Emulator->DispatchEditsBeyond(UQVRunChildProcessApp::MaxEditsPerPayload);
+        if (!FramesUntil(Frame, HasRoom))
+        {
+            OutError = FString::Printf(TEXT("the terminal's worker fell behind the replay after %lld bytes"),
+                                       static_cast<long long>(Input.GetBytesRead()));
+            return false;
+        }
+    } while (!Piece.IsEmpty());
     // The file is the whole stream: a character it ends inside of is broken.
     Emulator->EndUTF8Input();
     Terminal.MarkChanged();

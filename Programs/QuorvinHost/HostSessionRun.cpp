@@ -5,16 +5,17 @@
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "HostDemoWidget.h"
+#include "HostFrameWaits.h"
 #include "HostOutput.h"
 #include "HostPictures.h"
 #include "HostReplay.h"
+#include "HostReplayFile.h"
 #include "HostReplayScreen.h"
 #include "HostScene.h"
 #include "HostStartupApps.h"
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
 #include "HostWindow.h"
-#include "Misc/FileHelper.h"
 #include "OpenGLDrv.h"
 
 #include <algorithm>
@@ -68,9 +69,12 @@ bool FHostSessionRun::ReadInputs()
         return false;
     }
     bReplay = !Options.VTReplayPath.IsEmpty();
-    if (bReplay && !FFileHelper::LoadFileToArray(ReplayBytes, *Options.VTReplayPath))
+    // The replay's input is opened (a pipe's once its writer is there) before the scene starts,
+    // and read as it is fed.
+    FString Error;
+    if (bReplay && !ReplayInput.Open(Options.VTReplayPath, Error))
     {
-        HostSayError(FString::Printf(TEXT("Quorvin host: --vt-replay: could not read %s."), *Options.VTReplayPath));
+        HostSayError(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
         return false;
     }
     return true;
@@ -219,13 +223,13 @@ bool FHostSessionRun::ReplayFile()
         DispatchHostEvent(Resized, bIgnoredQuit);
     };
     FString Error;
-    if (!RunHostVTReplay(*Scene->Terminal, ReplayBytes, Options.Cells, [this] { SettleFrame(); }, ResizePixels, Error))
+    if (!RunHostVTReplay(*Scene->Terminal, ReplayInput, Options.Cells, [this] { SettleFrame(); }, ResizePixels, Error))
     {
         HostSayError(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
         return false;
     }
-    HostSay(FString::Printf(TEXT("Quorvin host: replayed %d bytes of %s; %s."), ReplayBytes.Num(), *Options.VTReplayPath,
-                            *Scene->Terminal->Describe()));
+    HostSay(FString::Printf(TEXT("Quorvin host: replayed %lld bytes of %s; %s."), static_cast<long long>(ReplayInput.GetBytesRead()),
+                            *Options.VTReplayPath, *Scene->Terminal->Describe()));
     // The frames of the replay ran already: the last painted frame is the one it ended on.
     if (bPaintOnGPU)
     {

@@ -10,6 +10,7 @@
 #include "CoreMinimal.h"
 #include "HostSession.h"
 #include "HostKeyScript.h"
+#include "HostReplayFile.h"
 #include "HostStats.h"
 #include "Slate/SlateRetainedPainter.h"
 #include "Templates/Function.h"
@@ -86,7 +87,7 @@ private:
 
     FHostKeyScript Script;
     bool bReplay = false;
-    TArray<uint8> ReplayBytes;
+    FHostReplayFile ReplayInput;
     TUniquePtr<FHostScene> Scene;
     /** The ANSI file could not be opened or fetched, or was not drawn in full in time: the run writes what shows, and fails. */
     bool bAnsiFailed = false;

@@ -1,6 +1,7 @@
 #include "Common/QvScopedTempDir.h"
 #include "HTTP/Support/QvLocalHttpServer.h"
 #include "HostProcess.h"
+#include "HostReplayFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
@@ -420,6 +423,128 @@ TEST(HostProgramTest, VTReplayPlacesWithHVPAndCHAResetsWithESCcAndRestoresTheRen
     {
         std::remove(Path.c_str());
     }
+}
+
+// A replay is read and fed in pieces: whatever straddles the border between two pieces (a
+// character of two or three bytes, a control sequence) acts as if it came in one. The file holds
+// several pieces of BEL (which does nothing); each border is crossed by one row's straddler.
+TEST(HostProgramTest, VTReplayFeedsAFileOfSeveralPiecesWholeAcrossTheirBorders)
+{
+    const std::string Input = TempPath("pieces.vt"), Cells = TempPath("pieces.json"), Log = TempPath("pieces.log");
+    const struct
+    {
+        const char* Row;      // placed before the straddler
+        const char* Straddler;
+        size_t BytesBefore;   // of the straddler, before the border
+    } Borders[] = {
+        {"\x1b[1;1Ha", "\xC3\xA9", 1},     // e acute, 1 | 1
+        {"\x1b[2;1Hb", "\xE2\x82\xAC", 2}, // euro sign, 2 | 1
+        {"\x1b[3;1Hc", "\xE2\x94\x80", 1}, // box line, 1 | 2
+        {"\x1b[4;1Hd", "\x1b[31m", 3},     // red, "ESC [ 3" | "1m"
+    };
+    std::string Bytes;
+    for (size_t Index = 0; Index < std::size(Borders); ++Index)
+    {
+        const std::string Row = Borders[Index].Row;
+        const size_t Border = (Index + 1) * static_cast<size_t>(FHostReplayFile::PieceBytes);
+        Bytes.append(Border - Borders[Index].BytesBefore - Row.size() - Bytes.size(), '\a');
+        Bytes += Row + Borders[Index].Straddler + "z";
+    }
+    Bytes += "\x1b[0m\x1b[5;1Hend";
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << Bytes;
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x5", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    EXPECT_NE(FTestProcess::ReadFile(Log).find("replayed " + std::to_string(Bytes.size()) + " bytes"), std::string::npos);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 100u);
+    const int Codes[5][4] = {{'a', 0xE9, 'z', 32}, {'b', 0x20AC, 'z', 32}, {'c', 0x2500, 'z', 32}, {'d', 'z', 32, 32}, {'e', 'n', 'd', 32}};
+    for (int Y = 0; Y < 5; ++Y)
+    {
+        for (int X = 0; X < 4; ++X)
+        {
+            EXPECT_EQ(Grid[static_cast<size_t>(Y * 20 + X)].Code, Codes[Y][X]) << X << "," << Y;
+        }
+    }
+    EXPECT_EQ(Grid[61].Foreground, 0xAA0000u) << "the colour split between pieces is red";
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// A pipe is read until its writer ends it, however it hands the bytes over (a character split
+// between two writes comes whole).
+TEST(HostProgramTest, VTReplayReadsAPipeUntilItsWriterEndsIt)
+{
+    const std::string Fifo = TempPath("replay.fifo"), Cells = TempPath("fifo.json"), Log = TempPath("fifo.log");
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Fifo,
+                                           "--cells", "20x5", "--cells-out", Cells};
+    const pid_t Host = FTestProcess::Start(Args, {}, Log);
+    ASSERT_GT(Host, 0);
+    // The pipe opens for writing once the host holds it open for reading.
+    int Writer = -1;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && std::chrono::steady_clock::now() < Deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(Writer, 0) << std::strerror(errno);
+    if (Writer >= 0)
+    {
+        fcntl(Writer, F_SETFL, 0);
+        for (const std::string& Part : {std::string("pipe \xE2\x82"), std::string("\xAC ok\r\nend")})
+        {
+            EXPECT_EQ(write(Writer, Part.data(), Part.size()), static_cast<ssize_t>(Part.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        close(Writer);
+    }
+    ASSERT_EQ(FTestProcess::Wait(Host, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 100u);
+    const std::u16string Rows[2] = {u"pipe \u20AC ok", u"end"};
+    for (int Y = 0; Y < 2; ++Y)
+    {
+        for (int X = 0; X < static_cast<int>(Rows[Y].size()); ++X)
+        {
+            EXPECT_EQ(Grid[static_cast<size_t>(Y * 20 + X)].Code, Rows[Y][static_cast<size_t>(X)]) << X << "," << Y;
+        }
+    }
+    for (const std::string& Path : {Fifo, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// What may never end (a device) is refused before anything starts, as is a folder, with a clear
+// error and status 1: the host never reads it, nor runs out of memory on it.
+TEST(HostProgramTest, VTReplayRefusesADeviceOrAFolderWithAClearError)
+{
+    const std::string Log = TempPath("refused.log");
+    const struct
+    {
+        std::string Path;
+        std::string Said;
+    } Cases[] = {
+        {"/dev/zero", "--vt-replay: could not read /dev/zero: it is a device; a replay reads a file, or a pipe until it ends."},
+        {"/dev/null", "--vt-replay: could not read /dev/null: it is a device"},
+        {QvTest::ProcessTempDir(), "it is a folder; a replay reads a file, or a pipe until it ends."},
+        {TempPath("missing.vt"), "--vt-replay: could not read " + TempPath("missing.vt") + ": No such file or directory."},
+    };
+    for (const auto& Case : Cases)
+    {
+        const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Case.Path, "--cells", "20x5"};
+        EXPECT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 1) << Case.Path;
+        const std::string Said = FTestProcess::ReadFile(Log);
+        EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("replayed"), std::string::npos) << Said;
+    }
+    std::remove(Log.c_str());
 }
 
 // A replayed file's 256-colour codes give their colours: palette entries, the colour cube and the
