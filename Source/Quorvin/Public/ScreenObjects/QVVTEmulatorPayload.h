@@ -95,6 +95,8 @@ public:
     }
     void AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle);
     void AddScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, int32 FillStyle);
+    /** Moves the first cell of the one-row erase at Index to column X (past its last cell: it erases nothing). */
+    void SetEraseStart(int32 Index, int32 X) { Edits[Index].X = X; }
     void AddMove(EQVVTEmulatorOperationType Type, const FQVCoord& Coord) { Add(Coord.X, Coord.Y, 0, Type, 0); }
 
     /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */

@@ -761,6 +761,19 @@ private:
         return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(IsFGBrightened()) << 16) |
                (static_cast<uint32>(BGIndex) << 8) | FGIndex;
     }
+    /**
+     * The fill erase of the row a whole-screen scroll brought in last (its edit index in the
+     * payload of serial FillPayloadSerial), while only glyphs printed from its first column on
+     * followed it: those glyphs cover the erase's first cells, which it then leaves out
+     * (FillNextColumn, 0-based, where it starts now). A line of text printed into a coloured row
+     * is then stored once, not filled and overwritten. Any other edit ends it (the payload's edit
+     * count is no longer FillEditsEnd).
+     */
+    int32 FillEditIndex = INDEX_NONE;
+    int32 FillEditsEnd = -1;
+    uint32 FillPayloadSerial = 0;
+    int32 FillRow = 0;
+    int32 FillNextColumn = 0;
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
     uint32 PayloadSerial = 0;
     /**
