@@ -1,6 +1,7 @@
-// The terminal emulator's throughput on five generated output streams of about 1 MiB each (plain
+// The terminal emulator's throughput on six generated output streams of about 1 MiB each (plain
 // ASCII text with line feeds, dense SGR colour changes, cursor addressing all over the screen,
-// UTF-8 box drawing, scroll-heavy short lines; Tests/Quorvin/Support/TerminalOutputStreams.h),
+// UTF-8 box drawing, scroll-heavy short lines, plain text scrolling rows 1 to 23 under a status row;
+// Tests/Quorvin/Support/TerminalOutputStreams.h),
 // fed as bytes in 64 KiB frames:
 //   ParseAndRecord  parsing and recording the edits into the frame payload;
 //   FullPath        the same, then the worker's replay of each frame's payload into a cell buffer.
@@ -225,10 +226,10 @@ void RandomBytesReported(benchmark::State& State)
 }
 } // namespace
 
-BENCHMARK(ParseAndRecord)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
-BENCHMARK(FullPath)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndRecord)->DenseRange(0, QVTerminalOutputStreams::NumStreams - 1)->ArgName("stream")->Unit(benchmark::kMillisecond);
+BENCHMARK(FullPath)->DenseRange(0, QVTerminalOutputStreams::NumStreams - 1)->ArgName("stream")->Unit(benchmark::kMillisecond);
 #if QV_WITH_LIBVTERM
-BENCHMARK(LibVTerm)->DenseRange(0, 4)->ArgName("stream")->Unit(benchmark::kMillisecond);
+BENCHMARK(LibVTerm)->DenseRange(0, QVTerminalOutputStreams::NumStreams - 1)->ArgName("stream")->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(ReplayFullScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RandomBytesReported)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,9 @@
 // An emulator of 80 x 24 cells below a root object hosted by a real widget, with its replies
 // collected, its unhandled-sequence reports captured from the log, and its recorded operations
 // written as text: "S(x,y)'text'" for a run of cells set left to right on one row,
-// "C(x,y-x,y)" for a run of cells made empty, "E(x,y-x,y)" for an erase range, "Sc(x,y)" for a scroll and "SS(x,y)" for a set scroll, all
-// 0-based, separated by blanks.
+// "C(x,y-x,y)" for a run of cells made empty, "E(x,y-x,y)" for an erase range, "Sc(x,y)" for a scroll,
+// "SS(x,y)" for a set scroll and "SR(x,y-x,y)^n" for a rectangle scrolled n rows up ("+fill" when
+// the rows it brings in are filled), all 0-based, separated by blanks.
 
 #include "CoreGlobals.h"
 #include "Debug/QVLogUtils.h"
@@ -101,6 +102,11 @@ inline std::string Describe(const FQVVTEmulatorPayload* Payload)
             break;
         case EQVVTEmulatorOperationType::SetScroll:
             Text += "SS(" + At + ")";
+            break;
+        case EQVVTEmulatorOperationType::ScrollRect:
+            // Filled rows brought in are marked "+fill", empty ones not.
+            Text += "SR(" + At + "-" + std::to_string(Operation.ToCoord.X) + "," + std::to_string(Operation.ToCoord.Y) +
+                    ")^" + std::to_string(Operation.Lines) + (Operation.Cell.bEmpty ? "" : "+fill");
             break;
         }
     }

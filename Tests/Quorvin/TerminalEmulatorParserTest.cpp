@@ -315,7 +315,7 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         // Only the region's rows move; the row that comes in at its bottom is empty.
         {"a line feed at the bottom margin scrolls the region alone",
          Esc + "[2J" + Esc + "[5;20r" + Esc + "[19;1Hx\r\ny\n", "2,20",
-         "E(0,0-79,23) S(0,18)'x' S(0,19)'y' S(0,17)'x' S(0,18)'y' C(0,19-79,19)"},
+         "E(0,0-79,23) S(0,18)'x' S(0,19)'y' SR(0,4-79,19)^1"},
         // Reverse wrap.
         {"reverse wrap back one from column 1", Esc + "[?45h" + Esc + "[2;1H\b", "80,1", ""},
         {"reverse wrap back 81", Esc + "[?45h" + Esc + "[3;1H" + Esc + "[81D", "80,1", ""},

@@ -55,6 +55,29 @@ public:
             case EQVVTEmulatorOperationType::SetScroll:
                 Offset = Operation.Coord.ToIntPoint();
                 break;
+            case EQVVTEmulatorOperationType::ScrollRect:
+                // Each row of the rectangle takes the row Lines below it, or the fill past its bottom.
+                for (int32 Y = From.Y; Y <= To.Y; ++Y)
+                {
+                    for (int32 X = From.X; X <= To.X; ++X)
+                    {
+                        const FIntPoint Target(X - Offset.X, Y - Offset.Y);
+                        Cells.erase({Target.X, Target.Y});
+                        if (static_cast<int64>(Y) + Operation.Lines <= To.Y)
+                        {
+                            const auto Source = Cells.find({Target.X, Target.Y + Operation.Lines});
+                            if (Source != Cells.end())
+                            {
+                                Cells[{Target.X, Target.Y}] = Source->second;
+                            }
+                        }
+                        else if (!Operation.Cell.bEmpty)
+                        {
+                            Put(FIntPoint(X, Y), Operation.Cell);
+                        }
+                    }
+                }
+                break;
             }
         }
     }
@@ -77,8 +100,11 @@ private:
     std::map<std::pair<int32, int32>, FQuorvinCell> Cells;
 };
 
-/** Output with every kind of edit: coloured text that wraps and scrolls, addressing, erases, box drawing. */
-std::string MakeOutput(int32 Lines)
+/**
+ * Output with every kind of edit: coloured text that wraps and scrolls, addressing, erases, box
+ * drawing; with bRegions also scrolling regions, with left and right margins too, that come and go.
+ */
+std::string MakeOutput(int32 Lines, bool bRegions)
 {
     std::string Out;
     uint32 State = 99;
@@ -95,8 +121,11 @@ std::string MakeOutput(int32 Lines)
                 Out += "\x1b[38;2;" + std::to_string(Next() % 256) + ";10;" + std::to_string(Next() % 256) + "m";
             }
         }
-        switch (Next() % 9)
+        switch (Next() % (bRegions ? 12 : 9))
         {
+        case 9: Out += "\x1b[" + std::to_string(1 + Next() % 12) + ";" + std::to_string(13 + Next() % 12) + "r"; break;
+        case 10: Out += "\x1b[?69h\x1b[" + std::to_string(1 + Next() % 30) + ";" + std::to_string(31 + Next() % 50) + "s"; break;
+        case 11: Out += "\x1b[r\x1b[?69l"; break;
         case 0: Out += "\x1b[" + std::to_string(1 + Next() % 24) + ";" + std::to_string(1 + Next() % 80) + "HX"; break;
         case 1: Out += "\x1b[1K"; break;
         case 2: Out += "\x1b[0J"; break;
@@ -171,6 +200,27 @@ protected:
         }
     }
 
+    /**
+     * Feeds Output in frames of 1 to MaxFrame bytes (uneven, from Seed, so that scrolls and erases
+     * fall at every point of a frame), replaying and comparing each, then calling AfterFrame with
+     * the frame's number (from 1).
+     */
+    void ReplayInUnevenFrames(const std::string& Output, uint32 Seed, size_t MaxFrame, TFunctionRef<void(int32)> AfterFrame)
+    {
+        int32 Frame = 0;
+        for (size_t Start = 0; Start < Output.size();)
+        {
+            Seed = Seed * 1664525u + 1013904223u;
+            const size_t Size = FMath::Min<size_t>(1 + (Seed >> 8) % MaxFrame, Output.size() - Start);
+            Emulator->ParseUTF8(reinterpret_cast<const uint8*>(Output.data() + Start), static_cast<int32>(Size));
+            Start += Size;
+            ReplayFrameAndCompare();
+            ASSERT_FALSE(HasFailure()) << "frame " << Frame;
+            AfterFrame(++Frame);
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+
     FQVTestCellBufferOwner Owner;
     FQuorvinCellBuffer Buffer;
     FReferenceLayer Reference;
@@ -179,29 +229,25 @@ protected:
 
 TEST_F(FQVTerminalEmulatorReplayTest, ReplayedPictureMatchesTheEditsCellByCell)
 {
-    const std::string Output = MakeOutput(400);
-    // Frames of uneven size, so scrolls and erases fall at every point of a frame.
-    size_t Start = 0;
-    uint32 State = 5;
-    int32 Frame = 0;
-    while (Start < Output.size())
-    {
-        State = State * 1664525u + 1013904223u;
-        const size_t Size = FMath::Min<size_t>(1 + (State >> 8) % 3000, Output.size() - Start);
-        Emulator->ParseUTF8(reinterpret_cast<const uint8*>(Output.data() + Start), static_cast<int32>(Size));
-        Start += Size;
-        ReplayFrameAndCompare();
-        ASSERT_FALSE(HasFailure()) << "frame " << Frame;
-        ++Frame;
-        if (Frame % 7 == 0)
-        {
-            // Back into the history by hand, then output snaps the view back.
-            Emulator->ManuallyScrollScreenVertically(1 + Frame % 20);
-            ReplayFrameAndCompare();
-            ASSERT_FALSE(HasFailure()) << "scrolled back at frame " << Frame;
-        }
-    }
+    ReplayInUnevenFrames(MakeOutput(400, false), 5, 3000,
+                         [this](int32 Frame)
+                         {
+                             if (Frame % 7 == 0)
+                             {
+                                 // Back into the history by hand, then output snaps the view back.
+                                 Emulator->ManuallyScrollScreenVertically(1 + Frame % 20);
+                                 ReplayFrameAndCompare();
+                                 ASSERT_FALSE(HasFailure()) << "scrolled back at frame " << Frame;
+                             }
+                         });
     EXPECT_LT(Emulator->NaturalScroll.Y, -150) << "the output is meant to scroll far";
+}
+
+// Scrolling regions move a rectangle of the layer: nothing outside it changes, and the rows it
+// brings in hold the recorded fill.
+TEST_F(FQVTerminalEmulatorReplayTest, RegionScrollsReplayAsTheirEditsCellByCell)
+{
+    ReplayInUnevenFrames(MakeOutput(600, true), 11, 2000, [](int32) {});
 }
 
 TEST(VTEmulatorPayload, CompactEditsGiveBackEveryFieldOfTheirCells)

@@ -1,6 +1,6 @@
 // A scrolling region (top and bottom margins, and left and right ones under mode 69) scrolls alone:
 // a line feed or a wrap on its bottom row moves only its cells, the rows outside it never move, and
-// what leaves it is not kept for scrolling back. Outside origin mode the cursor reaches every row of
+// what leaves it is not kept for scrolling back. The rows a scroll brings in take the erase colour. Outside origin mode the cursor reaches every row of
 // the screen; the saved cursor is a place on the screen, which no scroll moves.
 
 #include "TerminalEmulatorFixture.h"
@@ -23,6 +23,25 @@ protected:
         Emulator->ResetEmulator();
         Emulator->ScreenCells.Clear();
         Forget();
+    }
+
+    /** Each kept cell's background as its palette entry (a digit), '.' for black or no cell; rows joined by "|". */
+    std::string Backgrounds() const
+    {
+        const FQVVTScreenCells& Cells = Emulator->ScreenCells;
+        const TArray<FLinearColor>& Palette = Emulator->GetColorPaletteColors();
+        std::string Text;
+        for (int32 Y = 0; Y < Cells.GetRows(); ++Y)
+        {
+            Text += Y > 0 ? "|" : "";
+            for (int32 X = 0; X < Cells.GetColumns(); ++X)
+            {
+                const FQVVTScreenCells::FCell Cell = Cells.Get(X, Y);
+                const int32 Entry = Cell.bSet ? Palette.IndexOfByKey(Cell.Background) : 0;
+                Text += Entry == 0 ? '.' : Entry > 0 && Entry < 10 ? static_cast<char>('0' + Entry) : '?';
+            }
+        }
+        return Text;
     }
 };
 
@@ -105,30 +124,88 @@ TEST_F(FQVTerminalEmulatorScrollRegionTest, OnlyAWholeScreenScrollKeepsRowsForSc
     EXPECT_EQ(Emulator->ScreenCells.Get(0, -1).Glyph, 't');
 }
 
-// A region's scroll records the cells that changed, at their places in the layer, and empties those
-// where nothing moved in; the layer's replay then shows what the kept screen holds.
-TEST_F(FQVTerminalEmulatorScrollRegionTest, ARegionsScrollRecordsTheCellsThatChanged)
+// A region's scroll is one recorded operation, the rectangle moved with the rows it brings in (the
+// erase colour's fill, none in the default colours), whatever the cells in it; the kept screen moves
+// its cells with their colours.
+TEST_F(FQVTerminalEmulatorScrollRegionTest, ARegionsScrollIsOneRecordedRectangle)
 {
     Start(FIntPoint(10, 4));
     Feed(Esc + "[1;3r" + Esc + "[1;1Hab" + Esc + "[2;1Hc" + Esc + "[4;1Hz");
     Forget();
     Feed(Esc + "[3;1H\n");
-    // Row 0 takes "c" over "ab" (its "b" emptied), row 1 empties its "c", row 2 had nothing and
-    // gets nothing; row 3 is outside.
-    EXPECT_EQ(Operations(), "S(0,0)'c' C(1,0-1,0) C(0,1-0,1)");
+    EXPECT_EQ(Operations(), "SR(0,0-9,2)^1");
     EXPECT_EQ(ScreenText(*Emulator), "c|||z");
+    Forget();
+    Feed(Esc + "[44m\n");
+    EXPECT_EQ(Operations(), "SR(0,0-9,2)^1+fill");
 
-    // A cell moves with its colours, also where the glyph it lands on is the same one.
+    // With left and right margins, only their columns.
+    Start(FIntPoint(12, 5));
+    Feed(Esc + "[?69h" + Esc + "[3;6s" + Esc + "[2;4r" + Esc + "[4;3H");
+    Forget();
+    Feed("\n");
+    EXPECT_EQ(Operations(), "SR(2,1-5,3)^1");
+
     Start(FIntPoint(10, 4));
     Feed(Esc + "[1;3r" + Esc + "[1;1Hx" + Esc + "[2;1H" + Esc + "[31;44mx" + Esc + "[m");
     const FQVVTScreenCells::FCell Coloured = Emulator->ScreenCells.Get(0, 1);
     ASSERT_NE(Coloured.Foreground, Emulator->ScreenCells.Get(0, 0).Foreground);
-    Forget();
     Feed(Esc + "[3;1H\n");
-    EXPECT_EQ(Operations(), "S(0,0)'x' C(0,1-0,1)");
     const FQVVTScreenCells::FCell Moved = Emulator->ScreenCells.Get(0, 0);
     EXPECT_EQ(Moved.Foreground, Coloured.Foreground);
     EXPECT_EQ(Moved.Background, Coloured.Background);
+}
+
+// Rows a scroll brings in take the erase colour (the terminal description names back colour erase),
+// for the whole screen and a region alike, by a line feed, an index, a next line or a wrap on the
+// bottom margin; in the default colours they stay empty. Each case was checked against libvterm
+// (UTF-8, its default background shown as '.').
+TEST_F(FQVTerminalEmulatorScrollRegionTest, RowsAScrollBringsInTakeTheEraseColour)
+{
+    const struct
+    {
+        const char* Name;
+        FIntPoint Size;
+        std::string Bytes;
+        const char* Screen;
+        /** Each cell's background as its palette entry, '.' for the default (black or none). */
+        const char* Backgrounds;
+        FQVCoord Cursor;
+    } Cases[] = {
+        {"line feeds at the screen's bottom", {16, 5}, Esc + "[46mA\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\n", "D|E|F|G|",
+         "6...............|6...............|6666666666666666|6666666666666666|6666666666666666", {1, 5}},
+        {"line feeds at a region's bottom", {10, 6}, Esc + "[2;5r" + Esc + "[45m" + Esc + "[5;1Ha\nb\nc\n", "|a| b|  c||",
+         "..........|5.........|5555555555|5555555555|5555555555|..........", {4, 5}},
+        {"index", {10, 5}, Esc + "[44m" + Esc + "[5;1Hx" + Esc + "Dy" + Esc + "D", "||x| y|",
+         "..........|..........|4.........|4444444444|4444444444", {3, 5}},
+        {"next line", {10, 5}, Esc + "[44m" + Esc + "[5;1Hx" + Esc + "Ey" + Esc + "E", "||x|y|",
+         "..........|..........|4.........|4444444444|4444444444", {1, 5}},
+        {"a wrap", {10, 5}, Esc + "[42m" + Esc + "[5;1H0123456789ab", "|||0123456789|ab",
+         "..........|..........|..........|2222222222|2222222222", {3, 5}},
+        {"a rectangle", {10, 5}, Esc + "[?69h" + Esc + "[3;6s" + Esc + "[2;4r" + Esc + "[41m" + Esc + "[4;3H\n", "||||",
+         "..........|..........|..........|..1111....|..........", {3, 4}},
+        {"the default colours bring in nothing", {10, 5},
+         Esc + "[1;4r" + Esc + "[43m" + Esc + "[4;1Hq" + Esc + "[m\n" + Esc + "[44m\n", "|q|||",
+         "..........|3.........|..........|4444444444|..........", {2, 4}},
+        {"a 256-colour index", {10, 4}, Esc + "[48;5;3m" + Esc + "[4;1H\n", "|||", "..........|..........|..........|3333333333",
+         {1, 4}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Start(Case.Size);
+        Feed(Case.Bytes);
+        EXPECT_EQ(ScreenText(*Emulator), Case.Screen);
+        EXPECT_EQ(Backgrounds(), Case.Backgrounds);
+        EXPECT_EQ(Emulator->CursorPos, Case.Cursor);
+    }
+
+    // A filled row scrolled off the top keeps its colour in the history.
+    Start(FIntPoint(16, 2));
+    Feed(Esc + "[46mA\r\nB\r\nC\r\nD\r\n");
+    ASSERT_GE(Emulator->ScreenCells.GetHistoryRows(), 1);
+    EXPECT_EQ(Emulator->ScreenCells.Get(0, -1).Glyph, 'C');
+    EXPECT_EQ(Emulator->ScreenCells.Get(15, -1).Background, Emulator->GetColorPaletteColors()[6]);
 }
 
 // The saved place is kept in the live screen's terms while the view is scrolled back by hand: the

@@ -1,9 +1,9 @@
-// The five output streams of the emulator benchmark, each fed to the emulator in frames and
+// The output streams of the emulator benchmark, each fed to the emulator in frames and
 // replayed into a cell buffer as the worker replays it (glyph runs, the payload's own replay), and
 // fed to a twin one character at a time whose edits are replayed cell by cell through the layer's
 // plain filtered store: after every frame both layers hold the same cells at the same positions,
-// the scrolled-off history included, under the same offset, and both emulators stand at the same
-// cursor with the same scroll.
+// the scrolled-off history included, under the same offset, the layer shows what the emulator's
+// kept screen holds, and both emulators stand at the same cursor with the same scroll.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CellBuffer/QuorvinMultiLayer.h"
@@ -97,6 +97,26 @@ protected:
         }
     }
 
+    /** The layer shows every cell of the emulator's kept screen as it is kept, and nothing where it keeps none. */
+    void ExpectLayerShowsKeptScreen(FReplayTarget& Target)
+    {
+        for (int32 Y = 0; Y < Rows; ++Y)
+        {
+            for (int32 X = 0; X < Columns; ++X)
+            {
+                const FQVVTScreenCells::FCell Kept = Emulator->ScreenCells.Get(X, Y);
+                const FQuorvinCell* Shown = Target.Buffer.GetCell(FIntPoint(X, Y), Target.Chain, false);
+                ASSERT_EQ(Kept.bSet, Shown != nullptr) << "at " << X << "," << Y;
+                if (Shown != nullptr)
+                {
+                    ASSERT_EQ(Shown->Glyph, Kept.Glyph) << "at " << X << "," << Y;
+                    ASSERT_EQ(Shown->FGColor, Kept.Foreground) << "at " << X << "," << Y;
+                    ASSERT_EQ(Shown->BGColor, Kept.Background) << "at " << X << "," << Y;
+                }
+            }
+        }
+    }
+
     void ExpectStreamsReplayAlike(TFunctionRef<void(UQVTestTerminalEmulator&, const std::string&)> FeedFrame);
 
     UQVTestTerminalEmulator* Twin = nullptr;
@@ -117,6 +137,9 @@ void FQVTerminalEmulatorStreamReplayTest::ExpectStreamsReplayAlike(
         SCOPED_TRACE(GetStreamName(static_cast<EStream>(Kind)));
         Emulator->ResetEmulator();
         Twin->ResetEmulator();
+        // A reset leaves the cells; the buffers below start empty, and so does what is kept.
+        Emulator->ScreenCells.Clear();
+        Twin->ScreenCells.Clear();
         const std::string Stream = MakeStream(static_cast<EStream>(Kind), StreamBytes, Columns, Rows);
         FReplayTarget Fast;
         FReplayTarget Plain;
@@ -157,13 +180,16 @@ void FQVTerminalEmulatorStreamReplayTest::ExpectStreamsReplayAlike(
 
             ExpectSameLayers(Fast, Plain);
             ASSERT_FALSE(HasFailure()) << "frame " << NumFrames;
+            ExpectLayerShowsKeptScreen(Fast);
+            ASSERT_FALSE(HasFailure()) << "frame " << NumFrames;
             ASSERT_EQ(Emulator->CursorPos, Twin->CursorPos) << "frame " << NumFrames;
             ASSERT_EQ(Emulator->Cursor->GetCursorPosition(), Twin->Cursor->GetCursorPosition());
             ASSERT_EQ(Emulator->NaturalScroll, Twin->NaturalScroll);
             ++NumFrames;
         }
-        // The streams that scroll went far, and their history stayed within the layer's bound.
-        if (static_cast<EStream>(Kind) != EStream::CursorAddressing)
+        // The streams that scroll the whole screen went far, and their history stayed within the
+        // layer's bound.
+        if (static_cast<EStream>(Kind) != EStream::CursorAddressing && static_cast<EStream>(Kind) != EStream::RegionScroll)
         {
             EXPECT_GT(-Fast.Layer()->GetOffset().Y, 600);
         }

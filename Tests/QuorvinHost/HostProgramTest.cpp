@@ -476,6 +476,39 @@ TEST(HostProgramTest, VTReplayFeedsAFileOfSeveralPiecesWholeAcrossTheirBorders)
     }
 }
 
+// The rows a scroll brings in take the erase colour, in a region and on the whole screen (checked
+// against libvterm): magenta rows from the region's line feeds, then cyan from the screen's.
+TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheEraseColour)
+{
+    const std::string Input = TempPath("bce.vt"), Cells = TempPath("bce.json"), Log = TempPath("bce.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "\x1b[2;5r\x1b[45m\x1b[5;1Ha\nb\nc\n\x1b[r\x1b[46m\x1b[6;1H\n";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x6", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 120u);
+    constexpr unsigned Magenta = 0xAA00AAu, Cyan = 0x00AAAAu;
+    // Each row's backgrounds, column 0 and columns 1 to 19 ('m' magenta, 'c' cyan, '-' neither).
+    const char* const Rows[6] = {"m-", "mm", "mm", "mm", "--", "cc"};
+    for (int Y = 0; Y < 6; ++Y)
+    {
+        // The cursor's cell (column 0 of the last row) shows the cursor.
+        for (int X = Y == 5 ? 1 : 0; X < 20; ++X)
+        {
+            const unsigned Background = Grid[static_cast<size_t>(Y * 20 + X)].Background;
+            const char Shown = Background == Magenta ? 'm' : Background == Cyan ? 'c' : '-';
+            EXPECT_EQ(Shown, Rows[Y][X == 0 ? 0 : 1]) << X << "," << Y << std::hex << " " << Background;
+        }
+    }
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // A pipe is read until its writer ends it, however it hands the bytes over (a character split
 // between two writes comes whole).
 TEST(HostProgramTest, VTReplayReadsAPipeUntilItsWriterEndsIt)

@@ -17,7 +17,10 @@
 // a line feed (LF, VT, FF) changes no cell of the rows outside the region, and a glyph printed at
 // the right margin (which may wrap and scroll the region) none outside it but on the cursor's rows;
 // a full reset (ESC c) leaves the owner's column mode, no margins, the cursor home and the screen
-// blank, whatever the program set before.
+// blank, whatever the program set before; and
+// a line feed on the region's bottom row brings in a row of the erase colour's blanks across the
+// region's columns (nothing in the default colours). At the end the replayed layer
+// shows exactly what the emulator's kept screen holds.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -47,6 +50,14 @@ void Require(bool bCondition)
     }
 }
 
+/** The emulator's layer in the buffer the edits are replayed into. */
+FQVLayerKeyChain ReplayChain()
+{
+    FQVLayerKeyChain Chain(FQVLayerKeyLink(RootID, RootID, 0));
+    Chain.AddKey(FQVLayerKeyLink(RootID, 11, 0));
+    return Chain;
+}
+
 /** Checks the recorded edits against what InputBytes bytes can ask for, then replays them. */
 void CheckAndReplay(const TSharedPtr<FQVVTEmulatorPayload>& Payload, size_t InputBytes, FQuorvinCellBuffer& Buffer)
 {
@@ -64,10 +75,8 @@ void CheckAndReplay(const TSharedPtr<FQVVTEmulatorPayload>& Payload, size_t Inpu
             Require(Operation.Coord.Y >= 0 && Operation.ToCoord.Y < Rows);
         }
     }
-    FQVLayerKeyChain Chain(FQVLayerKeyLink(RootID, RootID, 0));
-    Chain.AddKey(FQVLayerKeyLink(RootID, 11, 0));
     Payload->RootID = FQuorvinID(RootID);
-    Payload->LayerKeyChain = Chain;
+    Payload->LayerKeyChain = ReplayChain();
     Payload->Deploy(Buffer);
 }
 /** The kept screen's rows outside the region (Top to Bottom, 1-based), but rows SkipA and SkipB. */
@@ -108,6 +117,54 @@ bool IsScreenBlank(const UQVVideoTerminalEmulator& Emulator)
     return true;
 }
 
+bool SameCell(const FQVVTScreenCells::FCell& A, const FQVVTScreenCells::FCell& B)
+{
+    return A.bSet == B.bSet && A.Glyph == B.Glyph && A.Foreground == B.Foreground && A.Background == B.Background;
+}
+
+/**
+ * Whether the kept screen's Row (1-based) holds, from column Left to Right, the fill of rows a
+ * scroll brings in: a space over Fill, or no cell at all without one.
+ */
+bool IsBroughtInFill(const FQVVTScreenCells& Screen, int32 Row, int32 Left, int32 Right, const TOptional<FLinearColor>& Fill)
+{
+    for (int32 X = Left; X <= FMath::Min(Right, Screen.GetColumns()); ++X)
+    {
+        const FQVVTScreenCells::FCell Cell = Screen.Get(X - 1, Row - 1);
+        const bool bFill = Fill.IsSet() ? Cell.bSet && Cell.Glyph == ' ' && Cell.Foreground == FLinearColor::Transparent &&
+                                              Cell.Background == Fill.GetValue()
+                                        : !Cell.bSet;
+        if (!bFill)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+/** Whether the layer shows every cell of the kept screen as it is kept there, and nothing where it keeps none. */
+bool LayerShowsKeptScreen(const UQVVideoTerminalEmulator& Emulator, FQuorvinCellBuffer& Buffer, const FQVLayerKeyChain& Chain)
+{
+    const FQVVTScreenCells& Screen = Emulator.GetScreenCells();
+    for (int32 Y = 0; Y < FMath::Min(Screen.GetRows(), Rows); ++Y)
+    {
+        for (int32 X = 0; X < FMath::Min(Screen.GetColumns(), Columns); ++X)
+        {
+            const FQVVTScreenCells::FCell Kept = Screen.Get(X, Y);
+            const FQuorvinCell* Shown = Buffer.GetCell(FIntPoint(X, Y), Chain, false);
+            if (Kept.bSet != (Shown != nullptr))
+            {
+                return false;
+            }
+            if (Shown != nullptr && (Shown->Glyph != Kept.Glyph || Shown->FGColor != Kept.Foreground || Shown->BGColor != Kept.Background))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool SameCells(const TArray<FQVVTScreenCells::FCell>& A, const TArray<FQVVTScreenCells::FCell>& B)
 {
     if (A.Num() != B.Num())
@@ -116,8 +173,7 @@ bool SameCells(const TArray<FQVVTScreenCells::FCell>& A, const TArray<FQVVTScree
     }
     for (int32 Index = 0; Index < A.Num(); ++Index)
     {
-        if (A[Index].bSet != B[Index].bSet || A[Index].Glyph != B[Index].Glyph || A[Index].Foreground != B[Index].Foreground ||
-            A[Index].Background != B[Index].Background)
+        if (!SameCell(A[Index], B[Index]))
         {
             return false;
         }
@@ -173,6 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Size == 0)
     {
         return 0;
+    }
+    // Each input replays into an empty layer, so that what it shows is this input's alone.
+    if (FQVCellBufLayerBase* Layer = Buffer.GetRootLayer() != nullptr ? Buffer.GetRootLayer()->GetLayer(ReplayChain()) : nullptr)
+    {
+        Layer->HardReset();
     }
 
     const bool bUTF8 = (Data[0] & 8) != 0;
@@ -269,6 +330,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                     Require(Emulator->GetMargins() == Margins);
                     Require(SameCells(Outside, RowsOutsideRegion(*Emulator, bLineFeed ? 0 : Before.Y, bLineFeed ? 0 : Before.Y + 1)));
                 }
+                if (!bPaced && bLineFeed && Emulator->bCanScroll && Before.Y == Margins.Bottom)
+                {
+                    // The row brought in, across the columns the region moves.
+                    Require(IsBroughtInFill(Emulator->GetScreenCells(), Margins.Bottom, Margins.Left, Margins.Right,
+                                            Emulator->GetBroughtInFill()));
+                }
             }
         }
         if (bPaced)
@@ -306,6 +373,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         Require(SameOutcome(*Emulator, *Twin));
     }
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
+    Require(LayerShowsKeptScreen(*Emulator, Buffer, ReplayChain()));
 
     // The emulator is freed before the input ends: libFuzzer scans the whole heap for leaks after
     // every input that ends with more allocations than frees, so what an input makes must go with it.

@@ -44,6 +44,16 @@ public:
                 Layer->SetOffset(Operation.Coord.ToIntPoint());
                 Buffer.MarkLayerChanged(Layer);
                 break;
+            case EQVVTEmulatorOperationType::ScrollRect:
+                Layer->MoveCellRows(FQVIntRect(From.X, From.Y, To.X + 1, To.Y + 1), Operation.Lines);
+                for (int64 Y = FMath::Max<int64>(static_cast<int64>(To.Y) - Operation.Lines + 1, From.Y); Y <= To.Y && !Operation.Cell.bEmpty; ++Y)
+                {
+                    for (int64 X = From.X; X <= To.X; ++X)
+                    {
+                        PutErase(Layer, Operation.Cell, static_cast<int32>(X), static_cast<int32>(Y));
+                    }
+                }
+                break;
             }
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Five kinds of generated terminal output, the same bytes on every run: plain ASCII text with line
-// feeds, dense SGR colour changes, cursor addressing all over the screen, UTF-8 box drawing, and
-// scroll-heavy short lines. The emulator benchmark measures them; the tests replay them.
+// Six kinds of generated terminal output, the same bytes on every run: plain ASCII text with line
+// feeds, dense SGR colour changes, cursor addressing all over the screen, UTF-8 box drawing,
+// scroll-heavy short lines, and the plain text's lines scrolling a region of all rows but the last
+// under a status row (as a terminal multiplexer with its status line scrolls). The emulator
+// benchmark measures them; the tests replay them.
 
 #include "CoreMinimal.h"
 
@@ -17,13 +19,14 @@ enum class EStream : int
     CursorAddressing,
     BoxDrawing,
     ScrollHeavy,
+    RegionScroll,
 };
-constexpr int32 NumStreams = 5;
+constexpr int32 NumStreams = 6;
 
 inline const char* GetStreamName(EStream Kind)
 {
     static const char* const Names[NumStreams] = {"plain text", "dense colour", "cursor addressing", "box drawing",
-                                                  "scroll-heavy"};
+                                                  "scroll-heavy", "region scroll"};
     return Names[static_cast<int>(Kind)];
 }
 
@@ -39,6 +42,13 @@ inline std::string MakeStream(EStream Kind, size_t Bytes, int32 Columns, int32 R
         Seed = Seed * 1664525u + 1013904223u;
         return Seed >> 8;
     };
+    if (Kind == EStream::RegionScroll)
+    {
+        // The region, the status row below it, and the cursor on the region's bottom row.
+        Out += "\x1b[1;" + std::to_string(Rows - 1) + "r\x1b[" + std::to_string(Rows) + ";1H\x1b[7m status \x1b[m\x1b[" +
+               std::to_string(Rows - 1) + ";1H";
+    }
+    int32 Line = 0;
     while (Out.size() < Bytes)
     {
         switch (Kind)
@@ -82,6 +92,18 @@ inline std::string MakeStream(EStream Kind, size_t Bytes, int32 Columns, int32 R
             break;
         case EStream::ScrollHeavy:
             Out += "line " + std::to_string(Next() % 100000) + "\r\n";
+            break;
+        case EStream::RegionScroll:
+            for (int32 Column = 0; Column < Columns - 2; ++Column)
+            {
+                Out += static_cast<char>(' ' + Next() % 95);
+            }
+            Out += "\r\n";
+            // Now and then the status row is written anew, the cursor saved and restored around it.
+            if (++Line % Rows == 0)
+            {
+                Out += "\x1b" "7\x1b[" + std::to_string(Rows) + ";1H\x1b[7m line " + std::to_string(Line) + " \x1b[m\x1b" "8";
+            }
             break;
         }
     }

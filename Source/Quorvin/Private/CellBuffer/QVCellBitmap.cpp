@@ -209,6 +209,34 @@ void FQVCellBitmap::AddMaskedRows(int32 Y0, int32 Y1, int32 X0, int32 X1, const 
     }
 }
 
+void FQVCellBitmap::SetRangeFrom(int32 ToY, int32 FromY, int32 X0, int32 X1, bool bCopy)
+{
+    if (X0 >= X1)
+    {
+        return;
+    }
+    bool bCleared = false;
+    for (int32 W = X0 >> 6; W <= (X1 - 1) >> 6; ++W)
+    {
+        const uint64 Mask = RangeMask(W, X0, X1);
+        uint64& Word = Words[ToY * WordsPerRow + W];
+        const uint64 Wanted = bCopy ? Words[FromY * WordsPerRow + W] & Mask : 0;
+        const uint64 Before = Word & Mask;
+        if (Wanted == Before)
+        {
+            // Rows of text mostly hold the same bits (every position used): nothing to count.
+            continue;
+        }
+        Count += std::popcount(Wanted) - std::popcount(Before);
+        bCleared |= (Before & ~Wanted) != 0;
+        Word = (Word & ~Mask) | Wanted;
+    }
+    if (bCleared)
+    {
+        Restamp();
+    }
+}
+
 int32 FQVCellBitmap::EmptyRow(int32 Y)
 {
     int32 Cleared = 0;

@@ -188,23 +188,34 @@ bool FQVCellStore::Store(const FIntPoint& P, const FQuorvinCell& Cell)
     }
     if (bNewPosition)
     {
-        ++NumUsedPositions;
-        int32 Index;
-        if (bDenseWindow && IsInWindow(P))
-        {
-            WindowOccupancy.Add(WindowCell(P));
-        }
-        else if (FindHistoryIndex(P, Index))
-        {
-            ++HistoryCounts[Index / Width];
-            ++NumHistoryCells;
-        }
-        else if (IsInWindow(P))
-        {
-            CountSparseInWindow();
-        }
+        CountNewPosition(P);
     }
     return true;
+}
+
+void FQVCellStore::AdoptList(const FIntPoint& P, int32 Head)
+{
+    FindOrAddHead(P) = Head;
+    CountNewPosition(P);
+}
+
+void FQVCellStore::CountNewPosition(const FIntPoint& P)
+{
+    ++NumUsedPositions;
+    int32 Index;
+    if (bDenseWindow && IsInWindow(P))
+    {
+        WindowOccupancy.Add(WindowCell(P));
+    }
+    else if (FindHistoryIndex(P, Index))
+    {
+        ++HistoryCounts[Index / Width];
+        ++NumHistoryCells;
+    }
+    else if (IsInWindow(P))
+    {
+        CountSparseInWindow();
+    }
 }
 
 void FQVCellStore::StoreRun(const FIntPoint& P, const FQuorvinCell* Cells, int32 Count)

@@ -659,6 +659,23 @@ void FQVCellBufMultiLayer::MoveOffset(const FIntPoint& NewOffset)
     AddRects(OwnerBuffer->DirtyRects, false, 1.0f);
 }
 
+void FQVCellBufMultiLayer::MoveCellRows(const FQVIntRect& Rect, int32 Lines)
+{
+    if (Lines <= 0 || Rect.X0 >= Rect.X1 || Rect.Y0 >= Rect.Y1)
+    {
+        return;
+    }
+    const FIntPoint LayerOffset = GetOffset();
+    // The window on the terminal, so that a rectangle on it moves inside the window's array.
+    AlignWindow(Cells, LayerOffset);
+    Cells.MoveRowsUp(FIntPoint(Rect.X0, Rect.Y0) - LayerOffset, FIntPoint(Rect.X1, Rect.Y1) - LayerOffset, Lines);
+    if (IsVisible(true) && OwnerBuffer)
+    {
+        // Every position of the rectangle may show something else now; the grid clips the marks.
+        OwnerBuffer->DirtyCells.AddRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
+    }
+}
+
 bool FQVCellBufMultiLayer::EraseCell(FIntPoint Coordinate, int32 ZIndex)
 {
     if (!Cells.Erase(ToLocal(Coordinate), ZIndex))

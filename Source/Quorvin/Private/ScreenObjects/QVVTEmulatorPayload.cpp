@@ -86,6 +86,13 @@ void FQVVTEmulatorOperationList::AddEraseInLine(const FQVCoord& From, const FQVC
     Add(From.X, From.Y, End, EQVVTEmulatorOperationType::EraseInLine, FillStyle);
 }
 
+void FQVVTEmulatorOperationList::AddScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, int32 FillStyle)
+{
+    const int32 End = RangeEnds.Add(BottomRight);
+    RangeEnds.Add(FQVCoord(Lines, 0));
+    Add(TopLeft.X, TopLeft.Y, End, EQVVTEmulatorOperationType::ScrollRect, FillStyle);
+}
+
 FQVVTEmulatorOperation FQVVTEmulatorOperationList::operator[](int32 Index) const
 {
     const FQVVTEmulatorEdit& Edit = Edits[Index];
@@ -101,6 +108,11 @@ FQVVTEmulatorOperation FQVVTEmulatorOperationList::operator[](int32 Index) const
     case EQVVTEmulatorOperationType::EraseInLine:
         Operation.Cell = Styles[Edit.GetStyle()];
         Operation.ToCoord = RangeEnds[Edit.Value];
+        break;
+    case EQVVTEmulatorOperationType::ScrollRect:
+        Operation.Cell = Styles[Edit.GetStyle()];
+        Operation.ToCoord = RangeEnds[Edit.Value];
+        Operation.Lines = RangeEnds[Edit.Value + 1].X;
         break;
     case EQVVTEmulatorOperationType::Scroll:
     case EQVVTEmulatorOperationType::SetScroll:
@@ -287,9 +299,39 @@ void FQVVTEmulatorPayload::OnDispatch(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             Layer->SetOffset(FIntPoint(Edit.X, Edit.Y));
             Buffer.MarkLayerChanged(Layer);
             break;
+        case EQVVTEmulatorOperationType::ScrollRect:
+            FlushAll();
+            ReplayScrollRect(Buffer, Layer, Edit);
+            break;
         }
     }
     FlushAll();
+}
+
+void FQVVTEmulatorPayload::ReplayScrollRect(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer, const FQVVTEmulatorEdit& Edit)
+{
+    const FQVCoord& BottomRight = Operations.GetRangeEnd(Edit.Value);
+    const int32 Lines = Operations.GetRangeEnd(Edit.Value + 1).X;
+    const FIntPoint TopLeft = ToTerminal(FIntPoint(Edit.X, Edit.Y));
+    const FIntPoint End = ToTerminal(BottomRight.ToIntPoint());
+    if (TopLeft.X > End.X || TopLeft.Y > End.Y || Lines <= 0)
+    {
+        return;
+    }
+    Layer->MoveCellRows(FQVIntRect(TopLeft.X, TopLeft.Y, AddClamped(End.X, 1), AddClamped(End.Y, 1)), Lines);
+    const FQuorvinCell& Fill = Operations.GetStyle(Edit.GetStyle());
+    if (Fill.bEmpty)
+    {
+        return;
+    }
+    // The rows brought in, each on its own (an erase range of several rows runs to the buffer's edge).
+    const int64 Height = static_cast<int64>(BottomRight.Y) - Edit.Y + 1;
+    for (int64 Row = BottomRight.Y - FMath::Min<int64>(Lines, Height) + 1; Row <= BottomRight.Y; ++Row)
+    {
+        FQVCoord From(Edit.X, static_cast<int32>(Row));
+        FQVCoord To(BottomRight.X, static_cast<int32>(Row));
+        EraseRange(Buffer, Layer, From, To, Fill);
+    }
 }
 
 void FQVVTEmulatorPayload::FindSupersededCells(const FQVCellBufLayerBase& Layer, const FIntPoint& Origin,
@@ -444,7 +486,7 @@ void FQVVTEmulatorPayload::RehashDrawStyles(int32 Bits)
     }
 }
 
-void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)
+int32 FQVVTEmulatorPayload::FillStyle(const FLinearColor& BGColor)
 {
     FQuorvinCell Fill;
     Fill.bEmpty = false;
@@ -454,20 +496,30 @@ void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoor
     Fill.Brightness = 1.0f;
     Fill.ZIndex = ZIndex;
     Fill.ScreenObjectID = FQuorvinID(-1);
-    Operations.AddEraseInLine(From, To, Operations.FindOrAddStyle(Fill));
+    return Operations.FindOrAddStyle(Fill);
 }
 
-void FQVVTEmulatorPayload::RecordEmptyCell(const FQVCoord& Coord)
+void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)
 {
+    Operations.AddEraseInLine(From, To, FillStyle(BGColor));
+}
+
+void FQVVTEmulatorPayload::RecordScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, const FLinearColor* Fill)
+{
+    if (Fill != nullptr)
+    {
+        Operations.AddScrollRect(TopLeft, BottomRight, Lines, FillStyle(*Fill));
+        return;
+    }
     if (EmptyStyle == INDEX_NONE)
     {
         FQuorvinCell Empty;
         Empty.ZIndex = ZIndex;
         EmptyStyle = Operations.FindOrAddStyle(Empty);
     }
-    Operations.AddSetCell(Coord, 0, EmptyStyle);
-    NoteCellsAt(Coord, 1);
+    Operations.AddScrollRect(TopLeft, BottomRight, Lines, EmptyStyle);
 }
+
 
 void FQVVTEmulatorPayload::RecordScroll(const FQVCoord& Delta)
 {

@@ -253,54 +253,36 @@ void FQVVTScreenCells::Scroll(int32 Delta)
     }
 }
 
-void FQVVTScreenCells::ScrollRect(const FIntPoint& TopLeft, const FIntPoint& BottomRight, int32 Delta, TArray<FSpan>& OutChanged)
+void FQVVTScreenCells::ScrollRectUp(const FIntPoint& TopLeft, const FIntPoint& BottomRight, int32 Lines, const FLinearColor* Fill)
 {
     const int32 Left = FMath::Max(TopLeft.X, 0);
     const int32 Right = FMath::Min(BottomRight.X, Columns - 1);
     const int32 Top = FMath::Max(TopLeft.Y, 0);
     const int32 Bottom = FMath::Min(BottomRight.Y, Rows - 1);
-    if (Delta == 0 || Left > Right || Top > Bottom)
+    if (Lines <= 0 || Left > Right || Top > Bottom)
     {
         return;
     }
     const int32 Width = Right - Left + 1;
-    const int32 Height = Bottom - Top + 1;
-    const int32 Distance = static_cast<int32>(FMath::Min<int64>(FMath::Abs(static_cast<int64>(Delta)), Height));
-    // Row Y takes what row Y + Step held (empty from beyond the rectangle). Up, the rows are taken
-    // top first, down bottom first, so that each source row is read before it is overwritten. Only
-    // the cells that differ are written and reported: most of a text screen's rows end in blanks
-    // that stay blank.
-    const int32 Step = Delta < 0 ? Distance : -Distance;
-    static constexpr FPackedCell Blank = {0, 0, 0};
-    for (int32 Index = 0; Index < Height; ++Index)
+    const int32 Distance = FMath::Min(Lines, Bottom - Top + 1);
+    // Row Y takes what row Y + Distance held, top first, so that each source row is read before it
+    // is overwritten.
+    for (int32 Y = Top; Y + Distance <= Bottom; ++Y)
     {
-        const int32 Y = Delta < 0 ? Top + Index : Bottom - Index;
-        const int32 From = Y + Step;
-        const bool bFromInside = From >= Top && From <= Bottom;
-        FPackedCell* Target = RowData(Y) + Left;
-        const FPackedCell* Source = bFromInside ? RowData(From) + Left : nullptr;
-        int32 X = 0;
-        while (X < Width)
+        std::memmove(RowData(Y) + Left, RowData(Y + Distance) + Left, sizeof(FPackedCell) * static_cast<SIZE_T>(Width));
+    }
+    const int32 FirstBroughtIn = Bottom - Distance + 1;
+    if (Fill != nullptr)
+    {
+        for (int32 Y = FirstBroughtIn; Y <= Bottom; ++Y)
         {
-            const auto Differs = [Target, Source](int32 At)
-            {
-                const FPackedCell& Want = Source != nullptr ? Source[At] : Blank;
-                return Target[At].Glyph != Want.Glyph || Target[At].Foreground != Want.Foreground ||
-                       Target[At].Background != Want.Background;
-            };
-            if (!Differs(X))
-            {
-                ++X;
-                continue;
-            }
-            const int32 First = X;
-            while (X < Width && Differs(X))
-            {
-                Target[X] = Source != nullptr ? Source[X] : Blank;
-                ++X;
-            }
-            OutChanged.Add(FSpan{Left + First, Y, X - First});
+            Erase(FIntPoint(Left, Y), FIntPoint(Right, Y), *Fill);
         }
+        return;
+    }
+    for (int32 Y = FirstBroughtIn; Y <= Bottom; ++Y)
+    {
+        ClearCells(RowData(Y) + Left, Width);
     }
 }
 

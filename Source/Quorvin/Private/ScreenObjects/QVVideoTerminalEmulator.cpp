@@ -261,6 +261,15 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
         Pen.ScreenIndices = ScreenCells.PackColors(Foreground, Background);
         Pen.ScreenGeneration = ScreenCells.GetIndexGeneration();
     }
+    if (FillEditsEnd == Payload.Operations.Num() && FillPayloadSerial == PayloadSerial && Position.Y - 1 == FillRow &&
+        Position.X - 1 == FillNextColumn)
+    {
+        // Glyphs right after the fill of a row brought in, from its first column on: the fill
+        // leaves their cells out.
+        FillNextColumn += Count;
+        Payload.Operations.SetEraseStart(FillEditIndex, FillNextColumn);
+        FillEditsEnd += Count;
+    }
     Payload.RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Pen.Style);
     ScreenCells.SetPackedRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Pen.ScreenIndices);
     if (bHideCursorUntilNextDraw)

@@ -1036,6 +1036,17 @@ void UQVVideoTerminalEmulator::MoveCursorToNextTabStop()
 
 void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)
 {
+    // Index and next line: a line feed, and a line feed after a carriage return (with an
+    // intermediate, the same finals designate character sets).
+    if ((Final == 'D' || Final == 'E') && Intermediates.IsEmpty())
+    {
+        if (Final == 'E')
+        {
+            CarriageReturn();
+        }
+        CursorIndex(1);
+        return;
+    }
     if (Final == '7')
     {
         SaveCursor();

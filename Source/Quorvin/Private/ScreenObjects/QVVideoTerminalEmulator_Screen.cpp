@@ -194,7 +194,7 @@ void UQVVideoTerminalEmulator::CursorIndex(int32 N)
         return;
     }
     const int64 Lines = Target - BottomMargin;
-    ScrollRegion(static_cast<int32>(-FMath::Min<int64>(Lines, TNumericLimits<int32>::Max())));
+    ScrollRegionUp(static_cast<int32>(FMath::Min<int64>(Lines, TNumericLimits<int32>::Max())), true);
     PlaceCursor(CursorPos.X, BottomMargin);
 }
 
@@ -236,20 +236,6 @@ void UQVVideoTerminalEmulator::RestoreCursor()
 // -------------------------------------------------------------------------------------------------
 // Scrolling
 
-void UQVVideoTerminalEmulator::ScrollScreenVertically(int32 Delta)
-{
-    if (!bCanScroll || Delta == 0)
-    {
-        return;
-    }
-    CellBuffer_Scroll(FQVCoord(0, Delta));
-    ScreenCells.Scroll(Delta);
-    RowsDrawnAboveScreen = FMath::Max<int64>(RowsDrawnAboveScreen - Delta, 0);
-    CursorPos.Y += Delta;
-    NaturalScroll.Y += Delta;
-    UpdateCursorPosition();
-}
-
 bool UQVVideoTerminalEmulator::IsRegionFullWidth() const
 {
     // Without left and right margins the right margin is the column mode's, which narrows where
@@ -257,57 +243,59 @@ bool UQVVideoTerminalEmulator::IsRegionFullWidth() const
     return !bLeftRightMarginMode || (LeftMargin <= GetDefaultLeftMargin() && RightMargin >= GetDefaultRightMargin());
 }
 
-void UQVVideoTerminalEmulator::ScrollRegion(int32 Delta)
+void UQVVideoTerminalEmulator::ScrollRegionUp(int32 Lines, bool bFillBroughtIn)
 {
-    if (!bCanScroll || Delta == 0)
+    if (!bCanScroll || Lines <= 0)
     {
         return;
     }
-    // Up over the whole screen, the layer moves, as fast as before margins existed, and the rows
-    // leaving the top are kept for scrolling back. Down, the layer would bring those back: the
-    // cells move instead, as for any smaller region.
-    if (Delta < 0 && TopMargin <= 1 && BottomMargin >= LastScreenRow && IsRegionFullWidth())
-    {
-        const int32 Row = CursorPos.Y;
-        ScrollScreenVertically(Delta);
-        CursorPos.Y = Row;
-        UpdateCursorPosition();
-        return;
-    }
-    ScrollRegionCells(Delta);
-}
-
-void UQVVideoTerminalEmulator::ScrollRegionCells(int32 Delta)
-{
-    // The kept screen's cells (0-based) of the region; the layer holds the live screen ManualScroll
-    // rows down, as every recorded cell does.
+    // The rows brought in take the erase colour, as an erase would paint them; in the default
+    // colours they stay empty, which shows the same background and costs nothing to replay.
+    const TOptional<FLinearColor> BroughtInFill = GetBroughtInFill();
+    const FLinearColor* const Fill = bFillBroughtIn && BroughtInFill.IsSet() ? &BroughtInFill.GetValue() : nullptr;
     const bool bFullWidth = IsRegionFullWidth();
-    const int32 Left = bFullWidth ? 0 : LeftMargin - 1;
-    const int32 Right = bFullWidth ? ScreenCells.GetColumns() - 1 : RightMargin - 1;
-    TArray<FQVVTScreenCells::FSpan>& Changed = ChangedSpans;
-    Changed.Reset();
-    ScreenCells.ScrollRect(FIntPoint(Left, TopMargin - 1), FIntPoint(Right, BottomMargin - 1), Delta, Changed);
-    if (Changed.IsEmpty())
+    if (TopMargin <= 1 && BottomMargin >= LastScreenRow && bFullWidth)
     {
-        return;
-    }
-    FQVVTEmulatorPayload& Payload = RecordingPayload();
-    for (const FQVVTScreenCells::FSpan& Span : Changed)
-    {
-        for (int32 X = Span.X; X < Span.X + Span.Count; ++X)
+        // The whole screen: the layer moves, and the rows leaving the top stay above the screen
+        // for scrolling back; the cursor keeps its place on the screen.
+        CellBuffer_Scroll(FQVCoord(0, -Lines));
+        ScreenCells.Scroll(-Lines);
+        RowsDrawnAboveScreen += Lines;
+        NaturalScroll.Y -= Lines;
+        if (Fill != nullptr)
         {
-            const FQVVTScreenCells::FCell Cell = ScreenCells.Get(X, Span.Y);
-            const FQVCoord At(X, Span.Y + ManualScroll.Y);
-            if (Cell.bSet)
+            // Row by row: an erase range over several rows runs to the buffer's right edge. The
+            // positions are the view's, ManualScroll rows down, as the cursor's are.
+            for (int64 Row = FMath::Max<int64>(static_cast<int64>(BottomMargin) - Lines + 1, 1); Row <= BottomMargin; ++Row)
             {
-                Payload.RecordSetCell(At, Cell.Glyph, Cell.Foreground, Cell.Background);
+                const int32 Y = static_cast<int32>(Row) + ManualScroll.Y;
+                CellBuffer_EraseInLine(FQVCoord(1, Y), FQVCoord(TermSize.X, Y));
             }
-            else
+            // The text printed next into the last of them may cover the fill's first cells (when
+            // the row lay on the terminal, so that its erase was recorded).
+            const FQVVTEmulatorPayload& Payload = RecordingPayload();
+            const TArray<FQVVTEmulatorEdit>& Edits = Payload.Operations.GetEdits();
+            const int32 LastRow = BottomMargin - 1 + ManualScroll.Y;
+            if (Edits.Num() > 0 && Edits.Last().GetType() == EQVVTEmulatorOperationType::EraseInLine && Edits.Last().Y == LastRow &&
+                Edits.Last().X == 0)
             {
-                Payload.RecordEmptyCell(At);
+                FillEditIndex = Edits.Num() - 1;
+                FillEditsEnd = Edits.Num();
+                FillPayloadSerial = PayloadSerial;
+                FillRow = LastRow;
+                FillNextColumn = 0;
             }
         }
+        return;
     }
+    // A region short of the screen: its rectangle moves as one recorded operation, the layer's
+    // cells and the kept screen's alike, and what leaves it is gone. The layer holds the live
+    // screen ManualScroll rows down, as every recorded cell does.
+    const int32 Left = bFullWidth ? 1 : LeftMargin;
+    const int32 Right = bFullWidth ? TermSize.X : RightMargin;
+    RecordingPayload().RecordScrollRect(FQVCoord(Left - 1, TopMargin - 1 + ManualScroll.Y),
+                                        FQVCoord(Right - 1, BottomMargin - 1 + ManualScroll.Y), Lines, Fill);
+    ScreenCells.ScrollRectUp(FIntPoint(Left - 1, TopMargin - 1), FIntPoint(Right - 1, BottomMargin - 1), Lines, Fill);
 }
 
 void UQVVideoTerminalEmulator::ManuallyScrollScreenVertically(int32 ScrollDelta)
@@ -548,7 +536,12 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
     ResetMargins();
     if (bCanScroll && BottomMargin >= 1 && CursorPos.Y > BottomMargin)
     {
-        ScrollScreenVertically(BottomMargin - CursorPos.Y);
+        // The margins are the screen's now: the whole screen scrolls, and nothing is brought in
+        // (the rows below the cursor are cut off).
+        const int32 Lines = CursorPos.Y - BottomMargin;
+        ScrollRegionUp(Lines, false);
+        CursorPos.Y -= Lines;
+        UpdateCursorPosition();
     }
     // After the scroll, which moved the kept screen's rows on its old size.
     ScreenCells.Resize(TermSize.X, TermSize.Y);

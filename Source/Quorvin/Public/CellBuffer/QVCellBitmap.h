@@ -65,6 +65,12 @@ public:
     uint64 GetWord(int32 Y, int32 WordIndex) const { return Words[Y * WordsPerRow + WordIndex]; }
     /** Clears the bits of row Y, which must lie inside; returns how many were set. */
     int32 EmptyRow(int32 Y);
+    /**
+     * Gives row ToY, from column X0 to X1 (exclusive), the bits row FromY has there; with bCopy
+     * false, row ToY's bits there are cleared instead (FromY is not read). Both rows must lie
+     * inside, and so must the columns.
+     */
+    void SetRangeFrom(int32 ToY, int32 FromY, int32 X0, int32 X1, bool bCopy);
     /** Set bits in rows Y0 .. Y1 - 1. */
     int32 CountRows(int32 Y0, int32 Y1) const;
     /**

@@ -115,6 +115,14 @@ public:
     /** Erases every cell at P; false when there was none. */
     bool EraseAll(const FIntPoint& P);
 
+    /**
+     * Moves every position of the rectangle Min .. Max (exclusive) Lines rows up within it, with all
+     * its cells: the rows that leave it at the top are dropped, those brought in at the bottom are
+     * empty, and no position outside it changes. Inside a dense window only the heads move, a row
+     * of them at a time (QVCellStore_MoveRows.cpp).
+     */
+    void MoveRowsUp(const FIntPoint& Min, const FIntPoint& Max, int32 Lines);
+
     /** Whether the window's positions are dense; GetWindowOccupancy then has their bits. */
     bool HasDenseWindow() const { return bDenseWindow; }
     /** The window's occupancy, its rows in ring order: window row Y is bitmap row RingRow(Y). */
@@ -310,6 +318,12 @@ private:
     }
     /** Adds a position to the map, widening the rows the map is known to hold. */
     void AddOuter(const FIntPoint& P, int32 Head);
+    /** Counts P, which has just got its first cell, in the window's occupancy, the history or the map's share. */
+    void CountNewPosition(const FIntPoint& P);
+    /** Stores the list that starts at Head at P, which holds nothing, counting the new position. */
+    void AdoptList(const FIntPoint& P, int32 Head);
+    /** MoveRowsUp for a rectangle of window cells (X0 .. X1, Y0 .. Y1 exclusive) of a dense window. */
+    void MoveWindowRowsUp(int32 X0, int32 Y0, int32 X1, int32 Y1, int32 Lines);
     /** Moves window rows Y0 .. Y1 - 1 into the map, or map positions of those rows into the window. */
     void MoveRowsOut(int32 Y0, int32 Y1);
     void MoveRowsIn(int32 Y0, int32 Y1);

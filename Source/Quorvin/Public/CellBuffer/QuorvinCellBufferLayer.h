@@ -136,6 +136,14 @@ public:
      */
     bool AddFastRect(FQVIntRect Rect, const FLinearColor& Foreground, const FLinearColor& Background, int32 ZIndex);
 
+    /**
+     * Moves the layer's own cells whose terminal positions lie in Rect (X1 and Y1 exclusive) Lines
+     * rows up within it, as a terminal's scrolling region scrolls: the rows that leave its top are
+     * dropped, those brought in at its bottom are empty, and nothing outside it moves. The base
+     * stores no cells and moves none.
+     */
+    virtual void MoveCellRows(const FQVIntRect& Rect, int32 Lines) {}
+
     bool AddOffset(const FIntPoint& Delta);
     bool SetOffset(const FIntPoint& NewOffset);
     bool SetHidden(bool bNewHidden);

@@ -77,6 +77,8 @@ public:
     virtual void StoreStyledCells(const FStyledCell* Cells, int32 Count) override;
     virtual bool AddRect(const FQVIntRect& Rect, const FLinearColor& FGColor, const FLinearColor& BGColor,
                          int32 ZIndex) override;
+    /** Moves the store's positions of the rectangle (its heads alone inside the window) and marks it. */
+    virtual void MoveCellRows(const FQVIntRect& Rect, int32 Lines) override;
     virtual void AddCompositeSteps(TArray<FQVCompositeStep>& Out, float ParentOpacity, int32 Depth) const override;
     /** Composites this layer's own cells and rectangles at Coordinate, premultiplied by Opacity. */
     virtual bool CompositeOwnCell(FIntPoint Coordinate, FQVCellComposite& Composite, float InOpacity);

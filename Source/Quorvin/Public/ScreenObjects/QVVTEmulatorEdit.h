@@ -9,6 +9,8 @@ enum class EQVVTEmulatorOperationType : uint8
     EraseInLine = 1,
     Scroll = 2,
     SetScroll = 3,
+    /** A rectangle of rows moved up within itself, the rows it brings in filled (or emptied). */
+    ScrollRect = 4,
 };
 
 /**
@@ -17,15 +19,21 @@ enum class EQVVTEmulatorOperationType : uint8
  */
 struct FQVVTEmulatorEdit
 {
-    static constexpr int32 TypeShift = 30;
+    static constexpr int32 TypeShift = 29;
     static constexpr uint32 StyleMask = (1u << TypeShift) - 1;
 
-    /** SetCell: the cell; EraseInLine: the first cell; Scroll: the delta; SetScroll: the new offset. */
+    /**
+     * SetCell: the cell; EraseInLine: the first cell; Scroll: the delta; SetScroll: the new offset;
+     * ScrollRect: the rectangle's top left cell.
+     */
     int32 X = 0;
     int32 Y = 0;
-    /** SetCell: the glyph; EraseInLine: the index of the last cell in the range-end table. */
+    /**
+     * SetCell: the glyph; EraseInLine: the index of the last cell in the range-end table;
+     * ScrollRect: the index of its bottom right cell there, followed by (rows moved, 0).
+     */
     int32 Value = 0;
-    /** The type in the top two bits, the style index (SetCell, EraseInLine) below them. */
+    /** The type in the top three bits, the style index (SetCell, EraseInLine, ScrollRect's fill) below them. */
     uint32 TypeAndStyle = 0;
 
     EQVVTEmulatorOperationType GetType() const { return static_cast<EQVVTEmulatorOperationType>(TypeAndStyle >> TypeShift); }

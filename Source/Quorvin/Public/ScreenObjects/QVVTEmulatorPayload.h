@@ -10,11 +10,19 @@
 struct QUORVIN_API FQVVTEmulatorOperation
 {
     EQVVTEmulatorOperationType Type = EQVVTEmulatorOperationType::SetCell;
-    /** SetCell: the cell; EraseInLine: the first cell; Scroll: the delta; SetScroll: the new layer offset. */
+    /**
+     * SetCell: the cell; EraseInLine: the first cell; Scroll: the delta; SetScroll: the new layer
+     * offset; ScrollRect: the rectangle's top left cell.
+     */
     FQVCoord Coord;
-    /** EraseInLine: the last cell, inclusive. */
+    /** EraseInLine: the last cell, inclusive; ScrollRect: the rectangle's bottom right cell, inclusive. */
     FQVCoord ToCoord;
-    /** SetCell: the cell to store; EraseInLine: the fill cell. */
+    /** ScrollRect: the rows the rectangle's content moves up. */
+    int32 Lines = 0;
+    /**
+     * SetCell: the cell to store; EraseInLine: the fill cell; ScrollRect: the fill of the rows
+     * brought in (an empty cell leaves them empty).
+     */
     FQuorvinCell Cell;
 };
 
@@ -86,6 +94,9 @@ public:
         }
     }
     void AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle);
+    void AddScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, int32 FillStyle);
+    /** Moves the first cell of the one-row erase at Index to column X (past its last cell: it erases nothing). */
+    void SetEraseStart(int32 Index, int32 X) { Edits[Index].X = X; }
     void AddMove(EQVVTEmulatorOperationType Type, const FQVCoord& Coord) { Add(Coord.X, Coord.Y, 0, Type, 0); }
 
     /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */
@@ -181,14 +192,17 @@ public:
         Operations.AddSetCellRun(Coord, Glyphs, Count, Style);
         NoteCellsAt(Coord, Count);
     }
-    /**
-     * Records a cell made empty, as if never drawn: a SetCell of an empty style, which the replay
-     * turns into an erase of the layer's cell (what a scrolling region moves in where nothing was).
-     */
-    void RecordEmptyCell(const FQVCoord& Coord);
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
+    /** The style of an erase's fill: a space over BGColor. */
+    int32 FillStyle(const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
+    /**
+     * Records the rectangle from TopLeft to BottomRight (inclusive) moving its content Lines rows up
+     * within itself: the rows that leave it are dropped, no cell outside it moves, and the rows
+     * brought in at its bottom get a space over Fill, or stay empty when Fill is null.
+     */
+    void RecordScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, const FLinearColor* Fill);
     void RecordSetScroll(const FQVCoord& Offset);
 
     /** Makes room for NumPairs colour pairs drawn in (DrawStyle) before the first is drawn. */
@@ -220,12 +234,14 @@ private:
      * (filters, which see every cell, or styles of more than one z-index).
      */
     void FindSupersededCells(const FQVCellBufLayerBase& Layer, const FIntPoint& Origin, TArray<uint64>& OutBits) const;
+    /** Moves the layer's rows of a ScrollRect edit and fills the rows it brings in. */
+    void ReplayScrollRect(FQuorvinCellBuffer& Buffer, FQVCellBufLayerBase* Layer, const FQVVTEmulatorEdit& Edit);
     /** Where a cell continuing the last recorded run would go. */
     FQVCoord NextCellCoord = FQVCoord(MIN_int32, MIN_int32);
 
     void NoteDrawStyle(const FLinearColor& FGColor, const FLinearColor& BGColor);
 
-    /** The style RecordEmptyCell records, once it has been added. */
+    /** The empty style a ScrollRect that leaves its rows empty records, once it has been added. */
     int32 EmptyStyle = INDEX_NONE;
     int32 LastDrawStyle = INDEX_NONE;
     FLinearColor LastDrawFG;

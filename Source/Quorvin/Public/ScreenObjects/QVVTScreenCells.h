@@ -78,20 +78,13 @@ public:
      */
     void Scroll(int32 Delta);
 
-    /** Cells of one row that an edit changed: Count cells from (X, Y) rightwards. */
-    struct FSpan
-    {
-        int32 X;
-        int32 Y;
-        int32 Count;
-    };
     /**
      * Moves the cells of the rectangle from TopLeft to BottomRight (inclusive, clipped to the
-     * screen) Delta rows within it (up when negative): the rows that leave it are dropped, those
-     * that come in are empty, and no cell outside it moves; the history is left alone. Appends to
-     * OutChanged the spans of cells whose content is not what it was, row by row.
+     * screen) Lines rows up within it: the rows that leave its top are dropped, those brought in at
+     * its bottom get the fill (a blank of *Fill) or stay unset when Fill is null, and no cell
+     * outside it moves; the history is left alone.
      */
-    void ScrollRect(const FIntPoint& TopLeft, const FIntPoint& BottomRight, int32 Delta, TArray<FSpan>& OutChanged);
+    void ScrollRectUp(const FIntPoint& TopLeft, const FIntPoint& BottomRight, int32 Lines, const FLinearColor* Fill);
 
     int32 GetColumns() const { return Columns; }
     int32 GetRows() const { return Rows; }

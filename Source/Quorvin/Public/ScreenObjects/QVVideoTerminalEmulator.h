@@ -25,7 +25,8 @@ DECLARE_DELEGATE_TwoParams(FQVVTTermSizeChangedDelegate, int32, int32);
  * renders; the layer keeps what was drawn (Overwrite). A scroll of the whole screen moves the layer,
  * and the rows it takes off the top stay above the screen for scrolling back; a scroll of a
  * scrolling region (top and bottom margins short of the screen's, or left and right margins) moves
- * the region's cells alone, and what leaves it is gone (ScrollRegion).
+ * the region's cells alone, and what leaves it is gone. The rows a scroll brings in take the erase
+ * colour (ScrollRegionUp).
  *
  * Coordinates are 1-based, X = column, Y = row. Input goes through a 14-state parser in the style
  * of the DEC VT500-series state diagram (QVVideoTerminalEmulator_Parser.cpp, _Sequences.cpp); the
@@ -163,6 +164,14 @@ public:
     const FQVVTScreenCells& GetScreenCells() const { return ScreenCells; }
     FIntPoint GetTermSize() const { return TermSize; }
     EQuorvinVTState GetParserState() const { return ParserState; }
+    /**
+     * What the rows a scroll brings in take: a space over the erase colour (the current
+     * background, the foreground under inverse), or nothing (unset) in the default colours.
+     */
+    TOptional<FLinearColor> GetBroughtInFill() const
+    {
+        return bInverse || BGIndex != 0 ? TOptional<FLinearColor>(GetEraseColor()) : TOptional<FLinearColor>();
+    }
     /** The margins, inclusive, 1-based. */
     FQVIntMargin GetMargins() const { return FQVIntMargin(LeftMargin, TopMargin, RightMargin, BottomMargin); }
     /** What the parser has collected of the sequence in progress. */
@@ -340,6 +349,13 @@ protected:
     void PlaceCursor(int64 X, int64 Y)
     {
         // Inline: every cursor move and every printed glyph places the cursor.
+        CursorPos = ClampedPlace(X, Y);
+        bPendingWrap = false;
+        UpdateCursorPosition();
+    }
+    /** Where PlaceCursor puts the cursor asked to go to (X, Y): the placement rule, in one place. */
+    FQVCoord ClampedPlace(int64 X, int64 Y) const
+    {
         const int64 MinColumn = bOriginMode ? LeftMargin : 1;
         const int64 MinRow = bOriginMode ? TopMargin : 1;
         const int64 MaxRow = bOriginMode ? BottomMargin : LastScreenRow;
@@ -356,9 +372,7 @@ protected:
         }
         const auto ClampToInt32 = [](int64 Value)
         { return static_cast<int32>(FMath::Clamp<int64>(Value, TNumericLimits<int32>::Min(), TNumericLimits<int32>::Max())); };
-        CursorPos = FQVCoord(ClampToInt32(X), ClampToInt32(Y));
-        bPendingWrap = false;
-        UpdateCursorPosition();
+        return FQVCoord(ClampToInt32(X), ClampToInt32(Y));
     }
     /**
      * PlaceCursor, except that a wrap still pending stays pending when the cursor keeps its column:
@@ -480,23 +494,14 @@ protected:
     /** After a size change: margins for the new size, the text and the cursor's place on it kept. */
     void KeepScreenThroughResize();
     /**
-     * Moves the whole screen Delta rows (up when negative) by moving the layer: the rows that leave
-     * the top stay above it for scrolling back, and the cursor moves with the text.
+     * The one scroll: the scrolling region's content moves Lines rows up, as line feeds on its
+     * bottom row move it. For the whole screen the layer moves and the rows leaving the top are
+     * kept for scrolling back; a region short of the screen (top and bottom margins, or left and
+     * right ones) moves as one recorded rectangle, and what leaves it is gone. With bFillBroughtIn
+     * the rows brought in take the erase colour (empty in the default colours). Decided, applied to
+     * the kept screen and recorded here; the cursor does not move.
      */
-    void ScrollScreenVertically(int32 Delta);
-    /**
-     * Scrolls the scrolling region Delta rows (up when negative), as a line feed on its bottom row
-     * does: the whole screen by ScrollScreenVertically when the region is the whole screen, else the
-     * region's cells alone (the rows between the margins, and with left and right margins only their
-     * columns) by ScrollRegionCells. The cursor stays where it is.
-     */
-    void ScrollRegion(int32 Delta);
-    /**
-     * Moves the cells of the region Delta rows within it (up when negative) in the kept screen and
-     * records the cells that changed: the rows that leave the region are gone, those that come in
-     * are empty, and nothing outside it moves.
-     */
-    void ScrollRegionCells(int32 Delta);
+    void ScrollRegionUp(int32 Lines, bool bFillBroughtIn);
     /** Whether the region spans the screen's width: no left and right margins short of it. */
     bool IsRegionFullWidth() const;
 
@@ -647,8 +652,6 @@ protected:
     TSharedRef<FQVVTEditStorageRecycler> EditRecycler = MakeShared<FQVVTEditStorageRecycler>();
     /** The live screen as drawn, kept for RepaintScreen. */
     FQVVTScreenCells ScreenCells;
-    /** The cells a scroll of a region changed (ScrollRegionCells), kept for their memory. */
-    TArray<FQVVTScreenCells::FSpan> ChangedSpans;
     /** The terminal or the emulator was resized: the next render draws the screen again first. */
     bool bRepaintScreen = false;
     /** RepaintScreen clears the layer itself: the kept copy stays. */
@@ -682,25 +685,19 @@ private:
     {
         // Inline: asked before every run printed, which is one glyph under cursor addressing.
         // PrintGlyph draws at the cursor and, left of the right margin, places it one column right.
-        // PlaceCursor leaves that place as it is when the next column is not left of the minimum and
-        // the row lies where its clamps keep it; then every glyph up to the right margin goes to the
-        // next column of the same row. Right after a PrintGlyph that moved the cursor, all of this
-        // holds already.
+        // Where the placement rule leaves that next column as it is, it leaves every column up to the
+        // right margin on the same row as it is too (its clamps bound the column from both sides,
+        // and the row alone), so every glyph of the run goes to the next column.
         if (bPendingWrap || CursorPos.X >= RightMargin)
         {
             return 0;
         }
-        const int64 MinColumn = bOriginMode ? LeftMargin : 1;
-        if (static_cast<int64>(CursorPos.X) + 1 < MinColumn)
+        const int64 Next = static_cast<int64>(CursorPos.X) + 1;
+        if (ClampedPlace(Next, CursorPos.Y) != FQVCoord(static_cast<int32>(Next), CursorPos.Y))
         {
             return 0;
         }
-        const int64 MinRow = bCanScroll && bOriginMode ? TopMargin : 1;
-        if (CursorPos.Y < MinRow || (bCanScroll && CursorPos.Y > (bOriginMode ? BottomMargin : LastScreenRow)))
-        {
-            return 0;
-        }
-        return static_cast<int32>(FMath::Min<int64>(TNumericLimits<int32>::Max(), static_cast<int64>(RightMargin) - CursorPos.X));
+        return RightMargin - CursorPos.X;
     }
     /** Prints Count glyphs (at most GlyphRunRoom) exactly as that many PrintGlyph calls would. */
     template <typename GlyphType>
@@ -808,6 +805,19 @@ private:
         return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(IsFGBrightened()) << 16) |
                (static_cast<uint32>(BGIndex) << 8) | FGIndex;
     }
+    /**
+     * The fill erase of the row a whole-screen scroll brought in last (its edit index in the
+     * payload of serial FillPayloadSerial), while only glyphs printed from its first column on
+     * followed it: those glyphs cover the erase's first cells, which it then leaves out
+     * (FillNextColumn, 0-based, where it starts now). A line of text printed into a coloured row
+     * is then stored once, not filled and overwritten. Any other edit ends it (the payload's edit
+     * count is no longer FillEditsEnd).
+     */
+    int32 FillEditIndex = INDEX_NONE;
+    int32 FillEditsEnd = -1;
+    uint32 FillPayloadSerial = 0;
+    int32 FillRow = 0;
+    int32 FillNextColumn = 0;
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
     uint32 PayloadSerial = 0;
     /**
