@@ -205,3 +205,61 @@ TEST_F(HostHeldWorkerTest, AWorkerOwingADroppedDrawingHasNotCaughtUp)
     EXPECT_FALSE(HasWorkerCaughtUp(*Screen));
     EXPECT_TRUE(FramesUntilCaughtUp(*Screen, [this] { HeldFrame(); }));
 }
+
+// The picture is settled while the held worker is still behind, and something is drawn in the
+// settling's first frame (a program's output arrives): once let go, the worker takes that frame
+// with the two it fell behind on, drops the older ones' drawing and applies the newest, which is of
+// the settling. The screen draws everything again in the next frame, and the worker is held inside
+// that frame until it ends, as a busy machine may: an image settled on the frame before it would
+// still show the first box focused. The picture written must be the one the terminal shows once it
+// has nothing left to draw.
+TEST_F(HostHeldWorkerTest, PictureSettledBehindAWorkerShowsEveryFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(FallBehindOnTwoFrames());
+    const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
+    const std::shared_ptr<FWorkerGate> RedrawGate = std::make_shared<FWorkerGate>();
+    int32 NumFrames = 0;
+    const auto Frame = [this, &Worker, &RedrawGate, &NumFrames]
+    {
+        ++NumFrames;
+        if (NumFrames == 1)
+        {
+            Screen->GetBox(2)->MarkRenderDirty();
+            HeldFrame();
+            Gate->Open();
+            // The limit only keeps a fault from hanging the run.
+            const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (Worker->GetNumQueuedPayloads() > 0 && std::chrono::steady_clock::now() < Limit)
+            {
+                std::this_thread::yield();
+            }
+            return;
+        }
+        if (NumFrames == 2)
+        {
+            Worker->EnqueuePayload(MakeShared<FHoldingPayload>(RedrawGate));
+            HeldFrame();
+            RedrawGate->Open();
+            return;
+        }
+        HeldFrame();
+    };
+    const FHostTerminalImage Image = Terminal->GetImage();
+    const std::string PngPath = Path + ".png";
+    const FString PngFile(PngPath.c_str());
+    FString Why;
+    const bool bSettled = SettleTerminalImage(Image, Frame, GFrameCounter.load(), Why);
+    RedrawGate->Open();
+    ASSERT_TRUE(bSettled) << TCHAR_TO_UTF8(*Why);
+    ASSERT_GT(NumFrames, 1);
+    ASSERT_TRUE(Image.WritePNG(PngFile));
+    const std::string Settled = FTestProcess::ReadFile(PngPath);
+
+    ASSERT_TRUE(FramesUntilCaughtUp(*Screen, [this] { HeldFrame(); }));
+    ASSERT_TRUE(FramesUntilSteady([this] { HeldFrame(); }, [&Image] { return Image.IsDrawingDone(); }));
+    ASSERT_TRUE(Image.WritePNG(PngFile));
+    const std::string Still = FTestProcess::ReadFile(PngPath);
+    std::remove(PngPath.c_str());
+    ASSERT_FALSE(Still.empty());
+    EXPECT_TRUE(Settled == Still) << "the settled picture lacks what the worker dropped";
+}
