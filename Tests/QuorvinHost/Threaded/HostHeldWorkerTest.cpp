@@ -3,6 +3,7 @@
 // ones' drawing and applies the newest, and the screen draws its whole tree again a frame later.
 // Here the host's own terminal, in this process, has its worker held inside one iteration while
 // the demonstration scene moves its focus twice; the worker is let go as the host writes the cells.
+// A replay's terminal, held the same way, shows that a replay waits for its worker as it reads.
 
 #include "CellBuffer/Payloads/QVCellBufferPayload.h"
 #include "CoreGlobals.h"
@@ -12,6 +13,9 @@
 #include "HostFrameWaits.h"
 #include "HostPictures.h"
 #include "HostProcess.h"
+#include "HostReplay.h"
+#include "HostReplayFile.h"
+#include "HostReplayScreen.h"
 #include "HostScene.h"
 #include "HostTerminalScene.h"
 #include "ScreenObjects/QVScreenWorker.h"
@@ -23,7 +27,9 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -77,19 +83,18 @@ private:
     std::shared_ptr<FWorkerGate> Gate;
 };
 
-class HostHeldWorkerTest : public testing::Test
+/** The host's terminal in this process, with a gate to hold its worker. */
+class HostHeldSceneTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    /** Starts the engine and the terminal the host makes (bDemoScene and ScreenClass as it takes them). */
+    void StartScene(bool bDemoScene, UClass* ScreenClass)
     {
         ASSERT_EQ(Loop.PreInit(), 0);
         ASSERT_EQ(Loop.Init(), 0);
         FContentMount::SetContentDir(FString(QV_CONTENT_DIR));
-        Scene = MakeUnique<FHostScene>(800, 480, nullptr, true, true, TArray<FString>(), nullptr);
+        Scene = MakeUnique<FHostScene>(800, 480, nullptr, true, bDemoScene, TArray<FString>(), ScreenClass);
         ASSERT_TRUE(Scene->Terminal.IsValid()) << TCHAR_TO_UTF8(*Scene->TerminalError);
-        Terminal = Scene->Terminal.Get();
-        Screen = Terminal->GetScreen();
-        ASSERT_NE(Screen, nullptr);
     }
 
     void TearDown() override
@@ -101,20 +106,36 @@ protected:
         Loop.Exit();
     }
 
+    /** A frame in which no time passes, as the host runs while it waits for the terminal. */
+    void HeldFrame()
+    {
+        Scene->Terminal->SetTimeHeld(true);
+        FSlateApplication::Get().Tick(0.0f);
+        Scene->Terminal->SetTimeHeld(false);
+        Loop.Tick(0.0f);
+    }
+
+    FEngineLoop Loop;
+    TUniquePtr<FHostScene> Scene;
+    std::shared_ptr<FWorkerGate> Gate = std::make_shared<FWorkerGate>();
+};
+
+class HostHeldWorkerTest : public HostHeldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartScene(true, nullptr));
+        Terminal = Scene->Terminal.Get();
+        Screen = Terminal->GetScreen();
+        ASSERT_NE(Screen, nullptr);
+    }
+
     /** A frame of the run: Slate ticks the terminal's widget, then the engine. */
     void TimedFrame()
     {
         FSlateApplication::Get().Tick(1.0f / 60.0f);
         Loop.Tick(1.0f / 60.0f);
-    }
-
-    /** A frame in which no time passes, as the host runs while it waits for the terminal. */
-    void HeldFrame()
-    {
-        Terminal->SetTimeHeld(true);
-        FSlateApplication::Get().Tick(0.0f);
-        Terminal->SetTimeHeld(false);
-        Loop.Tick(0.0f);
     }
 
     /**
@@ -146,11 +167,8 @@ protected:
         return Rows;
     }
 
-    FEngineLoop Loop;
-    TUniquePtr<FHostScene> Scene;
     FHostTerminal* Terminal = nullptr;
     UQuorvinHostTerminalScreen* Screen = nullptr;
-    std::shared_ptr<FWorkerGate> Gate = std::make_shared<FWorkerGate>();
     const std::string Path = testing::TempDir() + "qvheld_" + std::to_string(getpid()) + ".json";
 };
 
@@ -204,4 +222,136 @@ TEST_F(HostHeldWorkerTest, AWorkerOwingADroppedDrawingHasNotCaughtUp)
     ASSERT_GT(Worker->GetNumRedrawRequests(), 0) << "the older frame's drawing was dropped";
     EXPECT_FALSE(HasWorkerCaughtUp(*Screen));
     EXPECT_TRUE(FramesUntilCaughtUp(*Screen, [this] { HeldFrame(); }));
+}
+
+// The picture is settled while the held worker is still behind, and something is drawn in the
+// settling's first frame (a program's output arrives): once let go, the worker takes that frame
+// with the two it fell behind on, drops the older ones' drawing and applies the newest, which is of
+// the settling. The screen draws everything again in the next frame, and the worker is held inside
+// that frame until it ends, as a busy machine may: an image settled on the frame before it would
+// still show the first box focused. The picture written must be the one the terminal shows once it
+// has nothing left to draw.
+TEST_F(HostHeldWorkerTest, PictureSettledBehindAWorkerShowsEveryFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(FallBehindOnTwoFrames());
+    const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();
+    const std::shared_ptr<FWorkerGate> RedrawGate = std::make_shared<FWorkerGate>();
+    int32 NumFrames = 0;
+    const auto Frame = [this, &Worker, &RedrawGate, &NumFrames]
+    {
+        ++NumFrames;
+        if (NumFrames == 1)
+        {
+            Screen->GetBox(2)->MarkRenderDirty();
+            HeldFrame();
+            Gate->Open();
+            // The limit only keeps a fault from hanging the run.
+            const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (Worker->GetNumQueuedPayloads() > 0 && std::chrono::steady_clock::now() < Limit)
+            {
+                std::this_thread::yield();
+            }
+            return;
+        }
+        if (NumFrames == 2)
+        {
+            Worker->EnqueuePayload(MakeShared<FHoldingPayload>(RedrawGate));
+            HeldFrame();
+            RedrawGate->Open();
+            return;
+        }
+        HeldFrame();
+    };
+    const FHostTerminalImage Image = Terminal->GetImage();
+    const std::string PngPath = Path + ".png";
+    const FString PngFile(PngPath.c_str());
+    FString Why;
+    const bool bSettled = SettleTerminalImage(Image, Frame, GFrameCounter.load(), Why);
+    RedrawGate->Open();
+    ASSERT_TRUE(bSettled) << TCHAR_TO_UTF8(*Why);
+    ASSERT_GT(NumFrames, 1);
+    ASSERT_TRUE(Image.WritePNG(PngFile));
+    const std::string Settled = FTestProcess::ReadFile(PngPath);
+
+    ASSERT_TRUE(FramesUntilCaughtUp(*Screen, [this] { HeldFrame(); }));
+    ASSERT_TRUE(FramesUntilSteady([this] { HeldFrame(); }, [&Image] { return Image.IsDrawingDone(); }));
+    ASSERT_TRUE(Image.WritePNG(PngFile));
+    const std::string Still = FTestProcess::ReadFile(PngPath);
+    std::remove(PngPath.c_str());
+    ASSERT_FALSE(Still.empty());
+    EXPECT_TRUE(Settled == Still) << "the settled picture lacks what the worker dropped";
+}
+
+namespace
+{
+/** The replay's terminal, in this process, as the host makes it for --vt-replay. */
+class HostHeldReplayWorkerTest : public HostHeldSceneTest
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartScene(false, UQuorvinHostReplayScreen::StaticClass())); }
+
+    void TearDown() override
+    {
+        HostHeldSceneTest::TearDown();
+        for (const std::string& File : Files)
+        {
+            std::remove(File.c_str());
+        }
+    }
+
+    /** Writes Bytes to a file of the test's own, opened for a replay in Input. */
+    void OpenInput(const std::string& Name, const std::string& Bytes, FHostReplayFile& Input)
+    {
+        const std::string File = testing::TempDir() + "qvheldreplay_" + std::to_string(getpid()) + "_" + Name;
+        Files.push_back(File);
+        std::FILE* Stream = std::fopen(File.c_str(), "wb");
+        ASSERT_NE(Stream, nullptr);
+        ASSERT_EQ(std::fwrite(Bytes.data(), 1, Bytes.size(), Stream), Bytes.size());
+        std::fclose(Stream);
+        FString Error;
+        ASSERT_TRUE(Input.Open(FString(File.c_str()), Error)) << TCHAR_TO_UTF8(*Error);
+    }
+
+    std::vector<std::string> Files;
+};
+} // namespace
+
+// A replay hands what it drew to the worker as it reads, and reads on only once the worker has
+// taken most of it: however large its input, it holds little of it at a time. Here the worker is
+// held from the start of the feeding, so the replay must stop for it (run a frame) long before it
+// has read the whole input; one that read everything first would hold all of its drawing at once.
+TEST_F(HostHeldReplayWorkerTest, AReplayWaitsForTheWorkerBeforeItReadsOn)
+{
+    // The terminal keeps the window's size, and settles at it first with nothing fed.
+    const FIntPoint Cells(0, 0);
+    FString Error;
+    FHostReplayFile Empty;
+    ASSERT_NO_FATAL_FAILURE(OpenInput("empty.vt", std::string(), Empty));
+    const auto Resize = [](const FIntPoint&) {};
+    ASSERT_TRUE(RunHostVTReplay(*Scene->Terminal, Empty, Cells, [this] { HeldFrame(); }, Resize, Error)) << TCHAR_TO_UTF8(*Error);
+
+    std::string Bytes;
+    for (int32 Line = 0; static_cast<int32>(Bytes.size()) < 40 * FHostReplayFile::PieceBytes; ++Line)
+    {
+        Bytes += "\x1b[3" + std::to_string(Line % 8) + "mline " + std::to_string(Line) + " of coloured text\r\n";
+    }
+    FHostReplayFile Input;
+    ASSERT_NO_FATAL_FAILURE(OpenInput("big.vt", Bytes, Input));
+    Scene->Terminal->GetRootScreen()->GetWorker()->EnqueuePayload(MakeShared<FHoldingPayload>(Gate));
+    int64 ReadAtFirstStop = -1;
+    const auto Frame = [this, &Input, &ReadAtFirstStop]
+    {
+        if (ReadAtFirstStop < 0 && Input.GetBytesRead() > 0)
+        {
+            ReadAtFirstStop = Input.GetBytesRead();
+            Gate->Open();
+        }
+        HeldFrame();
+    };
+    const bool bReplayed = RunHostVTReplay(*Scene->Terminal, Input, Cells, Frame, Resize, Error);
+    Gate->Open();
+    ASSERT_TRUE(bReplayed) << TCHAR_TO_UTF8(*Error);
+    ASSERT_EQ(Input.GetBytesRead(), static_cast<int64>(Bytes.size()));
+    EXPECT_GT(ReadAtFirstStop, 0);
+    EXPECT_LT(ReadAtFirstStop, static_cast<int64>(Bytes.size()) / 4) << "the replay read on while the worker held its drawing";
 }
