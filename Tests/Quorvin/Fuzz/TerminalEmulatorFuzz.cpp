@@ -307,6 +307,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 // Only a region short of the screen leaves rows outside it to watch.
                 const bool bRegion = !bPaced && (Margins.Top > 1 || Margins.Bottom < Rows);
                 const bool bLineFeed = Byte >= 0x0A && Byte <= 0x0C;
+                // Inside a string (OSC, DCS, SOS, PM, APC) a line feed is no control and moves nothing.
+                const bool bLineFeedActs = bLineFeed && Emulator->GetParserState() <= EQuorvinVTState::CsiIgnore;
                 const bool bMayWrap = Byte >= 0x20 && Byte < 0x7F && Emulator->GetParserState() == EQuorvinVTState::Ground &&
                                       Before.X >= Margins.Right;
                 TArray<FQVVTScreenCells::FCell> Outside;
@@ -330,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                     Require(Emulator->GetMargins() == Margins);
                     Require(SameCells(Outside, RowsOutsideRegion(*Emulator, bLineFeed ? 0 : Before.Y, bLineFeed ? 0 : Before.Y + 1)));
                 }
-                if (!bPaced && bLineFeed && Emulator->bCanScroll && Before.Y == Margins.Bottom)
+                if (!bPaced && bLineFeedActs && Emulator->bCanScroll && Before.Y == Margins.Bottom)
                 {
                     // The row brought in, across the columns the region moves.
                     Require(IsBroughtInFill(Emulator->GetScreenCells(), Margins.Bottom, Margins.Left, Margins.Right,
