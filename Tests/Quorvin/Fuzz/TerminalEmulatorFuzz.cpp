@@ -306,7 +306,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 const FQVCoord Before = Emulator->GetCursorPos();
                 // Only a region short of the screen leaves rows outside it to watch.
                 const bool bRegion = !bPaced && (Margins.Top > 1 || Margins.Bottom < Rows);
-                const bool bLineFeed = Byte >= 0x0A && Byte <= 0x0C;
+                // A line feed inside a control string (OSC, DCS, SOS, PM, APC) is part of it, not carried out.
+                const bool bLineFeed = Byte >= 0x0A && Byte <= 0x0C && Emulator->GetParserState() < EQuorvinVTState::OscString;
                 const bool bMayWrap = Byte >= 0x20 && Byte < 0x7F && Emulator->GetParserState() == EQuorvinVTState::Ground &&
                                       Before.X >= Margins.Right;
                 TArray<FQVVTScreenCells::FCell> Outside;
