@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 using FQVRunAppTest = TQVShellTest<UQVQuorShellApp>;
 
@@ -145,6 +149,30 @@ protected:
             }
         }
         return false;
+    }
+
+    /**
+     * The first NumRows rows of App's emulator in Snapshot whose cells, from its column FirstColumn
+     * (0-based) to the screen's edge, do not all show Background: "row Y from column X; " for each,
+     * empty when all do.
+     */
+    static std::string RowsLeaving(const FQVCellSnapshot& Snapshot, const UQVRunChildProcessApp& App, int32 NumRows,
+                                   int32 FirstColumn, const FColor& Background)
+    {
+        const int32 Left = App.TermEmu->GetDrawOffset().X;
+        std::string Rows;
+        for (int32 Y = 0; Y < FMath::Min(NumRows, Snapshot.Rows); ++Y)
+        {
+            for (int32 X = Left + FirstColumn; X < Snapshot.Columns; ++X)
+            {
+                if (Snapshot.Background[Y * Snapshot.Columns + X] != Background)
+                {
+                    Rows += "row " + std::to_string(Y) + " from column " + std::to_string(X - Left) + "; ";
+                    break;
+                }
+            }
+        }
+        return Rows;
     }
 
     template <typename TApp = UQVRunChildProcessApp>
@@ -501,6 +529,72 @@ TEST_F(FQVRunAppThreadTest, ResetInBashUndoesARegionAndAColourLeftBehind)
     EXPECT_EQ(Background.ToHex(), FColor(0, 0, 0).ToHex());
     Press(Key(EKeys::C, true, true));
     Frame();
+}
+
+// vim with a background colour draws only the characters of the lines it scrolls in and trusts the
+// terminal to paint the rest of each row (back colour erase): after it scrolled, every row of text
+// shows that background to its end, none of them the black of the default colours.
+TEST_F(FQVRunAppThreadTest, VimScrollingWithABackgroundColourLeavesNoBlackRows)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun sh -c \"seq 60 | vim -u NONE -n -i NONE -c 'hi Normal ctermfg=white ctermbg=darkblue' -\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    const auto Shows = [this, App](const TCHAR* Line)
+    {
+        return FramesUntil([&]() { return EmulatorRows(*App).Contains(FString(Line)); });
+    };
+    ASSERT_TRUE(Shows(TEXT("9"))) << App->Output.ToUTF8();
+    // To the last row shown, then three rows further: vim scrolls three lines in.
+    Press(Char(TEXT('L')));
+    for (int32 Step = 0; Step < 3; ++Step)
+    {
+        Press(Char(TEXT('j')));
+    }
+    ASSERT_TRUE(Shows(TEXT("12"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(FramesUntil([&]() { return !EmulatorRows(*App).Contains(FString(TEXT("3"))); })) << Join(EmulatorRows(*App)).ToUTF8();
+
+    const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+    ASSERT_TRUE(Snapshot.IsValid());
+    // The nine rows of text (the tenth is vim's command line), past the cursor's column.
+    EXPECT_EQ(RowsLeaving(*Snapshot, *App, 9, 1, FColor(0, 0, 0xAA)), "") << Join(EmulatorRows(*App)).ToUTF8();
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// Under tmux with its status row the pane scrolls as a region of all rows but the last: a program
+// that set a background colour and printed lines sees every row they scrolled in painted in that
+// colour to its end, and the status row stays below them.
+TEST_F(FQVRunAppThreadTest, TmuxScrollsItsPaneInTheProgramsBackgroundAboveItsStatusRow)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    const std::string Server = "qvtest" + std::to_string(getpid());
+    Run(FString(("testrun env -u TMUX tmux -f /dev/null -L " + Server +
+                 " new-session \"printf '\\033[44m'; seq 30; printf DONE; read x\"").c_str()));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    const bool bShown = FramesUntil([&]() { return EmulatorRows(*App).Contains(FString(TEXT("DONE"))); });
+    const TArray<FString> Rows = EmulatorRows(*App);
+    const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+    // Enter ends the session, and with it the server.
+    Press(Char(TCHAR(13)));
+    const bool bEnded = FramesUntil([&]() { return App->IsProcessEnded(); });
+    if (!bEnded)
+    {
+        std::system(("tmux -L " + Server + " kill-server").c_str());
+    }
+    ASSERT_TRUE(bShown) << Join(Rows).ToUTF8();
+    ASSERT_TRUE(Snapshot.IsValid());
+    ASSERT_EQ(Rows.Num(), 10);
+    EXPECT_EQ(Rows[8], FString(TEXT("DONE"))) << Join(Rows).ToUTF8();
+    for (int32 Row = 0; Row < 8; ++Row)
+    {
+        EXPECT_EQ(Rows[Row], FString::FromInt(23 + Row)) << Join(Rows).ToUTF8();
+    }
+    EXPECT_TRUE(Rows[9].Contains(TEXT("0:"))) << "the status row: " << Join(Rows).ToUTF8();
+    // The pane's rows, past their text and the cursor (after DONE).
+    EXPECT_EQ(RowsLeaving(*Snapshot, *App, 9, 5, FColor(0, 0, 0xAA)), "") << Join(Rows).ToUTF8();
+    EXPECT_TRUE(bEnded);
 }
 
 // A program's tabs reach the emulator as tabs and land on the next multiple of 8 columns: the
