@@ -482,10 +482,8 @@ TEST_F(FQVRunAppThreadTest, AStatusRowPlacedWithHVPUnderARegionLeavesTheOutputIn
 // the line before it writes, so the line shows the last step alone.
 TEST_F(FQVRunAppThreadTest, ANodeProgressLineIsRedrawnInPlace)
 {
-    if (!FPaths::FileExists(TEXT("/usr/bin/node")))
-    {
-        GTEST_SKIP() << "node is not installed";
-    }
+    // The test command installs Node (nodejs).
+    ASSERT_TRUE(FPaths::FileExists(TEXT("/usr/bin/node"))) << "node is not installed";
     ASSERT_TRUE(ShowAtSize(40, 10));
     Run(TEXT("testrun node -e \"const r=require('readline'); for (const p of [0, 50, 100]) { r.cursorTo(process.stdout, 0); "
              "r.clearLine(process.stdout, 0); process.stdout.write('progress ' + p + '%'); } process.stdout.write(' DONE');\""));
