@@ -153,8 +153,10 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
         EXPECT_EQ(Run.Status, 1) << Case.App << "\n" << Run.Output << Run.Errors;
         EXPECT_NE(Run.Errors.find("Quorvin host: --app: the program could not start: "), std::string::npos) << Run.Errors;
         EXPECT_NE(Run.Errors.find(Case.Why), std::string::npos) << Run.Errors;
-        // The host's own line (the creation's log line has its own words), not a line every frame.
+        // The creation's log line and the host's own, not a line every frame; each says the
+        // reason alone (no pseudo console failed).
         EXPECT_LE(CountOf(Run.Errors, Case.Why), 2) << Run.Errors;
+        EXPECT_EQ(Run.Errors.find("pseudoconsole"), std::string::npos) << Run.Errors;
         const size_t Why = Screen.find(Case.Why);
         EXPECT_NE(Why, std::string::npos) << Case.App << "\n" << Screen;
         const size_t Closing = Screen.find("THE PROGRAM COULD NOT START. PRESS ANY KEY TO EXIT.");
@@ -164,12 +166,12 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
 
 // A key closes the failure screen of a start-up program that cannot start, for good: with nothing
 // else to show the run ends there, with status 1, the failure said once (one start of the program,
-// whose creation the log notes in its own words, and the host's line), offscreen as in a window. Beside another
-// start-up applet the run goes on with that applet.
+// whose creation the log notes, and the host's line: two lines with the reason), offscreen as in a
+// window. Beside another start-up applet the run goes on with that applet.
 TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
 {
     const std::string Why = "qv-no-such-program: no such program on the PATH";
-    const std::string Logged = "FILE NOT FOUND: qv-no-such-program";
+    const std::string Logged = "CreateChildProcess_WithPseudoConsole() :: " + Why;
     const std::string HostLine = "Quorvin host: --app: the program could not start: ";
     const std::string Ended = "nothing is left to show; the run ends.";
     {
@@ -177,7 +179,7 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
         const FFailedRun Run = RunHost("alone", {"--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "60"});
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
         EXPECT_EQ(Run.Output.find("60 frames shown"), std::string::npos) << "the run ended at the key\n" << Run.Output;
@@ -186,7 +188,7 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
         SCOPED_TRACE("beside the about applet");
         const FFailedRun Run = RunHost("beside", {"--app", "about", "--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "30"});
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_EQ(Run.Output.find(Ended), std::string::npos) << Run.Output;
         EXPECT_NE(Run.Output.find("30 frames shown"), std::string::npos) << Run.Output;
@@ -204,7 +206,7 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
                                        Server.DisplayName, 300.0);
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
     }
