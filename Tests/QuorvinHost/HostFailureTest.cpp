@@ -212,37 +212,51 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
     }
 }
 
-// A size the renderer cannot draw at (1 x 1 pixels: the glow's targets would be empty) breaks off
-// every image: the run says so on standard error as soon as nothing else is left to draw, naming
-// the size asked for (and the smaller one the renderer draws a terminal wider than its largest
-// image at), writes no picture, writes the cells (which come from the worker) all the same, and
-// fails.
+// A picture the renderer cannot draw at the terminal's size (a glow target of no pixels, for a
+// terminal one pixel high) is refused before the frames run, naming the size and why; no picture
+// is written, the cells (which come from the worker) are written all the same, and the run fails.
 TEST(HostFailureTest, APictureTheRendererCannotDrawIsSaidAtOnceAndTheCellsAreWritten)
 {
     struct FCase
     {
         std::string Size;
+        std::string Picture;
         std::string Said;
     };
     const FCase Cases[] = {
-        {"1x1", "Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels (its render chain broke;"},
-        {"8192x1", "Quorvin host: the renderer cannot draw the terminal's image at 8192 x 1 pixels (it draws the largest image it "
-                   "makes in those proportions, 4096 x 1; its render chain broke;"},
+        {"1x1", "--terminal-png", "Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels (its glow would be 0 x 0 "
+                                  "pixels); no picture written."},
+        {"8192x1", "--png", "Quorvin host: the renderer cannot draw the terminal's image at 8192 x 1 pixels (its glow would be 4608 x "
+                            "0 pixels); no picture written."},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Size);
         const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
-        const FFailedRun Run = RunHost("tiny", {"--size", Case.Size, "--cells-out", Cells, "--terminal-png", Png});
+        const FFailedRun Run = RunHost("tiny", {"--size", Case.Size, "--cells-out", Cells, Case.Picture, Png});
         const std::string Json = FTestProcess::ReadFile(Cells);
         const bool bPng = std::filesystem::exists(Png);
         std::remove(Cells.c_str());
         std::remove(Png.c_str());
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
-        EXPECT_NE(Run.Errors.find(Case.Said), std::string::npos) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Case.Said), 1) << Run.Errors;
+        EXPECT_EQ(Run.Errors.find("render chain broke"), std::string::npos) << Run.Errors;
         EXPECT_EQ(Run.Output.find("cannot draw"), std::string::npos) << Run.Output;
         EXPECT_NE(Json.find("\"rows\":1,"), std::string::npos) << Json.substr(0, 80);
         EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json.substr(0, 80);
         EXPECT_FALSE(bPng);
     }
+    // At once: before the frames run, so the line comes before the host's line on them.
+    const std::string Log = TempPath("tiny-both.log"), Png = TempPath("tiny-both.png");
+    const int Status = FTestProcess::Run({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QV_HOST_EXE, "--plain", "--offscreen", "--size",
+                                          "1x1", "--terminal-png", Png},
+                                         {}, Log, 600.0);
+    const std::string Both = FTestProcess::ReadFile(Log);
+    std::remove(Log.c_str());
+    std::remove(Png.c_str());
+    EXPECT_EQ(Status, 1) << Both;
+    const size_t Said = Both.find(Cases[0].Said), Frames = Both.find(" frames shown;");
+    ASSERT_NE(Said, std::string::npos) << Both;
+    ASSERT_NE(Frames, std::string::npos) << Both;
+    EXPECT_LT(Said, Frames) << Both;
 }
