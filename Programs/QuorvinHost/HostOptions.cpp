@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include "HostKeyScript.h"
+#include "HostPictures.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ const FHostOptionEntry OptionTable[] = {
      [](FHostCommandLine& Out, const FString& Value)
      {
          FIntPoint Size;
-         if (!ParseSize(Value, 8192, Size))
+         if (!ParseSize(Value, MaxHostPixelSide, Size))
          {
              return false;
          }

@@ -1,5 +1,6 @@
 #include "HostPictures.h"
 
+#include "CellBuffer/QVTextureUtils.h"
 #include "CoreGlobals.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "HostFrameWaits.h"
@@ -7,7 +8,45 @@
 #include "HostReplay.h"
 #include "HostTerminal.h"
 #include "Misc/FileHelper.h"
+#include "Rendering/QVRenderSizes.h"
 #include "ScreenObjects/QuorvinScreen.h"
+#include "Structs/QVTermMetrics.h"
+
+FString FindUndrawablePicture(const FHostTerminalImage& Image)
+{
+    const UQuorvinScreen* Screen = Image.GetRootScreen();
+    if (Screen == nullptr)
+    {
+        return FString();
+    }
+    FQVTermMetrics Metrics = Screen->GetTermMetrics();
+    Metrics.SizeInPixels = Image.GetAskedSize();
+    const FQuorvinEffectsOptions& Effects = Screen->GetTermTheme().EffectsOptions;
+    const int32 LargestSide = TextureUtils::GetMaxTextureDimension();
+    FString Why;
+    // The image and its glow are the render targets sized from the terminal's pixels; the glow is
+    // a share of them.
+    for (const auto& [Name, What] : {TPair<EQVTexName, const TCHAR*>(EQVTexName::MasterScreen, TEXT("the image")),
+                                     TPair<EQVTexName, const TCHAR*>(EQVTexName::GlowCells, TEXT("its glow"))})
+    {
+        const FIntPoint Size = QVRenderSizes::GetRenderSize(Name, Metrics, Effects);
+        if (Size.X < 1 || Size.Y < 1)
+        {
+            Why = FString::Printf(TEXT("%s would be %d x %d pixels"), What, Size.X, Size.Y);
+        }
+        else if (Size.X > LargestSide || Size.Y > LargestSide || !UTextureRenderTarget2D::CanHoldSize(Size.X, Size.Y))
+        {
+            Why = FString::Printf(TEXT("%s would be %d x %d pixels, more than a texture of this renderer holds (%d a side, %lld in all)"),
+                                  What, Size.X, Size.Y, LargestSide, static_cast<long long>(UTextureRenderTarget2D::MaxPixels));
+        }
+        if (!Why.IsEmpty())
+        {
+            return FString::Printf(TEXT("the renderer cannot draw the terminal's image at %d x %d pixels (%s)"), Metrics.SizeInPixels.X,
+                                   Metrics.SizeInPixels.Y, *Why);
+        }
+    }
+    return FString();
+}
 
 namespace
 {
@@ -64,16 +103,9 @@ bool SettleTerminalImage(const FHostTerminalImage& Image, TFunctionRef<void()> F
     }
     if (BrokenFrames >= DrawingDoneFrames)
     {
-        // The size asked for is the terminal's; the renderer's image is at most 4096 pixels a side
-        // (or the device's largest texture), keeping the proportions: a larger terminal is drawn
-        // smaller, and the line says so.
         const FIntPoint Asked = Image.GetAskedSize();
-        const FIntPoint Drawn = Screen->GetTextureRenderSize();
-        const FString Scaled = Drawn == Asked ? FString()
-                                              : FString::Printf(TEXT("it draws the largest image it makes in those proportions, %d x %d; "),
-                                                                Drawn.X, Drawn.Y);
-        OutWhy = FString::Printf(TEXT("the renderer cannot draw the terminal's image at %d x %d pixels (%sits render chain broke; the log says why)"),
-                                 Asked.X, Asked.Y, *Scaled);
+        OutWhy = FString::Printf(TEXT("the renderer cannot draw the terminal's image at %d x %d pixels (its render chain broke; the log says why)"),
+                                 Asked.X, Asked.Y);
         return false;
     }
     return true;

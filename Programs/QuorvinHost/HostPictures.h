@@ -12,6 +12,20 @@ class FHostTerminal;
 class FHostTerminalImage;
 
 /**
+ * The longest side, in pixels, of a terminal the host draws (--size, and --cells with the font's
+ * cells). Memory and time grow with the pixels: at 8192 x 8192 a run takes about 2.5 GB, about a
+ * second of CPU for each frame that draws on the CPU renderer, and 3 GB with its pictures.
+ */
+constexpr int32 MaxHostPixelSide = 8192;
+
+/**
+ * Why the renderer cannot draw the terminal's image at the size asked for (a render target that
+ * would hold no pixels, as the glow of a terminal one pixel high, or more than a texture of this
+ * renderer holds), naming the size; empty when it can.
+ */
+FString FindUndrawablePicture(const FHostTerminalImage& Image);
+
+/**
  * Runs Frame until the terminal's image shows it as it stands: first until its worker holds
  * everything the screen drew (FramesUntilCaughtUp), then until the image shows what was drawn by
  * engine frame ChangeFrame, or by the frame the worker caught up in when that is later

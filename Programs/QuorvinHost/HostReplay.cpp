@@ -60,8 +60,19 @@ bool RunHostVTReplay(FHostTerminal& Terminal, FHostReplayFile& Input, const FInt
     }
     if (Cells.X > 0 && Cells.Y > 0)
     {
+        // A terminal larger than the host draws is refused before it is made: its drawing would
+        // take gigabytes and minutes, and its picture could not be made.
         const FIntPoint CellSize = Screen->GetCellSize();
-        ResizePixels(FIntPoint(Cells.X * CellSize.X, Cells.Y * CellSize.Y));
+        const FIntPoint Pixels(Cells.X * CellSize.X, Cells.Y * CellSize.Y);
+        if (Pixels.X > MaxHostPixelSide || Pixels.Y > MaxHostPixelSide)
+        {
+            OutError = FString::Printf(TEXT("--cells %dx%d makes a terminal of %d x %d pixels with the font's cells of %d x %d, more than "
+                                            "the %d x %d the host draws (at most %d x %d cells)"),
+                                       Cells.X, Cells.Y, Pixels.X, Pixels.Y, CellSize.X, CellSize.Y, MaxHostPixelSide, MaxHostPixelSide,
+                                       MaxHostPixelSide / CellSize.X, MaxHostPixelSide / CellSize.Y);
+            return false;
+        }
+        ResizePixels(Pixels);
     }
     // The emulator must have the terminal's size, with the font applied, for several frames in a
     // row before the bytes go in: a later size change would reset its cursor and margins.

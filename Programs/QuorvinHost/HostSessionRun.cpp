@@ -52,6 +52,7 @@ int32 FHostSessionRun::Run()
     {
         return 1;
     }
+    RefuseUndrawablePicture();
     RunFrames();
     const bool bDescribed = DescribeTerminal();
     const bool bWritten = WritePictures();
@@ -59,7 +60,7 @@ int32 FHostSessionRun::Run()
     {
         HostSay(FormatHostStats(Stats));
     }
-    return bDescribed && bWritten && !bAnsiFailed && !bStartupProgramFailed ? 0 : 1;
+    return bDescribed && bWritten && !bAnsiFailed && !bStartupProgramFailed && !bPictureRefused ? 0 : 1;
 }
 
 bool FHostSessionRun::ReadInputs()
@@ -242,6 +243,19 @@ bool FHostSessionRun::ReplayFile()
     return true;
 }
 
+void FHostSessionRun::RefuseUndrawablePicture()
+{
+    if (!Scene->Terminal || (Options.TerminalPngPath.IsEmpty() && Options.PngPath.IsEmpty()))
+    {
+        return;
+    }
+    if (const FString Why = FindUndrawablePicture(Scene->Terminal->GetImage()); !Why.IsEmpty())
+    {
+        HostSayError(FString::Printf(TEXT("Quorvin host: %s; no picture written."), *Why));
+        bPictureRefused = true;
+    }
+}
+
 void FHostSessionRun::RunFrames()
 {
     // Offscreen every scripted step gets its frame; a window without a frame count runs until closed.
@@ -401,9 +415,9 @@ bool FHostSessionRun::WritePictures()
     if (Scene->Terminal)
     {
         FHostPictureRequest Request;
-        Request.TerminalPngPath = Options.TerminalPngPath;
+        Request.TerminalPngPath = bPictureRefused ? FString() : Options.TerminalPngPath;
         Request.CellsOutPath = Options.CellsOutPath;
-        Request.bPaintedPicture = !Options.PngPath.IsEmpty();
+        Request.bPaintedPicture = !Options.PngPath.IsEmpty() && !bPictureRefused;
         // The last painted frame (--png, the window) shows the image written too.
         const auto Paint = [this, &bImagesReady]
         {

@@ -44,6 +44,11 @@ private:
     bool OpenWindowWhileTerminalStarts();
     bool DrawAnsiFile();
     bool ReplayFile();
+    /**
+     * A picture asked for (--png, --terminal-png) that the renderer cannot draw at the terminal's
+     * size is refused before the frames run, said naming the size; the cells are still written.
+     */
+    void RefuseUndrawablePicture();
     void RunFrames();
     bool DescribeTerminal();
     bool WritePictures();
@@ -93,6 +98,8 @@ private:
     bool bAnsiFailed = false;
     /** The program of a run applet named (--app) could not start: the run shows why, and fails. */
     bool bStartupProgramFailed = false;
+    /** The picture asked for cannot be drawn at the terminal's size: none is written, and the run fails. */
+    bool bPictureRefused = false;
 
     /** The window opens on a thread of its own while the terminal's first frames run here. */
     bool bWindowPending = false;

@@ -70,7 +70,8 @@ TEST_F(FBaseShellTest, ARunThatCannotStartSaysWhyInTheShell)
     ASSERT_FALSE(Dir.Get().empty());
     const auto InDir = [&Dir](const char* Name) { return FString::FromUTF8(Dir / Name); };
     Dir.WriteFile("plain", "#!/bin/sh\necho never\n", 0644);
-    Dir.WriteFile("text", "not a program\n", 0755);
+    // A program file of a format exec does not know (a text file without "#!" runs through sh).
+    Dir.WriteFile("binary", "\x7f" "ELF\n", 0755);
     Dir.WriteFile("script", "#!/no/such/interpreter\n", 0755);
     const FString Folder = FString::FromUTF8(Dir.Get());
     struct FRow
@@ -85,7 +86,7 @@ TEST_F(FBaseShellTest, ARunThatCannotStartSaysWhyInTheShell)
         {TEXT("run ") + InDir("missing"), TEXT("cannot run ") + InDir("missing") + TEXT(": no such file")},
         {TEXT("run ") + InDir("plain"), TEXT("cannot run ") + InDir("plain") + TEXT(": not executable")},
         {TEXT("run ") + Folder, TEXT("cannot run ") + Folder + TEXT(": is a directory")},
-        {TEXT("run ") + InDir("text"), TEXT("cannot run ") + InDir("text") + TEXT(": exec format error")},
+        {TEXT("run ") + InDir("binary"), TEXT("cannot run ") + InDir("binary") + TEXT(": exec format error")},
         {TEXT("run ") + InDir("script"), TEXT("cannot run ") + InDir("script") + TEXT(": the interpreter it names was not found")},
     };
     for (const FRow& Row : Rows)

@@ -153,8 +153,10 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
         EXPECT_EQ(Run.Status, 1) << Case.App << "\n" << Run.Output << Run.Errors;
         EXPECT_NE(Run.Errors.find("Quorvin host: --app: the program could not start: "), std::string::npos) << Run.Errors;
         EXPECT_NE(Run.Errors.find(Case.Why), std::string::npos) << Run.Errors;
-        // The host's own line (the creation's log line has its own words), not a line every frame.
+        // The creation's log line and the host's own, not a line every frame; each says the
+        // reason alone (no pseudo console failed).
         EXPECT_LE(CountOf(Run.Errors, Case.Why), 2) << Run.Errors;
+        EXPECT_EQ(Run.Errors.find("pseudoconsole"), std::string::npos) << Run.Errors;
         const size_t Why = Screen.find(Case.Why);
         EXPECT_NE(Why, std::string::npos) << Case.App << "\n" << Screen;
         const size_t Closing = Screen.find("THE PROGRAM COULD NOT START. PRESS ANY KEY TO EXIT.");
@@ -164,12 +166,12 @@ TEST(HostFailureTest, AStartUpProgramThatCannotStartSaysWhyOnceAndFailsTheRun)
 
 // A key closes the failure screen of a start-up program that cannot start, for good: with nothing
 // else to show the run ends there, with status 1, the failure said once (one start of the program,
-// whose creation the log notes in its own words, and the host's line), offscreen as in a window. Beside another
-// start-up applet the run goes on with that applet.
+// whose creation the log notes, and the host's line: two lines with the reason), offscreen as in a
+// window. Beside another start-up applet the run goes on with that applet.
 TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
 {
     const std::string Why = "qv-no-such-program: no such program on the PATH";
-    const std::string Logged = "FILE NOT FOUND: qv-no-such-program";
+    const std::string Logged = "CreateChildProcess_WithPseudoConsole() :: " + Why;
     const std::string HostLine = "Quorvin host: --app: the program could not start: ";
     const std::string Ended = "nothing is left to show; the run ends.";
     {
@@ -177,7 +179,7 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
         const FFailedRun Run = RunHost("alone", {"--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "60"});
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
         EXPECT_EQ(Run.Output.find("60 frames shown"), std::string::npos) << "the run ended at the key\n" << Run.Output;
@@ -186,7 +188,7 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
         SCOPED_TRACE("beside the about applet");
         const FFailedRun Run = RunHost("beside", {"--app", "about", "--app", "run qv-no-such-program", "--keys", "xyz", "--frames", "30"});
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_EQ(Run.Output.find(Ended), std::string::npos) << Run.Output;
         EXPECT_NE(Run.Output.find("30 frames shown"), std::string::npos) << Run.Output;
@@ -204,43 +206,57 @@ TEST(HostFailureTest, AKeyClosingAStartUpProgramThatCannotStartEndsItForGood)
                                        Server.DisplayName, 300.0);
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, HostLine), 1) << Run.Errors;
-        EXPECT_EQ(CountOf(Run.Errors, Why), 1) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Why), 2) << Run.Errors;
         EXPECT_EQ(CountOf(Run.Errors, Logged), 1) << Run.Errors;
         EXPECT_NE(Run.Output.find(Ended), std::string::npos) << Run.Output;
     }
 }
 
-// A size the renderer cannot draw at (1 x 1 pixels: the glow's targets would be empty) breaks off
-// every image: the run says so on standard error as soon as nothing else is left to draw, naming
-// the size asked for (and the smaller one the renderer draws a terminal wider than its largest
-// image at), writes no picture, writes the cells (which come from the worker) all the same, and
-// fails.
+// A picture the renderer cannot draw at the terminal's size (a glow target of no pixels, for a
+// terminal one pixel high) is refused before the frames run, naming the size and why; no picture
+// is written, the cells (which come from the worker) are written all the same, and the run fails.
 TEST(HostFailureTest, APictureTheRendererCannotDrawIsSaidAtOnceAndTheCellsAreWritten)
 {
     struct FCase
     {
         std::string Size;
+        std::string Picture;
         std::string Said;
     };
     const FCase Cases[] = {
-        {"1x1", "Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels (its render chain broke;"},
-        {"8192x1", "Quorvin host: the renderer cannot draw the terminal's image at 8192 x 1 pixels (it draws the largest image it "
-                   "makes in those proportions, 4096 x 1; its render chain broke;"},
+        {"1x1", "--terminal-png", "Quorvin host: the renderer cannot draw the terminal's image at 1 x 1 pixels (its glow would be 0 x 0 "
+                                  "pixels); no picture written."},
+        {"8192x1", "--png", "Quorvin host: the renderer cannot draw the terminal's image at 8192 x 1 pixels (its glow would be 4608 x "
+                            "0 pixels); no picture written."},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Size);
         const std::string Cells = TempPath("tiny.json"), Png = TempPath("tiny.png");
-        const FFailedRun Run = RunHost("tiny", {"--size", Case.Size, "--cells-out", Cells, "--terminal-png", Png});
+        const FFailedRun Run = RunHost("tiny", {"--size", Case.Size, "--cells-out", Cells, Case.Picture, Png});
         const std::string Json = FTestProcess::ReadFile(Cells);
         const bool bPng = std::filesystem::exists(Png);
         std::remove(Cells.c_str());
         std::remove(Png.c_str());
         EXPECT_EQ(Run.Status, 1) << Run.Output << Run.Errors;
-        EXPECT_NE(Run.Errors.find(Case.Said), std::string::npos) << Run.Errors;
+        EXPECT_EQ(CountOf(Run.Errors, Case.Said), 1) << Run.Errors;
+        EXPECT_EQ(Run.Errors.find("render chain broke"), std::string::npos) << Run.Errors;
         EXPECT_EQ(Run.Output.find("cannot draw"), std::string::npos) << Run.Output;
         EXPECT_NE(Json.find("\"rows\":1,"), std::string::npos) << Json.substr(0, 80);
         EXPECT_EQ(ReadCellGlyphRows(Json).size(), 1u) << Json.substr(0, 80);
         EXPECT_FALSE(bPng);
     }
+    // At once: before the frames run, so the line comes before the host's line on them.
+    const std::string Log = TempPath("tiny-both.log"), Png = TempPath("tiny-both.png");
+    const int Status = FTestProcess::Run({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QV_HOST_EXE, "--plain", "--offscreen", "--size",
+                                          "1x1", "--terminal-png", Png},
+                                         {}, Log, 600.0);
+    const std::string Both = FTestProcess::ReadFile(Log);
+    std::remove(Log.c_str());
+    std::remove(Png.c_str());
+    EXPECT_EQ(Status, 1) << Both;
+    const size_t Said = Both.find(Cases[0].Said), Frames = Both.find(" frames shown;");
+    ASSERT_NE(Said, std::string::npos) << Both;
+    ASSERT_NE(Frames, std::string::npos) << Both;
+    EXPECT_LT(Said, Frames) << Both;
 }

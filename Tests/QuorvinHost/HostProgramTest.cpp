@@ -580,6 +580,41 @@ TEST(HostProgramTest, VTReplayRefusesADeviceOrAFolderWithAClearError)
     std::remove(Log.c_str());
 }
 
+// A terminal of more pixels than the host draws (8192 a side: with the font's cells of 11 x 21
+// pixels, 744 x 390 cells) is refused once the font gives the cells' size, before it is made,
+// naming the size, with status 1; one at the edge is drawn and its picture written.
+TEST(HostProgramTest, VTReplayRefusesCellsBeyondThePixelsTheHostDraws)
+{
+    const std::string Input = TempPath("edge.vt"), Log = TempPath("edge.log"), Image = TempPath("edge.png");
+    std::ofstream(Input, std::ios::binary) << "hello world\n";
+    const struct
+    {
+        std::string Cells;
+        int ExitStatus;
+        std::string Said;
+    } Cases[] = {
+        {"1000x1000", 1, "Quorvin host: --vt-replay: --cells 1000x1000 makes a terminal of 11000 x 21000 pixels with the font's cells of "
+                         "11 x 21, more than the 8192 x 8192 the host draws (at most 744 x 390 cells)."},
+        {"745x1", 1, "--cells 745x1 makes a terminal of 8195 x 21 pixels"},
+        {"1x391", 1, "--cells 1x391 makes a terminal of 11 x 8211 pixels"},
+        {"744x1", 0, "wrote the terminal image " + Image + " (8184 x 21)."},
+        {"1x390", 0, "wrote the terminal image " + Image + " (11 x 8190)."},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Cells);
+        const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input, "--cells", Case.Cells,
+                                               "--terminal-png", Image};
+        EXPECT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), Case.ExitStatus);
+        const std::string Said = FTestProcess::ReadFile(Log);
+        EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("replayed") != std::string::npos, Case.ExitStatus == 0) << Said;
+        std::remove(Image.c_str());
+    }
+    std::remove(Log.c_str());
+    std::remove(Input.c_str());
+}
+
 // A replayed file's 256-colour codes give their colours: palette entries, the colour cube and the
 // grey ramp, as sRGB; an index is never read as a code (7 would turn on inverse video, 4 underline,
 // 1 bold), and a direct colour with too few channels changes nothing.

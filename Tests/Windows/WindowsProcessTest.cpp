@@ -94,6 +94,29 @@ TEST(WindowsProcessTest, StartFailuresGiveTheWindowsErrorsAndTheirErrno)
     EXPECT_EQ(GetLastErrno(), 0);
 }
 
+// A file exec knows no format of runs through /bin/sh with its path and the arguments, as execvp
+// runs it, unless it looks like a program file (an ELF header, a NUL byte on its first line): that
+// one keeps its exec format error. A name may hold a quote, written twice inside the program's quotes.
+TEST(WindowsProcessTest, ScriptsWithoutAnInterpreterLineRunThroughTheShell)
+{
+    const QvTest::FScopedTempDir Folder("qv-scripts");
+    ASSERT_FALSE(Folder.Get().empty());
+    Folder.WriteFile("plain-script", "printf '[%s]' \"$0\" \"$@\"\nexit 4\n", 0755);
+    Folder.WriteFile("say\"hi", "printf 'quoted [%s]' \"$1\"\n", 0755);
+    Folder.WriteFile("empty", "", 0755);
+    Folder.WriteFile("binary", std::string("\x01\x02\0echo ran\n", 10), 0755);
+    const std::u16string Here(Folder.Get().begin(), Folder.Get().end());
+    DWORD ExitCode = 99;
+    EXPECT_EQ(RunAndCapture(u"./plain-script a \"b c\"", &ExitCode, Here.c_str()), "[./plain-script][a][b c]");
+    EXPECT_EQ(ExitCode, 4u);
+    EXPECT_EQ(RunAndCapture(u"\"" + Here + u"/plain-script\"", &ExitCode, Here.c_str()), "[" + Folder.Get() + "/plain-script]");
+    EXPECT_EQ(RunAndCapture(u"\"./say\"\"hi\" x", &ExitCode, Here.c_str()), "quoted [x]");
+    EXPECT_EQ(RunAndCapture(u"./empty", &ExitCode, Here.c_str()), "");
+    EXPECT_EQ(ExitCode, 0u);
+    EXPECT_EQ(StartError(u"./binary", Here.c_str()), ERROR_BAD_EXE_FORMAT);
+    EXPECT_EQ(GetLastErrno(), ENOEXEC);
+}
+
 TEST(WindowsProcessTest, TerminateEndsTheProcessWithTheGivenCode)
 {
     STARTUPINFOW StartupInfo{};

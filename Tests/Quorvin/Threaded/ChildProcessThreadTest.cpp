@@ -270,6 +270,14 @@ TEST(ChildProcessThreadTest, ANameWithABackslashStartsTheFileOfThatName)
     EXPECT_EQ(PollToEnd(Child, bEnded), FString(TEXT("single\n")));
 }
 
+// A failed start is described one way, from where its name leads: there is no form that takes
+// only the start's errors and searches again on its own.
+template <typename T>
+concept DescribesAStartFromItsErrorsAlone = requires(const FString& Text, DWORD Error, int Errno) {
+    T::DescribeStartFailure(Text, Text, Error, Errno);
+};
+static_assert(!DescribesAStartFromItsErrorsAlone<FQVWinChildProcess>);
+
 TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
 {
     const QvTest::FScopedTempDir Dir("qv-failed-starts");
@@ -282,53 +290,32 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
     const FString Folder = FString::FromUTF8(Dir.Get());
     const FString Missing = Folder + TEXT("/no-folder/x");
     const int32 OpenBefore = CountOpenDescriptors();
-    // The log keeps its own words, but what it states is true here, with this system's error
-    // behind it; the user reads what failed in this system's terms.
+    // A failed start says why alone, in this system's terms, on its log line as to the user (no
+    // pseudo console failed): a warning when nothing is there by the name, an error otherwise.
+    // The invalid size keeps its own words.
     struct FCase
     {
         int32 Columns;
         FString Program;
         FString Directory;
-        FString Logged;
         FString Why;
+        ELogVerbosity::Type Level;
+        FString Logged;
     };
+    const FString Size = TEXT("ERROR :: FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: Invalid term size (TermW < 1 || TermH < 1). Child process not launched.");
     const FCase Cases[] = {
-        {0, TEXT("true"), Folder, TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."),
-         TEXT("cannot run true: the terminal has no room (0 x 25 cells)")},
-        {80, TEXT("qv-no-such-program"), Folder,
-         TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: qv-no-such-program (ENOENT: No such file or directory)"),
-         TEXT("qv-no-such-program: no such program on the PATH")},
+        {0, TEXT("true"), Folder, TEXT("cannot run true: the terminal has no room (0 x 25 cells)"), ELogVerbosity::Error, Size},
+        {80, TEXT("qv-no-such-program"), Folder, TEXT("qv-no-such-program: no such program on the PATH"), ELogVerbosity::Warning},
         // The file beside it whose name doubles the backslash is not the one.
-        {80, TEXT("./c\\d"), Folder, TEXT("Failed to setup Windows pseudoconsole :: FILE NOT FOUND: ./c\\d (ENOENT: No such file or directory)"),
-         TEXT("cannot run ./c\\d: no such file")},
-        // A quote in the name does not start the program named before it.
-        {80, TEXT("printf\"x"), Folder,
-         TEXT("Failed to setup Windows pseudoconsole :: cannot run printf\"x: a program's name cannot hold a double quote"),
-         TEXT("cannot run printf\"x: a program's name cannot hold a double quote")},
-        {80, Missing, Folder, TEXT("Failed to setup Windows pseudoconsole :: PATH NOT FOUND: ") + Missing + TEXT(" (ENOENT: No such file or directory)"),
-         TEXT("cannot run ") + Missing + TEXT(": no such directory")},
-        {80, TEXT("./plain"), Folder,
-         TEXT("Failed to setup Windows pseudoconsole. Error number: 13 (EACCES: Permission denied): cannot run ./plain: not executable"),
-         TEXT("cannot run ./plain: not executable")},
-        {80, Folder, Folder,
-         TEXT("Failed to setup Windows pseudoconsole. Error number: 13 (EACCES: Permission denied): cannot run ") + Folder + TEXT(": is a directory"),
-         TEXT("cannot run ") + Folder + TEXT(": is a directory")},
+        {80, TEXT("./c\\d"), Folder, TEXT("cannot run ./c\\d: no such file"), ELogVerbosity::Warning},
+        {80, Missing, Folder, TEXT("cannot run ") + Missing + TEXT(": no such directory"), ELogVerbosity::Warning},
+        {80, TEXT("./plain"), Folder, TEXT("cannot run ./plain: not executable"), ELogVerbosity::Error},
+        {80, Folder, Folder, TEXT("cannot run ") + Folder + TEXT(": is a directory"), ELogVerbosity::Error},
         // The script is there: what is missing is the interpreter its first line names.
-        {80, TEXT("./orphan"), Folder,
-         TEXT("Failed to setup Windows pseudoconsole. Error number: 2 (ENOENT: No such file or directory): cannot run ./orphan: the "
-              "interpreter it names was not found"),
-         TEXT("cannot run ./orphan: the interpreter it names was not found")},
-        {80, TEXT("./noformat"), Folder,
-         TEXT("Failed to setup Windows pseudoconsole. Error number: 8 (ENOEXEC: Exec format error): cannot run ./noformat: exec format error"),
-         TEXT("cannot run ./noformat: exec format error")},
-        {80, TEXT("./loop"), Folder,
-         TEXT("Failed to setup Windows pseudoconsole. Error number: 40 (ELOOP: Too many levels of symbolic links): cannot run ./loop: too "
-              "many levels of symbolic links"),
-         TEXT("cannot run ./loop: too many levels of symbolic links")},
-        {80, TEXT("true"), Missing,
-         TEXT("Failed to setup Windows pseudoconsole. Error number: 2 (ENOENT: No such file or directory): cannot start true in ") + Missing
-             + TEXT(": no such directory"),
-         TEXT("cannot start true in ") + Missing + TEXT(": no such directory")},
+        {80, TEXT("./orphan"), Folder, TEXT("cannot run ./orphan: the interpreter it names was not found"), ELogVerbosity::Error},
+        {80, TEXT("./noformat"), Folder, TEXT("cannot run ./noformat: exec format error"), ELogVerbosity::Error},
+        {80, TEXT("./loop"), Folder, TEXT("cannot run ./loop: too many levels of symbolic links"), ELogVerbosity::Error},
+        {80, TEXT("true"), Missing, TEXT("cannot start true in ") + Missing + TEXT(": no such directory"), ELogVerbosity::Error},
     };
     for (const FCase& Case : Cases)
     {
@@ -338,9 +325,14 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
         EXPECT_FALSE(Child.WasStarted());
         EXPECT_FALSE(Child.IsRunning());
         EXPECT_EQ(Child.GetExitCode(), INT32_MIN);
-        EXPECT_TRUE(Child.GetCreationError().EndsWith(Case.Logged)) << Child.GetCreationError().ToUTF8();
-        EXPECT_EQ(Log.Count(*Case.Logged), 1) << Log.Num();
         EXPECT_EQ(Child.GetStartFailure(), Case.Why);
+        const FString Logged =
+            Case.Logged.IsEmpty() ? TEXT("FQVWinChildProcess::CreateChildProcess_WithPseudoConsole() :: ") + Case.Why : Case.Logged;
+        EXPECT_EQ(Child.GetCreationError(), Logged);
+        const TArray<FCapturedLogLine> Lines = Log.Lines();
+        ASSERT_EQ(Lines.Num(), 1);
+        EXPECT_EQ(Lines[0].Text, Logged);
+        EXPECT_EQ(Lines[0].Verbosity, Case.Level);
         bool bClosed = true;
         TArray<uint8> Bytes;
         EXPECT_FALSE(Child.DequeueStandardOutputBytes(Bytes, bClosed));
@@ -348,6 +340,26 @@ TEST(ChildProcessThreadTest, FailedStartsSayWhyAndLeaveNothingOpen)
         EXPECT_FALSE(bClosed);
     }
     EXPECT_EQ(CountOpenDescriptors(), OpenBefore);
+}
+
+// A file's name may hold a double quote: the program runs, with its arguments as given.
+TEST(ChildProcessThreadTest, AProgramWhoseNameHoldsADoubleQuoteRuns)
+{
+    const QvTest::FScopedTempDir Dir("qv-quoted-name");
+    ASSERT_FALSE(Dir.Get().empty());
+    Dir.WriteFile("say\"hi", "#!/bin/sh\nprintf '[%s]' \"$0\" \"$@\"\n", 0755);
+    Dir.WriteFile("say", "#!/bin/sh\necho wrong program\n", 0755);
+    const FString Folder = FString::FromUTF8(Dir.Get());
+    for (const FString& Program : {FString(TEXT("./say\"hi")), Folder + TEXT("/say\"hi")})
+    {
+        SCOPED_TRACE(Program.ToUTF8());
+        FQVWinChildProcess Child(80, 25, Folder, Program, TEXT("a \"b c\""));
+        ASSERT_TRUE(Child.WasStarted()) << Child.GetCreationError().ToUTF8();
+        bool bEnded = false;
+        EXPECT_EQ(PollToEnd(Child, bEnded), TEXT("[") + Program + TEXT("][a][b c]"));
+        EXPECT_EQ(Child.GetExitCode(), 0);
+    }
+    EXPECT_EQ(FQVWinChildProcess::MakeCommandLine(TEXT("a\"b"), TEXT("x")), FString(TEXT("\"a\"\"b\" x")));
 }
 
 TEST(ChildProcessThreadTest, ManyRunsInARowLeaveNoDescriptorsOrProcesses)

@@ -1,4 +1,5 @@
 #include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
+#include "Common/QvScopedTempDir.h"
 #include "CoreGlobals.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
@@ -562,25 +564,36 @@ TEST_F(FQVRunAppThreadTest, VimScrollingWithABackgroundColourLeavesNoBlackRows)
 
 // Under tmux with its status row the pane scrolls as a region of all rows but the last: a program
 // that set a background colour and printed lines sees every row they scrolled in painted in that
-// colour to its end, and the status row stays below them.
+// colour to its end, and the status row stays below them. The server's socket lives in the tests'
+// temporary folder (tmux places it by TMUX_TMPDIR), where the check after the tests finds it if
+// it is left; the test removes it once the server has ended.
 TEST_F(FQVRunAppThreadTest, TmuxScrollsItsPaneInTheProgramsBackgroundAboveItsStatusRow)
 {
     ASSERT_TRUE(ShowAtSize(40, 10));
     const std::string Server = "qvtest" + std::to_string(getpid());
-    Run(FString(("testrun env -u TMUX tmux -f /dev/null -L " + Server +
+    const std::string SocketRoot = QvTest::TempRoot();
+    const std::string SocketFolder = SocketRoot + "tmux-" + std::to_string(getuid());
+    const std::string Socket = SocketFolder + "/" + Server;
+    Run(FString(("testrun env -u TMUX \"TMUX_TMPDIR=" + SocketRoot + "\" tmux -f /dev/null -L " + Server +
                  " new-session \"printf '\\033[44m'; seq 30; printf DONE; read x\"").c_str()));
     UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
     ASSERT_NE(App, nullptr);
     const bool bShown = FramesUntil([&]() { return EmulatorRows(*App).Contains(FString(TEXT("DONE"))); });
     const TArray<FString> Rows = EmulatorRows(*App);
     const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+    const bool bSocketHere = std::filesystem::exists(Socket);
     // Enter ends the session, and with it the server.
     Press(Char(TCHAR(13)));
     const bool bEnded = FramesUntil([&]() { return App->IsProcessEnded(); });
     if (!bEnded)
     {
-        std::system(("tmux -L " + Server + " kill-server").c_str());
+        std::system(("TMUX_TMPDIR='" + SocketRoot + "' tmux -L " + Server + " kill-server").c_str());
     }
+    // The ended server leaves its socket behind; the folder goes only when nothing else is in it.
+    std::error_code Ignored;
+    std::filesystem::remove(Socket, Ignored);
+    std::filesystem::remove(SocketFolder, Ignored);
+    EXPECT_TRUE(bSocketHere) << Socket;
     ASSERT_TRUE(bShown) << Join(Rows).ToUTF8();
     ASSERT_TRUE(Snapshot.IsValid());
     ASSERT_EQ(Rows.Num(), 10);

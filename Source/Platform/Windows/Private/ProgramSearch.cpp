@@ -85,6 +85,11 @@ std::string SearchFolders()
 }
 } // namespace
 
+std::string FProgramSearch::PathSeenFrom(const std::string& WorkingDirectory) const
+{
+    return SeenFromHere(Path, WorkingDirectory);
+}
+
 FProgramSearch FProgramSearch::Find(const std::string& Name, const std::string& WorkingDirectory)
 {
     if (Name.empty())

@@ -14,18 +14,24 @@ std::vector<std::u16string> WindowsCommandLine::Split(const std::u16string& Comm
     size_t Index = 0;
     const size_t Length = CommandLine.size();
 
-    // The program name: quotes only delimit it, backslashes are plain characters.
+    // The program name: quotes delimit it, backslashes are plain characters. A file's name may
+    // hold a quote here, written twice inside the quotes.
     std::u16string Program;
     if (Index < Length && CommandLine[Index] == u'"')
     {
         ++Index;
-        while (Index < Length && CommandLine[Index] != u'"')
+        while (Index < Length)
         {
+            if (CommandLine[Index] == u'"')
+            {
+                if (Index + 1 >= Length || CommandLine[Index + 1] != u'"')
+                {
+                    ++Index;
+                    break;
+                }
+                ++Index;
+            }
             Program += CommandLine[Index++];
-        }
-        if (Index < Length)
-        {
-            ++Index;
         }
     }
     else

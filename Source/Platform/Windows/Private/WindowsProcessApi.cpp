@@ -28,6 +28,9 @@ struct _PROC_THREAD_ATTRIBUTE_LIST
 
 namespace
 {
+// The shell that runs a script exec does not know.
+constexpr const char* ShellPath = "/bin/sh";
+
 BOOL FailProcessCall(DWORD Error)
 {
     SetLastError(Error);
@@ -115,6 +118,38 @@ BOOL FailSearch(const FProgramSearch& Search)
     }
     WindowsHandles::SetLastErrors(Error, Search.Errno);
     return FALSE;
+}
+
+// Whether a file exec refused as of no format it knows is a program all the same, as the shells
+// judge it from its first bytes: an ELF header, or a NUL byte on its first line (on its first two
+// when it starts with "#!"). Anything else, an unreadable or empty file too, is a script.
+bool LooksLikeProgramFile(const std::string& Path)
+{
+    char Sample[80];
+    ssize_t Length = -1;
+    const int File = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (File >= 0)
+    {
+        Length = ::read(File, Sample, sizeof(Sample));
+        ::close(File);
+    }
+    if (Length >= 4 && std::memcmp(Sample, "\x7f" "ELF", 4) == 0)
+    {
+        return true;
+    }
+    int32 Lines = Length >= 2 && Sample[0] == '#' && Sample[1] == '!' ? 2 : 1;
+    for (ssize_t Index = 0; Index < Length; ++Index)
+    {
+        if (Sample[Index] == '\n' && --Lines == 0)
+        {
+            return false;
+        }
+        if (Sample[Index] == '\0')
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32 StandardHandleDescriptor(HANDLE Handle)
@@ -289,8 +324,18 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
     posix_spawnattr_setflags(&Spawn.Attributes, SpawnFlags);
 
     pid_t Pid = 0;
-    const int Result = ::posix_spawn(&Pid, Search.Path.c_str(), &Spawn.Actions, &Spawn.Attributes,
-                                     ArgumentPointers.data(), Environment ? VariablePointers.data() : environ);
+    char** const ChildEnvironment = Environment ? VariablePointers.data() : environ;
+    int Result = ::posix_spawn(&Pid, Search.Path.c_str(), &Spawn.Actions, &Spawn.Attributes, ArgumentPointers.data(),
+                               ChildEnvironment);
+    if (Result == ENOEXEC && !LooksLikeProgramFile(Search.PathSeenFrom(Directory)))
+    {
+        // A script without "#!" runs through /bin/sh, as execvp and the shells run it: the shell
+        // gets the file's path, then the arguments after the program's name.
+        std::string Shell = ShellPath;
+        std::vector<char*> ShellArguments = {Shell.data(), const_cast<char*>(Search.Path.c_str())};
+        ShellArguments.insert(ShellArguments.end(), ArgumentPointers.begin() + 1, ArgumentPointers.end());
+        Result = ::posix_spawn(&Pid, ShellPath, &Spawn.Actions, &Spawn.Attributes, ShellArguments.data(), ChildEnvironment);
+    }
     if (Result != 0)
     {
         // The file was there and executable: a missing file now is a script's missing interpreter

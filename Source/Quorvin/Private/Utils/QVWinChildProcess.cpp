@@ -85,6 +85,19 @@ FString DescribeLastError(DWORD Error, int Errno)
     return FString::Printf(TEXT("%d (%s)"), Errno, *NameErrno(Errno));
 }
 
+// Why the start refused a program it found, by a check of its own that no system error stands
+// behind: the errors those checks give, in words.
+FString DescribeRefusal(DWORD StartError)
+{
+    switch (StartError)
+    {
+    case ERROR_INVALID_HANDLE: return TEXT("its pseudo terminal or a standard handle is not open");
+    case ERROR_INVALID_PARAMETER: return TEXT("the start was asked with an invalid parameter");
+    case ERROR_NOT_SUPPORTED: return TEXT("the start was asked for what this system does not offer");
+    default: return TEXT("the start was refused");
+    }
+}
+
 HRESULT LastErrorAsHResult()
 {
     const DWORD Error = GetLastError();
@@ -181,13 +194,8 @@ FString FQVWinChildProcess::MakeCommandLine(const FString& Program, const FStrin
 {
     // The name is read back plain (only the quotes delimit it), so it goes in as it is: a
     // backslash here is a character of the file's name, and a doubled one would name another file.
-    return FString::Printf(TEXT("\"%s\" %s"), *Program, *Arguments);
-}
-
-FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError,
-                                                 int StartErrno)
-{
-    return DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno, SearchAfterStart(Program, WorkingDirectory, StartError));
+    // A quote in the name is written twice, which reads back as one.
+    return FString::Printf(TEXT("\"%s\" %s"), *Program.Replace(TEXT("\""), TEXT("\"\"")), *Arguments);
 }
 
 FProgramSearch FQVWinChildProcess::SearchAfterStart(const FString& Program, const FString& WorkingDirectory, DWORD StartError)
@@ -216,7 +224,7 @@ FString FQVWinChildProcess::DescribeStartFailure(const FString& Program, const F
     case ENOTDIR: return CannotRun(Found, TEXT("the interpreter it names was not found"));
     case ENOEXEC: return CannotRun(Found, TEXT("exec format error"));
     case EACCES: return CannotRun(Found, TEXT("permission denied"));
-    case 0: return CannotRun(Found, FString::Printf(TEXT("the start was refused by its own check (Windows error %u)"), StartError));
+    case 0: return CannotRun(Found, DescribeRefusal(StartError));
     default: return CannotRun(Found, FString::FromUTF8(std::strerror(StartErrno)).ToLower());
     }
 }
@@ -227,18 +235,10 @@ void FQVWinChildProcess::LogStartFailure(const FString& Program, const FString& 
     const int StartErrno = GetLastErrno();
     const FProgramSearch Search = SearchAfterStart(Program, WorkingDirectory, StartError);
     const FString Why = DescribeStartFailure(Program, WorkingDirectory, StartError, StartErrno, Search);
-    const FString Failed = FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole");
-    // "Not found" only of the program's own file (a script's missing interpreter is not that), with
-    // this system's error behind it.
-    if (StartError != ERROR_DIRECTORY && (Search.Fault == EProgramFault::NotFound || Search.Fault == EProgramFault::NoSuchFolder))
-    {
-        const TCHAR* What = Search.Fault == EProgramFault::NotFound ? TEXT(" :: FILE NOT FOUND: ") : TEXT(" :: PATH NOT FOUND: ");
-        LogCreationError(Failed + What + Program + TEXT(" (") + NameErrno(Search.Errno) + TEXT(")"), Why, true);
-    }
-    else
-    {
-        LogCreationError(Failed + TEXT(". Error number: ") + DescribeLastError(StartError, StartErrno) + TEXT(": ") + Why, Why);
-    }
+    // No pseudo console failed here: the line says what did, in the words the user reads. A name
+    // that leads to nothing is a warning, as a mistyped name is; anything else is an error.
+    const bool bNothingThere = StartError != ERROR_DIRECTORY && !Search.NamesSomething();
+    LogCreationError(FString(ClassPrefix) + Why, Why, bNothingThere);
 }
 
 bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int32 Rows, const FString& WorkingDirectory,
@@ -249,14 +249,6 @@ bool FQVWinChildProcess::CreateChildProcess_WithPseudoConsole(int32 Columns, int
     {
         LogCreationError(Error + ClassPrefix + TEXT("Invalid term size (TermW < 1 || TermH < 1). Child process not launched."),
                          CannotRun(Program, FString::Printf(TEXT("the terminal has no room (%d x %d cells)"), Columns, Rows)));
-        return false;
-    }
-    // A quote cannot be part of a program name on the command line: it would end the name early
-    // and start the program named by the text before it.
-    if (Program.Contains(TEXT("\"")))
-    {
-        const FString Why = CannotRun(Program, TEXT("a program's name cannot hold a double quote"));
-        LogCreationError(FString(ClassPrefix) + TEXT("Failed to setup Windows pseudoconsole :: ") + Why, Why, true);
         return false;
     }
     const FString CommandLine = MakeCommandLine(Program, Arguments);

@@ -93,17 +93,10 @@ public:
 
     /**
      * The command line of a program and its arguments: the program quoted as it is (the start
-     * reads it back plain, backslashes and all), a blank, then the arguments.
+     * reads it back plain, backslashes and all; a quote in it is written twice), a blank, then
+     * the arguments.
      */
     static FString MakeCommandLine(const FString& Program, const FString& Arguments);
-
-    /**
-     * Why Program did not start in WorkingDirectory, for the user, given the start's error and
-     * the errno behind it (GetLastErrno): where the name leads (FProgramSearch, which the start
-     * follows, with the same name) says what is missing or may not run; for a program that was
-     * there, exec's error says what went wrong.
-     */
-    static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError, int StartErrno);
 
 protected:
     /** 0, E_OUTOFMEMORY, or the last error as an HRESULT. */
@@ -128,11 +121,16 @@ protected:
 private:
     /** Where Program leads after a start that failed with StartError (nothing when the folder was missing). */
     static FProgramSearch SearchAfterStart(const FString& Program, const FString& WorkingDirectory, DWORD StartError);
+    /**
+     * Why Program did not start in WorkingDirectory, for the user, given the start's error, the
+     * errno behind it (GetLastErrno) and Search, where the name leads (the start follows the same
+     * search): what is missing or may not run; for a program that was there, exec's error.
+     */
     static FString DescribeStartFailure(const FString& Program, const FString& WorkingDirectory, DWORD StartError, int StartErrno,
                                         const FProgramSearch& Search);
     /**
-     * Logs why the start just failed: "FILE NOT FOUND" or "PATH NOT FOUND" only of the program's
-     * own file, otherwise the error number; either way with this system's error behind it.
+     * Logs why the start just failed, in the words of DescribeStartFailure: a warning when nothing
+     * is there by the program's name, otherwise an error.
      */
     void LogStartFailure(const FString& Program, const FString& WorkingDirectory);
     /** Logs Message and keeps it with Why, the words the user reads. */

@@ -45,6 +45,9 @@ struct FProgramSearch
     /** Looks Name up; an empty WorkingDirectory is this process's current one. */
     static FProgramSearch Find(const std::string& Name, const std::string& WorkingDirectory);
 
+    /** Path as this process reaches it, for a search made from WorkingDirectory. */
+    std::string PathSeenFrom(const std::string& WorkingDirectory) const;
+
     bool IsFound() const { return Fault == EProgramFault::None; }
     /**
      * Whether the name leads to something on disk (a program, or a file or folder that cannot be

@@ -26,8 +26,11 @@ void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST AttributeList);
  * new session whose controlling terminal is that console, with standard input, output and error on
  * it; standard handles given with STARTF_USESTDHANDLES then replace those that are not null. The
  * environment block (UTF-16 with CREATE_UNICODE_ENVIRONMENT) replaces the inherited environment.
+ * A file of no format exec knows that does not look like a program (a script without "#!") runs
+ * through /bin/sh with the file's path and the arguments, as execvp runs it.
  * Errors: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (a folder, a file that
- * may not be executed), ERROR_BAD_EXE_FORMAT, ERROR_DIRECTORY (the working directory),
+ * may not be executed), ERROR_BAD_EXE_FORMAT (a program file of a format exec does not know),
+ * ERROR_DIRECTORY (the working directory),
  * ERROR_INVALID_PARAMETER; GetLastErrno gives the errno behind each but the last (exec's for the
  * program's search and start, stat's for the working directory).
  */
