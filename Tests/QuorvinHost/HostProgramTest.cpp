@@ -476,9 +476,9 @@ TEST(HostProgramTest, VTReplayFeedsAFileOfSeveralPiecesWholeAcrossTheirBorders)
     }
 }
 
-// The rows a scroll brings in take the erase colour, in a region and on the whole screen (checked
+// The rows a scroll brings in take the background, in a region and on the whole screen (checked
 // against libvterm): magenta rows from the region's line feeds, then cyan from the screen's.
-TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheEraseColour)
+TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheBackground)
 {
     const std::string Input = TempPath("bce.vt"), Cells = TempPath("bce.json"), Log = TempPath("bce.log");
     {
@@ -502,6 +502,34 @@ TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheEraseColour)
             const char Shown = Background == Magenta ? 'm' : Background == Cyan ? 'c' : '-';
             EXPECT_EQ(Shown, Rows[Y][X == 0 ? 0 : 1]) << X << "," << Y << std::hex << " " << Background;
         }
+    }
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// A line feed under reverse video brings its row in with the background alone, the default one
+// here (as tmux and xterm do): the row "after" is printed on shows no light band past its text.
+TEST(HostProgramTest, VTReplayBringsARowInUnderReverseVideoWithoutItsForeground)
+{
+    const std::string Input = TempPath("rev.vt"), Cells = TempPath("rev.json"), Log = TempPath("rev.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "1\r\n2\r\n3\r\n4\r\n5\r\n\x1b[7mTITLE\r\n\x1b[0mafter";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x5", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 100u);
+    EXPECT_EQ(Grid[60].Code, 'T');
+    EXPECT_EQ(Grid[60].Background, 0xAAAAAAu) << "TITLE itself is in reverse video";
+    EXPECT_EQ(Grid[80].Code, 'a');
+    // Past "after" and the cursor's cell after it.
+    for (int X = 6; X < 20; ++X)
+    {
+        EXPECT_EQ(Grid[static_cast<size_t>(80 + X)].Background, 0u) << X << std::hex << " " << Grid[static_cast<size_t>(80 + X)].Background;
     }
     for (const std::string& Path : {Input, Cells, Log})
     {

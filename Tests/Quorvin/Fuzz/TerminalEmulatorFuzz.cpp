@@ -18,8 +18,9 @@
 // the right margin (which may wrap and scroll the region) none outside it but on the cursor's rows;
 // a full reset (ESC c) leaves the owner's column mode, no margins, the cursor home and the screen
 // blank, whatever the program set before; and
-// a line feed on the region's bottom row brings in a row of the erase colour's blanks across the
-// region's columns (nothing in the default colours). At the end the replayed layer
+// a line feed on the region's bottom row brings in a row of blanks over the current background
+// across the region's columns (never the foreground of reverse video; nothing in the default
+// background). At the end the replayed layer
 // shows exactly what the emulator's kept screen holds.
 
 #include "CellBuffer/QuorvinCellBuffer.h"

@@ -595,6 +595,28 @@ TEST_F(FQVRunAppThreadTest, TmuxScrollsItsPaneInTheProgramsBackgroundAboveItsSta
     EXPECT_TRUE(bEnded);
 }
 
+// bash printing a line in reverse video ends it with a line feed while reverse video is still on;
+// the row that line feed brings in takes the background alone (here the default), so the line
+// printed on it next shows no light band past its text.
+TEST_F(FQVRunAppThreadTest, ALineFeedUnderReverseVideoInBashBringsInAPlainRow)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun bash --norc --noprofile -c \"seq 40; tput rev; echo TITLE; tput sgr0; echo after; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return EmulatorRows(*App).Contains(FString(TEXT("after"))); })) << App->Output.ToUTF8();
+    ASSERT_TRUE(App->Output.Contains(TEXT("TITLE\r\n\x1b[m"))) << "the line feed comes before the reset: " << App->Output.ToUTF8();
+    const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+    ASSERT_TRUE(Snapshot.IsValid());
+    FColor Foreground, Background;
+    ASSERT_TRUE(ColoursOf(TEXT("TITLE"), Foreground, Background));
+    EXPECT_EQ(Background.ToHex(), FColor(0xAA, 0xAA, 0xAA).ToHex()) << "TITLE itself is in reverse video";
+    // Every row, past the text of the longest ("TITLE", "after") and the cursor.
+    EXPECT_EQ(RowsLeaving(*Snapshot, *App, 10, 6, FColor(0, 0, 0)), "") << Join(EmulatorRows(*App)).ToUTF8();
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
 // A program's tabs reach the emulator as tabs and land on the next multiple of 8 columns: the
 // escape sequences of coloured output before a tab take no columns. The message the applet shows
 // when the program has ended still starts at the first column.
