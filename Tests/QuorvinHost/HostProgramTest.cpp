@@ -698,6 +698,47 @@ TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
     }
 }
 
+// Art whose lines end with a background still set (common in real art) draws only the cells it
+// writes in it: the rows a line feed brings in at the bottom stay empty, where a program's terminal
+// would fill them. Every blue cell lies on a row of text, at or left of its X.
+TEST(HostProgramTest, AnsiArtLeavesTheRowsItsLineFeedsBringInEmpty)
+{
+    const std::string Art = TempPath("bands.ans"), Cells = TempPath("bands.json"), Log = TempPath("bands.log");
+    {
+        std::ofstream File(Art, std::ios::binary);
+        for (int Line = 0; Line < 30; ++Line)
+        {
+            File << "line " << Line << "\x1b[44m X\r\n";
+        }
+        File << "\x1b[0m";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", Art, "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    int Row = 0, Column = 0;
+    ASSERT_TRUE(FindInCells(File, "line 29 X", Row, Column)) << "the picture scrolled to its last line";
+    constexpr unsigned Blue = 0x0000AAu;
+    int BlueCells = 0;
+    for (int Y = 0; Y < File.Rows; ++Y)
+    {
+        int LastX = -1, LastBlue = -1;
+        for (int X = 0; X < File.Columns; ++X)
+        {
+            const FCell& Cell = File.Grid[static_cast<size_t>(Y * File.Columns + X)];
+            LastX = Cell.Code == 'X' ? X : LastX;
+            LastBlue = Cell.Background == Blue ? X : LastBlue;
+            BlueCells += Cell.Background == Blue;
+        }
+        EXPECT_LE(LastBlue, LastX) << "row " << Y;
+    }
+    EXPECT_GT(BlueCells, 0);
+    for (const std::string& Path : {Art, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // --ansi of a file that cannot be opened leaves the applet on its dialog: the host says so on
 // standard error, still writes the dialog's cells and picture, and exits with status 1.
 TEST(HostProgramTest, AnAnsiFileThatCannotBeOpenedFailsTheRunAndTheDialogIsWritten)

@@ -250,7 +250,8 @@ void UQVVideoTerminalEmulator::ScrollRegionUp(int32 Lines, bool bFillBroughtIn)
         return;
     }
     // The rows brought in take the current background (under reverse video too); in the default
-    // background they stay empty, which shows the same background and costs nothing to replay.
+    // background, or where they stay empty (the ANSI renderer), nothing is recorded for them, which
+    // costs nothing to replay.
     const TOptional<FLinearColor> BroughtInFill = GetBroughtInFill();
     const FLinearColor* const Fill = bFillBroughtIn && BroughtInFill.IsSet() ? &BroughtInFill.GetValue() : nullptr;
     const bool bFullWidth = IsRegionFullWidth();

@@ -167,11 +167,13 @@ public:
     /**
      * What the rows a scroll brings in take: a space over the current background, never the
      * foreground (reverse video colours what is printed and erased, not the rows a scroll brings
-     * in), or nothing (unset) in the default background.
+     * in); nothing (unset) in the default background, or where they stay empty
+     * (bFillRowsBroughtIn off).
      */
     TOptional<FLinearColor> GetBroughtInFill() const
     {
-        return !IsDefaultBackground() ? TOptional<FLinearColor>(GetCursorBGColor()) : TOptional<FLinearColor>();
+        return bFillRowsBroughtIn && !IsDefaultBackground() ? TOptional<FLinearColor>(GetCursorBGColor())
+                                                            : TOptional<FLinearColor>();
     }
     /** The margins, inclusive, 1-based. */
     FQVIntMargin GetMargins() const { return FQVIntMargin(LeftMargin, TopMargin, RightMargin, BottomMargin); }
@@ -215,6 +217,13 @@ protected:
      * ANSI renderer clears it: art is laid out at the width it sets, and the view clips it.
      */
     bool bFitProgramColumnModeToScreen = true;
+    /**
+     * Whether the rows a scroll brings in take the current background (GetBroughtInFill), as a
+     * program told of back colour erase expects: it writes only the characters of the lines it
+     * scrolls in. The ANSI renderer clears it: art is a canvas, and a line that ends with its
+     * background still set leaves the row the next line feed brings in empty.
+     */
+    bool bFillRowsBroughtIn = true;
     /** Called once for every new payload. */
     virtual void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) {}
     /** Called just before a payload is dispatched. */
