@@ -174,6 +174,15 @@ TEST_F(FQVANSIRendererTest, EraseDisplayTwoHomesTheCursor)
 {
     Draw("\x1b[5;5Hab\x1b[2Jc");
     EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(0,0-79,23) S(0,0)'c'");
+    // Art's default background is the palette's black, which the erase paints (a program's
+    // terminal leaves no colour there, for its theme's background to show).
+    for (const FQVVTEmulatorOperation& Operation : Renderer->GetPendingVTEmuPayload()->Operations.Expanded())
+    {
+        if (Operation.Type == EQVVTEmulatorOperationType::EraseInLine)
+        {
+            EXPECT_EQ(Operation.Cell.BGColor, Renderer->GetColorPaletteColors()[0]);
+        }
+    }
     // Other erase modes keep the cursor where it was.
     Draw("\x1b[5;5Hab\x1b[Jc");
     EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(6,4-79,23) S(6,4)'c'");

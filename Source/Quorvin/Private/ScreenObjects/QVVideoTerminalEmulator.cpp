@@ -215,8 +215,10 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
     }
     else if (PenKey == 0 || PenKey != LastPenKey)
     {
+        // Under inverse the background becomes the glyph's colour, which must be one: the
+        // palette's entry for the default background too.
         FLinearColor Foreground = GetCursorFGColor();
-        FLinearColor Background = GetCursorBGColor();
+        FLinearColor Background = bInverse ? GetCursorBGColor() : GetShownBGColor();
         if (bInverse)
         {
             Swap(Foreground, Background);

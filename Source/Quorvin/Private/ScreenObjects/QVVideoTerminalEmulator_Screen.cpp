@@ -572,7 +572,7 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
 
 FLinearColor UQVVideoTerminalEmulator::GetEraseColor() const
 {
-    return bInverse ? GetCursorFGColor() : GetCursorBGColor();
+    return bInverse ? GetCursorFGColor() : GetShownBGColor();
 }
 
 void UQVVideoTerminalEmulator::SetColorPalette(const TMap<FName, FLinearColor>& _ColorPalette)

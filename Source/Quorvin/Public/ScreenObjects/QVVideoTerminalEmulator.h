@@ -224,6 +224,14 @@ protected:
      * background still set leaves the row the next line feed brings in empty.
      */
     bool bFillRowsBroughtIn = true;
+    /**
+     * Whether the default background is the terminal's own: what is printed and erased in it
+     * gets no background colour (GetShownBGColor), so that the terminal's background (its
+     * theme's) shows there, as where nothing was drawn and on the rows a scroll brought in. The
+     * ANSI renderer clears it: art is a canvas whose default background is the palette's black,
+     * which its text and its erases paint (most art begins with one).
+     */
+    bool bDefaultBackgroundShowsThrough = true;
     /** Called once for every new payload. */
     virtual void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) {}
     /** Called just before a payload is dispatched. */
@@ -528,7 +536,15 @@ protected:
     }
     FLinearColor GetCursorFGColor() const { return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, IsFGBrightened()); }
     FLinearColor GetCursorBGColor() const { return BGIndex == 255 ? CustomBGColor : GetColor(BGIndex, false); }
-    /** The background erases use: the current background, or the foreground under inverse. */
+    /**
+     * The current background as a cell shows it: GetCursorBGColor, or no colour (transparent) in
+     * the default background where it shows through (bDefaultBackgroundShowsThrough).
+     */
+    FLinearColor GetShownBGColor() const
+    {
+        return bDefaultBackgroundShowsThrough && IsDefaultBackground() ? FLinearColor::Transparent : GetCursorBGColor();
+    }
+    /** The background erases use: the current background as shown, or the foreground under inverse. */
     FLinearColor GetEraseColor() const;
     /**
      * Whether the current background is the terminal's own: no background colour set (SGR 40 and
