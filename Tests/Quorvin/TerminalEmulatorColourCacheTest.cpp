@@ -74,6 +74,11 @@ TEST_F(FQVTerminalEmulatorTest, EveryRenditionDrawsInItsOwnColoursThroughTheCach
             {
                 Swap(Fore, Back);
             }
+            else if (Background == 0)
+            {
+                // The default background: no colour, the terminal's own shows.
+                Back = FLinearColor::Transparent;
+            }
             Expected.Add({Fore, Back});
             if (Step % 5 == 4)
             {
@@ -114,6 +119,9 @@ TEST_F(FQVTerminalEmulatorTest, TableColoursAndPaletteRenditionsKeepTheirOwnColo
     const FLinearColor Red = Emulator->ColorPalette[1];
     const FLinearColor BrightRed = Emulator->ColorPalette[9];
     const FLinearColor Black = Emulator->ColorPalette[0];
+    // The default background (palette entry 0): no colour, the terminal's own shows; under inverse
+    // its entry is the glyph's colour.
+    const FLinearColor None = FLinearColor::Transparent;
     const FLinearColor CubeRed = FLinearColor::FromSRGBColor(FColor(255, 0, 0));
     const FLinearColor CubeBlack = FLinearColor::FromSRGBColor(FColor(0, 0, 0));
     const FLinearColor FirstGrey = FLinearColor::FromSRGBColor(FColor(8, 8, 8));
@@ -123,9 +131,9 @@ TEST_F(FQVTerminalEmulatorTest, TableColoursAndPaletteRenditionsKeepTheirOwnColo
         FLinearColor Foreground;
         FLinearColor Background;
     } Expected[] = {
-        {BrightRed, Black}, {Red, Black},       {BrightRed, Black}, {Red, Black},       {CubeRed, Black},
-        {FirstGrey, Black}, {Red, Black},       {BrightRed, Black}, {BrightRed, Black}, {MiddleGrey, Black},
-        {BrightRed, Black}, {Black, BrightRed}, {Black, Red},       {CubeBlack, Red},   {Black, Red},
+        {BrightRed, None}, {Red, None},       {BrightRed, None}, {Red, None},       {CubeRed, None},
+        {FirstGrey, None}, {Red, None},       {BrightRed, None}, {BrightRed, None}, {MiddleGrey, None},
+        {BrightRed, None}, {Black, BrightRed}, {Black, Red},     {CubeBlack, Red},  {Black, Red},
     };
     const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
     ASSERT_EQ(Cells.Num(), static_cast<int32>(std::size(Expected)));

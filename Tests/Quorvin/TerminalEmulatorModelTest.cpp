@@ -352,13 +352,15 @@ TEST_F(FQVTerminalEmulatorTest, TwentyFourBitColoursShowAsTheBytesTheProgramGave
         FColor Foreground;
         FColor Background;
     };
-    const FColor Grey(0xAA, 0xAA, 0xAA), Black(0, 0, 0);
+    // The default background has no colour (the terminal's own shows); inverse makes its palette
+    // entry, black, the glyph's colour.
+    const FColor Grey(0xAA, 0xAA, 0xAA), Black(0, 0, 0), None(0, 0, 0, 0);
     const FCase Cases[] = {
-        {"38;2;255;128;0", FColor(0xFF, 0x80, 0x00), Black},
+        {"38;2;255;128;0", FColor(0xFF, 0x80, 0x00), None},
         {"48;2;18;52;86", Grey, FColor(0x12, 0x34, 0x56)},
         {"38;2;1;2;3;48;2;254;253;252", FColor(1, 2, 3), FColor(254, 253, 252)},
         {"38;2;128;128;128;7", Black, FColor(0x80, 0x80, 0x80)},
-        {"38;2;300;0;255", FColor(0xFF, 0x00, 0xFF), Black},
+        {"38;2;300;0;255", FColor(0xFF, 0x00, 0xFF), None},
     };
     for (const FCase& Case : Cases)
     {

@@ -27,9 +27,10 @@ TEST_F(FQVTerminalEmulatorProgramResetTest, ESCcResetsEveryModeErasesTheScreenAn
     Feed("junk" + Everything + "x");
     Forget();
     Feed(Esc + "c");
-    // The whole screen is erased in the default background, not the red one set before.
+    // The whole screen is erased in the default background (transparent: the terminal's own shows),
+    // not the red one set before.
     ASSERT_EQ(Operations(), "E(0,0-79,23)");
-    EXPECT_EQ(Emulator->GetPendingVTEmuPayload()->Operations[0].Cell.BGColor, Emulator->ColorPalette[0]);
+    EXPECT_EQ(Emulator->GetPendingVTEmuPayload()->Operations[0].Cell.BGColor, FLinearColor::Transparent);
     EXPECT_EQ(ScreenText(*Emulator), std::string(Rows - 1, '|'));
     EXPECT_EQ(Emulator->CursorPos, FQVCoord(1, 1));
     EXPECT_EQ(Emulator->GetMargins(), FQVIntMargin(1, 1, Columns, Rows));
@@ -74,14 +75,15 @@ TEST_F(FQVTerminalEmulatorProgramResetTest, AfterAResetOutputFillsTheScreenAndTh
     ASSERT_GE(Cells.GetHistoryRows(), 2);
     EXPECT_EQ(Cells.Get(0, -1).Glyph, '7');
     EXPECT_EQ(Cells.Get(0, -2).Glyph, '1');
-    // The text and the rows the reset erased, in the default background.
+    // The text and the rows the reset erased, in the default background: no colour, the
+    // terminal's own shows.
     for (int32 Y = 0; Y < 5; ++Y)
     {
-        EXPECT_EQ(Cells.Get(0, Y).Background, Emulator->ColorPalette[0]) << Y;
+        EXPECT_EQ(Cells.Get(0, Y).Background, FLinearColor::Transparent) << Y;
     }
     for (int32 Y = 0; Y < 4; ++Y)
     {
-        EXPECT_EQ(Cells.Get(9, Y).Background, Emulator->ColorPalette[0]) << Y;
+        EXPECT_EQ(Cells.Get(9, Y).Background, FLinearColor::Transparent) << Y;
     }
 }
 

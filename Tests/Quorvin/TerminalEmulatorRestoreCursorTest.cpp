@@ -88,6 +88,8 @@ TEST_F(FQVTerminalEmulatorRestoreCursorTest, ARestoreBringsBackTheRenditionSaved
 {
     const auto Entry = [this](int32 Index) { return Emulator->ColorPalette[Index]; };
     const FLinearColor Blue = FLinearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    // The default background: no colour, the terminal's own shows.
+    const FLinearColor None = FLinearColor::Transparent;
     const struct
     {
         const char* Name;
@@ -99,22 +101,22 @@ TEST_F(FQVTerminalEmulatorRestoreCursorTest, ARestoreBringsBackTheRenditionSaved
         FLinearColor Background;
     } Cases[] = {
         {"ESC 7 and ESC 8", Esc + "[31mA" + Esc + "7" + Esc + "[32;44mB" + Esc + "8" + Esc + "[2;1HC", {0, 1}, 'C', Entry(1),
-         Entry(0)},
+         None},
         {"CSI s and CSI u", Esc + "[31mA" + Esc + "[s" + Esc + "[32;44mB" + Esc + "[u" + Esc + "[2;1HC", {0, 1}, 'C',
-         Entry(1), Entry(0)},
+         Entry(1), None},
         // The restored glyph goes where B was, in the saved colours.
         {"over the cell printed after the save", Esc + "[31mA" + Esc + "7" + Esc + "[32;44mB" + Esc + "8C", {1, 0}, 'C',
-         Entry(1), Entry(0)},
+         Entry(1), None},
         {"a status line between save and restore", "out" + Esc + "7" + Esc + "[2;1H" + Esc + "[1;37;41mSTATUS" + Esc + "8" + "put",
-         {3, 0}, 'p', Entry(7), Entry(0)},
+         {3, 0}, 'p', Entry(7), None},
         // Bold brightens, inverse swaps, as they did before the save.
         {"bold and inverse", Esc + "[1;7;33m" + Esc + "7" + Esc + "[0m" + Esc + "8A", {0, 0}, 'A', Entry(0), Entry(11)},
         // A colour of the 256-colour table and a direct one are kept whole.
         {"table and direct colours", Esc + "[38;5;2;48;2;0;0;255m" + Esc + "7" + Esc + "[m" + Esc + "8A", {0, 0}, 'A',
          Entry(2), Blue},
-        {"nothing saved", Esc + "[1;7;31;44m" + Esc + "8A", {0, 0}, 'A', Entry(7), Entry(0)},
+        {"nothing saved", Esc + "[1;7;31;44m" + Esc + "8A", {0, 0}, 'A', Entry(7), None},
         {"a reset forgets the saved rendition", Esc + "[31m" + Esc + "7" + Esc + "c" + Esc + "8A", {0, 0}, 'A', Entry(7),
-         Entry(0)},
+         None},
     };
     for (const auto& Case : Cases)
     {

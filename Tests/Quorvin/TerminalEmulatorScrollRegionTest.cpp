@@ -1,6 +1,6 @@
 // A scrolling region (top and bottom margins, and left and right ones under mode 69) scrolls alone:
 // a line feed or a wrap on its bottom row moves only its cells, the rows outside it never move, and
-// what leaves it is not kept for scrolling back. The rows a scroll brings in take the erase colour. Outside origin mode the cursor reaches every row of
+// what leaves it is not kept for scrolling back. The rows a scroll brings in take the background. Outside origin mode the cursor reaches every row of
 // the screen; the saved cursor is a place on the screen, which no scroll moves.
 
 #include "TerminalEmulatorFixture.h"
@@ -125,7 +125,7 @@ TEST_F(FQVTerminalEmulatorScrollRegionTest, OnlyAWholeScreenScrollKeepsRowsForSc
 }
 
 // A region's scroll is one recorded operation, the rectangle moved with the rows it brings in (the
-// erase colour's fill, none in the default colours), whatever the cells in it; the kept screen moves
+// background's fill, none in the default background), whatever the cells in it; the kept screen moves
 // its cells with their colours.
 TEST_F(FQVTerminalEmulatorScrollRegionTest, ARegionsScrollIsOneRecordedRectangle)
 {
@@ -156,11 +156,13 @@ TEST_F(FQVTerminalEmulatorScrollRegionTest, ARegionsScrollIsOneRecordedRectangle
     EXPECT_EQ(Moved.Background, Coloured.Background);
 }
 
-// Rows a scroll brings in take the erase colour (the terminal description names back colour erase),
-// for the whole screen and a region alike, by a line feed, an index, a next line or a wrap on the
-// bottom margin; in the default colours they stay empty. Each case was checked against libvterm
-// (UTF-8, its default background shown as '.').
-TEST_F(FQVTerminalEmulatorScrollRegionTest, RowsAScrollBringsInTakeTheEraseColour)
+// Rows a scroll brings in take the current background (the terminal description names back colour
+// erase), for the whole screen and a region alike, by a line feed, an index, a next line or a wrap
+// on the bottom margin; in the default background they stay empty. Reverse video does not reach
+// them: they take the background alone, where an erase takes the foreground. Each case was checked
+// against libvterm (UTF-8, its default background shown as '.'), those under reverse video against
+// tmux, as xterm documents it: libvterm 0.1.4 keeps reverse video on the blanks it brings in.
+TEST_F(FQVTerminalEmulatorScrollRegionTest, RowsAScrollBringsInTakeTheBackground)
 {
     const struct
     {
@@ -189,6 +191,14 @@ TEST_F(FQVTerminalEmulatorScrollRegionTest, RowsAScrollBringsInTakeTheEraseColou
          "..........|3.........|..........|4444444444|..........", {2, 4}},
         {"a 256-colour index", {10, 4}, Esc + "[48;5;3m" + Esc + "[4;1H\n", "|||", "..........|..........|..........|3333333333",
          {1, 4}},
+        {"reverse video brings in the background, not the foreground", {10, 4}, Esc + "[44;7m" + Esc + "[4;1Hx\n", "||x|",
+         "..........|..........|7.........|4444444444", {2, 4}},
+        {"reverse video in the default background brings in nothing", {10, 4}, Esc + "[7m" + Esc + "[4;1Hx\n", "||x|",
+         "..........|..........|7.........|..........", {2, 4}},
+        {"reverse video in a region", {10, 5}, Esc + "[2;4r" + Esc + "[45;7m" + Esc + "[4;1H\n", "||||",
+         "..........|..........|..........|5555555555|..........", {1, 4}},
+        {"an erase under reverse video takes the foreground", {10, 4}, Esc + "[44;7m" + Esc + "[4;1H" + Esc + "[K", "|||",
+         "..........|..........|..........|7777777777", {1, 4}},
     };
     for (const auto& Case : Cases)
     {

@@ -321,7 +321,8 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, ColoursStayRightAcrossPayloadsAndTh
 {
     const FLinearColor Red = Emulator->GetColor(1, false);
     const FLinearColor Green = Emulator->GetColor(2, false);
-    const FLinearColor Black = Emulator->GetColor(0, false);
+    // The default background: no colour, the terminal's own shows.
+    const FLinearColor None = FLinearColor::Transparent;
     ResetBoth();
     FRandom Random{5};
     FeedBytes("\x1b[31mA", 64, Random);
@@ -329,8 +330,8 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, ColoursStayRightAcrossPayloadsAndTh
     FeedBytes("\x1b[32mB\x1b[31mC", 64, Random);
     const TArray<FQuorvinCell> Cells = QVTerminalEmulatorTest::SetCells(Emulator->GetPendingVTEmuPayload().Get());
     ASSERT_EQ(Cells.Num(), 2);
-    EXPECT_TRUE(SameBits(Cells[0].FGColor, Green) && SameBits(Cells[0].BGColor, Black));
-    EXPECT_TRUE(SameBits(Cells[1].FGColor, Red) && SameBits(Cells[1].BGColor, Black));
+    EXPECT_TRUE(SameBits(Cells[0].FGColor, Green) && SameBits(Cells[0].BGColor, None));
+    EXPECT_TRUE(SameBits(Cells[1].FGColor, Red) && SameBits(Cells[1].BGColor, None));
 
     // Thousands of true colours, far more than the kept screen's table holds before it is rebuilt,
     // between returns to a palette pair.

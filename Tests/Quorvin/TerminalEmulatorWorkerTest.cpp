@@ -68,6 +68,45 @@ TEST_F(FQVRootScreenTest, EmulatorEditsReachItsLayerInOrderAndScrollMovesTheLaye
     EXPECT_TRUE(IsReddish(QVRootScreenTest::BackgroundAt(*Result(), 1, 4)));
 }
 
+// What is printed and erased in the default background (text, ED, EL, the erase of ESC c) shows
+// what the terminal shows where nothing was drawn (here no colour: the theme's background goes
+// behind), as the rows a scroll brings in do, not the palette's black over it. A colour, or reverse
+// video (the foreground), still paints. '#' marks a cell whose background is a colour.
+TEST_F(FQVRootScreenTest, TheDefaultBackgroundShowsWhatNothingDrawnShows)
+{
+    UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
+    ASSERT_TRUE(Screen->AddScreenObject(Emulator));
+    Frames(3);
+    ASSERT_EQ(Emulator->GetTermSize(), FIntPoint(20, 5));
+    const FString Red = TEXT("\x1b[41m\x1b[H") + FString::ChrN(100, TEXT('x'));
+    const FString Row = FString::ChrN(20, TEXT('t'));
+    const struct
+    {
+        const char* Name;
+        FString Bytes;
+        /** Rows 1 to 3 of the result, joined by "|". */
+        const char* Rows;
+    } Cases[] = {
+        {"erase in display", Red + TEXT("\x1b[0m\x1b[2J"), "....................|....................|...................."},
+        {"a full reset", Red + TEXT("\x1b" "c"), "....................|....................|...................."},
+        {"erase in line, text, and erase in line under reverse video",
+         Red + TEXT("\x1b[2;1H\x1b[0m\x1b[K\x1b[3;1H") + Row + TEXT("\x1b[4;1H\x1b[7m\x1b[K"),
+         "....................|....................|####################"},
+        {"erase in line, text and reverse video in a colour",
+         Red + TEXT("\x1b[2;1H\x1b[44m\x1b[K\x1b[3;1H") + Row + TEXT("\x1b[4;1H\x1b[0;7m") + Row,
+         "####################|####################|####################"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Emulator->Parse(Case.Bytes + TEXT("\x1b[0m\x1b[5;1H"));
+        Frames(3);
+        ASSERT_NE(Result(), nullptr);
+        const std::string Rows = QVRootScreenTest::Row(*Result(), 1, 20) + "|" + QVRootScreenTest::Row(*Result(), 2, 20) + "|" +
+                                 QVRootScreenTest::Row(*Result(), 3, 20);
+        EXPECT_EQ(Rows, Case.Rows) << Case.Name;
+    }
+}
+
 // Edits handed to the worker mid-frame, before the frame's render, reach the layer in the order
 // they were recorded with those recorded after them; a payload within the bound stays pending.
 TEST_F(FQVRootScreenTest, EditsHandedOverMidFrameReachTheLayerBeforeTheFramesLaterEdits)

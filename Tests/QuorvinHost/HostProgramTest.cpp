@@ -476,9 +476,9 @@ TEST(HostProgramTest, VTReplayFeedsAFileOfSeveralPiecesWholeAcrossTheirBorders)
     }
 }
 
-// The rows a scroll brings in take the erase colour, in a region and on the whole screen (checked
+// The rows a scroll brings in take the background, in a region and on the whole screen (checked
 // against libvterm): magenta rows from the region's line feeds, then cyan from the screen's.
-TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheEraseColour)
+TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheBackground)
 {
     const std::string Input = TempPath("bce.vt"), Cells = TempPath("bce.json"), Log = TempPath("bce.log");
     {
@@ -502,6 +502,34 @@ TEST(HostProgramTest, VTReplayPaintsTheRowsAScrollBringsInInTheEraseColour)
             const char Shown = Background == Magenta ? 'm' : Background == Cyan ? 'c' : '-';
             EXPECT_EQ(Shown, Rows[Y][X == 0 ? 0 : 1]) << X << "," << Y << std::hex << " " << Background;
         }
+    }
+    for (const std::string& Path : {Input, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// A line feed under reverse video brings its row in with the background alone, the default one
+// here (as tmux and xterm do): the row "after" is printed on shows no light band past its text.
+TEST(HostProgramTest, VTReplayBringsARowInUnderReverseVideoWithoutItsForeground)
+{
+    const std::string Input = TempPath("rev.vt"), Cells = TempPath("rev.json"), Log = TempPath("rev.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "1\r\n2\r\n3\r\n4\r\n5\r\n\x1b[7mTITLE\r\n\x1b[0mafter";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input,
+                                           "--cells", "20x5", "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 100u);
+    EXPECT_EQ(Grid[60].Code, 'T');
+    EXPECT_EQ(Grid[60].Background, 0xAAAAAAu) << "TITLE itself is in reverse video";
+    EXPECT_EQ(Grid[80].Code, 'a');
+    // Past "after" and the cursor's cell after it.
+    for (int X = 6; X < 20; ++X)
+    {
+        EXPECT_EQ(Grid[static_cast<size_t>(80 + X)].Background, 0u) << X << std::hex << " " << Grid[static_cast<size_t>(80 + X)].Background;
     }
     for (const std::string& Path : {Input, Cells, Log})
     {
@@ -700,6 +728,47 @@ TEST(HostProgramTest, AnsiFileIsDrawnInFullBeforeItsCellsAndImageAreWritten)
     }
     EXPECT_GT(Cyan, 500);
     for (const std::string& Path : {Cells, Image, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+// Art whose lines end with a background still set (common in real art) draws only the cells it
+// writes in it: the rows a line feed brings in at the bottom stay empty, where a program's terminal
+// would fill them. Every blue cell lies on a row of text, at or left of its X.
+TEST(HostProgramTest, AnsiArtLeavesTheRowsItsLineFeedsBringInEmpty)
+{
+    const std::string Art = TempPath("bands.ans"), Cells = TempPath("bands.json"), Log = TempPath("bands.log");
+    {
+        std::ofstream File(Art, std::ios::binary);
+        for (int Line = 0; Line < 30; ++Line)
+        {
+            File << "line " << Line << "\x1b[44m X\r\n";
+        }
+        File << "\x1b[0m";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--ansi", Art, "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    FCellsFile File;
+    ASSERT_NO_FATAL_FAILURE(ReadCellsFile(Cells, File));
+    int Row = 0, Column = 0;
+    ASSERT_TRUE(FindInCells(File, "line 29 X", Row, Column)) << "the picture scrolled to its last line";
+    constexpr unsigned Blue = 0x0000AAu;
+    int BlueCells = 0;
+    for (int Y = 0; Y < File.Rows; ++Y)
+    {
+        int LastX = -1, LastBlue = -1;
+        for (int X = 0; X < File.Columns; ++X)
+        {
+            const FCell& Cell = File.Grid[static_cast<size_t>(Y * File.Columns + X)];
+            LastX = Cell.Code == 'X' ? X : LastX;
+            LastBlue = Cell.Background == Blue ? X : LastBlue;
+            BlueCells += Cell.Background == Blue;
+        }
+        EXPECT_LE(LastBlue, LastX) << "row " << Y;
+    }
+    EXPECT_GT(BlueCells, 0);
+    for (const std::string& Path : {Art, Cells, Log})
     {
         std::remove(Path.c_str());
     }

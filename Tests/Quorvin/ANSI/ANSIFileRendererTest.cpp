@@ -102,6 +102,53 @@ TEST_F(FQVANSIRendererTest, WrapsAfterColumnEightyAndAtTheBottom)
     EXPECT_EQ(Homed.substr(Homed.size() - 9), "S(0,0)'Z'");
 }
 
+// Art is a canvas: a line that ends with its background still set (common in real art) leaves the
+// row its line feed brings in empty, on the whole screen and in a region alike, where a program's
+// terminal fills it with that background. The kept screen holds the cells the art wrote, and no
+// erase is recorded.
+TEST_F(FQVANSIRendererTest, RowsALineFeedBringsInStayEmpty)
+{
+    std::string Lines;
+    for (int Line = 0; Line < 30; ++Line)
+    {
+        Lines += "line " + std::to_string(Line) + "\x1b[44m X\r\n";
+    }
+    std::string Expected;
+    for (int Line = 7; Line < 30; ++Line)
+    {
+        Expected += "line " + std::to_string(Line) + " X|";
+    }
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+        /** The kept screen's rows: each set cell's glyph, '.' for a cell not set, right-trimmed. */
+        std::string Screen;
+    } Cases[] = {
+        {"line feeds at the bottom", Lines + "\x1b[0m", Expected},
+        {"line feeds in a region", "\x1b[2;4r\x1b[45m\x1b[4;1Ha\r\nb\r\n", "|a|b|||||||||||||||||||||"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Draw(Case.Bytes);
+        const FQVVTScreenCells& Screen = Renderer->GetScreenCells();
+        std::string Text;
+        for (int32 Y = 0; Y < Screen.GetRows(); ++Y)
+        {
+            std::string Row;
+            for (int32 X = 0; X < Screen.GetColumns(); ++X)
+            {
+                const FQVVTScreenCells::FCell Cell = Screen.Get(X, Y);
+                Row += Cell.bSet ? static_cast<char>(Cell.Glyph) : '.';
+            }
+            Text.append(Y > 0 ? "|" : "").append(Row, 0, Row.find_last_not_of('.') + 1);
+        }
+        EXPECT_EQ(Text, Case.Screen);
+        EXPECT_EQ(Renderer->Pending().find("E("), std::string::npos) << Renderer->Pending();
+    }
+}
+
 // Art that sets a column mode is laid out at that width on a narrower renderer too, which clips
 // it: drawn again (when the mode has reached the margins), it wraps where the mode says.
 TEST_F(FQVANSIRendererTest, ArtsColumnModeKeepsItsWidthOnANarrowerRenderer)
@@ -127,6 +174,15 @@ TEST_F(FQVANSIRendererTest, EraseDisplayTwoHomesTheCursor)
 {
     Draw("\x1b[5;5Hab\x1b[2Jc");
     EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(0,0-79,23) S(0,0)'c'");
+    // Art's default background is the palette's black, which the erase paints (a program's
+    // terminal leaves no colour there, for its theme's background to show).
+    for (const FQVVTEmulatorOperation& Operation : Renderer->GetPendingVTEmuPayload()->Operations.Expanded())
+    {
+        if (Operation.Type == EQVVTEmulatorOperationType::EraseInLine)
+        {
+            EXPECT_EQ(Operation.Cell.BGColor, Renderer->GetColorPaletteColors()[0]);
+        }
+    }
     // Other erase modes keep the cursor where it was.
     Draw("\x1b[5;5Hab\x1b[Jc");
     EXPECT_EQ(Renderer->Pending(), "S(4,4)'ab' E(6,4-79,23) S(6,4)'c'");

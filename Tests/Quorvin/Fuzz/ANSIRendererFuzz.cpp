@@ -4,7 +4,10 @@
 // 9600 bit/s, as ANSI cat does, and bit 7 with it at 100 Mbit/s, where one frame's characters can
 // make more edits than a payload may carry. A first frame as many seconds long as the input has
 // bytes, then frames of a second, parse it: each frame's edits stay within the bound, and the
-// drawing ends within as many frames as it has characters.
+// drawing ends within as many frames as it has characters. Bit 7 without pacing feeds the bytes
+// one at a time (up to where the picture ends: an unparsed SUB, or the edits' bound), and a line
+// feed on the bottom margin must leave the row it brings in empty across the margins: art is a
+// canvas, whatever background its line ended in.
 //
 //   ./ANSIRendererFuzz Tests/Quorvin/Fuzz/Corpus/ANSIRenderer/
 
@@ -51,6 +54,18 @@ void CheckCursorAndEdits(const UQVANSIFileRenderer& Renderer)
         }
     }
 }
+/** Aborts unless the kept screen's Row (1-based) holds no cell from column Left to Right. */
+void RequireRowEmpty(const UQVANSIFileRenderer& Renderer, int32 Row, int32 Left, int32 Right)
+{
+    const FQVVTScreenCells& Screen = Renderer.GetScreenCells();
+    for (int32 X = FMath::Max(Left, 1); X <= FMath::Min(Right, Screen.GetColumns()); ++X)
+    {
+        if (Screen.Get(X - 1, Row - 1).bSet)
+        {
+            std::abort();
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -73,7 +88,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Renderer->ResetEmulator();
     const bool bPaced = (Data[0] & 64) != 0;
     Renderer->LimitBaudRate(bPaced ? ((Data[0] & 128) != 0 ? 100000000 : 9600) : 0);
-    Renderer->ParseCodePage437(Bytes, Options);
+    // One byte at a time, the forced carriage return aside: it looks at the byte before, which a
+    // call of one byte does not have.
+    const bool bByteByByte = !bPaced && (Data[0] & 128) != 0 && !Options.bForceWindowsLineEndings;
+    if (bByteByByte)
+    {
+        for (const uint8 Byte : Bytes)
+        {
+            // An unparsed SUB ends the picture, and so do the edits reaching their bound.
+            const FQVVTEmulatorPayload* Payload = Renderer->GetPendingVTEmuPayload().Get();
+            if ((Byte == 0x1A && !Options.bParseSubstitute) ||
+                (Payload != nullptr && Payload->Operations.Num() >= UQVANSIFileRenderer::MaxOperationsPerPayload))
+            {
+                break;
+            }
+            const FQVIntMargin Margins = Renderer->GetMargins();
+            const FQVCoord Before = Renderer->GetCursorPos();
+            // Inside a string (OSC, DCS, SOS, PM, APC) a line feed is no control and moves nothing.
+            const bool bLineFeedActs = Byte == 0x0A && Options.bParseLinefeed && Renderer->GetParserState() <= EQuorvinVTState::CsiIgnore;
+            Renderer->ParseCodePage437(TArray<uint8>{Byte}, Options);
+            if (bLineFeedActs && Renderer->bCanScroll && Before.Y == Margins.Bottom)
+            {
+                RequireRowEmpty(*Renderer, Margins.Bottom, Margins.Left, Margins.Right);
+            }
+            CheckCursorAndEdits(*Renderer);
+        }
+    }
+    else
+    {
+        Renderer->ParseCodePage437(Bytes, Options);
+    }
     CheckCursorAndEdits(*Renderer);
     if (bPaced)
     {

@@ -17,9 +17,10 @@
 // a line feed (LF, VT, FF) changes no cell of the rows outside the region, and a glyph printed at
 // the right margin (which may wrap and scroll the region) none outside it but on the cursor's rows;
 // a full reset (ESC c) leaves the owner's column mode, no margins, the cursor home and the screen
-// blank, whatever the program set before; and
-// a line feed on the region's bottom row brings in a row of the erase colour's blanks across the
-// region's columns (nothing in the default colours). At the end the replayed layer
+// blank in the terminal's own background (no colour), whatever the program set before; and
+// a line feed on the region's bottom row brings in a row of blanks over the current background
+// across the region's columns (never the foreground of reverse video; nothing in the default
+// background). At the end the replayed layer
 // shows exactly what the emulator's kept screen holds.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
@@ -99,7 +100,7 @@ TArray<FQVVTScreenCells::FCell> RowsOutsideRegion(const UQVVideoTerminalEmulator
     return Cells;
 }
 
-/** Whether every cell of the live screen is blank: never drawn, or erased. */
+/** Whether every cell of the live screen is blank: never drawn, or erased in the default colours. */
 bool IsScreenBlank(const UQVVideoTerminalEmulator& Emulator)
 {
     const FQVVTScreenCells& Screen = Emulator.GetScreenCells();
@@ -107,8 +108,9 @@ bool IsScreenBlank(const UQVVideoTerminalEmulator& Emulator)
     {
         for (int32 X = 0; X < Screen.GetColumns(); ++X)
         {
+            // Erased in the default colours: a blank over no colour, where the terminal's own shows.
             const FQVVTScreenCells::FCell Cell = Screen.Get(X, Y);
-            if (Cell.bSet && Cell.Glyph != ' ')
+            if (Cell.bSet && (Cell.Glyph != ' ' || Cell.Background != FLinearColor::Transparent))
             {
                 return false;
             }

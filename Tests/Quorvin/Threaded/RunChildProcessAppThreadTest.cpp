@@ -71,8 +71,11 @@ protected:
         return FramesUntil([Screen, Columns, Rows]() { return Screen->GetTermSize() == FIntPoint(Columns, Rows); });
     }
 
-    /** The cells the terminal shows; null when the worker did not hand them over. */
-    TSharedPtr<FQVCellSnapshot> ScreenCells()
+    /**
+     * The cells the terminal shows, over Background where nothing covers it (as a theme's background
+     * lies behind the cells); null when the worker did not hand them over.
+     */
+    TSharedPtr<FQVCellSnapshot> ScreenCells(const FLinearColor& Background = FLinearColor::Black)
     {
         UQuorvinScreen* Screen = Widget->GetRootScreen();
         if (Screen == nullptr || !Screen->GetWorker().IsValid())
@@ -81,7 +84,7 @@ protected:
         }
         // Queued like a draw command, so it sees everything drawn before it.
         TSharedPtr<FQVCellSnapshot> Snapshot = MakeShared<FQVCellSnapshot>();
-        TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, FLinearColor::Black);
+        TSharedRef<FQVCellSnapshotPayload> Request = MakeShared<FQVCellSnapshotPayload>(Snapshot, Background);
         Request->RootID = Screen->GetRootID();
         Request->FrameNumber = GFrameCounter.load();
         Screen->GetWorker()->EnqueuePayload(Request);
@@ -606,6 +609,47 @@ TEST_F(FQVRunAppThreadTest, TmuxScrollsItsPaneInTheProgramsBackgroundAboveItsSta
     // The pane's rows, past their text and the cursor (after DONE).
     EXPECT_EQ(RowsLeaving(*Snapshot, *App, 9, 5, FColor(0, 0, 0xAA)), "") << Join(Rows).ToUTF8();
     EXPECT_TRUE(bEnded);
+}
+
+// bash printing a line in reverse video ends it with a line feed while reverse video is still on;
+// the row that line feed brings in takes the background alone (here the default), so the line
+// printed on it next shows no light band past its text.
+TEST_F(FQVRunAppThreadTest, ALineFeedUnderReverseVideoInBashBringsInAPlainRow)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun bash --norc --noprofile -c \"seq 40; tput rev; echo TITLE; tput sgr0; echo after; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return EmulatorRows(*App).Contains(FString(TEXT("after"))); })) << App->Output.ToUTF8();
+    ASSERT_TRUE(App->Output.Contains(TEXT("TITLE\r\n\x1b[m"))) << "the line feed comes before the reset: " << App->Output.ToUTF8();
+    const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells();
+    ASSERT_TRUE(Snapshot.IsValid());
+    FColor Foreground, Background;
+    ASSERT_TRUE(ColoursOf(TEXT("TITLE"), Foreground, Background));
+    EXPECT_EQ(Background.ToHex(), FColor(0xAA, 0xAA, 0xAA).ToHex()) << "TITLE itself is in reverse video";
+    // Every row, past the text of the longest ("TITLE", "after") and the cursor.
+    EXPECT_EQ(RowsLeaving(*Snapshot, *App, 10, 6, FColor(0, 0, 0)), "") << Join(EmulatorRows(*App)).ToUTF8();
+    Press(Key(EKeys::C, true, true));
+    Frame();
+}
+
+// clear erases the screen in the default colours: every cell it erased, and the text printed
+// after it, shows the terminal's own background (a theme's; magenta here, behind the snapshot), as
+// the cells never drawn do, not the palette's black over it.
+TEST_F(FQVRunAppThreadTest, ClearInTheDefaultColoursShowsTheTerminalsOwnBackground)
+{
+    ASSERT_TRUE(ShowAtSize(40, 10));
+    Run(TEXT("testrun bash --norc --noprofile -c \"seq 30; clear; echo cleared; sleep 100\""));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+    ASSERT_NE(App, nullptr);
+    ASSERT_TRUE(FramesUntil([&]() { return EmulatorRows(*App).Contains(FString(TEXT("cleared"))); })) << App->Output.ToUTF8();
+    ASSERT_TRUE(App->Output.Contains(TEXT("\x1b[2J"))) << "clear erases the display: " << App->Output.ToUTF8();
+    const TSharedPtr<FQVCellSnapshot> Snapshot = ScreenCells(FLinearColor(1.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(Snapshot.IsValid());
+    // Every row, "cleared" too, past the cursor's column (below it).
+    EXPECT_EQ(RowsLeaving(*Snapshot, *App, 10, 1, FColor(255, 0, 255)), "") << Join(EmulatorRows(*App)).ToUTF8();
+    Press(Key(EKeys::C, true, true));
+    Frame();
 }
 
 // A program's tabs reach the emulator as tabs and land on the next multiple of 8 columns: the

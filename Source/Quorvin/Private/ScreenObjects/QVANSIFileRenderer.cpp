@@ -75,6 +75,12 @@ UQVANSIFileRenderer::UQVANSIFileRenderer()
     ColumnMode = EQuorvinColumnMode::Mode80;
     // Art that sets a column mode is drawn at that width too, wider than the renderer or not.
     bFitProgramColumnModeToScreen = false;
+    // Art is a canvas: the rows a line feed brings in stay empty, whatever background the line
+    // before it ended in (most art leaves one set at the end of its lines).
+    bFillRowsBroughtIn = false;
+    // Its default background is the palette's black, which its text and its erases paint (a
+    // theme's background shows only where the picture draws nothing).
+    bDefaultBackgroundShowsThrough = false;
     AuthorName = TEXT("HALVEX");
     // Every glyph goes through this class's PrintGlyph, which wraps at the margin its own way.
     bPrintGlyphRuns = false;

@@ -215,8 +215,10 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
     }
     else if (PenKey == 0 || PenKey != LastPenKey)
     {
+        // Under inverse the background becomes the glyph's colour, which must be one: the
+        // palette's entry for the default background too.
         FLinearColor Foreground = GetCursorFGColor();
-        FLinearColor Background = GetCursorBGColor();
+        FLinearColor Background = bInverse ? GetCursorBGColor() : GetShownBGColor();
         if (bInverse)
         {
             Swap(Foreground, Background);
@@ -290,7 +292,7 @@ void UQVVideoTerminalEmulator::ForgetPenRenditions()
     LastPenKey = 0;
 }
 
-void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
+void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& Background)
 {
     // Clipped to the terminal's rows, so a range from far-off margins cannot make the worker visit
     // rows no layer holds. Columns are clipped by the replay (rows run to the buffer's edge).
@@ -309,9 +311,8 @@ void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, cons
     {
         Last = FQVCoord(FMath::Max(TermSize.X, 1) - 1, Rows - 1);
     }
-    const FLinearColor EraseColor = GetEraseColor();
-    RecordingPayload().RecordEraseInLine(First, Last, EraseColor);
-    ScreenCells.Erase(FIntPoint(First.X, First.Y - ManualScroll.Y), FIntPoint(Last.X, Last.Y - ManualScroll.Y), EraseColor);
+    RecordingPayload().RecordEraseInLine(First, Last, Background);
+    ScreenCells.Erase(FIntPoint(First.X, First.Y - ManualScroll.Y), FIntPoint(Last.X, Last.Y - ManualScroll.Y), Background);
 }
 
 void UQVVideoTerminalEmulator::CellBuffer_Scroll(const FQVCoord& Delta)

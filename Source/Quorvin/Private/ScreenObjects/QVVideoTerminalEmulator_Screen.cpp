@@ -249,8 +249,9 @@ void UQVVideoTerminalEmulator::ScrollRegionUp(int32 Lines, bool bFillBroughtIn)
     {
         return;
     }
-    // The rows brought in take the erase colour, as an erase would paint them; in the default
-    // colours they stay empty, which shows the same background and costs nothing to replay.
+    // The rows brought in take the current background (under reverse video too); in the default
+    // background, or where they stay empty (the ANSI renderer), nothing is recorded for them, which
+    // costs nothing to replay.
     const TOptional<FLinearColor> BroughtInFill = GetBroughtInFill();
     const FLinearColor* const Fill = bFillBroughtIn && BroughtInFill.IsSet() ? &BroughtInFill.GetValue() : nullptr;
     const bool bFullWidth = IsRegionFullWidth();
@@ -269,7 +270,7 @@ void UQVVideoTerminalEmulator::ScrollRegionUp(int32 Lines, bool bFillBroughtIn)
             for (int64 Row = FMath::Max<int64>(static_cast<int64>(BottomMargin) - Lines + 1, 1); Row <= BottomMargin; ++Row)
             {
                 const int32 Y = static_cast<int32>(Row) + ManualScroll.Y;
-                CellBuffer_EraseInLine(FQVCoord(1, Y), FQVCoord(TermSize.X, Y));
+                CellBuffer_EraseInLine(FQVCoord(1, Y), FQVCoord(TermSize.X, Y), *Fill);
             }
             // The text printed next into the last of them may cover the fill's first cells (when
             // the row lay on the terminal, so that its erase was recorded).
@@ -571,7 +572,7 @@ void UQVVideoTerminalEmulator::KeepScreenThroughResize()
 
 FLinearColor UQVVideoTerminalEmulator::GetEraseColor() const
 {
-    return bInverse ? GetCursorFGColor() : GetCursorBGColor();
+    return bInverse ? GetCursorFGColor() : GetShownBGColor();
 }
 
 void UQVVideoTerminalEmulator::SetColorPalette(const TMap<FName, FLinearColor>& _ColorPalette)

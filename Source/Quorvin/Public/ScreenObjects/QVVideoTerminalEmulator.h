@@ -25,8 +25,8 @@ DECLARE_DELEGATE_TwoParams(FQVVTTermSizeChangedDelegate, int32, int32);
  * renders; the layer keeps what was drawn (Overwrite). A scroll of the whole screen moves the layer,
  * and the rows it takes off the top stay above the screen for scrolling back; a scroll of a
  * scrolling region (top and bottom margins short of the screen's, or left and right margins) moves
- * the region's cells alone, and what leaves it is gone. The rows a scroll brings in take the erase
- * colour (ScrollRegionUp).
+ * the region's cells alone, and what leaves it is gone. The rows a scroll brings in take the current
+ * background (ScrollRegionUp, GetBroughtInFill).
  *
  * Coordinates are 1-based, X = column, Y = row. Input goes through a 14-state parser in the style
  * of the DEC VT500-series state diagram (QVVideoTerminalEmulator_Parser.cpp, _Sequences.cpp); the
@@ -165,12 +165,15 @@ public:
     FIntPoint GetTermSize() const { return TermSize; }
     EQuorvinVTState GetParserState() const { return ParserState; }
     /**
-     * What the rows a scroll brings in take: a space over the erase colour (the current
-     * background, the foreground under inverse), or nothing (unset) in the default colours.
+     * What the rows a scroll brings in take: a space over the current background, never the
+     * foreground (reverse video colours what is printed and erased, not the rows a scroll brings
+     * in); nothing (unset) in the default background, or where they stay empty
+     * (bFillRowsBroughtIn off).
      */
     TOptional<FLinearColor> GetBroughtInFill() const
     {
-        return bInverse || BGIndex != 0 ? TOptional<FLinearColor>(GetEraseColor()) : TOptional<FLinearColor>();
+        return bFillRowsBroughtIn && !IsDefaultBackground() ? TOptional<FLinearColor>(GetCursorBGColor())
+                                                            : TOptional<FLinearColor>();
     }
     /** The margins, inclusive, 1-based. */
     FQVIntMargin GetMargins() const { return FQVIntMargin(LeftMargin, TopMargin, RightMargin, BottomMargin); }
@@ -214,6 +217,21 @@ protected:
      * ANSI renderer clears it: art is laid out at the width it sets, and the view clips it.
      */
     bool bFitProgramColumnModeToScreen = true;
+    /**
+     * Whether the rows a scroll brings in take the current background (GetBroughtInFill), as a
+     * program told of back colour erase expects: it writes only the characters of the lines it
+     * scrolls in. The ANSI renderer clears it: art is a canvas, and a line that ends with its
+     * background still set leaves the row the next line feed brings in empty.
+     */
+    bool bFillRowsBroughtIn = true;
+    /**
+     * Whether the default background is the terminal's own: what is printed and erased in it
+     * gets no background colour (GetShownBGColor), so that the terminal's background (its
+     * theme's) shows there, as where nothing was drawn and on the rows a scroll brought in. The
+     * ANSI renderer clears it: art is a canvas whose default background is the palette's black,
+     * which its text and its erases paint (most art begins with one).
+     */
+    bool bDefaultBackgroundShowsThrough = true;
     /** Called once for every new payload. */
     virtual void OnInitVTEmuPayload(TSharedPtr<FQVVTEmulatorPayload> Payload) {}
     /** Called just before a payload is dispatched. */
@@ -498,7 +516,7 @@ protected:
      * bottom row move it. For the whole screen the layer moves and the rows leaving the top are
      * kept for scrolling back; a region short of the screen (top and bottom margins, or left and
      * right ones) moves as one recorded rectangle, and what leaves it is gone. With bFillBroughtIn
-     * the rows brought in take the erase colour (empty in the default colours). Decided, applied to
+     * the rows brought in take GetBroughtInFill (empty without one). Decided, applied to
      * the kept screen and recorded here; the cursor does not move.
      */
     void ScrollRegionUp(int32 Lines, bool bFillBroughtIn);
@@ -518,8 +536,21 @@ protected:
     }
     FLinearColor GetCursorFGColor() const { return FGIndex == 255 ? CustomFGColor : GetColor(FGIndex, IsFGBrightened()); }
     FLinearColor GetCursorBGColor() const { return BGIndex == 255 ? CustomBGColor : GetColor(BGIndex, false); }
-    /** The background erases use: the current background, or the foreground under inverse. */
+    /**
+     * The current background as a cell shows it: GetCursorBGColor, or no colour (transparent) in
+     * the default background where it shows through (bDefaultBackgroundShowsThrough).
+     */
+    FLinearColor GetShownBGColor() const
+    {
+        return bDefaultBackgroundShowsThrough && IsDefaultBackground() ? FLinearColor::Transparent : GetCursorBGColor();
+    }
+    /** The background erases use: the current background as shown, or the foreground under inverse. */
     FLinearColor GetEraseColor() const;
+    /**
+     * Whether the current background is the terminal's own: no background colour set (SGR 40 and
+     * 49 both choose palette entry 0, which stands for it).
+     */
+    bool IsDefaultBackground() const { return BGIndex == 0; }
     int32 GetDefaultTopMargin() const { return 1; }
     int32 GetDefaultLeftMargin() const { return 1; }
     /**
@@ -535,8 +566,10 @@ protected:
     /** CellBuffer_DrawGlyph for Count glyphs from Position rightwards (glyph types uint8 and TCHAR). */
     template <typename GlyphType>
     void CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position);
-    /** Records an erase from From to To (1-based, inclusive), clipped to the terminal. */
-    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To);
+    /** Records an erase from From to To (1-based, inclusive), clipped to the terminal, in the erase colour. */
+    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To) { CellBuffer_EraseInLine(From, To, GetEraseColor()); }
+    /** The same, blanks over Background. */
+    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& Background);
     void CellBuffer_Scroll(const FQVCoord& Delta);
     void CellBuffer_SetScroll(const FQVCoord& Offset);
     TSharedRef<FQVVTEmulatorPayload> GetVTEmuPayload();
