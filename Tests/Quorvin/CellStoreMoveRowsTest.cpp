@@ -135,3 +135,38 @@ TEST(CellStoreMoveRows, EqualsAPlainModelThroughWindowMovesHistoryAndSparseRows)
         }
     }
 }
+
+// A region scrolling on a window still sparse (a mostly empty screen) makes the window dense, so
+// that its rows move a row of heads at a time rather than position by position through the map,
+// and moves every cell as a dense window moves them, stacked ones too.
+TEST(CellStoreMoveRows, ARectangleMovedInASparseWindowMakesItDense)
+{
+    FQVCellStore Store;
+    Store.SetWindowSize(80, 24);
+    FModel Model;
+    int32 Glyph = 1;
+    for (int32 X = 0; X < 20; ++X)
+    {
+        for (const int32 Y : {3, 4, 9})
+        {
+            Store.Store(FIntPoint(X, Y), MakeCell(Glyph, Red, White, X % 3 == 0 ? 1 : 0));
+            Model[{X, Y}][X % 3 == 0 ? 1 : 0] = Glyph++;
+        }
+    }
+    Store.Store(FIntPoint(6, 4), MakeCell(Glyph, Red, White, 0)); // below the cell of z-index 1 there
+    Model[{6, 4}][0] = Glyph++;
+    Store.Store(FIntPoint(-2, 4), MakeCell(Glyph, Red, White, 0)); // beside the window: stays in the map
+    Model[{-2, 4}][0] = Glyph++;
+    ASSERT_FALSE(Store.HasDenseWindow());
+
+    Store.MoveRowsUp(FIntPoint(0, 2), FIntPoint(80, 10), 1);
+    ModelMoveRowsUp(Model, FIntPoint(0, 2), FIntPoint(80, 10), 1);
+    EXPECT_TRUE(Store.HasDenseWindow());
+    ExpectSame(Store, Model, "after the first move");
+    for (int32 Move = 0; Move < 10 && !HasFatalFailure(); ++Move)
+    {
+        Store.MoveRowsUp(FIntPoint(0, 2), FIntPoint(80, 10), 2);
+        ModelMoveRowsUp(Model, FIntPoint(0, 2), FIntPoint(80, 10), 2);
+        ExpectSame(Store, Model, "move " + std::to_string(Move));
+    }
+}

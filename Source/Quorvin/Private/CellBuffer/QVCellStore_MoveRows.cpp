@@ -14,7 +14,15 @@ void FQVCellStore::MoveRowsUp(const FIntPoint& Min, const FIntPoint& Max, int32 
         return;
     }
     const int32 Distance = static_cast<int32>(FMath::Min<int64>(Lines, Rows));
-    if (bDenseWindow && IsInWindow(Min) && IsInWindow(FIntPoint(Max.X - 1, Max.Y - 1)))
+    const bool bInWindow = IsInWindow(Min) && IsInWindow(FIntPoint(Max.X - 1, Max.Y - 1));
+    if (bInWindow && !bDenseWindow)
+    {
+        // A rectangle inside a window still sparse (a region scrolling on a mostly empty screen)
+        // makes it dense: its rows then move a row of heads at a time, where the map would move
+        // them position by position at every scroll.
+        MakeWindowDense();
+    }
+    if (bInWindow)
     {
         const FIntPoint First = FIntPoint(static_cast<int32>(static_cast<uint32>(Min.X) - static_cast<uint32>(Origin.X)),
                                           static_cast<int32>(static_cast<uint32>(Min.Y) - static_cast<uint32>(Origin.Y)));
