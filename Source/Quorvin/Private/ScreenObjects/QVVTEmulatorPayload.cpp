@@ -504,6 +504,15 @@ void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoor
     Operations.AddEraseInLine(From, To, FillStyle(BGColor));
 }
 
+void FQVVTEmulatorPayload::RecordBroughtInFill(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)
+{
+    RecordEraseInLine(From, To, BGColor);
+    if (From.Y == To.Y)
+    {
+        NoteCoverableFill(Operations.Num() - 1, From.Y, From.X);
+    }
+}
+
 void FQVVTEmulatorPayload::RecordScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, const FLinearColor* Fill)
 {
     if (Fill != nullptr)

@@ -178,7 +178,9 @@ public:
     /** Records a drawn cell: Glyph in DrawStyle(FGColor, BGColor). */
     FORCEINLINE void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor)
     {
-        Operations.AddSetCell(Coord, Glyph, DrawStyle(FGColor, BGColor));
+        const int32 Style = DrawStyle(FGColor, BGColor);
+        CoverFill(Coord, 1);
+        Operations.AddSetCell(Coord, Glyph, Style);
         NoteCellsAt(Coord, 1);
     }
     /**
@@ -189,11 +191,17 @@ public:
     template <typename GlyphType>
     FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
     {
+        CoverFill(Coord, Count);
         Operations.AddSetCellRun(Coord, Glyphs, Count, Style);
         NoteCellsAt(Coord, Count);
     }
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
+    /**
+     * Records the fill of a row a scroll brought in, from From to To on that one row, with a space
+     * over BGColor: an erase whose first cells the text recorded right after it covers (CoverFill).
+     */
+    void RecordBroughtInFill(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     /** The style of an erase's fill: a space over BGColor. */
     int32 FillStyle(const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
@@ -218,6 +226,29 @@ public:
     int32 NumCellJumps = 0;
 
 private:
+    /**
+     * Cells recorded right after the fill of a row a scroll brought in (RecordBroughtInFill), on
+     * that row from the fill's first column on, take the fill's place there: the fill then starts
+     * past them. A line of text printed into a coloured row brought in is so stored once, not
+     * filled and written over. Any other edit ends it.
+     */
+    FORCEINLINE void CoverFill(const FQVCoord& Coord, int32 Count)
+    {
+        if (Operations.Num() == CoverableFillEnd && Coord.Y == CoverableFillRow && Coord.X == CoverableFillNext)
+        {
+            CoverableFillNext += Count;
+            CoverableFillEnd += Count;
+            Operations.SetEraseStart(CoverableFillEdit, CoverableFillNext);
+        }
+    }
+    /** The fill of the edit at Index may be covered on Row from column X on, while no other edit follows it. */
+    void NoteCoverableFill(int32 Index, int32 Row, int32 X)
+    {
+        CoverableFillEdit = Index;
+        CoverableFillEnd = Index + 1;
+        CoverableFillRow = Row;
+        CoverableFillNext = X;
+    }
     /** Counts Count cells recorded from Coord rightwards, and whether they jump. */
     FORCEINLINE void NoteCellsAt(const FQVCoord& Coord, int32 Count)
     {
@@ -243,6 +274,14 @@ private:
 
     /** The empty style a ScrollRect that leaves its rows empty records, once it has been added. */
     int32 EmptyStyle = INDEX_NONE;
+    /**
+     * The fill the cells recorded next may cover (CoverFill): its edit, the edit count while only
+     * covering cells followed it (INDEX_NONE: none), its row and the column the fill starts at now.
+     */
+    int32 CoverableFillEdit = INDEX_NONE;
+    int32 CoverableFillEnd = INDEX_NONE;
+    int32 CoverableFillRow = 0;
+    int32 CoverableFillNext = 0;
     int32 LastDrawStyle = INDEX_NONE;
     FLinearColor LastDrawFG;
     FLinearColor LastDrawBG;
