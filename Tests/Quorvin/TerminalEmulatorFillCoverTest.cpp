@@ -1,8 +1,8 @@
-// The fill of a row a scroll of the whole screen brings in leaves out the cells the text printed
-// right after it covers from the fill's first column on, so that a line printed into a coloured
-// row is stored once. What the worker applies must still show exactly what the emulator keeps:
-// each case replays its edits into a cell buffer and compares the layer with the kept screen cell
-// by cell, and reads where the covered row's fill starts.
+// The fill of a row a scroll brings in (the whole screen's new bottom row, or a region's last row)
+// leaves out the cells the text printed right after it covers from the fill's first column on, so
+// that a line printed into a coloured row is stored once. What the worker applies must still show
+// exactly what the emulator keeps: each case replays its edits into a cell buffer and compares the
+// layer with the kept screen cell by cell, and reads where the covered row's fill starts.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "Support/QVTestCellBufferOwner.h"
@@ -34,7 +34,10 @@ protected:
         Buffer->Resize(Size.X, Size.Y);
     }
 
-    /** Where the fill of Row (0-based) starts in the last one-row erase of it recorded; -1 when none. */
+    /**
+     * Where the fill of Row (0-based) starts in the last recorded edit that fills it: a one-row
+     * erase, or a region's scroll whose last row it is; -1 when none does.
+     */
     int32 FillStartOn(int32 Row) const
     {
         int32 Start = -1;
@@ -44,6 +47,10 @@ protected:
             if (Operation.Type == EQVVTEmulatorOperationType::EraseInLine && Operation.Coord.Y == Row && Operation.ToCoord.Y == Row)
             {
                 Start = Operation.Coord.X;
+            }
+            else if (Operation.Type == EQVVTEmulatorOperationType::ScrollRect && Operation.ToCoord.Y == Row && !Operation.Cell.bEmpty)
+            {
+                Start = Operation.LastRowFillStart;
             }
         }
         return Start;
@@ -93,6 +100,7 @@ protected:
 TEST_F(FQVTerminalEmulatorFillCoverTest, TheLayerShowsTheKeptScreenWhereTextCoversAFill)
 {
     const std::string Blue = Esc + "[44m";
+    const std::string Region = Esc + "[2;4r";
     const struct
     {
         const char* Name;
@@ -116,6 +124,11 @@ TEST_F(FQVTerminalEmulatorFillCoverTest, TheLayerShowsTheKeptScreenWhereTextCove
         // The fill was handed to the worker before the text was printed: the next payload's edits
         // are its own, however many come before the text.
         {"text in the next payload", Blue + Esc + "[5;1H\n", Esc + "[1;1Hxy" + Esc + "[5;1Habc", 4, -1},
+        // A region (rows 2 to 4): the fill of the last row it brings in.
+        {"a region's line shorter than its row", "", Region + Blue + Esc + "[4;1H\nabc", 3, 3},
+        {"a region within left and right margins", "", Esc + "[?69h" + Esc + "[3;8s" + Region + Blue + Esc + "[4;3H\nab", 3, 4},
+        {"text below the region", "", Region + Blue + Esc + "[4;1H\n" + Esc + "[5;1Hab", 3, 0},
+        {"a region's scroll between", "", Region + Blue + Esc + "[4;1H\n" + Esc + "[m\nab", 3, 0},
     };
     for (const auto& Case : Cases)
     {

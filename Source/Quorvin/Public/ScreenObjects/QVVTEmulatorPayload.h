@@ -20,6 +20,11 @@ struct QUORVIN_API FQVVTEmulatorOperation
     /** ScrollRect: the rows the rectangle's content moves up. */
     int32 Lines = 0;
     /**
+     * ScrollRect: the column the fill of the last row brought in starts at (the text recorded right
+     * after the scroll covers the cells before it); Coord.X unless text covers some.
+     */
+    int32 LastRowFillStart = 0;
+    /**
      * SetCell: the cell to store; EraseInLine: the fill cell; ScrollRect: the fill of the rows
      * brought in (an empty cell leaves them empty).
      */
@@ -95,8 +100,23 @@ public:
     }
     void AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle);
     void AddScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, int32 FillStyle);
-    /** Moves the first cell of the one-row erase at Index to column X (past its last cell: it erases nothing). */
-    void SetEraseStart(int32 Index, int32 X) { Edits[Index].X = X; }
+    /**
+     * Moves the first cell filled on the last row of the edit at Index to column X (past the row's
+     * last cell: nothing is filled there): the start of a one-row erase, or of the fill of the last
+     * row a ScrollRect brings in.
+     */
+    void SetFillStart(int32 Index, int32 X)
+    {
+        FQVVTEmulatorEdit& Edit = Edits[Index];
+        if (Edit.GetType() == EQVVTEmulatorOperationType::ScrollRect)
+        {
+            RangeEnds[Edit.Value + 1].Y = X;
+        }
+        else
+        {
+            Edit.X = X;
+        }
+    }
     void AddMove(EQVVTEmulatorOperationType Type, const FQVCoord& Coord) { Add(Coord.X, Coord.Y, 0, Type, 0); }
 
     /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */
@@ -208,7 +228,8 @@ public:
     /**
      * Records the rectangle from TopLeft to BottomRight (inclusive) moving its content Lines rows up
      * within itself: the rows that leave it are dropped, no cell outside it moves, and the rows
-     * brought in at its bottom get a space over Fill, or stay empty when Fill is null.
+     * brought in at its bottom get a space over Fill, or stay empty when Fill is null. The text
+     * recorded right after it covers the first cells of the last row's fill (CoverFill).
      */
     void RecordScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, const FLinearColor* Fill);
     void RecordSetScroll(const FQVCoord& Offset);
@@ -227,10 +248,10 @@ public:
 
 private:
     /**
-     * Cells recorded right after the fill of a row a scroll brought in (RecordBroughtInFill), on
-     * that row from the fill's first column on, take the fill's place there: the fill then starts
-     * past them. A line of text printed into a coloured row brought in is so stored once, not
-     * filled and written over. Any other edit ends it.
+     * Cells recorded right after the fill of a row a scroll brought in (RecordBroughtInFill, or the
+     * last row a RecordScrollRect fills), on that row from the fill's first column on, take the
+     * fill's place there: the fill then starts past them. A line of text printed into a coloured
+     * row brought in is so stored once, not filled and written over. Any other edit ends it.
      */
     FORCEINLINE void CoverFill(const FQVCoord& Coord, int32 Count)
     {
@@ -238,7 +259,7 @@ private:
         {
             CoverableFillNext += Count;
             CoverableFillEnd += Count;
-            Operations.SetEraseStart(CoverableFillEdit, CoverableFillNext);
+            Operations.SetFillStart(CoverableFillEdit, CoverableFillNext);
         }
     }
     /** The fill of the edit at Index may be covered on Row from column X on, while no other edit follows it. */
