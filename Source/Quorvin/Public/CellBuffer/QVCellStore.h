@@ -50,6 +50,8 @@ public:
 
     /** Positions that hold a cell. */
     int32 NumPositions() const { return NumUsedPositions; }
+    /** Slots that hold a cell: every slot made but those freed for reuse. */
+    int32 NumSlotsInUse() const { return NumSlots - FreeSlots.Num(); }
     /** The first (highest z-index) slot at P, or INDEX_NONE. */
     FORCEINLINE int32 FindHead(const FIntPoint& P) const
     {
