@@ -1,12 +1,16 @@
-// The terminal emulator's throughput on six generated output streams of about 1 MiB each (plain
+// The terminal emulator's throughput on ten generated output streams of about 1 MiB each (plain
 // ASCII text with line feeds, dense SGR colour changes, cursor addressing all over the screen,
-// UTF-8 box drawing, scroll-heavy short lines, plain text scrolling rows 1 to 23 under a status row;
+// UTF-8 box drawing, scroll-heavy short lines, plain text scrolling rows 1 to 23 under a status row,
+// 78-column lines scrolling a region of 2 or of 12 rows under a header on an empty 200 x 60 screen,
+// and the region stream and the plain text on a blue background;
 // Tests/Quorvin/Support/TerminalOutputStreams.h),
 // fed as bytes in 64 KiB frames:
 //   ParseAndRecord  parsing and recording the edits into the frame payload;
 //   FullPath        the same, then the worker's replay of each frame's payload into a cell buffer.
-//   LibVTerm        the same bytes written to libvterm (parser, state and screen of 80 x 24 cells,
+//   LibVTerm        the same bytes written to libvterm (parser, state and screen of the same size,
 //                   UTF-8), when it is installed: a comparison only, the product never uses it.
+// Every stream runs on 80 x 24 cells but those on an empty screen, which run on 200 x 60: there an
+// 80-column program's lines in the region leave most of the screen empty, as in a wide terminal.
 // ReplayFullScreen replays a payload that sets every cell of a 200 x 60 screen (cells per second).
 // RandomBytesReported parses 2 MiB of random bytes (a binary file printed through the terminal) in
 // 64 KiB frames with its unhandled-sequence reports on, shown in an engine's on-screen list and
@@ -38,6 +42,13 @@ namespace
 constexpr int32 Columns = 80;
 constexpr int32 Rows = 24;
 constexpr int32 RootID = 7;
+
+/** The screen a stream runs on, in cells. */
+FIntPoint ScreenOf(EStream Kind)
+{
+    const bool bEmptyScreen = Kind == EStream::EmptyScreenRegion2 || Kind == EStream::EmptyScreenRegion12;
+    return bEmptyScreen ? FIntPoint(200, 60) : FIntPoint(Columns, Rows);
+}
 constexpr size_t StreamBytes = 1 << 20;
 constexpr int32 FrameBytes = 64 * 1024;
 
@@ -48,11 +59,12 @@ uint32 Next(uint32& State)
     return State >> 8;
 }
 
-/** A widget, an emulator of Columns x Rows cells, and a cell buffer the payloads are replayed into. */
+/** A widget, an emulator of Screen cells (Columns x Rows by default), and a cell buffer the payloads are replayed into. */
 class FEmulatorRig
 {
 public:
-    FEmulatorRig() : Owner(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped), Buffer(&Owner, nullptr)
+    explicit FEmulatorRig(const FIntPoint& Screen = FIntPoint(Columns, Rows))
+        : Owner(FQuorvinID(RootID), nullptr, FQVScreenWorker::ERunMode::Stepped), Buffer(&Owner, nullptr)
     {
         QVLogUtils::bLoggingEnabled = false;
         QVLogUtils::bLogOnScreenMessages = false;
@@ -62,8 +74,8 @@ public:
         Emulator = NewObject<UQVBenchTerminalEmulator>();
         Emulator->AddToRoot();
         Emulator->ScreenObjectInit(Widget);
-        Emulator->UpdateScreenRect(FQVIntRect(0, 0, Columns, Rows), true);
-        Buffer.Resize(Columns, Rows);
+        Emulator->UpdateScreenRect(FQVIntRect(0, 0, Screen.X, Screen.Y), true);
+        Buffer.Resize(Screen.X, Screen.Y);
     }
 
     ~FEmulatorRig()
@@ -93,8 +105,10 @@ public:
 
 void RunStream(benchmark::State& State, bool bReplay)
 {
-    const std::string Stream = MakeStream(static_cast<EStream>(State.range(0)), StreamBytes, Columns, Rows);
-    FEmulatorRig Rig;
+    const EStream Kind = static_cast<EStream>(State.range(0));
+    const FIntPoint Screen = ScreenOf(Kind);
+    const std::string Stream = MakeStream(Kind, StreamBytes, Screen.X, Screen.Y);
+    FEmulatorRig Rig(Screen);
     const uint8* Bytes = reinterpret_cast<const uint8*>(Stream.data());
     const int32 Total = static_cast<int32>(Stream.size());
     int64 Cells = 0;
@@ -129,11 +143,13 @@ void FullPath(benchmark::State& State)
 #if QV_WITH_LIBVTERM
 void LibVTerm(benchmark::State& State)
 {
-    const std::string Stream = MakeStream(static_cast<EStream>(State.range(0)), StreamBytes, Columns, Rows);
-    VTerm* Term = vterm_new(Rows, Columns);
+    const EStream Kind = static_cast<EStream>(State.range(0));
+    const FIntPoint Screen = ScreenOf(Kind);
+    const std::string Stream = MakeStream(Kind, StreamBytes, Screen.X, Screen.Y);
+    VTerm* Term = vterm_new(Screen.Y, Screen.X);
     vterm_set_utf8(Term, 1);
-    VTermScreen* Screen = vterm_obtain_screen(Term);
-    vterm_screen_reset(Screen, 1);
+    VTermScreen* VTScreen = vterm_obtain_screen(Term);
+    vterm_screen_reset(VTScreen, 1);
     const size_t Total = Stream.size();
     for (auto _ : State)
     {
@@ -147,12 +163,12 @@ void LibVTerm(benchmark::State& State)
                 break;
             }
         }
-        vterm_screen_flush_damage(Screen);
+        vterm_screen_flush_damage(VTScreen);
         benchmark::ClobberMemory();
     }
     // A cell of the final screen, read back so that the work cannot be left out.
     VTermScreenCell Cell;
-    vterm_screen_get_cell(Screen, VTermPos{Rows - 1, 0}, &Cell);
+    vterm_screen_get_cell(VTScreen, VTermPos{Screen.Y - 1, 0}, &Cell);
     benchmark::DoNotOptimize(Cell.chars[0]);
     vterm_free(Term);
     State.SetBytesProcessed(State.iterations() * static_cast<int64>(Total));

@@ -1,7 +1,9 @@
 // Moving a rectangle's rows up in the cell store, against a plain model of the same cells: random
 // stores (several z-indices at a position), erases, window moves that push rows into the history
 // and bring them back, and row moves over rectangles inside the dense window, across its edges,
-// over the history and in the map, with the window sparse or dense.
+// over the history and in the map, with the window sparse or dense. After every step the store's
+// own counts are read too: its slots in use (a slot freed but not given back is lost) and the
+// occupancy of its window.
 
 #include "CellBuffer/QVCellStore.h"
 #include "Support/CellBufferTestSupport.h"
@@ -41,22 +43,35 @@ void ModelMoveRowsUp(FModel& Model, const FIntPoint& Min, const FIntPoint& Max, 
     Model = std::move(Moved);
 }
 
-/** What the store holds, in the model's form, read through both its position walk and FindHead. */
+/**
+ * What the store holds, in the model's form, read through both its position walk and FindHead; and
+ * what it counts: every slot it holds is a cell it keeps (none lost on the way to the free list),
+ * and the window's occupancy counts the positions it walks there.
+ */
 void ExpectSame(const FQVCellStore& Store, const FModel& Model, const std::string& Where)
 {
     FModel Walked;
+    int32 NumCells = 0;
+    int32 NumInWindow = 0;
     Store.ForEachPosition(
         [&](const FIntPoint& P, int32 Head)
         {
             std::map<int32, int32>& Cells = Walked[{P.X, P.Y}];
             ASSERT_NE(Head, INDEX_NONE) << Where << " a position walked holds nothing: " << P.X << "," << P.Y;
+            NumInWindow += Store.IsInWindow(P);
             for (int32 Slot = Head; Slot != INDEX_NONE; Slot = Store.GetSlot(Slot).Next)
             {
                 Cells[Store.GetSlot(Slot).Cell.ZIndex] = Store.GetSlot(Slot).Cell.Glyph;
+                ++NumCells;
             }
         });
     ASSERT_EQ(Walked, Model) << Where;
     ASSERT_EQ(Store.NumPositions(), static_cast<int32>(Model.size())) << Where;
+    ASSERT_EQ(Store.NumSlotsInUse(), NumCells) << Where << ": slots neither holding a cell nor free";
+    if (Store.HasDenseWindow())
+    {
+        ASSERT_EQ(Store.GetWindowOccupancy().Num(), NumInWindow) << Where;
+    }
     for (const auto& [P, Cells] : Model)
     {
         int32 Found = 0;
@@ -133,5 +148,40 @@ TEST(CellStoreMoveRows, EqualsAPlainModelThroughWindowMovesHistoryAndSparseRows)
                 return;
             }
         }
+    }
+}
+
+// A region scrolling on a window still sparse (a mostly empty screen) makes the window dense, so
+// that its rows move a row of heads at a time rather than position by position through the map,
+// and moves every cell as a dense window moves them, stacked ones too.
+TEST(CellStoreMoveRows, ARectangleMovedInASparseWindowMakesItDense)
+{
+    FQVCellStore Store;
+    Store.SetWindowSize(80, 24);
+    FModel Model;
+    int32 Glyph = 1;
+    for (int32 X = 0; X < 20; ++X)
+    {
+        for (const int32 Y : {3, 4, 9})
+        {
+            Store.Store(FIntPoint(X, Y), MakeCell(Glyph, Red, White, X % 3 == 0 ? 1 : 0));
+            Model[{X, Y}][X % 3 == 0 ? 1 : 0] = Glyph++;
+        }
+    }
+    Store.Store(FIntPoint(6, 4), MakeCell(Glyph, Red, White, 0)); // below the cell of z-index 1 there
+    Model[{6, 4}][0] = Glyph++;
+    Store.Store(FIntPoint(-2, 4), MakeCell(Glyph, Red, White, 0)); // beside the window: stays in the map
+    Model[{-2, 4}][0] = Glyph++;
+    ASSERT_FALSE(Store.HasDenseWindow());
+
+    Store.MoveRowsUp(FIntPoint(0, 2), FIntPoint(80, 10), 1);
+    ModelMoveRowsUp(Model, FIntPoint(0, 2), FIntPoint(80, 10), 1);
+    EXPECT_TRUE(Store.HasDenseWindow());
+    ExpectSame(Store, Model, "after the first move");
+    for (int32 Move = 0; Move < 10 && !HasFatalFailure(); ++Move)
+    {
+        Store.MoveRowsUp(FIntPoint(0, 2), FIntPoint(80, 10), 2);
+        ModelMoveRowsUp(Model, FIntPoint(0, 2), FIntPoint(80, 10), 2);
+        ExpectSame(Store, Model, "move " + std::to_string(Move));
     }
 }

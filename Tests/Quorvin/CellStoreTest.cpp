@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace QVCellBufferTest;
 
 namespace
@@ -67,6 +70,57 @@ TEST(CellBitmap, BitsAcrossWordEdgesAndRanges)
     Bits.Empty();
     EXPECT_TRUE(Bits.IsEmpty());
     EXPECT_FALSE(Bits.Contains(FIntPoint(129, 2)));
+}
+
+// A row's range given another row's bits, or cleared: the bits and the count of set bits (which
+// the store reads for its window's occupancy) match a plain model, across word edges; the clear
+// stamp is taken anew exactly when a set bit was cleared.
+TEST(CellBitmap, SetRangeFromKeepsItsCountAndStamp)
+{
+    constexpr int32 Width = 130;
+    const struct
+    {
+        int32 X0;
+        int32 X1;
+        bool bCopy;
+    } Cases[] = {{0, Width, true}, {60, 70, true}, {64, 128, true}, {3, 5, true},  {127, Width, true}, {10, 10, true},
+                 {0, Width, false}, {60, 70, false}, {64, 128, false}, {3, 5, false}, {127, Width, false}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(std::to_string(Case.X0) + ".." + std::to_string(Case.X1) + (Case.bCopy ? " copied" : " cleared"));
+        FQVCellBitmap Bits;
+        Bits.Init(Width, 2);
+        std::vector<bool> Model(2 * Width);
+        for (int32 X = 0; X < Width; ++X)
+        {
+            // Row 0 (the source) and row 1 (the target) hold different bits in every word.
+            for (int32 Y = 0; Y < 2; ++Y)
+            {
+                if ((X * (Y + 3) + Y) % 5 < 2)
+                {
+                    Bits.Add(FIntPoint(X, Y));
+                    Model[Y * Width + X] = true;
+                }
+            }
+        }
+        const uint64 StampBefore = Bits.GetClearStamp();
+        bool bAnyCleared = false;
+        for (int32 X = Case.X0; X < Case.X1; ++X)
+        {
+            const bool bWanted = Case.bCopy && Model[X];
+            bAnyCleared |= Model[Width + X] && !bWanted;
+            Model[Width + X] = bWanted;
+        }
+        Bits.SetRangeFrom(1, 0, Case.X0, Case.X1, Case.bCopy);
+        int32 NumSet = 0;
+        for (int32 Index = 0; Index < 2 * Width; ++Index)
+        {
+            EXPECT_EQ(Bits.Test(Index % Width, Index / Width), Model[Index]) << "at " << Index % Width << "," << Index / Width;
+            NumSet += Model[Index];
+        }
+        EXPECT_EQ(Bits.Num(), NumSet);
+        EXPECT_EQ(Bits.GetClearStamp() != StampBefore, bAnyCleared);
+    }
 }
 
 TEST(CellStore, SparseAndDenseWindowHoldTheSameCells)

@@ -276,6 +276,66 @@ TEST_F(FQVPayloadTest, EraseRangeFiltersEachCellOnceThroughRunWiseFilters)
     }
 }
 
+// Through overflow levels an erase range writes, and tells the lent filter payloads of, exactly
+// what each of its cells written on its own through the levels gives: the clipping levels keep one
+// stretch of a row (the rows they leave out keep nothing), a Wrap level moves cells.
+TEST_F(FQVPayloadTest, EraseRangeThroughOverflowLevelsWritesWhatEachCellWould)
+{
+    ASSERT_TRUE(Buffer.Resize(10, 6));
+    using ELevel = EQuorvinOverflowMode;
+    const struct
+    {
+        const char* Name;
+        TArray<FQVDrawOverflowData> Levels;
+        bool bFilter;
+    } Cases[] = {
+        {"one clip", {{ELevel::Hidden, FQVIntRect(2, 1, 7, 4)}}, false},
+        {"two clips", {{ELevel::Hidden, FQVIntRect(0, 2, 6, 6)}, {ELevel::Visible, FQVIntRect(0, 0, 1, 1)}, {ELevel::Hidden, FQVIntRect(3, 0, 10, 4)}}, false},
+        {"a clip beyond the columns", {{ELevel::Hidden, FQVIntRect(-5, 0, 40, 3)}}, false},
+        {"a wrap, then a clip", {{ELevel::Wrap, FQVIntRect(0, 0, 4, 6)}, {ELevel::Hidden, FQVIntRect(1, 0, 10, 6)}}, false},
+        {"a clip with a filter lent", {{ELevel::Hidden, FQVIntRect(2, 1, 7, 4)}}, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TSharedRef<FQVProbePayload> Payload = Make<FQVProbePayload>();
+        Payload->OverflowData = Case.Levels;
+        const TArray<TSharedPtr<FQVFilterPayload>> Filters = {MakeShared<FQVRecordingFilterPayload>()};
+        const auto* Filter = static_cast<const FQVRecordingFilterPayload*>(Filters[0].Get());
+        // An emptied buffer's layer, with the filter lent when the case lends one.
+        FQVCellBufLayerBase* Layer = nullptr;
+        const auto Restart = [&]
+        {
+            Buffer.Clear();
+            Layer = Buffer.GetOrCreateLayer(Payload->LayerKeyChain, Payload->LayerSettings);
+            ASSERT_NE(Layer, nullptr);
+            Layer->LentFilterPayloads = Case.bFilter ? &Filters : nullptr;
+        };
+
+        // Each cell of the range (5, 1) to (3, 4) in reading order, on its own through the levels.
+        Restart();
+        for (int32 Y = 1; Y <= 4; ++Y)
+        {
+            for (int32 X = Y == 1 ? 5 : 0; X <= (Y == 4 ? 3 : 9); ++X)
+            {
+                FQuorvinCell Cell = GlyphCell('e');
+                FIntPoint At(X, Y);
+                Layer->SetCell(Cell, At, Payload->OverflowData);
+            }
+        }
+        const FString CellByCell = Grid(10, 6);
+        const int32 ClippedCellByCell = Filter->NumClipped;
+
+        Restart();
+        FQVCoord From(5, 1);
+        FQVCoord To(3, 4);
+        Payload->EraseRange(Buffer, Layer, From, To, GlyphCell('e'));
+        Layer->LentFilterPayloads = nullptr;
+        EXPECT_EQ(ToStd(Grid(10, 6)), ToStd(CellByCell));
+        EXPECT_EQ(Filter->NumClipped, 2 * ClippedCellByCell);
+    }
+}
+
 TEST_F(FQVPayloadTest, EraseRangeMovesRelativeCoordinates)
 {
     TSharedRef<FQVProbePayload> Payload = Make<FQVProbePayload>(FQVIntRect(3, 2, 20, 10));

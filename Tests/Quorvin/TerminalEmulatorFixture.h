@@ -181,6 +181,16 @@ protected:
         return Twin;
     }
 
+    /** A fresh screen of Size: reset, nothing kept, nothing recorded. */
+    void StartScreen(FIntPoint Size)
+    {
+        Root->UpdateScreenRect(FQVIntRect(0, 0, Size.X, Size.Y), true);
+        ASSERT_EQ(Emulator->GetTermSize(), Size);
+        Emulator->ResetEmulator();
+        Emulator->ScreenCells.Clear();
+        Forget();
+    }
+
     /** Feeds the bytes one by one as codes 0..255. */
     void Feed(const std::string& Bytes)
     {

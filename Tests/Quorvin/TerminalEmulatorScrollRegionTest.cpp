@@ -15,15 +15,7 @@ using QVTerminalEmulatorTest::ScreenText;
 class FQVTerminalEmulatorScrollRegionTest : public FQVTerminalEmulatorTest
 {
 protected:
-    /** A fresh screen of Size: reset, nothing kept, nothing recorded. */
-    void Start(FIntPoint Size)
-    {
-        Root->UpdateScreenRect(FQVIntRect(0, 0, Size.X, Size.Y), true);
-        ASSERT_EQ(Emulator->GetTermSize(), Size);
-        Emulator->ResetEmulator();
-        Emulator->ScreenCells.Clear();
-        Forget();
-    }
+    void Start(FIntPoint Size) { StartScreen(Size); }
 
     /** Each kept cell's background as its palette entry (a digit), '.' for black or no cell; rows joined by "|". */
     std::string Backgrounds() const

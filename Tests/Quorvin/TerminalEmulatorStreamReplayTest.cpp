@@ -12,7 +12,9 @@
 #include "Support/TerminalOutputStreams.h"
 #include "TerminalEmulatorFixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -189,7 +191,9 @@ void FQVTerminalEmulatorStreamReplayTest::ExpectStreamsReplayAlike(
         }
         // The streams that scroll the whole screen went far, and their history stayed within the
         // layer's bound.
-        if (static_cast<EStream>(Kind) != EStream::CursorAddressing && static_cast<EStream>(Kind) != EStream::RegionScroll)
+        const EStream Scrolling[] = {EStream::PlainText, EStream::DenseColour, EStream::BoxDrawing, EStream::ScrollHeavy,
+                                     EStream::BlueScreen};
+        if (std::find(std::begin(Scrolling), std::end(Scrolling), static_cast<EStream>(Kind)) != std::end(Scrolling))
         {
             EXPECT_GT(-Fast.Layer()->GetOffset().Y, 600);
         }

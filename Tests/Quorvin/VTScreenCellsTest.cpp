@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
+#include <utility>
 
 namespace
 {
@@ -185,4 +188,125 @@ TEST(FQVVTScreenCellsTest, HistoryCellsKeepTheirColoursWhenTheTableIsCompacted)
     }
     EXPECT_LT(Screen.NumTableColors(), 5000) << "compacted on the way";
     ExpectCell(Screen, 2, -1, 'h', ColorNumber(-1), ColorNumber(-2));
+}
+
+// Regions scroll among everything else the screen does, against a plain model of its cells: a
+// region as wide as the screen hands its rows' cells on (the ring's rows name where they are
+// kept), a narrower one moves them, and whole-screen scrolls up and down, with the history that
+// grows under them, runs and erases keep reading and writing the rows where they now are.
+TEST(FQVVTScreenCellsTest, RegionScrollsAmongScrollsRunsAndErasesEqualAPlainModel)
+{
+    constexpr int32 Columns = 10;
+    constexpr int32 Rows = 6;
+    struct FModelCell
+    {
+        int32 Glyph;
+        int32 Background;
+    };
+    using FModel = std::map<std::pair<int32, int32>, FModelCell>;
+    for (uint32 Seed = 1; Seed <= 8; ++Seed)
+    {
+        std::mt19937 Random(Seed);
+        const auto Pick = [&Random](int32 Low, int32 High) { return std::uniform_int_distribution<int32>(Low, High)(Random); };
+        FQVVTScreenCells Screen;
+        Screen.Resize(Columns, Rows);
+        FModel Model;
+        int32 HistoryRows = 0;
+        int32 Glyph = 'a';
+        for (int32 Step = 0; Step < 300; ++Step)
+        {
+            const int32 Action = Pick(0, 9);
+            if (Action <= 2)
+            {
+                const int32 X = Pick(-2, Columns - 1);
+                const int32 Y = Pick(0, Rows - 1);
+                const int32 Count = Pick(1, 6);
+                const int32 Background = Pick(1, 5);
+                TCHAR Glyphs[6];
+                for (int32 Index = 0; Index < Count; ++Index, ++Glyph)
+                {
+                    Glyphs[Index] = static_cast<TCHAR>(Glyph);
+                    if (X + Index >= 0 && X + Index < Columns)
+                    {
+                        Model[{X + Index, Y}] = {Glyph, Background};
+                    }
+                }
+                Draw(Screen, X, Y, Glyphs, Count, ColorNumber(0), ColorNumber(Background));
+            }
+            else if (Action == 3)
+            {
+                const int32 Y = Pick(0, Rows - 1);
+                const int32 X0 = Pick(0, Columns - 1);
+                const int32 X1 = Pick(X0, Columns - 1);
+                const int32 Background = Pick(1, 5);
+                Screen.Erase(FIntPoint(X0, Y), FIntPoint(X1, Y), ColorNumber(Background));
+                for (int32 X = X0; X <= X1; ++X)
+                {
+                    Model[{X, Y}] = {' ', Background};
+                }
+            }
+            else if (Action <= 5)
+            {
+                // Up a row or two, mostly; now and then back down into the history.
+                const int32 Delta = Action == 4 ? -Pick(1, 2) : Pick(1, 3);
+                Screen.Scroll(Delta);
+                FModel Moved;
+                for (const auto& [P, Cell] : Model)
+                {
+                    if (P.second + Delta < Rows)
+                    {
+                        Moved[{P.first, P.second + Delta}] = Cell;
+                    }
+                }
+                Model = std::move(Moved);
+                HistoryRows = FMath::Max(HistoryRows - Delta, 0);
+            }
+            else
+            {
+                // A region as wide as the screen, or a narrower rectangle; filled or left empty.
+                const bool bWhole = Action <= 8;
+                const int32 Left = bWhole ? 0 : Pick(0, Columns - 2);
+                const int32 Right = bWhole ? Columns - 1 : Pick(Left, Columns - 2);
+                const int32 Top = Pick(0, Rows - 2);
+                const int32 Bottom = Pick(Top + 1, Rows - 1);
+                const int32 Lines = Pick(1, Bottom - Top + 2);
+                const int32 Fill = Pick(0, 5);
+                const FLinearColor FillColor = ColorNumber(Fill);
+                Screen.ScrollRectUp(FIntPoint(Left, Top), FIntPoint(Right, Bottom), Lines, Fill > 0 ? &FillColor : nullptr);
+                FModel Moved = Model;
+                for (int32 Y = Top; Y <= Bottom; ++Y)
+                {
+                    for (int32 X = Left; X <= Right; ++X)
+                    {
+                        Moved.erase({X, Y});
+                        const auto Source = Model.find({X, Y + Lines});
+                        if (Y + Lines <= Bottom && Source != Model.end())
+                        {
+                            Moved[{X, Y}] = Source->second;
+                        }
+                        else if (Y + Lines > Bottom && Fill > 0)
+                        {
+                            Moved[{X, Y}] = {' ', Fill};
+                        }
+                    }
+                }
+                Model = std::move(Moved);
+            }
+            ASSERT_EQ(Screen.GetHistoryRows(), HistoryRows) << "seed " << Seed << " step " << Step;
+            for (int32 Y = -HistoryRows; Y < Rows; ++Y)
+            {
+                for (int32 X = 0; X < Columns; ++X)
+                {
+                    const FQVVTScreenCells::FCell Cell = Screen.Get(X, Y);
+                    const auto Expected = Model.find({X, Y});
+                    ASSERT_EQ(Cell.bSet, Expected != Model.end()) << "seed " << Seed << " step " << Step << " at " << X << "," << Y;
+                    if (Cell.bSet)
+                    {
+                        ASSERT_EQ(Cell.Glyph, Expected->second.Glyph) << "seed " << Seed << " step " << Step << " at " << X << "," << Y;
+                        ASSERT_EQ(Cell.Background, ColorNumber(Expected->second.Background));
+                    }
+                }
+            }
+        }
+    }
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-// Six kinds of generated terminal output, the same bytes on every run: plain ASCII text with line
+// Ten kinds of generated terminal output, the same bytes on every run: plain ASCII text with line
 // feeds, dense SGR colour changes, cursor addressing all over the screen, UTF-8 box drawing,
-// scroll-heavy short lines, and the plain text's lines scrolling a region of all rows but the last
-// under a status row (as a terminal multiplexer with its status line scrolls). The emulator
+// scroll-heavy short lines, the plain text's lines scrolling a region of all rows but the last
+// under a status row (as a terminal multiplexer with its status line scrolls), lines of at most 78
+// columns (an 80-column program's) scrolling a region of 2 or of 12 rows under a header on an
+// otherwise empty screen (a new terminal, a pane under a header), and the region stream and the
+// plain text on a blue background (the rows each scroll brings in are blue). The emulator
 // benchmark measures them; the tests replay them.
 
 #include "CoreMinimal.h"
 
+#include <algorithm>
 #include <string>
 
 namespace QVTerminalOutputStreams
@@ -20,13 +24,18 @@ enum class EStream : int
     BoxDrawing,
     ScrollHeavy,
     RegionScroll,
+    EmptyScreenRegion2,
+    EmptyScreenRegion12,
+    BlueRegion,
+    BlueScreen,
 };
-constexpr int32 NumStreams = 6;
+constexpr int32 NumStreams = 10;
 
 inline const char* GetStreamName(EStream Kind)
 {
     static const char* const Names[NumStreams] = {"plain text", "dense colour", "cursor addressing", "box drawing",
-                                                  "scroll-heavy", "region scroll"};
+                                                  "scroll-heavy", "region scroll", "empty screen, 2-row region",
+                                                  "empty screen, 12-row region", "blue region", "blue screen"};
     return Names[static_cast<int>(Kind)];
 }
 
@@ -42,11 +51,33 @@ inline std::string MakeStream(EStream Kind, size_t Bytes, int32 Columns, int32 R
         Seed = Seed * 1664525u + 1013904223u;
         return Seed >> 8;
     };
-    if (Kind == EStream::RegionScroll)
+    const auto AddLine = [&Out, &Next](int32 Length)
+    {
+        for (int32 Column = 0; Column < Length; ++Column)
+        {
+            Out += static_cast<char>(' ' + Next() % 95);
+        }
+        Out += "\r\n";
+    };
+    const bool bRegionUnderStatus = Kind == EStream::RegionScroll || Kind == EStream::BlueRegion;
+    if (bRegionUnderStatus)
     {
         // The region, the status row below it, and the cursor on the region's bottom row.
         Out += "\x1b[1;" + std::to_string(Rows - 1) + "r\x1b[" + std::to_string(Rows) + ";1H\x1b[7m status \x1b[m\x1b[" +
                std::to_string(Rows - 1) + ";1H";
+    }
+    const bool bEmptyScreen = Kind == EStream::EmptyScreenRegion2 || Kind == EStream::EmptyScreenRegion12;
+    // An 80-column program's lines.
+    const int32 ShortLine = std::min(Columns - 2, 78);
+    if (bEmptyScreen)
+    {
+        // A header on the first row, the region right below it, and the cursor on its bottom row.
+        const int32 Bottom = std::min(1 + (Kind == EStream::EmptyScreenRegion2 ? 2 : 12), Rows);
+        Out += "\x1b[H\x1b[7m header \x1b[m\x1b[2;" + std::to_string(Bottom) + "r\x1b[" + std::to_string(Bottom) + ";1H";
+    }
+    if (Kind == EStream::BlueRegion || Kind == EStream::BlueScreen)
+    {
+        Out += "\x1b[44m";
     }
     int32 Line = 0;
     while (Out.size() < Bytes)
@@ -54,11 +85,12 @@ inline std::string MakeStream(EStream Kind, size_t Bytes, int32 Columns, int32 R
         switch (Kind)
         {
         case EStream::PlainText:
-            for (int32 Column = 0; Column < Columns - 2; ++Column)
-            {
-                Out += static_cast<char>(' ' + Next() % 95);
-            }
-            Out += "\r\n";
+        case EStream::BlueScreen:
+            AddLine(Columns - 2);
+            break;
+        case EStream::EmptyScreenRegion2:
+        case EStream::EmptyScreenRegion12:
+            AddLine(ShortLine);
             break;
         case EStream::DenseColour:
             if (Next() % 8 == 0)
@@ -94,12 +126,10 @@ inline std::string MakeStream(EStream Kind, size_t Bytes, int32 Columns, int32 R
             Out += "line " + std::to_string(Next() % 100000) + "\r\n";
             break;
         case EStream::RegionScroll:
-            for (int32 Column = 0; Column < Columns - 2; ++Column)
-            {
-                Out += static_cast<char>(' ' + Next() % 95);
-            }
-            Out += "\r\n";
-            // Now and then the status row is written anew, the cursor saved and restored around it.
+        case EStream::BlueRegion:
+            AddLine(Columns - 2);
+            // Now and then the status row is written anew, the cursor saved and restored around it
+            // (with the rendition, so that the blue region's text stays blue).
             if (++Line % Rows == 0)
             {
                 Out += "\x1b" "7\x1b[" + std::to_string(Rows) + ";1H\x1b[7m line " + std::to_string(Line) + " \x1b[m\x1b" "8";

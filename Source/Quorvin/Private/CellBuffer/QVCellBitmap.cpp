@@ -215,13 +215,20 @@ void FQVCellBitmap::SetRangeFrom(int32 ToY, int32 FromY, int32 X0, int32 X1, boo
     {
         return;
     }
+    // Called for every row a region's scroll moves: the masks of the first and last words are made
+    // once, and the words between take every bit.
+    uint64* To = Words.GetData() + ToY * WordsPerRow;
+    const uint64* From = Words.GetData() + FromY * WordsPerRow;
+    const int32 FirstWord = X0 >> 6;
+    const int32 LastWord = (X1 - 1) >> 6;
+    const uint64 FirstMask = ~0ull << (X0 & 63);
+    const uint64 LastMask = ~0ull >> (63 - ((X1 - 1) & 63));
     bool bCleared = false;
-    for (int32 W = X0 >> 6; W <= (X1 - 1) >> 6; ++W)
+    for (int32 W = FirstWord; W <= LastWord; ++W)
     {
-        const uint64 Mask = RangeMask(W, X0, X1);
-        uint64& Word = Words[ToY * WordsPerRow + W];
-        const uint64 Wanted = bCopy ? Words[FromY * WordsPerRow + W] & Mask : 0;
-        const uint64 Before = Word & Mask;
+        const uint64 Mask = (W == FirstWord ? FirstMask : ~0ull) & (W == LastWord ? LastMask : ~0ull);
+        const uint64 Wanted = bCopy ? From[W] & Mask : 0;
+        const uint64 Before = To[W] & Mask;
         if (Wanted == Before)
         {
             // Rows of text mostly hold the same bits (every position used): nothing to count.
@@ -229,7 +236,7 @@ void FQVCellBitmap::SetRangeFrom(int32 ToY, int32 FromY, int32 X0, int32 X1, boo
         }
         Count += std::popcount(Wanted) - std::popcount(Before);
         bCleared |= (Before & ~Wanted) != 0;
-        Word = (Word & ~Mask) | Wanted;
+        To[W] = (To[W] & ~Mask) | Wanted;
     }
     if (bCleared)
     {

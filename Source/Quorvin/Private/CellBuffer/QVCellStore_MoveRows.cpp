@@ -14,7 +14,15 @@ void FQVCellStore::MoveRowsUp(const FIntPoint& Min, const FIntPoint& Max, int32 
         return;
     }
     const int32 Distance = static_cast<int32>(FMath::Min<int64>(Lines, Rows));
-    if (bDenseWindow && IsInWindow(Min) && IsInWindow(FIntPoint(Max.X - 1, Max.Y - 1)))
+    const bool bInWindow = IsInWindow(Min) && IsInWindow(FIntPoint(Max.X - 1, Max.Y - 1));
+    if (bInWindow && !bDenseWindow)
+    {
+        // A rectangle inside a window still sparse (a region scrolling on a mostly empty screen)
+        // makes it dense: its rows then move a row of heads at a time, where the map would move
+        // them position by position at every scroll.
+        MakeWindowDense();
+    }
+    if (bInWindow)
     {
         const FIntPoint First = FIntPoint(static_cast<int32>(static_cast<uint32>(Min.X) - static_cast<uint32>(Origin.X)),
                                           static_cast<int32>(static_cast<uint32>(Min.Y) - static_cast<uint32>(Origin.Y)));
@@ -48,11 +56,10 @@ void FQVCellStore::MoveRowsUp(const FIntPoint& Min, const FIntPoint& Max, int32 
 void FQVCellStore::MoveWindowRowsUp(int32 X0, int32 Y0, int32 X1, int32 Y1, int32 Lines)
 {
     const int32 Count = X1 - X0;
-    // The rows that leave at the top free their cells.
+    // The rows that leave at the top free their cells; their heads and bits are written over below.
     for (int32 Y = Y0; Y < Y0 + Lines; ++Y)
     {
-        const int32 Row = RingRow(Y);
-        int32* Heads = WindowHeads.GetData() + Row * Width;
+        const int32* Heads = WindowHeads.GetData() + RingRow(Y) * Width;
         if (!bStacked)
         {
             // Each position holds one slot: the row's slots join the free ones in one go.
@@ -63,7 +70,6 @@ void FQVCellStore::MoveWindowRowsUp(int32 X0, int32 Y0, int32 X1, int32 Y1, int3
             {
                 Freed[NumFreed] = Heads[X];
                 NumFreed += Heads[X] != INDEX_NONE;
-                Heads[X] = INDEX_NONE;
             }
             FreeSlots.SetNumUninitialized(First + NumFreed, false);
             NumUsedPositions -= NumFreed;
@@ -75,16 +81,14 @@ void FQVCellStore::MoveWindowRowsUp(int32 X0, int32 Y0, int32 X1, int32 Y1, int3
                 if (Heads[X] != INDEX_NONE)
                 {
                     FreeList(Heads[X]);
-                    Heads[X] = INDEX_NONE;
                     --NumUsedPositions;
                 }
             }
         }
-        WindowOccupancy.SetRangeFrom(Row, Row, X0, X1, false);
     }
-    // Every other row takes the heads of the row Lines below it (top first, so each is read
-    // before it is written), and its occupancy with them; the rows brought in are left empty. A
-    // source row is not emptied: it is a later target, which takes other heads or is emptied.
+    // Every row takes the heads of the row Lines below it (top first, so each is read before it
+    // is written), and its occupancy with them; the rows brought in are emptied. A source row is
+    // not emptied: it is a later target, which takes other heads or is emptied.
     for (int32 Y = Y0; Y < Y1; ++Y)
     {
         const int32 Row = RingRow(Y);

@@ -89,7 +89,7 @@ void FQVVTEmulatorOperationList::AddEraseInLine(const FQVCoord& From, const FQVC
 void FQVVTEmulatorOperationList::AddScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, int32 FillStyle)
 {
     const int32 End = RangeEnds.Add(BottomRight);
-    RangeEnds.Add(FQVCoord(Lines, 0));
+    RangeEnds.Add(FQVCoord(Lines, TopLeft.X));
     Add(TopLeft.X, TopLeft.Y, End, EQVVTEmulatorOperationType::ScrollRect, FillStyle);
 }
 
@@ -113,6 +113,7 @@ FQVVTEmulatorOperation FQVVTEmulatorOperationList::operator[](int32 Index) const
         Operation.Cell = Styles[Edit.GetStyle()];
         Operation.ToCoord = RangeEnds[Edit.Value];
         Operation.Lines = RangeEnds[Edit.Value + 1].X;
+        Operation.LastRowFillStart = RangeEnds[Edit.Value + 1].Y;
         break;
     case EQVVTEmulatorOperationType::Scroll:
     case EQVVTEmulatorOperationType::SetScroll:
@@ -312,6 +313,7 @@ void FQVVTEmulatorPayload::ReplayScrollRect(FQuorvinCellBuffer& Buffer, FQVCellB
 {
     const FQVCoord& BottomRight = Operations.GetRangeEnd(Edit.Value);
     const int32 Lines = Operations.GetRangeEnd(Edit.Value + 1).X;
+    const int32 LastRowFillStart = Operations.GetRangeEnd(Edit.Value + 1).Y;
     const FIntPoint TopLeft = ToTerminal(FIntPoint(Edit.X, Edit.Y));
     const FIntPoint End = ToTerminal(BottomRight.ToIntPoint());
     if (TopLeft.X > End.X || TopLeft.Y > End.Y || Lines <= 0)
@@ -324,11 +326,12 @@ void FQVVTEmulatorPayload::ReplayScrollRect(FQuorvinCellBuffer& Buffer, FQVCellB
     {
         return;
     }
-    // The rows brought in, each on its own (an erase range of several rows runs to the buffer's edge).
+    // The rows brought in, each on its own (an erase range of several rows runs to the buffer's
+    // edge); the last from where the text recorded after the scroll leaves it uncovered.
     const int64 Height = static_cast<int64>(BottomRight.Y) - Edit.Y + 1;
     for (int64 Row = BottomRight.Y - FMath::Min<int64>(Lines, Height) + 1; Row <= BottomRight.Y; ++Row)
     {
-        FQVCoord From(Edit.X, static_cast<int32>(Row));
+        FQVCoord From(Row == BottomRight.Y ? LastRowFillStart : Edit.X, static_cast<int32>(Row));
         FQVCoord To(BottomRight.X, static_cast<int32>(Row));
         EraseRange(Buffer, Layer, From, To, Fill);
     }
@@ -504,11 +507,21 @@ void FQVVTEmulatorPayload::RecordEraseInLine(const FQVCoord& From, const FQVCoor
     Operations.AddEraseInLine(From, To, FillStyle(BGColor));
 }
 
+void FQVVTEmulatorPayload::RecordBroughtInFill(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor)
+{
+    RecordEraseInLine(From, To, BGColor);
+    if (From.Y == To.Y)
+    {
+        NoteCoverableFill(Operations.Num() - 1, From.Y, From.X);
+    }
+}
+
 void FQVVTEmulatorPayload::RecordScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, const FLinearColor* Fill)
 {
     if (Fill != nullptr)
     {
         Operations.AddScrollRect(TopLeft, BottomRight, Lines, FillStyle(*Fill));
+        NoteCoverableFill(Operations.Num() - 1, BottomRight.Y, TopLeft.X);
         return;
     }
     if (EmptyStyle == INDEX_NONE)

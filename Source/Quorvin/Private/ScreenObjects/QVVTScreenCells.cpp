@@ -70,6 +70,11 @@ void FQVVTScreenCells::Relayout(int32 InColumns, int32 InRows, int32 NumHistoryS
         }
     }
     Cells = MoveTemp(Resized);
+    RowStarts.SetNumUninitialized(InRingRows);
+    for (int32 Ring = 0; Ring < InRingRows; ++Ring)
+    {
+        RowStarts[Ring] = Ring * InColumns;
+    }
     Columns = InColumns;
     Rows = InRows;
     RingRows = InRingRows;
@@ -265,11 +270,28 @@ void FQVVTScreenCells::ScrollRectUp(const FIntPoint& TopLeft, const FIntPoint& B
     }
     const int32 Width = Right - Left + 1;
     const int32 Distance = FMath::Min(Lines, Bottom - Top + 1);
-    // Row Y takes what row Y + Distance held, top first, so that each source row is read before it
-    // is overwritten.
-    for (int32 Y = Top; Y + Distance <= Bottom; ++Y)
+    if (Width == Columns)
     {
-        std::memmove(RowData(Y) + Left, RowData(Y + Distance) + Left, sizeof(FPackedCell) * static_cast<SIZE_T>(Width));
+        // Whole rows: row Y takes the cells row Y + Distance kept, and the rows brought in take
+        // those of the rows that left, which are emptied or filled below.
+        RegionStarts.Reset();
+        for (int32 Y = Top; Y <= Bottom; ++Y)
+        {
+            RegionStarts.Add(RowStarts[RingRow(Y)]);
+        }
+        for (int32 Y = Top; Y <= Bottom; ++Y)
+        {
+            RowStarts[RingRow(Y)] = RegionStarts[(Y - Top + Distance) % RegionStarts.Num()];
+        }
+    }
+    else
+    {
+        // Row Y takes what row Y + Distance held, top first, so that each source row is read
+        // before it is overwritten.
+        for (int32 Y = Top; Y + Distance <= Bottom; ++Y)
+        {
+            std::memmove(RowData(Y) + Left, RowData(Y + Distance) + Left, sizeof(FPackedCell) * static_cast<SIZE_T>(Width));
+        }
     }
     const int32 FirstBroughtIn = Bottom - Distance + 1;
     if (Fill != nullptr)

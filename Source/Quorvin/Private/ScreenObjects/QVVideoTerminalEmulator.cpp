@@ -263,15 +263,6 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
         Pen.ScreenIndices = ScreenCells.PackColors(Foreground, Background);
         Pen.ScreenGeneration = ScreenCells.GetIndexGeneration();
     }
-    if (FillEditsEnd == Payload.Operations.Num() && FillPayloadSerial == PayloadSerial && Position.Y - 1 == FillRow &&
-        Position.X - 1 == FillNextColumn)
-    {
-        // Glyphs right after the fill of a row brought in, from its first column on: the fill
-        // leaves their cells out.
-        FillNextColumn += Count;
-        Payload.Operations.SetEraseStart(FillEditIndex, FillNextColumn);
-        FillEditsEnd += Count;
-    }
     Payload.RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Pen.Style);
     ScreenCells.SetPackedRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Pen.ScreenIndices);
     if (bHideCursorUntilNextDraw)
@@ -292,7 +283,17 @@ void UQVVideoTerminalEmulator::ForgetPenRenditions()
     LastPenKey = 0;
 }
 
-void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& Background)
+void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To)
+{
+    RecordErase(From, To, GetEraseColor(), false);
+}
+
+void UQVVideoTerminalEmulator::CellBuffer_FillBroughtInRow(int32 Y, const FLinearColor& Fill)
+{
+    RecordErase(FQVCoord(1, Y), FQVCoord(TermSize.X, Y), Fill, true);
+}
+
+void UQVVideoTerminalEmulator::RecordErase(const FQVCoord& From, const FQVCoord& To, const FLinearColor& Color, bool bBroughtIn)
 {
     // Clipped to the terminal's rows, so a range from far-off margins cannot make the worker visit
     // rows no layer holds. Columns are clipped by the replay (rows run to the buffer's edge).
@@ -311,8 +312,16 @@ void UQVVideoTerminalEmulator::CellBuffer_EraseInLine(const FQVCoord& From, cons
     {
         Last = FQVCoord(FMath::Max(TermSize.X, 1) - 1, Rows - 1);
     }
-    RecordingPayload().RecordEraseInLine(First, Last, Background);
-    ScreenCells.Erase(FIntPoint(First.X, First.Y - ManualScroll.Y), FIntPoint(Last.X, Last.Y - ManualScroll.Y), Background);
+    FQVVTEmulatorPayload& Payload = RecordingPayload();
+    if (bBroughtIn)
+    {
+        Payload.RecordBroughtInFill(First, Last, Color);
+    }
+    else
+    {
+        Payload.RecordEraseInLine(First, Last, Color);
+    }
+    ScreenCells.Erase(FIntPoint(First.X, First.Y - ManualScroll.Y), FIntPoint(Last.X, Last.Y - ManualScroll.Y), Color);
 }
 
 void UQVVideoTerminalEmulator::CellBuffer_Scroll(const FQVCoord& Delta)

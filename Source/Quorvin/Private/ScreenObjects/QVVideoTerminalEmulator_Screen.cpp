@@ -269,22 +269,7 @@ void UQVVideoTerminalEmulator::ScrollRegionUp(int32 Lines, bool bFillBroughtIn)
             // positions are the view's, ManualScroll rows down, as the cursor's are.
             for (int64 Row = FMath::Max<int64>(static_cast<int64>(BottomMargin) - Lines + 1, 1); Row <= BottomMargin; ++Row)
             {
-                const int32 Y = static_cast<int32>(Row) + ManualScroll.Y;
-                CellBuffer_EraseInLine(FQVCoord(1, Y), FQVCoord(TermSize.X, Y), *Fill);
-            }
-            // The text printed next into the last of them may cover the fill's first cells (when
-            // the row lay on the terminal, so that its erase was recorded).
-            const FQVVTEmulatorPayload& Payload = RecordingPayload();
-            const TArray<FQVVTEmulatorEdit>& Edits = Payload.Operations.GetEdits();
-            const int32 LastRow = BottomMargin - 1 + ManualScroll.Y;
-            if (Edits.Num() > 0 && Edits.Last().GetType() == EQVVTEmulatorOperationType::EraseInLine && Edits.Last().Y == LastRow &&
-                Edits.Last().X == 0)
-            {
-                FillEditIndex = Edits.Num() - 1;
-                FillEditsEnd = Edits.Num();
-                FillPayloadSerial = PayloadSerial;
-                FillRow = LastRow;
-                FillNextColumn = 0;
+                CellBuffer_FillBroughtInRow(static_cast<int32>(Row) + ManualScroll.Y, *Fill);
             }
         }
         return;

@@ -50,6 +50,8 @@ public:
 
     /** Positions that hold a cell. */
     int32 NumPositions() const { return NumUsedPositions; }
+    /** Slots that hold a cell: every slot made but those freed for reuse. */
+    int32 NumSlotsInUse() const { return NumSlots - FreeSlots.Num(); }
     /** The first (highest z-index) slot at P, or INDEX_NONE. */
     FORCEINLINE int32 FindHead(const FIntPoint& P) const
     {
@@ -118,8 +120,8 @@ public:
     /**
      * Moves every position of the rectangle Min .. Max (exclusive) Lines rows up within it, with all
      * its cells: the rows that leave it at the top are dropped, those brought in at the bottom are
-     * empty, and no position outside it changes. Inside a dense window only the heads move, a row
-     * of them at a time (QVCellStore_MoveRows.cpp).
+     * empty, and no position outside it changes. Inside the window, which a move there makes dense,
+     * only the heads move, a row of them at a time (QVCellStore_MoveRows.cpp).
      */
     void MoveRowsUp(const FIntPoint& Min, const FIntPoint& Max, int32 Lines);
 

@@ -30,7 +30,8 @@ struct FQVVTEmulatorEdit
     int32 Y = 0;
     /**
      * SetCell: the glyph; EraseInLine: the index of the last cell in the range-end table;
-     * ScrollRect: the index of its bottom right cell there, followed by (rows moved, 0).
+     * ScrollRect: the index of its bottom right cell there, followed by (rows moved, the column
+     * the fill of its last row brought in starts at).
      */
     int32 Value = 0;
     /** The type in the top three bits, the style index (SetCell, EraseInLine, ScrollRect's fill) below them. */

@@ -20,6 +20,11 @@ struct QUORVIN_API FQVVTEmulatorOperation
     /** ScrollRect: the rows the rectangle's content moves up. */
     int32 Lines = 0;
     /**
+     * ScrollRect: the column the fill of the last row brought in starts at (the text recorded right
+     * after the scroll covers the cells before it); Coord.X unless text covers some.
+     */
+    int32 LastRowFillStart = 0;
+    /**
      * SetCell: the cell to store; EraseInLine: the fill cell; ScrollRect: the fill of the rows
      * brought in (an empty cell leaves them empty).
      */
@@ -95,8 +100,23 @@ public:
     }
     void AddEraseInLine(const FQVCoord& From, const FQVCoord& To, int32 FillStyle);
     void AddScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, int32 FillStyle);
-    /** Moves the first cell of the one-row erase at Index to column X (past its last cell: it erases nothing). */
-    void SetEraseStart(int32 Index, int32 X) { Edits[Index].X = X; }
+    /**
+     * Moves the first cell filled on the last row of the edit at Index to column X (past the row's
+     * last cell: nothing is filled there): the start of a one-row erase, or of the fill of the last
+     * row a ScrollRect brings in.
+     */
+    void SetFillStart(int32 Index, int32 X)
+    {
+        FQVVTEmulatorEdit& Edit = Edits[Index];
+        if (Edit.GetType() == EQVVTEmulatorOperationType::ScrollRect)
+        {
+            RangeEnds[Edit.Value + 1].Y = X;
+        }
+        else
+        {
+            Edit.X = X;
+        }
+    }
     void AddMove(EQVVTEmulatorOperationType Type, const FQVCoord& Coord) { Add(Coord.X, Coord.Y, 0, Type, 0); }
 
     /** The index of Cell's style (everything but the glyph, which is ignored) in the table, added when new. */
@@ -178,7 +198,9 @@ public:
     /** Records a drawn cell: Glyph in DrawStyle(FGColor, BGColor). */
     FORCEINLINE void RecordSetCell(const FQVCoord& Coord, int32 Glyph, const FLinearColor& FGColor, const FLinearColor& BGColor)
     {
-        Operations.AddSetCell(Coord, Glyph, DrawStyle(FGColor, BGColor));
+        const int32 Style = DrawStyle(FGColor, BGColor);
+        CoverFill(Coord, 1);
+        Operations.AddSetCell(Coord, Glyph, Style);
         NoteCellsAt(Coord, 1);
     }
     /**
@@ -189,18 +211,25 @@ public:
     template <typename GlyphType>
     FORCEINLINE void RecordSetCellRun(const FQVCoord& Coord, const GlyphType* Glyphs, int32 Count, int32 Style)
     {
+        CoverFill(Coord, Count);
         Operations.AddSetCellRun(Coord, Glyphs, Count, Style);
         NoteCellsAt(Coord, Count);
     }
     /** Records an erase from From to To (inclusive) with a space over BGColor. */
     void RecordEraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
+    /**
+     * Records the fill of a row a scroll brought in, from From to To on that one row, with a space
+     * over BGColor: an erase whose first cells the text recorded right after it covers (CoverFill).
+     */
+    void RecordBroughtInFill(const FQVCoord& From, const FQVCoord& To, const FLinearColor& BGColor);
     /** The style of an erase's fill: a space over BGColor. */
     int32 FillStyle(const FLinearColor& BGColor);
     void RecordScroll(const FQVCoord& Delta);
     /**
      * Records the rectangle from TopLeft to BottomRight (inclusive) moving its content Lines rows up
      * within itself: the rows that leave it are dropped, no cell outside it moves, and the rows
-     * brought in at its bottom get a space over Fill, or stay empty when Fill is null.
+     * brought in at its bottom get a space over Fill, or stay empty when Fill is null. The text
+     * recorded right after it covers the first cells of the last row's fill (CoverFill).
      */
     void RecordScrollRect(const FQVCoord& TopLeft, const FQVCoord& BottomRight, int32 Lines, const FLinearColor* Fill);
     void RecordSetScroll(const FQVCoord& Offset);
@@ -218,6 +247,29 @@ public:
     int32 NumCellJumps = 0;
 
 private:
+    /**
+     * Cells recorded right after the fill of a row a scroll brought in (RecordBroughtInFill, or the
+     * last row a RecordScrollRect fills), on that row from the fill's first column on, take the
+     * fill's place there: the fill then starts past them. A line of text printed into a coloured
+     * row brought in is so stored once, not filled and written over. Any other edit ends it.
+     */
+    FORCEINLINE void CoverFill(const FQVCoord& Coord, int32 Count)
+    {
+        if (Operations.Num() == CoverableFillEnd && Coord.Y == CoverableFillRow && Coord.X == CoverableFillNext)
+        {
+            CoverableFillNext += Count;
+            CoverableFillEnd += Count;
+            Operations.SetFillStart(CoverableFillEdit, CoverableFillNext);
+        }
+    }
+    /** The fill of the edit at Index may be covered on Row from column X on, while no other edit follows it. */
+    void NoteCoverableFill(int32 Index, int32 Row, int32 X)
+    {
+        CoverableFillEdit = Index;
+        CoverableFillEnd = Index + 1;
+        CoverableFillRow = Row;
+        CoverableFillNext = X;
+    }
     /** Counts Count cells recorded from Coord rightwards, and whether they jump. */
     FORCEINLINE void NoteCellsAt(const FQVCoord& Coord, int32 Count)
     {
@@ -243,6 +295,14 @@ private:
 
     /** The empty style a ScrollRect that leaves its rows empty records, once it has been added. */
     int32 EmptyStyle = INDEX_NONE;
+    /**
+     * The fill the cells recorded next may cover (CoverFill): its edit, the edit count while only
+     * covering cells followed it (INDEX_NONE: none), its row and the column the fill starts at now.
+     */
+    int32 CoverableFillEdit = INDEX_NONE;
+    int32 CoverableFillEnd = INDEX_NONE;
+    int32 CoverableFillRow = 0;
+    int32 CoverableFillNext = 0;
     int32 LastDrawStyle = INDEX_NONE;
     FLinearColor LastDrawFG;
     FLinearColor LastDrawBG;

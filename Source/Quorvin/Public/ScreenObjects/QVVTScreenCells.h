@@ -9,8 +9,9 @@
  * a model of its own; but a terminal resize empties the whole cell buffer, and a program under a
  * pseudo terminal repaints nothing after it. This copy lets the emulator draw its screen and its
  * history again.
- * Live rows and history rows form one ring, so a line feed at the bottom moves no cells. Other
- * cells outside the screen are not kept. The history keeps as many rows as a layer of the
+ * Live rows and history rows form one ring, so a line feed at the bottom moves no cells, and each
+ * row of the ring names where its cells are kept, so a region as wide as the screen scrolls by
+ * handing its rows' cells on rather than copying them. Other cells outside the screen are not kept. The history keeps as many rows as a layer of the
  * screen's size keeps off screen for sure, each of them full, and its oldest rows go first.
  * The copy is written for every cell the emulator draws, so it is kept small: a cell holds its
  * glyph and two indices into a table of the colours in use, and an unset cell is all zeros.
@@ -114,13 +115,13 @@ private:
         const int32 Row = RingStart + Y;
         return Row >= RingRows ? Row - RingRows : Row;
     }
-    FPackedCell* RowData(int32 Y) { return Cells.GetData() + RingRow(Y) * Columns; }
-    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + RingRow(Y) * Columns; }
+    FPackedCell* RowData(int32 Y) { return Cells.GetData() + RowStarts.GetData()[RingRow(Y)]; }
+    const FPackedCell* RowData(int32 Y) const { return Cells.GetData() + RowStarts.GetData()[RingRow(Y)]; }
     /** RowData for any row of the ring, Y from -RingRows + 1 to RingRows - 1: history rows too. */
-    FPackedCell* AnyRowData(int32 Y) { return Y >= 0 ? RowData(Y) : Cells.GetData() + RingRow(Y + RingRows) * Columns; }
+    FPackedCell* AnyRowData(int32 Y) { return Y >= 0 ? RowData(Y) : Cells.GetData() + RowStarts.GetData()[RingRow(Y + RingRows)]; }
     const FPackedCell* AnyRowData(int32 Y) const
     {
-        return Y >= 0 ? RowData(Y) : Cells.GetData() + RingRow(Y + RingRows) * Columns;
+        return Y >= 0 ? RowData(Y) : Cells.GetData() + RowStarts.GetData()[RingRow(Y + RingRows)];
     }
     /** Makes the ring hold at least NeededHistoryRows history rows besides the screen's. */
     void ReserveHistory(int32 NeededHistoryRows);
@@ -165,6 +166,10 @@ private:
     int32 HistoryRows = 0;
     int32 HistoryCapacity = 0;
     TArray<FPackedCell> Cells;
+    /** Where the cells of each ring row start in Cells (a row of Columns cells each, every one once). */
+    TArray<int32> RowStarts;
+    /** The row starts of a region being scrolled (kept, so that a scroll allocates nothing). */
+    TArray<int32> RegionStarts;
     /** The colours by index; entry 0 is unused (an unset cell). */
     TArray<FLinearColor> Colors;
     /** Colours recently used, by hash (an index of 0 is an empty entry): their table indices. */

@@ -566,10 +566,14 @@ protected:
     /** CellBuffer_DrawGlyph for Count glyphs from Position rightwards (glyph types uint8 and TCHAR). */
     template <typename GlyphType>
     void CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, int32 Count, const FQVCoord& Position);
-    /** Records an erase from From to To (1-based, inclusive), clipped to the terminal, in the erase colour. */
-    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To) { CellBuffer_EraseInLine(From, To, GetEraseColor()); }
-    /** The same, blanks over Background. */
-    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To, const FLinearColor& Background);
+    /** Records an erase from From to To (1-based, inclusive), clipped to the terminal. */
+    void CellBuffer_EraseInLine(const FQVCoord& From, const FQVCoord& To);
+    /**
+     * Records the fill of row Y (1-based, a row of the view) that a scroll brought in: a space over
+     * Fill across the terminal, whose first cells the text printed next into the row takes the
+     * place of (FQVVTEmulatorPayload::RecordBroughtInFill).
+     */
+    void CellBuffer_FillBroughtInRow(int32 Y, const FLinearColor& Fill);
     void CellBuffer_Scroll(const FQVCoord& Delta);
     void CellBuffer_SetScroll(const FQVCoord& Offset);
     TSharedRef<FQVVTEmulatorPayload> GetVTEmuPayload();
@@ -700,6 +704,11 @@ protected:
     TSharedPtr<FQVVTEmulatorPayload> TakeVTEmuPayload();
 
 private:
+    /**
+     * Records an erase from From to To (1-based, inclusive) with a space over Color, clipped to the
+     * terminal, as a fill of a row brought in when bBroughtIn, and erases the kept screen alike.
+     */
+    void RecordErase(const FQVCoord& From, const FQVCoord& To, const FLinearColor& Color, bool bBroughtIn);
     /** GetVTEmuPayload without a shared reference made and dropped per recorded edit. */
     FQVVTEmulatorPayload& RecordingPayload()
     {
@@ -838,19 +847,6 @@ private:
         return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(IsFGBrightened()) << 16) |
                (static_cast<uint32>(BGIndex) << 8) | FGIndex;
     }
-    /**
-     * The fill erase of the row a whole-screen scroll brought in last (its edit index in the
-     * payload of serial FillPayloadSerial), while only glyphs printed from its first column on
-     * followed it: those glyphs cover the erase's first cells, which it then leaves out
-     * (FillNextColumn, 0-based, where it starts now). A line of text printed into a coloured row
-     * is then stored once, not filled and overwritten. Any other edit ends it (the payload's edit
-     * count is no longer FillEditsEnd).
-     */
-    int32 FillEditIndex = INDEX_NONE;
-    int32 FillEditsEnd = -1;
-    uint32 FillPayloadSerial = 0;
-    int32 FillRow = 0;
-    int32 FillNextColumn = 0;
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
     uint32 PayloadSerial = 0;
     /**

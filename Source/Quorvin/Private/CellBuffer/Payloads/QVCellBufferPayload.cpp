@@ -70,21 +70,12 @@ void FQVCellBufferPayload::EraseRange(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
         return;
     }
 
-    // 64-bit counters: a run that ends at the largest column must not overflow its loop.
+    // A stretch of a row goes to the layer's filtered store as runs of fresh copies (the filters may
+    // change them). 64-bit counters: a run that ends at the largest column must not overflow its
+    // loop; columns beyond the int32 range hold no cell and are skipped, as WriteCell skips them.
     TArray<FQuorvinCell> Run;
-    const auto WriteRow = [this, Layer, &Cell, &Run](int32 Row, int64 FirstX, int64 LastX)
+    const auto WriteStretch = [Layer, &Cell, &Run](int32 Row, int64 FirstX, int64 LastX)
     {
-        if (OverflowData.Num() > 0)
-        {
-            for (int64 X = FirstX; X <= LastX; ++X)
-            {
-                WriteCell(Layer, Cell, X, Row);
-            }
-            return;
-        }
-        // Without overflow levels each cell goes straight to the layer's filtered store, so the row
-        // goes there as runs of fresh copies (the filters may change them). Columns beyond the
-        // int32 range hold no cell and are skipped, as WriteCell skips them.
         constexpr int64 MaxRun = 256;
         for (int64 X = FMath::Max<int64>(FirstX, MIN_int32); X <= FMath::Min<int64>(LastX, MAX_int32); X += MaxRun)
         {
@@ -92,6 +83,41 @@ void FQVCellBufferPayload::EraseRange(FQuorvinCellBuffer& Buffer, FQVCellBufLaye
             Run.Init(Cell, Count);
             Layer->SetCellRunFiltered(Run.GetData(), FIntPoint(static_cast<int32>(X), Row), Count);
         }
+    };
+    // Overflow levels that only clip keep one stretch of each row and drop the rest, unseen unless
+    // filter payloads are lent, which are told of each cell dropped. A Wrap level moves cells, and
+    // those cells dropped must be told: then each cell goes through the levels on its own.
+    const bool bFiltersLent = Layer->LentFilterPayloads != nullptr && Layer->LentFilterPayloads->Num() > 0;
+    bool bCellByCell = false;
+    for (const FQVDrawOverflowData& Level : OverflowData)
+    {
+        bCellByCell |= Level.OverflowMode == EQuorvinOverflowMode::Wrap ||
+                       (Level.OverflowMode == EQuorvinOverflowMode::Hidden && bFiltersLent);
+    }
+    const auto WriteRow = [this, Layer, &Cell, &WriteStretch, bCellByCell](int32 Row, int64 FirstX, int64 LastX)
+    {
+        if (bCellByCell)
+        {
+            for (int64 X = FirstX; X <= LastX; ++X)
+            {
+                WriteCell(Layer, Cell, X, Row);
+            }
+            return;
+        }
+        for (const FQVDrawOverflowData& Level : OverflowData)
+        {
+            if (Level.OverflowMode != EQuorvinOverflowMode::Hidden)
+            {
+                continue;
+            }
+            if (Row < Level.Rect.Y0 || Row >= Level.Rect.Y1)
+            {
+                return;
+            }
+            FirstX = FMath::Max<int64>(FirstX, Level.Rect.X0);
+            LastX = FMath::Min<int64>(LastX, static_cast<int64>(Level.Rect.X1) - 1);
+        }
+        WriteStretch(Row, FirstX, LastX);
     };
 
     if (From.Y == To.Y)
