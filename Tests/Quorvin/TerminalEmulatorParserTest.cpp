@@ -175,7 +175,20 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
              EXPECT_FALSE(E->bCursorVisible);
              EXPECT_TRUE(E->Cursor->IsHidden());
          }},
-        {"first number is the mode", Esc + "[?1;25l", "1,1", "", "UNHANDLED CSI DISPATCH: ?1;25 l"},
+        // Each value of a set or reset is a mode of its own; one not known is reported, the others
+        // still apply.
+        {"every value is a mode", Esc + "[?7l" + Esc + "[5;20r" + Esc + "[?6;7h", "1,5", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_TRUE(E->bOriginMode);
+             EXPECT_TRUE(E->bAutoWrap);
+         }},
+        {"every value is reset", Esc + "[5;20r" + Esc + "[?6h" + Esc + "[?6;7l", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_FALSE(E->bOriginMode);
+             EXPECT_FALSE(E->bAutoWrap);
+         }},
+        {"a mode not known among known ones", Esc + "[?25h" + Esc + "[?1;25l", "1,1", "", "UNHANDLED CSI DISPATCH: ?1;25 l",
+         "", [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bCursorVisible); }},
         {"reverse wrap on", Esc + "[?45h", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bReverseWrap); }},
         {"left-right margins", Esc + "[?69h" + Esc + "[5;60s", "1,1", "", "", "",
          [](UQVTestTerminalEmulator* E) {
@@ -260,6 +273,28 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
          [](UQVTestTerminalEmulator* E) {
              EXPECT_FALSE(E->bBold);
              EXPECT_EQ(E->FGIndex, 1);
+         }},
+        // An empty last value is a 0, as an empty value anywhere else is: a reset after the codes before it.
+        {"SGR empty last value after a foreground resets", Esc + "[31;mX", "2,1", "S(0,0)'X'", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 7);
+             EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.FGColor, Palette(E, 7));
+         }},
+        {"SGR empty last value after a background resets", Esc + "[44;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->BGIndex, 0); }},
+        {"SGR empty last value after bold and inverse resets", Esc + "[1;7;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_FALSE(E->bBold);
+             EXPECT_FALSE(E->bInverse);
+         }},
+        // Inside a colour the empty last value is the colour's own: an index left empty changes
+        // nothing, a blue channel left empty is 0.
+        {"SGR 38;5 with an empty index changes nothing", Esc + "[31m" + Esc + "[38;5;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->FGIndex, 1); }},
+        {"SGR 38;2 with an empty blue", Esc + "[38;2;255;255;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 255);
+             EXPECT_EQ(E->CustomFGColor, FLinearColor(1.0f, 1.0f, 0.0f, 1.0f));
          }},
         {"SGR only unknown codes is unhandled", Esc + "[3m", "1,1", "", "UNHANDLED CSI DISPATCH: 3 m"},
         {"SGR unknown among known", Esc + "[3;31m", "1,1", "", "", "",

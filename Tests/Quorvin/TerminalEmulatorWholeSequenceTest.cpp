@@ -195,7 +195,8 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
         EQuorvinColumnMode ColumnMode = EQuorvinColumnMode::TermWidth;
     } Cases[] = {
         {"cursor addressing", "\x1b[5;9Hx\x1b[Hy\x1b[;7Hz\x1b[3;Hw\x1b[0;0Hv\x1b[24;80Hu\x1b[99;999Ht"},
-        {"odd parameters", "\x1b[;;5H\x1b[1;m*\x1b[;31m*\x1b[0000000031m*\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;H"},
+        {"odd parameters", "\x1b[;;5H\x1b[1;m*\x1b[;31m*\x1b[0000000031m*\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;H\x1b[31;44;m*"
+                           "\x1b[38;5;m*\x1b[38;2;9;9;m*"},
         {"numbers beyond 32 bits", "\x1b[2147483647C\x1b[2147483648Cx\x1b[99999999999;1H\x1b[1;00000000002147483648H"},
         {"parameters at and past their bound", "\x1b[" + Overlong + "Ca\x1b[" + Overlong + "1Cb\x1b[" + Semicolons + "mc" +
                                                    "\x1b[" + Semicolons + ";md"},

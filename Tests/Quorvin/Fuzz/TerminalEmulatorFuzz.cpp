@@ -20,7 +20,8 @@
 // blank, whatever the program set before; and
 // a line feed on the region's bottom row brings in a row of the erase colour's blanks across the
 // region's columns (nothing in the default colours). At the end the replayed layer
-// shows exactly what the emulator's kept screen holds.
+// shows exactly what the emulator's kept screen holds, and the twin drew the same cells in the same
+// colours.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -198,7 +199,7 @@ bool SameOutcome(const UQVVideoTerminalEmulator& A, const UQVVideoTerminalEmulat
         const FQVVTEmulatorOperation& OA = EA[Index];
         const FQVVTEmulatorOperation& OB = EB[Index];
         if (OA.Type != OB.Type || !(OA.Coord == OB.Coord) || !(OA.ToCoord == OB.ToCoord) || OA.Cell.Glyph != OB.Cell.Glyph ||
-            OA.Cell.bEmpty != OB.Cell.bEmpty)
+            OA.Cell.bEmpty != OB.Cell.bEmpty || OA.Cell.FGColor != OB.Cell.FGColor || OA.Cell.BGColor != OB.Cell.BGColor)
         {
             return false;
         }

@@ -219,9 +219,18 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     {
         return false;
     }
-    const bool bSet = Final == 'h';
-    // The mode is the first number of Params (an empty string gives 0).
-    const int32 Mode = NumCSINumbers > 0 ? CSINumbers[0] : 0;
+    // Every value is a mode of its own (CSI ? 6 ; 7 h sets both). A mode not known is reported,
+    // and the others still change; no value at all names none.
+    bool bAllKnown = NumCSINumbers > 0;
+    for (int32 Index = 0; Index < NumCSINumbers; ++Index)
+    {
+        bAllKnown &= SetPrivateMode(CSINumbers[Index], Final == 'h');
+    }
+    return bAllKnown;
+}
+
+bool UQVVideoTerminalEmulator::SetPrivateMode(int32 Mode, bool bSet)
+{
     switch (Mode)
     {
     case 3:
@@ -271,6 +280,13 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         return true;
     }
 
+    // An empty last value is a 0, as an empty value before a semicolon is: "31;" sets red, then
+    // resets. The numbers read leave it out (an empty last piece adds none), so it is added here;
+    // there is room, Params having at most as many semicolons as the array has numbers less one.
+    if (Params[Params.Len() - 1] == ';')
+    {
+        CSINumbers[NumCSINumbers++] = 0;
+    }
     bool bHandled = false;
     for (int32 Index = 0; Index < NumCSINumbers; ++Index)
     {

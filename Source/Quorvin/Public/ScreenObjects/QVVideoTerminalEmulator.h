@@ -275,6 +275,8 @@ protected:
         SetCursorPosition(Column, Row);
     }
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
+    /** Sets (bSet) or resets private mode Mode; false for a mode not known, which changes nothing. */
+    bool SetPrivateMode(int32 Mode, bool bSet);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
     /**
