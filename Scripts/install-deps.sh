@@ -4,7 +4,7 @@
 # OpenGL backend with or without a GPU, the tests included). With --test also what the tests need
 # beyond the build (a virtual X server and a key sender for the test that opens a real window;
 # libvterm, which the terminal emulator benchmark compares itself with, the product never uses it;
-# vim, tmux and Node, which tests run in the terminal as a user would;
+# vim, tmux, vttest and Node, which tests run in the terminal as a user would;
 # clang's runtime libraries, libFuzzer's among them, for the fuzzing tree, which clang itself only
 # recommends).
 set -euo pipefail
@@ -19,7 +19,7 @@ PACKAGES=(
   libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(xvfb xauth xdotool libvterm-dev libclang-rt-dev vim tmux nodejs)
+  PACKAGES+=(xvfb xauth xdotool libvterm-dev libclang-rt-dev vim tmux vttest nodejs)
 fi
 
 missing=()

@@ -167,6 +167,9 @@ const FHostOptionEntry OptionTable[] = {
      [](FHostCommandLine& Out, const FString& Value) { return ParseSize(Value, 1000, Out.Session.Cells); },
      TEXT("CxR, each a whole number from 1 to 1000")},
     {TEXT("--cells-out"), TEXT("PATH"), TEXT("write the terminal's visible cells after the last frame as JSON"), &SetText<&FHostOptions::CellsOutPath>, nullptr},
+    {TEXT("--replies-out"), TEXT("PATH"),
+     TEXT("write what the replay's terminal answered the requests in its input (device attributes, reports) to PATH"),
+     &SetText<&FHostOptions::RepliesOutPath>, nullptr},
     {TEXT("--renderer"), TEXT("gl|cpu|auto"), TEXT("draw render targets with OpenGL, on the CPU, or (auto) OpenGL when hardware-accelerated"),
      [](FHostCommandLine& Out, const FString& Value) { return ParseRendererPreference(Value, Out.Renderer); },
      TEXT("gl, cpu or auto")},
@@ -210,6 +213,10 @@ FString FindConflict(const TArray<FString>& Given, const FHostCommandLine& Line)
     if (Given.Contains(TEXT("--cells")) && !Given.Contains(TEXT("--vt-replay")))
     {
         return TEXT("--cells sizes the replay terminal: it needs --vt-replay");
+    }
+    if (Given.Contains(TEXT("--replies-out")) && !Given.Contains(TEXT("--vt-replay")))
+    {
+        return TEXT("--replies-out writes a replay's answers: it needs --vt-replay");
     }
     if (Given.Contains(TEXT("--cells-out")) && Line.Session.bWorld)
     {

@@ -51,6 +51,8 @@ struct FHostOptions
     FIntPoint Cells = FIntPoint(0, 0);
     /** Where to write the terminal's visible cells as JSON after the last frame. */
     FString CellsOutPath;
+    /** Where to write what the replay's emulator answered the requests in its input (replies to the program). */
+    FString RepliesOutPath;
     /** The window must be drawn by the OpenGL backend (--renderer gl): a window it cannot draw into ends the run. */
     bool bGLWindowRequired = false;
     int32 Width = 1024;

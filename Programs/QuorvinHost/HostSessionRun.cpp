@@ -16,7 +16,9 @@
 #include "HostTerminal.h"
 #include "HostTerminalWidget.h"
 #include "HostWindow.h"
+#include "Misc/FileHelper.h"
 #include "OpenGLDrv.h"
+#include "ScreenObjects/QVVideoTerminalEmulator.h"
 
 #include <algorithm>
 
@@ -223,11 +225,34 @@ bool FHostSessionRun::ReplayFile()
         Resized.NewSize = Size;
         DispatchHostEvent(Resized, bIgnoredQuit);
     };
+    // What the emulator answers the requests in the input (a program would read it on its standard
+    // input), kept for --replies-out.
+    FString Replies;
+    const UQuorvinHostReplayScreen* ReplayScreen = Cast<UQuorvinHostReplayScreen>(Scene->Terminal->GetRootScreen());
+    if (!Options.RepliesOutPath.IsEmpty() && ReplayScreen != nullptr && ReplayScreen->GetEmulator() != nullptr)
+    {
+        ReplayScreen->GetEmulator()->StandardInputDelegate.BindLambda([&Replies](const FString& Text) { Replies += Text; });
+    }
     FString Error;
-    if (!RunHostVTReplay(*Scene->Terminal, ReplayInput, Options.Cells, [this] { SettleFrame(); }, ResizePixels, Error))
+    const bool bReplayed = RunHostVTReplay(*Scene->Terminal, ReplayInput, Options.Cells, [this] { SettleFrame(); }, ResizePixels, Error);
+    if (ReplayScreen != nullptr && ReplayScreen->GetEmulator() != nullptr)
+    {
+        ReplayScreen->GetEmulator()->StandardInputDelegate.Unbind();
+    }
+    if (!bReplayed)
     {
         HostSayError(FString::Printf(TEXT("Quorvin host: --vt-replay: %s."), *Error));
         return false;
+    }
+    if (!Options.RepliesOutPath.IsEmpty())
+    {
+        if (!FFileHelper::SaveStringToFile(Replies, *Options.RepliesOutPath))
+        {
+            HostSayError(FString::Printf(TEXT("Quorvin host: --replies-out: could not write %s."), *Options.RepliesOutPath));
+            return false;
+        }
+        HostSay(FString::Printf(TEXT("Quorvin host: wrote the replay's %d characters of replies to %s."), Replies.Len(),
+                                *Options.RepliesOutPath));
     }
     HostSay(FString::Printf(TEXT("Quorvin host: replayed %lld bytes of %s; %s."), static_cast<long long>(ReplayInput.GetBytesRead()),
                             *Options.VTReplayPath, *Scene->Terminal->Describe()));

@@ -140,15 +140,68 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"EL reads one digit only", At5x10 + Esc + "[10K", "10,5", ""},
         {"ECH", Esc + "[3X", "1,1", "S(0,0)'   '"},
         {"ECH without count is unhandled", Esc + "[X", "1,1", "", "UNHANDLED CSI DISPATCH:  X"},
-        // Replies.
-        {"DA", Esc + "[c", "1,1", "", "", Esc + "[?64;1;2;7;8;9;15;18;21;44;45;46c"},
-        {"DA 0", Esc + "[0c", "1,1", "", "", Esc + "[?64;1;2;7;8;9;15;18;21;44;45;46c"},
+        // Replies. The device attributes name a VT100 without options: the level whose requests
+        // the emulator answers (a higher one makes programs ask for settings it has none of, and
+        // wait for the answer), and none of the options, whose underline and blink it does not draw.
+        {"DA", Esc + "[c", "1,1", "", "", Esc + "[?1;0c"},
+        {"DA 0", Esc + "[0c", "1,1", "", "", Esc + "[?1;0c"},
         {"DA 1 is unhandled", Esc + "[1c", "1,1", "", "UNHANDLED CSI DISPATCH: 1 c"},
-        {"secondary DA", Esc + "[>c", "1,1", "", "", Esc + "[>65;20;1c"},
+        {"secondary DA", Esc + "[>c", "1,1", "", "", Esc + "[>0;20;0c"},
         {"secondary DA 1 is unhandled", Esc + "[>1c", "1,1", "", "UNHANDLED CSI DISPATCH: >1 c"},
+        // The terminal has no unit ID to report: zeros, which a program reads as none, instead of
+        // no answer, which it would wait for.
+        {"tertiary DA", Esc + "[=c", "1,1", "", "", Esc + "P!|00000000" + Esc + "\\"},
+        {"tertiary DA 0", Esc + "[=0c", "1,1", "", "", Esc + "P!|00000000" + Esc + "\\"},
+        {"tertiary DA 1 is unhandled", Esc + "[=1c", "1,1", "", "UNHANDLED CSI DISPATCH: =1 c"},
         {"key modifier options", Esc + "[>4;1m", "1,1", ""},
         {"DSR 6 reports the cursor", Esc + "[3;7H" + Esc + "[6n", "7,3", "", "", Esc + "[3;7R"},
-        {"any DSR reports the cursor", Esc + "[3;7H" + Esc + "[5n", "7,3", "", "", Esc + "[3;7R"},
+        {"DSR 5 reports the terminal well", Esc + "[3;7H" + Esc + "[5n", "7,3", "", "", Esc + "[0n"},
+        {"a DSR without a number reports the cursor", Esc + "[3;7H" + Esc + "[n", "7,3", "", "", Esc + "[3;7R"},
+        // In origin mode the position counts from the region's top row and left column, where a
+        // program placing the cursor from the report counts from.
+        {"DSR 6 in origin mode counts from the top margin",
+         Esc + "[5;10r" + Esc + "[?6h" + Esc + "[2;1H" + Esc + "[6n", "1,6", "", "", Esc + "[2;1R"},
+        {"DSR 6 in origin mode counts from the left margin",
+         Esc + "[?69h" + Esc + "[10;40s" + Esc + "[5;10r" + Esc + "[?6h" + Esc + "[2;3H" + Esc + "[6n", "12,6", "", "",
+         Esc + "[2;3R"},
+        {"DSR 6 outside origin mode counts from the screen", Esc + "[5;10r" + Esc + "[2;1H" + Esc + "[6n", "1,2", "", "",
+         Esc + "[2;1R"},
+        // DEC's further status reports, each with its answer for what the terminal lacks: no
+        // printer, keys a program cannot define, no locator; the keyboard sends ASCII. The extended
+        // position adds page 1, counted from the origin as the plain report is.
+        {"DSR printer", Esc + "[?15n", "1,1", "", "", Esc + "[?13n"},
+        {"DSR user-defined keys", Esc + "[?25n", "1,1", "", "", Esc + "[?21n"},
+        {"DSR keyboard", Esc + "[?26n", "1,1", "", "", Esc + "[?27;1n"},
+        {"DSR locator", Esc + "[?53n" + Esc + "[?55n", "1,1", "", "", Esc + "[?53n" + Esc + "[?53n"},
+        {"DSR extended position in origin mode", Esc + "[5;10r" + Esc + "[?6h" + Esc + "[2;3H" + Esc + "[?6n", "3,6", "", "",
+         Esc + "[?2;3;1R"},
+        {"DSR macro space, checksum, data integrity, sessions",
+         Esc + "[?62n" + Esc + "[?63;7n" + Esc + "[?75n" + Esc + "[?85n", "1,1", "", "",
+         Esc + "[0*{" + Esc + "P7!~0000" + Esc + "\\" + Esc + "[?70n" + Esc + "[?83n"},
+        {"a DEC DSR not known is unhandled", Esc + "[?5n", "1,1", "", "UNHANDLED CSI DISPATCH: ?5 n"},
+        {"a DEC DSR of two values is unhandled", Esc + "[?15;1n", "1,1", "", "UNHANDLED CSI DISPATCH: ?15;1 n"},
+        // The page is the screen: its rows and columns, from its first row and column.
+        {"DECRQDE", Esc + "[\"v", "1,1", "", "", Esc + "[24;80;1;1;1\"w"},
+        // A mode's state where the emulator keeps one (1 set, 2 reset); 0 (not recognized) for a
+        // mode it does not carry out, accepted or not.
+        {"DECRQM origin mode set", Esc + "[?6h" + Esc + "[?6$p", "1,1", "", "", Esc + "[?6;1$y"},
+        {"DECRQM auto-wrap reset", Esc + "[?7l" + Esc + "[?7$p", "1,1", "", "", Esc + "[?7;2$y"},
+        {"DECRQM a mode accepted without effect", Esc + "[?1049$p", "1,1", "", "", Esc + "[?1049;0$y"},
+        {"DECRQM new-line mode", Esc + "[20h" + Esc + "[20$p" + Esc + "[4$p", "1,1", "", "", Esc + "[20;1$y" + Esc + "[4;0$y"},
+        {"DECRQM of two modes is unhandled", Esc + "[?6;7$p", "1,1", "", "UNHANDLED CSI DISPATCH: ?$6;7 p"},
+        // A setting asked for (DECRQSS) is not reported: every request is answered as not valid,
+        // whatever ends the string.
+        {"DECRQSS is answered as not valid", Esc + "P$qm\x9c" + Esc + "P$q\"p" + Esc + "\\", "1,1", "", "UNHANLDED ESC DISPATCH: \\",
+         Esc + "P0$r" + Esc + "\\" + Esc + "P0$r" + Esc + "\\"},
+        {"other device control strings are swallowed", Esc + "P1$qm\x9c" + Esc + "P$pm\x9c", "1,1", ""},
+        // The tab stops, every 8 columns from column 9 to the screen's last column.
+        {"DECTABSR", Esc + "[2$w", "1,1", "", "", Esc + "P2$u9/17/25/33/41/49/57/65/73" + Esc + "\\"},
+        {"DECRQPSR 1 is unhandled", Esc + "[1$w", "1,1", "", "UNHANDLED CSI DISPATCH: $1 w"},
+        // Terminal parameters, as a VT100 reports them: no parity, 8 bits, the fastest line.
+        {"DECREQTPARM", Esc + "[x", "1,1", "", "", Esc + "[2;1;1;128;128;1;0x"},
+        {"DECREQTPARM 0", Esc + "[0x", "1,1", "", "", Esc + "[2;1;1;128;128;1;0x"},
+        {"DECREQTPARM 1", Esc + "[1x", "1,1", "", "", Esc + "[3;1;1;128;128;1;0x"},
+        {"DECREQTPARM 2 is unhandled", Esc + "[2x", "1,1", "", "UNHANDLED CSI DISPATCH: 2 x"},
         // Modes.
         {"new-line mode", Esc + "[20h", "1,1", "", "", "",
          [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->LineFeedMode, EQuorvinLineFeedMode::NewLine); }},
@@ -175,7 +228,20 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
              EXPECT_FALSE(E->bCursorVisible);
              EXPECT_TRUE(E->Cursor->IsHidden());
          }},
-        {"first number is the mode", Esc + "[?1;25l", "1,1", "", "UNHANDLED CSI DISPATCH: ?1;25 l"},
+        // Each value of a set or reset is a mode of its own; one not known is reported, the others
+        // still apply.
+        {"every value is a mode", Esc + "[?7l" + Esc + "[5;20r" + Esc + "[?6;7h", "1,5", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_TRUE(E->bOriginMode);
+             EXPECT_TRUE(E->bAutoWrap);
+         }},
+        {"every value is reset", Esc + "[5;20r" + Esc + "[?6h" + Esc + "[?6;7l", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_FALSE(E->bOriginMode);
+             EXPECT_FALSE(E->bAutoWrap);
+         }},
+        {"a mode not known among known ones", Esc + "[?25h" + Esc + "[?1;25l", "1,1", "", "UNHANDLED CSI DISPATCH: ?1;25 l",
+         "", [](UQVTestTerminalEmulator* E) { EXPECT_FALSE(E->bCursorVisible); }},
         {"reverse wrap on", Esc + "[?45h", "1,1", "", "", "", [](UQVTestTerminalEmulator* E) { EXPECT_TRUE(E->bReverseWrap); }},
         {"left-right margins", Esc + "[?69h" + Esc + "[5;60s", "1,1", "", "", "",
          [](UQVTestTerminalEmulator* E) {
@@ -260,6 +326,28 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
          [](UQVTestTerminalEmulator* E) {
              EXPECT_FALSE(E->bBold);
              EXPECT_EQ(E->FGIndex, 1);
+         }},
+        // An empty last value is a 0, as an empty value anywhere else is: a reset after the codes before it.
+        {"SGR empty last value after a foreground resets", Esc + "[31;mX", "2,1", "S(0,0)'X'", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 7);
+             EXPECT_EQ(E->GetPendingVTEmuPayload()->Operations[0].Cell.FGColor, Palette(E, 7));
+         }},
+        {"SGR empty last value after a background resets", Esc + "[44;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->BGIndex, 0); }},
+        {"SGR empty last value after bold and inverse resets", Esc + "[1;7;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_FALSE(E->bBold);
+             EXPECT_FALSE(E->bInverse);
+         }},
+        // Inside a colour the empty last value is the colour's own: an index left empty changes
+        // nothing, a blue channel left empty is 0.
+        {"SGR 38;5 with an empty index changes nothing", Esc + "[31m" + Esc + "[38;5;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) { EXPECT_EQ(E->FGIndex, 1); }},
+        {"SGR 38;2 with an empty blue", Esc + "[38;2;255;255;m", "1,1", "", "", "",
+         [](UQVTestTerminalEmulator* E) {
+             EXPECT_EQ(E->FGIndex, 255);
+             EXPECT_EQ(E->CustomFGColor, FLinearColor(1.0f, 1.0f, 0.0f, 1.0f));
          }},
         {"SGR only unknown codes is unhandled", Esc + "[3m", "1,1", "", "UNHANDLED CSI DISPATCH: 3 m"},
         {"SGR unknown among known", Esc + "[3;31m", "1,1", "", "", "",

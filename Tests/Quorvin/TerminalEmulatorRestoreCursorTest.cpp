@@ -43,10 +43,10 @@ TEST_F(FQVTerminalEmulatorRestoreCursorTest, ARestoredCursorLandsOnTheScreenWith
         {"the saved place stays through a scroll", {20, 3}, Esc + "[2;1Hab" + Esc + "7\r\n\r\n" + Esc + "8X", "ab|  X|",
          {4, 2}},
         // Saved in origin mode, restored into it: the cursor is kept within the margins set since,
-        // as addressing keeps it.
+        // as addressing keeps it, and the report counts from the region's top row.
         {"saved above the top margin, origin mode", {20, 6},
          Esc + "[2;5r" + Esc + "[?6h" + Esc + "[1;3H" + Esc + "7" + Esc + "[4;6r" + Esc + "8X" + Esc + "[6n", "|||  X||",
-         {4, 4}, Esc + "[4;4R"},
+         {4, 4}, Esc + "[1;4R"},
         // Origin mode comes back as it was saved: off, so the saved row above the region is reached.
         {"saved outside origin mode, restored from it", {20, 6},
          Esc + "7" + Esc + "[2;3r" + Esc + "[?6h+" + Esc + "8X" + Esc + "[6n", "X|+||||", {2, 1}, Esc + "[1;2R"},

@@ -195,14 +195,15 @@ TEST_F(FQVTerminalEmulatorWholeSequenceTest, SequencesInOneBufferActAsFedByteByB
         EQuorvinColumnMode ColumnMode = EQuorvinColumnMode::TermWidth;
     } Cases[] = {
         {"cursor addressing", "\x1b[5;9Hx\x1b[Hy\x1b[;7Hz\x1b[3;Hw\x1b[0;0Hv\x1b[24;80Hu\x1b[99;999Ht"},
-        {"odd parameters", "\x1b[;;5H\x1b[1;m*\x1b[;31m*\x1b[0000000031m*\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;H"},
+        {"odd parameters", "\x1b[;;5H\x1b[1;m*\x1b[;31m*\x1b[0000000031m*\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;H\x1b[31;44;m*"
+                           "\x1b[38;5;m*\x1b[38;2;9;9;m*"},
         {"numbers beyond 32 bits", "\x1b[2147483647C\x1b[2147483648Cx\x1b[99999999999;1H\x1b[1;00000000002147483648H"},
         {"parameters at and past their bound", "\x1b[" + Overlong + "Ca\x1b[" + Overlong + "1Cb\x1b[" + Semicolons + "mc" +
                                                    "\x1b[" + Semicolons + ";md"},
         {"colours", "\x1b[38;2;10;200;30;48;2;1;2;3mx\x1b[1;7;35;46my\x1b[39;49;22;27mz\x1b[38;5;9m\x1b[48;2;1mw\x1b[mv"},
         {"private markers and intermediates", "\x1b[?25h\x1b[?7l" "abc\x1b[>c\x1b[>0c\x1b[>1c\x1b[ q\x1b[1 q\x1b[?1;2h\x1b[=5m"},
         {"controls and deletes inside", "\x1b[3\n;4Hx\x1b[1\x7f;2Hy\x1b[\r5Cz\x1b[2\x18" "4Hw\x1b[\x1b[3Dv"},
-        {"replies", "\x1b[6n\x1b[c\x1b[0c\x1b[1c\x1b[5;5H\x1b[n"},
+        {"replies", "\x1b[6n\x1b[c\x1b[0c\x1b[1c\x1b[5;5H\x1b[n\x1b[5n\x1b[x\x1b[1x\x1b[2x\x1b[3;9r\x1b[?6h\x1b[2;2H\x1b[6n"},
         {"margins", "\x1b[5;10r\x1b[?6h\x1b[Hx\x1b[?69h\x1b[3;40s\x1b[Hy\x1b[s\x1b[u\x1b[r\x1b[?69l\x1b[?6l"},
         {"erases", "hello\x1b[2J\x1b[1J\x1b[J\x1b[0K\x1b[1K\x1b[2K\x1b[3K\x1b[5X\x1b[X\x1b[;X\x1b[10;10H\x1b[0J"},
         {"moves and modes", "\x1b[5A\x1b[3B\x1b[2E\x1b[F\x1b[7`\x1b[4a\x1b[2d\x1b[3e\x1b[20h\n\x1b[20l\x1b[4h\x1b[4l"},

@@ -425,6 +425,32 @@ TEST(HostProgramTest, VTReplayPlacesWithHVPAndCHAResetsWithESCcAndRestoresTheRen
     }
 }
 
+// A replayed program's requests are answered as the program would read them on its standard input:
+// the device attributes of a VT100, its status, the cursor's place counted from the scrolling
+// region's top in origin mode, the terminal's parameters. And a colour code whose last value is
+// empty ends in a reset: the X shows in the default colours.
+TEST(HostProgramTest, VTReplayWritesTheRepliesAProgramWouldRead)
+{
+    const std::string Input = TempPath("ask.vt"), Replies = TempPath("ask.replies"), Cells = TempPath("ask.json");
+    const std::string Log = TempPath("ask.log");
+    {
+        std::ofstream File(Input, std::ios::binary);
+        File << "\x1b[c\x1b[>c\x1b[5n\x1b[5;10r\x1b[?6h\x1b[2;1H\x1b[6n\x1b[?6l\x1b[x\x1b[r\x1b[H\x1b[31;mX";
+    }
+    const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input, "--cells", "20x12",
+                                           "--replies-out", Replies, "--cells-out", Cells};
+    ASSERT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 0) << FTestProcess::ReadFile(Log);
+    EXPECT_EQ(FTestProcess::ReadFile(Replies), "\x1b[?1;0c\x1b[>0;20;0c\x1b[0n\x1b[2;1R\x1b[2;1;1;128;128;1;0x");
+    const std::vector<FCell> Grid = ReadCells(FTestProcess::ReadFile(Cells));
+    ASSERT_EQ(Grid.size(), 240u);
+    EXPECT_EQ(Grid[0].Code, static_cast<int>('X'));
+    EXPECT_EQ(Grid[0].Foreground, 0xAAAAAAu) << std::hex << Grid[0].Foreground;
+    for (const std::string& Path : {Input, Replies, Cells, Log})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
 // A replay is read and fed in pieces: whatever straddles the border between two pieces (a
 // character of two or three bytes, a control sequence) acts as if it came in one. The file holds
 // several pieces of BEL (which does nothing); each border is crossed by one row's straddler.

@@ -20,8 +20,11 @@
 // blank in the terminal's own background (no colour), whatever the program set before; and
 // a line feed on the region's bottom row brings in a row of blanks over the current background
 // across the region's columns (never the foreground of reverse video; nothing in the default
-// background). At the end the replayed layer
-// shows exactly what the emulator's kept screen holds.
+// background); and a cursor position report names the cell addressing puts the cursor on: placing
+// the cursor with the report's numbers (plain or extended), in origin mode or not, leaves it where
+// it stands (wherever a placement can reach it at all). Every reply is one a program can read. At
+// the end the replayed layer shows exactly what the emulator's kept screen holds, and the twin made
+// the same replies and drew the same cells in the same colours.
 
 #include "CellBuffer/QuorvinCellBuffer.h"
 #include "CoreGlobals.h"
@@ -167,6 +170,123 @@ bool LayerShowsKeptScreen(const UQVVideoTerminalEmulator& Emulator, FQuorvinCell
     return true;
 }
 
+/** The digits at Text[At] (advancing At past them, at most ten); false when there are none. */
+bool ReadDigits(const FString& Text, int32& At)
+{
+    const int32 Start = At;
+    while (At < Text.Len() && Text[At] >= '0' && Text[At] <= '9' && At - Start < 10)
+    {
+        ++At;
+    }
+    return At > Start;
+}
+
+/** Reads a mode report or a macro checksum at Text[At], advancing At past it; false (At kept) for neither. */
+bool ReadModeOrChecksumReport(const FString& Text, int32& At)
+{
+    int32 Next = At;
+    if (Text.Mid(Next, 2) == TEXT("\x1bP"))
+    {
+        Next += 2;
+        if (ReadDigits(Text, Next) && Text.Mid(Next, 8) == TEXT("!~0000\x1b\\"))
+        {
+            At = Next + 8;
+            return true;
+        }
+        return false;
+    }
+    if (Text.Mid(Next, 2) != TEXT("\x1b["))
+    {
+        return false;
+    }
+    Next += 2;
+    Next += Next < Text.Len() && Text[Next] == '?' ? 1 : 0;
+    if (!ReadDigits(Text, Next) || Text.Mid(Next, 1) != TEXT(";"))
+    {
+        return false;
+    }
+    ++Next;
+    if (Next >= Text.Len() || Text[Next] < '0' || Text[Next] > '2' || Text.Mid(Next + 1, 2) != TEXT("$y"))
+    {
+        return false;
+    }
+    At = Next + 3;
+    return true;
+}
+
+/**
+ * Reads the replies in Text (the concatenated answers the emulator sent) one by one; false at the
+ * first that is none of the forms the emulator answers with. Each cursor position report's row and
+ * column go to OnPosition.
+ */
+bool ReadReplies(const FString& Text, TFunctionRef<void(int64 Row, int64 Column)> OnPosition)
+{
+    static const TCHAR* const Fixed[] = {TEXT("\x1b[?1;0c"), TEXT("\x1b[>0;20;0c"), TEXT("\x1bP!|00000000\x1b\\"),
+                                         TEXT("\x1b[0n"), TEXT("\x1b[?13n"), TEXT("\x1b[?21n"), TEXT("\x1b[?27;1n"),
+                                         TEXT("\x1b[?53n"), TEXT("\x1b[0*{"), TEXT("\x1b[?70n"), TEXT("\x1b[?83n"),
+                                         TEXT("\x1bP0$r\x1b\\"), TEXT("\x1bP2$u9/17/25/33/41/49/57/65/73\x1b\\"),
+                                         TEXT("\x1b[24;80;1;1;1\"w"), TEXT("\x1b[2;1;1;128;128;1;0x"),
+                                         TEXT("\x1b[3;1;1;128;128;1;0x")};
+    int32 At = 0;
+    while (At < Text.Len())
+    {
+        bool bKnown = false;
+        for (const TCHAR* Reply : Fixed)
+        {
+            const int32 Length = FCString::Strlen(Reply);
+            if (FCString::Strncmp(*Text + At, Reply, Length) == 0)
+            {
+                At += Length;
+                bKnown = true;
+                break;
+            }
+        }
+        if (bKnown)
+        {
+            continue;
+        }
+        // A mode's state: ESC [ (?) mode ; state $ y, the state 0 to 2; a checksum of no macros:
+        // ESC P id ! ~ 0000 ESC \.
+        if (ReadModeOrChecksumReport(Text, At))
+        {
+            continue;
+        }
+        // ESC [ row ; column R, both at least 1, or the extended form ESC [ ? row ; column ; 1 R.
+        if (Text.Len() - At < 2 || Text[At] != 0x1B || Text[At + 1] != '[')
+        {
+            return false;
+        }
+        At += 2;
+        const bool bExtended = At < Text.Len() && Text[At] == '?';
+        At += bExtended ? 1 : 0;
+        int64 Numbers[2] = {0, 0};
+        for (int32 Index = 0; Index < 2; ++Index)
+        {
+            const int32 Start = At;
+            while (At < Text.Len() && Text[At] >= '0' && Text[At] <= '9' && At - Start < 10)
+            {
+                Numbers[Index] = Numbers[Index] * 10 + (Text[At++] - '0');
+            }
+            const TCHAR End = Index == 0 || bExtended ? ';' : 'R';
+            if (At == Start || Numbers[Index] < 1 || At >= Text.Len() || Text[At] != End)
+            {
+                return false;
+            }
+            ++At;
+        }
+        if (bExtended)
+        {
+            if (Text.Len() - At < 2 || Text[At] != '1' || Text[At + 1] != 'R')
+            {
+                return false;
+            }
+            At += 2;
+        }
+        OnPosition(Numbers[0], Numbers[1]);
+    }
+    return true;
+}
+
 bool SameCells(const TArray<FQVVTScreenCells::FCell>& A, const TArray<FQVVTScreenCells::FCell>& B)
 {
     if (A.Num() != B.Num())
@@ -200,7 +320,7 @@ bool SameOutcome(const UQVVideoTerminalEmulator& A, const UQVVideoTerminalEmulat
         const FQVVTEmulatorOperation& OA = EA[Index];
         const FQVVTEmulatorOperation& OB = EB[Index];
         if (OA.Type != OB.Type || !(OA.Coord == OB.Coord) || !(OA.ToCoord == OB.ToCoord) || OA.Cell.Glyph != OB.Cell.Glyph ||
-            OA.Cell.bEmpty != OB.Cell.bEmpty)
+            OA.Cell.bEmpty != OB.Cell.bEmpty || OA.Cell.FGColor != OB.Cell.FGColor || OA.Cell.BGColor != OB.Cell.BGColor)
         {
             return false;
         }
@@ -210,6 +330,39 @@ bool SameOutcome(const UQVVideoTerminalEmulator& A, const UQVVideoTerminalEmulat
            A.GetCollectedIntermediates() == B.GetCollectedIntermediates() &&
            A.GetCollectedOSCString() == B.GetCollectedOSCString() && A.GetMargins() == B.GetMargins() &&
            A.GetWindowTitle() == B.GetWindowTitle();
+}
+/**
+ * The replies one byte made, read; a position report among them must name the cursor's cell as
+ * addressing counts: where the cursor stands within the placement's bounds (the margins in origin
+ * mode, else the screen's rows and the columns up to the right margin), addressing it by the
+ * report's row and column leaves it there. The emulator is addressed so (the reply was made on the
+ * ground state, which the addressing leaves it in).
+ */
+void CheckPositionReport(UQVVideoTerminalEmulator& Emulator, const FString& NewReplies)
+{
+    int64 Row = 0;
+    int64 Column = 0;
+    Require(ReadReplies(NewReplies, [&Row, &Column](int64 R, int64 C)
+    {
+        Row = R;
+        Column = C;
+    }));
+    const FQVCoord Cursor = Emulator.GetCursorPos();
+    const FQVIntMargin Margins = Emulator.GetMargins();
+    const bool bOrigin = Emulator.IsOriginMode();
+    const bool bReachable = Row > 0 && Emulator.bCanScroll && Cursor.X >= (bOrigin ? Margins.Left : 1) &&
+                            Cursor.X <= Margins.Right && Cursor.Y >= (bOrigin ? Margins.Top : 1) &&
+                            Cursor.Y <= (bOrigin ? Margins.Bottom : Rows);
+    if (!bReachable)
+    {
+        return;
+    }
+    const FString Address = FString::Printf(TEXT("\x1b[%lld;%lldH"), Row, Column);
+    for (const TCHAR Character : Address)
+    {
+        Emulator.ParseChar(Character);
+    }
+    Require(Emulator.GetCursorPos() == Cursor);
 }
 } // namespace
 
@@ -256,6 +409,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const EQuorvinColumnMode OwnersColumnMode = Emulator->ColumnMode;
     const FQVIntMargin ScreenMargins = Emulator->GetMargins();
     UQVVideoTerminalEmulator* Twin = bUTF8 && !bPaced ? Make() : nullptr;
+    FString Replies;
+    FString TwinReplies;
+    Emulator->StandardInputDelegate.BindLambda([&Replies](const FString& Text) { Replies += Text; });
+    if (Twin != nullptr)
+    {
+        Twin->StandardInputDelegate.BindLambda([&TwinReplies](const FString& Text) { TwinReplies += Text; });
+    }
     Emulator->LimitBaudRate(bPaced ? 9600 : 0);
     // The cursor stays on the screen's cells: on its rows while the screen scrolls (without
     // scrolling, output goes on below it), and within the columns, or within the 132 of that column
@@ -321,8 +481,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 // Paced, the byte waits for a tick: nothing is parsed here.
                 const bool bFullReset = !bPaced && Byte == 'c' && Emulator->GetParserState() == EQuorvinVTState::Escape &&
                                         Emulator->GetCollectedIntermediates().IsEmpty();
+                const int32 RepliedBefore = Replies.Len();
                 Emulator->ParseByte(Byte);
                 RequireCursorOnScreen();
+                if (!bPaced && Replies.Len() > RepliedBefore)
+                {
+                    CheckPositionReport(*Emulator, Replies.Mid(RepliedBefore));
+                }
                 if (bFullReset)
                 {
                     Require(Emulator->ColumnMode == OwnersColumnMode && Emulator->GetMargins() == ScreenMargins);
@@ -372,9 +537,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         }
     }
     RequireCursorOnScreen();
+    Require(ReadReplies(Replies, [](int64, int64) {}));
     if (Twin != nullptr)
     {
-        Require(SameOutcome(*Emulator, *Twin));
+        Require(SameOutcome(*Emulator, *Twin) && Replies == TwinReplies);
     }
     CheckAndReplay(Emulator->GetPendingVTEmuPayload(), Size, Buffer);
     Require(LayerShowsKeptScreen(*Emulator, Buffer, ReplayChain()));

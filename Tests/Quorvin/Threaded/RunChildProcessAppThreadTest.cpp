@@ -863,3 +863,209 @@ TEST_F(FQVRunAppThreadTest, AFloodEndsOnExactlyItsLastLines)
         EXPECT_EQ(Shown.TrimEnd(), Rows[Rows.Num() - Size.Y + Row]) << "row " << Row << " of " << Size.Y;
     }
 }
+
+// vttest, a VT100 test program, run as a user runs it: keys typed once it asks for them, its
+// screens read from the terminal.
+class FQVRunVttestThreadTest : public FQVRunAppThreadTest
+{
+protected:
+    static constexpr const TCHAR* MainMenu = TEXT("Enter choice number (0 - 12):");
+    static constexpr const TCHAR* PushReturn = TEXT("Push <RETURN>");
+
+    /** Starts vttest on a screen of its size and waits for its main menu; null when it never showed. */
+    UQVRecordingRunApp* StartVttest()
+    {
+        if (!ShowAtSize(80, 24))
+        {
+            return nullptr;
+        }
+        Run(TEXT("testrun vttest"));
+        UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
+        // Its start asks for the device attributes, and for more of a terminal of a higher level:
+        // it shows its menu once every question is answered.
+        return App != nullptr && FramesUntil([&]() { return WaitsAt(*App, MainMenu); }) ? App : nullptr;
+    }
+
+    /** Whether the program waits at Prompt: the cursor's row shows it, left of the cursor. */
+    bool WaitsAt(const UQVRunChildProcessApp& App, const TCHAR* Prompt)
+    {
+        const TArray<FString> Rows = EmulatorRows(App);
+        const FQVCoord Cursor = App.TermEmu->GetCursorPos();
+        const int32 Row = App.TermEmu->GetDrawOffset().Y + Cursor.Y - 1;
+        const int32 At = Rows.IsValidIndex(Row) ? Rows[Row].Find(Prompt) : INDEX_NONE;
+        return At != INDEX_NONE && Cursor.X > At + FCString::Strlen(Prompt);
+    }
+
+    /** The first of the emulator's rows (1-based) that shows Text; 0 when none does. */
+    int32 RowOf(const UQVRunChildProcessApp& App, const TCHAR* Text)
+    {
+        const TArray<FString> Rows = EmulatorRows(App);
+        for (int32 Row = App.TermEmu->GetDrawOffset().Y; Row < Rows.Num(); ++Row)
+        {
+            if (Rows[Row].Contains(Text))
+            {
+                return Row - App.TermEmu->GetDrawOffset().Y + 1;
+            }
+        }
+        return 0;
+    }
+
+    bool Shows(const UQVRunChildProcessApp& App, const TCHAR* Text) { return RowOf(App, Text) > 0; }
+
+    /** Types Keys and Return, then waits until a screen other than the one shown waits at Prompt. */
+    bool Answer(const UQVRunChildProcessApp& App, const FString& Keys, const TCHAR* Prompt)
+    {
+        const TArray<FString> Before = EmulatorRows(App);
+        Enter(Keys);
+        return FramesUntil([&]() { return WaitsAt(App, Prompt) && EmulatorRows(App) != Before; });
+    }
+
+    /**
+     * Chooses a test of the main menu and presses Return at each of its screens until the main
+     * menu shows again; the number of screens, or -1 when one never came.
+     */
+    int32 WalkThrough(const UQVRunChildProcessApp& App, const FString& Choice)
+    {
+        TArray<FString> Before = EmulatorRows(App);
+        FString Keys = Choice;
+        for (int32 Screens = 0; Screens < 60; ++Screens)
+        {
+            Enter(Keys);
+            Keys.Reset();
+            bool bMenu = false;
+            const bool bCame = FramesUntil([&]()
+            {
+                bMenu = WaitsAt(App, MainMenu);
+                return (bMenu || WaitsAt(App, PushReturn)) && EmulatorRows(App) != Before;
+            });
+            if (!bCame)
+            {
+                return -1;
+            }
+            if (bMenu)
+            {
+                return Screens;
+            }
+            Before = EmulatorRows(App);
+        }
+        return -1;
+    }
+
+    /** Leaves vttest from its main menu and the applet after it. */
+    void Quit(UQVRecordingRunApp& App)
+    {
+        Enter(TEXT("0"));
+        EXPECT_TRUE(FramesUntil([&]() { return App.IsProcessEnded(); }));
+        Press(Char(TEXT('x')));
+        Frame();
+    }
+};
+
+// Every report screen of vttest's terminal reports says the reply is right: the answerback is
+// empty (no message is stored), Return sends CR and, in new-line mode, LF; the status is good and
+// the cursor's place right; a VT100 without options; the secondary attributes name a VT100 of
+// version 20; no unit ID; the terminal parameters for both requests. The status reports of the
+// higher levels' menus get the answers for what the terminal lacks.
+TEST_F(FQVRunVttestThreadTest, EveryReportScreenSaysTheReplyIsRight)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    const TCHAR* const Reports = TEXT("Enter choice number (0 - 7):");
+    ASSERT_TRUE(Answer(*App, TEXT("6"), Reports)) << Join(EmulatorRows(*App)).ToUTF8();
+
+    // The answerback: vttest waits below its text for what comes back, ended by a Return.
+    Enter(TEXT("1"));
+    ASSERT_TRUE(FramesUntil([&]()
+    {
+        const int32 Text = RowOf(*App, TEXT("Finish this test with RETURN."));
+        return Text > 0 && App->TermEmu->GetCursorPos().Y > Text;
+    })) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_TRUE(EmulatorRows(*App).Contains(FString(TEXT(" <13>")))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), Reports));
+
+    ASSERT_TRUE(Answer(*App, TEXT("2"), TEXT("NewLine mode set. Push the RETURN key:")));
+    ASSERT_TRUE(Answer(*App, TEXT(""), TEXT("NewLine mode reset. Push the RETURN key:")));
+    ASSERT_TRUE(Answer(*App, TEXT(""), PushReturn));
+    EXPECT_TRUE(Shows(*App, TEXT("<13> <10>  -- OK")) && Shows(*App, TEXT(" <13>  -- OK"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), Reports));
+
+    const struct
+    {
+        const TCHAR* Item;
+        TArray<const TCHAR*> Lines;
+    } Screens[] = {
+        {TEXT("3"), {TEXT("Report is: <27> [ 0 n  -- means \"TERMINAL OK\""), TEXT("Report is: <27> [ 5 ; 1 R  -- OK")}},
+        {TEXT("4"), {TEXT("Report is: <27> [ ? 1 ; 0 c  -- means No options (vanilla VT100)")}},
+        {TEXT("5"),
+         {TEXT("<27> [ > 0 ; 2 0 ; 0 c"), TEXT("Pv=20, firmware version 2.0"), TEXT("Pc=0, ROM cartridge registration number ok")}},
+        {TEXT("6"), {TEXT("<27> P ! | 0 0 0 0 0 0 0 0 <27> \\  ok")}},
+        {TEXT("7"),
+         {TEXT("Report is: <27> [ 2 ; 1 ; 1 ; 1 2 8 ; 1 2 8 ; 1 ; 0 x  -- OK"),
+          TEXT("Report is: <27> [ 3 ; 1 ; 1 ; 1 2 8 ; 1 2 8 ; 1 ; 0 x  -- OK")}},
+    };
+    for (const auto& Screen : Screens)
+    {
+        SCOPED_TRACE(FString(Screen.Item).ToUTF8());
+        ASSERT_TRUE(Answer(*App, Screen.Item, PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+        for (const TCHAR* Line : Screen.Lines)
+        {
+            EXPECT_TRUE(Shows(*App, Line)) << FString(Line).ToUTF8() << " in " << Join(EmulatorRows(*App)).ToUTF8();
+        }
+        ASSERT_TRUE(Answer(*App, TEXT(""), Reports));
+    }
+    ASSERT_TRUE(Answer(*App, TEXT("0"), MainMenu));
+
+    // The VT420 menu's status reports (non-VT100 terminals, VT420, reports, status).
+    const TCHAR* const Status = TEXT("Enter choice number (0 - 12):");
+    for (const TCHAR* Choice : {TEXT("11"), TEXT("3"), TEXT("7"), TEXT("3")})
+    {
+        ASSERT_TRUE(Answer(*App, Choice, TEXT("Enter choice number"))) << Join(EmulatorRows(*App)).ToUTF8();
+    }
+    const struct
+    {
+        const TCHAR* Item;
+        const TCHAR* Line;
+    } StatusScreens[] = {
+        {TEXT("2"), TEXT("<27> [ ? 1 3 n  No printer")},
+        {TEXT("3"), TEXT("<27> [ ? 2 1 n  UDKs locked")},
+        {TEXT("4"), TEXT("<27> [ ? 2 7 ; 1 n  North American/ASCII")},
+        {TEXT("5"), TEXT("<27> [ ? 5 3 n  No locator")},
+        {TEXT("6"), TEXT("<27> [ 0 * {  ok")},
+        {TEXT("7"), TEXT("<27> P 1 ! ~ 0 0 0 0 <27> \\  ok")},
+        {TEXT("8"), TEXT("<27> [ ? 7 0 n  No communication errors")},
+        {TEXT("12"), TEXT("<27> [ ? 2 ; 1 ; 1 R  Line 2, Column 1, Page 1")},
+    };
+    for (const auto& Screen : StatusScreens)
+    {
+        SCOPED_TRACE(FString(Screen.Item).ToUTF8());
+        ASSERT_TRUE(Answer(*App, Screen.Item, PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+        EXPECT_TRUE(Shows(*App, Screen.Line)) << FString(Screen.Line).ToUTF8() << " in " << Join(EmulatorRows(*App)).ToUTF8();
+        ASSERT_TRUE(Answer(*App, TEXT(""), Status));
+    }
+    for (int32 Level = 0; Level < 4; ++Level)
+    {
+        ASSERT_TRUE(Answer(*App, TEXT("0"), TEXT("Enter choice number")));
+    }
+    ASSERT_TRUE(WaitsAt(*App, MainMenu)) << Join(EmulatorRows(*App)).ToUTF8();
+    Quit(*App);
+}
+
+// vttest's tests of cursor movements, screen features and VT102 features run screen after screen
+// on Return alone, back to its main menu: no screen waits for an answer that does not come.
+TEST_F(FQVRunVttestThreadTest, MenusRunScreenAfterScreenOnReturnAlone)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    for (const TCHAR* Menu : {TEXT("1"), TEXT("2"), TEXT("8")})
+    {
+        SCOPED_TRACE(FString(Menu).ToUTF8());
+        const int32 Screens = WalkThrough(*App, Menu);
+        EXPECT_GT(Screens, 2) << Join(EmulatorRows(*App)).ToUTF8();
+        if (Screens < 0)
+        {
+            return;
+        }
+    }
+    Quit(*App);
+}

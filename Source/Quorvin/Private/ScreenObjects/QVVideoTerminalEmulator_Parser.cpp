@@ -847,7 +847,7 @@ void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
         }
         else if (IsWithin(C, 0x40, 0x7E))
         {
-            TransitionState(EQuorvinVTState::DcsPassthrough);
+            DCS_Hook(Character);
         }
         return;
 
@@ -862,7 +862,7 @@ void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
         }
         else if (IsWithin(C, 0x40, 0x7E))
         {
-            TransitionState(EQuorvinVTState::DcsPassthrough);
+            DCS_Hook(Character);
         }
         return;
 
@@ -885,7 +885,7 @@ void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
         }
         else if (IsWithin(C, 0x40, 0x7E))
         {
-            TransitionState(EQuorvinVTState::DcsPassthrough);
+            DCS_Hook(Character);
         }
         return;
 
@@ -894,6 +894,19 @@ void UQVVideoTerminalEmulator::Parse_Internal(TCHAR Character)
     case EQuorvinVTState::SosPmApcString:
         return;
     }
+}
+
+void UQVVideoTerminalEmulator::DCS_Hook(TCHAR Final)
+{
+    // The string's data is not read, whatever the function: it passes to its end unseen. A request
+    // for the state of a setting (DCS $ q, DECRQSS) is answered as not valid, since no setting is
+    // reported, and answered at once: its answer does not depend on what the string names, and a
+    // program that asked waits for it.
+    if (Final == 'q' && Params.IsEmpty() && Intermediates == TEXT("$"))
+    {
+        WriteToStandardInput(TEXT("\x1bP0$r\x1b\\"));
+    }
+    TransitionState(EQuorvinVTState::DcsPassthrough);
 }
 
 void UQVVideoTerminalEmulator::TransitionState(EQuorvinVTState NewState)

@@ -54,6 +54,10 @@ void UQVVideoTerminalEmulator::DispatchReadCSI(TCHAR Final)
         {
             bHandled = CSI_Dispatch_ONE(Intermediates[0], Final);
         }
+        else if (Final == 'p' && Intermediates == TEXT("?$"))
+        {
+            bHandled = ReportMode(true);
+        }
     }
     if (!bHandled)
     {
@@ -130,7 +134,12 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
     case 'c':
         if (Params.IsEmpty() || (bNumeric && Value == 0))
         {
-            WriteToStandardInput(FString(CSI) + TEXT("?64;1;2;7;8;9;15;18;21;44;45;46c"));
+            // A VT100 without options. What a program asks a terminal depends on the level its
+            // attributes name, and it waits for the answers: a VT100's requests (status, cursor
+            // position, terminal parameters) are all answered here, where a higher level's (settings,
+            // modes, the terminal's identity) are not. The options would name underline and blink,
+            // which are not drawn.
+            WriteToStandardInput(FString(CSI) + TEXT("?1;0c"));
             return true;
         }
         return false;
@@ -179,9 +188,14 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         return false;
     case 'm': return SelectGraphicRendition();
     case 'n':
-        // Every device status report is answered with the cursor position.
-        WriteToStandardInput(FString(CSI) + FString::FromInt(CursorPos.Y) + TEXT(";") + FString::FromInt(CursorPos.X) +
-                             TEXT("R"));
+        if (bNumeric && Value == 5)
+        {
+            // The terminal's status: no malfunction.
+            WriteToStandardInput(FString(CSI) + TEXT("0n"));
+            return true;
+        }
+        // Every other device status report is answered with the cursor position.
+        ReportCursorPosition(false);
         return true;
     case 'r': SetTopAndBottomMargins(Values, NumValues); return true;
     case 's':
@@ -196,8 +210,99 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
         return true;
     case 't': return true;
     case 'u': RestoreCursor(); return true;
+    case 'x':
+        // Request terminal parameters: 0 (or none) asks for a report, 1 for reports only when asked,
+        // which are the only ones this terminal sends. The answer has no parity, eight bits, the
+        // fastest line speeds named (there is no line), clock multiplier 1 and no flags.
+        if (Params.IsEmpty() || (bNumeric && (Value == 0 || Value == 1)))
+        {
+            WriteToStandardInput(FString(CSI) + FString::FromInt(Value + 2) + TEXT(";1;1;128;128;1;0x"));
+            return true;
+        }
+        return false;
     default: return false;
     }
+}
+
+bool UQVVideoTerminalEmulator::ReportPrivateStatus()
+{
+    // DEC's status reports beyond a VT100's: each has an answer that says the terminal lacks what
+    // it asks about, and a program that asked waits for one.
+    if (NumCSINumbers == 2 && CSINumbers[0] == 63)
+    {
+        // The checksum of the macros' memory, under the request's ID: there are no macros.
+        WriteToStandardInput(FString::Printf(TEXT("\x1bP%d!~0000\x1b\\"), CSINumbers[1]));
+        return true;
+    }
+    if (!bCSIParamsNumeric)
+    {
+        return false;
+    }
+    switch (CSINumbers[0])
+    {
+    case 6: ReportCursorPosition(true); return true;
+    // No printer.
+    case 15: WriteToStandardInput(FString(CSI) + TEXT("?13n")); return true;
+    // User-defined keys locked: a program cannot define any.
+    case 25: WriteToStandardInput(FString(CSI) + TEXT("?21n")); return true;
+    // The keyboard's keys send ASCII (North American).
+    case 26: WriteToStandardInput(FString(CSI) + TEXT("?27;1n")); return true;
+    // No locator (a mouse reporting its place).
+    case 53: case 55: WriteToStandardInput(FString(CSI) + TEXT("?53n")); return true;
+    // No memory for macros.
+    case 62: WriteToStandardInput(FString(CSI) + TEXT("0*{")); return true;
+    // Ready, no communication errors.
+    case 75: WriteToStandardInput(FString(CSI) + TEXT("?70n")); return true;
+    // Not set up for several sessions.
+    case 85: WriteToStandardInput(FString(CSI) + TEXT("?83n")); return true;
+    default: return false;
+    }
+}
+
+bool UQVVideoTerminalEmulator::ReportMode(bool bPrivate)
+{
+    if (!bCSIParamsNumeric)
+    {
+        return false;
+    }
+    const int32 Mode = CSINumbers[0];
+    // 1 set, 2 reset; 0 for a mode the emulator does not carry out (one it accepts without effect
+    // included): a program asks to learn whether it may rely on the mode.
+    const auto State = [](bool bSet) { return bSet ? 1 : 2; };
+    int32 Reported = 0;
+    if (bPrivate)
+    {
+        switch (Mode)
+        {
+        case 3: Reported = State(ColumnMode == EQuorvinColumnMode::Mode132); break;
+        case 6: Reported = State(bOriginMode); break;
+        case 7: Reported = State(bAutoWrap); break;
+        case 8: Reported = State(bAutoRepeat); break;
+        case 25: Reported = State(bCursorVisible); break;
+        case 45: Reported = State(bReverseWrap); break;
+        case 69: Reported = State(bLeftRightMarginMode); break;
+        default: break;
+        }
+    }
+    else if (Mode == 20)
+    {
+        Reported = State(LineFeedMode == EQuorvinLineFeedMode::NewLine);
+    }
+    WriteToStandardInput(FString::Printf(TEXT("%s%s%d;%d$y"), CSI, bPrivate ? TEXT("?") : TEXT(""), Mode, Reported));
+    return true;
+}
+
+void UQVVideoTerminalEmulator::ReportCursorPosition(bool bWithPage)
+{
+    // In origin mode a program addresses the cursor from the region's top row and left column, and
+    // places it again from the report: the report counts from there too. A cursor above the region
+    // (which only a screen that does not scroll, and so bounds no row, lets it reach) is reported on
+    // its first row: a report always names a cell a program can address.
+    const int64 Row = bOriginMode ? static_cast<int64>(CursorPos.Y) - TopMargin + 1 : CursorPos.Y;
+    const int64 Column = bOriginMode ? static_cast<int64>(CursorPos.X) - LeftMargin + 1 : CursorPos.X;
+    // The extended report (DEC's) is marked '?' and adds the page, which is always the first.
+    WriteToStandardInput(FString::Printf(TEXT("%s%s%lld;%lld%sR"), CSI, bWithPage ? TEXT("?") : TEXT(""), FMath::Max<int64>(Row, 1),
+                                         FMath::Max<int64>(Column, 1), bWithPage ? TEXT(";1") : TEXT("")));
 }
 
 bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
@@ -208,20 +313,67 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
         {
             if (Params.IsEmpty() || (bCSIParamsNumeric && CSINumbers[0] == 0))
             {
-                WriteToStandardInput(FString(CSI) + TEXT(">65;20;1c"));
+                // The same VT100 the device attributes name (0), the emulator's version 20, and no
+                // cartridge (0).
+                WriteToStandardInput(FString(CSI) + TEXT(">0;20;0c"));
                 return true;
             }
             return false;
         }
         return Final == 'm';
     }
+    if (Intermediate == '?' && Final == 'n')
+    {
+        return ReportPrivateStatus();
+    }
+    if (Intermediate == '$' && Final == 'p')
+    {
+        return ReportMode(false);
+    }
+    if (Intermediate == '"' && Final == 'v' && Params.IsEmpty())
+    {
+        // The page's dimensions (DECRQDE): the page is the screen, shown from its first row and column.
+        WriteToStandardInput(FString::Printf(TEXT("%s%d;%d;1;1;1\"w"), CSI, TermSize.Y, TermSize.X));
+        return true;
+    }
+    if (Intermediate == '$' && Final == 'w' && bCSIParamsNumeric && CSINumbers[0] == 2)
+    {
+        // The tab stops (DECTABSR): fixed every TabStopWidth columns, to the screen's last.
+        FString Stops;
+        for (int32 Column = 1 + TabStopWidth; Column <= TermSize.X; Column += TabStopWidth)
+        {
+            Stops += (Stops.IsEmpty() ? TEXT("") : TEXT("/")) + FString::FromInt(Column);
+        }
+        WriteToStandardInput(TEXT("\x1bP2$u") + Stops + TEXT("\x1b\\"));
+        return true;
+    }
+    if (Intermediate == '=' && Final == 'c')
+    {
+        // Tertiary device attributes, the unit's ID: there is none, reported as zeros. A program
+        // that asks reads that as no ID; one that got no answer would wait for it.
+        if (Params.IsEmpty() || (bCSIParamsNumeric && CSINumbers[0] == 0))
+        {
+            WriteToStandardInput(TEXT("\x1bP!|00000000\x1b\\"));
+            return true;
+        }
+        return false;
+    }
     if (Intermediate != '?' || (Final != 'h' && Final != 'l'))
     {
         return false;
     }
-    const bool bSet = Final == 'h';
-    // The mode is the first number of Params (an empty string gives 0).
-    const int32 Mode = NumCSINumbers > 0 ? CSINumbers[0] : 0;
+    // Every value is a mode of its own (CSI ? 6 ; 7 h sets both). A mode not known is reported,
+    // and the others still change; no value at all names none.
+    bool bAllKnown = NumCSINumbers > 0;
+    for (int32 Index = 0; Index < NumCSINumbers; ++Index)
+    {
+        bAllKnown &= SetPrivateMode(CSINumbers[Index], Final == 'h');
+    }
+    return bAllKnown;
+}
+
+bool UQVVideoTerminalEmulator::SetPrivateMode(int32 Mode, bool bSet)
+{
     switch (Mode)
     {
     case 3:
@@ -271,6 +423,13 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         return true;
     }
 
+    // An empty last value is a 0, as an empty value before a semicolon is: "31;" sets red, then
+    // resets. The numbers read leave it out (an empty last piece adds none), so it is added here;
+    // there is room, Params having at most as many semicolons as the array has numbers less one.
+    if (Params[Params.Len() - 1] == ';')
+    {
+        CSINumbers[NumCSINumbers++] = 0;
+    }
     bool bHandled = false;
     for (int32 Index = 0; Index < NumCSINumbers; ++Index)
     {

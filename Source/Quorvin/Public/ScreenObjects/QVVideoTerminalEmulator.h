@@ -164,6 +164,7 @@ public:
     const FQVVTScreenCells& GetScreenCells() const { return ScreenCells; }
     FIntPoint GetTermSize() const { return TermSize; }
     EQuorvinVTState GetParserState() const { return ParserState; }
+    bool IsOriginMode() const { return bOriginMode; }
     /**
      * What the rows a scroll brings in take: a space over the current background, never the
      * foreground (reverse video colours what is printed and erased, not the rows a scroll brings
@@ -274,6 +275,8 @@ protected:
     void OSC_End();
     void Execute(TCHAR Character);
     void ESC_Dispatch(TCHAR Final);
+    /** The final character of a device control string's introducer: the string's data follows unread. */
+    void DCS_Hook(TCHAR Final);
     /** Horizontal tab: the cursor to the next tab stop, the right margin at most; it never wraps. */
     void MoveCursorToNextTabStop();
 
@@ -293,6 +296,20 @@ protected:
         SetCursorPosition(Column, Row);
     }
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
+    /** Sets (bSet) or resets private mode Mode; false for a mode not known, which changes nothing. */
+    bool SetPrivateMode(int32 Mode, bool bSet);
+    /**
+     * Answers a cursor position report: row and column, 1-based, counted from the region's corner in
+     * origin mode; with bWithPage DEC's extended form, which adds the page.
+     */
+    void ReportCursorPosition(bool bWithPage);
+    /** Answers DEC's private device status report (CSI ? Ps n); false for one not known. */
+    bool ReportPrivateStatus();
+    /**
+     * Answers a request for the state of one mode (CSI Ps $ p, or a private mode's CSI ? Ps $ p):
+     * set or reset where the emulator keeps the mode, not recognized where it does not carry it out.
+     */
+    bool ReportMode(bool bPrivate);
     /** Select graphic rendition; true when handled. */
     bool SelectGraphicRendition();
     /**
