@@ -16,6 +16,7 @@
 #include "Windows/ProgramSearch.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,6 +165,19 @@ FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
         }
     }
     return FString();
+}
+
+FString UQVRunChildProcessApp::DescribeProcessEnd(int32 ExitCode, int32 Signal)
+{
+    if (Signal <= 0)
+    {
+        return FString::Printf(TEXT("Process terminated with exit code %d"), ExitCode);
+    }
+    // The exit code of a program a signal ended says little (1 or 128 and the number): the signal
+    // says how it ended, by the name programs and shells give it.
+    const char* Abbreviation = ::sigabbrev_np(Signal);
+    return TEXT("Process terminated by signal ")
+           + (Abbreviation ? TEXT("SIG") + FString::FromUTF8(Abbreviation) : FString::FromInt(Signal));
 }
 
 void UQVRunChildProcessApp::WriteToStandardInput(const FString& Write)
@@ -517,7 +531,7 @@ void UQVRunChildProcessApp::ExtraOnClosed_Implementation()
     if (ChildProcess)
     {
         ChildProcess->Terminate();
-        AddLineToParentShell(FString::Printf(TEXT("Process terminated with exit code %d"), ChildProcess->GetExitCode()));
+        AddLineToParentShell(DescribeProcessEnd(ChildProcess->GetExitCode(), ChildProcess->GetEndingSignal()));
         ChildProcess.Reset();
     }
     if (UQuorvinWidget* Widget = GetParentWidget_())

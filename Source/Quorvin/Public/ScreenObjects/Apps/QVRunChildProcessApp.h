@@ -108,6 +108,12 @@ public:
      * (Ctrl+Delete ESC [3~), the only one the terminal description declares.
      */
     static FString GetKeySequence(const struct FQVKeyEvent& KeyEvent);
+    /**
+     * The line the shell gets when the applet closes: "Process terminated with exit code 3" for a
+     * program that exited, "Process terminated by signal SIGHUP" for one a signal (Signal, 0 when
+     * none) ended.
+     */
+    static FString DescribeProcessEnd(int32 ExitCode, int32 Signal);
 
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
     bool IsProcessEnded() const { return bProcessEnded; }
