@@ -352,13 +352,16 @@ TEST_F(FQVRunAppThreadTest, KeysReachTheProgramAsTheirSequences)
         EXPECT_TRUE(Press(Key(*Case.Key, Case.bCtrl)));
         Expected += Case.Shown;
     }
-    // A held key repeats while auto-repeat is on; Enter sends CR and, in new-line mode, LF.
+    // A held key repeats while auto-repeat is on; Enter sends CR and, in new-line mode, LF, and so
+    // does Alt+Enter after its ESC (no character comes with it: the key itself sends them).
     FQVKeyEvent Held = Key(EKeys::Up);
     Held.bIsRepeat = true;
     Press(Held);
     Expected += TEXT("^[[A");
     Press(Char(TCHAR(13)));
     Expected += TEXT("^M\n");
+    EXPECT_TRUE(Press(Key(EKeys::Enter, false, true)));
+    Expected += TEXT("^[^M\n");
     ASSERT_TRUE(FramesUntil([&]() { return App->Output.Len() >= Expected.Len(); })) << App->Output.ToUTF8();
     EXPECT_EQ(App->Output, Expected);
 }
