@@ -24,6 +24,16 @@ FQVKeyEvent Key(const FKey& InKey, bool bCtrl)
     Modifiers.bLeftCtrl = bCtrl;
     return FQVKeyEvent(InKey, 0, 0, false, Modifiers);
 }
+
+template <typename... TArgs>
+constexpr bool CanOpenWith = requires(TArgs... Args) { UQuorvinApp::Open(Args...); };
+
+// Every opening of an applet knows its terminal, whose waiting start-up applets it opens first so
+// that they lie beneath the new one: no public form opens an applet without a terminal.
+static_assert(!CanOpenWith<TSubclassOf<UQuorvinApp>, TArray<FString>>);
+static_assert(!CanOpenWith<TSubclassOf<UQuorvinApp>, FString>);
+static_assert(CanOpenWith<TWeakObjectPtr<UQuorvinWidget>, TSubclassOf<UQuorvinApp>, TArray<FString>>);
+static_assert(CanOpenWith<TWeakObjectPtr<UQuorvinWidget>, TSubclassOf<UQuorvinApp>, FString>);
 } // namespace
 
 TEST_F(FQVRootScreenTest, EffectSwitchesCreateOnceDropAndRecordTheChange)
@@ -212,7 +222,7 @@ TEST_F(FQVRootScreenTest, OpeningFailsQuietlyForUnknownNamesAndNonApplets)
     EXPECT_EQ(Screen->OpenAppletCmd(TEXT("nosuch raisered")), nullptr);
     EXPECT_EQ(Screen->OpenAppletCmd(TEXT("   ")), nullptr);
     EXPECT_EQ(Screen->OpenApplet(nullptr, TEXT("x")), nullptr);
-    EXPECT_EQ(UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQuorvinScreen::StaticClass()), FString()), nullptr)
+    EXPECT_EQ(UQuorvinApp::Open(Widget, TSubclassOf<UQuorvinApp>(UQuorvinScreen::StaticClass()), FString()), nullptr)
         << "a class that is not an applet";
     EXPECT_EQ(UQuorvinApp::Open(nullptr, "paint"), nullptr) << "no widget";
     EXPECT_EQ(Screen->OpenAppletCmd(TEXT("quitter")), nullptr) << "an applet that closed itself while it was initialised";
@@ -223,7 +233,7 @@ TEST_F(FQVRootScreenTest, OpeningFailsQuietlyForUnknownNamesAndNonApplets)
     // Registry: named applet classes only.
     EXPECT_EQ(Widget->GetTerminalAppClass(FName(TEXT("Paint"))), UQVPaintApp::StaticClass());
     EXPECT_EQ(Widget->GetTerminalAppClass(NAME_None), nullptr);
-    UQuorvinApp* Unnamed = UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQVUnnamedApp::StaticClass()), TEXT("a  b"));
+    UQuorvinApp* Unnamed = UQuorvinApp::Open(Widget, TSubclassOf<UQuorvinApp>(UQVUnnamedApp::StaticClass()), TEXT("a  b"));
     ASSERT_NE(Unnamed, nullptr);
     EXPECT_EQ(Unnamed->GetCmdLineArgs(), (TArray<FString>{TEXT("a"), TEXT("b")}));
     EXPECT_EQ(Unnamed->GetWindowTitle(), TEXT("None"));
@@ -232,7 +242,7 @@ TEST_F(FQVRootScreenTest, OpeningFailsQuietlyForUnknownNamesAndNonApplets)
     EXPECT_EQ(Unnamed->GetAppDescription(), TEXT("An Quorvin terminal applet."));
 
     // Arguments processed without a widget add nothing.
-    UQuorvinApp* Detached = UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQVPaintApp::StaticClass()), TEXT("raisered"));
+    UQuorvinApp* Detached = UQuorvinApp::Open(Widget, TSubclassOf<UQuorvinApp>(UQVPaintApp::StaticClass()), TEXT("raisered"));
     Cast<UQVPaintApp>(Detached)->SetCmdLineArgs({TEXT("raisered")});
     EXPECT_EQ(Detached->GetFilters().Num(), 0);
 }
@@ -262,8 +272,8 @@ TEST_F(FQVRootScreenTest, CtrlCClosesTheAppletForGood)
 
 TEST_F(FQVRootScreenTest, FocusGoesToTheFrontmostVisibleChildAndMouseMovesReachTheWorker)
 {
-    UQVPaintApp* Back = Cast<UQVPaintApp>(UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQVPaintApp::StaticClass()), FString()));
-    UQVPaintApp* Front = Cast<UQVPaintApp>(UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQVPaintApp::StaticClass()), FString()));
+    UQVPaintApp* Back = Cast<UQVPaintApp>(UQuorvinApp::Open(Widget, TSubclassOf<UQuorvinApp>(UQVPaintApp::StaticClass()), FString()));
+    UQVPaintApp* Front = Cast<UQVPaintApp>(UQuorvinApp::Open(Widget, TSubclassOf<UQuorvinApp>(UQVPaintApp::StaticClass()), FString()));
     ASSERT_TRUE(Screen->AddScreenObject(Back, 0));
     ASSERT_TRUE(Screen->AddScreenObject(Front, 5));
     Front->Hide();

@@ -1,7 +1,8 @@
 // What the run applet sends its program for a key or a typed character, with the modifiers held:
 // Alt puts ESC first, as terminals do, so that a program reads Alt+B as ESC b and Alt+Backspace as
-// ESC and Backspace's byte; the cursor and editing keys with Shift, Alt or Ctrl send xterm's
-// modified forms; Ctrl with Alt leaves a character as it is.
+// ESC and Backspace's byte; the arrows, Home and End with Shift, Alt or Ctrl send xterm's modified
+// forms, while Insert, Delete, Page Up and Page Down keep their one form; Ctrl with Alt leaves a
+// character as it is.
 
 #include "ScreenObjects/Apps/QVRunChildProcessApp.h"
 #include "Structs/QVKeyEvent.h"
@@ -84,7 +85,12 @@ TEST(RunChildProcessKeySequenceTest, AltPutsEscapeBeforeWhatAKeyOrCharacterSends
     }
 }
 
-TEST(RunChildProcessKeySequenceTest, ModifiersGiveTheCursorAndEditingKeysXtermsForms)
+// The arrows, Home and End end in a letter, which is how programs read them: with modifiers they
+// send xterm's modified forms. Insert, Delete, Page Up and Page Down have no modified form in the
+// terminal description: with any modifiers they send their plain form, which vim and bash read as
+// the key, where ESC [3;5~ was Escape and four more keys to them (vim switched the case of five
+// characters).
+TEST(RunChildProcessKeySequenceTest, ModifiersChangeTheCursorKeysButNotTheEditingKeys)
 {
     struct FCase
     {
@@ -94,15 +100,16 @@ TEST(RunChildProcessKeySequenceTest, ModifiersGiveTheCursorAndEditingKeysXtermsF
     };
     const FQVModifierKeys None = Mods(false, false), Shift = Mods(false, false, true), Alt = Mods(false, true),
                           Ctrl = Mods(true, false), CtrlShift = Mods(true, false, true), RightCtrlAlt = Mods(true, true, false, true),
-                          All = Mods(true, true, true);
+                          AltShift = Mods(false, true, true), All = Mods(true, true, true);
     const FCase Cases[] = {
-        {&EKeys::Left, None, "^[[D"},          {&EKeys::Left, Ctrl, "^[[1;5D"},       {&EKeys::Right, Ctrl, "^[[1;5C"},
-        {&EKeys::Up, Shift, "^[[1;2A"},        {&EKeys::Down, Alt, "^[[1;3B"},        {&EKeys::Right, CtrlShift, "^[[1;6C"},
+        {&EKeys::Left, None, "^[[D"},           {&EKeys::Left, Ctrl, "^[[1;5D"},      {&EKeys::Right, Ctrl, "^[[1;5C"},
+        {&EKeys::Up, Shift, "^[[1;2A"},         {&EKeys::Down, Alt, "^[[1;3B"},       {&EKeys::Right, CtrlShift, "^[[1;6C"},
         {&EKeys::Left, RightCtrlAlt, "^[[1;7D"}, {&EKeys::Up, All, "^[[1;8A"},
-        {&EKeys::Home, None, "^[[H"},          {&EKeys::Home, Shift, "^[[1;2H"},      {&EKeys::End, Ctrl, "^[[1;5F"},
-        {&EKeys::Insert, None, "^[[2~"},       {&EKeys::Insert, Shift, "^[[2;2~"},    {&EKeys::Delete, Ctrl, "^[[3;5~"},
-        {&EKeys::Delete, Alt, "^[[3;3~"},      {&EKeys::PageUp, CtrlShift, "^[[5;6~"}, {&EKeys::PageDown, None, "^[[6~"},
-        {&EKeys::PageDown, Alt, "^[[6;3~"},
+        {&EKeys::Home, None, "^[[H"},           {&EKeys::Home, Shift, "^[[1;2H"},     {&EKeys::End, Ctrl, "^[[1;5F"},
+        {&EKeys::Insert, None, "^[[2~"},        {&EKeys::Insert, Shift, "^[[2~"},     {&EKeys::Insert, Alt, "^[[2~"},
+        {&EKeys::Delete, None, "^[[3~"},        {&EKeys::Delete, Ctrl, "^[[3~"},      {&EKeys::Delete, Alt, "^[[3~"},
+        {&EKeys::Delete, AltShift, "^[[3~"},    {&EKeys::PageUp, CtrlShift, "^[[5~"}, {&EKeys::PageUp, Shift, "^[[5~"},
+        {&EKeys::PageDown, None, "^[[6~"},      {&EKeys::PageDown, Alt, "^[[6~"},     {&EKeys::PageDown, RightCtrlAlt, "^[[6~"},
     };
     for (const FCase& Case : Cases)
     {

@@ -209,7 +209,7 @@ TEST_F(FWorkspaceTest, AnObjectOfAnotherClassAtTheAddressIsReplaced)
 TEST_F(FWorkspaceTest, AnAppletThatCannotTakeTheFocusIsShownAtItsAddress)
 {
     ASSERT_NE(OpenGlyph(FIntVector(0, 0, 0), 'a'), nullptr);
-    UQVGlyphApp* Unfocusable = Cast<UQVGlyphApp>(UQuorvinApp::Open(UQVGlyphApp::StaticClass(), TEXT("u")));
+    UQVGlyphApp* Unfocusable = Cast<UQVGlyphApp>(UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget>(Widget), UQVGlyphApp::StaticClass(), TEXT("u")));
     ASSERT_NE(Unfocusable, nullptr);
     Unfocusable->SetFocusable(false);
     ASSERT_EQ(Workspace->OpenAppAtTerminalAddress(FIntVector(0, 0, 3), Unfocusable, true), Unfocusable);

@@ -1,7 +1,8 @@
 // Keys with Alt or Ctrl reach a program run in the terminal as from any terminal: Alt with a
 // character as ESC and the character (bash's Alt+B, Alt+F, Alt+D and Alt+. read it so), Alt with
-// Backspace or Enter as ESC and the key's byte, Ctrl+Left as xterm's ESC [1;5D: typed by --keys
-// offscreen, and typed on the keyboard of a real window under a virtual X server.
+// Backspace or Enter as ESC and the key's byte, Ctrl+Left as xterm's ESC [1;5D; Delete and Insert
+// with a modifier as the plain key, which vim reads as that key: typed by --keys offscreen, and
+// typed on the keyboard of a real window under a virtual X server.
 
 #include "HostProcess.h"
 
@@ -37,6 +38,41 @@ std::string ReadingProgram(const std::string& Ready, const std::string& Output)
 
 /** What od -c prints for Alt+B, Alt+., x, Alt+Backspace, Alt+Enter, Ctrl+Left and Enter. */
 const char* const BytesRead = "033   b 033   .   x 033  \\b 033  \\r 033   [   1   ;   5   D  \\r";
+
+/** The file vim edits: 30 lines "LINE 1 abcdefgh" and on. */
+std::string VimFileText()
+{
+    std::string Text;
+    for (int Line = 1; Line <= 30; ++Line)
+    {
+        Text += "LINE " + std::to_string(Line) + " abcdefgh\n";
+    }
+    return Text;
+}
+
+/**
+ * What vim leaves after the modified editing keys, typed on line 6 in normal mode (Ctrl+Delete
+ * deletes a character) and on line 7 after Alt+Insert, which enters insert mode as Insert does,
+ * where Shift+Delete deletes a character and X is typed. ESC [3;5~ was Escape and [3;5~ to vim,
+ * which switched the case of five characters.
+ */
+std::string VimFileAfterKeys()
+{
+    std::string Text = VimFileText();
+    Text.replace(Text.find("LINE 6"), 1, "");
+    Text.replace(Text.find("LINE 7"), 1, "X");
+    return Text;
+}
+
+void WriteWhole(const std::string& Path, const std::string& Text)
+{
+    std::FILE* File = std::fopen(Path.c_str(), "w");
+    if (File != nullptr)
+    {
+        std::fputs(Text.c_str(), File);
+        std::fclose(File);
+    }
+}
 } // namespace
 
 TEST(HostAltKeyTest, ScriptedModifiedKeysReachAProgramAsTerminalsSendThem)
@@ -82,41 +118,61 @@ TEST(HostAltKeyTest, ScriptedModifiedKeysReachAProgramAsTerminalsSendThem)
     EXPECT_NE(Screen.find(BytesRead), std::string::npos) << Screen;
 }
 
+TEST(HostAltKeyTest, ScriptedModifiedEditingKeysEditInVimAsThePlainKeys)
+{
+    const std::string File = TempPath("vim.txt"), Log = TempPath("vim.log");
+    std::string Saved;
+    int Status = -1;
+    // vim reads what was typed before it was ready once it is; a run that ends before vim saved
+    // the file is made again with more frames.
+    for (const auto& [Frames, HeldBack] : {std::pair{240, 30}, std::pair{960, 240}, std::pair{2400, 900}})
+    {
+        WriteWhole(File, VimFileText());
+        std::string Keys;
+        for (int Step = 0; Step < HeldBack; ++Step)
+        {
+            Keys += "{LeftShift}";
+        }
+        Keys += "5j{Ctrl+Delete}j{Alt+Insert}{Shift+Delete}X{Escape}:wq{Enter}";
+        Status = FTestProcess::Run({QV_HOST_EXE, "--offscreen", "--plain", "--size", "800x480", "--max-fps", "60", "--frames",
+                                    std::to_string(Frames), "--app", "run vim --clean -n " + File, "--keys", Keys},
+                                   {}, Log, 600.0);
+        Saved = FTestProcess::ReadFile(File);
+        if (Status != 0 || Saved != VimFileText())
+        {
+            break;
+        }
+    }
+    const std::string Output = FTestProcess::ReadFile(Log);
+    for (const std::string& Path : {File, Log})
+    {
+        std::remove(Path.c_str());
+    }
+    ASSERT_EQ(Status, 0) << Output;
+    EXPECT_EQ(Saved, VimFileAfterKeys());
+}
+
 TEST(HostAltKeyTest, ModifiedKeysTypedInAWindowReachAProgramAsTerminalsSendThem)
 {
-    const std::string XLog = TempPath("xvfb.log");
-    FTestXServer Server;
-    if (!Server.Start("1024x768x24", XLog))
+    FTestWindowHost Window(TempPath("odwin_"));
+    if (!Window.StartServer())
     {
-        std::remove(XLog.c_str());
-        GTEST_SKIP() << Server.Error;
+        GTEST_SKIP() << Window.Error;
     }
-    ASSERT_EQ(access("/usr/bin/xdotool", X_OK), 0) << "xdotool is missing (Scripts/test.sh installs it)";
-    // The desktop libraries SDL loads leave blocks behind at exit that are not ours.
-    const std::vector<std::string> Env = {"DISPLAY=" + Server.DisplayName, "SDL_RENDER_DRIVER=software",
-                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
-    const std::string Read = TempPath("read.txt"), Ready = TempPath("ready"), HostLog = TempPath("window.log"),
-                      ToolLog = TempPath("xdotool.log");
+    const std::string Read = TempPath("read.txt"), Ready = TempPath("ready");
     // The program writes what it read into a file once it has its bytes: the test waits for that.
-    const pid_t Host = FTestProcess::Start({QV_HOST_EXE, "--plain", "--size", "640x400", "--app", ReadingProgram(Ready, Read)}, Env, HostLog);
-    const int Found = FTestProcess::Run({"timeout", "120", "xdotool", "search", "--onlyvisible", "--sync", "--name", "^Quorvin$"}, Env, ToolLog, 130.0);
-    std::string WindowId = FTestProcess::ReadFile(ToolLog);
-    WindowId = WindowId.substr(0, WindowId.find('\n'));
-    EXPECT_EQ(Found, 0) << "no window appeared: " << FTestProcess::ReadFile(HostLog);
+    const bool bShown = Window.StartHost({QV_HOST_EXE, "--plain", "--size", "640x400", "--app", ReadingProgram(Ready, Read)});
+    EXPECT_TRUE(bShown) << Window.Error;
     std::string Bytes;
-    if (Found == 0)
+    if (bShown)
     {
-        EXPECT_EQ(FTestProcess::Run({"xdotool", "windowfocus", "--sync", WindowId}, Env, ToolLog, 30.0), 0);
         // The keys go once the program has turned the line editing off.
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (access(Ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < Deadline)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        EXPECT_EQ(FTestProcess::Run({"xdotool", "key", "--delay", "60", "alt+b", "alt+period", "x", "alt+BackSpace", "alt+Return",
-                                     "ctrl+Left", "Return"},
-                                    Env, ToolLog, 30.0),
-                  0);
+        EXPECT_EQ(Window.Tool({"key", "--delay", "60", "alt+b", "alt+period", "x", "alt+BackSpace", "alt+Return", "ctrl+Left", "Return"}), 0);
         // od ends with the count of bytes read, on a line of its own.
         const auto LineCount = [&Bytes] { return std::count(Bytes.begin(), Bytes.end(), '\n'); };
         while (LineCount() < 2 && std::chrono::steady_clock::now() < Deadline)
@@ -125,11 +181,47 @@ TEST(HostAltKeyTest, ModifiedKeysTypedInAWindowReachAProgramAsTerminalsSendThem)
             Bytes = FTestProcess::ReadFile(Read);
         }
     }
-    kill(Host, SIGTERM);
-    EXPECT_EQ(FTestProcess::Wait(Host, 120.0), 0) << FTestProcess::ReadFile(HostLog);
-    Server.Stop();
-    EXPECT_NE(Bytes.find(BytesRead), std::string::npos) << Bytes << FTestProcess::ReadFile(HostLog);
-    for (const std::string& Path : {Read, Ready, HostLog, ToolLog, XLog})
+    EXPECT_EQ(Window.Stop(), 0) << Window.HostOutput();
+    EXPECT_NE(Bytes.find(BytesRead), std::string::npos) << Bytes << Window.HostOutput();
+    for (const std::string& Path : {Read, Ready})
+    {
+        std::remove(Path.c_str());
+    }
+}
+
+TEST(HostAltKeyTest, ModifiedEditingKeysTypedInAWindowEditInVimAsThePlainKeys)
+{
+    FTestWindowHost Window(TempPath("vimwin_"));
+    if (!Window.StartServer())
+    {
+        GTEST_SKIP() << Window.Error;
+    }
+    const std::string File = TempPath("winvim.txt"), Ready = TempPath("winvim.ready");
+    WriteWhole(File, VimFileText());
+    // vim writes Ready once it has started and waits for keys: the test types them then.
+    const bool bShown = Window.StartHost({QV_HOST_EXE, "--plain", "--size", "640x400", "--app",
+                                          "run vim --clean -n -c \"call writefile([], '" + Ready + "')\" " + File});
+    EXPECT_TRUE(bShown) << Window.Error;
+    std::string Saved;
+    if (bShown)
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (access(Ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < Deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(Window.Tool({"key", "--delay", "60", "5", "j", "ctrl+Delete", "j", "alt+Insert", "shift+Delete", "X", "Escape", "colon",
+                               "w", "q", "Return"}),
+                  0);
+        // The file changes once vim has saved it.
+        while ((Saved = FTestProcess::ReadFile(File)) == VimFileText() && std::chrono::steady_clock::now() < Deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_EQ(Window.Stop(), 0) << Window.HostOutput();
+    EXPECT_EQ(Saved, VimFileAfterKeys()) << Window.HostOutput();
+    for (const std::string& Path : {File, Ready})
     {
         std::remove(Path.c_str());
     }

@@ -161,6 +161,95 @@ private:
     std::string LogFile;
 };
 
+/**
+ * The host in a real window on a virtual X server, typed into with xdotool. StartServer brings the server
+ * up (false with Error when it cannot: the test then skips); StartHost starts the host and waits
+ * for its window, which gets the keyboard focus (false with Error when no window came). Stop ends
+ * the host as the desktop ends a program (SIGTERM) and returns its exit status. The logs go into
+ * files named from Prefix, removed with the object.
+ */
+struct FTestWindowHost
+{
+    explicit FTestWindowHost(const std::string& Prefix)
+        : XLog(Prefix + "xvfb.log"), HostLog(Prefix + "host.log"), ToolLog(Prefix + "xdotool.log")
+    {
+    }
+
+    ~FTestWindowHost()
+    {
+        Stop();
+        Server.Stop();
+        for (const std::string& Path : {HostLog, ToolLog})
+        {
+            std::remove(Path.c_str());
+        }
+    }
+
+    bool StartServer()
+    {
+        if (!Server.Start("1024x768x24", XLog))
+        {
+            Error = Server.Error;
+            return false;
+        }
+        if (access("/usr/bin/xdotool", X_OK) != 0)
+        {
+            Error = "xdotool is missing (Scripts/test.sh installs it)";
+            return false;
+        }
+        // The desktop libraries SDL loads leave blocks behind at exit that are not ours.
+        Env = {"DISPLAY=" + Server.DisplayName, "SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+        return true;
+    }
+
+    /** Args: the host program and its options. */
+    bool StartHost(const std::vector<std::string>& Args)
+    {
+        Host = FTestProcess::Start(Args, Env, HostLog);
+        if (FTestProcess::Run({"timeout", "120", "xdotool", "search", "--onlyvisible", "--sync", "--name", "^Quorvin$"}, Env, ToolLog,
+                              130.0)
+            != 0)
+        {
+            Error = "no window appeared: " + FTestProcess::ReadFile(HostLog);
+            return false;
+        }
+        std::string WindowId = FTestProcess::ReadFile(ToolLog);
+        WindowId = WindowId.substr(0, WindowId.find('\n'));
+        return Tool({"windowfocus", "--sync", WindowId}) == 0;
+    }
+
+    /** Runs xdotool with Args on the server's display; its exit status. */
+    int Tool(const std::vector<std::string>& Args)
+    {
+        std::vector<std::string> Command = {"xdotool"};
+        Command.insert(Command.end(), Args.begin(), Args.end());
+        return FTestProcess::Run(Command, Env, ToolLog, 120.0);
+    }
+
+    int Stop()
+    {
+        if (Host <= 0)
+        {
+            return Status;
+        }
+        kill(Host, SIGTERM);
+        Status = FTestProcess::Wait(Host, 120.0);
+        Host = -1;
+        return Status;
+    }
+
+    std::string HostOutput() const { return FTestProcess::ReadFile(HostLog); }
+
+    FTestXServer Server;
+    std::vector<std::string> Env;
+    std::string Error;
+
+private:
+    std::string XLog, HostLog, ToolLog;
+    pid_t Host = -1;
+    int Status = -1;
+};
+
 /** An RGBA image read from a PNG file. */
 struct FTestImage
 {

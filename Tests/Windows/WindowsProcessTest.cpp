@@ -142,6 +142,46 @@ TEST(WindowsProcessTest, TerminateEndsTheProcessWithTheGivenCode)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// Ending a process and its group gives it its time first: one that ends within it keeps its own
+// exit, one that does not is killed with the code given. A process already waited for is left
+// alone, as its group's id may be another group's by now.
+TEST(WindowsProcessTest, EndProcessGroupWaitsThenKillsAndLeavesAWaitedForProcessAlone)
+{
+    struct FCase
+    {
+        const char16_t* CommandLine;
+        DWORD WaitMilliseconds;
+        DWORD ExitCode;
+        int Signal;
+    };
+    const FCase Cases[] = {
+        {u"sh -c \"exit 3\"", 60000, 3, 0},
+        {u"sleep 100", 0, 7, SIGKILL},
+    };
+    for (const FCase& Case : Cases)
+    {
+        STARTUPINFOW StartupInfo{};
+        StartupInfo.cb = sizeof(StartupInfo);
+        PROCESS_INFORMATION Process{};
+        std::u16string Line = Case.CommandLine;
+        ASSERT_TRUE(CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &StartupInfo, &Process));
+        // Nothing looks at the process first: a look that finds it ended waits for it, and the
+        // call would then leave it alone.
+        EXPECT_TRUE(EndProcessGroup(Process.hProcess, Case.WaitMilliseconds, 7));
+        EXPECT_EQ(WaitForSingleObject(Process.hProcess, INFINITE), WAIT_OBJECT_0);
+        DWORD ExitCode = 0;
+        ASSERT_TRUE(GetExitCodeProcess(Process.hProcess, &ExitCode));
+        EXPECT_EQ(ExitCode, Case.ExitCode);
+        EXPECT_EQ(GetProcessEndingSignal(Process.hProcess), Case.Signal);
+        EXPECT_FALSE(EndProcessGroup(Process.hProcess, 0, 7));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        EXPECT_TRUE(CloseHandle(Process.hProcess));
+        EXPECT_TRUE(CloseHandle(Process.hThread));
+        EXPECT_FALSE(EndProcessGroup(Process.hProcess, 0, 7));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
+}
+
 TEST(WindowsProcessTest, EnvironmentBlockReplacesTheInheritedOne)
 {
     HANDLE ReadEnd = nullptr;

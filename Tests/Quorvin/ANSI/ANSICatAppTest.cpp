@@ -130,7 +130,7 @@ TEST_F(FQVANSICatAppTest, FailedLoadKeepsTheDialogAndSaysWhy)
 
 TEST_F(FQVANSICatAppTest, ArgumentsAreOnePathEvenWithALeadingNumber)
 {
-    UQuorvinApp* Opened = UQuorvinApp::Open(TSubclassOf<UQuorvinApp>(UQVANSICatApp::StaticClass()), TEXT("12 art.ans"));
+    UQuorvinApp* Opened = UQuorvinApp::Open(Widget, TSubclassOf<UQuorvinApp>(UQVANSICatApp::StaticClass()), TEXT("12 art.ans"));
     ASSERT_NE(Opened, nullptr);
     ASSERT_TRUE(Root->AddScreenObject(Opened, 2, true));
     const FString Shown = Texts(Cast<UQVANSICatApp>(Opened)->GetRootBox());

@@ -4,8 +4,12 @@
 #include "Utils/QVWinChildProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <string>
 #include <sys/wait.h>
 
 FString QVChildProcessTest::PollUntil(FQVWinChildProcess& Child, const TFunction<bool(const FString&)>& Done,
@@ -91,4 +95,51 @@ bool QVChildProcessTest::HasChildProcesses()
     siginfo_t Info{};
     const int Result = ::waitid(P_ALL, 0, &Info, WEXITED | WNOHANG | WNOWAIT);
     return !(Result < 0 && errno == ECHILD);
+}
+
+bool QVChildProcessTest::IsProcessAlive(int32 Pid)
+{
+    FILE* Stat = std::fopen(("/proc/" + std::to_string(Pid) + "/stat").c_str(), "r");
+    if (Stat == nullptr)
+    {
+        return false;
+    }
+    // "pid (name) state ...": the name may hold blanks and parentheses, the state follows the last ")".
+    char Line[1024] = {};
+    const size_t Length = std::fread(Line, 1, sizeof(Line) - 1, Stat);
+    std::fclose(Stat);
+    const char* Close = std::strrchr(Line, ')');
+    return Length > 0 && Close != nullptr && Close[1] == ' ' && Close[2] != 'Z' && Close[2] != 'X';
+}
+
+int32 QVChildProcessTest::NumberAfter(const FString& Text, const FString& Name)
+{
+    // The first place a number follows: a shell echoes the line that prints it ("J1=$!") first.
+    const FString Key = Name + TEXT("=");
+    for (int32 At = Text.Find(Key, ESearchCase::CaseSensitive); At != INDEX_NONE;
+         At = Text.Find(Key, ESearchCase::CaseSensitive, ESearchDir::FromStart, At + 1))
+    {
+        int32 Number = 0;
+        int32 Index = At + Key.Len();
+        for (; Index < Text.Len() && FChar::IsDigit(Text[Index]); ++Index)
+        {
+            Number = Number * 10 + (Text[Index] - TEXT('0'));
+        }
+        if (Index > At + Key.Len())
+        {
+            return Number;
+        }
+    }
+    return 0;
+}
+
+QVChildProcessTest::FEndSurvivors::~FEndSurvivors()
+{
+    for (const int32 Pid : Pids)
+    {
+        if (Pid > 0 && IsProcessAlive(Pid))
+        {
+            ::kill(Pid, SIGKILL);
+        }
+    }
 }

@@ -46,4 +46,22 @@ FString PollToEnd(FQVWinChildProcess& Child, bool& bOutEnded);
 int32 CountOpenDescriptors();
 /** True when this process has a child process, running or not yet reaped. */
 bool HasChildProcesses();
+/**
+ * True while a process of that id runs: one that has ended counts as gone though nobody reaped it
+ * yet (an orphan waits for the system's first process to do that, which may never come).
+ */
+bool IsProcessAlive(int32 Pid);
+/** The first number written after Name and "=" in Text ("J1=4711"); 0 when there is none. */
+int32 NumberAfter(const FString& Text, const FString& Name);
+
+/**
+ * Kills, when it goes, each of its processes that still runs: the jobs a test starts behind a
+ * program, those it keeps on purpose (a nohup job) and those that should have ended with the
+ * program, are never left behind.
+ */
+struct FEndSurvivors
+{
+    TArray<int32> Pids;
+    ~FEndSurvivors();
+};
 } // namespace QVChildProcessTest

@@ -7,6 +7,7 @@
 #include "HAL/PlatformHandle.h"
 #include "HAL/PlatformProcess.h"
 #include "Logging/LogCapture.h"
+#include "Misc/Paths.h"
 #include "Misc/SingleThreadRunnable.h"
 #include "Templates/UniquePtr.h"
 #include "Windows/WindowsHWrapper.h"
@@ -194,17 +195,77 @@ TEST(ChildProcessThreadTest, ExitDuringAPendingDrainStillEndsTheOutput)
     EXPECT_EQ(Output, FString(TEXT("late\n")));
 }
 
-TEST(ChildProcessThreadTest, TerminateReportsTheFinalCodeAndLeavesNoProcess)
+// Terminating closes the terminal as a terminal closes: it hangs up. A program that takes the
+// hang-up as its end ends by its SIGHUP; one that ignores it is killed after a moment, together
+// with what it started in its own group (a shell without job control runs its background programs
+// there, and they ignore the hang-up with it). Nothing is left, and the output ends.
+TEST(ChildProcessThreadTest, TerminateHangsUpAndKillsWhatIgnoresIt)
 {
-    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sleep"), TEXT("100"));
-    ASSERT_TRUE(Child->IsRunning());
-    Child->Terminate();
-    EXPECT_FALSE(Child->IsRunning());
-    EXPECT_EQ(Child->GetExitCode(), 1);
-    EXPECT_FALSE(HasChildProcesses());
+    struct FCase
+    {
+        const TCHAR* Program;
+        const TCHAR* Arguments;
+        int32 Signal;
+        int32 ExitCode;
+    };
+    const FCase Cases[] = {
+        {TEXT("sleep"), TEXT("100"), SIGHUP, 128 + SIGHUP},
+        // Ready once it said its job's number (J1 plus the sum, so that the echo of the line is not it).
+        {TEXT("sh"), TEXT("-c \"trap '' HUP; sleep 100 & echo J1=$(($! + 0)); wait\""), SIGKILL, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        TUniquePtr<FQVWinChildProcess> Child = Start(Case.Program, Case.Arguments);
+        bool bEnded = false;
+        const bool bHasJob = FString(Case.Arguments).Contains(TEXT("J1="));
+        const FString Said = bHasJob ? PollUntil(*Child, [](const FString& Text) { return NumberAfter(Text, TEXT("J1")) > 0; }, bEnded)
+                                     : FString();
+        const int32 Job = NumberAfter(Said, TEXT("J1"));
+        const FEndSurvivors Survivors{{Job}};
+        ASSERT_EQ(bHasJob, Job > 0) << Said.ToUTF8();
+        ASSERT_TRUE(Child->IsRunning());
+        Child->Terminate();
+        EXPECT_FALSE(Child->IsRunning());
+        EXPECT_EQ(Child->GetEndingSignal(), Case.Signal) << FString(Case.Arguments).ToUTF8();
+        EXPECT_EQ(Child->GetExitCode(), Case.ExitCode) << FString(Case.Arguments).ToUTF8();
+        EXPECT_FALSE(HasChildProcesses());
+        if (Job > 0)
+        {
+            EXPECT_TRUE(QVWaitFor([Job]() { return !IsProcessAlive(Job); })) << "the job that ignored the hang-up is still there";
+        }
+        PollToEnd(*Child, bEnded);
+        EXPECT_TRUE(bEnded);
+    }
+}
+
+// An interactive shell passes the hang-up on to its jobs, each in a group of its own, as under any
+// terminal: a background job ends by it (one that traps it runs its trap first), a job started
+// with nohup ignores it and stays. The shell itself ends by the SIGHUP.
+TEST(ChildProcessThreadTest, TerminateHangsUpOnAShellWhoseJobsEndButANohupJob)
+{
+    const QvTest::FScopedTempDir Dir("qv-hangup");
+    const FString Heard = FString::FromUTF8(Dir.Get()) + TEXT("/heard");
+    TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("bash"), TEXT("--norc --noprofile -i"));
+    // Each job says its number once it is ready (the nohup job once nohup ignores the hang-up, the
+    // trapping one once its trap is set); a sum, so that the shell's echo of the line is not taken.
+    Child->WriteToStandardInput(TEXT("sleep 7791 & echo J1=$(($! + 0))\r"));
+    Child->WriteToStandardInput(TEXT("nohup sh -c 'echo J2=$(($$ + 0)) > /dev/tty; exec sleep 7792' > /dev/null 2>&1 &\r"));
+    Child->WriteToStandardInput(
+        FString::Printf(TEXT("sh -c 'trap \"echo hup > %s; exit\" HUP; echo J3=$(($$ + 0)); while :; do sleep 1; done' &\r"), *Heard));
     bool bEnded = false;
-    PollToEnd(*Child, bEnded);
-    EXPECT_TRUE(bEnded);
+    const FString Said = PollUntil(
+        *Child, [](const FString& Text) { return NumberAfter(Text, TEXT("J1")) > 0 && NumberAfter(Text, TEXT("J2")) > 0 && NumberAfter(Text, TEXT("J3")) > 0; },
+        bEnded);
+    const int32 Job = NumberAfter(Said, TEXT("J1")), Nohup = NumberAfter(Said, TEXT("J2")), Trapping = NumberAfter(Said, TEXT("J3"));
+    const FEndSurvivors Survivors{{Job, Nohup, Trapping}};
+    ASSERT_TRUE(Job > 0 && Nohup > 0 && Trapping > 0) << Said.ToUTF8();
+
+    Child->Terminate();
+    EXPECT_EQ(Child->GetEndingSignal(), SIGHUP);
+    EXPECT_EQ(Child->GetExitCode(), 128 + SIGHUP);
+    EXPECT_TRUE(QVWaitFor([&]() { return !IsProcessAlive(Job) && !IsProcessAlive(Trapping); })) << Said.ToUTF8();
+    EXPECT_TRUE(QVWaitFor([&]() { return FPaths::FileExists(Heard); })) << "the trapping job heard no hang-up";
+    EXPECT_TRUE(IsProcessAlive(Nohup)) << "the nohup job did not survive";
 }
 
 TEST(ChildProcessThreadTest, DestroyingARunningProcessEndsIt)

@@ -9,6 +9,7 @@
 #include "ShellTestFixture.h"
 #include "Support/QVChildProcessTestUtils.h"
 #include "Support/QVRecordingRunApp.h"
+#include "Support/QVTestWorkers.h"
 #include "Utils/QVTimedOutputIntake.h"
 #include "Utils/QVWinChildProcess.h"
 
@@ -299,20 +300,28 @@ TEST_F(FQVRunAppThreadTest, TheCursorShowsAtAPromptUntilTheProgramHidesIt)
     Frame();
 }
 
-TEST_F(FQVRunAppThreadTest, CtrlAltCForceQuitsWithTheFinalExitCode)
+// Ctrl+Alt+C ends the program at once: the terminal hangs up, the shell passes that on to its
+// background job, and the closing line names the signal that ended the program.
+TEST_F(FQVRunAppThreadTest, CtrlAltCHangsUpAndSaysWhichSignalEndedTheProgram)
 {
-    Run(TEXT("run sleep 100"));
-    UQVRunChildProcessApp* App = RunningApp();
+    Run(TEXT("testrun bash --norc --noprofile -i"));
+    UQVRecordingRunApp* App = RunningApp<UQVRecordingRunApp>();
     ASSERT_NE(App, nullptr);
     EXPECT_FALSE(Press(Key(EKeys::X, true, true)) && RunningApp() == nullptr);
+    // A sum, so that the shell's echo of the line is not taken for the number.
+    App->WriteToStandardInput(TEXT("sleep 7794 & echo J1=$(($! + 0))\r"));
+    ASSERT_TRUE(FramesUntil([App]() { return QVChildProcessTest::NumberAfter(App->Output, TEXT("J1")) > 0; })) << App->Output.ToUTF8();
+    const int32 Job = QVChildProcessTest::NumberAfter(App->Output, TEXT("J1"));
+    const QVChildProcessTest::FEndSurvivors Survivors{{Job}};
     const int32 Mark = Output().Num();
     EXPECT_TRUE(Press(Key(EKeys::C, true, true)));
     Frame();
     const TArray<FString> Lines = OutputSince(Mark);
     EXPECT_TRUE(Has(Lines, TEXT("Force quit requested: Terminating child process."))) << Join(Lines).ToUTF8();
-    EXPECT_TRUE(Has(Lines, TEXT("Process terminated with exit code 1"))) << Join(Lines).ToUTF8();
+    EXPECT_TRUE(Has(Lines, TEXT("Process terminated by signal SIGHUP"))) << Join(Lines).ToUTF8();
     EXPECT_EQ(RunningApp(), nullptr);
     EXPECT_FALSE(QVChildProcessTest::HasChildProcesses());
+    EXPECT_TRUE(QVWaitFor([Job]() { return !QVChildProcessTest::IsProcessAlive(Job); })) << "the background job outlived the terminal";
 }
 
 // Every key of the table reaches a program that shows what it reads (raw, made visible by cat -v).
@@ -348,13 +357,16 @@ TEST_F(FQVRunAppThreadTest, KeysReachTheProgramAsTheirSequences)
         EXPECT_TRUE(Press(Key(*Case.Key, Case.bCtrl)));
         Expected += Case.Shown;
     }
-    // A held key repeats while auto-repeat is on; Enter sends CR and, in new-line mode, LF.
+    // A held key repeats while auto-repeat is on; Enter sends CR and, in new-line mode, LF, and so
+    // does Alt+Enter after its ESC (no character comes with it: the key itself sends them).
     FQVKeyEvent Held = Key(EKeys::Up);
     Held.bIsRepeat = true;
     Press(Held);
     Expected += TEXT("^[[A");
     Press(Char(TCHAR(13)));
     Expected += TEXT("^M\n");
+    EXPECT_TRUE(Press(Key(EKeys::Enter, false, true)));
+    Expected += TEXT("^[^M\n");
     ASSERT_TRUE(FramesUntil([&]() { return App->Output.Len() >= Expected.Len(); })) << App->Output.ToUTF8();
     EXPECT_EQ(App->Output, Expected);
 }

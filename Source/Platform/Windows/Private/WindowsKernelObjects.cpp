@@ -81,6 +81,11 @@ DWORD FWindowsProcess::ExitCode() const
     return STILL_ACTIVE;
 }
 
+int FWindowsProcess::EndingSignal() const
+{
+    return WIFSIGNALED(WaitStatus) ? WTERMSIG(WaitStatus) : 0;
+}
+
 FWindowsPseudoConsole::~FWindowsPseudoConsole()
 {
     if (Slave >= 0)

@@ -46,8 +46,12 @@ public:
     bool Reap(bool bBlock);
     /** The exit code of a reaped process. */
     DWORD ExitCode() const;
+    /** The signal that ended a reaped process; 0 when it exited. */
+    int EndingSignal() const;
 
     const pid_t Pid;
+    /** Started with a pseudo console: it leads a session and a process group of its own. */
+    bool bLeadsGroup = false;
     std::mutex Lock;
     bool bReaped = false;
     int WaitStatus = 0;

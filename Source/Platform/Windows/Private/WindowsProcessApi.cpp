@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -150,6 +151,41 @@ bool LooksLikeProgramFile(const std::string& Path)
         }
     }
     return false;
+}
+
+// Whether a child has ended, without reaping it: until it is reaped its id, and with it the id of
+// the group it leads, stays its own. A process that is not our child any more counts as ended.
+bool HasEnded(pid_t Pid)
+{
+    siginfo_t Info{};
+    while (::waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    {
+        if (errno != EINTR)
+        {
+            return true;
+        }
+    }
+    return Info.si_pid == Pid;
+}
+
+// Runs Act on the process of a handle that has not been waited for yet, under the table's lock
+// and the process's; FALSE with the last error set otherwise.
+template <typename TAct>
+BOOL WithProcessNotWaitedFor(HANDLE Process, TAct&& Act)
+{
+    std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
+    FWindowsProcess* Found = WindowsHandles::Find<FWindowsProcess>(Process);
+    if (!Found)
+    {
+        return FailProcessCall(ERROR_INVALID_HANDLE);
+    }
+    std::lock_guard<std::mutex> ProcessGuard(Found->Lock);
+    if (Found->bReaped)
+    {
+        return FailProcessCall(ERROR_ACCESS_DENIED);
+    }
+    Act(*Found);
+    return TRUE;
 }
 
 int32 StandardHandleDescriptor(HANDLE Handle)
@@ -342,7 +378,9 @@ BOOL CreateProcessW(LPCWSTR ApplicationName, LPWSTR CommandLine, LPSECURITY_ATTR
         // (or the file went in the meantime); GetLastErrno keeps exec's own error.
         return WindowsHandles::FailWithErrno(Result);
     }
-    ProcessInformation->hProcess = WindowsHandles::Register(new FWindowsProcess(Pid));
+    auto* Started = new FWindowsProcess(Pid);
+    Started->bLeadsGroup = Console != nullptr;
+    ProcessInformation->hProcess = WindowsHandles::Register(Started);
     ProcessInformation->hThread = WindowsHandles::Register(new FWindowsThread());
     ProcessInformation->dwProcessId = static_cast<DWORD>(Pid);
     ProcessInformation->dwThreadId = static_cast<DWORD>(Pid);
@@ -411,6 +449,46 @@ BOOL TerminateProcess(HANDLE Process, DWORD ExitCode)
     ::kill(-Found->Pid, SIGKILL);
     ::kill(Found->Pid, SIGKILL);
     return TRUE;
+}
+
+BOOL EndProcessGroup(HANDLE Process, DWORD Milliseconds, DWORD ExitCode)
+{
+    pid_t Pid = 0;
+    if (!WithProcessNotWaitedFor(Process, [&Pid](FWindowsProcess& Found) { Pid = Found.Pid; }))
+    {
+        return FALSE;
+    }
+    // A bounded wait polls every millisecond, as WaitForSingleObject does; the table stays free
+    // meanwhile for the other handles' calls.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    while (!HasEnded(Pid) && std::chrono::steady_clock::now() < Deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WithProcessNotWaitedFor(
+        Process,
+        [Pid, ExitCode](FWindowsProcess& Found)
+        {
+            // Whether the process is the one killed here is known before the kill: the group's
+            // SIGKILL reaches the process too, and it may have ended by the next look.
+            if (!HasEnded(Pid))
+            {
+                Found.bTerminated = true;
+                Found.TerminationCode = ExitCode;
+                ::kill(Pid, SIGKILL);
+            }
+            if (Found.bLeadsGroup)
+            {
+                ::kill(-Pid, SIGKILL);
+            }
+        });
+}
+
+int GetProcessEndingSignal(HANDLE Process)
+{
+    std::lock_guard<std::mutex> Guard(WindowsHandles::TableLock());
+    FWindowsProcess* Found = WindowsHandles::Find<FWindowsProcess>(Process);
+    return Found && Found->Reap(false) ? Found->EndingSignal() : 0;
 }
 
 LPWSTR GetEnvironmentStringsW()

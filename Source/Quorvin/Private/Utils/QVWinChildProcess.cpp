@@ -129,6 +129,15 @@ FQVWinChildProcess::FQVWinChildProcess(int32 Columns, int32 Rows, const FString&
 FQVWinChildProcess::~FQVWinChildProcess()
 {
     Terminate();
+    CloseHandleIfValid(ProcessInformation.hProcess);
+    CloseHandleIfValid(ProcessInformation.hThread);
+    CloseHandleIfValid(StdErrRead);
+    CloseHandleIfValid(StdErrWrite);
+    PipeWorker.Reset();
+}
+
+void FQVWinChildProcess::HangUp()
+{
     // The reader ends before the handles it reads are closed, so it never reads a reused descriptor.
     if (PipeWorker)
     {
@@ -141,13 +150,9 @@ FQVWinChildProcess::~FQVWinChildProcess()
         Api.ClosePseudoConsole(PseudoConsole);
         PseudoConsole = nullptr;
     }
-    CloseHandleIfValid(ProcessInformation.hProcess);
-    CloseHandleIfValid(ProcessInformation.hThread);
+    // The console's other ends: with the last of them closed the terminal hangs up.
     CloseHandleIfValid(StdOutRead);
     CloseHandleIfValid(StdInWrite);
-    CloseHandleIfValid(StdErrRead);
-    CloseHandleIfValid(StdErrWrite);
-    PipeWorker.Reset();
 }
 
 void FQVWinChildProcess::LogCreationError(const FString& Message, const FString& Why, bool bWarning)
@@ -520,13 +525,20 @@ int32 FQVWinChildProcess::GetExitCode() const
     return static_cast<int32>(ExitCode);
 }
 
+int32 FQVWinChildProcess::GetEndingSignal() const
+{
+    return ProcessInformation.hProcess ? GetProcessEndingSignal(ProcessInformation.hProcess) : 0;
+}
+
 void FQVWinChildProcess::Terminate()
 {
-    if (!IsRunning())
+    // A terminal that closes hangs up: the program and those it runs get SIGHUP (a shell passes it
+    // on to its jobs) and may end as they choose; what is left of the program's own group after a
+    // moment is killed. A program that has ended and was noticed before is left to itself.
+    HangUp();
+    if (ProcessInformation.hProcess && EndProcessGroup(ProcessInformation.hProcess, HangUpWaitMilliseconds, 1))
     {
-        return;
+        // Ending is not instant: waiting makes the exit code final and leaves no process behind.
+        WaitForSingleObject(ProcessInformation.hProcess, TerminateWaitMilliseconds);
     }
-    TerminateProcess(ProcessInformation.hProcess, 1);
-    // Ending is not instant: waiting makes the exit code final and leaves no process behind.
-    WaitForSingleObject(ProcessInformation.hProcess, TerminateWaitMilliseconds);
 }

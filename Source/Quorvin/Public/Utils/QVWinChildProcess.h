@@ -32,7 +32,13 @@ public:
     static constexpr const TCHAR* TerminalType = TEXT("quorvin-color");
     /** The TERM given when the plugin's terminal description cannot be found. */
     static constexpr const TCHAR* FallbackTerminalType = TEXT("vt100");
-    /** How long Terminate waits for the process to end, in milliseconds. */
+    /**
+     * How long Terminate gives the program, after the terminal hung up, to end on its own before
+     * what remains of its process group is killed, in milliseconds. The game thread waits that long
+     * only for a program that ignores the hang-up.
+     */
+    static constexpr DWORD HangUpWaitMilliseconds = 300;
+    /** How long Terminate then waits for the killed process to end, in milliseconds. */
     static constexpr DWORD TerminateWaitMilliseconds = 5000;
 
     FQVWinChildProcess(int32 Columns, int32 Rows, const FString& WorkingDirectory, const FString& Program,
@@ -70,7 +76,16 @@ public:
     bool WasStarted() const { return ProcessInformation.hProcess != nullptr; }
     /** The exit code; INT32_MIN when it cannot be read. */
     int32 GetExitCode() const;
-    /** Ends the process (exit code 1) and waits until it has ended, so its exit code is final. */
+    /** The signal that ended the process (SIGHUP, SIGKILL, ...); 0 while it runs or when it exited. */
+    int32 GetEndingSignal() const;
+    /**
+     * Closes the terminal as a terminal closes: it hangs up, which sends SIGHUP to the program (a
+     * shell passes it on to its jobs; a job started with nohup ignores it), gives the program
+     * HangUpWaitMilliseconds to end, then kills what remains of the program's own process group,
+     * the program too when it still runs (exit code 1), and waits until it has ended, so its exit
+     * code is final. Output and input end with the terminal. A program that had ended and was
+     * noticed before (IsRunning, Poll) is left alone with its group.
+     */
     void Terminate();
 
     /** The log message of the last failed creation, empty when none failed. */
@@ -107,6 +122,8 @@ protected:
     void NotifyProcessExited();
     static void CloseHandleIfValid(HANDLE& Handle);
     void FlushStandardInput();
+    /** Stops the reader and closes the pseudo console and the pipe ends leading to it: the terminal hangs up. */
+    void HangUp();
 
     COORD Size{0, 0};
     int32 PendingResizeCount = 0;

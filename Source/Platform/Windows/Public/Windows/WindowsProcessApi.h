@@ -51,6 +51,25 @@ BOOL GetExitCodeProcess(HANDLE Process, LPDWORD ExitCode);
 /** Ends the process and its process group (SIGKILL) without waiting for them to end. */
 BOOL TerminateProcess(HANDLE Process, DWORD ExitCode);
 
+// This platform's own calls, without a Windows counterpart.
+
+/**
+ * Gives a process at most Milliseconds to end (as programs do once their terminal hangs up), then
+ * ends with SIGKILL what remains of the process group it leads: the programs it started there
+ * and, when it still runs, the process itself, whose exit code is then ExitCode as under
+ * TerminateProcess. It does not wait for them to end. A process started with a pseudo console
+ * leads a group of its own; one started without leads none and is ended alone. A process that has
+ * already been waited for is left alone with its group (ERROR_ACCESS_DENIED): that group's id may
+ * name another group by now.
+ */
+BOOL EndProcessGroup(HANDLE Process, DWORD Milliseconds, DWORD ExitCode);
+
+/**
+ * The signal that ended the process (SIGKILL when TerminateProcess or EndProcessGroup ended it); 0
+ * while it runs, when it exited, or for a handle that is not a process's.
+ */
+int GetProcessEndingSignal(HANDLE Process);
+
 /** The process environment as a block of UTF-16 "name=value" strings ending with an empty one. */
 LPWSTR GetEnvironmentStringsW();
 BOOL FreeEnvironmentStringsW(LPWSTR Block);

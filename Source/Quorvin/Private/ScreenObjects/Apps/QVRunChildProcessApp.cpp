@@ -16,6 +16,7 @@
 #include "Windows/ProgramSearch.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,21 +29,27 @@ struct FKeySequence
     const TCHAR* Sequence;
 };
 
-// The cursor and editing keys: ESC [ then the key's number, when it has one, and its final
-// character. With Shift, Alt or Ctrl held they send xterm's modified form, which puts the modifier
-// value after a number (1 for the keys without one): Ctrl+Left is ESC [1;5D, Ctrl+Delete ESC [3;5~.
-struct FEditingKey
+// The cursor keys, Home and End: ESC [ and their final character. With Shift, Alt or Ctrl held
+// they send xterm's modified form, ESC [1;<m> and the final character, which programs read by that
+// final letter: Ctrl+Left is ESC [1;5D, bash's word to the left.
+struct FCursorKey
 {
     const FKey* Key;
-    int32 Number;
     TCHAR Final;
 };
 
-const FEditingKey EditingKeys[] = {
-    {&EKeys::Up, 0, TEXT('A')},      {&EKeys::Down, 0, TEXT('B')},     {&EKeys::Right, 0, TEXT('C')},
-    {&EKeys::Left, 0, TEXT('D')},    {&EKeys::Home, 0, TEXT('H')},     {&EKeys::End, 0, TEXT('F')},
-    {&EKeys::Insert, 2, TEXT('~')},  {&EKeys::Delete, 3, TEXT('~')},   {&EKeys::PageUp, 5, TEXT('~')},
-    {&EKeys::PageDown, 6, TEXT('~')},
+const FCursorKey CursorKeys[] = {
+    {&EKeys::Up, TEXT('A')},   {&EKeys::Down, TEXT('B')}, {&EKeys::Right, TEXT('C')},
+    {&EKeys::Left, TEXT('D')}, {&EKeys::Home, TEXT('H')}, {&EKeys::End, TEXT('F')},
+};
+
+// Insert, Delete, Page Up and Page Down send their one form whatever the modifiers: the terminal
+// description declares no modified form of them, and a program that reads keys by it takes one
+// (ESC [3;5~) as Escape followed by the keys [3;5~, which in vim switch the case of five
+// characters. Alt puts no ESC before them either: vim would leave insert mode on it.
+const FKeySequence EditingKeys[] = {
+    {&EKeys::Insert, TEXT("\x1b[2~")}, {&EKeys::Delete, TEXT("\x1b[3~")}, {&EKeys::PageUp, TEXT("\x1b[5~")},
+    {&EKeys::PageDown, TEXT("\x1b[6~")},
 };
 
 // The function keys send xterm's sequences; only Alt changes them (ESC before).
@@ -112,18 +119,20 @@ FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
         // The second half of a character beyond 16 bits follows its first, which brought the ESC.
         return (StringConv::IsLowSurrogate(Character) ? FString() : AltPrefix) + FString::Chr(Character);
     }
-    for (const FEditingKey& Entry : EditingKeys)
+    for (const FCursorKey& Entry : CursorKeys)
     {
         if (KeyEvent.Key == *Entry.Key)
         {
             const int32 Modifier = 1 + (KeyEvent.bAnyShift ? 1 : 0) + (KeyEvent.bAnyAlt ? 2 : 0) + (KeyEvent.bAnyCtrl ? 4 : 0);
-            const FString Number = Entry.Number > 0 ? FString::FromInt(Entry.Number) : FString();
-            if (Modifier == 1)
-            {
-                return FString(TEXT("\x1b[")) + Number + FString::Chr(Entry.Final);
-            }
-            return FString(TEXT("\x1b[")) + (Number.IsEmpty() ? FString(TEXT("1")) : Number) + TEXT(";") +
-                   FString::FromInt(Modifier) + FString::Chr(Entry.Final);
+            return Modifier == 1 ? FString(TEXT("\x1b[")) + FString::Chr(Entry.Final)
+                                 : FString::Printf(TEXT("\x1b[1;%d"), Modifier) + FString::Chr(Entry.Final);
+        }
+    }
+    for (const FKeySequence& Entry : EditingKeys)
+    {
+        if (KeyEvent.Key == *Entry.Key)
+        {
+            return Entry.Sequence;
         }
     }
     for (const FKeySequence& Entry : FunctionKeys)
@@ -156,6 +165,19 @@ FString UQVRunChildProcessApp::GetKeySequence(const FQVKeyEvent& KeyEvent)
         }
     }
     return FString();
+}
+
+FString UQVRunChildProcessApp::DescribeProcessEnd(int32 ExitCode, int32 Signal)
+{
+    if (Signal <= 0)
+    {
+        return FString::Printf(TEXT("Process terminated with exit code %d"), ExitCode);
+    }
+    // The exit code of a program a signal ended says little (1 or 128 and the number): the signal
+    // says how it ended, by the name programs and shells give it.
+    const char* Abbreviation = ::sigabbrev_np(Signal);
+    return TEXT("Process terminated by signal ")
+           + (Abbreviation ? TEXT("SIG") + FString::FromUTF8(Abbreviation) : FString::FromInt(Signal));
 }
 
 void UQVRunChildProcessApp::WriteToStandardInput(const FString& Write)
@@ -509,7 +531,7 @@ void UQVRunChildProcessApp::ExtraOnClosed_Implementation()
     if (ChildProcess)
     {
         ChildProcess->Terminate();
-        AddLineToParentShell(FString::Printf(TEXT("Process terminated with exit code %d"), ChildProcess->GetExitCode()));
+        AddLineToParentShell(DescribeProcessEnd(ChildProcess->GetExitCode(), ChildProcess->GetEndingSignal()));
         ChildProcess.Reset();
     }
     if (UQuorvinWidget* Widget = GetParentWidget_())

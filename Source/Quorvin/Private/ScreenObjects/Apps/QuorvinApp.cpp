@@ -57,7 +57,7 @@ UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassO
     {
         Host->OpenWaitingStartupApps();
     }
-    return Open(AppClass, Args);
+    return MakeApplet(AppClass, Args);
 }
 
 UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const FString& Args)
@@ -65,7 +65,7 @@ UQuorvinApp* UQuorvinApp::Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassO
     return Open(Widget, AppClass, SplitCommandLine(Args));
 }
 
-UQuorvinApp* UQuorvinApp::Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args)
+UQuorvinApp* UQuorvinApp::MakeApplet(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args)
 {
     if (!AppClass || !AppClass->IsChildOf(UQuorvinApp::StaticClass()))
     {
@@ -78,11 +78,6 @@ UQuorvinApp* UQuorvinApp::Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<F
     }
     App->CmdLineArgs = Args;
     return App;
-}
-
-UQuorvinApp* UQuorvinApp::Open(TSubclassOf<UQuorvinApp> AppClass, const FString& Args)
-{
-    return Open(AppClass, SplitCommandLine(Args));
 }
 
 void UQuorvinApp::Close()

@@ -103,10 +103,17 @@ public:
      * The text a key or character event sends to the program; empty for a key that sends nothing.
      * Alt without Ctrl puts ESC before a character, a function key's sequence and the control
      * character of Backspace, Enter, Tab and Escape (Alt+B sends ESC b, Alt+Backspace ESC and 8);
-     * the cursor and editing keys with Shift, Alt or Ctrl send xterm's modified form instead
-     * (Ctrl+Left ESC [1;5D, Ctrl+Delete ESC [3;5~).
+     * the arrows, Home and End with Shift, Alt or Ctrl send xterm's modified form instead (Ctrl+Left
+     * ESC [1;5D). Insert, Delete, Page Up and Page Down send their one form with any modifiers
+     * (Ctrl+Delete ESC [3~), the only one the terminal description declares.
      */
     static FString GetKeySequence(const struct FQVKeyEvent& KeyEvent);
+    /**
+     * The line the shell gets when the applet closes: "Process terminated with exit code 3" for a
+     * program that exited, "Process terminated by signal SIGHUP" for one a signal (Signal, 0 when
+     * none) ended.
+     */
+    static FString DescribeProcessEnd(int32 ExitCode, int32 Signal);
 
     const TSharedPtr<FQVWinChildProcess>& GetChildProcess() const { return ChildProcess; }
     bool IsProcessEnded() const { return bProcessEnded; }

@@ -53,13 +53,6 @@ public:
     static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args);
     /** As the array form, with Args split at blanks. */
     static UQuorvinApp* Open(TWeakObjectPtr<UQuorvinWidget> Widget, TSubclassOf<UQuorvinApp> AppClass, const FString& Args);
-    /**
-     * A new, unplaced applet of AppClass holding Args; null for a class that is not an applet. It
-     * knows no terminal, so opens no start-up applets: a caller that has one uses the form taking it.
-     */
-    static UQuorvinApp* Open(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args);
-    /** As the array form, with Args split at blanks. */
-    static UQuorvinApp* Open(TSubclassOf<UQuorvinApp> AppClass, const FString& Args);
     /** The words of a command line as opening takes them: split at blanks, empty words dropped. */
     static TArray<FString> SplitCommandLine(const FString& CommandLine);
 
@@ -97,4 +90,11 @@ protected:
     /** ProcessArguments(CmdLineArgs); an ExtraScreenObjectInit override that skips the parent's must call it. */
     UFUNCTION(BlueprintCallable, Category = "Quorvin|ScreenObject")
     void ProcessCachedArguments() { ProcessArguments(CmdLineArgs); }
+
+private:
+    /**
+     * A new, unplaced applet of AppClass holding Args; null for a class that is not an applet. It
+     * knows no terminal and opens no start-up applets: every opening goes through Open, which does.
+     */
+    static UQuorvinApp* MakeApplet(TSubclassOf<UQuorvinApp> AppClass, const TArray<FString>& Args);
 };
