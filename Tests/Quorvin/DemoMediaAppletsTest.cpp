@@ -6,13 +6,12 @@
 #include "AppletTestInput.h"
 #include "CellBuffer/Payloads/QVCellSnapshotPayload.h"
 #include "CellBuffer/QVCellSnapshot.h"
+#include "Common/QvGameThreadPump.h"
 #include "Common/QvScopedTempDir.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/AssetLoading.h"
 #include "Engine/DataTable.h"
-#include "Async/TaskGraphInterfaces.h"
 #include "Engine/Texture2D.h"
-#include "HAL/PlatformTime.h"
 #include "Misc/FileHelper.h"
 #include "FileMediaSource.h"
 #include "InputCoreTypes.h"
@@ -208,18 +207,20 @@ TEST_F(DemoMediaAppletsTest, TheVideoDemoSaysWhenAVideoThatOpenedGivesNoPicture)
     const UMediaPlayer* Player = App->GetImageElem()->GetMediaPlayer();
     ASSERT_NE(Player, nullptr);
     ASSERT_TRUE(Player->HasNativePlayer()) << "the header opens";
-    // The playback thread gets to the end in its own time; the limit only ends a hang.
-    const double GiveUp = FPlatformTime::Seconds() + 60.0;
-    while (!(Player->HasPlaybackReachedEnd() && Player->IsPlaybackIdle()) && FPlatformTime::Seconds() < GiveUp)
-    {
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-        Frame(Size);
-    }
-    ASSERT_TRUE(Player->HasPlaybackReachedEnd());
-    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    // The playback thread gets to the end in its own time, and the element opens the video again
+    // whenever its rectangle changes, as at the terminal's first layout: an end seen before that
+    // belongs to a playback the screen no longer shows. So the frames run until the notice is on
+    // the screen; the limit only ends a hang.
+    std::string Text;
+    const bool bShown = QvTest::PumpGameThreadUntil(
+        [&] {
+            Text = ShownText();
+            return Text.find("THE VIDEO COULD NOT BE PLAYED") != std::string::npos;
+        },
+        60.0);
+    EXPECT_TRUE(bShown) << Text;
+    EXPECT_TRUE(Player->HasPlaybackReachedEnd());
     EXPECT_EQ(Player->GetFramesDelivered(), 0);
-    const std::string Text = ShownText();
-    EXPECT_NE(Text.find("THE VIDEO COULD NOT BE PLAYED"), std::string::npos) << Text;
     // The notice wraps where the file's path (of any length) leaves it: read as one line.
     std::string Flowing;
     for (const char Character : Text)

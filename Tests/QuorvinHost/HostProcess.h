@@ -123,7 +123,12 @@ struct FTestXServer
             return false;
         }
         fcntl(Pipe[1], F_SETFD, 0);
-        Pid = FTestProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", ScreenSize, "-nolisten", "tcp"},
+        // Without -noreset the server starts over each time its last client leaves; on a busy
+        // machine a fresh server then now and then refused Mesa's EGL, the host's first client, on
+        // every one of its tries (eglInitialize failed with EGL error 0x3001, about one start in
+        // twenty beside four busy loops). With -noreset none was refused.
+        Pid = FTestProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", ScreenSize, "-nolisten", "tcp",
+                                   "-noreset"},
                                   {}, LogPath);
         close(Pipe[1]);
         std::string Number;

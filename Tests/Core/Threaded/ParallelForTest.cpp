@@ -37,11 +37,15 @@ struct FVisitCounts
     std::unique_ptr<std::atomic<int32>[]> Counts;
 };
 
-// Holds a loop's bodies until every pool worker has shown where it is: in a body of the loop, or
-// in one of the probes that the first body queues behind the loop's helper tasks. The pool takes
-// its queue in order, so by then every helper task of the loop has been taken and its worker has
-// entered a body: the threads seen in bodies are all that the loop would ever use, whatever the
-// machine's load. Hold is called at the start of each body.
+// Holds a loop's bodies until every pool worker has shown where it is (in a body of the loop, or
+// in one of the probes that the first body queues behind the loop's helper tasks) and the thread
+// that made the roll call, the loop's caller, has entered a body. The pool takes its queue in
+// order, so by then every helper task of the loop has been taken and its worker has entered a
+// body: the threads seen in bodies are all that the loop would ever use, whatever the machine's
+// load. The caller is waited for too: woken workers could otherwise run every body while the
+// caller, just back from queueing them, waits for a core. It always finds a body left, as each
+// held helper holds only the one it is in (make the roll call on the loop's calling thread, and
+// use it with loops that hand out one index at a time). Hold is called at the start of each body.
 class FPoolRollCall
 {
 public:
@@ -68,26 +72,42 @@ public:
         State->WaitForAll();
     }
 
+    // Whether everyone came in before the bound ran out (false only after a hang).
+    bool WereAllIn() const
+    {
+        std::lock_guard Lock(State->Mutex);
+        return State->AreAllIn();
+    }
+
 private:
     struct FState
     {
-        // Called with Mutex held: counts a pool worker, wakes the held threads once all are in.
+        // Called with Mutex held: counts a pool worker or the caller, wakes the held threads once
+        // all are in.
         void Note()
         {
-            if (FWorkerThreadPool::IsWorkerThread() && Workers.insert(FPlatformTLS::GetCurrentThreadId()).second &&
-                static_cast<int32>(Workers.size()) == FWorkerThreadPool::GetNumWorkers())
+            const uint32 Thread = FPlatformTLS::GetCurrentThreadId();
+            bCallerIn = bCallerIn || Thread == Caller;
+            if (FWorkerThreadPool::IsWorkerThread())
+            {
+                Workers.insert(Thread);
+            }
+            if (AreAllIn())
             {
                 AllIn.notify_all();
             }
         }
+        bool AreAllIn() const { return bCallerIn && static_cast<int32>(Workers.size()) == FWorkerThreadPool::GetNumWorkers(); }
         // The bound, one for the whole loop, only ends a hang.
         void WaitForAll()
         {
             std::unique_lock Lock(Mutex);
-            AllIn.wait_until(Lock, Deadline, [this] { return static_cast<int32>(Workers.size()) == FWorkerThreadPool::GetNumWorkers(); });
+            AllIn.wait_until(Lock, Deadline, [this] { return AreAllIn(); });
         }
 
         const std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const uint32 Caller = FPlatformTLS::GetCurrentThreadId();
+        bool bCallerIn = false;
         std::mutex Mutex;
         std::condition_variable AllIn;
         std::set<uint32> Workers;
@@ -168,6 +188,7 @@ TEST(ParallelForTest, MaxThreadsBoundsTheThreadsAndStillVisitsEveryIndex)
             std::lock_guard Lock(Mutex);
             Threads.insert(FPlatformTLS::GetCurrentThreadId());
         }, EParallelForFlags::Unbalanced, MaxThreads);
+        EXPECT_TRUE(RollCall.WereAllIn()) << "MaxThreads " << MaxThreads;
         EXPECT_EQ(Visits.NumNotVisitedOnce(), 0) << "MaxThreads " << MaxThreads;
         EXPECT_LE(Threads.size(), static_cast<size_t>(std::max(MaxThreads, 1))) << "MaxThreads " << MaxThreads;
         if (MaxThreads <= 1)
@@ -306,7 +327,9 @@ TEST(ParallelForTest, WorkersKeepTheirOwnNumbers)
         std::lock_guard Lock(Mutex);
         NumbersByThread[FPlatformTLS::GetCurrentThreadId()].insert(FWorkerThreadPool::GetCurrentWorkerIndex());
     }, EParallelForFlags::Unbalanced);
-    // Workers took part: the pool has two at least, and the loop queues a helper task for each.
+    // The caller and the workers took part: the pool has two workers at least (two on a two-core
+    // machine), and the loop queues a helper task for each.
+    EXPECT_TRUE(RollCall.WereAllIn());
     EXPECT_GE(NumbersByThread.size(), 3u);
     std::set<int32> Seen;
     for (const auto& [Thread, Numbers] : NumbersByThread)

@@ -110,34 +110,30 @@ TEST(MediaPlayerThreadedTest, PauseThenPlayAfterAnUnseenEndStartsOver)
     ASSERT_TRUE(WaitWithoutPumping([&] { return Rig.Player->HasPlaybackReachedEnd(); }));
     EXPECT_TRUE(Rig.Player->IsPlaying());
     {
-        // The clock stands still until the game thread has taken what the thread left, so the
-        // pass that the Play starts cannot get past its first frame meanwhile, however slow the
-        // machine. The end is waiting already: one pump hands it over.
+        // The clock stands still until the game thread has taken what the thread left and the
+        // first frame of the pass that the Play starts: that pass cannot get past its first frame
+        // meanwhile, so no later frame takes its place before the game thread sees it, however
+        // slow the machine. The end is waiting already: one pump hands it over.
         const double Now = FPlatformTime::Seconds();
         FScopedTestClock Still([Now] { return Now; });
         EXPECT_TRUE(Rig.Player->Pause());
         EXPECT_TRUE(Rig.Player->Play());
         FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-    }
-    ASSERT_EQ(Rig.Events->Count(TEXT("EndReached")), 1);
-    const int32 End = Rig.Events->Entries.IndexOfByKey(FString(TEXT("EndReached")));
-    const int32 Suspended = Rig.Events->Entries.IndexOfByKey(FString(TEXT("Suspended")));
-    EXPECT_LT(End, Suspended) << "the end was left for the game thread before the pause";
+        ASSERT_EQ(Rig.Events->Count(TEXT("EndReached")), 1);
+        const int32 End = Rig.Events->Entries.IndexOfByKey(FString(TEXT("EndReached")));
+        const int32 Suspended = Rig.Events->Entries.IndexOfByKey(FString(TEXT("Suspended")));
+        EXPECT_LT(End, Suspended) << "the end was left for the game thread before the pause";
 
-    // The Play came after the end, so the player plays again from the first frame, and stops
-    // only at the end of that pass.
-    EXPECT_TRUE(Rig.Player->IsPlaying());
-    TArray<FColor> Seen;
-    ASSERT_TRUE(QvMediaTest::PumpUntil([&] {
-        const FColor Now = QvMediaTest::CurrentColor(Rig.Texture);
-        if (Seen.IsEmpty() || Seen.Last() != Now)
-        {
-            Seen.Add(Now);
-        }
-        return Rig.Events->Count(TEXT("EndReached")) == 2;
-    }));
-    EXPECT_TRUE(Seen.Contains(Red)) << "the second pass starts at the first frame";
-    EXPECT_EQ(Seen.Last(), Blue);
+        // The Play came after the end, so the player plays again from the first frame (the game
+        // thread took no frame of the first pass before its end: red on the texture is the second
+        // pass's)...
+        EXPECT_TRUE(Rig.Player->IsPlaying());
+        EXPECT_TRUE(QvMediaTest::PumpUntil([&] { return QvMediaTest::CurrentColor(Rig.Texture) == Red; }))
+            << "the second pass starts at the first frame";
+    }
+    // ...and stops only at the end of that pass.
+    ASSERT_TRUE(QvMediaTest::PumpUntil([&] { return Rig.Events->Count(TEXT("EndReached")) == 2; }));
+    EXPECT_EQ(QvMediaTest::CurrentColor(Rig.Texture), Blue);
     EXPECT_EQ(Rig.Player->GetState(), EMediaState::Stopped);
     // Still not stuck: playing once more starts over again.
     const int32 Delivered = Rig.Player->GetFramesDelivered();
