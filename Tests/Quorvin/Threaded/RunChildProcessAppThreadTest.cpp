@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 
