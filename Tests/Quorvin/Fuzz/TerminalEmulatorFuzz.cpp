@@ -223,11 +223,11 @@ bool ReadCursorInformation(const FString& Text, int32& At, TFunctionRef<void(int
     // Rendition: bold 1, reverse 8; flags: origin mode 1, a wrap due 8.
     const auto IsFlags = [&Text](int32 Index) { return Index < Text.Len() && Text[Index] >= 0x40 && ((Text[Index] - 0x40) & ~9) == 0; };
     if (Numbers[0] < 1 || Numbers[1] < 1 || Text.Mid(Next, 2) != TEXT("1;") || !IsFlags(Next + 2) || Text.Mid(Next + 3, 3) != TEXT(";@;") ||
-        !IsFlags(Next + 6) || Text.Mid(Next + 7, 14) != TEXT(";0;2;L;BBAA\x1b\\"))
+        !IsFlags(Next + 6) || Text.Mid(Next + 7, 13) != TEXT(";0;2;L;BBAA\x1b\\"))
     {
         return false;
     }
-    At = Next + 21;
+    At = Next + 20;
     OnPosition(Numbers[0], Numbers[1]);
     return true;
 }
