@@ -36,6 +36,9 @@ const FLinearColor& Palette(const UQVTestTerminalEmulator* Emulator, int32 Index
 
 const std::string Esc = "\x1b";
 const std::string At5x10 = "\x1b[5;10H";
+/** Clears the screen (ESC [ 2 J, the cursor home), and the operation it records. */
+const std::string Clear = "\x1b[2J\x1b[H";
+const std::string Cleared = "E(0,0-79,23)";
 } // namespace
 
 TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
@@ -196,7 +199,63 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"other device control strings are swallowed", Esc + "P1$qm\x9c" + Esc + "P$pm\x9c", "1,1", ""},
         // The tab stops, every 8 columns from column 9 to the screen's last column.
         {"DECTABSR", Esc + "[2$w", "1,1", "", "", Esc + "P2$u9/17/25/33/41/49/57/65/73" + Esc + "\\"},
-        {"DECRQPSR 1 is unhandled", Esc + "[1$w", "1,1", "", "UNHANDLED CSI DISPATCH: $1 w"},
+        {"DECRQPSR 0 is unhandled", Esc + "[0$w", "1,1", "", "UNHANDLED CSI DISPATCH: $0 w"},
+        // The cursor information: place, page 1, rendition (bold 1, reverse 8 over '@'), no
+        // protected characters, flags (origin mode 1, a wrap due 8), GL G0 and GR G2, G2 and G3 of
+        // 96 characters ('L'), and the sets: ASCII in G0 and G1, Latin-1 in G2 and G3.
+        {"DECCIR at home", Esc + "[1$w", "1,1", "", "", Esc + "P1$u1;1;1;@;@;@;0;2;L;BBAA" + Esc + "\\"},
+        {"DECCIR bold and reverse", At5x10 + Esc + "[1;7m" + Esc + "[1$w", "10,5", "", "",
+         Esc + "P1$u5;10;1;I;@;@;0;2;L;BBAA" + Esc + "\\"},
+        {"DECCIR in origin mode counts from the region", Esc + "[5;10r" + Esc + "[?6h" + Esc + "[2;3H" + Esc + "[1$w", "3,6", "", "",
+         Esc + "P1$u2;3;1;@;@;A;0;2;L;BBAA" + Esc + "\\"},
+        {"DECCIR a wrap due", Esc + "[1;80HX" + Esc + "[1$w", "80,1", "S(79,0)'X'", "", Esc + "P1$u1;80;1;@;@;H;0;2;L;BBAA" + Esc + "\\"},
+        // Without auto-wrap the next glyph goes over the last: no wrap is due.
+        {"DECCIR no wrap due without auto-wrap", Esc + "[?7l" + Esc + "[1;80HX" + Esc + "[1$w", "80,1", "S(79,0)'X'", "",
+         Esc + "P1$u1;80;1;@;@;@;0;2;L;BBAA" + Esc + "\\"},
+        // The terminal's state: none to give, since none is restored from one.
+        {"DECRQTSR", Esc + "[1$u", "1,1", "", "", Esc + "P1$s" + Esc + "\\"},
+        {"DECRQTSR of the colour table is unhandled", Esc + "[2$u", "1,1", "", "UNHANDLED CSI DISPATCH: $2 u"},
+        {"DECRQUPSS: Latin-1, 96 characters", Esc + "[&u", "1,1", "", "", Esc + "P1!uA" + Esc + "\\"},
+        // The checksum of a rectangle: the negated sum of its cells, 16 bits. A drawn cell counts its
+        // character's low 8 bits (a blank written too); a cell not drawn (or erased) counts nothing,
+        // but for the rectangle's first cell, which counts as a blank. Each case clears the screen
+        // first (a reset keeps it), so that it counts its own cells alone.
+        {"DECRQCRA of an empty cell counts one blank", Clear + Esc + "[1;1;1;1;1;1*y", "1,1", Cleared, "", Esc + "P1!~FFE0" + Esc + "\\"},
+        {"DECRQCRA leaves out the blanks after a row's last character", Clear + "A" + Esc + "[1;1;1;1;2;80*y", "2,1", Cleared + " S(0,0)'A'", "",
+         Esc + "P1!~FFBF" + Esc + "\\"},
+        {"DECRQCRA counts an empty first cell as a blank", Clear + Esc + "[1;2HA" + Esc + "[1;1;1;1;1;2*y", "3,1", Cleared + " S(1,0)'A'", "",
+         Esc + "P1!~FF9F" + Esc + "\\"},
+        // 20 + 58 + 59: the cells not drawn before and between the characters add nothing.
+        {"DECRQCRA adds nothing for cells not drawn between characters", Clear + Esc + "[5;4HX" + Esc + "[5;16HY" + Esc + "[1;1;5;1;5;20*y",
+         "17,5", Cleared + " S(3,4)'X' S(15,4)'Y'", "", Esc + "P1!~FF2F" + Esc + "\\"},
+        // 61 + 62 + 20 + 20 + 63 + 64 + 20 + 20 = 20A.
+        {"DECRQCRA counts blanks written", Clear + "ab  cd  " + Esc + "[1;1;1;1;1;10*y", "9,1", Cleared + " S(0,0)'ab  cd  '", "",
+         Esc + "P1!~FDF6" + Esc + "\\"},
+        // Bold adds 80 (B: 42 + 80), reverse 20 (C: 43 + 20), to the character and to a blank.
+        {"DECRQCRA counts bold and reverse",
+         Clear + Esc + "[1mB " + Esc + "[0;7mC" + Esc + "[0m" + Esc + "[1;1;1;1;1;1*y" + Esc + "[1;1;1;2;1;2*y" + Esc + "[1;1;1;3;1;3*y",
+         "4,1", Cleared + " S(0,0)'B C'", "",
+         Esc + "P1!~FF3E" + Esc + "\\" + Esc + "P1!~FF60" + Esc + "\\" + Esc + "P1!~FF9D" + Esc + "\\"},
+        // Underline is not drawn, so no cell has it: D counts 44 alone.
+        {"DECRQCRA counts no underline", Clear + Esc + "[4mD" + Esc + "[1;1;1;1;1;1*y", "2,1", Cleared + " S(0,0)'D'", "",
+         Esc + "P1!~FFBC" + Esc + "\\"},
+        {"DECRQCRA takes erased cells as not drawn", Clear + "ABC" + Esc + "[1;2H" + Esc + "[K" + Esc + "[1;1;1;1;1;3*y", "2,1",
+         Cleared + " S(0,0)'ABC' E(1,0-79,0)", "", Esc + "P1!~FFBF" + Esc + "\\"},
+        // 20 (the first cell) + 58: the rest of the row above, with nothing drawn, adds nothing.
+        {"DECRQCRA adds nothing for a row without characters", Clear + Esc + "[8;2HX" + Esc + "[1;1;7;1;8;3*y", "3,8", Cleared + " S(1,7)'X'", "",
+         Esc + "P1!~FF88" + Esc + "\\"},
+        {"DECRQCRA counts a character's low 8 bits", Clear + "\xe9" + Esc + "[1;1;1;1;1;1*y", "2,1", Cleared + " S(0,0)'?'", "",
+         Esc + "P1!~FF17" + Esc + "\\"},
+        {"DECRQCRA gives its ID back and takes the whole screen by default", Clear + "A" + Esc + "[7*y", "2,1", Cleared + " S(0,0)'A'", "",
+         Esc + "P7!~FFBF" + Esc + "\\"},
+        {"DECRQCRA without parameters", Clear + Esc + "[*y", "1,1", Cleared, "", Esc + "P0!~FFE0" + Esc + "\\"},
+        // Q (51) on the region's first row; Z below the region is left out.
+        {"DECRQCRA in origin mode counts from the region and ends at its margins",
+         Clear + Esc + "[5;10r" + Esc + "[5;1HQ" + Esc + "[11;1HZ" + Esc + "[?6h" + Esc + "[1;1;1;1;99;999*y", "1,5",
+         Cleared + " S(0,4)'Q' S(0,10)'Z'", "",
+         Esc + "P1!~FFAF" + Esc + "\\"},
+        {"DECRQCRA of a rectangle upside down", Clear + "A" + Esc + "[1;1;5;5;1;1*y", "2,1", Cleared + " S(0,0)'A'", "", Esc + "P1!~0000" + Esc + "\\"},
+        {"DECRQCRA below the screen", Clear + "A" + Esc + "[1;1;30;1;40;100*y", "2,1", Cleared + " S(0,0)'A'", "", Esc + "P1!~0000" + Esc + "\\"},
         // Terminal parameters, as a VT100 reports them: no parity, 8 bits, the fastest line.
         {"DECREQTPARM", Esc + "[x", "1,1", "", "", Esc + "[2;1;1;128;128;1;0x"},
         {"DECREQTPARM 0", Esc + "[0x", "1,1", "", "", Esc + "[2;1;1;128;128;1;0x"},

@@ -22,7 +22,8 @@
 // across the region's columns (never the foreground of reverse video; nothing in the default
 // background); and a cursor position report names the cell addressing puts the cursor on: placing
 // the cursor with the report's numbers (plain or extended), in origin mode or not, leaves it where
-// it stands (wherever a placement can reach it at all). Every reply is one a program can read. At
+// it stands (wherever a placement can reach it at all), and so does the cursor information report's.
+// Every reply is one a program can read. At
 // the end the replayed layer shows exactly what the emulator's kept screen holds, and the twin made
 // the same replies and drew the same cells in the same colours.
 
@@ -181,14 +182,65 @@ bool ReadDigits(const FString& Text, int32& At)
     return At > Start;
 }
 
-/** Reads a mode report or a macro checksum at Text[At], advancing At past it; false (At kept) for neither. */
+/** Whether Text holds four hexadecimal digits (0-9, A-F) at At. */
+bool IsFourHexDigits(const FString& Text, int32 At)
+{
+    for (int32 Index = At; Index < At + 4; ++Index)
+    {
+        if (Index >= Text.Len() || !((Text[Index] >= '0' && Text[Index] <= '9') || (Text[Index] >= 'A' && Text[Index] <= 'F')))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+/**
+ * Reads a cursor information report at Text[At] (ESC P 1 $ u row ; column ; 1 ; rendition ; @ ;
+ * flags ; 0 ; 2 ; L ; BBAA ESC \, the rendition and the flags characters from '@' up with the bits
+ * the emulator sets), advancing At past it; false (At kept) for none. Row and column go to
+ * OnPosition.
+ */
+bool ReadCursorInformation(const FString& Text, int32& At, TFunctionRef<void(int64 Row, int64 Column)> OnPosition)
+{
+    int32 Next = At;
+    if (Text.Mid(Next, 5) != TEXT("\x1bP1$u"))
+    {
+        return false;
+    }
+    Next += 5;
+    int64 Numbers[2] = {0, 0};
+    for (int64& Number : Numbers)
+    {
+        const int32 Start = Next;
+        if (!ReadDigits(Text, Next) || Text.Mid(Next, 1) != TEXT(";"))
+        {
+            return false;
+        }
+        Number = FCString::Atoi64(*Text.Mid(Start, Next - Start));
+        ++Next;
+    }
+    // Rendition: bold 1, reverse 8; flags: origin mode 1, a wrap due 8.
+    const auto IsFlags = [&Text](int32 Index) { return Index < Text.Len() && Text[Index] >= 0x40 && ((Text[Index] - 0x40) & ~9) == 0; };
+    if (Numbers[0] < 1 || Numbers[1] < 1 || Text.Mid(Next, 2) != TEXT("1;") || !IsFlags(Next + 2) || Text.Mid(Next + 3, 3) != TEXT(";@;") ||
+        !IsFlags(Next + 6) || Text.Mid(Next + 7, 13) != TEXT(";0;2;L;BBAA\x1b\\"))
+    {
+        return false;
+    }
+    At = Next + 20;
+    OnPosition(Numbers[0], Numbers[1]);
+    return true;
+}
+
+/** Reads a mode report or a checksum (of the macros, or of a rectangle) at Text[At], advancing At past it; false (At kept) for neither. */
 bool ReadModeOrChecksumReport(const FString& Text, int32& At)
 {
     int32 Next = At;
     if (Text.Mid(Next, 2) == TEXT("\x1bP"))
     {
         Next += 2;
-        if (ReadDigits(Text, Next) && Text.Mid(Next, 8) == TEXT("!~0000\x1b\\"))
+        if (ReadDigits(Text, Next) && Text.Mid(Next, 2) == TEXT("!~") && IsFourHexDigits(Text, Next + 2) &&
+            Text.Mid(Next + 6, 2) == TEXT("\x1b\\"))
         {
             At = Next + 8;
             return true;
@@ -226,7 +278,7 @@ bool ReadReplies(const FString& Text, TFunctionRef<void(int64 Row, int64 Column)
                                          TEXT("\x1b[?53n"), TEXT("\x1b[0*{"), TEXT("\x1b[?70n"), TEXT("\x1b[?83n"),
                                          TEXT("\x1bP0$r\x1b\\"), TEXT("\x1bP2$u9/17/25/33/41/49/57/65/73\x1b\\"),
                                          TEXT("\x1b[24;80;1;1;1\"w"), TEXT("\x1b[2;1;1;128;128;1;0x"),
-                                         TEXT("\x1b[3;1;1;128;128;1;0x")};
+                                         TEXT("\x1b[3;1;1;128;128;1;0x"), TEXT("\x1bP1$s\x1b\\"), TEXT("\x1bP1!uA\x1b\\")};
     int32 At = 0;
     while (At < Text.Len())
     {
@@ -245,9 +297,9 @@ bool ReadReplies(const FString& Text, TFunctionRef<void(int64 Row, int64 Column)
         {
             continue;
         }
-        // A mode's state: ESC [ (?) mode ; state $ y, the state 0 to 2; a checksum of no macros:
-        // ESC P id ! ~ 0000 ESC \.
-        if (ReadModeOrChecksumReport(Text, At))
+        // A mode's state: ESC [ (?) mode ; state $ y, the state 0 to 2; a checksum of no macros or
+        // of a rectangle: ESC P id ! ~ and four hexadecimal digits, ESC \.
+        if (ReadModeOrChecksumReport(Text, At) || ReadCursorInformation(Text, At, OnPosition))
         {
             continue;
         }

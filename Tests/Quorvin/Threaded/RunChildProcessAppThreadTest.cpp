@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 
@@ -933,10 +934,11 @@ protected:
     }
 
     /**
-     * Chooses a test of the main menu and presses Return at each of its screens until the main
-     * menu shows again; the number of screens, or -1 when one never came.
+     * Chooses a test of a menu (the main menu unless Menu names another's prompt) and presses Return
+     * at each of its screens until the menu shows again; the number of screens, or -1 when one never
+     * came.
      */
-    int32 WalkThrough(const UQVRunChildProcessApp& App, const FString& Choice)
+    int32 WalkThrough(const UQVRunChildProcessApp& App, const FString& Choice, const TCHAR* Menu = MainMenu)
     {
         TArray<FString> Before = EmulatorRows(App);
         FString Keys = Choice;
@@ -947,7 +949,7 @@ protected:
             bool bMenu = false;
             const bool bCame = FramesUntil([&]()
             {
-                bMenu = WaitsAt(App, MainMenu);
+                bMenu = WaitsAt(App, Menu);
                 return (bMenu || WaitsAt(App, PushReturn)) && EmulatorRows(App) != Before;
             });
             if (!bCame)
@@ -961,6 +963,30 @@ protected:
             Before = EmulatorRows(App);
         }
         return -1;
+    }
+
+    /** Goes down the menus by Choices from the one shown; false when a menu never came. */
+    bool OpenMenus(const UQVRunChildProcessApp& App, std::initializer_list<const TCHAR*> Choices)
+    {
+        for (const TCHAR* Choice : Choices)
+        {
+            if (!Answer(App, Choice, TEXT("Enter choice number")))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** Goes up Levels menus to the main menu, then leaves vttest and the applet (Quit). */
+    void LeaveMenus(UQVRecordingRunApp& App, int32 Levels)
+    {
+        for (int32 Level = 0; Level < Levels; ++Level)
+        {
+            ASSERT_TRUE(Answer(App, TEXT("0"), TEXT("Enter choice number"))) << Join(EmulatorRows(App)).ToUTF8();
+        }
+        ASSERT_TRUE(WaitsAt(App, MainMenu)) << Join(EmulatorRows(App)).ToUTF8();
+        Quit(App);
     }
 
     /** Leaves vttest from its main menu and the applet after it. */
@@ -1030,10 +1056,7 @@ TEST_F(FQVRunVttestThreadTest, EveryReportScreenSaysTheReplyIsRight)
 
     // The VT420 menu's status reports (non-VT100 terminals, VT420, reports, status).
     const TCHAR* const Status = TEXT("Enter choice number (0 - 12):");
-    for (const TCHAR* Choice : {TEXT("11"), TEXT("3"), TEXT("7"), TEXT("3")})
-    {
-        ASSERT_TRUE(Answer(*App, Choice, TEXT("Enter choice number"))) << Join(EmulatorRows(*App)).ToUTF8();
-    }
+    ASSERT_TRUE(OpenMenus(*App, {TEXT("11"), TEXT("3"), TEXT("7"), TEXT("3")})) << Join(EmulatorRows(*App)).ToUTF8();
     const struct
     {
         const TCHAR* Item;
@@ -1055,12 +1078,7 @@ TEST_F(FQVRunVttestThreadTest, EveryReportScreenSaysTheReplyIsRight)
         EXPECT_TRUE(Shows(*App, Screen.Line)) << FString(Screen.Line).ToUTF8() << " in " << Join(EmulatorRows(*App)).ToUTF8();
         ASSERT_TRUE(Answer(*App, TEXT(""), Status));
     }
-    for (int32 Level = 0; Level < 4; ++Level)
-    {
-        ASSERT_TRUE(Answer(*App, TEXT("0"), TEXT("Enter choice number")));
-    }
-    ASSERT_TRUE(WaitsAt(*App, MainMenu)) << Join(EmulatorRows(*App)).ToUTF8();
-    Quit(*App);
+    LeaveMenus(*App, 4);
 }
 
 // vttest's tests of cursor movements, screen features and VT102 features run screen after screen
@@ -1080,4 +1098,100 @@ TEST_F(FQVRunVttestThreadTest, MenusRunScreenAfterScreenOnReturnAlone)
         }
     }
     Quit(*App);
+}
+
+// vttest's area checksum tests print every character with its code, ask for the checksum of its
+// cell and print the answer after it: a character alone counts its code, so the checksum of each
+// is its code negated in 16 bits (vttest marks one that is not). The bytes A0 to FE that the
+// second test prints are not UTF-8, and show as U+FFFD, whose low 8 bits, FD, they count. No
+// screen waits for an answer: the tests run on Return alone, back to their menu.
+TEST_F(FQVRunVttestThreadTest, EachCharactersAreaChecksumIsItsCodeNegated)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    // Non-VT100 terminals, VT420, reports, status reports.
+    const TCHAR* const Status = TEXT("Enter choice number (0 - 12):");
+    ASSERT_TRUE(OpenMenus(*App, {TEXT("11"), TEXT("3"), TEXT("7"), TEXT("3")})) << Join(EmulatorRows(*App)).ToUTF8();
+    // Each entry of the chart: the character, its code in two hexadecimal digits, the checksum in
+    // four, in six columns 12 apart from column 4, on rows 5 to 20.
+    const auto ReadChart = [&]()
+    {
+        TArray<TPair<int32, int32>> Entries;
+        const TArray<FString> Rows = EmulatorRows(*App);
+        const int32 Top = App->TermEmu->GetDrawOffset().Y;
+        for (int32 Row = 5; Row <= 20 && Top + Row - 1 < Rows.Num(); ++Row)
+        {
+            const FString& Shown = Rows[Top + Row - 1];
+            for (int32 Column = 4; Column + 8 <= Shown.Len(); Column += 12)
+            {
+                const FString Code = Shown.Mid(Column + 1, 2);
+                const FString Checksum = Shown.Mid(Column + 4, 4);
+                const auto IsHex = [](const FString& Digits)
+                {
+                    bool bHex = true;
+                    for (const TCHAR Digit : Digits)
+                    {
+                        bHex &= FChar::IsHexDigit(Digit);
+                    }
+                    return bHex;
+                };
+                if (Code.Len() == 2 && Checksum.Len() == 4 && IsHex(Code) && IsHex(Checksum))
+                {
+                    Entries.Emplace(FCString::Strtoi(*Code, nullptr, 16), FCString::Strtoi(*Checksum, nullptr, 16));
+                }
+            }
+        }
+        return Entries;
+    };
+
+    // GL: the characters 20 to 7E (the chart's last place shows the checksum of the whole screen).
+    ASSERT_TRUE(Answer(*App, TEXT("10"), PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+    // The first answer, a checksum of the title's rows, is the one vttest reckons.
+    EXPECT_TRUE(Shows(*App, TEXT("<27> P 1 ! ~ E A E D <27> \\  ok"))) << Join(EmulatorRows(*App)).ToUTF8();
+    TArray<TPair<int32, int32>> Entries = ReadChart();
+    EXPECT_EQ(Entries.Num(), 0x7F - 0x20) << Join(EmulatorRows(*App)).ToUTF8();
+    for (const TPair<int32, int32>& Entry : Entries)
+    {
+        EXPECT_EQ(Entry.Value, (0x10000 - Entry.Key) & 0xFFFF) << "character " << Entry.Key;
+    }
+    ASSERT_TRUE(Answer(*App, TEXT(""), Status)) << Join(EmulatorRows(*App)).ToUTF8();
+
+    // GR: the bytes A0 to FE.
+    ASSERT_TRUE(Answer(*App, TEXT("11"), PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+    Entries = ReadChart();
+    EXPECT_EQ(Entries.Num(), 0xFF - 0xA0) << Join(EmulatorRows(*App)).ToUTF8();
+    for (const TPair<int32, int32>& Entry : Entries)
+    {
+        EXPECT_EQ(Entry.Value, 0x10000 - 0xFD) << "byte " << Entry.Key;
+    }
+    ASSERT_TRUE(Answer(*App, TEXT(""), Status)) << Join(EmulatorRows(*App)).ToUTF8();
+    LeaveMenus(*App, 4);
+}
+
+// vttest's VT320 reports that a VT100 is asked too: the preferred supplemental set, the terminal's
+// state and the cursor information (asked before a restore of it) are answered, and each screen
+// runs on Return alone, back to its menu.
+TEST_F(FQVRunVttestThreadTest, SupplementalSetTerminalStateAndCursorReportsAreAnswered)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    // Non-VT100 terminals, VT320, reports.
+    const TCHAR* const Reports = TEXT("Enter choice number (0 - 6):");
+    ASSERT_TRUE(OpenMenus(*App, {TEXT("11"), TEXT("2"), TEXT("5")})) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT("5"), PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_TRUE(Shows(*App, TEXT("<27> P 1 ! u A <27> \\  ISO Latin-1 supplemental"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), Reports)) << Join(EmulatorRows(*App)).ToUTF8();
+
+    // Terminal state reports, the report.
+    ASSERT_TRUE(Answer(*App, TEXT("4"), TEXT("Enter choice number (0 - 2):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT("2"), PushReturn)) << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_TRUE(Shows(*App, TEXT("<27> P 1 $ s <27> \\  ok"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), TEXT("Enter choice number (0 - 2):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT("0"), Reports)) << Join(EmulatorRows(*App)).ToUTF8();
+
+    // Presentation state reports, the restore of the cursor: it asks for the cursor information,
+    // then shows what a restore from it changed, screen after screen (a restore is not carried out).
+    ASSERT_TRUE(Answer(*App, TEXT("3"), Reports)) << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_GT(WalkThrough(*App, TEXT("4"), Reports), 0) << Join(EmulatorRows(*App)).ToUTF8();
+    LeaveMenus(*App, 4);
 }

@@ -187,18 +187,18 @@ uint64 FQVVTScreenCells::PackColors(const FLinearColor& Foreground, const FLinea
     return static_cast<uint64>(ForegroundIndex) | (static_cast<uint64>(BackgroundIndex) << 32);
 }
 
-void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices)
+void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices, int32 RenditionBits)
 {
-    SetClippedRunOf(X, Y, Glyphs, Count, Indices);
+    SetClippedRunOf(X, Y, Glyphs, Count, Indices, RenditionBits);
 }
 
-void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices)
+void FQVVTScreenCells::SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices, int32 RenditionBits)
 {
-    SetClippedRunOf(X, Y, Glyphs, Count, Indices);
+    SetClippedRunOf(X, Y, Glyphs, Count, Indices, RenditionBits);
 }
 
 template <typename GlyphType>
-void FQVVTScreenCells::SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
+void FQVVTScreenCells::SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices, int32 RenditionBits)
 {
     const int32 FirstX = X;
     if (!ClipRun(Y, X, Count))
@@ -213,7 +213,7 @@ void FQVVTScreenCells::SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs
     // has landed, a stall on every cell.
     for (int32 Index = 0; Index < Count; ++Index)
     {
-        Row[Index].Glyph = Glyphs[Index];
+        Row[Index].Glyph = Glyphs[Index] | RenditionBits;
         Row[Index].Foreground = ForegroundIndex;
         Row[Index].Background = BackgroundIndex;
     }
@@ -345,7 +345,8 @@ FQVVTScreenCells::FCell FQVVTScreenCells::Get(int32 X, int32 Y) const
     const FPackedCell& Packed = AnyRowData(Y)[X];
     if (Packed.Foreground != 0)
     {
-        Cell.Glyph = Packed.Glyph;
+        Cell.Glyph = Packed.Glyph & 0xFFFF;
+        Cell.Rendition = static_cast<uint8>(Packed.Glyph >> 16);
         Cell.Foreground = Colors[Packed.Foreground];
         Cell.Background = Colors[Packed.Background];
         Cell.bSet = true;

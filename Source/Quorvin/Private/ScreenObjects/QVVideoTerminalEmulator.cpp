@@ -264,7 +264,8 @@ void UQVVideoTerminalEmulator::CellBuffer_DrawGlyphRun(const GlyphType* Glyphs, 
         Pen.ScreenGeneration = ScreenCells.GetIndexGeneration();
     }
     Payload.RecordSetCellRun(FQVCoord(Position.X - 1, Position.Y - 1), Glyphs, Count, Pen.Style);
-    ScreenCells.SetPackedRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Pen.ScreenIndices);
+    const uint8 Rendition = (bBold ? FQVVTScreenCells::RenditionBold : 0) | (bInverse ? FQVVTScreenCells::RenditionInverse : 0);
+    ScreenCells.SetPackedRun(Position.X - 1, Position.Y - 1 - ManualScroll.Y, Glyphs, Count, Pen.ScreenIndices, Rendition);
     if (bHideCursorUntilNextDraw)
     {
         UpdateCursorVisibility();

@@ -292,17 +292,24 @@ bool UQVVideoTerminalEmulator::ReportMode(bool bPrivate)
     return true;
 }
 
-void UQVVideoTerminalEmulator::ReportCursorPosition(bool bWithPage)
+void UQVVideoTerminalEmulator::GetReportedCursorPlace(int64& Row, int64& Column) const
 {
     // In origin mode a program addresses the cursor from the region's top row and left column, and
     // places it again from the report: the report counts from there too. A cursor above the region
     // (which only a screen that does not scroll, and so bounds no row, lets it reach) is reported on
     // its first row: a report always names a cell a program can address.
-    const int64 Row = bOriginMode ? static_cast<int64>(CursorPos.Y) - TopMargin + 1 : CursorPos.Y;
-    const int64 Column = bOriginMode ? static_cast<int64>(CursorPos.X) - LeftMargin + 1 : CursorPos.X;
+    Row = FMath::Max<int64>(bOriginMode ? static_cast<int64>(CursorPos.Y) - TopMargin + 1 : CursorPos.Y, 1);
+    Column = FMath::Max<int64>(bOriginMode ? static_cast<int64>(CursorPos.X) - LeftMargin + 1 : CursorPos.X, 1);
+}
+
+void UQVVideoTerminalEmulator::ReportCursorPosition(bool bWithPage)
+{
+    int64 Row = 0;
+    int64 Column = 0;
+    GetReportedCursorPlace(Row, Column);
     // The extended report (DEC's) is marked '?' and adds the page, which is always the first.
-    WriteToStandardInput(FString::Printf(TEXT("%s%s%lld;%lld%sR"), CSI, bWithPage ? TEXT("?") : TEXT(""), FMath::Max<int64>(Row, 1),
-                                         FMath::Max<int64>(Column, 1), bWithPage ? TEXT(";1") : TEXT("")));
+    WriteToStandardInput(FString::Printf(TEXT("%s%s%lld;%lld%sR"), CSI, bWithPage ? TEXT("?") : TEXT(""), Row, Column,
+                                         bWithPage ? TEXT(";1") : TEXT("")));
 }
 
 bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
@@ -334,6 +341,26 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
     {
         // The page's dimensions (DECRQDE): the page is the screen, shown from its first row and column.
         WriteToStandardInput(FString::Printf(TEXT("%s%d;%d;1;1;1\"w"), CSI, TermSize.Y, TermSize.X));
+        return true;
+    }
+    if (Intermediate == '$' && Final == 'w' && bCSIParamsNumeric && CSINumbers[0] == 1)
+    {
+        ReportCursorInformation();
+        return true;
+    }
+    if (Intermediate == '$' && Final == 'u' && bCSIParamsNumeric && CSINumbers[0] == 1)
+    {
+        ReportTerminalState();
+        return true;
+    }
+    if (Intermediate == '&' && Final == 'u' && Params.IsEmpty())
+    {
+        ReportPreferredSupplementalSet();
+        return true;
+    }
+    if (Intermediate == '*' && Final == 'y')
+    {
+        ReportAreaChecksum();
         return true;
     }
     if (Intermediate == '$' && Final == 'w' && bCSIParamsNumeric && CSINumbers[0] == 2)

@@ -19,6 +19,10 @@
 class QUORVIN_API FQVVTScreenCells
 {
 public:
+    /** Bits of the rendition a glyph was drawn in (RenditionBold, RenditionInverse); an erase keeps none. */
+    static constexpr uint8 RenditionBold = 1;
+    static constexpr uint8 RenditionInverse = 2;
+
     struct FCell
     {
         int32 Glyph = 0;
@@ -26,6 +30,8 @@ public:
         FLinearColor Background = FLinearColor::Transparent;
         /** Drawn or erased since the screen was last cleared. */
         bool bSet = false;
+        /** The rendition the glyph was drawn in: its colours show it, and a checksum of the screen counts it. */
+        uint8 Rendition = 0;
     };
 
     /**
@@ -46,11 +52,13 @@ public:
     uint32 GetIndexGeneration() const { return IndexGeneration; }
     /**
      * Sets Count glyphs from (X, Y) rightwards (byte or 16-bit glyphs), drawn in the colours whose
-     * indices PackColors gave; what lies off the screen is left out.
+     * indices PackColors gave and in Rendition; what lies off the screen is left out.
      */
     template <typename GlyphType>
-    FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices)
+    FORCEINLINE void SetPackedRun(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices, uint8 Rendition = 0)
     {
+        // A glyph takes 16 bits: the rendition is kept above them.
+        const int32 RenditionBits = static_cast<int32>(Rendition) << 16;
         // Inline for a short run on the screen (cursor addressing draws one glyph per sequence,
         // dense colour changes a few).
         constexpr int32 MaxInlineRun = 4;
@@ -59,13 +67,13 @@ public:
             FPackedCell* Cell = RowData(Y) + X;
             for (int32 Index = 0; Index < Count; ++Index)
             {
-                Cell[Index].Glyph = Glyphs[Index];
+                Cell[Index].Glyph = Glyphs[Index] | RenditionBits;
                 Cell[Index].Foreground = static_cast<uint32>(Indices);
                 Cell[Index].Background = static_cast<uint32>(Indices >> 32);
             }
             return;
         }
-        SetClippedRun(X, Y, Glyphs, Count, Indices);
+        SetClippedRun(X, Y, Glyphs, Count, Indices, RenditionBits);
     }
     /**
      * Sets the fill (a blank of Background) from From to To in reading order, inclusive: the rest
@@ -103,6 +111,7 @@ private:
     /** A cell as kept: colour indices of 0 mark a cell that is not set. */
     struct FPackedCell
     {
+        /** The glyph in the low 16 bits, the rendition above them. */
         int32 Glyph;
         uint32 Foreground;
         uint32 Background;
@@ -147,11 +156,11 @@ private:
         Cell.Foreground = static_cast<uint32>(Indices);
         Cell.Background = static_cast<uint32>(Indices >> 32);
     }
-    /** SetPackedRun for any run: clipped to the screen first. */
-    void SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices);
-    void SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices);
+    /** SetPackedRun for any run: clipped to the screen first. RenditionBits lie above the glyph's 16. */
+    void SetClippedRun(int32 X, int32 Y, const uint8* Glyphs, int32 Count, uint64 Indices, int32 RenditionBits);
+    void SetClippedRun(int32 X, int32 Y, const TCHAR* Glyphs, int32 Count, uint64 Indices, int32 RenditionBits);
     template <typename GlyphType>
-    void SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices);
+    void SetClippedRunOf(int32 X, int32 Y, const GlyphType* Glyphs, int32 Count, uint64 Indices, int32 RenditionBits);
     /** Rebuilds the colour table from the colours the cells use. */
     void CompactColors();
     /** Empties Count cells from Row. */

@@ -303,8 +303,42 @@ protected:
      * origin mode; with bWithPage DEC's extended form, which adds the page.
      */
     void ReportCursorPosition(bool bWithPage);
+    /**
+     * The cursor's row and column as reports give them: 1-based, counted from the region's corner
+     * in origin mode, and never before the first row or column a program can address.
+     */
+    void GetReportedCursorPlace(int64& Row, int64& Column) const;
     /** Answers DEC's private device status report (CSI ? Ps n); false for one not known. */
     bool ReportPrivateStatus();
+
+    // Reports of the cursor, the character sets and the screen (QVVideoTerminalEmulator_Reports.cpp)
+    /**
+     * The cursor information report (DECCIR, asked by CSI 1 $ w): the cursor's place (counted from
+     * the origin in origin mode, as a position report), page 1, its rendition, origin mode and a
+     * wrap due on the next glyph, and the character sets in use.
+     */
+    void ReportCursorInformation();
+    /**
+     * The terminal state report (DECTSR, asked by CSI 1 $ u), with no data: the emulator restores
+     * no state from one (a device control string is not read), so none is given.
+     */
+    void ReportTerminalState();
+    /** The user-preferred supplemental set (DECAUPSS, asked by CSI & u): ISO Latin-1, a 96-character set. */
+    void ReportPreferredSupplementalSet();
+    /**
+     * The checksum of a rectangle of the screen (DECRQCRA, CSI Pi ; Pg ; Pt ; Pl ; Pb ; Pr * y),
+     * answered as DCS Pi ! ~ and four hexadecimal digits (AreaChecksum).
+     */
+    void ReportAreaChecksum();
+    /**
+     * The checksum of the kept screen's rectangle from (Left, Top) to (Right, Bottom), 1-based and
+     * inclusive, clipped to the screen: the negated sum of its cells, 16 bits. A drawn cell counts
+     * its character's low 8 bits and its rendition (bold 0x80, reverse 0x20; a blank written counts
+     * too); a cell never drawn, or erased, counts
+     * nothing, but for the rectangle's first cell, which counts as a blank. A rectangle without
+     * cells counts 0.
+     */
+    uint16 AreaChecksum(int32 Left, int32 Top, int32 Right, int32 Bottom) const;
     /**
      * Answers a request for the state of one mode (CSI Ps $ p, or a private mode's CSI ? Ps $ p):
      * set or reset where the emulator keeps the mode, not recognized where it does not carry it out.
