@@ -88,6 +88,13 @@ bool RunHostVTReplay(FHostTerminal& Terminal, FHostReplayFile& Input, const FInt
                                    Emulator->GetTermSize().X, Emulator->GetTermSize().Y);
         return false;
     }
+    // The replay ends once its image shows: one the renderer cannot draw at this size is refused
+    // before any byte goes in, saying why.
+    if (const FString Why = FindUndrawablePicture(Terminal.GetImage()); !Why.IsEmpty())
+    {
+        OutError = Why;
+        return false;
+    }
     // The input goes in piece by piece, each piece's drawing handed to the worker before the next
     // is read: the edits recorded for the whole input at once would hold many times its size.
     const TSharedPtr<FQVScreenWorker> Worker = Screen->GetWorker();

@@ -669,6 +669,37 @@ TEST(HostProgramTest, VTReplayRefusesCellsBeyondThePixelsTheHostDraws)
     std::remove(Input.c_str());
 }
 
+// A replay ends once its image shows: at a size the renderer cannot draw that image at (a
+// terminal one pixel high, whose glow would have no pixels) it is refused before any byte goes
+// in, naming the size and why, with status 1.
+TEST(HostProgramTest, VTReplayRefusesASizeItsImageCannotBeDrawnAt)
+{
+    const std::string Input = TempPath("flat.vt"), Log = TempPath("flat.log");
+    std::ofstream(Input, std::ios::binary) << "hello world\n";
+    const struct
+    {
+        std::string Size;
+        std::string Said;
+    } Cases[] = {
+        {"8192x1", "Quorvin host: --vt-replay: the renderer cannot draw the terminal's image at 8192 x 1 pixels (its glow would be "
+                   "4608 x 0 pixels)."},
+        {"1x1", "Quorvin host: --vt-replay: the renderer cannot draw the terminal's image at 1 x 1 pixels (its glow would be 0 x 0 "
+                "pixels)."},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Size);
+        const std::vector<std::string> Args = {QV_HOST_EXE, "--offscreen", "--plain", "--vt-replay", Input, "--size", Case.Size};
+        EXPECT_EQ(FTestProcess::Run(Args, {}, Log, 300.0), 1);
+        const std::string Said = FTestProcess::ReadFile(Log);
+        EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("render chain broke"), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("replayed"), std::string::npos) << Said;
+    }
+    std::remove(Log.c_str());
+    std::remove(Input.c_str());
+}
+
 // A replayed file's 256-colour codes give their colours: palette entries, the colour cube and the
 // grey ramp, as sRGB; an index is never read as a code (7 would turn on inverse video, 4 underline,
 // 1 bold), and a direct colour with too few channels changes nothing.

@@ -268,6 +268,32 @@ TEST(ChildProcessThreadTest, TerminateHangsUpOnAShellWhoseJobsEndButANohupJob)
     EXPECT_TRUE(IsProcessAlive(Nohup)) << "the nohup job did not survive";
 }
 
+// The moment after the hang-up is the program's group's, not only the program's: a shell without
+// job control runs its programs in its own group, and once the shell has ended by the hang-up they
+// hear it too. One that takes a little while to end (its trap sleeps a twentieth of a second
+// before it writes its file) ends as it chose, unkilled. It waits with wait, which a trapped
+// signal ends at once (a foreground program would hold its trap back until it ended).
+TEST(ChildProcessThreadTest, TerminateGivesTheProgramsOfItsGroupTheirMoment)
+{
+    const QvTest::FScopedTempDir Dir("qv-group-moment");
+    const FString Heard = FString::FromUTF8(Dir.Get()) + TEXT("/heard");
+    // Ready once it said its number (a sum, so that the echo of the line is not it).
+    TUniquePtr<FQVWinChildProcess> Child = Start(
+        TEXT("sh"), FString::Printf(TEXT("-c \"sh -c 'trap \\\"sleep 0.05; echo hup > %s; exit 0\\\" HUP; sleep 100 & "
+                                         "echo J1=$(($$ + 0)); wait'; echo after\""),
+                                    *Heard));
+    bool bEnded = false;
+    const FString Said = PollUntil(*Child, [](const FString& Text) { return NumberAfter(Text, TEXT("J1")) > 0; }, bEnded);
+    const int32 Member = NumberAfter(Said, TEXT("J1"));
+    const FEndSurvivors Survivors{{Member}};
+    ASSERT_GT(Member, 0) << Said.ToUTF8();
+
+    Child->Terminate();
+    EXPECT_EQ(Child->GetEndingSignal(), SIGHUP);
+    EXPECT_TRUE(QVWaitFor([Member]() { return !IsProcessAlive(Member); })) << "the shell's program outlived the terminal";
+    EXPECT_TRUE(FPaths::FileExists(Heard)) << "the shell's program was killed before it could end on the hang-up";
+}
+
 TEST(ChildProcessThreadTest, DestroyingARunningProcessEndsIt)
 {
     TUniquePtr<FQVWinChildProcess> Child = Start(TEXT("sleep"), TEXT("100"));

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -166,6 +168,46 @@ bool HasEnded(pid_t Pid)
         }
     }
     return Info.si_pid == Pid;
+}
+
+// Whether a process of the group runs (one that has ended and waits to be reaped does not). The
+// group's other members are no children of ours: only the system's list of processes tells.
+bool GroupHasRunningProcess(pid_t Group)
+{
+    DIR* Processes = ::opendir("/proc");
+    if (!Processes)
+    {
+        return false;
+    }
+    bool bFound = false;
+    for (const dirent* Entry = ::readdir(Processes); Entry && !bFound; Entry = ::readdir(Processes))
+    {
+        char* End = nullptr;
+        const long Pid = std::strtol(Entry->d_name, &End, 10);
+        if (Pid <= 0 || *End != '\0')
+        {
+            continue;
+        }
+        char Path[64];
+        std::snprintf(Path, sizeof(Path), "/proc/%ld/stat", Pid);
+        const int File = ::open(Path, O_RDONLY | O_CLOEXEC);
+        if (File < 0)
+        {
+            continue;
+        }
+        char Stat[512];
+        const ssize_t Length = ::read(File, Stat, sizeof(Stat) - 1);
+        ::close(File);
+        Stat[Length > 0 ? Length : 0] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything, the fields follow its last ")".
+        const char* Fields = std::strrchr(Stat, ')');
+        char State = 0;
+        long ProcessGroup = 0;
+        bFound = Fields && std::sscanf(Fields + 1, " %c %*d %ld", &State, &ProcessGroup) == 2 && ProcessGroup == Group && State != 'Z'
+                 && State != 'X';
+    }
+    ::closedir(Processes);
+    return bFound;
 }
 
 // Runs Act on the process of a handle that has not been waited for yet, under the table's lock
@@ -454,14 +496,21 @@ BOOL TerminateProcess(HANDLE Process, DWORD ExitCode)
 BOOL EndProcessGroup(HANDLE Process, DWORD Milliseconds, DWORD ExitCode)
 {
     pid_t Pid = 0;
-    if (!WithProcessNotWaitedFor(Process, [&Pid](FWindowsProcess& Found) { Pid = Found.Pid; }))
+    bool bLeadsGroup = false;
+    if (!WithProcessNotWaitedFor(Process, [&](FWindowsProcess& Found)
+                                 {
+                                     Pid = Found.Pid;
+                                     bLeadsGroup = Found.bLeadsGroup;
+                                 }))
     {
         return FALSE;
     }
     // A bounded wait polls every millisecond, as WaitForSingleObject does; the table stays free
-    // meanwhile for the other handles' calls.
+    // meanwhile for the other handles' calls. The moment is the group's: its other programs hear
+    // the hang-up only once their leader has ended, and may need a while to end too.
+    const auto HaveEnded = [Pid, bLeadsGroup] { return HasEnded(Pid) && !(bLeadsGroup && GroupHasRunningProcess(Pid)); };
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
-    while (!HasEnded(Pid) && std::chrono::steady_clock::now() < Deadline)
+    while (!HaveEnded() && std::chrono::steady_clock::now() < Deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

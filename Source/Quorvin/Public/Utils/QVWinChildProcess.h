@@ -33,9 +33,9 @@ public:
     /** The TERM given when the plugin's terminal description cannot be found. */
     static constexpr const TCHAR* FallbackTerminalType = TEXT("vt100");
     /**
-     * How long Terminate gives the program, after the terminal hung up, to end on its own before
-     * what remains of its process group is killed, in milliseconds. The game thread waits that long
-     * only for a program that ignores the hang-up.
+     * How long Terminate gives the program and the programs of its process group, after the
+     * terminal hung up, to end on their own before what remains of the group is killed, in
+     * milliseconds. The game thread waits that long only for programs that ignore the hang-up.
      */
     static constexpr DWORD HangUpWaitMilliseconds = 300;
     /** How long Terminate then waits for the killed process to end, in milliseconds. */
@@ -80,8 +80,8 @@ public:
     int32 GetEndingSignal() const;
     /**
      * Closes the terminal as a terminal closes: it hangs up, which sends SIGHUP to the program (a
-     * shell passes it on to its jobs; a job started with nohup ignores it), gives the program
-     * HangUpWaitMilliseconds to end, then kills what remains of the program's own process group,
+     * shell passes it on to its jobs; a job started with nohup ignores it), gives the program and
+     * its group HangUpWaitMilliseconds to end, then kills what remains of the program's own group,
      * the program too when it still runs (exit code 1), and waits until it has ended, so its exit
      * code is final. Output and input end with the terminal. A program that had ended and was
      * noticed before (IsRunning, Poll) is left alone with its group.

@@ -54,13 +54,13 @@ BOOL TerminateProcess(HANDLE Process, DWORD ExitCode);
 // This platform's own calls, without a Windows counterpart.
 
 /**
- * Gives a process at most Milliseconds to end (as programs do once their terminal hangs up), then
- * ends with SIGKILL what remains of the process group it leads: the programs it started there
- * and, when it still runs, the process itself, whose exit code is then ExitCode as under
- * TerminateProcess. It does not wait for them to end. A process started with a pseudo console
- * leads a group of its own; one started without leads none and is ended alone. A process that has
- * already been waited for is left alone with its group (ERROR_ACCESS_DENIED): that group's id may
- * name another group by now.
+ * Gives a process, and the programs of the process group it leads, at most Milliseconds to end (as
+ * programs do once their terminal hangs up), then ends with SIGKILL what remains of that group:
+ * the programs it started there and, when it still runs, the process itself, whose exit code is
+ * then ExitCode as under TerminateProcess. It does not wait for them to end. A process started
+ * with a pseudo console leads a group of its own; one started without leads none and is ended
+ * alone. A process that has already been waited for is left alone with its group
+ * (ERROR_ACCESS_DENIED): that group's id may name another group by now.
  */
 BOOL EndProcessGroup(HANDLE Process, DWORD Milliseconds, DWORD ExitCode);
 
