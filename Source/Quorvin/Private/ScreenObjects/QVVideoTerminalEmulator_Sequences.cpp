@@ -467,11 +467,12 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         }
         else if (Code >= 40 && Code <= 47)
         {
-            BGIndex = static_cast<uint8>(Code - 40);
+            SetPaletteBackground(Code - 40);
         }
         else if (Code == 49)
         {
             BGIndex = 0;
+            bDefaultBackground = true;
         }
         else if (Code >= 90 && Code <= 97)
         {
@@ -479,7 +480,7 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         }
         else if (Code >= 100 && Code <= 107)
         {
-            BGIndex = static_cast<uint8>(Code - 92);
+            SetPaletteBackground(Code - 92);
         }
         else
         {
@@ -542,7 +543,7 @@ void UQVVideoTerminalEmulator::SetTableColor(bool bForeground, int32 Index)
         }
         else
         {
-            BGIndex = static_cast<uint8>(Index);
+            SetPaletteBackground(Index);
         }
         return;
     }
@@ -553,6 +554,7 @@ void UQVVideoTerminalEmulator::SetCustomColor(bool bForeground, const FLinearCol
 {
     (bForeground ? CustomFGColor : CustomBGColor) = Color;
     (bForeground ? FGIndex : BGIndex) = 255;
+    bDefaultBackground &= bForeground;
 }
 
 FLinearColor UQVVideoTerminalEmulator::ColorTableEntry(int32 Index)
