@@ -119,7 +119,7 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"save and restore (CSI)", At5x10 + Esc + "[s" + Esc + "[H" + Esc + "[u", "10,5", ""},
         {"save and restore (ESC)", At5x10 + Esc + "7" + Esc + "[H" + Esc + "8", "10,5", ""},
         {"unhandled final", Esc + "[z", "1,1", "", "UNHANDLED CSI DISPATCH:  z"},
-        {"unhandled escape", Esc + "Z", "1,1", "", "UNHANLDED ESC DISPATCH: Z"},
+        {"unhandled escape", Esc + "V", "1,1", "", "UNHANLDED ESC DISPATCH: V"},
         {"ESC c with an intermediate is no reset", At5x10 + Esc + "#c", "10,5", "", "UNHANLDED ESC DISPATCH: c"},
         // Erasing.
         {"ED from cursor", At5x10 + Esc + "[J", "10,5", "E(9,4-79,23)"},
@@ -146,6 +146,9 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"DA", Esc + "[c", "1,1", "", "", Esc + "[?1;0c"},
         {"DA 0", Esc + "[0c", "1,1", "", "", Esc + "[?1;0c"},
         {"DA 1 is unhandled", Esc + "[1c", "1,1", "", "UNHANDLED CSI DISPATCH: 1 c"},
+        // A VT100's older request for the same answer (DECID), which a program waits for as well.
+        {"DECID", Esc + "Z", "1,1", "", "", Esc + "[?1;0c"},
+        {"ESC Z with an intermediate is no request", Esc + "#Z", "1,1", "", "UNHANLDED ESC DISPATCH: Z"},
         {"secondary DA", Esc + "[>c", "1,1", "", "", Esc + "[>0;20;0c"},
         {"secondary DA 1 is unhandled", Esc + "[>1c", "1,1", "", "UNHANDLED CSI DISPATCH: >1 c"},
         // The terminal has no unit ID to report: zeros, which a program reads as none, instead of

@@ -139,7 +139,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
             // position, terminal parameters) are all answered here, where a higher level's (settings,
             // modes, the terminal's identity) are not. The options would name underline and blink,
             // which are not drawn.
-            WriteToStandardInput(FString(CSI) + TEXT("?1;0c"));
+            AnswerDeviceAttributes();
             return true;
         }
         return false;
@@ -290,6 +290,11 @@ bool UQVVideoTerminalEmulator::ReportMode(bool bPrivate)
     }
     WriteToStandardInput(FString::Printf(TEXT("%s%s%d;%d$y"), CSI, bPrivate ? TEXT("?") : TEXT(""), Mode, Reported));
     return true;
+}
+
+void UQVVideoTerminalEmulator::AnswerDeviceAttributes()
+{
+    WriteToStandardInput(FString(CSI) + TEXT("?1;0c"));
 }
 
 void UQVVideoTerminalEmulator::ReportCursorPosition(bool bWithPage)

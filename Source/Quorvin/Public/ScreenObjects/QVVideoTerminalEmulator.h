@@ -296,6 +296,8 @@ protected:
         SetCursorPosition(Column, Row);
     }
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
+    /** Answers the device attributes (CSI c, ESC Z): a VT100 without options. */
+    void AnswerDeviceAttributes();
     /** Sets (bSet) or resets private mode Mode; false for a mode not known, which changes nothing. */
     bool SetPrivateMode(int32 Mode, bool bSet);
     /**
