@@ -191,6 +191,10 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"DECRQM auto-wrap reset", Esc + "[?7l" + Esc + "[?7$p", "1,1", "", "", Esc + "[?7;2$y"},
         {"DECRQM a mode accepted without effect", Esc + "[?1049$p", "1,1", "", "", Esc + "[?1049;0$y"},
         {"DECRQM new-line mode", Esc + "[20h" + Esc + "[20$p" + Esc + "[4$p", "1,1", "", "", Esc + "[20;1$y" + Esc + "[4;0$y"},
+        {"DECRQM column mode, auto-repeat, cursor, reverse wrap and margin mode",
+         Esc + "[?8l" + Esc + "[?25h" + Esc + "[?45h" + Esc + "[?69h" + Esc + "[?3$p" + Esc + "[?8$p" + Esc + "[?25$p" + Esc +
+             "[?45$p" + Esc + "[?69$p",
+         "1,1", "", "", Esc + "[?3;2$y" + Esc + "[?8;2$y" + Esc + "[?25;1$y" + Esc + "[?45;1$y" + Esc + "[?69;1$y"},
         {"DECRQM of two modes is unhandled", Esc + "[?6;7$p", "1,1", "", "UNHANDLED CSI DISPATCH: ?$6;7 p"},
         // A setting asked for (DECRQSS) is not reported: every request is answered as not valid,
         // whatever ends the string.
@@ -439,4 +443,16 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         }
         Emulator->SetWindowTitleForTest(FString());
     }
+}
+
+// A screen that does not scroll bounds no row, so reverse wrap can take the cursor above the
+// region in origin mode; its position report still names a row a program can address: the
+// region's first.
+TEST_F(FQVTerminalEmulatorTest, APositionReportAboveTheRegionInOriginModeNamesItsFirstRow)
+{
+    Emulator->bCanScroll = false;
+    Feed("\x1b[5;10r\x1b[?6h\x1b[?45h\x1b[1;1H\x1b[200D");
+    ASSERT_EQ(Emulator->CursorPos, FQVCoord(41, 2));
+    Feed("\x1b[6n\x1b[?6n");
+    EXPECT_EQ(Replies, "\x1b[1;41R\x1b[?1;41;1R");
 }
