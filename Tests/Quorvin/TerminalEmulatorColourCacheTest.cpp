@@ -65,16 +65,18 @@ TEST_F(FQVTerminalEmulatorTest, EveryRenditionDrawsInItsOwnColoursThroughTheCach
             const int32 Background = (Rendition / 16) % 16;
             const bool bBold = (Rendition / 256) % 2 != 0;
             const bool bInverse = (Rendition / 512) % 2 != 0;
+            // Entry 0 every other step as the default background (49), which shares it with black (40).
+            const bool bDefaultBackground = Background == 0 && Step % 2 != 0;
             Output += "\x1b[0;" + std::to_string(Foreground < 8 ? 30 + Foreground : 90 + Foreground - 8) + ";" +
-                      std::to_string(Background < 8 ? 40 + Background : 100 + Background - 8) + (bBold ? ";1" : "") +
-                      (bInverse ? ";7" : "") + "mx";
+                      std::to_string(bDefaultBackground ? 49 : Background < 8 ? 40 + Background : 100 + Background - 8) +
+                      (bBold ? ";1" : "") + (bInverse ? ";7" : "") + "mx";
             FLinearColor Fore = Emulator->GetColor(Foreground, bBold);
             FLinearColor Back = Emulator->GetColor(Background, false);
             if (bInverse)
             {
                 Swap(Fore, Back);
             }
-            else if (Background == 0)
+            else if (bDefaultBackground)
             {
                 // The default background: no colour, the terminal's own shows.
                 Back = FLinearColor::Transparent;

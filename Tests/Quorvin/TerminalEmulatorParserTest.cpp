@@ -122,7 +122,7 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"save and restore (CSI)", At5x10 + Esc + "[s" + Esc + "[H" + Esc + "[u", "10,5", ""},
         {"save and restore (ESC)", At5x10 + Esc + "7" + Esc + "[H" + Esc + "8", "10,5", ""},
         {"unhandled final", Esc + "[z", "1,1", "", "UNHANDLED CSI DISPATCH:  z"},
-        {"unhandled escape", Esc + "Z", "1,1", "", "UNHANLDED ESC DISPATCH: Z"},
+        {"unhandled escape", Esc + "V", "1,1", "", "UNHANLDED ESC DISPATCH: V"},
         {"ESC c with an intermediate is no reset", At5x10 + Esc + "#c", "10,5", "", "UNHANLDED ESC DISPATCH: c"},
         // Erasing.
         {"ED from cursor", At5x10 + Esc + "[J", "10,5", "E(9,4-79,23)"},
@@ -149,6 +149,9 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"DA", Esc + "[c", "1,1", "", "", Esc + "[?1;0c"},
         {"DA 0", Esc + "[0c", "1,1", "", "", Esc + "[?1;0c"},
         {"DA 1 is unhandled", Esc + "[1c", "1,1", "", "UNHANDLED CSI DISPATCH: 1 c"},
+        // A VT100's older request for the same answer (DECID), which a program waits for as well.
+        {"DECID", Esc + "Z", "1,1", "", "", Esc + "[?1;0c"},
+        {"ESC Z with an intermediate is no request", Esc + "#Z", "1,1", "", "UNHANLDED ESC DISPATCH: Z"},
         {"secondary DA", Esc + "[>c", "1,1", "", "", Esc + "[>0;20;0c"},
         {"secondary DA 1 is unhandled", Esc + "[>1c", "1,1", "", "UNHANDLED CSI DISPATCH: >1 c"},
         // The terminal has no unit ID to report: zeros, which a program reads as none, instead of
@@ -191,6 +194,10 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"DECRQM auto-wrap reset", Esc + "[?7l" + Esc + "[?7$p", "1,1", "", "", Esc + "[?7;2$y"},
         {"DECRQM a mode accepted without effect", Esc + "[?1049$p", "1,1", "", "", Esc + "[?1049;0$y"},
         {"DECRQM new-line mode", Esc + "[20h" + Esc + "[20$p" + Esc + "[4$p", "1,1", "", "", Esc + "[20;1$y" + Esc + "[4;0$y"},
+        {"DECRQM column mode, auto-repeat, cursor, reverse wrap and margin mode",
+         Esc + "[?8l" + Esc + "[?25h" + Esc + "[?45h" + Esc + "[?69h" + Esc + "[?3$p" + Esc + "[?8$p" + Esc + "[?25$p" + Esc +
+             "[?45$p" + Esc + "[?69$p",
+         "1,1", "", "", Esc + "[?3;2$y" + Esc + "[?8;2$y" + Esc + "[?25;1$y" + Esc + "[?45;1$y" + Esc + "[?69;1$y"},
         {"DECRQM of two modes is unhandled", Esc + "[?6;7$p", "1,1", "", "UNHANDLED CSI DISPATCH: ?$6;7 p"},
         // A setting asked for (DECRQSS) is not reported: every request is answered as not valid,
         // whatever ends the string.
@@ -495,4 +502,16 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         }
         Emulator->SetWindowTitleForTest(FString());
     }
+}
+
+// A screen that does not scroll bounds no row, so reverse wrap can take the cursor above the
+// region in origin mode; its position report still names a row a program can address: the
+// region's first.
+TEST_F(FQVTerminalEmulatorTest, APositionReportAboveTheRegionInOriginModeNamesItsFirstRow)
+{
+    Emulator->bCanScroll = false;
+    Feed("\x1b[5;10r\x1b[?6h\x1b[?45h\x1b[1;1H\x1b[200D");
+    ASSERT_EQ(Emulator->CursorPos, FQVCoord(41, 2));
+    Feed("\x1b[6n\x1b[?6n");
+    EXPECT_EQ(Replies, "\x1b[1;41R\x1b[?1;41;1R");
 }

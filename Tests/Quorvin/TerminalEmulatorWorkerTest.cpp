@@ -71,7 +71,9 @@ TEST_F(FQVRootScreenTest, EmulatorEditsReachItsLayerInOrderAndScrollMovesTheLaye
 // What is printed and erased in the default background (text, ED, EL, the erase of ESC c) shows
 // what the terminal shows where nothing was drawn (here no colour: the theme's background goes
 // behind), as the rows a scroll brings in do, not the palette's black over it. A colour, or reverse
-// video (the foreground), still paints. '#' marks a cell whose background is a colour.
+// video (the foreground), still paints, and so does black a program chose (SGR 40, or the
+// 256-colour index 0), as it would over any other default background: text, erases and the rows a
+// scroll brings in. '#' marks a cell whose background is a colour.
 TEST_F(FQVRootScreenTest, TheDefaultBackgroundShowsWhatNothingDrawnShows)
 {
     UQVVideoTerminalEmulator* Emulator = NewObject<UQVVideoTerminalEmulator>();
@@ -95,6 +97,11 @@ TEST_F(FQVRootScreenTest, TheDefaultBackgroundShowsWhatNothingDrawnShows)
         {"erase in line, text and reverse video in a colour",
          Red + TEXT("\x1b[2;1H\x1b[44m\x1b[K\x1b[3;1H") + Row + TEXT("\x1b[4;1H\x1b[0;7m") + Row,
          "####################|####################|####################"},
+        {"text and erase in line in black a program chose, then text in the default background",
+         Red + TEXT("\x1b[0m\x1b[2J\x1b[2;1H\x1b[40m") + Row + TEXT("\x1b[3;1H\x1b[48;5;0m\x1b[K\x1b[49m\x1b[4;1H") + Row,
+         "####################|####################|...................."},
+        {"the rows line feeds bring in under black a program chose", TEXT("\x1b[0m\x1b[2J\x1b[5;1H\x1b[40m\n\n\n"),
+         "....................|####################|####################"},
     };
     for (const auto& Case : Cases)
     {

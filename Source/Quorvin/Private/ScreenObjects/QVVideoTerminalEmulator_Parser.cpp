@@ -1072,6 +1072,12 @@ void UQVVideoTerminalEmulator::ESC_Dispatch(TCHAR Final)
     {
         ResetToInitialState();
     }
+    else if (Final == 'Z' && Intermediates.IsEmpty())
+    {
+        // Identify terminal (DECID), a VT100's older form of the device attributes request: the
+        // same answer, which a program that sent it waits for.
+        AnswerDeviceAttributes();
+    }
     else
     {
         ReportUnhandled([Final] { return FString(TEXT("UNHANLDED ESC DISPATCH: ")) + FString::Chr(Final); });

@@ -78,6 +78,7 @@ void UQVVideoTerminalEmulator::SetRendition(const FRendition& Rendition)
     bBold = Rendition.bBold;
     SetPaletteForeground(Rendition.FGIndex, Rendition.bBoldBrightensFG);
     BGIndex = Rendition.BGIndex;
+    bDefaultBackground = Rendition.bDefaultBackground;
     CustomFGColor = Rendition.CustomFGColor;
     CustomBGColor = Rendition.CustomBGColor;
 }

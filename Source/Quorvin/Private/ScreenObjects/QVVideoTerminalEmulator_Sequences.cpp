@@ -139,7 +139,7 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
             // position, terminal parameters) are all answered here, where a higher level's (settings,
             // modes, the terminal's identity) are not. The options would name underline and blink,
             // which are not drawn.
-            WriteToStandardInput(FString(CSI) + TEXT("?1;0c"));
+            AnswerDeviceAttributes();
             return true;
         }
         return false;
@@ -290,6 +290,11 @@ bool UQVVideoTerminalEmulator::ReportMode(bool bPrivate)
     }
     WriteToStandardInput(FString::Printf(TEXT("%s%s%d;%d$y"), CSI, bPrivate ? TEXT("?") : TEXT(""), Mode, Reported));
     return true;
+}
+
+void UQVVideoTerminalEmulator::AnswerDeviceAttributes()
+{
+    WriteToStandardInput(FString(CSI) + TEXT("?1;0c"));
 }
 
 void UQVVideoTerminalEmulator::GetReportedCursorPlace(int64& Row, int64& Column) const
@@ -494,11 +499,12 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         }
         else if (Code >= 40 && Code <= 47)
         {
-            BGIndex = static_cast<uint8>(Code - 40);
+            SetPaletteBackground(Code - 40);
         }
         else if (Code == 49)
         {
             BGIndex = 0;
+            bDefaultBackground = true;
         }
         else if (Code >= 90 && Code <= 97)
         {
@@ -506,7 +512,7 @@ bool UQVVideoTerminalEmulator::SelectGraphicRendition()
         }
         else if (Code >= 100 && Code <= 107)
         {
-            BGIndex = static_cast<uint8>(Code - 92);
+            SetPaletteBackground(Code - 92);
         }
         else
         {
@@ -569,7 +575,7 @@ void UQVVideoTerminalEmulator::SetTableColor(bool bForeground, int32 Index)
         }
         else
         {
-            BGIndex = static_cast<uint8>(Index);
+            SetPaletteBackground(Index);
         }
         return;
     }
@@ -580,6 +586,7 @@ void UQVVideoTerminalEmulator::SetCustomColor(bool bForeground, const FLinearCol
 {
     (bForeground ? CustomFGColor : CustomBGColor) = Color;
     (bForeground ? FGIndex : BGIndex) = 255;
+    bDefaultBackground &= bForeground;
 }
 
 FLinearColor UQVVideoTerminalEmulator::ColorTableEntry(int32 Index)

@@ -296,6 +296,8 @@ protected:
         SetCursorPosition(Column, Row);
     }
     bool CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final);
+    /** Answers the device attributes (CSI c, ESC Z): a VT100 without options. */
+    void AnswerDeviceAttributes();
     /** Sets (bSet) or resets private mode Mode; false for a mode not known, which changes nothing. */
     bool SetPrivateMode(int32 Mode, bool bSet);
     /**
@@ -360,6 +362,12 @@ protected:
     {
         FGIndex = static_cast<uint8>(Entry);
         bBoldBrightensFG = bBoldBrightens;
+    }
+    /** A background the program chose from the palette (black too), never the terminal's own. */
+    void SetPaletteBackground(int32 Entry)
+    {
+        BGIndex = static_cast<uint8>(Entry);
+        bDefaultBackground = false;
     }
     /** Entry 16 to 255 of the 256-colour table: the 6 x 6 x 6 colour cube, then the grey ramp. */
     static FLinearColor ColorTableEntry(int32 Index);
@@ -474,12 +482,13 @@ protected:
         bool bBoldBrightensFG = true;
         uint8 FGIndex = 7;
         uint8 BGIndex = 0;
+        bool bDefaultBackground = true;
         FLinearColor CustomFGColor = NoCustomColor;
         FLinearColor CustomBGColor = NoCustomColor;
     };
     FRendition GetRendition() const
     {
-        return FRendition{bInverse, bBold, bBoldBrightensFG, FGIndex, BGIndex, CustomFGColor, CustomBGColor};
+        return FRendition{bInverse, bBold, bBoldBrightensFG, FGIndex, BGIndex, bDefaultBackground, CustomFGColor, CustomBGColor};
     }
     void SetRendition(const FRendition& Rendition);
     /**
@@ -598,10 +607,11 @@ protected:
     /** The background erases use: the current background as shown, or the foreground under inverse. */
     FLinearColor GetEraseColor() const;
     /**
-     * Whether the current background is the terminal's own: no background colour set (SGR 40 and
-     * 49 both choose palette entry 0, which stands for it).
+     * Whether the current background is the terminal's own (bDefaultBackground): none chosen since
+     * the last reset or SGR 49. Black a program chose (SGR 40) is palette entry 0 as the default
+     * is, but it is a colour of its own, drawn as black whatever the terminal shows behind.
      */
-    bool IsDefaultBackground() const { return BGIndex == 0; }
+    bool IsDefaultBackground() const { return bDefaultBackground; }
     int32 GetDefaultTopMargin() const { return 1; }
     int32 GetDefaultLeftMargin() const { return 1; }
     /**
@@ -703,6 +713,11 @@ protected:
     bool IsFGBrightened() const { return bBold && bBoldBrightensFG; }
     uint8 FGIndex = 15;
     uint8 BGIndex = 0;
+    /**
+     * The background is the terminal's own (a reset, SGR 49): BGIndex is then 0, the palette's
+     * black, which reverse video and the ANSI renderer draw, where other cells show the terminal's.
+     */
+    bool bDefaultBackground = true;
     FLinearColor CustomFGColor = NoCustomColor;
     FLinearColor CustomBGColor = NoCustomColor;
     FIntPoint CursorPrintMagnitude = FIntPoint(0, 0);
@@ -886,8 +901,8 @@ private:
      */
     uint32 LastPenKey = 0;
     /**
-     * The palette indices, whether bold brightens the foreground and inverse as one nonzero number;
-     * 0 when a colour is not the palette's.
+     * The palette indices, whether bold brightens the foreground, inverse and whether the
+     * background is the terminal's own as one nonzero number; 0 when a colour is not the palette's.
      */
     uint32 PaletteRenditionKey() const
     {
@@ -895,8 +910,8 @@ private:
         {
             return 0;
         }
-        return (1u << 18) | (static_cast<uint32>(bInverse) << 17) | (static_cast<uint32>(IsFGBrightened()) << 16) |
-               (static_cast<uint32>(BGIndex) << 8) | FGIndex;
+        return (1u << 18) | (static_cast<uint32>(bDefaultBackground) << 19) | (static_cast<uint32>(bInverse) << 17) |
+               (static_cast<uint32>(IsFGBrightened()) << 16) | (static_cast<uint32>(BGIndex) << 8) | FGIndex;
     }
     /** Counts the payloads made (GetVTEmuPayload); 0 stands for none. */
     uint32 PayloadSerial = 0;
