@@ -1229,3 +1229,23 @@ TEST_F(FQVRunVttestThreadTest, WindowStateAndSizeReportsAreAnswered)
     ASSERT_TRUE(Answer(*App, TEXT(""), TEXT("Enter choice number (0 - 9):"))) << Join(EmulatorRows(*App)).ToUTF8();
     LeaveMenus(*App, 2);
 }
+
+// vttest's DEC locator test asks for the locator's position when it ends: there is no locator, and
+// the report says so (unavailable), so the test ends on the keys alone and shows the reply.
+TEST_F(FQVRunVttestThreadTest, LocatorPositionRequestIsAnsweredUnavailable)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    // Non-VT100 terminals, xterm's special features, mouse features, DEC locator events.
+    ASSERT_TRUE(OpenMenus(*App, {TEXT("11"), TEXT("8"), TEXT("5"), TEXT("8")})) << Join(EmulatorRows(*App)).ToUTF8();
+    // One-shot: q ends it with the request.
+    Enter(TEXT("1"));
+    ASSERT_TRUE(FramesUntil([&]() { return Shows(*App, TEXT("Press 'q' to quit")); })) << Join(EmulatorRows(*App)).ToUTF8();
+    Press(Char(TEXT('q')));
+    // Without an answer vttest gives the test up after a while and goes back to its main menu.
+    ASSERT_TRUE(FramesUntil([&]() { return WaitsAt(*App, PushReturn) || WaitsAt(*App, MainMenu); }) && WaitsAt(*App, PushReturn))
+        << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_TRUE(Shows(*App, TEXT("<27> [ 0 & w"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), TEXT("Enter choice number (0 - 7):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    LeaveMenus(*App, 4);
+}

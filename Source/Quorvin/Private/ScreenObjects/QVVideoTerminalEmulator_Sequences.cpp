@@ -393,6 +393,13 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
         WriteToStandardInput(TEXT("\x1bP2$u") + Stops + TEXT("\x1b\\"));
         return true;
     }
+    if (Intermediate == '\'' && Final == '|' && (Params.IsEmpty() || (bCSIParamsNumeric && (CSINumbers[0] == 0 || CSINumbers[0] == 1))))
+    {
+        // A request for the locator's position (DECRQLP): there is no locator (a mouse reporting
+        // its place), so the report says it is unavailable, which a program that asked waits for.
+        WriteToStandardInput(FString(CSI) + TEXT("0&w"));
+        return true;
+    }
     if (Intermediate == '=' && Final == 'c')
     {
         // Tertiary device attributes, the unit's ID: there is none, reported as zeros. A program
