@@ -188,6 +188,14 @@ TEST_F(FQVTerminalEmulatorTest, BytesMoveTheCursorRecordEditsAndReport)
         {"a DEC DSR of two values is unhandled", Esc + "[?15;1n", "1,1", "", "UNHANDLED CSI DISPATCH: ?15;1 n"},
         // The page is the screen: its rows and columns, from its first row and column.
         {"DECRQDE", Esc + "[\"v", "1,1", "", "", Esc + "[24;80;1;1;1\"w"},
+        // Window reports: the state (never iconified) and the text's size in characters; the
+        // place and pixel size it does not have, and the title it never sends back, go unanswered.
+        {"window state and size in characters", Esc + "[11t" + Esc + "[18t", "1,1", "", "", Esc + "[1t" + Esc + "[8;24;80t"},
+        // The locator's position: there is no locator, and the report says it is unavailable.
+        {"DECRQLP", Esc + "['|" + Esc + "[0'|" + Esc + "[1'|", "1,1", "", "", Esc + "[0&w" + Esc + "[0&w" + Esc + "[0&w"},
+        {"DECRQLP 2 is unhandled", Esc + "[2'|", "1,1", "", "UNHANDLED CSI DISPATCH: '2 |"},
+        {"window place, pixel size and titles are not reported", Esc + "[13t" + Esc + "[14t" + Esc + "[20t" + Esc + "[21t",
+         "1,1", "", "", ""},
         // A mode's state where the emulator keeps one (1 set, 2 reset); 0 (not recognized) for a
         // mode it does not carry out, accepted or not.
         {"DECRQM origin mode set", Esc + "[?6h" + Esc + "[?6$p", "1,1", "", "", Esc + "[?6;1$y"},

@@ -278,7 +278,8 @@ bool ReadReplies(const FString& Text, TFunctionRef<void(int64 Row, int64 Column)
                                          TEXT("\x1b[?53n"), TEXT("\x1b[0*{"), TEXT("\x1b[?70n"), TEXT("\x1b[?83n"),
                                          TEXT("\x1bP0$r\x1b\\"), TEXT("\x1bP2$u9/17/25/33/41/49/57/65/73\x1b\\"),
                                          TEXT("\x1b[24;80;1;1;1\"w"), TEXT("\x1b[2;1;1;128;128;1;0x"),
-                                         TEXT("\x1b[3;1;1;128;128;1;0x"), TEXT("\x1bP1$s\x1b\\"), TEXT("\x1bP1!uA\x1b\\")};
+                                         TEXT("\x1b[3;1;1;128;128;1;0x"), TEXT("\x1bP1$s\x1b\\"), TEXT("\x1bP1!uA\x1b\\"),
+                                         TEXT("\x1b[1t"), TEXT("\x1b[8;24;80t"), TEXT("\x1b[0&w")};
     int32 At = 0;
     while (At < Text.Len())
     {

@@ -1195,3 +1195,57 @@ TEST_F(FQVRunVttestThreadTest, SupplementalSetTerminalStateAndCursorReportsAreAn
     EXPECT_GT(WalkThrough(*App, TEXT("4"), Reports), 0) << Join(EmulatorRows(*App)).ToUTF8();
     LeaveMenus(*App, 4);
 }
+
+// vttest's window reports: the window's state and its text's size in characters are answered, so
+// the screen goes on without a wait. The terminal has no place or pixel size on a display and never
+// sends its title back: those requests stay unanswered, and the test types Return for each, as a
+// person would, which vttest takes as the reply.
+TEST_F(FQVRunVttestThreadTest, WindowStateAndSizeReportsAreAnswered)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    // Non-VT100 terminals, xterm's special features, window report-operations.
+    ASSERT_TRUE(OpenMenus(*App, {TEXT("11"), TEXT("8")})) << Join(EmulatorRows(*App)).ToUTF8();
+    // Each step: the line of a request that gets no answer shows, and Return stands in for it.
+    // A request left unanswered makes vttest give the test up after a while and go back to its
+    // main menu, which ends each wait too.
+    const auto ShowsOrGaveUp = [&](const TCHAR* Text)
+    { return FramesUntil([&]() { return Shows(*App, Text) || WaitsAt(*App, MainMenu); }) && Shows(*App, Text); };
+    Enter(TEXT("9"));
+    ASSERT_TRUE(ShowsOrGaveUp(TEXT("Report icon label:"))) << Join(EmulatorRows(*App)).ToUTF8();
+    Enter(TEXT(""));
+    ASSERT_TRUE(ShowsOrGaveUp(TEXT("Report window label:"))) << Join(EmulatorRows(*App)).ToUTF8();
+    Enter(TEXT(""));
+    ASSERT_TRUE(ShowsOrGaveUp(TEXT("Report size of window (pixels):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_EQ(RowOf(*App, TEXT("<27> [ 8 ; 2 4 ; 8 0 t")), RowOf(*App, TEXT("Report size of window (chars):")) + 1)
+        << Join(EmulatorRows(*App)).ToUTF8();
+    Enter(TEXT(""));
+    ASSERT_TRUE(ShowsOrGaveUp(TEXT("Report position of window (pixels):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    Enter(TEXT(""));
+    ASSERT_TRUE(FramesUntil([&]() { return WaitsAt(*App, PushReturn) || WaitsAt(*App, MainMenu); }) && WaitsAt(*App, PushReturn))
+        << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_EQ(RowOf(*App, TEXT("<27> [ 1 t")), RowOf(*App, TEXT("Report state of window (normal/iconified):")) + 1)
+        << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), TEXT("Enter choice number (0 - 9):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    LeaveMenus(*App, 2);
+}
+
+// vttest's DEC locator test asks for the locator's position when it ends: there is no locator, and
+// the report says so (unavailable), so the test ends on the keys alone and shows the reply.
+TEST_F(FQVRunVttestThreadTest, LocatorPositionRequestIsAnsweredUnavailable)
+{
+    UQVRecordingRunApp* App = StartVttest();
+    ASSERT_NE(App, nullptr) << (RunningApp() ? Join(EmulatorRows(*RunningApp())).ToUTF8() : "no program");
+    // Non-VT100 terminals, xterm's special features, mouse features, DEC locator events.
+    ASSERT_TRUE(OpenMenus(*App, {TEXT("11"), TEXT("8"), TEXT("5"), TEXT("8")})) << Join(EmulatorRows(*App)).ToUTF8();
+    // One-shot: q ends it with the request.
+    Enter(TEXT("1"));
+    ASSERT_TRUE(FramesUntil([&]() { return Shows(*App, TEXT("Press 'q' to quit")); })) << Join(EmulatorRows(*App)).ToUTF8();
+    Press(Char(TEXT('q')));
+    // Without an answer vttest gives the test up after a while and goes back to its main menu.
+    ASSERT_TRUE(FramesUntil([&]() { return WaitsAt(*App, PushReturn) || WaitsAt(*App, MainMenu); }) && WaitsAt(*App, PushReturn))
+        << Join(EmulatorRows(*App)).ToUTF8();
+    EXPECT_TRUE(Shows(*App, TEXT("<27> [ 0 & w"))) << Join(EmulatorRows(*App)).ToUTF8();
+    ASSERT_TRUE(Answer(*App, TEXT(""), TEXT("Enter choice number (0 - 7):"))) << Join(EmulatorRows(*App)).ToUTF8();
+    LeaveMenus(*App, 4);
+}

@@ -208,7 +208,21 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ZERO(TCHAR Final)
             SaveCursor();
         }
         return true;
-    case 't': return true;
+    case 't':
+        // Window operations: the emulator's window cannot be moved, resized or iconified, so those
+        // pass. Of the reports it answers what it keeps: its state, never iconified (1), and the
+        // size of its text in characters (8; rows; columns). It has no place or size in pixels on a
+        // display, and its title is never sent back (a program could make the terminal type any
+        // text it set as the title): those requests pass unanswered.
+        if (bNumeric && Value == 11)
+        {
+            WriteToStandardInput(FString(CSI) + TEXT("1t"));
+        }
+        else if (bNumeric && Value == 18)
+        {
+            WriteToStandardInput(FString::Printf(TEXT("%s8;%d;%dt"), CSI, TermSize.Y, TermSize.X));
+        }
+        return true;
     case 'u': RestoreCursor(); return true;
     case 'x':
         // Request terminal parameters: 0 (or none) asks for a report, 1 for reports only when asked,
@@ -377,6 +391,13 @@ bool UQVVideoTerminalEmulator::CSI_Dispatch_ONE(TCHAR Intermediate, TCHAR Final)
             Stops += (Stops.IsEmpty() ? TEXT("") : TEXT("/")) + FString::FromInt(Column);
         }
         WriteToStandardInput(TEXT("\x1bP2$u") + Stops + TEXT("\x1b\\"));
+        return true;
+    }
+    if (Intermediate == '\'' && Final == '|' && (Params.IsEmpty() || (bCSIParamsNumeric && (CSINumbers[0] == 0 || CSINumbers[0] == 1))))
+    {
+        // A request for the locator's position (DECRQLP): there is no locator (a mouse reporting
+        // its place), so the report says it is unavailable, which a program that asked waits for.
+        WriteToStandardInput(FString(CSI) + TEXT("0&w"));
         return true;
     }
     if (Intermediate == '=' && Final == 'c')
